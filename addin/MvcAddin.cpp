@@ -51,11 +51,12 @@ long DocumentType(Morvhost::IModelDocument* document) {
 }
 
 // Takes the document's entry out of the map and answers its sink; null when there was none.
-ModelDocInterface* TakeSink(AddinInterface::DocumentMap& map, Morvhost::IModelDocument* document) {
+ModelDocInterface* TakeSink(AddinInterface::DocumentMap& map, Morvhost::IModelDocument* document, uint64_t& removals) {
   auto found = map.find(document);
   if (found == map.end()) return nullptr;
   ModelDocInterface* sink = found->second;
   map.erase(found);
+  ++removals;
   return sink;
 }
 
@@ -90,6 +91,8 @@ void MvcAddin::FinalRelease() {
   m_taskpane.reset();
   m_propertyPage.reset();
   m_pageHandler.Release();
+  m_followedWalk.clear();
+  ++m_mapRemovals;
   for (DocumentMap* map : {&m_shownDocs, &m_setAsideDocs, &m_deferredDocs}) {
     DocumentMap documents;
     documents.swap(*map);
@@ -307,15 +310,33 @@ void MvcAddin::ScanOpenDocuments() {
   if (!m_hostApp) return;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CComPtr<IUnknown> alive(GetUnknown());
+  // A scan a sink starts inside another leaves the outer scan's list alone and does without it.
+  const bool outer = !m_scanning;
+  m_scanning = true;
+  // A document let go of since the list was made may be in it.
+  if (outer && m_walkRemovals != m_mapRemovals) m_followedWalk.clear();
+  const uint64_t removals = m_mapRemovals;
+  size_t position = 0;
   CComPtr<Morvhost::IModelDocument> document;
   m_hostApp->GetFirstDocument(&document);
-  while (document) {
+  for (; document; ++position) {
+    // The common case, a document shown and followed since the last scan met it here: nothing to do.
+    if (outer && position < m_followedWalk.size() && m_followedWalk[position].document == document.p &&
+        m_followedWalk[position].modes) {
+      VARIANT_BOOL shown = VARIANT_FALSE;
+      if (SUCCEEDED(m_followedWalk[position].modes->GetFlagA(&shown)) && shown != VARIANT_FALSE) {
+        Morvhost::IModelDocument* next = nullptr;
+        document->GetNext(&next);
+        document.Attach(next);
+        continue;
+      }
+    }
     const bool flagA = ReadFlag(document, false);
     if (!flagA) ParkHiddenDocument(document);
     if (flagA && m_shownDocs.find(document) == m_shownDocs.end()) {
       const long type = DocumentType(document);
       if (type == 1 || type == 2) {
-        ModelDocInterface* sink = TakeSink(m_setAsideDocs, document);
+        ModelDocInterface* sink = TakeSink(m_setAsideDocs, document, m_mapRemovals);
         const bool flagB = ReadFlag(document, true);
         const bool wasDeferred = m_deferredDocs.count(document) != 0;
         ModelDocInterface* deferred = TakeDeferredSink(document, flagB);
@@ -329,27 +350,47 @@ void MvcAddin::ScanOpenDocuments() {
         if (ModelDocInterface* sink = MakeSink(document, type)) m_shownDocs[document] = sink;
       }
     }
+    if (outer) {
+      CComQIPtr<Morvhost::IModelDocModes> modes;
+      if (flagA && m_shownDocs.count(document)) modes = document.p;
+      const FollowedInWalk entry{document, modes};
+      if (position < m_followedWalk.size())
+        m_followedWalk[position] = entry;
+      else
+        m_followedWalk.push_back(entry);
+    }
     // The host's reference on the next document is the walk's own: no second count taken and dropped.
     Morvhost::IModelDocument* next = nullptr;
     document->GetNext(&next);
     document.Attach(next);
   }
+  if (!outer) return;
+  m_scanning = false;
+  // A document let go of during the scan (here or by a sink it called) may be in the list: not kept.
+  if (m_mapRemovals == removals)
+    m_followedWalk.resize(position);
+  else
+    m_followedWalk.clear();
+  m_walkRemovals = m_mapRemovals;
 }
 
 ModelDocInterface* MvcAddin::TakeDeferredSink(Morvhost::IModelDocument* document, bool flagB) {
   auto found = m_deferredDocs.find(document);
   if (found == m_deferredDocs.end()) return nullptr;
   ModelDocInterface* sink = found->second;
-  if (!flagB) m_deferredDocs.erase(found);
+  if (!flagB) {
+    m_deferredDocs.erase(found);
+    ++m_mapRemovals;
+  }
   return sink;
 }
 
 void MvcAddin::ParkHiddenDocument(Morvhost::IModelDocument* document) {
   if (ReadFlag(document, false) || m_setAsideDocs.count(document)) return;
-  ModelDocInterface* sink = TakeSink(m_shownDocs, document);
+  ModelDocInterface* sink = TakeSink(m_shownDocs, document, m_mapRemovals);
   const long type = DocumentType(document);
   if (type == 1 || type == 2) {
-    if (!sink) sink = TakeSink(m_deferredDocs, document);
+    if (!sink) sink = TakeSink(m_deferredDocs, document, m_mapRemovals);
     if (!sink) sink = MakeSink(document, type);
     if (sink) m_setAsideDocs[document] = sink;
   } else if (sink) {
@@ -361,12 +402,12 @@ void MvcAddin::ParkHiddenDocument(Morvhost::IModelDocument* document) {
 
 void MvcAddin::ForgetDocument(Morvhost::IModelDocument* document) {
   CComPtr<IUnknown> alive(GetUnknown());
-  if (ModelDocInterface* sink = TakeSink(m_setAsideDocs, document)) {
+  if (ModelDocInterface* sink = TakeSink(m_setAsideDocs, document, m_mapRemovals)) {
     RaiseDocumentClosing(sink);
-  } else if (ModelDocInterface* shown = TakeSink(m_shownDocs, document)) {
+  } else if (ModelDocInterface* shown = TakeSink(m_shownDocs, document, m_mapRemovals)) {
     if (m_shownDocs.empty()) DeleteTaskpane();
     RaiseDocumentClosing(shown);
-  } else if (ModelDocInterface* deferred = TakeSink(m_deferredDocs, document)) {
+  } else if (ModelDocInterface* deferred = TakeSink(m_deferredDocs, document, m_mapRemovals)) {
     // A document still loading that closes is let go of like the others.
     RaiseDocumentClosing(deferred);
   }

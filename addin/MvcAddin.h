@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "AddinIdentities.h"
 #include "AddinInterface.h"
@@ -169,6 +170,17 @@ class MvcAddin : public IDispatchImpl<IMvcAddin>,
   DocumentMap m_shownDocs;
   DocumentMap m_setAsideDocs;
   DocumentMap m_deferredDocs;
+  // The host's documents in the order the last scan met them, each shown and followed one with its flags'
+  // role (null for the others): a scan meeting it again at its place reads flag A through that role and
+  // skips the look-up. Unowned: a document stays alive while its sink is in a map, and any removal from a
+  // map (counted) since the list was made drops it.
+  struct FollowedInWalk {
+    Morvhost::IModelDocument* document;
+    Morvhost::IModelDocModes* modes;
+  };
+  std::vector<FollowedInWalk> m_followedWalk;
+  uint64_t m_mapRemovals = 0, m_walkRemovals = 0;
+  bool m_scanning = false;
   std::map<int32_t, bool> m_commandStates;
 };
 

@@ -1,12 +1,24 @@
 // The add-in on the stand-in host: connecting, the costing command, the host's notifications, the
 // document maps and the host services the engine calls.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "AddinTestSupport.h"
 #include "Taskpane.h"
 #include "mvcDrawItemInterface.h"
 
 #include "com/LeakCheck.h"
+#include "FeatureTreeView.h"
+#include "host/HostMainWindow.h"
+#include "host/PanelWindowsUi.h"
+#include "ui/WinUser.h"
+#include "ui/WindowSystem.h"
+#include "ui/ctl/StaticControl.h"
+#include "ui/draw/Gdiplus.h"
+#include "ui/draw/ImageCompare.h"
 
 using addintest::Description;
 
@@ -220,6 +232,50 @@ TEST_F(MvcAddinTest, ScanSortsDocumentsByTheirFlags) {
   EXPECT_EQ(addin->CountAssemblyDocs(), 1);
 }
 
+// Repeated scans meet the followed documents again in the host's order: what changed between them is
+// still seen (hidden, shown again, closed, opened), whichever place in the walk it has.
+TEST_F(MvcAddinTest, RepeatedScansSeeEveryChangeBetweenThem) {
+  Morvhost::IModelDocument* first = Open(1, u"/tmp/first.mrvprt");
+  Morvhost::IModelDocument* second = Open(2, u"/tmp/second.mrvasm");
+  ASSERT_EQ(Connect(), S_OK);
+  addin->ScanOpenDocuments();
+  addin->ScanOpenDocuments();
+  ASSERT_EQ(addin->GetPartDocs().size(), 2u);
+  ModelDocInterface* firstSink = addin->FindModelDoc(first);
+  Morvhost::HostDocument::FromModel(first)->Modes().flagA = false;
+  addin->ScanOpenDocuments();
+  EXPECT_EQ(addin->GetPartDocs().size(), 1u);
+  EXPECT_EQ(addin->GetAssemblyDocs().size(), 1u);
+  addin->ScanOpenDocuments();
+  Morvhost::HostDocument::FromModel(first)->Modes().flagA = true;
+  addin->ScanOpenDocuments();
+  EXPECT_EQ(addin->FindModelDoc(first), firstSink);
+  EXPECT_TRUE(addin->GetAssemblyDocs().empty());
+  addin->ScanOpenDocuments();
+  // The last closes and a new one takes its place in the host's list (often at its address too); then the
+  // first closes and the new one moves up.
+  app->CloseDocument(Morvhost::HostDocument::FromModel(second));
+  addin->ScanOpenDocuments();
+  Morvhost::IModelDocument* third = Open(1, u"/tmp/third.mrvprt");
+  addin->ScanOpenDocuments();
+  EXPECT_EQ(addin->GetPartDocs().size(), 2u);
+  EXPECT_NE(addin->FindModelDoc(third), nullptr);
+  app->CloseDocument(Morvhost::HostDocument::FromModel(first));
+  Morvhost::HostDocument::FromModel(third)->Modes().flagA = false;
+  addin->ScanOpenDocuments();
+  EXPECT_TRUE(addin->GetPartDocs().empty());
+  EXPECT_EQ(addin->GetAssemblyDocs().size(), 1u);
+  // A drawing that ends its tracking between scans stays open: the next scan follows it again.
+  Morvhost::IModelDocument* drawing = Open(3, u"/tmp/sheet.mrvdrw");
+  addin->ScanOpenDocuments();
+  addin->ScanOpenDocuments();
+  ASSERT_NE(addin->FindModelDoc(drawing), nullptr);
+  Morvhost::HostDocument::FromModel(drawing)->Raise(2, {CComVariant(1)});
+  ASSERT_EQ(addin->FindModelDoc(drawing), nullptr);
+  addin->ScanOpenDocuments();
+  EXPECT_NE(addin->FindModelDoc(drawing), nullptr);
+}
+
 TEST_F(MvcAddinTest, ClosingTheLastShownDocumentClosesThePaneFirst) {
   Morvhost::IModelDocument* part = Open(1, u"/tmp/last.mrvprt");
   ASSERT_EQ(Connect(), S_OK);
@@ -275,3 +331,98 @@ TEST_F(MvcAddinTest, CloseTaskpaneEndsModesOneAndSix) {
 }
 
 }  // namespace
+
+// The host's main window with the add-in: its costing menu in the bar, then the costing pane and the
+// part's costing tab each hosting a window of the engine's (here a labelled test window), at 96 and 144
+// DPI against references a person has looked at.
+TEST_F(MvcAddinTest, HostWindowShowsTheCostingMenuThenThePaneAndTabHostingAWindow) {
+  const char* source = std::getenv("MRV_SOURCE_DIR");  // set by the test's registration with CTest
+  ASSERT_NE(source, nullptr);
+  const std::filesystem::path references = std::filesystem::path(source) / "addin/tests/reference";
+  Morvhost::PanelWindowsUi windows;
+  app->SetPanelWindows(&windows);
+  // Every panel the windows made goes before them, however the test ends.
+  struct PanelsGone {
+    CComObject<MvcAddin>* addin;
+    Morvhost::HostApplication* app;
+    ~PanelsGone() {
+      addin->CloseTaskpane();
+      app->CloseAll();
+      app->DeleteTaskpanes();
+      app->SetPanelWindows(nullptr);
+    }
+  } panelsGone{addin, app};
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  CComPtr<Morvhost::IModelDocument> part;
+  long errors = 0, warnings = 0;
+  app->OpenDoc(CComBSTR(CString::FromUtf8((std::filesystem::path(source) / "resources/samples/machined-block.mrvprt").string())),
+               1, 1, CComBSTR(u""), &errors, &warnings, &part);
+  ASSERT_TRUE(part);
+  ASSERT_EQ(Connect(), S_OK);
+  addin->ScanOpenDocuments();
+  auto* document = Morvhost::HostDocument::FromModel(part);
+  HWND paneWindow = nullptr, tabWindow = nullptr;
+  const char* write = std::getenv("MRV_WRITE_REFERENCES");
+  auto picture = [&](const std::string& name) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path actual = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name);
+    {
+      Morvhost::HostMainWindow main(app, document, 800, 500);
+      // The controls size the engine's windows to their panels once their deferred resizes run.
+      ShowWindow(main.Frame(), SW_SHOWNOACTIVATE);
+      MSG message;
+      while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+      ASSERT_TRUE(main.SavePicture(actual.string()));
+      RECT inside{};
+      const auto items = mrv::ui::ImageCompare::ItemsOf(main.Frame(), &inside);
+      EXPECT_EQ(mrv::ui::ImageCompare::CheckLegibility(actual, inside, items), "");
+    }
+    if (write && std::string(write) == "1") {
+      std::filesystem::create_directories(references);
+      std::filesystem::copy_file(actual, references / name, std::filesystem::copy_options::overwrite_existing);
+    }
+    ASSERT_TRUE(std::filesystem::exists(references / name)) << "no reference; run with MRV_WRITE_REFERENCES=1";
+    EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, references / name, 0), "") << "picture kept at " << actual;
+    if (!::testing::Test::HasFailure()) std::filesystem::remove(actual);
+  };
+  for (int dpi : {96, 144}) {
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    picture("host-window-costing-menu-" + std::to_string(dpi) + ".png");
+    mrv::ui::WindowSystem::SetDpi(96);
+  }
+
+  // The command shows the pane; the engine puts its window into the pane's control and into the tab.
+  ASSERT_EQ(addin->ShowTaskpane(), S_OK);
+  ASSERT_NE(addin->GetTaskpane(), nullptr);
+  // The engine's windows are child windows, made elsewhere first.
+  HWND holder = ::CreateWindowExW(0, u"STATIC", u"", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  paneWindow = ::CreateWindowExW(0, u"STATIC", u"Engine pane window", WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 100, 100,
+                                 holder, nullptr, nullptr, nullptr);
+  addin->GetTaskpane()->SetChild(paneWindow);
+  auto* sink = dynamic_cast<PartDocInterface*>(addin->FindModelDoc(part));
+  ASSERT_NE(sink, nullptr);
+  ::FeatureTreeView* tab = sink->CreateFeatureTreeTab(u"Costing");
+  ASSERT_NE(tab, nullptr);
+  tabWindow = ::CreateWindowExW(0, u"STATIC", u"Engine tree window", WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 100, 100,
+                                holder, nullptr, nullptr, nullptr);
+  tab->SetChild(tabWindow);
+  tab->Activate();
+  // A new pane comes to the front when the user picks its tab (the host's own view call here).
+  VARIANT_BOOL shown = VARIANT_FALSE;
+  ASSERT_EQ(app->Taskpanes().size(), 1u);
+  app->Taskpanes()[0]->ShowView(&shown);
+  for (int dpi : {96, 144}) {
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    picture("host-window-pane-and-tab-" + std::to_string(dpi) + ".png");
+    mrv::ui::WindowSystem::SetDpi(96);
+  }
+  sink->CloseFeatureTreeTab();
+  addin->CloseTaskpane();
+  ::DestroyWindow(paneWindow);
+  ::DestroyWindow(tabWindow);
+  ::DestroyWindow(holder);
+  part = nullptr;
+  Gdiplus::GdiplusShutdown(token);
+}

@@ -8,7 +8,11 @@
 // blanks nested; a welded part shows its members and each weld bead with its weld method's setup. An
 // assembly has all its components costed as the pane's cost-all button does, and shows each part with its
 // instances, the assembly's own operations and its total.
-//   cost_samples [--stock block|cylinder] <document>... (the stock applies to the documents after it)
+// A part the user costs as cast, plastic-molded or printed (--method) has its bodies costed as that kind on
+// the samples' molding or additive template, as the pane's costing-method choice does: material with its
+// scrap, the process on the template's machine, the mold's share per part, markup and total.
+//   cost_samples [--stock block|cylinder] [--method casting|plastic|additive] <document>...
+//   (the stock and the method apply to the documents after them)
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -31,8 +35,12 @@
 #include "ConfigurationData.h"
 #include "CostingAppBridgeInterface.h"
 #include "MachinedSampleTemplate.h"
+#include "AdditiveSampleTemplate.h"
+#include "GeneralBodyInterface.h"
 #include "MachiningBody.h"
+#include "MoldingSampleTemplate.h"
 #include "MultibodySampleTemplate.h"
+#include "ProcessFeatureInterface.h"
 #include "SheetMetalBodyInterface.h"
 #include "SheetMetalSampleTemplate.h"
 #include "CustomOperationInterface.h"
@@ -66,6 +74,13 @@ constexpr long kTemplateFoldersPreference = 77;
 struct Document {
   std::string path;
   int32_t stockType = 0;  // 0: the body's own choice
+  int32_t bodyKind = 0;   // 0: as the model's bodies come; 4 plastic, 5 casting, 6 additive
+};
+
+// The molding and additive templates, outside the template folders so that the other samples' choice of
+// their first template stays as it is.
+struct FormedTemplates {
+  CString molding, additive;
 };
 
 template <class List>
@@ -346,8 +361,77 @@ bool PrintWeldFeatures(Weldment::ConfigInterface& configuration) {
   return priced;
 }
 
+const char* KindName(int32_t kind) {
+  return kind == 4 ? "plastic molded" : kind == 5 ? "cast" : kind == 6 ? "3D printed" : "general";
+}
+
+// A body costed as the user's costing-method choice makes it: the body of that kind in its place, on the
+// kind's template, updated from the model and costed as the pane's cost-now button does.
+bool CostFormedBody(Weldment::ConfigInterface& configuration, Weldment::BodyInterface* body, int32_t kind,
+                    const CString& templatePath, Morvhost::IModelDocument* model) {
+  const std::string name = body->GetName().ToUtf8();
+  Weldment::BodyInterface* changed = configuration.ChangeBodyType(body, kind);
+  auto* formed = dynamic_cast<Weldment::GeneralBodyInterface*>(changed);
+  if (!formed) {
+    PrintNotCosted(name, ModelKindOf(model, name), ModelMaterialOf(model, name),
+                   std::string("the engine could not make it a ") + KindName(kind) + " body");
+    return false;
+  }
+  if (!formed->SetTemplate(templatePath, false) || !formed->IsTemplateAccepted()) {
+    PrintNotCosted(name, ModelKindOf(model, name), ModelMaterialOf(model, name),
+                   "the samples' " + std::string(kind == 6 ? "additive" : "molding") + " template was refused");
+    return false;
+  }
+  // Read from the model, then costed as the pane's cost-now button does. The plastic rows give no cycle:
+  // the user enters the press's cycle for the lot on the pane.
+  formed->Update(true);
+  if (kind == 4) {
+    Weldment::MoldedData data = formed->GetMoldedData();
+    data.calculationMethod = 1;
+    data.cycleTime = moldingsample::SampleRows::kPlasticShotSeconds * formed->GetLotSize() / 3600.0;
+    formed->SetMoldedData(data);
+  }
+  formed->Recalculate(true);
+  // A general body names its material through its stock material.
+  Weldment::mvmStockMaterial* stock = formed->GetStockMaterial();
+  const std::string material = stock ? stock->GetMaterialName().ToUtf8() : std::string();
+  const std::string modelMaterial = ModelMaterialOf(model, name);
+  const std::string why = WhyNotCosted(modelMaterial, material, kind == 6 ? "additive" : "molding");
+  if (!why.empty()) {
+    PrintNotCosted(name, ModelKindOf(model, name), modelMaterial, why);
+    return false;
+  }
+  CString currency;
+  const double total = formed->GetTotalCost(true, &currency);
+  const std::string unit = currency.ToUtf8();
+  std::printf("  %s (%s, %s, quantity %d, lot %d)\n", name.c_str(), KindName(kind), material.c_str(),
+              formed->GetTotalQuantity(), formed->GetLotSize());
+  if (kind == 6) {
+    const Weldment::AdditiveData data = formed->GetAdditiveData();
+    std::printf("    material       %10.2f %s (printed %.1f cm3, infill %.0f%%)\n", formed->GetMaterialCost(), unit.c_str(),
+                formed->GetPrintedVolume() * 1e6, data.infillFraction * 100.0);
+  } else {
+    const Weldment::MoldedData data = formed->GetMoldedData();
+    std::printf("    material       %10.2f %s (scrap %.0f%%)\n", formed->GetMaterialCost(), unit.c_str(),
+                data.wasteFraction * 100.0);
+  }
+  if (Weldment::ProcessFeatureInterface* process = formed->GetProcessFeature()) {
+    std::printf("    process        %10.2f %s (%s)\n", process->GetCost(), unit.c_str(),
+                kind == 6 ? "printing" : "the machine's share of the lot's cycle");
+    std::printf("    setup          %10.2f %s (one setup shared by the lot)\n", process->GetSetupCost(), unit.c_str());
+  }
+  std::printf("    manufacturing  %10.2f %s\n", formed->GetManufacturingCost(), unit.c_str());
+  if (kind != 6)
+    std::printf("    mold share     %10.2f %s (mold %.2f over the order)\n", formed->GetMoldCostPerPart(), unit.c_str(),
+                formed->GetMoldedData().moldCost);
+  std::printf("    markup         %10.2f %s\n", formed->GetMarkUpCost(), unit.c_str());
+  std::printf("    total per part %10.2f %s\n", total, unit.c_str());
+  return total > 0.0;
+}
+
 // Opens, costs and prints one document; false when it could not be costed.
-bool CostDocument(Morvhost::HostApplication* app, CostingAppBridgeInterface& bridge, const Document& document) {
+bool CostDocument(Morvhost::HostApplication* app, CostingAppBridgeInterface& bridge, const Document& document,
+                  const FormedTemplates& formedTemplates) {
   long errors = 0, warnings = 0;
   CComPtr<Morvhost::IModelDocument> model;
   const bool isAssembly = std::filesystem::path(document.path).extension() == ".mrvasm";
@@ -391,6 +475,20 @@ bool CostDocument(Morvhost::HostApplication* app, CostingAppBridgeInterface& bri
   const bool welded = configuration->GetWeldmentTemplate() != nullptr;
   if (welded) part->RecalculateAllBodies(model);
   bool costed = false, notCosted = false;
+  if (document.bodyKind != 0) {
+    // The bodies are replaced as they are costed: the list is taken first.
+    const std::list<Weldment::BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
+    for (Weldment::BodyInterface* body : bodies) {
+      if (CostFormedBody(*configuration, body, document.bodyKind,
+                         document.bodyKind == 6 ? formedTemplates.additive : formedTemplates.molding, model))
+        costed = true;
+      else
+        notCosted = true;
+    }
+    app->CloseDocument(Morvhost::HostDocument::FromModel(model));
+    std::fflush(stdout);
+    return costed && !notCosted;
+  }
   for (Weldment::BodyInterface* body : configuration->GetBodies()) {
     if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body)) {
       const std::string modelMaterial = ModelMaterialOf(model, sheetMetal->GetName().ToUtf8());
@@ -495,13 +593,15 @@ CostingAppBridgeInterface* LoadAddin(Morvhost::HostApplication* app) {
 
 int main(int argc, char** argv) {
   std::vector<Document> documents;
-  int32_t stock = 0;
+  int32_t stock = 0, kind = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
-      std::printf("usage: cost_samples [--stock block|cylinder] <document>...\n"
+      std::printf("usage: cost_samples [--stock block|cylinder] [--method casting|plastic|additive] <document>...\n"
                   "  costs each part or assembly document through the add-in, on the samples' templates\n"
                   "  --stock block|cylinder   the stock of the machined documents after it (else the part's own)\n"
+                  "  --method casting|plastic|additive\n"
+                  "                           the parts after it are costed as cast, plastic-molded or printed\n"
                   "exit code: 0 all costed, 1 a document or body not opened or not costed, 2 wrong usage\n");
       return 0;
     }
@@ -512,10 +612,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cost_samples: unknown stock \"%s\" (block or cylinder)\n", kind.c_str());
         return 2;
       }
+    } else if (argument == "--method" && i + 1 < argc) {
+      const std::string method = argv[++i];
+      kind = method == "casting" ? 5 : method == "plastic" ? 4 : method == "additive" ? 6 : -1;
+      if (kind < 0) {
+        std::fprintf(stderr, "cost_samples: unknown costing method \"%s\" (casting, plastic or additive)\n", method.c_str());
+        return 2;
+      }
     } else if (!argument.empty() && argument[0] != '-') {
-      documents.push_back({argument, stock});
+      documents.push_back({argument, stock, kind});
     } else {
-      std::fprintf(stderr, "usage: cost_samples [--stock block|cylinder] <document>...\n");
+      std::fprintf(stderr, "usage: cost_samples [--stock block|cylinder] [--method casting|plastic|additive] <document>...\n");
       return 2;
     }
   }
@@ -530,7 +637,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cost_samples: no private folder\n");
     return 1;
   }
-  for (const char* name : {"registry", "runtime", "templates"}) std::filesystem::create_directory(folder + "/" + name);
+  for (const char* name : {"registry", "runtime", "templates", "formed"}) std::filesystem::create_directory(folder + "/" + name);
   setenv("MRV_REGISTRY_DIR", (folder + "/registry").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
   // Nothing here is answered by a person: a message box the engine shows is reported and closed.
@@ -546,6 +653,8 @@ int main(int argc, char** argv) {
     const CString templatePath = CString::FromUtf8(folder + "/templates/samples.mrvctm");
     const CString sheetTemplatePath = CString::FromUtf8(folder + "/templates/samples.mrvcts");
     const CString multibodyTemplatePath = CString::FromUtf8(folder + "/templates/samples.mrvctc");
+    const FormedTemplates formedTemplates{CString::FromUtf8(folder + "/formed/samples-molding.mrvctm"),
+                                          CString::FromUtf8(folder + "/formed/samples-additive.mrvctm")};
     if (!bridge) {
       failed = 1;
     } else if (const char* which = !machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(), templatePath)
@@ -556,14 +665,18 @@ int main(int argc, char** argv) {
                                                                            multibodyTemplatePath, u"samples.mrvcts",
                                                                            u"samples.mrvctm")
                                        ? "multibody"
+                                   : !moldingsample::WriteSampleTemplate(*bridge->GetTemplateManager(), formedTemplates.molding)
+                                       ? "molding"
+                                   : !additivesample::WriteSampleTemplate(*bridge->GetTemplateManager(), formedTemplates.additive)
+                                       ? "additive"
                                        : nullptr) {
       std::fprintf(stderr, "cost_samples: the samples' %s template could not be written\n", which);
       failed = 1;
     } else {
-      std::printf("costed on the samples' machining, sheet-metal and multibody templates (millimetres, USD, markup %.0f%%)\n",
+      std::printf("costed on the samples' machining, sheet-metal, multibody, molding and additive templates (millimetres, USD, markup %.0f%%)\n",
                   machinedsample::SampleRows::kMarkupPercent);
       for (const Document& document : documents)
-        if (!CostDocument(app, *bridge, document)) ++failed;
+        if (!CostDocument(app, *bridge, document, formedTemplates)) ++failed;
     }
     app->CloseAll();
     app->UnloadAddins();

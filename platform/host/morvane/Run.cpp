@@ -515,7 +515,7 @@ class HostSession {
   }
 
   // The user's input on the main window, by simulated mouse and keys: "click menu <menu>/<item>",
-  // "click tab <caption>", "click tree <feature>", "rightclick tree <feature>", "click item <text>" (of
+  // "click tab <caption>", "click tree <feature or component>", "rightclick tree <feature>", "click item <text>" (of
   // the open drop-down), "click model <x> <y>" or "click model <face key or component>", "drag model
   // <x1> <y1> <x2> <y2> [middle|right]", "wheel model <clicks>", "type <text>", "key <[ctrl+][shift+]key>",
   // and "selected", which prints the document's selection.

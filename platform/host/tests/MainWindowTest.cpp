@@ -14,6 +14,7 @@
 #include "host/HostMainWindow.h"
 #include "host/PanelWindowsUi.h"
 #include "host/TestModelBuilder.h"
+#include "host/DocumentFile.h"
 #include "host/GeometryInterfaces.h"
 #include "host/HostObject.h"
 #include "ui/TestInput.h"
@@ -458,4 +459,61 @@ TEST_F(HostMainWindow, PicturesOfTheModelMatchTheirReferences) {
     }
   preview = nullptr;
   Gdiplus::GdiplusShutdown(token);
+}
+
+// An assembly's tree lists its components under the assembly's features, a sub-assembly's inside it; a
+// click on one selects that component, as a click on it in the model view does.
+TEST_F(HostMainWindow, AnAssemblysTreeListsItsComponentsAndSelectsThemByClick) {
+  using mrv::ui::TestInput;
+  CComPtr<IModelDocument> gearbox;
+  long errors = 0, warnings = 0;
+  app->OpenDoc(CComBSTR(CString::FromUtf8(std::string(MRV_SOURCE_ROOT) + "/resources/samples/gearbox-assembly.mrvasm")), 2, 1,
+               CComBSTR(u""), &errors, &warnings, &gearbox);
+  ASSERT_TRUE(gearbox);
+  auto* assembly = static_cast<HostDocument*>(gearbox.p);
+  {
+    Morvhost::HostMainWindow main(app, assembly, 1024, 700);
+    ShowWindow(main.Frame(), SW_SHOWNOACTIVATE);
+    for (const char* name : {"Block-1", "Shaft-1", "Bracket-1", "Bracket-2", "Cover-1"})
+      EXPECT_TRUE(main.TreeItemTarget(name)) << name;
+    auto tree = main.TreeItemTarget("Shaft-1");
+    ASSERT_TRUE(tree);
+    TestInput::Click(tree->window, tree->point);
+    EXPECT_EQ(SelectedKey(assembly), "component:1:Shaft-1");
+    TestInput::Click(main.ModelView(), POINT{3, 3});
+    EXPECT_EQ(SelectedKey(assembly), "0 selected");
+    auto seen = main.ModelTarget("component:1:Shaft-1");
+    ASSERT_TRUE(seen);
+    TestInput::Click(seen->window, seen->point);
+    EXPECT_EQ(SelectedKey(assembly), "component:1:Shaft-1");
+  }
+
+  // A sub-assembly's components sit under it, reached by their own name or by their "/"-path.
+  hosttest::ScratchFolder folder;
+  std::string error;
+  ASSERT_TRUE(Morvhost::DocumentFile::Write(hosttest::PartDescription(), folder.Path("p.mrvprt"), error)) << error;
+  Morvhost::ModelDescription sub;
+  sub.type = Morvhost::mrvDocASSEMBLY;
+  sub.configurations.resize(1);
+  sub.configurations[0].name = u"Default";
+  sub.configurations[0].id = 1;
+  sub.activeConfiguration = u"Default";
+  sub.configurations[0].components = {hosttest::Component(u"p-1", u"p.mrvprt")};
+  ASSERT_TRUE(Morvhost::DocumentFile::Write(sub, folder.Path("sub.mrvasm"), error)) << error;
+  Morvhost::ModelDescription top = sub;
+  top.configurations[0].components = {hosttest::Component(u"sub-1", u"sub.mrvasm"), hosttest::Component(u"p-2", u"p.mrvprt")};
+  ASSERT_TRUE(Morvhost::DocumentFile::Write(top, folder.Path("top.mrvasm"), error)) << error;
+  CComPtr<IModelDocument> opened;
+  app->OpenDoc(CComBSTR(folder.Path("top.mrvasm")), 2, 1, CComBSTR(u""), &errors, &warnings, &opened);
+  ASSERT_TRUE(opened);
+  auto* nested = static_cast<HostDocument*>(opened.p);
+  Morvhost::HostMainWindow main(app, nested, 1024, 700);
+  ShowWindow(main.Frame(), SW_SHOWNOACTIVATE);
+  const auto inner = main.TreeItemTarget("sub-1/p-1");
+  ASSERT_TRUE(inner);
+  EXPECT_EQ(main.TreeItemTarget("p-1")->point.y, inner->point.y);
+  EXPECT_GT(inner->point.y, main.TreeItemTarget("sub-1")->point.y);
+  EXPECT_LT(inner->point.y, main.TreeItemTarget("p-2")->point.y);
+  TestInput::Click(inner->window, inner->point);
+  EXPECT_EQ(SelectedKey(nested), "component:1:sub-1/p-1");
 }

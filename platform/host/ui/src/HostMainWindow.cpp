@@ -408,6 +408,33 @@ void AddFeatures(HWND tree, HTREEITEM parent, const std::vector<host::GeomFeatur
   }
 }
 
+// An assembly's components under its features, each under the component holding it; an item's data is
+// its "/"-path's index in `paths` plus one (0 for a feature), so a click selects the component itself.
+void AddComponents(HWND tree, HTREEITEM parent, HostDocument* document, const CString& namePath,
+                   std::vector<std::string>& paths) {
+  for (const CString& path : document->ComponentChildren(document->ActiveConfigurationId(), namePath)) {
+    const int slash = path.ReverseFind(u'/');
+    const CString text = slash < 0 ? path : path.Mid(slash + 1);
+    paths.push_back(path.ToUtf8());
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.item.pszText = const_cast<LPWSTR>(text.GetString());
+    insert.item.lParam = static_cast<LPARAM>(paths.size());
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    AddComponents(tree, item, document, path, paths);
+  }
+}
+
+LPARAM TreeItemData(HWND tree, HTREEITEM item) {
+  TVITEMW data{};
+  data.mask = TVIF_PARAM;
+  data.hItem = item;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  return data.lParam;
+}
+
 std::string TreeItemText(HWND tree, HTREEITEM item) {
   char16_t text[256] = {};
   TVITEMW data{};
@@ -419,13 +446,17 @@ std::string TreeItemText(HWND tree, HTREEITEM item) {
   return CString(text).ToUtf8();
 }
 
-HTREEITEM FindTreeItem(HWND tree, HTREEITEM item, const std::string& name) {
+// By its text, or a component by its "/"-path.
+HTREEITEM FindTreeItem(HWND tree, HTREEITEM item, const std::string& name, const std::vector<std::string>& paths) {
   for (; item; item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
     if (TreeItemText(tree, item) == name) return item;
+    if (const LPARAM data = TreeItemData(tree, item); data > 0 && static_cast<size_t>(data) <= paths.size() &&
+                                                      paths[static_cast<size_t>(data) - 1] == name)
+      return item;
     HTREEITEM child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
     if (child) {
       SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
-      if (HTREEITEM found = FindTreeItem(tree, child, name)) return found;
+      if (HTREEITEM found = FindTreeItem(tree, child, name, paths)) return found;
     }
   }
   return nullptr;
@@ -619,6 +650,10 @@ void HostMainWindow::Refresh() {
     SendMessageW(m_tree, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     if (const ModelConfiguration* configuration = m_document->Description().ActiveConfiguration())
       AddFeatures(m_tree, TVI_ROOT, configuration->geometry.features);
+    m_treePaths.clear();
+    long type = 0;
+    m_document->GetType(&type);
+    if (type == mrvDocASSEMBLY) AddComponents(m_tree, TVI_ROOT, m_document, CString(), m_treePaths);
   }
 
   m_model = CreateWindowExW(0, kModelAreaClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_frame, nullptr, nullptr, nullptr);
@@ -846,7 +881,11 @@ LRESULT HostMainWindow::OnNotify(NMHDR* header) {
   if (header->hwndFrom == m_tree && header->code == TVN_SELCHANGEDW) {
     const auto* change = reinterpret_cast<const NMTREEVIEWW*>(header);
     if (change->action != TVC_UNKNOWN && change->itemNew.hItem) {
-      m_document->UserSelect({CString::FromUtf8(TreeItemText(m_tree, change->itemNew.hItem))});
+      const LPARAM data = TreeItemData(m_tree, change->itemNew.hItem);
+      const std::string name = data > 0 && static_cast<size_t>(data) <= m_treePaths.size()
+                                   ? m_treePaths[static_cast<size_t>(data) - 1]
+                                   : TreeItemText(m_tree, change->itemNew.hItem);
+      m_document->UserSelect({CString::FromUtf8(name)});
       m_painter.Load(m_document);
       if (m_model) InvalidateRect(m_model, nullptr, FALSE);
     }
@@ -947,7 +986,7 @@ std::optional<HostMainWindow::Target> HostMainWindow::TabTarget(const std::strin
 std::optional<HostMainWindow::Target> HostMainWindow::TreeItemTarget(const std::string& name) const {
   if (!m_tree || !IsWindow(m_tree)) return std::nullopt;
   auto root = reinterpret_cast<HTREEITEM>(SendMessageW(m_tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-  HTREEITEM item = FindTreeItem(m_tree, root, name);
+  HTREEITEM item = FindTreeItem(m_tree, root, name, m_treePaths);
   if (!item) return std::nullopt;
   RECT r{};
   std::memcpy(&r, &item, sizeof(item));  // the item goes in where the rectangle comes back

@@ -126,6 +126,7 @@ class PLATFORM_API HostMainWindow {
   std::vector<MenuEntry> m_dropEntries;
   std::vector<HostApplication::MenuItem> m_addinItems;  // by command id - 1000
   std::string m_contextFeature;               // the tree item the context menu was opened on
+  std::vector<std::string> m_treePaths;       // an assembly's components in the tree, by "/"-path
   ModelViewPainter m_painter;
   ViewCamera m_camera;
   int m_paneWidth = 0;
