@@ -165,7 +165,8 @@ endfunction()
 # The header a program of one source batch shares with others instead of going without: with clang, each
 # benchmark reuses the benchmarks' header and each fuzz replay the test programs' (its flags are a test's).
 # A benchmark's single batch spent 5.3 of its 12.8 processor seconds parsing what the header holds (clang,
-# sanitizers), and some hundred such programs are built. Clang takes a shared header whatever further
+# sanitizers), and some hundred such programs are built: the benchmarks and replays of the sanitize tree
+# took 1,206 processor seconds to compile and link from cold, 724 with the shared headers. Clang takes a shared header whatever further
 # macros a program defines; GCC drops it then (and -Winvalid-pch fails the build), so its programs keep
 # their own sources' parse.
 function(_mrv_shared_pch_of NAME OUT)
