@@ -163,10 +163,12 @@ function(_mrv_bench_pch_donor)
 endfunction()
 
 # The header a program of one source batch shares with others instead of going without: with clang, each
-# benchmark reuses the benchmarks' header and each fuzz replay the test programs' (its flags are a test's).
+# benchmark reuses the benchmarks' header, each test program and fuzz replay (its flags are a test's) the
+# test programs'.
 # A benchmark's single batch spent 5.3 of its 12.8 processor seconds parsing what the header holds (clang,
 # sanitizers), and some hundred such programs are built: the benchmarks and replays of the sanitize tree
-# took 1,206 processor seconds to compile and link from cold, 724 with the shared headers. Clang takes a shared header whatever further
+# took 1,206 processor seconds to compile and link from cold, 724 with the shared headers; the twelve test
+# programs of one or two batches that now take the test header, 190 and 166. Clang takes a shared header whatever further
 # macros a program defines; GCC drops it then (and -Winvalid-pch fails the build), so its programs keep
 # their own sources' parse.
 function(_mrv_shared_pch_of NAME OUT)
@@ -175,8 +177,19 @@ function(_mrv_shared_pch_of NAME OUT)
     get_target_property(_is_bench ${NAME} MRV_BENCH_PROGRAM)
     if(_is_bench)
       set(_donor mrv_bench_pch)
-    elseif(NAME MATCHES "^fuzz_replay_")
-      set(_donor mrv_test_pch)
+    else()
+      get_target_property(_type ${NAME} TYPE)
+      get_target_property(_libs ${NAME} LINK_LIBRARIES)
+      if(NAME MATCHES "^fuzz_replay_" OR (_type STREQUAL "EXECUTABLE" AND _libs AND "GTest::gtest" IN_LIST _libs))
+        set(_donor mrv_test_pch)
+      endif()
+      # A library's pkg-config flags may carry -pthread, which the test header was built without (clang
+      # refuses it then): a program linking one directly keeps its own parse.
+      foreach(_lib ${_libs})
+        if(_lib MATCHES "^PkgConfig::")
+          set(_donor)
+        endif()
+      endforeach()
     endif()
   endif()
   set(${OUT} ${_donor} PARENT_SCOPE)
