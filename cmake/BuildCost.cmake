@@ -110,11 +110,19 @@ function(_mrv_unity NAME)
 endfunction()
 
 # The test header for test programs, the common one for every other target. Through the angle-bracket
-# form CMake's wrapper names the header without a path, again for the compiler cache.
-function(_mrv_pch NAME)
+# form CMake's wrapper names the header without a path, again for the compiler cache. DONOR, when given,
+# names the target whose header NAME reuses.
+function(_mrv_pch NAME DONOR)
   get_target_property(_libs ${NAME} LINK_LIBRARIES)
   target_include_directories(${NAME} PRIVATE ${_mrv_pch_dir})
-  if(_libs AND "GTest::gtest" IN_LIST _libs)
+  if(DONOR STREQUAL "mrv_bench_pch")
+    _mrv_bench_pch_donor()
+    target_compile_options(${NAME} PRIVATE -pthread)
+    target_precompile_headers(${NAME} REUSE_FROM mrv_bench_pch)
+  elseif(DONOR)
+    _mrv_test_pch_donor()
+    target_precompile_headers(${NAME} REUSE_FROM mrv_test_pch)
+  elseif(_libs AND "GTest::gtest" IN_LIST _libs)
     # Every test program compiles the same test header with the same flags: one copy serves them all
     # (each copy took a compile and 115 MB of disk per build tree).
     _mrv_test_pch_donor()
@@ -137,6 +145,54 @@ function(_mrv_test_pch_donor)
   target_include_directories(mrv_test_pch PRIVATE ${_mrv_pch_dir})
   target_link_libraries(mrv_test_pch PRIVATE platform_ui GTest::gtest)
   target_precompile_headers(mrv_test_pch PRIVATE <mrv_test_pch.h>)
+endfunction()
+
+# The benchmarks' header, compiled as a benchmark is (position-independent executable code, the build's
+# optimisation, GoogleTest's and the benchmark library's headers in view). Some benchmarks' libraries
+# (pango) compile with -pthread, and clang refuses a header built otherwise: every benchmark takes it.
+function(_mrv_bench_pch_donor)
+  if(TARGET mrv_bench_pch)
+    return()
+  endif()
+  add_library(mrv_bench_pch OBJECT ${_mrv_pch_dir}/mrv_bench_pch.cpp)
+  set_target_properties(mrv_bench_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(mrv_bench_pch PRIVATE -fPIE -pthread)
+  target_include_directories(mrv_bench_pch PRIVATE ${_mrv_pch_dir})
+  target_link_libraries(mrv_bench_pch PRIVATE platform_ui GTest::gtest benchmark::benchmark)
+  target_precompile_headers(mrv_bench_pch PRIVATE <mrv_bench_pch.h>)
+endfunction()
+
+# The header a program of one source batch shares with others instead of going without: with clang, each
+# benchmark reuses the benchmarks' header, each test program and fuzz replay (its flags are a test's) the
+# test programs'.
+# A benchmark's single batch spent 5.3 of its 12.8 processor seconds parsing what the header holds (clang,
+# sanitizers), and some hundred such programs are built: the benchmarks and replays of the sanitize tree
+# took 1,206 processor seconds to compile and link from cold, 724 with the shared headers; the twelve test
+# programs of one or two batches that now take the test header, 190 and 166. Clang takes a shared header whatever further
+# macros a program defines; GCC drops it then (and -Winvalid-pch fails the build), so its programs keep
+# their own sources' parse.
+function(_mrv_shared_pch_of NAME OUT)
+  set(_donor)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    get_target_property(_is_bench ${NAME} MRV_BENCH_PROGRAM)
+    if(_is_bench)
+      set(_donor mrv_bench_pch)
+    else()
+      get_target_property(_type ${NAME} TYPE)
+      get_target_property(_libs ${NAME} LINK_LIBRARIES)
+      if(NAME MATCHES "^fuzz_replay_" OR (_type STREQUAL "EXECUTABLE" AND _libs AND "GTest::gtest" IN_LIST _libs))
+        set(_donor mrv_test_pch)
+      endif()
+      # A library's pkg-config flags may carry -pthread, which the test header was built without (clang
+      # refuses it then): a program linking one directly keeps its own parse.
+      foreach(_lib ${_libs})
+        if(_lib MATCHES "^PkgConfig::")
+          set(_donor)
+        endif()
+      endforeach()
+    endif()
+  endif()
+  set(${OUT} ${_donor} PARENT_SCOPE)
 endfunction()
 
 # Applies the batches and the precompiled headers to every target with sources (the header only from three
@@ -172,11 +228,12 @@ function(mrv_finish_targets)
     get_target_property(_sources ${t} SOURCES)
     list(FILTER _sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
     list(LENGTH _sources _source_count)
-    if(_source_count LESS 3)
+    _mrv_shared_pch_of(${t} _donor)
+    if(_source_count LESS 3 AND NOT _donor)
       set(_no_pch ON)
     endif()
     if(MRV_PCH AND NOT _no_pch)
-      _mrv_pch(${t})
+      _mrv_pch(${t} "${_donor}")
     endif()
   endforeach()
 endfunction()

@@ -110,6 +110,7 @@ option(MRV_BENCH_SMOKE "Register each benchmark as a test running every case onc
 function(mrv_add_bench NAME)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${NAME} ${A_SOURCES})
+  set_target_properties(${NAME} PROPERTIES MRV_BENCH_PROGRAM ON)
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
   if(MRV_BENCH_SMOKE)
     set(_environment "MRV_BENCH_SMOKE=1;MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
