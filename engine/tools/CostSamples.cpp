@@ -43,6 +43,7 @@
 #include "ProcessFeatureInterface.h"
 #include "SheetMetalBodyInterface.h"
 #include "SheetMetalSampleTemplate.h"
+#include "WeldmentBody.h"
 #include "CustomOperationInterface.h"
 #include "mvcCutPathInterface.h"
 #include "mvcFeatureInterface.h"
@@ -503,7 +504,9 @@ bool CostDocument(Morvhost::HostApplication* app, CostingAppBridgeInterface& bri
     }
     auto* machined = dynamic_cast<Weldment::MachiningBody*>(body);
     if (!machined && welded) {
-      // A frame's member: what the multibody template prices it at (bar stock has no rows in the samples).
+      // A frame's member: read from the model (cut-list length, bar stock, end cuts) by its own update, as
+      // the pane's cost-now does, then priced on the multibody template's bar rows.
+      if (auto* member = dynamic_cast<Weldment::WeldmentBody*>(body)) member->UpdateFromHost(true);
       CString currency;
       const double total = body->GetTotalCost(true, &currency);
       std::printf("  %s (%s, %s, %d in the part)\n", body->GetName().ToUtf8().c_str(),
