@@ -456,3 +456,53 @@ INSTANTIATE_TEST_SUITE_P(Dpi, WeldFeatureItemOverEngine, ::testing::Combine(::te
 INSTANTIATE_TEST_SUITE_P(Dpi, SheetMetalFoldersOverEngine, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
 
 }  // namespace rows_over_engine_test
+
+namespace rows_over_engine_test {
+
+class BendMenuPictures : public ::testing::TestWithParam<int> {
+ protected:
+  rowpictures::PictureScope pictures;
+};
+
+// The bend's menu open over the real engine, with the template's bend rows priced for the bracket's steel
+// (the current one checked), a separator and the cost entries; Escape closes it and nothing changes.
+TEST_P(BendMenuPictures, OpenBendMenuWithItsPricedEntries) {
+  const int dpi = GetParam();
+  rowpictures::DpiScope scale(dpi);
+  SampleWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  ASSERT_TRUE(AddBendOperations(world.folder));
+  ASSERT_TRUE(world.project);
+  CComPtr<Morvhost::IModelDocument> model;
+  PartInterface* part = world.OpenAndCostPart("sheet-metal-bracket.mrvprt", 0, model);
+  ASSERT_TRUE(part);
+  SheetMetalBodyInterface* body = BracketBody(*part);
+  ASSERT_TRUE(body && !body->GetFeatures().empty());
+  world.TakeTreeServices();
+  {
+    treetest::TreeFrame window(MulDiv(320, dpi, 96), MulDiv(120, dpi, 96));
+    PrepareTree(*window.tree, false);
+    auto* bends = new SheetMetal::BendsFolder(mrv::tree::rows::LoadText(world.Module(), 3003), world.Module());
+    window.tree->InsertRootNode(bends);
+    auto* bend = new SheetMetal::FeatureItem(window.tree, bends, body->GetFeatures().front(), world.Module());
+    bends->ExpandAll(window.tree);
+    bool shown = false;
+    mrv::ui::PopupMenuScript::Expect([&](HMENU, const mrv::ui::PopupMenuRecord& record) -> UINT {
+      shown = record.window && ::IsWindowVisible(record.window);
+      CheckPicture(record.window, "engine_bend_menu_" + std::to_string(dpi));
+      ::SendMessageW(record.window, WM_KEYDOWN, VK_ESCAPE, 0);
+      return mrv::ui::PopupMenuScript::WindowChoice(record);
+    });
+    TestInput::Reset();
+    TestInput::Click(window.tree->m_hWnd, window.LabelPoint(bend), TestInput::Right);
+    TestInput::Pump();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(body->GetFeatures().front()->GetOperationName(), CString(u"Press brake"));
+    mrv::ui::PopupMenuScript::Reset();
+  }
+  world.app->CloseAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, BendMenuPictures, ::testing::Values(96, 144));
+
+}  // namespace rows_over_engine_test

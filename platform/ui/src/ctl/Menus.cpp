@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/LastError.h"
+#include "PopupMenuWindow.h"
 #include "ui/ctl/ButtonControl.h"
 #include "ui/draw/WinGdi.h"
 #include "ui/ctl/PopupMenuScript.h"
@@ -393,7 +394,12 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPAR
   record.point = POINT{x, y};
   record.itemCount = GetMenuItemCount(menu);
   const auto measured = DrawOwnerItems(menu, owner, 0, nullptr);
+  // The menu shows in a window of its own while the script runs, so that a script can look at it or
+  // click it (its choice is then PopupMenuScript::WindowChoice).
+  record.window = mrv::ui::ctl::OpenPopupMenuWindow(menu, flags, x, y, owner, measured);
   UINT picked = mrv::ui::PopupMenuScript::Run(record);
+  mrv::ui::ctl::ClosePopupMenuWindow(record.window);
+  record.window = nullptr;
   if (picked) DrawOwnerItems(menu, owner, picked, &measured);
   if (notify) SendMessageW(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
   SendMessageW(owner, WM_EXITMENULOOP, TRUE, 0);
@@ -401,6 +407,10 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPAR
   if (!picked) return FALSE;
   PostMessageW(owner, WM_COMMAND, MAKEWPARAM(picked, 0), 0);
   return TRUE;
+}
+
+BOOL GetMenuItemRect(HWND, HMENU menu, UINT item, LPRECT rect) {
+  return mrv::ui::ctl::PopupMenuWindowItemRect(menu, item, rect) ? TRUE : FALSE;
 }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {

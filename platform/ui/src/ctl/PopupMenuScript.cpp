@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "ui/ctl/Menus.h"
+#include "PopupMenuWindow.h"
 #include "ui/mfc/ModalRunner.h"
 
 namespace mrv::ui {
@@ -119,6 +120,10 @@ void PopupMenuScript::Reset() {
   std::lock_guard lk(s.lock);
   s.scripts.clear();
   s.history.clear();
+}
+
+UINT PopupMenuScript::WindowChoice(const PopupMenuRecord& record) {
+  return mrv::ui::ctl::PopupMenuWindowChoice(record.window);
 }
 
 UINT PopupMenuScript::Run(PopupMenuRecord& record) {

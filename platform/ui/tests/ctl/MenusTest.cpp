@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <string>
 #include <optional>
 #include <utility>
 
@@ -285,4 +287,95 @@ TEST_F(PopupMenuScriptTest, OwnerDrawnItemsAreMeasuredAndDrawn) {
   EXPECT_EQ(seen, (std::vector<std::pair<UINT, UINT>>{
                       {WM_MEASUREITEM, 0}, {WM_DRAWITEM, ODA_DRAWENTIRE}, {WM_DRAWITEM, ODA_SELECT | 0x100}}));
   DestroyMenu(menu);
+}
+
+// The tracked menu shows in a window of its own at the menu's position while the script runs: a click on
+// an entry picks it, the keys sent to it move, open the submenu, pick or close it, and the window is gone
+// once the call returns.
+using PopupMenuWindowTest = PopupFixture;
+
+TEST_F(PopupMenuWindowTest, ShowsTheMenuAtItsPositionAndIsGoneAfterwards) {
+  HMENU file, exportMenu;
+  HMENU bar = BuildMenu(file, exportMenu);
+  HWND seen = nullptr;
+  RECT frame{}, open{}, exportRow{};
+  PopupMenuScript::Expect([&](HMENU menu, const mrv::ui::PopupMenuRecord& record) -> UINT {
+    seen = record.window;
+    EXPECT_TRUE(IsWindowVisible(record.window));
+    GetWindowRect(record.window, &frame);
+    EXPECT_TRUE(GetMenuItemRect(nullptr, menu, 0, &open));
+    EXPECT_TRUE(GetMenuItemRect(nullptr, menu, 2, &exportRow));
+    EXPECT_FALSE(GetMenuItemRect(nullptr, menu, 3, &exportRow)) << "three entries";
+    return 0;
+  });
+  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 40, 30, 0, owner, nullptr), 0);
+  EXPECT_EQ(frame.left, 40);
+  EXPECT_EQ(frame.top, 30);
+  EXPECT_GT(exportRow.top, open.bottom) << "the separator sits between them";
+  EXPECT_GE(open.left, frame.left);
+  EXPECT_LE(exportRow.bottom, frame.bottom);
+  EXPECT_FALSE(IsWindow(seen));
+
+  // Aligned on its right and bottom edges at the point.
+  PopupMenuScript::Expect([&](HMENU, const mrv::ui::PopupMenuRecord& record) -> UINT {
+    GetWindowRect(record.window, &frame);
+    return 0;
+  });
+  TrackPopupMenu(file, TPM_RETURNCMD | TPM_RIGHTALIGN | TPM_BOTTOMALIGN, 200, 180, 0, owner, nullptr);
+  EXPECT_EQ(frame.right, 200);
+  EXPECT_EQ(frame.bottom, 180);
+  EXPECT_TRUE(failures.empty());
+  DestroyMenu(bar);
+}
+
+TEST_F(PopupMenuWindowTest, AClickOrTheKeysPickAndEscapeCancels) {
+  HMENU file, exportMenu;
+  HMENU bar = BuildMenu(file, exportMenu);
+  struct Case {
+    const char* what;
+    std::function<void(HMENU, HWND)> input;
+    UINT expected;
+  };
+  const auto key = [](HWND window, UINT code) { SendMessageW(window, WM_KEYDOWN, code, 0); };
+  const auto clickEntry = [](HMENU menu, UINT position) {
+    RECT row{};
+    ASSERT_TRUE(GetMenuItemRect(nullptr, menu, position, &row));
+    TestInput::ClickAt(POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+  };
+  const std::vector<Case> cases = {
+      {"click on Open", [&](HMENU menu, HWND) { clickEntry(menu, 0); }, 101},
+      {"click on the separator picks nothing", [&](HMENU menu, HWND) { clickEntry(menu, 1); }, 0},
+      {"down, Enter", [&](HMENU, HWND w) { key(w, VK_DOWN); key(w, VK_RETURN); }, 101},
+      {"down twice skips the separator; right opens Export, Enter picks Word",
+       [&](HMENU, HWND w) {
+         key(w, VK_DOWN);
+         key(w, VK_DOWN);
+         key(w, VK_RIGHT);
+         clickEntry(GetSubMenu(file, 2), 0);
+       },
+       102},
+      {"the grey Excel picks nothing",
+       [&](HMENU, HWND w) {
+         key(w, VK_UP);
+         key(w, VK_RETURN);
+         clickEntry(GetSubMenu(file, 2), 1);
+       },
+       0},
+      {"Escape closes it", [&](HMENU, HWND w) { key(w, VK_ESCAPE); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestInput::Reset();
+    bool hidden = false;
+    PopupMenuScript::Expect([&](HMENU menu, const mrv::ui::PopupMenuRecord& record) -> UINT {
+      c.input(menu, record.window);
+      TestInput::Pump();
+      hidden = !IsWindowVisible(record.window);
+      return PopupMenuScript::WindowChoice(record);
+    });
+    EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(file, TPM_RETURNCMD, 20, 20, 0, owner, nullptr)), c.expected);
+    EXPECT_EQ(hidden, c.expected != 0 || std::string(c.what) == "Escape closes it") << "closed on a pick or Escape";
+  }
+  EXPECT_TRUE(failures.empty());
+  DestroyMenu(bar);
 }

@@ -94,3 +94,5 @@ PLATFORM_API HMENU LoadMenuW(HINSTANCE module, LPCWSTR name);
 PLATFORM_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
                                  const RECT* reservedRect);
 PLATFORM_API BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);
+// The screen rectangle of entry `item` (a position) of a menu while it is tracked; FALSE when it is not shown.
+PLATFORM_API BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect);

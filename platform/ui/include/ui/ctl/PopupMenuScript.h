@@ -21,6 +21,8 @@ struct PLATFORM_API PopupMenuRecord {
   int itemCount = 0;
   UINT picked = 0;  // 0 when cancelled or nothing could be chosen
   bool scripted = false;
+  // The window showing the menu while the script runs (a submenu opens in a window of its own).
+  HWND window = nullptr;
 };
 
 class PLATFORM_API PopupMenuScript {
@@ -33,6 +35,9 @@ class PLATFORM_API PopupMenuScript {
   // Positions from the tracked menu down through submenus, e.g. {1, 0}.
   static void PickPosition(std::vector<int> path);
   static void Cancel();
+  // What was picked on the record's menu window by input (a click on an entry, or the keys sent to it as
+  // WM_KEYDOWN: arrows, Enter, Escape); 0 while nothing is, or once Escape closed it. A script answers it.
+  static UINT WindowChoice(const PopupMenuRecord& record);
 
   static size_t Pending();
   static std::vector<PopupMenuRecord> History();

@@ -1,0 +1,23 @@
+// The window a tracked popup menu shows while its script runs: the menu's entries painted at the menu's
+// position (check marks, separators, submenu arrows, grey disabled entries), a submenu opened beside its
+// entry, and the entry the user picks with the mouse or the keys. The window never takes the focus: keys
+// reach it as WM_KEYDOWN sent to it.
+#pragma once
+
+#include <map>
+
+#include "ui/WinUserTypes.h"
+
+namespace mrv::ui::ctl {
+
+// Shows `menu` at (x, y) in screen pixels, aligned by the TPM_* bits of `flags` and kept on the screen;
+// owner-drawn entries take the sizes the owner already answered (by command id).
+HWND OpenPopupMenuWindow(HMENU menu, UINT flags, int x, int y, HWND owner, const std::map<UINT, RECT>& measured);
+// Destroys the window and any submenu window it opened.
+void ClosePopupMenuWindow(HWND window);
+// The command picked on the window or one of its submenus (0 while none, or after Escape closed it).
+UINT PopupMenuWindowChoice(HWND window);
+// The screen rectangle of entry `position` of `menu` while a popup window shows it.
+bool PopupMenuWindowItemRect(HMENU menu, UINT position, RECT* screen);
+
+}  // namespace mrv::ui::ctl
