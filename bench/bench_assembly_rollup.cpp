@@ -1,7 +1,8 @@
 // An assembly configuration of N part instances of D distinct parts (every instance a direct component),
 // timed while it refreshes its component lists and while it recalculates, each against one pass summing
 // the same figures over a plain vector of the instances (ratio_to_plain_vector: flat as N grows when the
-// work is linear). Beside it, a purchased-price refresh of 1,000 components against a template table of
+// work is linear). Named by D, then N (BM_AssemblyRecalculate/D/N), so that the table reads the growth in N
+// at each D from ms_per_run. Beside it, a purchased-price refresh of 1,000 components against a template table of
 // 5,000 rows: the rows it reads per component looked up (rows_per_lookup) and its time against the 1,000
 // look-ups in a hash table it needs (ratio_to_indexed_lookups).
 #include <benchmark/benchmark.h>
@@ -159,8 +160,8 @@ double PlainPass(const std::vector<RollupAssembly::PlainInstance>& plain, std::v
 }
 
 void RunAgainstPlainPass(benchmark::State& state, bool recalculate) {
-  const int instances = static_cast<int>(state.range(0));
-  const int distinct = static_cast<int>(state.range(1));
+  const int distinct = static_cast<int>(state.range(0));
+  const int instances = static_cast<int>(state.range(1));
   RollupAssembly fixture(instances, distinct);
   fixture.configuration->RefreshComponentLists(fixture.assembly);
   std::vector<int> counts(static_cast<size_t>(distinct));
@@ -178,6 +179,7 @@ void RunAgainstPlainPass(benchmark::State& state, bool recalculate) {
   }
   const double rounds = static_cast<double>(state.iterations());
   state.counters["us_per_instance"] = ours / rounds / instances * 1e6;
+  state.counters["ms_per_run"] = ours / rounds * 1e3;
   state.counters["distinct_parts"] = static_cast<double>(fixture.configuration->GetDistinctParts().size());
   if (recalculate) state.counters["total_minus_plain"] = fixture.configuration->GetTotalCost() - checksum;
   state.counters["ratio_to_plain_vector"] = plain > 0 ? ours / plain : 0;
@@ -239,11 +241,11 @@ void BM_AssemblyPurchasedPriceRefresh(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AssemblyRefreshComponentLists)
-    ->ArgsProduct({{1000, 5000, 20000}, {100, 1000}})
+    ->ArgsProduct({{100, 1000}, {1000, 5000, 20000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5));
 BENCHMARK(BM_AssemblyRecalculate)
-    ->ArgsProduct({{1000, 5000, 20000}, {100, 1000}})
+    ->ArgsProduct({{100, 1000}, {1000, 5000, 20000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5));
 BENCHMARK(BM_AssemblyPurchasedPriceRefresh)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));

@@ -3,6 +3,7 @@
 // resolved, same-object queries), against a plain loop that groups the same member names by list and
 // takes the first of each (ratio_to_plain_loop), with the time of the bare host calls the walk cannot
 // avoid beside it (every top-level feature's type, each folder's bodies and their persistent ids).
+// Named by L, then M (BM_CutListWalk/L/M), so that the table reads the growth in M at each L.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,8 +24,8 @@ typedef std::chrono::steady_clock Clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void BM_CutListWalk(benchmark::State& state) {
-  const int members = static_cast<int>(state.range(0));
-  const int lists = static_cast<int>(state.range(1));
+  const int lists = static_cast<int>(state.range(0));
+  const int members = static_cast<int>(state.range(1));
   host::TestModelBuilder builder;
   std::vector<std::vector<std::string>> listed(static_cast<size_t>(lists));
   std::vector<std::pair<std::string, int>> plainMembers;
@@ -107,10 +108,10 @@ void BM_CutListWalk(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CutListWalk)
-    ->Args({mrvbench::Size(500), 10})
-    ->Args({mrvbench::Size(500), 200})
-    ->Args({mrvbench::Size(5000), 10})
-    ->Args({mrvbench::Size(5000), 200})
+    ->Args({10, mrvbench::Size(500)})
+    ->Args({10, mrvbench::Size(5000)})
+    ->Args({200, mrvbench::Size(500)})
+    ->Args({200, mrvbench::Size(5000)})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(3));
 

@@ -2,7 +2,8 @@
 // progress thread and its dialog, timed on the user-interface thread against a plain loop that costs the
 // same parts (ratio_to_plain_loop): the engine's own work per part (sorting, the step texts and one
 // progress step a part, the run's flags and the roll-up of the configuration). The progress thread's
-// finish is waited for outside the timing, as the host's loop would serve it.
+// finish is waited for outside the timing, as the host's loop would serve it. At 50 and 500 parts, so that
+// the table shows how the run grows (ms_per_run).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -115,10 +116,11 @@ void BM_CostAllComponents(benchmark::State& state) {
   for (EmptyPart* part : fixture.plain) costings += part->costings;
   state.counters["costings_per_part"] = static_cast<double>(costings) / rounds / 2 / parts;
   state.counters["us_per_part"] = ours / rounds / parts * 1e6;
+  state.counters["ms_per_run"] = ours / rounds * 1e3;
   state.counters["ratio_to_plain_loop"] = plain > 0 ? ours / plain : 0;
 }
 
-BENCHMARK(BM_CostAllComponents)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
+BENCHMARK(BM_CostAllComponents)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The mill page against its limits, each measured in the same run as its baseline:
-// - showing the page of a machining template with 20,000 milling cost rows (every row read and written into
-//   the grid, its cells made editable or static), next to the bare SELECT of the same rows, in the same
-//   order, on a raw SQLite connection to the same file (ratio page time / SELECT time);
+// - showing the page of a machining template with 2,000 and 20,000 milling cost rows (every row read and
+//   written into the grid, its cells made editable or static), next to the bare SELECT of the same rows, in
+//   the same order, on a raw SQLite connection to the same file (ratio page time / SELECT time; the two
+//   sizes show how the page grows);
 // - committing one typed entry row into a table of 50,000 milling rows (the duplicate test, the INSERT, the
 //   undo point and the fresh entry row), next to the bare EXISTS query and INSERT the commit needs, prepared
 //   on a raw connection to a copy of the same file (ratio commit time / EXISTS + INSERT time).
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-const int kShowRows = static_cast<int>(mrvbench::Size(20000));
 const int kCommitRows = static_cast<int>(mrvbench::Size(50000));
 constexpr int kClasses = 5;
 constexpr int kMaterialsPerClass = 10;
@@ -128,9 +129,14 @@ Fixture MakeTemplate(int rows) {
   return f;
 }
 
-const Fixture& ShowFixture() {
-  static const Fixture f = MakeTemplate(kShowRows);
-  return f;
+std::map<int, Fixture>& ShowFixtures() {
+  static std::map<int, Fixture> fixtures;
+  return fixtures;
+}
+const Fixture& ShowFixture(int rows) {
+  auto it = ShowFixtures().find(rows);
+  if (it == ShowFixtures().end()) it = ShowFixtures().emplace(rows, MakeTemplate(rows)).first;
+  return it->second;
 }
 const Fixture& CommitFixture() {
   static const Fixture f = MakeTemplate(kCommitRows);
@@ -168,12 +174,13 @@ struct PageOnTemplate {
 };
 
 void BM_MillPageShow(benchmark::State& state) {
-  const std::string& file = ShowFixture().path;
+  const int rows = static_cast<int>(state.range(0));
+  const std::string& file = ShowFixture(rows).path;
   PageOnTemplate p(file);
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   benchpage::ShowAgainstSelect(
-      state, p.page, kShowRows,
+      state, p.page, static_cast<size_t>(rows),
       [raw] {
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(raw, kBareSelect, -1, &s, nullptr);
@@ -289,14 +296,17 @@ void BM_MillEntryRowCommit(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MillPageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_MillPageShow)
+    ->Arg(mrvbench::Size(2000))
+    ->Arg(mrvbench::Size(20000))
+    ->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 BENCHMARK(BM_MillEntryRowCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove(ShowFixture().path);
+  for (const auto& [rows, fixture] : ShowFixtures()) std::filesystem::remove(fixture.path);
   std::filesystem::remove(CommitFixture().path);
   return 0;
 }

@@ -60,6 +60,12 @@ void BM_SheetMetalBaselineRecord(benchmark::State& state) {
     return;
   }
   LARGE_INTEGER zero{};
+  // The bare side writes its texts from plain strings made beforehand.
+  std::vector<CString> names, secondTexts;
+  for (const SheetMetalCutRow& row : written.cutRows) {
+    names.push_back(row.name.str());
+    secondTexts.push_back(row.secondText.str());
+  }
   std::vector<BYTE> bytes, back;
   double best = 1e9, bestBare = 1e9, bestRaw = 1e9;
   size_t readRows = 0;
@@ -103,8 +109,10 @@ void BM_SheetMetalBaselineRecord(benchmark::State& state) {
     {
       mvuStreamWriter writer(bare);
       writer << static_cast<int32_t>(written.cutRows.size());
-      for (const SheetMetalCutRow& row : written.cutRows)
-        writer << row.name << row.secondText << row.cutLength << row.count << row.cost << row.operationId << row.time;
+      for (size_t i = 0; i < written.cutRows.size(); ++i) {
+        const SheetMetalCutRow& row = written.cutRows[i];
+        writer << names[i] << secondTexts[i] << row.cutLength << row.count << row.cost << row.operationId << row.time;
+      }
     }
     bare->Seek(zero, STREAM_SEEK_SET, nullptr);
     {
@@ -112,9 +120,10 @@ void BM_SheetMetalBaselineRecord(benchmark::State& state) {
       int32_t count = 0;
       reader >> count;
       SheetMetalCutRow row;
+      CString name, secondText;
       double sum = 0.0;
       for (int32_t i = 0; i < count; ++i) {
-        reader >> row.name >> row.secondText >> row.cutLength >> row.count >> row.cost >> row.operationId >> row.time;
+        reader >> name >> secondText >> row.cutLength >> row.count >> row.cost >> row.operationId >> row.time;
         sum += row.cutLength;
       }
       benchmark::DoNotOptimize(sum);

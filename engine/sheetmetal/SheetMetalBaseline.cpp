@@ -241,8 +241,13 @@ mvuStreamWriter& SheetMetalBaseline::Write(mvuStreamWriter& writer) {
   {
     // Thousands of rows: written straight into the writer's block.
     mvuStreamWriter::Run run(writer);
-    for (const SheetMetalCutRow& row : cutRows)
-      run << row.name << row.secondText << row.cutLength << row.count << row.cost << row.operationId << row.time;
+    // Each text passes through one string whose room is kept: no heap string per row.
+    CString name, secondText;
+    for (const SheetMetalCutRow& row : cutRows) {
+      name.AssignUnits(row.name.view().data(), static_cast<int>(row.name.view().size()));
+      secondText.AssignUnits(row.secondText.view().data(), static_cast<int>(row.secondText.view().size()));
+      run << name << secondText << row.cutLength << row.count << row.cost << row.operationId << row.time;
+    }
   }
   writer << static_cast<int32_t>(operationRates.size());
   for (const auto& [operation, rate] : operationRates) writer << operation << rate;
@@ -285,9 +290,12 @@ mvuStreamReader& SheetMetalBaseline::Read(mvuStreamReader& reader) {
   cutRows.reserve(cutRows.size() + static_cast<size_t>(rowCount));
   {
     mvuStreamReader::Run run(reader);
+    CString name, secondText;
     for (int32_t i = 0; i < rowCount; ++i) {
       SheetMetalCutRow& row = cutRows.emplace_back();
-      run >> row.name >> row.secondText >> row.cutLength >> row.count >> row.cost >> row.operationId >> row.time;
+      run >> name >> secondText >> row.cutLength >> row.count >> row.cost >> row.operationId >> row.time;
+      row.name.Assign(name.view());
+      row.secondText.Assign(secondText.view());
     }
   }
   const int32_t rateCount = ReadBaselineCount(reader, u"operation rate", 12);

@@ -15,8 +15,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "MaterialData.h"
@@ -30,9 +32,42 @@ namespace Weldment {
 
 class SheetMetalTemplateInterface;
 
+// A cut row's text. Names of up to kInline units (cut-path and operation names) are kept in the row
+// itself, so that reading a baseline of thousands of rows makes no heap string per row; a longer text
+// is kept in a CString.
+class SheetMetalCutRowText {
+ public:
+  static constexpr int kInline = 23;
+  SheetMetalCutRowText() = default;
+  SheetMetalCutRowText(const CString& text) { Assign(text.view()); }
+  SheetMetalCutRowText(const char16_t* text) { Assign(text ? std::u16string_view(text) : std::u16string_view()); }
+  void Assign(std::u16string_view text) { AssignUnits(text.data(), static_cast<int>(text.size())); }
+  void AssignUnits(const char16_t* units, int count) {
+    m_length = count;
+    if (count <= kInline) {
+      if (count > 0) std::memcpy(m_inline, units, static_cast<size_t>(count) * sizeof(char16_t));
+      m_long.Empty();
+    } else {
+      m_long.AssignUnits(units, count);
+    }
+  }
+  std::u16string_view view() const {
+    return m_length <= kInline ? std::u16string_view(m_inline, static_cast<size_t>(m_length)) : m_long.view();
+  }
+  CString str() const { return CString(view()); }
+  friend bool operator==(const SheetMetalCutRowText& a, const SheetMetalCutRowText& b) { return a.view() == b.view(); }
+  friend bool operator==(const SheetMetalCutRowText& a, std::u16string_view b) { return a.view() == b; }
+  friend bool operator==(const SheetMetalCutRowText& a, const char16_t* b) { return a.view() == std::u16string_view(b); }
+
+ private:
+  int32_t m_length = 0;
+  char16_t m_inline[kInline] = {};
+  CString m_long;
+};
+
 struct SheetMetalCutRow {
-  CString name;
-  CString secondText;
+  SheetMetalCutRowText name;
+  SheetMetalCutRowText secondText;
   double cutLength = 0.0;  // template length unit
   double cost = 0.0;       // the cut map's total under the name
   double time = 0.0;       // minutes

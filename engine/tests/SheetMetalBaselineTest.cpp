@@ -189,6 +189,33 @@ TEST(SheetMetalBaseline, WritesTheGoldenRecordAndReadsItBack) {
   EXPECT_EQ(read.GetOperationRate(9), 0.0);
 }
 
+// Cut-row texts are kept in the row up to an inline size and in a string beyond it: both sides of the
+// limit, the empty text and a row whose long text is replaced by a short one read back as written.
+TEST(SheetMetalBaseline, CutRowTextsOfEveryLengthReadBackAsWritten) {
+  const std::u16string limit(SheetMetalCutRowText::kInline, u'x');
+  const std::u16string beyond = limit + u"y";
+  const std::u16string longName = u"Cut path of the outer contour and its four corner reliefs";
+  auto written = SmallBaseline();
+  written->cutRows = {{u"", u"Laser", 1, 1, 1, 1, 1},
+                      {limit.c_str(), beyond.c_str(), 2, 2, 2, 2, 2},
+                      {longName.c_str(), u"", 3, 3, 3, 3, 3}};
+  SheetMetalCutRowText reused(longName.c_str());
+  reused.Assign(u"Short");
+  written->cutRows.push_back({reused, CString(beyond.c_str()), 4, 4, 4, 4, 4});
+  Archive archive;
+  written->Write(archive.Writer());
+  auto stream = Versioned(15, archive.Bytes());
+  SheetMetalBaseline read;
+  read.Read(stream->Reader());
+  ASSERT_EQ(read.cutRows.size(), 4u);
+  EXPECT_EQ(read.cutRows, written->cutRows);
+  EXPECT_EQ(read.cutRows[1].name, limit);
+  EXPECT_EQ(read.cutRows[1].secondText, beyond);
+  EXPECT_EQ(read.cutRows[2].name, longName);
+  EXPECT_EQ(read.cutRows[3].name, u"Short");
+  EXPECT_EQ(read.cutRows[3].name.str(), CString(u"Short"));
+}
+
 TEST(SheetMetalBaseline, AVersion14RecordEndsWithTheRatesAndShowsItsCosts) {
   Bytes record = Fixture("small-v15.hex");
   record.pop_back();  // field 32

@@ -168,9 +168,7 @@ bool HostDocument::FindComponent(long configId, const CString& namePath, ModelCo
   const ModelConfiguration* config = m_description.FindConfiguration(configId);
   std::vector<CString> parts = SplitPath(namePath);
   for (size_t i = 0; config && i < parts.size(); ++i) {
-    const ModelComponent* match = nullptr;
-    for (const auto& c : config->components)
-      if (c.name == parts[i]) match = &c;
+    const ModelComponent* match = doc->ComponentNamed(*config, parts[i]);
     if (!match) return false;
     if (i + 1 == parts.size()) {
       *found = *match;
@@ -187,6 +185,34 @@ bool HostDocument::FindComponent(long configId, const CString& namePath, ModelCo
     doc = sub;
   }
   return false;
+}
+
+const ModelComponent* HostDocument::ComponentNamed(const ModelConfiguration& config, const CString& name) {
+  const std::vector<ModelComponent>& components = config.components;
+  constexpr size_t kIndexedFrom = 32;  // a short list is scanned
+  if (components.size() < kIndexedFrom) {
+    const ModelComponent* match = nullptr;
+    for (const auto& c : components)
+      if (c.name == name) match = &c;
+    return match;
+  }
+  ComponentIndex& index = m_componentIndex[&config];
+  if (index.stamp != m_changeStamp || index.first != components.data() || index.count != components.size()) {
+    index.stamp = m_changeStamp;
+    index.first = components.data();
+    index.count = components.size();
+    index.byName.clear();
+    for (size_t i = 0; i < components.size(); ++i) index.byName[components[i].name.str()] = i;  // the last wins
+  }
+  const auto it = index.byName.find(name.view());
+  if (it != index.byName.end() && it->second < components.size() && components[it->second].name == name)
+    return &components[it->second];
+  // A name changed in place without a note of the edit: the list itself answers.
+  const ModelComponent* match = nullptr;
+  for (const auto& c : components)
+    if (c.name == name) match = &c;
+  if (match) index.stamp = 0;
+  return match;
 }
 
 HRESULT HostDocument::SetComponentConfiguration(const CString& name, const CString& configuration) {

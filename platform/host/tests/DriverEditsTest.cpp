@@ -169,6 +169,43 @@ TEST_F(HostDocumentDriverEdits, AssemblyEditsRaiseTheirNotificationsInHostOrder)
   AtlUnadvise(static_cast<IMorvApp*>(app.p), DMorvhostEvents::kIID, appCookie);
 }
 
+// An assembly of more components than are scanned one by one is searched through an index by name, which
+// follows the edits: added, renamed, deleted, and a name changed in place without a note of the edit.
+TEST_F(HostDocumentDriverEdits, ComponentsOfALargeAssemblyAreFoundByNameThroughItsEdits) {
+  hosttest::ScratchFolder folder;
+  host::TestModelBuilder b;
+  b.Block("Plate", {0, 0, 0}, {0.1, 0.1, 0.01});
+  std::string error;
+  ASSERT_TRUE(DocumentFile::Write(b.Part(), folder.Path("plate.mrvprt"), error)) << error;
+  ModelDescription assembly;
+  assembly.type = mrvDocASSEMBLY;
+  assembly.activeConfiguration = u"Default";
+  ModelConfiguration configuration;
+  configuration.name = u"Default";
+  configuration.id = 1;
+  assembly.configurations.push_back(configuration);
+  CComPtr<HostDocument> doc = Open(assembly, DAssemblyDocEvents::kIID);
+  for (int i = 1; i <= 100; ++i)
+    ASSERT_EQ(doc->AddComponent(CString::FromUtf8("plate-" + std::to_string(i)), folder.Path("plate.mrvprt")), S_OK);
+  auto found = [&](const char16_t* name) {
+    CComPtr<IComponent> component;
+    return doc->GetComponentByName(CComBSTR(name), &component) == S_OK && component;
+  };
+  EXPECT_TRUE(found(u"plate-1"));
+  EXPECT_TRUE(found(u"plate-100"));
+  EXPECT_FALSE(found(u"plate-101"));
+  ASSERT_EQ(doc->RenameComponent(u"plate-50", u"base-50"), S_OK);
+  EXPECT_FALSE(found(u"plate-50"));
+  EXPECT_TRUE(found(u"base-50"));
+  ASSERT_EQ(doc->DeleteComponent(u"plate-7"), S_OK);
+  EXPECT_FALSE(found(u"plate-7"));
+  EXPECT_TRUE(found(u"plate-8"));
+  doc->Description().configurations[0].components[0].name = u"moved-1";
+  EXPECT_FALSE(found(u"plate-1"));
+  EXPECT_TRUE(found(u"moved-1"));
+  EXPECT_TRUE(found(u"plate-2"));
+}
+
 // Selecting a feature with its patterns takes every pattern seeded by it; deleting the selection deletes
 // those features (each raising what deleting raises) and keeps what cannot be deleted selected.
 TEST_F(HostDocumentDriverEdits, SelectionWithPatternsIsDeletedAsTheUserWould) {

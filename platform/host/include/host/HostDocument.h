@@ -144,6 +144,8 @@ class PLATFORM_API HostDocument final
   // Component `namePath` ("a-1/b-2") of configuration `configId`, following sub-assemblies through
   // their documents. False when there is none.
   bool FindComponent(long configId, const CString& namePath, ModelComponent* found, CComPtr<HostDocument>* owner);
+  // The last component of `config` (one of this document's configurations) named `name`, or null.
+  const ModelComponent* ComponentNamed(const ModelConfiguration& config, const CString& name);
   // The components directly under `namePath` ("" = the root) with their "/"-paths.
   std::vector<CString> ComponentChildren(long configId, const CString& namePath);
   // The saved files of the documents this one references, directly or through sub-assemblies, each
@@ -325,6 +327,15 @@ class PLATFORM_API HostDocument final
   bool m_closed = false;
   unsigned m_generation = 0;
   long m_changeStamp = 1;
+  // Component positions by name, per configuration: a walk asks for each of thousands of components by
+  // name. Rebuilt when the document changed or the list moved or changed its length since it was made.
+  struct ComponentIndex {
+    long stamp = 0;
+    const ModelComponent* first = nullptr;
+    size_t count = 0;
+    std::map<std::u16string, size_t, std::less<>> byName;
+  };
+  std::map<const ModelConfiguration*, ComponentIndex> m_componentIndex;
   std::map<std::string, LiveEntity> m_entities;
   std::map<std::string, CComPtr<IStream>> m_openStreams;  // streams opened for writing, by name
   std::vector<SelectedItem> m_selection;

@@ -35,6 +35,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "../KeyboardLayout.h"
 #include "../draw/GdiObjects.h"
@@ -66,6 +67,11 @@ struct Connection {
   xcb_connection_t* conn = nullptr;
   xcb_screen_t* screen = nullptr;
   xcb_visualtype_t* visual = nullptr;
+  // Set when the screen takes the surface's pixels as they are (32-bit xRGB, the host's byte order):
+  // the present puts them with plain PutImage requests instead of going through Cairo.
+  xcb_gcontext_t putGc = 0;
+  uint32_t putLimit = 0;           // bytes of pixels in one PutImage request
+  std::vector<uint32_t> putStrip;  // a strip's rows when the rectangle is narrower than the surface
   DWORD threadId = 0;
   HWND relay = nullptr;
   HHOOK hook = nullptr;
@@ -332,16 +338,71 @@ POINT ShownOffset(HWND hwnd, const Shown& w) {
   return POINT{o.x - wr.left, o.y - wr.top};
 }
 
+// Whether the screen's root visual and ZPixmap format hold the surface's pixels unchanged: depth 24 in 32
+// bits, red, green and blue masks of xRGB, padded to 32 bits, in the host's byte order.
+bool TakesSurfacePixels(const xcb_setup_t* setup, const xcb_screen_t* screen, const xcb_visualtype_t* visual) {
+  const uint16_t probe = 1;
+  const bool littleEndian = *reinterpret_cast<const uint8_t*>(&probe) == 1;
+  if (setup->image_byte_order != (littleEndian ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST)) return false;
+  if (screen->root_depth != 24 || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR || visual->red_mask != 0xFF0000u ||
+      visual->green_mask != 0xFF00u || visual->blue_mask != 0xFFu)
+    return false;
+  for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+    if (f.data->depth == 24) return f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
+  return false;
+}
+
+// One big PutImage of a whole frame took the server about five times as long as the same pixels in
+// requests of 256 kB.
+void SetUpDirectPut(Connection& c) {
+  if (!TakesSurfacePixels(xcb_get_setup(c.conn), c.screen, c.visual)) return;
+  constexpr uint32_t kStripBytes = 256 * 1024;
+  constexpr uint32_t kRequestHeader = 24;
+  const uint64_t maxRequest = uint64_t(xcb_get_maximum_request_length(c.conn)) * 4;
+  if (maxRequest <= kRequestHeader + 4) return;
+  c.putLimit = uint32_t(std::min<uint64_t>(kStripBytes, maxRequest - kRequestHeader));
+  c.putGc = xcb_generate_id(c.conn);
+  const uint32_t noExposures[] = {0};
+  xcb_create_gc(c.conn, c.putGc, c.screen->root, XCB_GC_GRAPHICS_EXPOSURES, noExposures);
+}
+
+// Rows [r.top, r.bottom) of columns [r.left, r.right) of the surface to the window at `to`, in PutImage
+// requests of at most c.putLimit bytes. Full-width rows go straight from the surface.
+void PutRows(Connection& c, xcb_window_t window, const uint32_t* px, int stride, RECT r, POINT to) {
+  const int width = r.right - r.left;
+  const size_t rowBytes = size_t(width) * 4;
+  const int strip = int(std::max<size_t>(1, c.putLimit / rowBytes));
+  const bool contiguous = r.left == 0 && width == stride;
+  for (int top = r.top; top < r.bottom; top += strip) {
+    const int rows = std::min(strip, int(r.bottom - top));
+    const uint32_t* from = px + size_t(top) * size_t(stride) + size_t(r.left);
+    if (!contiguous) {
+      c.putStrip.resize(size_t(width) * size_t(rows));
+      for (int y = 0; y < rows; ++y)
+        std::memcpy(c.putStrip.data() + size_t(y) * size_t(width), from + size_t(y) * size_t(stride), rowBytes);
+      from = c.putStrip.data();
+    }
+    xcb_put_image(c.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, window, c.putGc, uint16_t(width), uint16_t(rows),
+                  int16_t(to.x), int16_t(to.y + (top - r.top)), 0, 24, uint32_t(rowBytes * size_t(rows)),
+                  reinterpret_cast<const uint8_t*>(from));
+  }
+}
+
 // Copies a rectangle of the window's surface (window coordinates) to its X window.
-void CopyToScreen(HWND hwnd, Shown& w, RECT r) {
+void CopyToScreen(Connection& c, HWND hwnd, Shown& w, RECT r) {
   if (!w.mapped || !w.surface) return;
   const POINT off = ShownOffset(hwnd, w);
   draw::paint::ReadSurface(hwnd, [&](const uint32_t* px, int stride, int width, int height) {
-    r.left = std::max<LONG>(r.left, 0);
-    r.top = std::max<LONG>(r.top, 0);
+    // A framed window's X window shows its client area only: the frame's pixels are not sent.
+    r.left = std::max<LONG>(r.left, std::max<LONG>(off.x, 0));
+    r.top = std::max<LONG>(r.top, std::max<LONG>(off.y, 0));
     r.right = std::min<LONG>(r.right, width);
     r.bottom = std::min<LONG>(r.bottom, height);
     if (r.right <= r.left || r.bottom <= r.top) return;
+    if (c.putGc) {
+      PutRows(c, w.xid, px, stride, r, POINT{r.left - off.x, r.top - off.y});
+      return;
+    }
     cairo_surface_t* src = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(px)), CAIRO_FORMAT_RGB24, width, height, stride * 4);
     cairo_t* cr = cairo_create(w.surface);
@@ -366,7 +427,7 @@ void Present(Connection& c) {
     c.presentArmed = false;
   }
   for (auto& [hwnd, r] : dirty)
-    if (auto it = c.shown.find(hwnd); it != c.shown.end()) CopyToScreen(hwnd, it->second, r);
+    if (auto it = c.shown.find(hwnd); it != c.shown.end()) CopyToScreen(c, hwnd, it->second, r);
   xcb_flush(c.conn);
 }
 
@@ -503,7 +564,7 @@ void HandleEvent(Connection& c, xcb_generic_event_t* ev) {
       if (!w) return;
       // From the surface: WM_PAINT comes only for what the layer itself finds invalid.
       const POINT off = ShownOffset(hwnd, *w);
-      CopyToScreen(hwnd, *w, RECT{e->x + off.x, e->y + off.y, e->x + off.x + e->width, e->y + off.y + e->height});
+      CopyToScreen(c, hwnd, *w, RECT{e->x + off.x, e->y + off.y, e->x + off.x + e->width, e->y + off.y + e->height});
       xcb_flush(c.conn);
       return;
     }
@@ -862,6 +923,7 @@ void Release(Connection* c) {
     if (c->conn) xcb_destroy_window(c->conn, w.xid);
   }
   for (xcb_generic_event_t* ev : c->incoming) std::free(ev);
+  if (c->conn && c->putGc) xcb_free_gc(c->conn, c->putGc);
   if (c->conn && c->clipWindow) xcb_destroy_window(c->conn, c->clipWindow);
   if (c->compose) xkb_compose_state_unref(c->compose);
   if (c->composeTable) xkb_compose_table_unref(c->composeTable);
@@ -900,6 +962,7 @@ bool WindowSystem::UseLiveDisplay(const char* displayName, std::string* error) {
         break;
       }
   if (!c->visual) return fail(c, "the X screen has no usable visual");
+  SetUpDirectPut(*c);
   if (!SetUpKeyboard(*c)) return fail(c, "the X display has no keyboard extension (XKB)");
   c->wmProtocols = Atom(c->conn, "WM_PROTOCOLS");
   c->wmDelete = Atom(c->conn, "WM_DELETE_WINDOW");
