@@ -107,6 +107,14 @@ bool AerIsTableId(int id) {
          id == 132;
 }
 
+// A workbook already closed (or never opened) has nothing to discard.
+void AerCloseUnsaved(mvuExcelWorkbook& workbook) {
+  try {
+    workbook.CloseWorkbookWithoutSaving();
+  } catch (const mrv::office::OfficeError&) {
+  }
+}
+
 }  // namespace
 
 // ---- table writers ----
@@ -523,13 +531,18 @@ bool AssemblyExcelReport::FillBaselineSide(AssemblyBaseline* baseline, mvuExcelW
   return FillSide(false, nullptr, rows, baseline != nullptr, workbook, values, tags);
 }
 
+std::unique_ptr<mvuExcelWorkbook> AssemblyExcelReport::MakeWorkbook(const CString& templatePath) {
+  return std::make_unique<mvuExcelWorkbook>(templatePath, 1);
+}
+
 bool AssemblyExcelReport::Generate(const CString& templatePath, const CString& outputPath, double /*cost*/,
                                    bool closeWhenDone) {
   if (templatePath.IsEmpty() || outputPath.IsEmpty()) {
     ShowMessage(kAerNoPath, CString());
     return false;
   }
-  mvuExcelWorkbook workbook(templatePath, 1);
+  const std::unique_ptr<mvuExcelWorkbook> book = MakeWorkbook(templatePath);
+  mvuExcelWorkbook& workbook = *book;
   if (!workbook.Connect()) {
     ShowMessage(kAerNoProgram, CString());
     return false;
@@ -544,10 +557,15 @@ bool AssemblyExcelReport::Generate(const CString& templatePath, const CString& o
     const bool saved = workbook.RefreshAndSaveAs(outputPath);
     if (alertsChanged) workbook.SetDisplayAlerts(true);
     // Without the copy the open workbook is the template itself: it is never filled nor saved.
-    if (!saved || !workbook.OpenWorkbook(outputPath)) {
-      workbook.CloseWorkbookWithoutSaving();
+    AerCloseUnsaved(workbook);
+    if (!saved) {
       workbook.Quit();
       ShowMessage(kAerNotSaved, CString());
+      return false;
+    }
+    if (!workbook.OpenWorkbook(outputPath)) {
+      workbook.Quit();
+      ShowMessage(kAerNoTemplate, outputPath);
       return false;
     }
     currentValues.clear();
@@ -555,7 +573,7 @@ bool AssemblyExcelReport::Generate(const CString& templatePath, const CString& o
     auto* assembly = dynamic_cast<AssemblyInterface*>(owner);
     AssemblyConfigInterface* configuration = assembly ? assembly->GetCurrentConfiguration() : nullptr;
     if (!configuration) {
-      workbook.CloseWorkbookWithoutSaving();
+      AerCloseUnsaved(workbook);
       workbook.Quit();
       return false;
     }
@@ -575,16 +593,16 @@ bool AssemblyExcelReport::Generate(const CString& templatePath, const CString& o
       ShowMessage(kAerNotSaved, CString());
       result = false;
     }
-    if (!closeWhenDone) workbook.SetUserControl(true);
+    workbook.SetUserControl(!closeWhenDone);
     if (closeWhenDone) {
-      workbook.CloseWorkbookWithoutSaving();
+      workbook.CloseWorkbook();
       if (workbook.GetWorkbookCount() == 0) workbook.Quit();
       else workbook.SetVisible(true);
     }
     return result;
   } catch (const std::exception&) {
     // The open workbook is the report's copy, never the template.
-    workbook.CloseWorkbookWithoutSaving();
+    AerCloseUnsaved(workbook);
     workbook.Quit();
     return false;
   }

@@ -103,6 +103,10 @@ void PartExcelReport::SetData(HMODULE resources, PartInterface* owningPart, cons
   if (&second != &secondPlaceholders) secondPlaceholders = second;
 }
 
+std::unique_ptr<mvuExcelWorkbook> PartExcelReport::MakeWorkbook(const CString& templatePath) {
+  return std::make_unique<mvuExcelWorkbook>(templatePath, 1);
+}
+
 bool PartExcelReport::Generate(const CString& templatePath, const CString& outputPath, double value,
                                bool closeWhenDone, int detailFlag) {
   showDetails = detailFlag;
@@ -110,12 +114,14 @@ bool PartExcelReport::Generate(const CString& templatePath, const CString& outpu
     ShowMessage(kBookNoOutputText, CString());
     return false;
   }
-  mvuExcelWorkbook workbook(templatePath, 1);
+  const std::unique_ptr<mvuExcelWorkbook> book = MakeWorkbook(templatePath);
+  mvuExcelWorkbook& workbook = *book;
   if (!workbook.Connect()) {
     ShowMessage(kBookNoApplicationText, CString());
     return false;
   }
   if (!workbook.OpenWorkbook(templatePath)) {
+    workbook.Quit();
     ShowMessage(kBookTemplateNotOpenedText, templatePath);
     return false;
   }
