@@ -59,15 +59,14 @@ int AerRemoveRows(mvuExcelWorkbook& workbook, int row, int column, int count, bo
   return std::max(row - (count - 2), 0);
 }
 
-// The rows of a table: each at the next row, a blank row inserted below it when another follows.
+// The rows of a table from the placeholder's row down: the blank rows for every row after the first are
+// inserted below it in one move of the rows underneath, as one inserted per further row would leave them.
 template <class Row, class Write>
 int AerWriteRows(mvuExcelWorkbook& workbook, const std::vector<Row>& rows, int row, int column, Write&& write) {
+  if (rows.size() > 1) workbook.InsertRows(row, column, static_cast<int>(rows.size() - 1));
   int at = row;
-  bool first = true;
   for (const Row& item : rows) {
-    if (!first) workbook.InsertRow(at - 1, column);
     write(item, at);
-    first = false;
     ++at;
   }
   return at;

@@ -47,6 +47,11 @@ class RecordingExcelWorkbook : public mvuExcelWorkbook {
     const Nested nested(m_depth);
     mvuExcelWorkbook::InsertRow(row, column);
   }
+  void InsertRows(int row, int column, int count) override {
+    Cells();
+    const Nested nested(m_depth);
+    mvuExcelWorkbook::InsertRows(row, column, count);
+  }
   void DeleteRow(int row, int column) override {
     Cells();
     const Nested nested(m_depth);

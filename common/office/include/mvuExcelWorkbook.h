@@ -68,6 +68,8 @@ class mvuExcelWorkbook {
   virtual void SetCellText(int row, int column, const CString& text);
   // An empty row at the 0-based row; it and the rows below move down.
   virtual void InsertRow(int row, int column);
+  // `count` empty rows below the 0-based row, in one move of the rows below (as `count` InsertRow calls).
+  virtual void InsertRows(int row, int column, int count);
   // The whole 1-based row goes; the rows below move up.
   virtual void DeleteRow(int row, int column);
   virtual void GetUsedRangeSize(long& rows, long& columns);
