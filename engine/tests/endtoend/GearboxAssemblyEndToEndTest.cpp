@@ -437,19 +437,34 @@ TEST(GearboxAssembly, PublishesItsWordAndExcelReportsFromTheShippedTemplatesWith
   ServeMessages();
   ASSERT_NEAR(fit->GetCost(), 30.0, 1e-9);
 
+  // The shaft is bought in at 25.00 a part, entered as the user enters it on the assembly's component row;
+  // recosting the assembly keeps it purchased.
+  Weldment::PartInterface* shaft = nullptr;
+  for (Weldment::ModelInterface* component : configuration->GetDistinctParts())
+    if (NameOf(*component).rfind("Shaft", 0) == 0) shaft = dynamic_cast<Weldment::PartInterface*>(component);
+  ASSERT_TRUE(shaft);
+  shaft->SetCustomCost(25.0, Weldment::AssemblyCostEntered);
+  shaft->SetComponentCostSource(Weldment::AssemblyCostEntered);
+  assembly->RecostCurrentConfiguration();
+  ServeMessages();
+  ASSERT_EQ(shaft->GetCostingMode(), 1);
+
   // The baseline of this costing; then the operation takes twice as long and the assembly is recosted.
   assembly->SetBaseline();
   Weldment::AssemblyBaseline* baseline = assembly->GetBaseline();
   ASSERT_TRUE(baseline);
   // The engine as it ships installs the report builder: the baseline kept the builder's rows.
   EXPECT_EQ(baseline->GetTopPartRows().size(), 3u);
-  EXPECT_EQ(baseline->GetCostedPartRows().size(), 3u);
+  EXPECT_EQ(baseline->GetCostedPartRows().size(), 2u);
+  ASSERT_EQ(baseline->GetPurchasedPartRows().size(), 1u);
+  EXPECT_NEAR(baseline->GetPurchasedPartRows().front().unitCost, 25.0, 1e-9);
   const double baselineTotal = baseline->GetTotalCost();
   fit->SetTimeSeconds(3600.0);
   assembly->RecostCurrentConfiguration();
   ServeMessages();
   const double total = configuration->GetTotalCost();
   EXPECT_NEAR(total - baselineTotal, 30.0, 1e-6);
+  EXPECT_EQ(shaft->GetCostingMode(), 1);
 
   Weldment::ReportOptions* options = assembly->GetReportOptions();
   ASSERT_TRUE(options);
@@ -502,6 +517,10 @@ TEST(GearboxAssembly, PublishesItsWordAndExcelReportsFromTheShippedTemplatesWith
     EXPECT_NE(text.find(Number(baselineTotal)), std::string::npos) << run.output << " shows the baseline's total";
     EXPECT_NE(text.find("N/A"), std::string::npos) << run.output << ": a quantity that is no number has no price";
     for (const std::string& gone : run.absent) EXPECT_EQ(text.find(gone), std::string::npos) << run.output << ": " << gone;
+    if (run.quote == 0) {
+      EXPECT_NE(text.find("Purchased parts"), std::string::npos) << run.output << ": the bought-in shaft's table";
+      EXPECT_NE(text.find(Number(25.0)), std::string::npos) << run.output << ": the shaft's price";
+    }
   }
 
   // A part whose total the user overrode counts with that total, and the report's total and shares are
