@@ -18,6 +18,7 @@
 #include "AssemblyDoc.h"
 #include "BenchAssemblyHost.h"
 #include "BenchPartHost.h"
+#include "BenchReports.h"
 #include "ConfigurationData.h"
 #include "PartInterface.h"
 #include "ProgressThread.h"
@@ -31,15 +32,6 @@ namespace {
 
 typedef std::chrono::steady_clock Clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-class NothingFigures : public Weldment::ConfigurationData {
- public:
-  NothingFigures() : ConfigurationData(1, nullptr) {}
-  double GetMaterialCost() override { return 0.0; }
-  double GetManufacturingCost() override { return 0.0; }
-  double GetMarkUpCost() override { return 0.0; }
-  double GetOperationsCost() override { return 0.0; }
-};
 
 // A part whose costing finds no body to cost.
 class EmptyPart : public Weldment::PartInterface {
@@ -60,7 +52,7 @@ class EmptyPart : public Weldment::PartInterface {
   bool HasConfigurationCost() override { return true; }
 
   CString key;
-  NothingFigures figures;
+  benchreports::ZeroCostFigures figures;
   long costings = 0;
   bool geometryCancel = false, cancelRequested = false;
 };

@@ -10,16 +10,13 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "BenchPartHost.h"
+#include "BenchReports.h"
 #include "BenchRounds.h"
 #include "BodyInterface.h"
 #include "ConfigurationData.h"
@@ -34,29 +31,16 @@
 
 #include "../engine/tests/FakeBridge.h"
 #include "../engine/tests/NeutralBody.h"
-#include "base/TempFiles.h"
 #include "com/MemoryStream.h"
 #include "office/ExcelApplication.h"
-#include "office/ExcelWorkbook.h"
-#include "office/ExcelWorksheet.h"
 #include "office/Package.h"
 #include "office/WordApplication.h"
-#include "office/WordDocument.h"
 #include "ui/res/Resources.h"
 
 namespace {
 
 using namespace mrv::office;
-using Clock = std::chrono::steady_clock;
-
-template <typename Run>
-double Seconds(Run run) {
-  const auto start = Clock::now();
-  run();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-CComVariant Int(int value) { return CComVariant(value, VT_INT); }
+using namespace benchreports;
 
 // A machined body with a cost and a name of its own.
 class ReportBody : public NeutralBody {
@@ -128,95 +112,6 @@ struct Setting {
   FakeBridge bridge;
 };
 
-CString ShippedTemplate(const char* name, const char* extension) {
-  const char* root = std::getenv("MRV_SOURCE_DIR");
-  const CString path = mrv::CreateUniqueTempFile(CString::FromUtf8(extension), u"bch");
-  Package::FromFolder(CString::FromUtf8(std::string(root ? root : ".") + "/resources/reports/" + name)).Write(path);
-  return path;
-}
-
-struct Cell {
-  int row, column;
-  CString text;
-};
-
-std::vector<Cell> CellsOf(const CString& path) {
-  std::vector<Cell> cells;
-  mvuExcelWorkbook book(path, 0);
-  if (!book.ConnectAndOpen()) return cells;
-  long rows = 0, columns = 0;
-  book.GetUsedRangeSize(rows, columns);
-  for (int r = 1; r <= rows; ++r)
-    for (int c = 1; c <= columns; ++c) {
-      CString text = book.GetCellText(r, c);
-      if (!text.IsEmpty()) cells.push_back({r, c, std::move(text)});
-    }
-  book.Quit();
-  return cells;
-}
-
-void WriteCellsBare(const CString& templatePath, const std::vector<Cell>& cells, const CString& output) {
-  auto application = ExcelApplication::Start();
-  auto workbook = application->Workbooks().Open(templatePath);
-  auto sheet = workbook->Sheet(1);
-  for (const Cell& cell : cells)
-    sheet->Range(mvuExcelWorkbook::GetCellAddress(cell.row, cell.column)).PutValue(CComVariant(cell.text));
-  workbook->SaveAs(CComVariant(output), MissingArgument(), MissingArgument());
-  workbook->Close(CComVariant(false), MissingArgument(), MissingArgument());
-}
-
-std::vector<CString> PlaceholdersOf(const CString& templatePath) {
-  const std::string xml = Package::Read(templatePath).Get("word/document.xml");
-  std::set<std::string> found;
-  const std::regex placeholder("&lt;[A-Za-z0-9_]+/&gt;");
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), placeholder); it != std::sregex_iterator(); ++it) {
-    const std::string text = it->str();
-    found.insert("<" + text.substr(4, text.size() - 9) + "/>");
-  }
-  std::vector<CString> texts;
-  for (const std::string& text : found) texts.push_back(CString::FromUtf8(text));
-  return texts;
-}
-
-void EditDocumentBare(const CString& templatePath, const std::vector<CString>& placeholders, int bodies,
-                      const CString& output) {
-  const CComVariant missing = MissingArgument();
-  auto application = WordApplication::Start();
-  const int slash = templatePath.ReverseFind(u'/');
-  application->ChangeFileOpenDirectory(templatePath.Left(slash + 1));
-  auto document = application->Documents().Add(CComVariant(templatePath.Mid(slash + 1)));
-  WordSelection& selection = document->Selection();
-  int tag = 0;
-  for (const CString& text : placeholders) {
-    for (int counter = 0; selection.Find().Execute(text, false, 1); ++counter) {
-      selection.Delete(missing, missing);
-      CString name;
-      name.Format(u"t%d_%d", tag, counter);
-      document->Bookmarks().Add(name);
-    }
-    ++tag;
-  }
-  const auto tagOf = [&](const char16_t* placeholder) {
-    const auto at = std::find(placeholders.begin(), placeholders.end(), CString(placeholder));
-    CString name;
-    name.Format(u"t%d_0", static_cast<int>(at - placeholders.begin()));
-    return name;
-  };
-  selection.GoTo(Int(kWdGoToBookmark), missing, missing, CComVariant(tagOf(u"<part_BodyCostTbl/>")));
-  selection.MoveDown(Int(kWdLine), missing, missing);
-  for (int row = 0; row < bodies; ++row) {
-    for (const char16_t* text : {u"Body", u"Machining", u"Machining", u"12.50", u"frame.mrvcts"}) {
-      selection.PutText(text);
-      selection.MoveRight(Int(kWdCell), missing, missing);
-    }
-  }
-  selection.GoTo(Int(kWdGoToBookmark), missing, missing, CComVariant(tagOf(u"<baseline_section_start/>")));
-  selection.EndKey(Int(kWdStory), Int(kWdExtend));
-  selection.Delete(missing, missing);
-  document->SaveAs(CComVariant(output), CComVariant(static_cast<int>(kWdFormatDocumentDefault)));
-  document->Close(missing, missing, missing);
-}
-
 void BM_PartReportDocument(benchmark::State& state) {
   static Setting setting;
   const int bodies = static_cast<int>(state.range(0));
@@ -240,7 +135,10 @@ void BM_PartReportDocument(benchmark::State& state) {
   const std::vector<CString> placeholders = PlaceholdersOf(templatePath);
   double bare = 1e9;
   for (int run = 0; run < 3; ++run)
-    bare = std::min(bare, Seconds([&] { EditDocumentBare(templatePath, placeholders, bodies, bareOutput); }));
+    bare = std::min(bare, Seconds([&] {
+                      EditDocumentBare(templatePath, placeholders, u"<part_BodyCostTbl/>",
+                                       {u"Body", u"Machining", u"Machining", u"12.50", u"frame.mrvcts"}, bodies, bareOutput);
+                    }));
   if (auto running = WordApplication::GetRunning()) running->Quit();
   state.counters["table_rows"] = static_cast<double>(rows);
   state.counters["stand_in_ms"] = bare * 1e3;

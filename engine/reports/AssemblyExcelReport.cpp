@@ -59,15 +59,14 @@ int AerRemoveRows(mvuExcelWorkbook& workbook, int row, int column, int count, bo
   return std::max(row - (count - 2), 0);
 }
 
-// The rows of a table: each at the next row, a blank row inserted below it when another follows.
+// The rows of a table from the placeholder's row down: the blank rows for every row after the first are
+// inserted below it in one move of the rows underneath, as one inserted per further row would leave them.
 template <class Row, class Write>
 int AerWriteRows(mvuExcelWorkbook& workbook, const std::vector<Row>& rows, int row, int column, Write&& write) {
+  if (rows.size() > 1) workbook.InsertRows(row, column, static_cast<int>(rows.size() - 1));
   int at = row;
-  bool first = true;
   for (const Row& item : rows) {
-    if (!first) workbook.InsertRow(at - 1, column);
     write(item, at);
-    first = false;
     ++at;
   }
   return at;
@@ -105,6 +104,14 @@ const AerCustomIds* AerCustomTable(int tableId) {
 bool AerIsTableId(int id) {
   return id == 30 || (id >= 33 && id <= 36) || (id >= 38 && id <= 48) || id == 107 || (id >= 110 && id <= 112) ||
          id == 132;
+}
+
+// A workbook already closed (or never opened) has nothing to discard.
+void AerCloseUnsaved(mvuExcelWorkbook& workbook) {
+  try {
+    workbook.CloseWorkbookWithoutSaving();
+  } catch (const mrv::office::OfficeError&) {
+  }
 }
 
 }  // namespace
@@ -523,13 +530,18 @@ bool AssemblyExcelReport::FillBaselineSide(AssemblyBaseline* baseline, mvuExcelW
   return FillSide(false, nullptr, rows, baseline != nullptr, workbook, values, tags);
 }
 
+std::unique_ptr<mvuExcelWorkbook> AssemblyExcelReport::MakeWorkbook(const CString& templatePath) {
+  return std::make_unique<mvuExcelWorkbook>(templatePath, 1);
+}
+
 bool AssemblyExcelReport::Generate(const CString& templatePath, const CString& outputPath, double /*cost*/,
                                    bool closeWhenDone) {
   if (templatePath.IsEmpty() || outputPath.IsEmpty()) {
     ShowMessage(kAerNoPath, CString());
     return false;
   }
-  mvuExcelWorkbook workbook(templatePath, 1);
+  const std::unique_ptr<mvuExcelWorkbook> book = MakeWorkbook(templatePath);
+  mvuExcelWorkbook& workbook = *book;
   if (!workbook.Connect()) {
     ShowMessage(kAerNoProgram, CString());
     return false;
@@ -544,10 +556,15 @@ bool AssemblyExcelReport::Generate(const CString& templatePath, const CString& o
     const bool saved = workbook.RefreshAndSaveAs(outputPath);
     if (alertsChanged) workbook.SetDisplayAlerts(true);
     // Without the copy the open workbook is the template itself: it is never filled nor saved.
-    if (!saved || !workbook.OpenWorkbook(outputPath)) {
-      workbook.CloseWorkbookWithoutSaving();
+    AerCloseUnsaved(workbook);
+    if (!saved) {
       workbook.Quit();
       ShowMessage(kAerNotSaved, CString());
+      return false;
+    }
+    if (!workbook.OpenWorkbook(outputPath)) {
+      workbook.Quit();
+      ShowMessage(kAerNoTemplate, outputPath);
       return false;
     }
     currentValues.clear();
@@ -555,7 +572,7 @@ bool AssemblyExcelReport::Generate(const CString& templatePath, const CString& o
     auto* assembly = dynamic_cast<AssemblyInterface*>(owner);
     AssemblyConfigInterface* configuration = assembly ? assembly->GetCurrentConfiguration() : nullptr;
     if (!configuration) {
-      workbook.CloseWorkbookWithoutSaving();
+      AerCloseUnsaved(workbook);
       workbook.Quit();
       return false;
     }
@@ -575,16 +592,16 @@ bool AssemblyExcelReport::Generate(const CString& templatePath, const CString& o
       ShowMessage(kAerNotSaved, CString());
       result = false;
     }
-    if (!closeWhenDone) workbook.SetUserControl(true);
+    workbook.SetUserControl(!closeWhenDone);
     if (closeWhenDone) {
-      workbook.CloseWorkbookWithoutSaving();
+      workbook.CloseWorkbook();
       if (workbook.GetWorkbookCount() == 0) workbook.Quit();
       else workbook.SetVisible(true);
     }
     return result;
   } catch (const std::exception&) {
     // The open workbook is the report's copy, never the template.
-    workbook.CloseWorkbookWithoutSaving();
+    AerCloseUnsaved(workbook);
     workbook.Quit();
     return false;
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "AssemblyReportData.h"
@@ -54,6 +55,10 @@ class AssemblyExcelReport : public CostReportBase {
   ReportTagIds baseTagIds;
   ReportValues currentValues;
   ReportValues baseValues;
+
+ protected:
+  // The workbook helper a run drives, on the template path (the spreadsheet program's).
+  virtual std::unique_ptr<mvuExcelWorkbook> MakeWorkbook(const CString& templatePath);
 
  private:
   void AddSideValues(const AssemblySideFigures* figures, ReportValues& values);

@@ -85,6 +85,12 @@ int BookOperationKind(int id) {
   }
 }
 
+// The blank rows a table of `count` rows needs below the placeholder's row, inserted in one move of the
+// rows underneath (as one inserted before each further row would leave them).
+void BookInsertTableRows(mvuExcelWorkbook& workbook, int a, int b, size_t count) {
+  if (count > 1) workbook.InsertRows(a, b - 1, static_cast<int>(count - 1));
+}
+
 }  // namespace
 
 void PartExcelReport::Put(Values& values, int id, const CString& text) {
@@ -103,6 +109,10 @@ void PartExcelReport::SetData(HMODULE resources, PartInterface* owningPart, cons
   if (&second != &secondPlaceholders) secondPlaceholders = second;
 }
 
+std::unique_ptr<mvuExcelWorkbook> PartExcelReport::MakeWorkbook(const CString& templatePath) {
+  return std::make_unique<mvuExcelWorkbook>(templatePath, 1);
+}
+
 bool PartExcelReport::Generate(const CString& templatePath, const CString& outputPath, double value,
                                bool closeWhenDone, int detailFlag) {
   showDetails = detailFlag;
@@ -110,12 +120,14 @@ bool PartExcelReport::Generate(const CString& templatePath, const CString& outpu
     ShowMessage(kBookNoOutputText, CString());
     return false;
   }
-  mvuExcelWorkbook workbook(templatePath, 1);
+  const std::unique_ptr<mvuExcelWorkbook> book = MakeWorkbook(templatePath);
+  mvuExcelWorkbook& workbook = *book;
   if (!workbook.Connect()) {
     ShowMessage(kBookNoApplicationText, CString());
     return false;
   }
   if (!workbook.OpenWorkbook(templatePath)) {
+    workbook.Quit();
     ShowMessage(kBookTemplateNotOpenedText, templatePath);
     return false;
   }
@@ -387,12 +399,10 @@ bool PartExcelReport::Fill(Side& side, mvuExcelWorkbook& workbook) {
 int PartExcelReport::WriteBodyCostTable(mvuExcelWorkbook& workbook, const std::vector<BaselineBodyItem>& rows,
                                         int layout, int a, int b) {
   int row = a;
+  BookInsertTableRows(workbook, a, b, rows.size());
   for (size_t n = 0; n < rows.size(); ++n) {
     const BaselineBodyItem& item = rows[n];
-    if (n > 0) {
-      workbook.InsertRow(row, b - 1);
-      ++row;
-    }
+    if (n > 0) ++row;
     int column = b;
     workbook.SetCellText(row, column++, item.name);
     if (layout == 2) workbook.SetCellText(row, column++, item.costMethodText);
@@ -418,14 +428,12 @@ int PartExcelReport::WriteBodyCostTable(mvuExcelWorkbook& workbook, const std::v
 int PartExcelReport::WriteStructuralMemberTable(mvuExcelWorkbook& workbook, const std::vector<BaselineMemberItem>& rows,
                                                 Values& values, int a, int b) {
   int row = a;
+  BookInsertTableRows(workbook, a, b, rows.size());
   int64_t count = 0;
   double length = 0.0, cost = 0.0;
   for (size_t n = 0; n < rows.size(); ++n) {
     const BaselineMemberItem& item = rows[n];
-    if (n > 0) {
-      workbook.InsertRow(row, b - 1);
-      ++row;
-    }
+    if (n > 0) ++row;
     CString method = item.texts[2];
     if (method == u"Per length") method = mvuLoadString(resourceModule, kBookPerLengthText);
     else if (method == u"Per Stock Length") method = mvuLoadString(resourceModule, kBookPerStockLengthText);
@@ -452,12 +460,10 @@ int PartExcelReport::WriteStructuralMemberTable(mvuExcelWorkbook& workbook, cons
 int PartExcelReport::WriteBeadTable(mvuExcelWorkbook& workbook, const std::vector<BaselineWeldBeadItem>& rows,
                                     Values& values, int sizeId, int costId, int a, int b) {
   int row = a;
+  BookInsertTableRows(workbook, a, b, rows.size());
   double size = 0.0, cost = 0.0;
   for (size_t n = 0; n < rows.size(); ++n) {
-    if (n > 0) {
-      workbook.InsertRow(row, b - 1);
-      ++row;
-    }
+    if (n > 0) ++row;
     workbook.SetCellText(row, b, rows[n].name);
     workbook.SetCellText(row, b + 1, rows[n].kindText);
     workbook.SetCellText(row, b + 2, ReportUnitValue(12, rows[n].amount, 2));
@@ -473,12 +479,10 @@ int PartExcelReport::WriteBeadTable(mvuExcelWorkbook& workbook, const std::vecto
 int PartExcelReport::WriteSetupCostTable(mvuExcelWorkbook& workbook, const std::vector<BaselineValueItem>& rows,
                                          Values& values, int a, int b) {
   int row = a;
+  BookInsertTableRows(workbook, a, b, rows.size());
   double cost = 0.0;
   for (size_t n = 0; n < rows.size(); ++n) {
-    if (n > 0) {
-      workbook.InsertRow(row, b - 1);
-      ++row;
-    }
+    if (n > 0) ++row;
     workbook.SetCellText(row, b, rows[n].name);
     workbook.SetCellText(row, b + 1, CostText(rows[n].value));
     cost += rows[n].value;
@@ -492,15 +496,15 @@ int PartExcelReport::WriteCustomOperationTable(mvuExcelWorkbook& workbook, const
   static constexpr int kQuantityIds[] = {54, 57, 55, 56, 58, 59, 60, 61};
   static constexpr int kCostIds[] = {62, 65, 63, 64, 66, 67, 68, 69};
   int row = a;
+  BookInsertTableRows(workbook, a, b,
+                      static_cast<size_t>(std::count_if(rows.begin(), rows.end(),
+                                                        [kind](const NamedCostRecord& item) { return item.kind == kind; })));
   bool any = false;
   int64_t count = 0;
   double amount = 0.0, cost = 0.0;
   for (const NamedCostRecord& item : rows) {
     if (item.kind != kind) continue;
-    if (any) {
-      workbook.InsertRow(row, b - 1);
-      ++row;
-    }
+    if (any) ++row;
     any = true;
     CString quantity;
     if (kind == 1) quantity = ReportUnitValue(1, item.value, 2);
@@ -523,11 +527,9 @@ int PartExcelReport::WriteCustomOperationTable(mvuExcelWorkbook& workbook, const
 
 int PartExcelReport::WriteNameList(mvuExcelWorkbook& workbook, const std::vector<CString>& names, int a, int b) {
   int row = a;
+  BookInsertTableRows(workbook, a, b, names.size());
   for (size_t n = 0; n < names.size(); ++n) {
-    if (n > 0) {
-      workbook.InsertRow(row, b - 1);
-      ++row;
-    }
+    if (n > 0) ++row;
     workbook.SetCellText(row, b, names[n]);
   }
   return row + 1;

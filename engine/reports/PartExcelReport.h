@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,10 @@ class PartExcelReport : public PartReport {
   Placeholders secondPlaceholders;
   Values currentValues;
   Values baseValues;
+
+ protected:
+  // The workbook helper a run drives, on the template path (the spreadsheet program's).
+  virtual std::unique_ptr<mvuExcelWorkbook> MakeWorkbook(const CString& templatePath);
 
  private:
   struct Side {

@@ -1,5 +1,7 @@
 // The assembly reports' failures: the message each shows (or none), the answer false, the template left
 // byte for byte as it was and no word processor or spreadsheet program left running by the run.
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,8 @@
 
 #include "AssemblyCostReport.h"
 #include "AssemblyExcelReport.h"
+#include "AssemblyReportTags.h"
+#include "AssemblyTestSupport.h"
 #include "EngineTestSupport.h"
 #include "mvcMessageBox.h"
 #include "mvuTextHelpers.h"
@@ -16,6 +20,7 @@
 #include "ui/mfc/ModalRunner.h"
 
 #include "OfficeTestSupport.h"
+#include "RecordingExcelWorkbook.h"
 
 namespace assemblyreportfailurestest {
 
@@ -104,6 +109,104 @@ TEST(AssemblyExcelReport, FailuresShowTheirMessageAnswerFalseAndLeaveNothingRunn
     EXPECT_EQ(mrv::office::ExcelApplication::GetRunning(), nullptr);
     if (auto word = mrv::office::WordApplication::GetRunning()) {
       EXPECT_EQ(word->Documents().Count(), 0);
+    }
+  }
+}
+
+}  // namespace assemblyreportfailurestest
+
+namespace assemblyreportfailurestest {
+
+struct ArfAssembly : assemblytest::QuietAssembly {
+  CString& GetName(CString& name) override { return name = u"Gearbox"; }
+};
+
+// A text without its spaces and line breaks: the box wraps a message into lines at its spaces.
+CString ArfSquashed(CString text) {
+  for (char16_t blank : {u' ', u'\r', u'\n'}) text.Remove(blank);
+  return text;
+}
+
+class ArfRecordedReport : public Weldment::AssemblyExcelReport {
+ public:
+  ArfRecordedReport(std::vector<std::string>& steps, std::set<std::string> failing)
+      : m_steps(steps), m_failing(std::move(failing)) {}
+
+ protected:
+  std::unique_ptr<mvuExcelWorkbook> MakeWorkbook(const CString& templatePath) override {
+    return std::make_unique<enginetest::RecordingExcelWorkbook>(templatePath, m_steps, m_failing);
+  }
+
+ private:
+  std::vector<std::string>& m_steps;
+  std::set<std::string> m_failing;
+};
+
+TEST(AssemblyExcelReport, GenerateTakesTheWorkbookStepsInOrderAndNeverWritesTheTemplate) {
+  using Steps = std::vector<std::string>;
+  const Steps opened = {"Connect", "OpenWorkbook assembly.xltx", "SetDisplayAlerts false",
+                        "RefreshAndSaveAs report.xlsx", "SetDisplayAlerts true", "CloseWorkbookWithoutSaving",
+                        "OpenWorkbook report.xlsx"};
+  const auto then = [&](Steps more) {
+    Steps all = opened;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const Steps filledClosed = then({"cells", "GoToFirstCell", "SetAlignment 0", "SetVisible false", "Save",
+                                   "SetUserControl false", "CloseWorkbook", "GetWorkbookCount", "Quit"});
+  struct Case {
+    const char* what;
+    bool closeWhenDone;
+    bool configuration;
+    std::set<std::string> failing;
+    Steps steps;
+    bool result;
+    UINT message;  // 0: none
+  };
+  const Case cases[] = {
+      {"closed when done", true, true, {}, filledClosed, true, 0},
+      {"left open for the user", false, true, {},
+       then({"cells", "GoToFirstCell", "SetAlignment 0", "SetVisible true", "Save", "SetUserControl true"}), true, 0},
+      {"no spreadsheet program", true, true, {"Connect"}, {"Connect"}, false, 3037},
+      {"a refused save-as", true, true, {"RefreshAndSaveAs report.xlsx"},
+       {"Connect", "OpenWorkbook assembly.xltx", "SetDisplayAlerts false", "RefreshAndSaveAs report.xlsx",
+        "SetDisplayAlerts true", "CloseWorkbookWithoutSaving", "Quit"},
+       false, 3056},
+      {"no current configuration", true, false, {}, then({"CloseWorkbookWithoutSaving", "Quit"}), false, 0},
+      {"an exception mid-scan", true, true, {"cells"}, then({"cells", "CloseWorkbookWithoutSaving", "Quit"}), false,
+       0},
+      {"a failed save", true, true, {"Save"}, filledClosed, false, 3056},
+  };
+  const HMODULE resources = enginetest::EngineResources();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ArfNoPrograms clean;
+    const officetest::TempFolder folder;
+    officetest::MakeWorkbook("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>",
+                             {"&lt;assembly_costpp/&gt;"}, true)
+        .Write(folder.Path("assembly.xltx"));
+    const std::string before = officetest::ReadFile(folder.SystemPath("assembly.xltx"));
+    ArfAssembly assembly;
+    assemblytest::FakeAssemblyConfiguration configuration(1);
+    if (c.configuration) assembly.configuration = &configuration;
+    Weldment::CostReportBase tags;
+    Weldment::InitAssemblyReportTags(tags, resources, &assembly);
+    std::vector<std::string> steps;
+    ArfRecordedReport report(steps, c.failing);
+    report.Init(&assembly, resources, tags.currentIdsByTag, tags.baseIdsByTag);
+    ArfShown shown;
+    EXPECT_EQ(report.Generate(folder.Path("assembly.xltx"), folder.Path("report.xlsx"), 0.0, c.closeWhenDone),
+              c.result);
+    EXPECT_EQ(steps, c.steps);
+    if (c.message == 0) {
+      EXPECT_EQ(ModalRunner::Pending(), 1u) << shown.text.ToUtf8();
+    } else {
+      EXPECT_EQ(ModalRunner::Pending(), 0u);
+      EXPECT_NE(ArfSquashed(shown.text).Find(ArfSquashed(mvuLoadString(resources, c.message))), -1) << shown.text.ToUtf8();
+    }
+    EXPECT_EQ(officetest::ReadFile(folder.SystemPath("assembly.xltx")), before);
+    if (c.closeWhenDone) {
+      EXPECT_EQ(mrv::office::ExcelApplication::GetRunning(), nullptr);
     }
   }
 }

@@ -3,6 +3,7 @@
 // (values, " " deletions and where the scan resumes, the parenthesis rule, deletions clamped at row 1),
 // the workbook report's refused save that leaves the template alone, and the mail of the report.
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -26,6 +27,7 @@
 
 #include "EngineTestSupport.h"
 #include "OfficeTestSupport.h"
+#include "RecordingExcelWorkbook.h"
 
 namespace part_report_test {
 
@@ -322,4 +324,101 @@ TEST(PartWordReport, AFailedRequestShowsItsMessageAndAnswersFalse) {
   }
   mrv::mfc::ModalRunner::Reset();
   if (auto running = mrv::office::WordApplication::GetRunning()) running->Quit();
+}
+
+namespace part_report_test {
+
+// The report on a recording workbook helper; the steps it took land in `steps`.
+class RecordedPartExcelReport : public PartExcelReport {
+ public:
+  RecordedPartExcelReport(std::vector<std::string>& steps, std::set<std::string> failing)
+      : m_steps(steps), m_failing(std::move(failing)) {}
+
+ protected:
+  std::unique_ptr<mvuExcelWorkbook> MakeWorkbook(const CString& templatePath) override {
+    return std::make_unique<enginetest::RecordingExcelWorkbook>(templatePath, m_steps, m_failing);
+  }
+
+ private:
+  std::vector<std::string>& m_steps;
+  std::set<std::string> m_failing;
+};
+
+}  // namespace part_report_test
+
+TEST(PartExcelReport, GenerateTakesTheWorkbookStepsInOrderAndNeverWritesTheTemplate) {
+  using Steps = std::vector<std::string>;
+  const Steps opened = {"Connect", "OpenWorkbook part.xlt", "SetDisplayAlerts false", "RefreshAndSaveAs report.xlsx",
+                        "SetDisplayAlerts true", "CloseWorkbookWithoutSaving", "OpenWorkbook report.xlsx"};
+  const auto then = [&](Steps more) {
+    Steps all = opened;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const Steps closing = {"GoToFirstCell", "SetAlignment 0", "SetVisible false", "Save", "SetUserControl false",
+                         "CloseWorkbook", "GetWorkbookCount", "Quit"};
+  struct Case {
+    const char* what;
+    bool closeWhenDone;
+    std::set<std::string> failing;
+    Steps steps;
+    bool result;
+    int message;  // 0: none
+  };
+  Steps filledClosed = then({"cells"});
+  filledClosed.insert(filledClosed.end(), closing.begin(), closing.end());
+  const Case cases[] = {
+      {"closed when done", true, {}, filledClosed, true, 0},
+      {"left open for the user", false, {},
+       then({"cells", "GoToFirstCell", "SetAlignment 0", "SetVisible true", "Save", "SetUserControl true"}), true, 0},
+      {"no spreadsheet program", true, {"Connect"}, {"Connect"}, false, 3037},
+      {"a template that cannot be opened", true, {"OpenWorkbook part.xlt"},
+       {"Connect", "OpenWorkbook part.xlt", "Quit"}, false, 3108},
+      {"a refused save-as", true, {"RefreshAndSaveAs report.xlsx"},
+       {"Connect", "OpenWorkbook part.xlt", "SetDisplayAlerts false", "RefreshAndSaveAs report.xlsx",
+        "SetDisplayAlerts true", "CloseWorkbookWithoutSaving", "Quit"},
+       false, 3056},
+      {"the saved copy cannot be opened", true, {"OpenWorkbook report.xlsx"}, then({"Quit"}), false, 3108},
+      {"a failed scan", true, {"cells"}, filledClosed, false, 0},
+      {"a failed save", true, {"Save"}, filledClosed, false, 3056},
+  };
+  const HMODULE resources = enginetest::EngineResources();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mrv::mfc::ModalRunner::Reset();
+    CString shown;
+    mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& box) {
+      if (auto* message = dynamic_cast<mvcMessageBox*>(box.Dialog()))
+        for (const CString& line : message->GetBodyLines()) shown += line;
+      box.End(0);
+    });
+    officetest::TempFolder folder;
+    std::vector<std::string> strings;
+    officetest::MakeWorkbook(Sheet({{"<part_costpp/>"}, {"<base_costpp/>"}}, strings), strings, true)
+        .Write(folder.Path("part.xlt"));
+    const std::string before = officetest::ReadFile(folder.SystemPath("part.xlt"));
+    RunningExcel excel;
+    std::vector<std::string> steps;
+    part_report_test::RecordedPartExcelReport report(steps, c.failing);
+    report.SetData(resources, nullptr, Table().currentIdsByTag, Table().baseIdsByTag);
+    EXPECT_EQ(report.Generate(folder.Path("part.xlt"), folder.Path("report.xlsx"), 0.0, c.closeWhenDone, 1), c.result);
+    EXPECT_EQ(steps, c.steps);
+    if (c.message == 0) {
+      EXPECT_EQ(mrv::mfc::ModalRunner::Pending(), 1u) << shown.ToUtf8();
+    } else {
+      EXPECT_EQ(mrv::mfc::ModalRunner::Pending(), 0u);
+      // The box wraps the message into lines at its spaces.
+      CString expected = mvuLoadString(resources, c.message);
+      for (char16_t blank : {u' ', u'\r', u'\n'}) {
+        expected.Remove(blank);
+        shown.Remove(blank);
+      }
+      EXPECT_NE(shown.Find(expected), -1) << shown.ToUtf8();
+    }
+    EXPECT_EQ(officetest::ReadFile(folder.SystemPath("part.xlt")), before);
+    if (c.closeWhenDone) {
+      EXPECT_EQ(mrv::office::ExcelApplication::GetRunning(), nullptr);
+    }
+  }
+  mrv::mfc::ModalRunner::Reset();
 }

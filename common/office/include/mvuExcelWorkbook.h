@@ -16,6 +16,8 @@
 // quit: the user's own workbooks and program stay as they were. GetCellText, GoToFirstCell, OpenWorkbook
 // and the saves absorb a failure of the program (GetLastMessage says what failed on which file); the cell
 // and row writers let mrv::office::OfficeError through.
+//
+// The steps the report writers take are virtual, so that a test can log their order over the real ones.
 #pragma once
 
 #include <memory>
@@ -35,7 +37,7 @@ class mvuExcelWorkbook {
   // mode non-zero (or an empty path): a new workbook is created; 0: the path is opened for import.
   mvuExcelWorkbook(const CString& path, int mode);
   // Leaves the workbook open in the program (after an export the user keeps it).
-  ~mvuExcelWorkbook();
+  virtual ~mvuExcelWorkbook();
   mvuExcelWorkbook(const mvuExcelWorkbook&) = delete;
   mvuExcelWorkbook& operator=(const mvuExcelWorkbook&) = delete;
 
@@ -47,50 +49,52 @@ class mvuExcelWorkbook {
   bool ConnectAndOpen();
   // Attaches to the running program or starts one; false below version 8 (an instance started here is
   // quit again, one the user had running is left alone).
-  bool Connect();
+  virtual bool Connect();
   // Opens the file (hiding the program); its first sheet becomes current. False with GetLastMessage
   // naming the file when it cannot be read; only what the helper opened is closed then.
-  bool OpenWorkbook(const CString& path);
+  virtual bool OpenWorkbook(const CString& path);
   // True when the setting changed.
-  bool SetDisplayAlerts(bool flag);
+  virtual bool SetDisplayAlerts(bool flag);
   void GetSheetNames(std::vector<CString>& names);
   bool SelectSheet(int number);
-  long GetWorkbookCount();
+  virtual long GetWorkbookCount();
 
   // "A1" style; empty for a column outside A to ZZ (1 to 702) or a row below 1.
   static CString GetCellAddress(int row, int column);
   // The current sheet's cell; throws mrv::office::OfficeError without a sheet or for a bad address.
   mrv::office::ExcelRange GetCellRange(int row, int column);
   // The displayed text; empty for an empty cell or when the cell cannot be read (GetLastMessage says why).
-  CString GetCellText(int row, int column);
-  void SetCellText(int row, int column, const CString& text);
+  virtual CString GetCellText(int row, int column);
+  virtual void SetCellText(int row, int column, const CString& text);
   // An empty row at the 0-based row; it and the rows below move down.
-  void InsertRow(int row, int column);
+  virtual void InsertRow(int row, int column);
+  // `count` empty rows below the 0-based row, in one move of the rows below (as `count` InsertRow calls).
+  virtual void InsertRows(int row, int column, int count);
   // The whole 1-based row goes; the rows below move up.
-  void DeleteRow(int row, int column);
-  void GetUsedRangeSize(long& rows, long& columns);
+  virtual void DeleteRow(int row, int column);
+  virtual void GetUsedRangeSize(long& rows, long& columns);
   // Selects A1 and scrolls to it.
-  void GoToFirstCell();
+  virtual void GoToFirstCell();
   bool SetCellFont(int row, int column, const CString& fontName, int size, bool bold, bool italic);
   void SetSheetName(const CString& name);
-  void SetAlignment(int kind);
-  void SetVisible(bool visible);
-  void SetUserControl(bool userControl);
+  virtual void SetAlignment(int kind);
+  virtual void SetVisible(bool visible);
+  virtual void SetUserControl(bool userControl);
 
   // True when the workbook was written. A workbook opened for import is never written (false).
   // Display alerts are off while saving and back as they were afterwards.
-  bool Save();
+  virtual bool Save();
   bool SaveAsWithFormat(const CString& path, const CString& fileFormat);
   bool SaveInPlace();
   bool SaveAsFormat(const CString& path, const CString& fileFormat);
-  bool RefreshAndSaveAs(const CString& path);
+  virtual bool RefreshAndSaveAs(const CString& path);
   // Closes the helper's workbook; saves only what the helper created.
-  void CloseWorkbook();
+  virtual void CloseWorkbook();
   // Closes the helper's workbook discarding its changes.
-  void CloseWorkbookWithoutSaving();
+  virtual void CloseWorkbookWithoutSaving();
   // Closes the helper's workbook (when still open) and lets go of the program; the user's other
   // workbooks stay open. A program the helper started is quit once no workbook is left in it.
-  void Quit();
+  virtual void Quit();
 
   // Where the workbook is (or will be) saved: the path with ".xlsx" when it had another extension.
   CString GetFullName() const;

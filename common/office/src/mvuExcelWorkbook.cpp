@@ -422,6 +422,18 @@ void mvuExcelWorkbook::InsertRow(int row, int column) {
   GetCellRange(row + 1, column + 1).EntireRow().Insert(CComVariant(static_cast<int>(mrv::office::kShiftDown)));
 }
 
+void mvuExcelWorkbook::InsertRows(int row, int column, int count) {
+  if (count <= 0) return;
+  if (count == 1) return InsertRow(row, column);
+  const CString first = GetCellAddress(row + 1, column + 1);
+  const CString last = GetCellAddress(row + count, column + 1);
+  if (first.IsEmpty() || last.IsEmpty() || m_sheet == nullptr) {
+    throw OfficeError(E_INVALIDARG, m_path.ToUtf8() + ": rows " + std::to_string(row + 1) + " to " +
+                                        std::to_string(row + count) + " cannot be inserted");
+  }
+  m_sheet->Range(first + u":" + last).EntireRow().Insert(CComVariant(static_cast<int>(mrv::office::kShiftDown)));
+}
+
 void mvuExcelWorkbook::DeleteRow(int row, int column) {
   GetCellRange(row, column).EntireRow().Delete(CComVariant(static_cast<int>(mrv::office::kShiftUp)));
 }

@@ -82,6 +82,14 @@ TEST(mvuExcelWorkbook, ReportRunFromTemplateToSavedReport) {
   EXPECT_EQ(book.GetCellText(2, 1), u"inserted");
   EXPECT_EQ(book.GetCellText(3, 1), u"second");
   EXPECT_EQ(book.GetCellText(4, 1), u"");
+  // Two rows at once below row 2, as two single inserts there would leave them.
+  book.InsertRows(2, 0, 2);
+  EXPECT_EQ(book.GetCellText(2, 1), u"inserted");
+  EXPECT_EQ(book.GetCellText(3, 1), u"");
+  EXPECT_EQ(book.GetCellText(4, 1), u"");
+  EXPECT_EQ(book.GetCellText(5, 1), u"second");
+  book.DeleteRow(4, 1);
+  book.DeleteRow(3, 1);
   EXPECT_THROW(book.SetCellText(1, 703, u"x"), OfficeError);
   EXPECT_EQ(book.GetCellText(1, 703), u"");
   EXPECT_NE(book.GetLastMessage().Find(u"report.xlsx"), -1) << book.GetLastMessage().ToUtf8();

@@ -59,7 +59,9 @@ const char* const kPartFiles[] = {"machined-block.mrvprt", "turned-shaft.mrvprt"
 // template folder, the add-in and the bridge's engine on the first shown pane.
 class GearboxWorld {
  public:
-  GearboxWorld() {
+  // `partshelfCover`: the cover is kept on the Partshelf (bought in, priced on the assembly) in place of
+  // being excluded.
+  explicit GearboxWorld(bool partshelfCover = false) {
     ModalRunner::Reset();
     std::string pattern = (std::filesystem::temp_directory_path() / "gearbox-e2e-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
@@ -73,7 +75,7 @@ class GearboxWorld {
     Morvhost::ModelDescription gearbox;
     if (!Morvhost::DocumentFile::Read(CString::FromUtf8((samples / "gearbox-assembly.mrvasm").string()), gearbox, problem)) return;
     for (Morvhost::ModelComponent& component : gearbox.ActiveConfiguration()->components)
-      if (component.name == CString(u"Cover-1")) component.excluded = true;
+      if (component.name == CString(u"Cover-1")) (partshelfCover ? component.partshelf : component.excluded) = true;
     assemblyPath = folder + "/gearbox-assembly.mrvasm";
     if (!Morvhost::DocumentFile::Write(gearbox, CString::FromUtf8(assemblyPath), problem)) return;
 
@@ -389,7 +391,7 @@ TEST(GearboxAssembly, TheBracketsBaselineIsSavedAndReopenedThroughTheHost) {
 }
 
 TEST(GearboxAssembly, PublishesItsWordAndExcelReportsFromTheShippedTemplatesWithTheEnginesFigures) {
-  GearboxWorld world;
+  GearboxWorld world(true);
   ASSERT_FALSE(world.assemblyPath.empty());
   ASSERT_TRUE(world.templatesWritten);
   ASSERT_TRUE(world.project);
@@ -437,19 +439,46 @@ TEST(GearboxAssembly, PublishesItsWordAndExcelReportsFromTheShippedTemplatesWith
   ServeMessages();
   ASSERT_NEAR(fit->GetCost(), 30.0, 1e-9);
 
+  // The shaft is bought in at 25.00 a part, entered as the user enters it on the assembly's component row;
+  // recosting the assembly keeps it purchased.
+  Weldment::PartInterface* shaft = nullptr;
+  for (Weldment::ModelInterface* component : configuration->GetDistinctParts())
+    if (NameOf(*component).rfind("Shaft", 0) == 0) shaft = dynamic_cast<Weldment::PartInterface*>(component);
+  ASSERT_TRUE(shaft);
+  shaft->SetCustomCost(25.0, Weldment::AssemblyCostEntered);
+  shaft->SetComponentCostSource(Weldment::AssemblyCostEntered);
+  assembly->RecostCurrentConfiguration();
+  ServeMessages();
+  ASSERT_EQ(shaft->GetCostingMode(), 1);
+  // The cover on the Partshelf at 8.00 a part, listed with the assembly's Partshelf parts.
+  Weldment::PartInterface* cover = nullptr;
+  for (Weldment::ModelInterface* component : configuration->GetDistinctParts())
+    if (NameOf(*component).rfind("Cover", 0) == 0) cover = dynamic_cast<Weldment::PartInterface*>(component);
+  ASSERT_TRUE(cover);
+  ASSERT_TRUE(cover->IsPartOverride());
+  assembly->SetProjectValue(1);
+  cover->SetCustomCost(8.0, Weldment::AssemblyCostEntered);
+  assembly->RecostCurrentConfiguration();
+  ServeMessages();
+
   // The baseline of this costing; then the operation takes twice as long and the assembly is recosted.
   assembly->SetBaseline();
   Weldment::AssemblyBaseline* baseline = assembly->GetBaseline();
   ASSERT_TRUE(baseline);
   // The engine as it ships installs the report builder: the baseline kept the builder's rows.
-  EXPECT_EQ(baseline->GetTopPartRows().size(), 3u);
-  EXPECT_EQ(baseline->GetCostedPartRows().size(), 3u);
+  EXPECT_EQ(baseline->GetTopPartRows().size(), 4u);  // block, shaft, bracket and the cover
+  EXPECT_EQ(baseline->GetCostedPartRows().size(), 2u);
+  ASSERT_EQ(baseline->GetPurchasedPartRows().size(), 1u);
+  ASSERT_EQ(baseline->GetPartshelfPartRows().size(), 1u);
+  EXPECT_NEAR(baseline->GetPartshelfPartRows().front().unitCost, 8.0, 1e-9);
+  EXPECT_NEAR(baseline->GetPurchasedPartRows().front().unitCost, 25.0, 1e-9);
   const double baselineTotal = baseline->GetTotalCost();
   fit->SetTimeSeconds(3600.0);
   assembly->RecostCurrentConfiguration();
   ServeMessages();
   const double total = configuration->GetTotalCost();
   EXPECT_NEAR(total - baselineTotal, 30.0, 1e-6);
+  EXPECT_EQ(shaft->GetCostingMode(), 1);
 
   Weldment::ReportOptions* options = assembly->GetReportOptions();
   ASSERT_TRUE(options);
@@ -502,6 +531,12 @@ TEST(GearboxAssembly, PublishesItsWordAndExcelReportsFromTheShippedTemplatesWith
     EXPECT_NE(text.find(Number(baselineTotal)), std::string::npos) << run.output << " shows the baseline's total";
     EXPECT_NE(text.find("N/A"), std::string::npos) << run.output << ": a quantity that is no number has no price";
     for (const std::string& gone : run.absent) EXPECT_EQ(text.find(gone), std::string::npos) << run.output << ": " << gone;
+    if (run.quote == 0) {
+      EXPECT_NE(text.find("Purchased parts"), std::string::npos) << run.output << ": the bought-in shaft's table";
+      EXPECT_NE(text.find(Number(25.0)), std::string::npos) << run.output << ": the shaft's price";
+      EXPECT_NE(text.find("Partshelf parts"), std::string::npos) << run.output << ": the cover's table";
+      EXPECT_NE(text.find(Number(8.0)), std::string::npos) << run.output << ": the cover's price";
+    }
   }
 
   // A part whose total the user overrode counts with that total, and the report's total and shares are

@@ -731,7 +731,8 @@ void ExcelWorkbook::Close(const VARIANT& saveChanges, const VARIANT& fileName, c
   const bool wantSave = saveChanges.vt != VT_ERROR && saveChanges.vt != VT_EMPTY &&
                         SUCCEEDED(VariantChangeType(&save, &saveChanges, 0, VT_BOOL)) && save.boolVal != VARIANT_FALSE;
   std::string refused;
-  if (wantSave) {
+  // A workbook unchanged since its last save is already in its file.
+  if (wantSave && !(m_everSaved && m_saved)) {
     try {
       if (!m_everSaved && fileName.vt == VT_BSTR) {
         SaveAs(fileName, CComVariant(), CComVariant());

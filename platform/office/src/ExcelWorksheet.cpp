@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "office/ExcelWorkbook.h"
 #include "office/OfficeError.h"
@@ -229,6 +231,22 @@ CComVariant ExcelRange::Text() const {
   return CComVariant(CString::FromUtf8(DisplayText(cell->second)));
 }
 
+namespace {
+
+// Moves every row from `from` down by `by` (up when negative). The moved rows keep their order and stay
+// after the rows above them, so each goes back at the end of the map: no search per row (a report inserts
+// a row per table entry above the rest of its sheet).
+void ShiftRows(std::map<int, detail::RowData>& rows, int from, int by) {
+  std::vector<std::map<int, detail::RowData>::node_type> moved;
+  for (auto it = rows.lower_bound(from); it != rows.end();) moved.push_back(rows.extract(it++));
+  for (auto& node : moved) {
+    node.key() += by;
+    rows.insert(rows.end(), std::move(node));
+  }
+}
+
+}  // namespace
+
 void ExcelRange::Insert(const VARIANT& /*shift*/) {
   m_sheet->CheckOpen();
   if (!IsEntireRows()) RangeFailure(*m_sheet, kFileFailure, "only whole rows are inserted");
@@ -241,14 +259,7 @@ void ExcelRange::Insert(const VARIANT& /*shift*/) {
       RangeFailure(*m_sheet, kFileFailure, "rows would be pushed off the end of the sheet");
     }
   }
-  // Move from the bottom up so that no moved row lands on one still to move.
-  std::vector<int> keys;
-  for (auto it = data.rows.lower_bound(at); it != data.rows.end(); ++it) keys.push_back(it->first);
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-    auto node = data.rows.extract(*key);
-    node.key() += count;
-    data.rows.insert(std::move(node));
-  }
+  ShiftRows(data.rows, at, count);
   // The new rows take the format of the row above, as the spreadsheet does by default.
   const auto above = data.rows.find(at - 1);
   if (above != data.rows.end()) {
@@ -281,13 +292,7 @@ void ExcelRange::Delete(const VARIANT& /*shift*/) {
   const int first = static_cast<int>(m_row1), last = static_cast<int>(m_row2);
   const int count = last - first + 1;
   data.rows.erase(data.rows.lower_bound(first), data.rows.upper_bound(last));
-  std::vector<int> keys;
-  for (auto it = data.rows.upper_bound(last); it != data.rows.end(); ++it) keys.push_back(it->first);
-  for (int key : keys) {
-    auto node = data.rows.extract(key);
-    node.key() -= count;
-    data.rows.insert(std::move(node));
-  }
+  ShiftRows(data.rows, last + 1, -count);
   std::vector<detail::MergedRange> kept;
   for (detail::MergedRange m : data.merges) {
     if (m.row1 > last) {

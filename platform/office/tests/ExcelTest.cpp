@@ -1,6 +1,7 @@
 // The spreadsheet stand-in: addresses, values and displayed texts, row moves, saving rules, templates and
 // damaged workbooks.
 #include <cstring>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,23 @@ TEST(ExcelWorkbook, TemplateSavedAsReportBecomesAWorkbookThatSavesInPlace) {
   auto reread = ExcelWorkbook::FromPackage(Package::Read(report), report, true);
   EXPECT_FALSE(reread->IsTemplate());
   EXPECT_EQ(CString(reread->Sheet(1)->Range(u"A1").Text().bstrVal), CString(u"7.25"));
+}
+
+TEST(ExcelWorkbook, CloseSavingWritesOnlyAWorkbookChangedSinceItsLastSave) {
+  TempFolder folder;
+  auto workbook = OpenFixture(folder, "<sheetData/>", {}, true, "report.xltx");
+  const CString report = folder.Path("report1.xlsx");
+  workbook->SaveAs(CComVariant(report), NoArgument(), CComVariant(2));
+  std::filesystem::remove(folder.SystemPath("report1.xlsx"));
+  workbook->Close(CComVariant(true), NoArgument(), NoArgument());
+  EXPECT_FALSE(std::filesystem::exists(folder.SystemPath("report1.xlsx")));
+
+  auto changed = OpenFixture(folder, "<sheetData/>", {}, true, "other.xltx");
+  changed->SaveAs(CComVariant(folder.Path("other1.xlsx")), NoArgument(), CComVariant(2));
+  changed->Sheet(1)->Range(u"A1").PutValue(CComVariant(u"late"));
+  changed->Close(CComVariant(true), NoArgument(), NoArgument());
+  auto reread = ExcelWorkbook::FromPackage(Package::Read(folder.Path("other1.xlsx")), folder.Path("other1.xlsx"), true);
+  EXPECT_EQ(CString(reread->Sheet(1)->Range(u"A1").Text().bstrVal), CString(u"late"));
 }
 
 TEST(ExcelWorkbook, WriteAndReadBackRoundTrip) {
