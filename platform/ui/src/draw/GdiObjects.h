@@ -123,6 +123,12 @@ class ObjectTable {
   }
 };
 
+// Cairo image surfaces of at least a window's size, kept for reuse: unoptimised and sanitised builds pay
+// dearly for each large allocation (a fresh mapping every time), and every paint makes a few. A taken
+// surface's pixels are undefined; a surface is only kept while nothing else references it.
+cairo_surface_t* TakeImageSurface(int width, int height);
+void GiveImageSurface(cairo_surface_t* surface);
+
 // The lock every GDI call takes: GDI objects may be shared between threads, as on Windows.
 std::recursive_mutex& GdiLock();
 
