@@ -84,7 +84,7 @@ namespace {
 // Smaller surfaces come cheaply from the allocator; the cap bounds what idle surfaces hold.
 constexpr size_t kPooledMinBytes = size_t(64) << 10;
 constexpr size_t kPoolMaxBytes = size_t(64) << 20;
-constexpr size_t kPoolMaxSurfaces = 8;
+constexpr size_t kPoolMaxSurfaces = 32;
 // Marks the surfaces this file made with their own pixel memory (never a view over another's pixels).
 const cairo_user_data_key_t kOwnPixels{};
 
@@ -96,6 +96,17 @@ struct SurfacePool {
 
 SurfacePool& Pool() {
   static auto* pool = new SurfacePool();
+  return *pool;
+}
+
+struct PixelPool {
+  std::mutex lock;
+  std::vector<std::vector<uint32_t>> spare;  // oldest first
+  size_t bytes = 0;
+};
+
+PixelPool& Pixels() {
+  static auto* pool = new PixelPool();
   return *pool;
 }
 
@@ -145,6 +156,54 @@ void GiveImageSurface(cairo_surface_t* s) {
     }
   }
   for (cairo_surface_t* d : dropped) cairo_surface_destroy(d);
+}
+
+std::vector<uint32_t> TakePixels(size_t count, uint32_t value) {
+  std::vector<uint32_t> taken;
+  {
+    PixelPool& pool = Pixels();
+    std::lock_guard<std::mutex> hold(pool.lock);
+    for (auto it = pool.spare.rbegin(); it != pool.spare.rend(); ++it) {
+      if (it->size() != count) continue;
+      taken = std::move(*it);
+      pool.bytes -= count * sizeof(uint32_t);
+      pool.spare.erase(std::next(it).base());
+      break;
+    }
+  }
+  if (taken.empty()) {
+    taken.assign(count, value);
+    return taken;
+  }
+  FillPixels(taken.data(), count, value);
+  return taken;
+}
+
+void GivePixels(std::vector<uint32_t>&& pixels) {
+  const size_t bytes = pixels.size() * sizeof(uint32_t);
+  if (bytes < kPooledMinBytes || bytes > kPoolMaxBytes) return;
+  PixelPool& pool = Pixels();
+  std::lock_guard<std::mutex> hold(pool.lock);
+  pool.spare.push_back(std::move(pixels));
+  pool.bytes += bytes;
+  while (pool.spare.size() > kPoolMaxSurfaces || pool.bytes > kPoolMaxBytes) {
+    pool.bytes -= pool.spare.front().size() * sizeof(uint32_t);
+    pool.spare.erase(pool.spare.begin());
+  }
+}
+
+void FillPixels(uint32_t* p, size_t n, uint32_t value) {
+  if (n == 0) return;
+  if (value == 0) {
+    std::memset(p, 0, n * sizeof *p);
+    return;
+  }
+  p[0] = value;
+  for (size_t done = 1; done < n;) {
+    const size_t k = std::min(done, n - done);
+    std::memcpy(p + done, p, k * sizeof *p);
+    done += k;
+  }
 }
 
 BitmapObject::BitmapObject(int w, int h) : GdiObject(OBJ_BITMAP), width(w), height(h) {

@@ -95,7 +95,10 @@ namespace Gdiplus {
 
 const GUID EncoderQuality = {0x1D5BE4B5, 0xFA4A, 0x452D, {0x9C, 0xDD, 0x5D, 0xB3, 0x51, 0x05, 0xE7, 0xEB}};
 
-ImageData::~ImageData() { mrv::ui::draw::GiveImageSurface(premultiplied_); }
+ImageData::~ImageData() {
+  mrv::ui::draw::GiveImageSurface(premultiplied_);
+  mrv::ui::draw::GivePixels(std::move(px.argb));
+}
 
 cairo_surface_t* ImageData::Premultiplied() {
   // Two threads may draw the same picture at once: the copy is made and read out under the drawing lock.

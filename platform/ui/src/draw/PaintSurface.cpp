@@ -105,17 +105,7 @@ std::shared_ptr<BitmapObject> WindowSurfaceOf(HWND top) {
   return s;
 }
 
-// Opaque black by doubling copies: an element loop is slow in unoptimised builds, where each paint of a
-// window reaching past its top-level window fills a window-sized buffer.
-void FillBlack(uint32_t* p, size_t n) {
-  if (n == 0) return;
-  p[0] = 0xFF000000u;
-  for (size_t done = 1; done < n;) {
-    const size_t k = std::min(done, n - done);
-    std::memcpy(p + done, p, k * sizeof *p);
-    done += k;
-  }
-}
+void FillBlack(uint32_t* p, size_t n) { FillPixels(p, n, 0xFF000000u); }
 
 std::shared_ptr<DeviceContext> NewWindowDC(HWND hwnd, int width, int height) {
   return NewDeviceContext(false, hwnd, width, height);
