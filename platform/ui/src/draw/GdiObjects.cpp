@@ -79,8 +79,135 @@ std::recursive_mutex& GdiLock() {
   return *m;
 }
 
+namespace {
+
+// Smaller surfaces come cheaply from the allocator; the cap bounds what idle surfaces hold.
+constexpr size_t kPooledMinBytes = size_t(64) << 10;
+constexpr size_t kPoolMaxBytes = size_t(64) << 20;
+constexpr size_t kPoolMaxSurfaces = 32;
+// Marks the surfaces this file made with their own pixel memory (never a view over another's pixels).
+const cairo_user_data_key_t kOwnPixels{};
+
+struct SurfacePool {
+  std::mutex lock;
+  std::vector<cairo_surface_t*> spare;  // oldest first
+  size_t bytes = 0;
+};
+
+SurfacePool& Pool() {
+  static auto* pool = new SurfacePool();
+  return *pool;
+}
+
+struct PixelPool {
+  std::mutex lock;
+  std::vector<std::vector<uint32_t>> spare;  // oldest first
+  size_t bytes = 0;
+};
+
+PixelPool& Pixels() {
+  static auto* pool = new PixelPool();
+  return *pool;
+}
+
+size_t SurfaceBytes(cairo_surface_t* s) {
+  return size_t(cairo_image_surface_get_stride(s)) * size_t(cairo_image_surface_get_height(s));
+}
+
+}  // namespace
+
+cairo_surface_t* TakeImageSurface(int width, int height) {
+  {
+    SurfacePool& pool = Pool();
+    std::lock_guard<std::mutex> hold(pool.lock);
+    for (auto it = pool.spare.rbegin(); it != pool.spare.rend(); ++it) {
+      cairo_surface_t* s = *it;
+      if (cairo_image_surface_get_width(s) != width || cairo_image_surface_get_height(s) != height) continue;
+      pool.bytes -= SurfaceBytes(s);
+      pool.spare.erase(std::next(it).base());
+      return s;
+    }
+  }
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) cairo_surface_set_user_data(s, &kOwnPixels, s, nullptr);
+  return s;
+}
+
+void GiveImageSurface(cairo_surface_t* s) {
+  if (!s) return;
+  const bool keep = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && cairo_surface_get_reference_count(s) == 1 &&
+                    cairo_surface_get_user_data(s, &kOwnPixels) == s && SurfaceBytes(s) >= kPooledMinBytes &&
+                    SurfaceBytes(s) <= kPoolMaxBytes;
+  if (!keep) {
+    cairo_surface_destroy(s);
+    return;
+  }
+  cairo_surface_flush(s);
+  std::vector<cairo_surface_t*> dropped;
+  {
+    SurfacePool& pool = Pool();
+    std::lock_guard<std::mutex> hold(pool.lock);
+    pool.spare.push_back(s);
+    pool.bytes += SurfaceBytes(s);
+    while (pool.spare.size() > kPoolMaxSurfaces || pool.bytes > kPoolMaxBytes) {
+      pool.bytes -= SurfaceBytes(pool.spare.front());
+      dropped.push_back(pool.spare.front());
+      pool.spare.erase(pool.spare.begin());
+    }
+  }
+  for (cairo_surface_t* d : dropped) cairo_surface_destroy(d);
+}
+
+std::vector<uint32_t> TakePixels(size_t count, uint32_t value) {
+  std::vector<uint32_t> taken;
+  {
+    PixelPool& pool = Pixels();
+    std::lock_guard<std::mutex> hold(pool.lock);
+    for (auto it = pool.spare.rbegin(); it != pool.spare.rend(); ++it) {
+      if (it->size() != count) continue;
+      taken = std::move(*it);
+      pool.bytes -= count * sizeof(uint32_t);
+      pool.spare.erase(std::next(it).base());
+      break;
+    }
+  }
+  if (taken.empty()) {
+    taken.assign(count, value);
+    return taken;
+  }
+  FillPixels(taken.data(), count, value);
+  return taken;
+}
+
+void GivePixels(std::vector<uint32_t>&& pixels) {
+  const size_t bytes = pixels.size() * sizeof(uint32_t);
+  if (bytes < kPooledMinBytes || bytes > kPoolMaxBytes) return;
+  PixelPool& pool = Pixels();
+  std::lock_guard<std::mutex> hold(pool.lock);
+  pool.spare.push_back(std::move(pixels));
+  pool.bytes += bytes;
+  while (pool.spare.size() > kPoolMaxSurfaces || pool.bytes > kPoolMaxBytes) {
+    pool.bytes -= pool.spare.front().size() * sizeof(uint32_t);
+    pool.spare.erase(pool.spare.begin());
+  }
+}
+
+void FillPixels(uint32_t* p, size_t n, uint32_t value) {
+  if (n == 0) return;
+  if (value == 0) {
+    std::memset(p, 0, n * sizeof *p);
+    return;
+  }
+  p[0] = value;
+  for (size_t done = 1; done < n;) {
+    const size_t k = std::min(done, n - done);
+    std::memcpy(p + done, p, k * sizeof *p);
+    done += k;
+  }
+}
+
 BitmapObject::BitmapObject(int w, int h) : GdiObject(OBJ_BITMAP), width(w), height(h) {
-  surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+  surface = TakeImageSurface(std::max(w, 1), std::max(h, 1));
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -95,7 +222,7 @@ BitmapObject::BitmapObject(int w, int h) : GdiObject(OBJ_BITMAP), width(w), heig
   cairo_paint(cr);
   cairo_destroy(cr);
 }
-BitmapObject::~BitmapObject() { cairo_surface_destroy(surface); }
+BitmapObject::~BitmapObject() { GiveImageSurface(surface); }
 uint32_t* BitmapObject::Pixels() const { return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)); }
 int BitmapObject::StridePixels() const { return cairo_image_surface_get_stride(surface) / 4; }
 void BitmapObject::Flush() const { cairo_surface_flush(surface); }

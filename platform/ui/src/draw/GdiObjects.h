@@ -123,6 +123,19 @@ class ObjectTable {
   }
 };
 
+// Cairo image surfaces of at least a window's size, kept for reuse: unoptimised and sanitised builds pay
+// dearly for each large allocation (a fresh mapping every time), and every paint makes a few. A taken
+// surface's pixels are undefined; a surface is only kept while nothing else references it.
+cairo_surface_t* TakeImageSurface(int width, int height);
+void GiveImageSurface(cairo_surface_t* surface);
+// The same for the pixel vectors of GDI+ bitmaps (a back buffer made per paint); the vector taken holds
+// `count` pixels of `value`.
+std::vector<uint32_t> TakePixels(size_t count, uint32_t value);
+void GivePixels(std::vector<uint32_t>&& pixels);
+// Sets n pixels by doubling copies: an element loop is slow in unoptimised builds, where each paint fills
+// window-sized buffers.
+void FillPixels(uint32_t* p, size_t n, uint32_t value);
+
 // The lock every GDI call takes: GDI objects may be shared between threads, as on Windows.
 std::recursive_mutex& GdiLock();
 

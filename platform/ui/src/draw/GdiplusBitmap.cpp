@@ -39,7 +39,7 @@ Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
   data_->px.height = height;
   data_->px.format = format;
   // New pixels are transparent black in formats with alpha, black otherwise.
-  data_->px.argb.assign(size_t(width) * height, (format & PixelFormatAlpha) ? 0u : 0xFF000000u);
+  data_->px.argb = mrv::ui::draw::TakePixels(size_t(width) * height, (format & PixelFormatAlpha) ? 0u : 0xFF000000u);
 }
 
 Bitmap::Bitmap(HBITMAP hbm, HPALETTE) {
@@ -103,6 +103,7 @@ Status Bitmap::SetPixel(INT x, INT y, const Color& color) {
   if (x < 0 || y < 0 || x >= px.width || y >= px.height) return SetStatus(InvalidParameter);
   if (data_->locked) return SetStatus(WrongState);
   px.argb[size_t(y) * px.width + x] = Conform(color.GetValue(), px.format);
+  data_->Changed();
   return Ok;
 }
 
@@ -178,6 +179,7 @@ Status Bitmap::UnlockBits(BitmapData* locked) {
         px.argb[size_t(r.Y + y) * px.width + r.X + x] = Conform(p, px.format);
       }
     }
+    data_->Changed();
   }
   data_->locked = false;
   data_->lockBuffer.clear();

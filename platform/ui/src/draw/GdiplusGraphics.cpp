@@ -35,9 +35,11 @@ void SetArgb(cairo_t* cr, ARGB c) {
                         (c >> 24) / 255.0);
 }
 
-// A premultiplied Cairo surface holding a copy of an image's pixels; null when the canvas cannot hold the
-// image (a side over 32767, no memory).
-cairo_surface_t* SurfaceOf(const ImageData& data) {
+// A premultiplied surface of an image to paint from: the image's kept one, or a copy of its own when the
+// image is also what is drawn on, so the source does not change under the drawing. Null when the canvas
+// cannot hold the image (a side over 32767, no memory).
+cairo_surface_t* SourceOf(ImageData& data, const ImageData* target) {
+  if (&data != target) return data.Premultiplied();
   const auto& px = data.px;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, px.width, px.height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -47,7 +49,6 @@ cairo_surface_t* SurfaceOf(const ImageData& data) {
   cairo_surface_flush(s);
   auto* base = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
-  // Pointers, not the vector's operator[]: this runs over every pixel of an image at each paint.
   const uint32_t* in = px.argb.data();
   for (int y = 0; y < px.height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(base + size_t(y) * stride);
@@ -58,7 +59,7 @@ cairo_surface_t* SurfaceOf(const ImageData& data) {
 }
 
 // Sets a brush as the context's source; false when the brush cannot paint.
-bool SetBrush(cairo_t* cr, const Brush* brush) {
+bool SetBrush(cairo_t* cr, const Brush* brush, const ImageData* target) {
   const Brush::Fill& f = brush->GetFill();
   switch (f.type) {
     case BrushTypeSolidColor:
@@ -66,7 +67,7 @@ bool SetBrush(cairo_t* cr, const Brush* brush) {
       return true;
     case BrushTypeTextureFill: {
       if (!f.texture || !f.texture->Data() || f.texture->Data()->px.width <= 0) return false;
-      cairo_surface_t* s = SurfaceOf(*f.texture->Data());
+      cairo_surface_t* s = SourceOf(*f.texture->Data(), target);
       if (!s) return false;
       cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
       cairo_surface_destroy(s);
@@ -267,7 +268,9 @@ Status Graphics::Paint(const char* op, const RectF& bounds, ARGB color, std::u16
   if (!image_ || !image_->Data() || image_->Data()->px.width <= 0) return SetStatus(InvalidParameter);
   ImageData& data = *image_->Data();
   if (data.locked) return SetStatus(WrongState);
-  cairo_surface_t* s = SurfaceOf(data);
+  // Drawn on the image's kept premultiplied surface; the pixels that changed go back to the image, and the
+  // surface takes their premultiplied value again so that it stays equal to the image.
+  cairo_surface_t* s = data.Premultiplied();
   if (!s) return SetStatus(OutOfMemory);
   cairo_t* cr = cairo_create(s);
   cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
@@ -280,13 +283,15 @@ Status Graphics::Paint(const char* op, const RectF& bounds, ARGB color, std::u16
   bool alpha = (px.format & PixelFormatAlpha) != 0;
   uint32_t* out = px.argb.data();
   for (int y = 0; y < px.height; ++y) {
-    auto* row = reinterpret_cast<const uint32_t*>(base + size_t(y) * stride);
-    for (const uint32_t* in = row; in != row + px.width; ++in, ++out) {
+    auto* row = reinterpret_cast<uint32_t*>(base + size_t(y) * stride);
+    for (uint32_t* in = row; in != row + px.width; ++in, ++out) {
       if (*in == Premultiply(*out)) continue;
       *out = Unpremultiply(*in);
       if (!alpha) *out |= 0xFF000000u;
+      *in = Premultiply(*out);
     }
   }
+  cairo_surface_mark_dirty(s);
   cairo_surface_destroy(s);
   return Ok;
 }
@@ -304,7 +309,7 @@ Status Graphics::FillShape(const char* op, const Brush* brush, REAL x, REAL y, R
   if (!brush || brush->GetLastStatus() != Ok) return SetStatus(InvalidParameter);
   if (!Finite(x, y, w, h)) return SetStatus(InvalidParameter);
   return Paint(op, RectF(x, y, w, h), BrushArgb(brush), {}, [&](cairo_t* cr) {
-    if (!SetBrush(cr, brush)) return;
+    if (!SetBrush(cr, brush, image_ ? image_->Data() : nullptr)) return;
     if (ellipse) {
       if (w <= 0 || h <= 0) return;
       EllipsePath(cr, x, y, w, h);
@@ -370,7 +375,7 @@ Status Graphics::DrawImage(Image* image, const Rect& dest, INT srcX, INT srcY, I
   bool tooLarge = false;
   Status status = Paint("DrawImage", d, 0, {}, [&](cairo_t* cr) {
     if (d.Width <= 0 || d.Height <= 0) return;
-    cairo_surface_t* s = SurfaceOf(src);
+    cairo_surface_t* s = SourceOf(src, image_ ? image_->Data() : nullptr);
     if (!s) {
       tooLarge = true;
       return;
@@ -398,7 +403,7 @@ Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL w, REAL h) {
   bool tooLarge = false;
   Status status = Paint("DrawImage", RectF(x, y, w, h), 0, {}, [&](cairo_t* cr) {
     if (w <= 0 || h <= 0) return;
-    cairo_surface_t* s = SurfaceOf(src);
+    cairo_surface_t* s = SourceOf(src, image_ ? image_->Data() : nullptr);
     if (!s) {
       tooLarge = true;
       return;

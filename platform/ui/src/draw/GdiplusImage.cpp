@@ -1,4 +1,5 @@
 // GDI+ Image: loading, cloning and saving pictures.
+#include <cairo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "GdiObjects.h"
 #include "ImageData.h"
 #include "base/Path.h"
 #include "com/Stream.h"
@@ -28,7 +30,10 @@ bool ReadStream(IStream* stream, std::vector<uint8_t>& bytes) {
 Gdiplus::Status LoadPicture(const std::vector<uint8_t>& bytes, Gdiplus::ImageData& data) {
   PixelImage px;
   Gdiplus::Status s = DecodeImage(bytes.data(), bytes.size(), px);
-  if (s == Gdiplus::Ok) data.px = std::move(px);
+  if (s == Gdiplus::Ok) {
+    data.px = std::move(px);
+    data.Changed();
+  }
   return s;
 }
 
@@ -89,6 +94,48 @@ Gdiplus::Status Encode(const Gdiplus::ImageData& data, const CLSID* clsid, const
 namespace Gdiplus {
 
 const GUID EncoderQuality = {0x1D5BE4B5, 0xFA4A, 0x452D, {0x9C, 0xDD, 0x5D, 0xB3, 0x51, 0x05, 0xE7, 0xEB}};
+
+ImageData::~ImageData() {
+  mrv::ui::draw::GiveImageSurface(premultiplied_);
+  mrv::ui::draw::GivePixels(std::move(px.argb));
+}
+
+cairo_surface_t* ImageData::Premultiplied() {
+  // Two threads may draw the same picture at once: the copy is made and read out under the drawing lock.
+  std::lock_guard<std::recursive_mutex> lock(mrv::ui::draw::GdiLock());
+  if (premultiplied_) {
+    const bool sameSize = cairo_image_surface_get_width(premultiplied_) == px.width &&
+                          cairo_image_surface_get_height(premultiplied_) == px.height;
+    // A stale copy is refilled in place only while nobody else holds it.
+    if (!sameSize || (!premultipliedValid_ && cairo_surface_get_reference_count(premultiplied_) > 1)) {
+      mrv::ui::draw::GiveImageSurface(premultiplied_);
+      premultiplied_ = nullptr;
+      premultipliedValid_ = false;
+    }
+  }
+  if (!premultiplied_) {
+    cairo_surface_t* s = mrv::ui::draw::TakeImageSurface(px.width, px.height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(s);
+      return nullptr;
+    }
+    premultiplied_ = s;
+  }
+  if (!premultipliedValid_) {
+    cairo_surface_flush(premultiplied_);
+    auto* base = cairo_image_surface_get_data(premultiplied_);
+    const int stride = cairo_image_surface_get_stride(premultiplied_);
+    // Pointers, not the vector's operator[]: this runs over every pixel of the image.
+    const uint32_t* in = px.argb.data();
+    for (int y = 0; y < px.height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(base + size_t(y) * stride);
+      for (uint32_t* out = row; out != row + px.width; ++out, ++in) *out = mrv::ui::draw::Premultiply(*in);
+    }
+    cairo_surface_mark_dirty(premultiplied_);
+    premultipliedValid_ = true;
+  }
+  return cairo_surface_reference(premultiplied_);
+}
 
 Image::Image() : data_(std::make_unique<ImageData>()) {}
 

@@ -8,15 +8,31 @@
 #include "com/Stream.h"
 #include "ui/draw/GdiplusTypes.h"
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace Gdiplus {
 
 struct ImageData {
+  ImageData() = default;
+  ImageData(const ImageData&) = delete;
+  ImageData& operator=(const ImageData&) = delete;
+  ~ImageData();
   mrv::ui::draw::PixelImage px;
+  // Called after every change to px: drops the premultiplied copy.
+  void Changed() { premultipliedValid_ = false; }
+  // The pixels premultiplied in a Cairo surface, made on first use and kept until they change: each paint
+  // of an image would otherwise premultiply all of it. A new reference; null when the canvas cannot hold
+  // the image (a side over 32767, no memory). Whoever draws on it brings it back to equal the pixels.
+  cairo_surface_t* Premultiplied();
   bool locked = false;
   Rect lockRect;
   UINT lockFlags = 0;
   PixelFormat lockFormat = 0;
   std::vector<uint8_t> lockBuffer;
+
+ private:
+  cairo_surface_t* premultiplied_ = nullptr;
+  bool premultipliedValid_ = false;
 };
 
 }  // namespace Gdiplus

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <vector>
@@ -36,6 +37,9 @@ struct WindowLink {
 struct SurfaceTable {
   std::map<HWND, std::shared_ptr<BitmapObject>> surfaces;
   std::map<HDC, WindowLink> links;
+  // The last released copy DC's `before` buffer: paints of one window come at one size, and a fresh
+  // window-sized buffer each time costs a mapping in sanitised builds.
+  std::vector<uint32_t> spareBefore;
 };
 
 SurfaceTable& Table() {
@@ -101,6 +105,8 @@ std::shared_ptr<BitmapObject> WindowSurfaceOf(HWND top) {
   return s;
 }
 
+void FillBlack(uint32_t* p, size_t n) { FillPixels(p, n, 0xFF000000u); }
+
 std::shared_ptr<DeviceContext> NewWindowDC(HWND hwnd, int width, int height) {
   return NewDeviceContext(false, hwnd, width, height);
 }
@@ -154,17 +160,23 @@ HDC OpenWindowDC(HWND hwnd, bool wholeWindow, const std::optional<RegionData>& l
   // Copy the window's part of the surface in, so the DC reads what the screen shows.
   surface->Flush();
   auto& bmp = *dc->s.bitmap;
-  link.before.assign(size_t(w) * h, 0xFF000000u);
-  // The columns of the window that lie on the surface, the same on every row.
-  const int x0 = std::max(0, -link.origin.x), x1 = std::min(w, surface->width - link.origin.x);
-  for (int y = 0; y < h && x1 > x0; ++y) {
+  link.before = std::move(Table().spareBefore);
+  link.before.resize(size_t(w) * h);
+  // The columns of the window that lie on the surface, the same on every row; black elsewhere.
+  const int x0 = std::max(0, -int(link.origin.x)), x1 = std::min(w, surface->width - int(link.origin.x));
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = link.before.data() + size_t(y) * w;
     const int sy = link.origin.y + y;
-    if (sy < 0 || sy >= surface->height) continue;
-    std::copy_n(surface->Pixels() + size_t(sy) * surface->StridePixels() + link.origin.x + x0, x1 - x0,
-                link.before.data() + size_t(y) * w + x0);
+    if (sy < 0 || sy >= surface->height || x1 <= x0) {
+      FillBlack(row, size_t(w));
+    } else {
+      FillBlack(row, size_t(x0));
+      std::memcpy(row + x0, surface->Pixels() + size_t(sy) * surface->StridePixels() + link.origin.x + x0,
+                  size_t(x1 - x0) * sizeof *row);
+      FillBlack(row + x1, size_t(w - x1));
+    }
+    if (bmp.ok) std::memcpy(bmp.Pixels() + size_t(y) * bmp.StridePixels(), row, size_t(w) * sizeof *row);
   }
-  for (int y = 0; y < h; ++y)
-    std::copy_n(link.before.data() + size_t(y) * w, w, bmp.Pixels() + size_t(y) * bmp.StridePixels());
   bmp.MarkDirty();
   HDC hdc = static_cast<HDC>(ObjectTable::Insert(dc));
   Table().links[hdc] = std::move(link);
@@ -192,7 +204,7 @@ int ReleaseDC(HWND, HDC hdc) {
   HWND changedTop = nullptr;
   RECT changed{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   if (auto it = links.find(hdc); it != links.end()) {
-    const WindowLink& link = it->second;
+    WindowLink& link = it->second;
     auto bmp = dc->ownBitmap == dc->s.bitmapHandle ? dc->s.bitmap : ObjectTable::FindAs<BitmapObject>(dc->ownBitmap, OBJ_BITMAP);
     auto surface = IsWindow(link.top) ? WindowSurfaceOf(link.top) : nullptr;
     if (link.drawnOn) {
@@ -250,6 +262,7 @@ int ReleaseDC(HWND, HDC hdc) {
       surface->MarkDirty();
       if (changed.right > changed.left) changedTop = link.top;
     }
+    if (!link.before.empty()) Table().spareBefore = std::move(link.before);
     links.erase(it);
   }
   ObjectTable::Remove(dc->ownBitmap);

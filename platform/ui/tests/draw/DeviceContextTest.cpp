@@ -55,6 +55,22 @@ TEST(DeleteObject, ObjectStillSelectedKeepsDrawing) {
   SelectObject(canvas.dc, old);
 }
 
+TEST(CreateCompatibleBitmap, ABitmapMadeAfterADeletedOneOfItsSizeStartsBlack) {
+  // Large enough for the pixels of a deleted bitmap to be kept for the next one.
+  for (int round = 0; round < 2; ++round) {
+    MemoryCanvas canvas(200, 120, RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(canvas.dc, 199, 119), RGB(255, 255, 255));
+  }
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP fresh = CreateCompatibleBitmap(dc, 200, 120);
+  HGDIOBJ old = SelectObject(dc, fresh);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 199, 119), RGB(0, 0, 0));
+  SelectObject(dc, old);
+  DeleteObject(fresh);
+  DeleteDC(dc);
+}
+
 TEST(Rectangle, PenOutlinesAndBrushFillsWithinTheEdges) {
   MemoryCanvas canvas(20, 20);
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));

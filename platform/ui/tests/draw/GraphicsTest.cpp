@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "DrawTestSupport.h"
@@ -60,6 +61,54 @@ TEST(Graphics, DrawImageAtNaturalSizeAndStretched) {
   // Negative coordinates are clipped, not refused.
   EXPECT_EQ(g.DrawImage(&arrow, -1, -1), Ok);
   EXPECT_EQ(PixelAt(canvas, 0, 0), 0xFF0000FFu);
+}
+
+TEST(Graphics, AnImageDrawnAgainShowsEveryChangeMadeToItSince) {
+  struct Case {
+    const char* change;
+    std::function<void(Bitmap&)> apply;
+    ARGB at10, at20;  // the canvas at (1, 0) and (2, 0) after the second drawing
+  };
+  const ARGB red = 0xFFFF0000u, blue = 0xFF0000FFu, green = 0xFF00FF00u;
+  const Case cases[] = {
+      {"SetPixel", [](Bitmap& b) { b.SetPixel(1, 0, Color(blue)); }, blue, red},
+      {"LockBits write",
+       [](Bitmap& b) {
+         Rect r(1, 0, 1, 1);
+         BitmapData d;
+         ASSERT_EQ(b.LockBits(&r, ImageLockModeWrite, PixelFormat32bppARGB, &d), Ok);
+         *static_cast<ARGB*>(d.Scan0) = green;
+         ASSERT_EQ(b.UnlockBits(&d), Ok);
+       },
+       green, red},
+      {"a fill by its own Graphics",
+       [](Bitmap& b) {
+         Graphics g(&b);
+         SolidBrush brush{Color(blue)};
+         ASSERT_EQ(g.FillRectangle(&brush, 1, 0, 1, 1), Ok);
+       },
+       blue, red},
+      // Column 0 is blue: drawn one pixel to the right onto itself, columns 1 and 2 take columns 0 and 1.
+      {"itself drawn onto itself",
+       [](Bitmap& b) {
+         Graphics g(&b);
+         ASSERT_EQ(g.DrawImage(&b, 1, 0), Ok);
+       },
+       blue, red},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Bitmap source(4, 1, PixelFormat32bppARGB);
+    for (int x = 0; x < 4; ++x) source.SetPixel(x, 0, Color(x == 0 ? blue : red));
+    Bitmap canvas(4, 1, PixelFormat32bppARGB);
+    Graphics g(&canvas);
+    ASSERT_EQ(g.DrawImage(&source, 0, 0), Ok);
+    ASSERT_EQ(PixelAt(canvas, 1, 0), red);
+    c.apply(source);
+    ASSERT_EQ(g.DrawImage(&source, 0, 0), Ok);
+    EXPECT_EQ(PixelAt(canvas, 1, 0), c.at10);
+    EXPECT_EQ(PixelAt(canvas, 2, 0), c.at20);
+  }
 }
 
 TEST(TextureBrush, TilesTheImageWithItsTransform) {
