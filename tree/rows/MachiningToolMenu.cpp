@@ -10,7 +10,7 @@ namespace Weldment::Machining {
 
 namespace {
 
-constexpr int32_t kLengthKind = 0;
+constexpr int32_t kToolMenuLengthKind = 0;
 
 std::vector<std::pair<int32_t, CString>> ReadMachines(mvmIdNameReader reader) {
   std::vector<std::pair<int32_t, CString>> machines;
@@ -49,7 +49,7 @@ CString TruncateText(const CString& text, int maximum) {
 }
 
 CString ToolEntryText(double size, const CString& comments) {
-  CString text = CString(u"Ø") + mrv::tree::rows::FormatValue(kLengthKind, size, 2);
+  CString text = CString(u"Ø") + mrv::tree::rows::FormatValue(kToolMenuLengthKind, size, 2);
   if (!comments.IsEmpty()) text += u"-" + comments;
   return TruncateText(text, kToolEntryMaxLength);
 }
