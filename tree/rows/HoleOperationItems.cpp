@@ -4,7 +4,7 @@
 #include <exception>
 #include <memory>
 
-#include "HoleRowKinds.h"
+#include "MultiSelectionMenu.h"
 #include "HoleRowTexts.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
@@ -230,7 +230,7 @@ void HoleOperationItem::EditTime(mvcTreeView* tree, CPoint screenPoint) {
 HoleDrillOperationItem::HoleDrillOperationItem(mvmHoleInterface* hole, HMODULE resourceModule)
     : HoleOperationItem(hole, resourceModule) {}
 
-int HoleDrillOperationItem::GetNodeKind() { return kHoleDrillOperationItem; }
+int HoleDrillOperationItem::GetNodeKind() { return kHoleDrillOperationKind; }
 
 void HoleDrillOperationItem::SetEditable(bool) { m_editable = m_hole && !IsAxial(); }
 
@@ -317,7 +317,7 @@ CString HoleDrillOperationItem::GetImageName() {
 HoleCDrillOperationItem::HoleCDrillOperationItem(mvmHoleInterface* hole, HMODULE resourceModule)
     : HoleOperationItem(hole, resourceModule) {}
 
-int HoleCDrillOperationItem::GetNodeKind() { return kHoleCDrillOperationItem; }
+int HoleCDrillOperationItem::GetNodeKind() { return kHoleCDrillOperationKind; }
 
 bool HoleCDrillOperationItem::Computed() const { return m_hole->IsCenterDrillingComputed(); }
 
@@ -390,7 +390,7 @@ CString HoleCDrillOperationItem::Name() const {
 HoleTappingOperationItem::HoleTappingOperationItem(mvmHoleInterface* hole, HMODULE resourceModule)
     : HoleOperationItem(hole, resourceModule) {}
 
-int HoleTappingOperationItem::GetNodeKind() { return kHoleTappingOperationItem; }
+int HoleTappingOperationItem::GetNodeKind() { return kHoleTappingOperationKind; }
 
 int32_t HoleTappingOperationItem::GetCurrentRowId() const {
   int32_t id = 0;
@@ -472,7 +472,7 @@ CString HoleTappingOperationItem::Name() const {
 HoleAdditionalOperationItem::HoleAdditionalOperationItem(mvmHoleInterface* hole, int32_t key, HMODULE resourceModule)
     : HoleOperationItem(hole, resourceModule), m_key(key) {}
 
-int HoleAdditionalOperationItem::GetNodeKind() { return kHoleAdditionalOperationItem; }
+int HoleAdditionalOperationItem::GetNodeKind() { return kHoleAdditionalOperationKind; }
 
 void HoleAdditionalOperationItem::ApplyRow(int32_t rowId) {
   m_hole->SetAdditionalOperationCost(m_key, -1.0);
