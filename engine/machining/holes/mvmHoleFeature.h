@@ -205,7 +205,8 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   mvmHoleInterface* GetCompoundHole() const override;
   bool BelongsToEndProfile() const override { return isTurningFeatureHole; }
   bool IsCutWithPlate() const override { return IsDrillingSkipped(); }
-  double GetThreadValue() const override { return threadDiameter; }
+  // In inches, as the host's hole gives it: the tree names the thread by its size in millimetres.
+  double GetThreadValue() const override;
   bool IsDrillingComputed() const override { return drillOperation.IsComputed(); }
   int IsDrillDiameterMatched(bool& value) const override { return IsDrillExactTool(value); }
   int GetDrillFormula(CString& value) const override { return GetDrillFormulaText(value); }

@@ -1,6 +1,8 @@
 // The hole's answers to the costing tree's rows, over its steps.
 #include "mvmHoleFeature.h"
 
+#include "mvuUnitConversion.h"
+
 namespace Weldment {
 
 bool mvmHoleFeature::IsMissingCostData() const {
@@ -22,5 +24,10 @@ void mvmHoleFeature::GetSubHoles(std::vector<mvmHoleInterface*>& out) const {
 }
 
 mvmHoleInterface* mvmHoleFeature::GetCompoundHole() const { return parentHole; }
+
+double mvmHoleFeature::GetThreadValue() const {
+  constexpr int kMetre = 2, kInch = 3;
+  return threadDiameter > 0.0 ? mvuConvertLength(kMetre, kInch, threadDiameter) : 0.0;
+}
 
 }  // namespace Weldment

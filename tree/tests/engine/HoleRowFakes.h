@@ -109,6 +109,7 @@ class HoleBody : public rowtest::NeutralMachiningBody {
   int32_t GetBodyType() override { return bodyType; }
   CostingOptionsInterface* GetCostingOptions() override { return withOptions ? &options : nullptr; }
   int32_t GetTemplateLengthUnit() override { return 0; }
+  int32_t GetMaterialId() override { return material.GetMaterialId(); }
   CString GetSetupGroupNameOf(const mvcSetupCostInterface* setup) override {
     auto found = groups.find(setup);
     return found == groups.end() ? CString() : found->second;

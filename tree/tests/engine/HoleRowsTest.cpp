@@ -11,6 +11,7 @@
 #include "HoleFeatureItems.h"
 #include "HoleOperationItems.h"
 #include "HoleRowFakes.h"
+#include "MultiHoleMenuManager.h"
 #include "MultiSelectionMenu.h"
 #include "RowTestSupport.h"
 #include "TreeTestSupport.h"
@@ -492,6 +493,170 @@ TEST_F(PatternedHoleSubFeatureItemTest, MemberMenuByBodyAndHole) {
   treetest::TreeFrame owner(120, 60);
   CPoint point(3, 3);
   lonely.ShowContextMenu(owner.tree, &point);  // no body: no menu tracked
+}
+
+// ---- several rows ----
+
+class MultiHoleMenuManagerTest : public HoleRowsFixture {
+ protected:
+  MultiHoleMenuManagerTest() : manager(nullptr, module) { manager.SetBody(&body); }
+
+  std::string Describe(mvcEventMenu& menu) { return rowtest::DescribeMenu(menu.GetRootMenu(), module, kIds); }
+  // Tracks the menu, picking the entry whose text starts with `prefix` (none: dismissed); the calls made.
+  std::string Pick(mvcEventMenu& menu, const std::u16string& prefix) {
+    Calls().clear();
+    treetest::TreeFrame owner(120, 60);
+    PopupMenuScript::Expect([prefix](HMENU root, const mrv::ui::PopupMenuRecord&) -> UINT {
+      std::function<UINT(HMENU)> find = [&](HMENU m) -> UINT {
+        for (int i = 0; i < ::GetMenuItemCount(m); ++i) {
+          if (HMENU sub = ::GetSubMenu(m, i)) {
+            if (UINT id = find(sub)) return id;
+            continue;
+          }
+          char16_t buffer[256] = {};
+          ::GetMenuStringW(m, static_cast<UINT>(i), buffer, 255, MF_BYPOSITION);
+          if (!prefix.empty() && std::u16string(buffer).rfind(prefix, 0) == 0) return ::GetMenuItemID(m, i);
+        }
+        return 0;
+      };
+      return find(root);
+    });
+    menu.Track(owner.tree, CPoint(3, 3));
+    return Joined();
+  }
+
+  MultiHoleMenuManager manager;
+};
+
+TEST_F(MultiHoleMenuManagerTest, HoleEntriesByTheSelectedHoles) {
+  FakeHole a(&body, u"A"), b(&body, u"B"), c(&body, u"C");
+  rowtest::FakeSetup sa(1, u"a", 0.0), sb(1, u"b", 0.0), sc(1, u"c", 0.0);
+  a.setups = {&sa};
+  b.setups = {&sb};
+  c.setups = {&sc};
+  body.groupNames = {u"Setup 1", u"Setup 2"};
+  body.groups = {{&sa, u"Setup 1"}, {&sb, u"Setup 1"}, {&sc, u"Setup 1"}};
+  a.machineIds = {1, 2};
+  b.machineIds = {2};
+  c.machineIds = {2, 3};
+  HoleFeatureItem ra(nullptr, nullptr, &a, module), rb(nullptr, nullptr, &b, module), rc(nullptr, nullptr, &c, module);
+  KindRow other(kMillFeatureKind);
+  const MultiHoleMenuManager::Selection three{&ra, &rb, &other, &rc};
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"all costed", [] {}, "3074[Setup 1* Setup 2] 3139 3137[Mill 1 Mill 2* Lathe]"},
+      {"one without cost", [&] { b.cost = 0.0; }, "3139 3137[Mill 1 Mill 2* Lathe]"},
+      {"hole milling off", [&] { body.options.holeMilling = 0; }, "3137[Mill 1 Mill 2* Lathe]"},
+      {"no options", [&] { body.withOptions = false; }, "3139 3137[Mill 1 Mill 2* Lathe]"},
+      {"no material", [&] { body.material.SetMaterialId(0); }, "3139"},
+      {"one cut by its plate", [&] { c.cutWithPlate = true; }, ""},
+  };
+  for (const Case& step : cases) {
+    step.set();
+    mvcEventMenu menu;
+    manager.AppendHoleFeatureEntries(menu, three);
+    EXPECT_EQ(Describe(menu), step.expected) << step.what;
+  }
+  mvcEventMenu none;
+  manager.SetBody(nullptr);
+  manager.AppendHoleFeatureEntries(none, three);
+  EXPECT_EQ(Describe(none), "");
+}
+
+TEST_F(MultiHoleMenuManagerTest, MovesThreeHolesToAnotherSetupWithOneRecalculation) {
+  FakeHole a(&body, u"A"), b(&body, u"B"), c(&body, u"C");
+  rowtest::FakeSetup sa(1, u"a", 0.0), sb(1, u"b", 0.0), sc(1, u"c", 0.0);
+  a.setups = {&sa};
+  b.setups = {&sb};
+  c.setups = {&sc};
+  body.groupNames = {u"Setup 1", u"Setup 2"};
+  body.groups = {{&sa, u"Setup 1"}, {&sb, u"SETUP 2"}, {&sc, u"Setup 1"}};
+  HoleFeatureItem ra(nullptr, nullptr, &a, module), rb(nullptr, nullptr, &b, module), rc(nullptr, nullptr, &c, module);
+  mvcEventMenu menu;
+  manager.AppendHoleFeatureEntries(menu, {&ra, &rb, &rc});
+  EXPECT_EQ(Describe(menu).substr(0, 28), "3074[Setup 1 Setup 2] 3139 3");
+  EXPECT_EQ(Pick(menu, u"Setup 2"),
+            "body.RemoveFromSetups(a) body.AddToSetup(Setup 2,a,1) body.RemoveFromSetups(c) "
+            "body.AddToSetup(Setup 2,c,1) body.Recalculate(1)");
+  mvcEventMenu again;
+  manager.AppendHoleFeatureEntries(again, {&ra, &rb, &rc});
+  EXPECT_EQ(Pick(again, u""), "");  // dismissed: nothing changes
+  mvcEventMenu mill;
+  manager.AppendHoleFeatureEntries(mill, {&ra, &rb, &rc});
+  EXPECT_EQ(Pick(mill, u"T3139"), "body.CostAsMill(A,0) body.CostAsMill(B,0) body.CostAsMill(C,0) body.Recalculate(0)");
+}
+
+TEST_F(MultiHoleMenuManagerTest, ToolSubmenusOfSeveralOperations) {
+  FakeHole a(&body, u"A"), b(&body, u"B");
+  a.ops['d'].row = b.ops['d'].row = 12;
+  a.ops['c'].row = 11;
+  b.ops['c'].row = 0;
+  HoleDrillOperationItem da(&a, module), db(&b, module);
+  HoleCDrillOperationItem ca(&a, module), cb(&b, module);
+  mvcEventMenu drills;
+  manager.AppendDrillOperationEntries(drills, {&da, &ca, &db}, kHoleDrillOperationKind);
+  EXPECT_EQ(Describe(drills), "T3898 (Mill 1)*[Ø8.50 k0 Ø11.00 k0-carbide*] T3903 (Mill 2)[Ø6.80 k0] -");
+  EXPECT_EQ(Pick(drills, u"Ø6.80"),
+            "A.SetDrillCost(-1) A.SelectDrillRow(21) B.SetDrillCost(-1) B.SelectDrillRow(21) body.Recalculate(1)");
+  mvcEventMenu centres;
+  manager.AppendDrillOperationEntries(centres, {&ca, &cb}, kHoleCDrillOperationKind);
+  EXPECT_EQ(Describe(centres), "T3898 (Mill 1)[Ø8.50 k0 Ø11.00 k0-carbide] -");
+  EXPECT_EQ(Pick(centres, u"Ø8.50"),
+            "A.SetCenterDrillCost(-1) A.SelectCenterDrillRow(11) B.SetCenterDrillCost(-1) B.SelectCenterDrillRow(11) "
+            "body.Recalculate(1)");
+  body.material.SetMaterialId(0);
+  mvcEventMenu none;
+  manager.AppendDrillOperationEntries(none, {&da, &db}, kHoleDrillOperationKind);
+  EXPECT_EQ(Describe(none), "");
+}
+
+TEST_F(MultiHoleMenuManagerTest, TapRowsSmallerThanASelectedHoleLeftOut) {
+  FakeHole small(&body, u"S"), large(&body, u"L");
+  small.tapped = large.tapped = true;
+  small.thread = large.thread = 0.25;
+  small.diameter = 0.006;
+  large.diameter = 0.0085;
+  small.ops['t'].row = 51;
+  large.ops['t'].row = 52;
+  HoleTappingOperationItem ts(&small, module), tl(&large, module);
+  mvcEventMenu menu;
+  manager.AppendTappingOperationEntries(menu, {&ts, &tl});
+  EXPECT_EQ(Describe(menu), "T3104 (Mill 1)[Ø8.50 k0 Ø10.00 k0] -");
+  large.ops['t'].row = 51;  // the common row stays although it is smaller
+  mvcEventMenu common;
+  manager.AppendTappingOperationEntries(common, {&ts, &tl});
+  EXPECT_EQ(Describe(common), "T3104 (Mill 1)*[Ø6.00 k0* Ø8.50 k0 Ø10.00 k0] -");
+  EXPECT_EQ(Pick(common, u"Ø10.00"),
+            "S.SetTapCost(-1) S.SelectTappingRow(53) L.SetTapCost(-1) L.SelectTappingRow(53) body.Recalculate(1)");
+}
+
+TEST_F(MultiHoleMenuManagerTest, OneRecalculationWhateverTheSelectionsSize) {
+  for (size_t count : {size_t{1}, size_t{500}}) {
+    std::vector<std::unique_ptr<FakeHole>> holes;
+    std::vector<std::unique_ptr<HoleAdditionalOperationItem>> rows;
+    MultiHoleMenuManager::Selection selection;
+    for (size_t i = 0; i < count; ++i) {
+      holes.push_back(std::make_unique<FakeHole>(&body, u"H"));
+      holes.back()->AddKey(31, 3);
+      rows.push_back(std::make_unique<HoleAdditionalOperationItem>(holes.back().get(), 31, module));
+      selection.push_back(rows.back().get());
+    }
+    mvcEventMenu menu;
+    manager.AppendDeleteAdditionalOperationCommand(menu, selection);
+    const std::string calls = Pick(menu, u"T3073");
+    size_t removals = 0, recalculations = 0;
+    for (const std::string& call : Calls()) {
+      removals += call == "H.RemoveAdditionalOperation(31)";
+      recalculations += call.rfind("body.Recalculate", 0) == 0;
+    }
+    EXPECT_EQ(removals, count);
+    EXPECT_EQ(recalculations, 1u);
+    EXPECT_EQ(Calls().back(), "body.Recalculate(1)");
+  }
 }
 
 }  // namespace hole_rows_test
