@@ -103,8 +103,6 @@ int HoleOperationItem::AppendToolType(mvcEventMenu& menu, int32_t toolType, cons
   return AppendToolSubMenus(menu, toolText, machines, current, BindToolRow(this, &HoleOperationItem::PickRow));
 }
 
-void HoleOperationItem::AppendToolMenus(mvcEventMenu&) {}
-
 void HoleOperationItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
   if (!m_hole || IsAxial()) return;
   const CPoint point = screenPoint ? *screenPoint : CPoint();

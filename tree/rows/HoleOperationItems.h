@@ -87,7 +87,7 @@ class HoleOperationItem : public TreeViewNode {
   virtual bool OffersTimeEntry() const { return true; }
   // The drilling offers only its tool rows on a protected template copy.
   virtual bool ToolRowsOnlyWhenProtected() const { return false; }
-  virtual void AppendToolMenus(mvcEventMenu& menu);
+  virtual void AppendToolMenus(mvcEventMenu& menu) = 0;
   // The additional operation's own entry (removal) before the cost entries.
   virtual void AppendOwnEntries(mvcEventMenu& /*menu*/) {}
   virtual bool SeparatorBeforeZeroCost() const { return false; }
