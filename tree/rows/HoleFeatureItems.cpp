@@ -75,7 +75,7 @@ bool HoleParentHasKind(TreeViewNode* node, TreeViewNode* target) {
 }
 
 std::vector<std::pair<int32_t, CString>> DrillMachines(MachiningBodyInterface* body) {
-  mvmStockMaterial* material = body ? body->GetStockMaterial() : nullptr;
+  mvmStockMaterialInterface* material = body ? body->GetStockMaterial() : nullptr;
   std::shared_ptr<MachiningTemplateInterface> costing = body ? body->GetMachiningTemplate() : nullptr;
   if (!material || material->GetMaterialId() == 0 || !costing) return {};
   try {
@@ -90,7 +90,7 @@ std::vector<std::pair<int32_t, CString>> DrillMachines(MachiningBodyInterface* b
 void AppendAdditionalToolMenu(mvcEventMenu& menu, HMODULE module, MachiningBodyInterface* body,
                               const std::vector<HoleToolGroup>& groups, const std::vector<int32_t>& dropped, bool bare,
                               bool always, const ToolEntryAppender& append) {
-  mvmStockMaterial* material = body ? body->GetStockMaterial() : nullptr;
+  mvmStockMaterialInterface* material = body ? body->GetStockMaterial() : nullptr;
   if (!material || material->GetMaterialId() == 0) return;
   std::shared_ptr<MachiningTemplateInterface> costing = body->GetMachiningTemplate();
   if (always && DrillMachines(body).empty()) return;

@@ -68,7 +68,7 @@ void HoleOperationItem::Recalculate() const {
 bool HoleOperationItem::FindRow(int32_t rowId, int32_t& toolType, CString& diameter) const {
   MachiningBodyInterface* body = Body();
   std::shared_ptr<MachiningTemplateInterface> costing = body ? body->GetMachiningTemplate() : nullptr;
-  mvmStockMaterial* material = body ? body->GetStockMaterial() : nullptr;
+  mvmStockMaterialInterface* material = body ? body->GetStockMaterial() : nullptr;
   if (rowId == 0 || !costing || !material) return false;
   try {
     std::unique_ptr<mvmDrillMachineCostInfo> row = costing->GetDrillCostByIdAndMaterial(rowId, material->GetMaterialId());
@@ -91,7 +91,7 @@ CString HoleOperationItem::GetToolTip(int part) {
 int HoleOperationItem::AppendToolType(mvcEventMenu& menu, int32_t toolType, const CString& toolText,
                                       double minimumSize) {
   MachiningBodyInterface* body = Body();
-  mvmStockMaterial* material = body ? body->GetStockMaterial() : nullptr;
+  mvmStockMaterialInterface* material = body ? body->GetStockMaterial() : nullptr;
   if (!material || material->GetMaterialId() == 0) return 0;
   std::shared_ptr<MachiningTemplateInterface> costing = body->GetMachiningTemplate();
   std::vector<ToolMenuMachine> machines =

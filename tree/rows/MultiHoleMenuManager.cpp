@@ -48,7 +48,7 @@ std::optional<int32_t> CommonRow(const MultiSelectionMenuBase::Selection& select
 }
 
 std::vector<ToolMenuMachine> HoleToolRows(MachiningBodyInterface* body, int32_t toolType) {
-  mvmStockMaterial* material = body ? body->GetStockMaterial() : nullptr;
+  mvmStockMaterialInterface* material = body ? body->GetStockMaterial() : nullptr;
   if (!material || material->GetMaterialId() == 0) return {};
   std::shared_ptr<MachiningTemplateInterface> costing = body->GetMachiningTemplate();
   return DrillToolMachines(costing.get(), material->GetClassId(), material->GetMaterialId(), toolType);
