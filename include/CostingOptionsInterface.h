@@ -59,6 +59,9 @@ class MRV_EXPORT_CLASS CostingOptionsInterface {
   virtual void SetPocketFeatureRecognitionType(const int& value) = 0;
   virtual unsigned char GetPocketRecognitionChanged() const = 0;
   virtual void SetPocketRecognitionChanged(bool changed) = 0;
+  // Whether holes may be costed as milling features (0: not). The "Pocket Recognition" setting: milled
+  // holes are costed as pockets.
+  virtual int GetHoleMillingOption() const = 0;
 
  protected:
   ~CostingOptionsInterface() = default;

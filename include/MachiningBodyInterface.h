@@ -291,6 +291,13 @@ class MRV_EXPORT_CLASS MachiningBodyInterface : public BodyInterface {
   // The user's machining time of the body in minutes; a negative value removes it. Answered by
   // BodyInterface::GetTime in place of the calculated time while set.
   virtual void SetTimeOverride(double /*minutes*/) {}
+
+  // The costing tree's hole conversions, nothing recalculated. A milling feature takes the hole over (the
+  // hole leaves hole costing; with remember the feature is listed as converted).
+  virtual void ConvertHoleToMillFeature(mvmHoleInterface* /*hole*/, bool /*remember*/) {}
+  // A compound hole costed by its sub-holes instead, and the sub-hole's compound hole costed again.
+  virtual void SplitCompoundHole(mvmHoleInterface* /*hole*/) {}
+  virtual void JoinCompoundHole(mvmHoleInterface* /*subHole*/) {}
 };
 
 }  // namespace Weldment

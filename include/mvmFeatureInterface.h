@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <list>
+#include <utility>
 #include <vector>
 
 #include "WeldmentFactoryKeys.h"
@@ -86,6 +87,93 @@ class MRV_EXPORT_CLASS mvmHoleInterface : public mvmFeatureInterface {
   virtual double GetDiameter() const = 0;
   // False for hole types 1 and 2 and when either end flag is set.
   virtual bool CanMachineFromBothEnds() const = 0;
+
+  // What the costing tree's hole rows read and change. The operations are the drilling, the centre
+  // (counter) drilling of counter kinds 1 and 2, the tapping of tapped holes and the additional operations
+  // keyed by their drilling row id. The keyed and out-value getters answer 0, or 1 with the output
+  // untouched when there is no such operation. User values are -1 when not set; a cost of -1 also clears
+  // the user time and the other way round. Times are minutes. Nothing here recalculates the body.
+  virtual void SetHoleName(const CString& name) = 0;
+  // Currency text of the cost, 4 decimals.
+  virtual CString GetCostText() const = 0;
+  virtual bool IsCostingEnabled() const = 0;
+  // An operation in use (drilling unless cut with the plate, centre drilling, tapping) has neither cost
+  // data nor a user cost.
+  virtual bool IsMissingCostData() const = 0;
+  virtual void SelectInModel(bool append) = 0;
+  // The machines the drilling table prices the body's material on, in the template's order.
+  virtual void GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const = 0;
+  // The distinct machines of the operations in use that cost more than 0.
+  virtual std::vector<int32_t> GetMachineIds() const = 0;
+  // The drilling (unless cut with the plate), centre drilling and tapping take the machine.
+  virtual void SetMachine(int32_t machineId) = 0;
+  // 0 none, 1 cylindrical, 2 conical counter volume.
+  virtual int32_t GetCounterKind() const = 0;
+  virtual bool IsTapped() const = 0;
+  virtual bool IsExcluded() const = 0;
+  virtual bool IsCompoundHole() const = 0;
+  virtual void GetSubHoles(std::vector<mvmHoleInterface*>& subHoles) const = 0;
+  virtual mvmHoleInterface* GetCompoundHole() const = 0;
+  virtual bool BelongsToEndProfile() const = 0;
+  // The cut path the hole lies on, on a plate body; empty otherwise.
+  virtual CString GetCutPathName() const = 0;
+  // The plate's cut path makes the hole and the user has not forced drilling: its drilling costs nothing.
+  virtual bool IsCutWithPlate() const = 0;
+  virtual void SetForceDrilling(bool value) = 0;
+  // A thread size from the host's hole; 0 or less without one.
+  virtual double GetThreadValue() const = 0;
+
+  virtual bool IsDrillingComputed() const = 0;
+  virtual int IsDrillDiameterMatched(bool& value) const = 0;
+  virtual int GetDrillRowId(int32_t& value) const = 0;
+  virtual int GetDrillCost(double& value) const = 0;
+  virtual int GetDrillTime(double& value) const = 0;
+  virtual int GetDrillFormula(CString& value) const = 0;
+  virtual int IsDrillCostOverridden(bool& value) const = 0;
+  virtual int IsDrillTimeOverridden(bool& value) const = 0;
+  virtual void SetDrillCost(double value) = 0;
+  virtual void SetDrillTime(double value) = 0;
+  virtual void SelectDrillRow(int32_t rowId) = 0;
+
+  virtual bool IsCenterDrillingComputed() const = 0;
+  virtual int IsCenterDrillDiameterMatched(bool& value) const = 0;
+  virtual int GetCenterDrillRowId(int32_t& value) const = 0;
+  virtual int GetCenterDrillCost(double& value) const = 0;
+  virtual int GetCenterDrillTime(double& value) const = 0;
+  virtual int GetCenterDrillFormula(CString& value) const = 0;
+  virtual int IsCenterDrillCostOverridden(bool& value) const = 0;
+  virtual int IsCenterDrillTimeOverridden(bool& value) const = 0;
+  virtual void SetCenterDrillCost(double value) = 0;
+  virtual void SetCenterDrillTime(double value) = 0;
+  virtual void SelectCenterDrillRow(int32_t rowId) = 0;
+
+  virtual int IsTappingDiameterMatched(bool& value) const = 0;
+  virtual int GetTappingRowId(int32_t& value) const = 0;
+  virtual int GetTappingCost(double& value) const = 0;
+  virtual int GetTappingTime(double& value) const = 0;
+  virtual int GetTappingFormula(CString& value) const = 0;
+  virtual int IsTappingCostOverridden(bool& value) const = 0;
+  virtual int IsTappingTimeOverridden(bool& value) const = 0;
+  virtual void SetTappingCost(double value) = 0;
+  virtual void SetTappingTime(double value) = 0;
+  virtual void SelectTappingRow(int32_t rowId) = 0;
+
+  virtual void GetAdditionalOperationKeys(std::vector<int32_t>& keys) const = 0;
+  // Some additional operation uses a drilling row of that tool type.
+  virtual bool HasAdditionalOperationOfToolType(int32_t toolType) const = 0;
+  // A user-added operation of the drilling row; 1 and no change when the hole has one of that key.
+  virtual int AddAdditionalOperation(int32_t rowId) = 0;
+  virtual int RemoveAdditionalOperation(int32_t key) = 0;
+  // No such operation, or one a template rule added: not offered for removal.
+  virtual bool IsAdditionalOperationFixed(int32_t key) const = 0;
+  virtual int GetAdditionalOperationCost(int32_t key, double& value) const = 0;
+  virtual int GetAdditionalOperationTime(int32_t key, double& value) const = 0;
+  virtual int GetAdditionalOperationFormula(int32_t key, CString& value) const = 0;
+  virtual int IsAdditionalOperationCostOverridden(int32_t key, bool& value) const = 0;
+  virtual int IsAdditionalOperationTimeOverridden(int32_t key, bool& value) const = 0;
+  virtual int SetAdditionalOperationCost(int32_t key, double value) = 0;
+  virtual int SetAdditionalOperationTime(int32_t key, double value) = 0;
+  virtual int SelectAdditionalOperationRow(int32_t key, int32_t rowId) = 0;
 };
 
 class MRV_EXPORT_CLASS EndProfileFeatureInterface : public mvmFeatureInterface, public mvmPassVolumeInterface {

@@ -151,6 +151,7 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   bool CollectFeatures();
   // A milling feature in place of the hole; null without part.
   mvmMillingFeature* ConvertHoleToMilling(mvmHoleFeature* hole, bool remember);
+  void ConvertHoleToMillFeature(mvmHoleInterface* hole, bool remember) override;
   // The milling feature's origin before the call; 2 (made from a hole) reverts it to its hole and the
   // milling feature goes.
   int32_t RevertMillingToHole(mvmMillingFeature* milling, bool keepAsHole);

@@ -429,6 +429,10 @@ void WeldmentBody::DestroyAllFeatures() {
 
 // ---- Holes milled and back ----
 
+void WeldmentBody::ConvertHoleToMillFeature(mvmHoleInterface* hole, bool remember) {
+  ConvertHoleToMilling(dynamic_cast<mvmHoleFeature*>(hole), remember);
+}
+
 mvmMillingFeature* WeldmentBody::ConvertHoleToMilling(mvmHoleFeature* hole, bool remember) {
   if (!hole || !GetPartDoc()) return nullptr;
   auto* milling = dynamic_cast<mvmMillingFeature*>(mvmMillFeatFactory::Instance().Create(

@@ -64,6 +64,7 @@ class CostingOptions : public CostingOptionsInterface {
   int GetPocketFeatureRecognitionType() const override { return m_pocketRecognition; }
   void SetPocketFeatureRecognitionType(const int& value) override { m_pocketRecognition = value; }
   unsigned char GetPocketRecognitionChanged() const override { return m_pocketRecognitionChanged; }
+  int GetHoleMillingOption() const override { return m_pocketRecognition; }
   void SetPocketRecognitionChanged(bool changed) override { m_pocketRecognitionChanged = changed; }
 
   // Requests between the options dialog and the machined bodies' volume features; not stored.

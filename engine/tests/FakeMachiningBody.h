@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "NeutralHoleRows.h"
 #include "FakeBridge.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
@@ -197,7 +198,7 @@ class FakeFeature : public Interface {
   void RefreshFromTemplate() override {}
 };
 
-struct FakeHole : FakeFeature<Weldment::mvmHoleInterface> {
+struct FakeHole : FakeFeature<NeutralHoleRowsOf<Weldment::mvmHoleInterface>> {
   using FakeFeature::FakeFeature;
   bool bothEnds = false;
   double GetDiameter() const override { return 0.01; }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeMachiningBody.h"
+#include "NeutralHoleRows.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmMachinedFeature.h"
 #include "mvmOrientationSetups.h"
@@ -44,9 +45,9 @@ class NoHoleSetupFactory : public mvcSetupFactory<NoHoleSetupFactory, mvmHoleInt
 
 template <class Factory, class Wrapper = TestWrapper>
 class TestHoleFeature
-    : public mvmMachinedFeature<MVInternalLib::IMachiningFeatureHole, mvmHoleInterface, Wrapper>,
+    : public mvmMachinedFeature<MVInternalLib::IMachiningFeatureHole, NeutralHoleRowsOf<mvmHoleInterface>, Wrapper>,
       public mvmSetupCostAdaptor<mvmHoleInterface, Factory, mvcSetupCostTypeEnum::HoleSetup> {
-  using Machined = mvmMachinedFeature<MVInternalLib::IMachiningFeatureHole, mvmHoleInterface, Wrapper>;
+  using Machined = mvmMachinedFeature<MVInternalLib::IMachiningFeatureHole, NeutralHoleRowsOf<mvmHoleInterface>, Wrapper>;
   using Adaptor = mvmSetupCostAdaptor<mvmHoleInterface, Factory, mvcSetupCostTypeEnum::HoleSetup>;
 
  public:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "FakeMachiningBody.h"
+#include "NeutralHoleRows.h"
 #include "mvcRuleParametersInfo.h"
 #include "mvcRuleStructureInfo.h"
 #include "mvmDrillMachineCostInfo.h"
@@ -9,7 +10,7 @@
 
 namespace Weldment::machiningtest {
 
-struct FakeStepHole : FakeFeature<Weldment::mvmHoleStepOwnerInterface> {
+struct FakeStepHole : FakeFeature<NeutralHoleRowsOf<Weldment::mvmHoleStepOwnerInterface>> {
   using FakeFeature::FakeFeature;
   double diameter = 0.010;
   double depth = 0.020;

@@ -156,6 +156,14 @@ struct Pattern : Weldment::mvmPatternedHoleInterface {
   Weldment::mvmFeatureTypeEnum GetFeatureType() const override { return kUnmadeKind; }
   double GetCost() const override { return 0.0; }
   double GetTime() const override { return 0.0; }
+  Weldment::MachiningBodyInterface* GetBody() const override { return nullptr; }
+  const CString& GetName() const override { return name; }
+  void SetName(const CString& value) override { name = value; }
+  void GetHoles(std::vector<Weldment::mvmHoleInterface*>& out) const override { out.clear(); }
+  void SelectInModel(bool) override {}
+  std::vector<int32_t> GetMachineIds() override { return {}; }
+  void SetMachine(int32_t) override {}
+  CString name;
 };
 struct CutPath : Weldment::machiningtest::FakeFeature<Weldment::mvmCutPathFeatInterface> {
   CutPath() : FakeFeature(nullptr, kUnmadeKind) {}

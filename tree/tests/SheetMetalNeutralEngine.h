@@ -248,6 +248,7 @@ class NeutralCostingOptions : public CostingOptionsInterface {
   void SetPocketFeatureRecognitionType(const int& value) override {}
   unsigned char GetPocketRecognitionChanged() const override { return {}; }
   void SetPocketRecognitionChanged(bool changed) override {}
+  int GetHoleMillingOption() const override { return {}; }
 };
 
 class NeutralSheetMetalFeature : public mvcFeatureInterface {

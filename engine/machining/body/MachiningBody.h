@@ -509,6 +509,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void ClearFixedCostOperations() override;
   void SelectFeatureByName(const CString& name, bool append) override;
   void SetTimeOverride(double minutes) override { timeOverride = minutes < 0.0 ? -1.0 : minutes; }
+  void ConvertHoleToMillFeature(mvmHoleInterface* hole, bool remember) override;
+  void SplitCompoundHole(mvmHoleInterface* hole) override;
+  void JoinCompoundHole(mvmHoleInterface* subHole) override;
 
   // ---- MachiningSpecificBodyInterface ----
   bool ApplyStockType(int32_t type) override;

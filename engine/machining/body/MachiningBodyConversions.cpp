@@ -215,6 +215,19 @@ void MachiningBody::NestHoleInEndProfile(mvmHoleFeature* hole) {
   if (holder) holder->Rebind();
 }
 
+void MachiningBody::ConvertHoleToMillFeature(mvmHoleInterface* hole, bool remember) {
+  MillHole(dynamic_cast<mvmHoleFeature*>(hole), remember);
+}
+
+void MachiningBody::SplitCompoundHole(mvmHoleInterface* hole) {
+  if (auto* compound = dynamic_cast<mvmHoleFeature*>(hole); compound && compound->IsCompoundHole())
+    ExpandCompoundHole(*compound);
+}
+
+void MachiningBody::JoinCompoundHole(mvmHoleInterface* subHole) {
+  CollapseCompoundHole(dynamic_cast<mvmHoleFeature*>(subHole));
+}
+
 void MachiningBody::ConvertEndProfileToHole(EndProfileFeatureInterface* profile) {
   ReleaseNestedHole(dynamic_cast<EndProfileFeature*>(profile));
 }

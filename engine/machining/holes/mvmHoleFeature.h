@@ -90,9 +90,9 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   double GetTime() const override { return isIncluded ? time : 0.0; }
   double GetVolume() const { return volume; }
   void SetThreadDiameter(double value) { threadDiameter = value; }
-  void SetForceDrilling(bool value) { forceDrilling = value; }
+  void SetForceDrilling(bool value) override { forceDrilling = value; }
   bool IsPlainHole() const { return holeType != 1 && holeType != 2 && !isTapped && !hostNoCutFlag; }
-  bool IsTapped() const { return isTapped; }
+  bool IsTapped() const override { return isTapped; }
   bool IsDrillingSkipped() const { return cutByProfile && !forceDrilling; }
   bool IsCutByProfile() const { return cutByProfile; }
   void SetExcludedByUser(bool value);
@@ -102,7 +102,7 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   // True when none of the counted fixed steps has a cost (computed or entered).
   bool IsCostMissing() const;
   void SetCutPathName(const CString& name) { cutPathName = name; }
-  CString GetCutPathName() const;
+  CString GetCutPathName() const override;
   bool GetLargeHoleMark() const { return largeHoleMark; }
   void SetLargeHoleMark(bool value) { largeHoleMark = value; }
   void SetTurningFeatureHole(bool value) { isTurningFeatureHole = value; }
@@ -121,14 +121,14 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   bool IsCounterCalculated() const { return counterOperation.IsComputed(); }
   bool IsTappingCalculated() const { return tappingOperation.IsComputed(); }
   int IsDrillExactTool(bool& value) const { return Deliver(value, drillOperation.IsToolMatchingHole()); }
-  int GetDrillRowId(int32_t& value) const { return Deliver(value, drillOperation.GetCostRowId()); }
-  int GetDrillCost(double& value) const { return Deliver(value, drillOperation.GetCost()); }
-  int GetDrillTime(double& value) const { return Deliver(value, drillOperation.GetTime()); }
+  int GetDrillRowId(int32_t& value) const override { return Deliver(value, drillOperation.GetCostRowId()); }
+  int GetDrillCost(double& value) const override { return Deliver(value, drillOperation.GetCost()); }
+  int GetDrillTime(double& value) const override { return Deliver(value, drillOperation.GetTime()); }
   int GetDrillFormulaText(CString& value) const { return Deliver(value, drillOperation.GetFormulaText()); }
-  int IsDrillCostOverridden(bool& value) const { return Deliver(value, drillOperation.HasUserCost()); }
-  int IsDrillTimeOverridden(bool& value) const { return Deliver(value, drillOperation.HasUserTime()); }
-  void SetDrillCost(double value) { drillOperation.SetUserCost(value); }
-  void SetDrillTime(double value) { drillOperation.SetUserTime(value); }
+  int IsDrillCostOverridden(bool& value) const override { return Deliver(value, drillOperation.HasUserCost()); }
+  int IsDrillTimeOverridden(bool& value) const override { return Deliver(value, drillOperation.HasUserTime()); }
+  void SetDrillCost(double value) override { drillOperation.SetUserCost(value); }
+  void SetDrillTime(double value) override { drillOperation.SetUserTime(value); }
   void SetDrillChosenRowId(int32_t rowId) { drillOperation.SetUserCostRowId(rowId); }
   int IsCounterExactTool(bool& value) const { return Deliver(value, counterOperation.IsToolMatchingHole()); }
   int GetCounterRowId(int32_t& value) const { return Deliver(value, counterOperation.GetCostRowId()); }
@@ -148,12 +148,12 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   const CString& GetTappingFormulaText() const { return tappingOperation.GetFormulaText(); }
   bool IsTappingCostOverridden() const { return tappingOperation.HasUserCost(); }
   bool IsTappingTimeOverridden() const { return tappingOperation.HasUserTime(); }
-  void SetTappingCost(double value) { tappingOperation.SetUserCost(value); }
-  void SetTappingTime(double value) { tappingOperation.SetUserTime(value); }
+  void SetTappingCost(double value) override { tappingOperation.SetUserCost(value); }
+  void SetTappingTime(double value) override { tappingOperation.SetUserTime(value); }
   void SetTappingChosenRowId(int32_t rowId) { tappingOperation.SetUserCostRowId(rowId); }
   int IsTappingExactTool(bool& value) const { return Deliver(value, tappingOperation.IsToolMatchingHole()); }
   // Currency text of the cost (0 while excluded).
-  CString GetCostText() const;
+  CString GetCostText() const override;
   // Selects the hole's faces in the host, added to the selection unless append is false.
   void SelectInHost(bool append = true);
   // The machines the drilling table prices the body's material on, in the template's order.
@@ -170,7 +170,7 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
 
   // Additional steps, found by their costRowId; the lookups answer 1 when there is none.
   int AddAdditionalOperation(int32_t rowId, int32_t ruleId);
-  int RemoveAdditionalOperation(int32_t rowId);
+  int RemoveAdditionalOperation(int32_t rowId) override;
   void GetAdditionalRowIds(std::vector<int32_t>& rowIds) const;
   // The rows of the additional steps that the template rule `ruleId` added.
   void GetAdditionalRowIdsOfRule(int32_t ruleId, std::vector<int32_t>& rowIds) const;
@@ -187,6 +187,72 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   size_t GetAdditionalOperationCount() const { return additionalOperations.size(); }
   // The drilling table's tool type of the row for the body's material; 0 without one.
   int32_t GetRowToolType(int32_t rowId) const;
+
+  // mvmHoleInterface: what the costing tree's hole rows read and change (mvmHoleFeatureRows.cpp).
+  void SetHoleName(const CString& name) override { SetName(name); }
+  bool IsCostingEnabled() const override { return isIncluded; }
+  bool IsMissingCostData() const override;
+  void SelectInModel(bool append) override { SelectInHost(append); }
+  void GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const override {
+    GetAvailableMachines(machines);
+  }
+  std::vector<int32_t> GetMachineIds() const override;
+  void SetMachine(int32_t machineId) override { SetMachineIdForAll(machineId); }
+  int32_t GetCounterKind() const override { return holeType == 1 || holeType == 2 ? holeType : 0; }
+  bool IsExcluded() const override { return excludedByUser; }
+  bool IsCompoundHole() const override { return hasSubHoles; }
+  void GetSubHoles(std::vector<mvmHoleInterface*>& out) const override;
+  mvmHoleInterface* GetCompoundHole() const override;
+  bool BelongsToEndProfile() const override { return isTurningFeatureHole; }
+  bool IsCutWithPlate() const override { return IsDrillingSkipped(); }
+  // In inches, as the host's hole gives it: the tree names the thread by its size in millimetres.
+  double GetThreadValue() const override;
+  bool IsDrillingComputed() const override { return drillOperation.IsComputed(); }
+  int IsDrillDiameterMatched(bool& value) const override { return IsDrillExactTool(value); }
+  int GetDrillFormula(CString& value) const override { return GetDrillFormulaText(value); }
+  void SelectDrillRow(int32_t rowId) override { SetDrillChosenRowId(rowId); }
+  bool IsCenterDrillingComputed() const override { return counterOperation.IsComputed(); }
+  int IsCenterDrillDiameterMatched(bool& value) const override { return IsCounterExactTool(value); }
+  int GetCenterDrillRowId(int32_t& value) const override { return GetCounterRowId(value); }
+  int GetCenterDrillCost(double& value) const override { return GetCounterCost(value); }
+  int GetCenterDrillTime(double& value) const override { return GetCounterTime(value); }
+  int GetCenterDrillFormula(CString& value) const override { return GetCounterFormulaText(value); }
+  int IsCenterDrillCostOverridden(bool& value) const override { return IsCounterCostOverridden(value); }
+  int IsCenterDrillTimeOverridden(bool& value) const override { return IsCounterTimeOverridden(value); }
+  void SetCenterDrillCost(double value) override { SetCounterCost(value); }
+  void SetCenterDrillTime(double value) override { SetCounterTime(value); }
+  void SelectCenterDrillRow(int32_t rowId) override { SetCounterChosenRowId(rowId); }
+  int IsTappingDiameterMatched(bool& value) const override { return IsTappingExactTool(value); }
+  int GetTappingRowId(int32_t& value) const override { return Deliver(value, tappingOperation.GetCostRowId()); }
+  int GetTappingCost(double& value) const override { return Deliver(value, tappingOperation.GetCost()); }
+  int GetTappingTime(double& value) const override { return Deliver(value, tappingOperation.GetTime()); }
+  int GetTappingFormula(CString& value) const override { return Deliver(value, tappingOperation.GetFormulaText()); }
+  int IsTappingCostOverridden(bool& value) const override { return Deliver(value, tappingOperation.HasUserCost()); }
+  int IsTappingTimeOverridden(bool& value) const override { return Deliver(value, tappingOperation.HasUserTime()); }
+  void SelectTappingRow(int32_t rowId) override { SetTappingChosenRowId(rowId); }
+  void GetAdditionalOperationKeys(std::vector<int32_t>& keys) const override { GetAdditionalRowIds(keys); }
+  bool HasAdditionalOperationOfToolType(int32_t toolType) const override {
+    return HasAdditionalOperationOfKind(toolType);
+  }
+  // Rule id 0: the user's own operation.
+  int AddAdditionalOperation(int32_t rowId) override { return AddAdditionalOperation(rowId, 0); }
+  bool IsAdditionalOperationFixed(int32_t key) const override { return IsRowNotManual(key); }
+  int GetAdditionalOperationCost(int32_t key, double& value) const override { return GetAdditionalCost(key, value); }
+  int GetAdditionalOperationTime(int32_t key, double& value) const override { return GetAdditionalTime(key, value); }
+  int GetAdditionalOperationFormula(int32_t key, CString& value) const override {
+    return GetAdditionalFormulaText(key, value);
+  }
+  int IsAdditionalOperationCostOverridden(int32_t key, bool& value) const override {
+    return IsAdditionalCostOverridden(key, value);
+  }
+  int IsAdditionalOperationTimeOverridden(int32_t key, bool& value) const override {
+    return IsAdditionalTimeOverridden(key, value);
+  }
+  int SetAdditionalOperationCost(int32_t key, double value) override { return SetAdditionalCost(key, value); }
+  int SetAdditionalOperationTime(int32_t key, double value) override { return SetAdditionalTime(key, value); }
+  int SelectAdditionalOperationRow(int32_t key, int32_t rowId) override {
+    return SetAdditionalChosenRowId(key, rowId);
+  }
 
   // Binds the host hole and refreshes every host value; whether the host hole was found.
   bool RebindHostFeature();

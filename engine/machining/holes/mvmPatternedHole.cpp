@@ -89,6 +89,11 @@ void mvmPatternedHole::GetHoles(std::vector<mvmHoleFeature*>& out) const {
   for (const auto& [hostId, hole] : holes) out.push_back(hole);
 }
 
+void mvmPatternedHole::GetHoles(std::vector<mvmHoleInterface*>& out) const {
+  out.clear();
+  for (const auto& [hostId, hole] : holes) out.push_back(hole);
+}
+
 double mvmPatternedHole::GetCost() const {
   if (!counted) return 0.0;
   double total = 0.0;

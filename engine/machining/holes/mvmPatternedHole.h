@@ -13,6 +13,7 @@
 
 #include "WeldmentFactoryKeys.h"
 #include "mvmHoleFeature.h"
+#include "mvmPatternedHoleInterface.h"
 #include "mvuSerializableInterface.h"
 #include "mvuVec3d.h"
 
@@ -22,15 +23,6 @@ namespace Weldment {
 
 class MachiningBodyInterface;
 class mvmGeometricWrapper;
-
-class MRV_EXPORT_CLASS mvmPatternedHoleInterface : public mvuSerializableInterface {
- public:
-  ~mvmPatternedHoleInterface() override = default;
-  virtual mvmFeatureTypeEnum GetFeatureType() const = 0;
-  // Sums over the included member holes.
-  virtual double GetCost() const = 0;
-  virtual double GetTime() const = 0;
-};
 
 // One instance of a host pattern: its host id (-1 for an empty entry) and whether the host skips it.
 struct mvmPatternInstance {
@@ -55,13 +47,17 @@ class MRV_EXPORT_CLASS mvmPatternedHole : public mvmPatternedHoleInterface {
   mvuStreamReader& Read(mvuStreamReader& reader) override;
   mvmFeatureTypeEnum GetFeatureType() const override { return mvmFeatureTypeEnum::PatternedHole; }
 
-  MachiningBodyInterface* GetBody() const { return body; }
+  MachiningBodyInterface* GetBody() const override { return body; }
   // The member holes in host-id order; they stay the pattern's.
   void GetHoles(std::vector<mvmHoleFeature*>& out) const;
+  void GetHoles(std::vector<mvmHoleInterface*>& out) const override;
+  void SelectInModel(bool append) override { SelectInHost(append); }
+  std::vector<int32_t> GetMachineIds() override { return GetSetupMachineIds(); }
+  void SetMachine(int32_t machineId) override { SetMachineIdForAll(machineId); }
   size_t GetHoleCount() const { return holes.size(); }
   const mvuVec3d& GetDirection() const { return direction; }
-  const CString& GetName() const { return featureName; }
-  void SetName(const CString& name) { featureName = name; }
+  const CString& GetName() const override { return featureName; }
+  void SetName(const CString& name) override { featureName = name; }
   // Sums over the included members; 0 while the pattern is split and its members count on their own.
   double GetCost() const override;
   double GetTime() const override;

@@ -100,6 +100,7 @@ inline std::shared_ptr<Gdiplus::Bitmap> NamedIcon(const CString& name) {
       {"PurchasedAssembly", Gdiplus::Color(255, 230, 140, 20)}, {"AssemblyCustomOperation", Gdiplus::Color(255, 30, 130, 200)},
       {"ExcludedPart", Gdiplus::Color(255, 170, 170, 170)},    {"MachinedBody", Gdiplus::Color(255, 150, 60, 60)},
       {"SheetMetalBody", Gdiplus::Color(255, 70, 140, 100)},   {"MaterialItem", Gdiplus::Color(255, 110, 160, 60)},
+      {"HoleFeature", Gdiplus::Color(255, 70, 90, 150)},
   };
   const CString copy = name;
   auto it = colours.find(mrv::Utf16ToUtf8(std::u16string(copy.GetString(), static_cast<size_t>(copy.GetLength()))));

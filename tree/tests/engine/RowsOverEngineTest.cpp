@@ -25,6 +25,8 @@
 #include "CostingAppBridgeInterface.h"
 #include "CustomPartItems.h"
 #include "EstimateTreeServices.h"
+#include "HoleFeatureItems.h"
+#include "HoleOperationItems.h"
 #include "MachinedSampleTemplate.h"
 #include "MachiningBody.h"
 #include "MultibodySampleTemplate.h"
@@ -41,6 +43,8 @@
 #include "WeldmentPrjInterface.h"
 #include "WeldmentBody.h"
 #include "mvcTreeView.h"
+#include "mvmFeatureInterface.h"
+#include "mvmPatternedHoleInterface.h"
 
 #include "base/CodePage.h"
 #include "com/SmartPtr.h"
@@ -459,7 +463,129 @@ TEST_P(PurchasedCostOverEngine, TypedForTheShaftBecomesItsPurchasedCost) {
   world.app->CloseAll();
 }
 
+// The machined block's hole rows as the machining tree dialog places them under the hole operations folder:
+// its pattern of four with the members' drilling and the single holes, every row open.
+Weldment::MachiningBodyInterface* MachinedBlockBody(PartInterface& part) {
+  ConfigInterface* configuration = part.GetConfiguration(-1);
+  if (!configuration) return nullptr;
+  for (BodyInterface* body : configuration->GetBodies())
+    if (auto* machined = dynamic_cast<MachiningBodyInterface*>(body)) return machined;
+  return nullptr;
+}
+
+TreeViewNode* FillHoleRows(mvcTreeView& tree, MachiningBodyInterface& body, HMODULE module) {
+  auto* folder = new Weldment::Machining::HoleOperationsFolder(module);
+  tree.InsertRootNode(folder);
+  for (mvmPatternedHoleInterface* pattern : body.GetPatternedHoles())
+    if (Weldment::Machining::PatternedHoleFeatureItem::IsCostedPattern(pattern))
+      new Weldment::Machining::PatternedHoleFeatureItem(&tree, folder, pattern, module);
+  for (mvmHoleInterface* hole : body.GetHoleFeatures())
+    if (hole->IsCostingEnabled() && hole->GetCost() > 0.0)
+      new Weldment::Machining::HoleFeatureItem(&tree, folder, hole, module);
+  std::function<void(TreeViewNode*)> open = [&](TreeViewNode* row) {
+    tree.ExpandNode(row, true);
+    std::list<TreeViewNode*> children;
+    row->GetChildren(children);
+    for (TreeViewNode* child : children) open(child);
+  };
+  open(folder);
+  return folder;
+}
+
+using HoleFeatureItemOverEngine = EnginePictures;
+
+TEST_P(HoleFeatureItemOverEngine, MachinedBlockHoleRows) {
+  const auto [dpi, timeMode] = GetParam();
+  rowpictures::DpiScope scale(dpi);
+  SampleWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  ASSERT_TRUE(world.project);
+  CComPtr<Morvhost::IModelDocument> model;
+  PartInterface* part = world.OpenAndCostPart("machined-block.mrvprt", 1, model);
+  ASSERT_TRUE(part);
+  MachiningBodyInterface* body = MachinedBlockBody(*part);
+  ASSERT_TRUE(body);
+  world.TakeTreeServices();
+  {
+    treetest::TreeFrame window(MulDiv(340, dpi, 96), MulDiv(24 * 12, dpi, 96));
+    mvcTreeView& tree = *window.tree;
+    tree.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+    tree.SetImageProvider(&rowpictures::NamedIcon);
+    tree.SetTimeMode(timeMode);
+    TreeViewNode* folder = FillHoleRows(tree, *body, world.Module());
+    // The pattern row answers the engine's pattern: its costed members and their sum.
+    std::list<TreeViewNode*> rows;
+    folder->GetChildren(rows);
+    ASSERT_FALSE(rows.empty());
+    TreeViewNode* patternRow = rows.front();
+    ASSERT_EQ(patternRow->GetNodeKind(), Weldment::Machining::kPatternedHoleFeatureKind);
+    mvmPatternedHoleInterface* pattern = body->GetPatternedHoles().front();
+    std::vector<mvmHoleInterface*> members;
+    pattern->GetHoles(members);
+    const int costed = static_cast<int>(
+        std::count_if(members.begin(), members.end(), [](mvmHoleInterface* h) { return h->IsCostingEnabled(); }));
+    EXPECT_GE(costed, 2);
+    CString text;
+    patternRow->GetDisplayName(text);
+    EXPECT_EQ(text.ToUtf8(), pattern->GetName().ToUtf8() + " (" + std::to_string(costed) + ")");
+    EXPECT_DOUBLE_EQ(patternRow->GetValue(), pattern->GetCost());
+    EXPECT_GT(patternRow->GetValue(), 0.0);
+    EXPECT_EQ(patternRow->GetChildCount(), costed);
+    tree.Invalidate();
+    CheckPicture(window.frame.m_hWnd,
+                 std::string("engine_machined_block_holes_") + (timeMode ? "time_" : "cost_") + std::to_string(dpi));
+  }
+  world.app->CloseAll();
+}
+
+// A drilling row of the machined block: its tool submenus list the sample template's drilling rows; picking
+// one makes the engine cost the drilling on it.
+TEST(HoleDrillOperationItemOverEngine, PickedDrillRowIsCostedByTheEngine) {
+  SampleWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  CComPtr<Morvhost::IModelDocument> model;
+  PartInterface* part = world.OpenAndCostPart("machined-block.mrvprt", 1, model);
+  ASSERT_TRUE(part);
+  MachiningBodyInterface* body = MachinedBlockBody(*part);
+  ASSERT_TRUE(body);
+  world.TakeTreeServices();
+  mvmHoleInterface* hole = nullptr;
+  for (mvmHoleInterface* candidate : body->GetHoleFeatures())
+    if (candidate->IsCostingEnabled() && candidate->GetCost() > 0.0 && !hole) hole = candidate;
+  ASSERT_TRUE(hole);
+  Weldment::Machining::HoleDrillOperationItem row(hole, world.Module());
+  int32_t before = 0;
+  hole->GetDrillRowId(before);
+  treetest::TreeFrame owner(200, 100);
+  std::string seen;
+  UINT wanted = 0;
+  ModalRunner::Reset();
+  mrv::ui::PopupMenuScript::Expect([&](HMENU menu, const mrv::ui::PopupMenuRecord&) -> UINT {
+    // The first submenu: tool type 1 on the mill, one entry per drilling row of the sample.
+    HMENU tools = ::GetSubMenu(menu, 0);
+    for (int i = 0; tools && i < ::GetMenuItemCount(tools); ++i) {
+      char16_t buffer[128] = {};
+      ::GetMenuStringW(tools, static_cast<UINT>(i), buffer, 127, MF_BYPOSITION);
+      seen += CString(buffer).ToUtf8() + ((::GetMenuState(tools, i, MF_BYPOSITION) & MF_CHECKED) ? "* " : " ");
+      if (!(::GetMenuState(tools, i, MF_BYPOSITION) & MF_CHECKED) && !wanted) wanted = ::GetMenuItemID(tools, i);
+    }
+    return wanted;
+  });
+  CPoint point(5, 5);
+  row.ShowContextMenu(owner.tree, &point);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), '*'), 1) << seen;
+  EXPECT_NE(seen.find("Ø8.50"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Ø11.00"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Ø6.80"), std::string::npos) << seen;
+  int32_t after = 0;
+  hole->GetDrillRowId(after);
+  EXPECT_NE(after, before);
+  EXPECT_NE(after, 0);
+  world.app->CloseAll();
+}
+
 INSTANTIATE_TEST_SUITE_P(Dpi, PurchasedCostOverEngine, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, HoleFeatureItemOverEngine, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
 INSTANTIATE_TEST_SUITE_P(Dpi, StructuralBodyItemOverEngine, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
 INSTANTIATE_TEST_SUITE_P(Dpi, PartItemOverEngine, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
 

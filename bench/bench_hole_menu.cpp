@@ -1,0 +1,173 @@
+// A drilling row's context menu on a template file of 20 machines with 200 drilling rows each (100 of tool
+// type 1, 100 of tool type 2): the machines and every row read, one submenu per machine and type, one entry
+// per row. Next to it the bare indexed SELECTs by id of the same rows (the limit of reading them): goal
+// ratio_to_bare_select 2 or less. Also reports the SELECTs one menu starts.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "BenchMachiningTemplate.h"
+#include "BenchRounds.h"
+#include "BenchRowSelects.h"
+#include "HoleOperationItems.h"
+#include "MachiningTemplateInterface.h"
+#include "NeutralHoleRows.h"
+#include "RatebookStore.h"
+#include "RowNeutralEngine.h"
+#include "TreeTestSupport.h"
+#include "mvmMachineInfo.h"
+#include "mvmStockMaterial.h"
+
+#include "ui/ctl/Menus.h"
+#include "ui/ctl/PopupMenuScript.h"
+#include "ui/res/Resources.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+class MenuBody : public rowtest::NeutralMachiningBody {
+ public:
+  std::shared_ptr<Weldment::MachiningTemplateInterface> GetMachiningTemplate() override { return costing; }
+  Weldment::mvmStockMaterial* GetStockMaterial() override { return &material; }
+  std::shared_ptr<Weldment::MachiningTemplateInterface> costing;
+  Weldment::mvmStockMaterial material;
+};
+
+class MenuHole : public Weldment::machiningtest::NeutralHoleRowsOf<Weldment::mvmHoleInterface> {
+ public:
+  explicit MenuHole(Weldment::MachiningBodyInterface* body) : body(body) {}
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+  Weldment::mvmFeatureTypeEnum GetFeatureType() const override { return Weldment::mvmFeatureTypeEnum::Hole; }
+  Weldment::MachiningBodyInterface* GetBody() const override { return body; }
+  const CString& GetName() const override { return name; }
+  const mvuVec3d& GetDirection() const override { return direction; }
+  int32_t GetValidity() const override { return 1; }
+  double GetCost() const override { return 0.25; }
+  double GetTime() const override { return 0.5; }
+  double GetSetupTime() const override { return 0.0; }
+  void GetSetups(std::list<Weldment::mvcSetupCostInterface*>&) const override {}
+  void GetSetupMachineIds(std::vector<int32_t>&) const override {}
+  void Select(bool, bool) override {}
+  void Reset(int32_t) override {}
+  void RefreshFromTemplate() override {}
+  double GetDiameter() const override { return 0.008; }
+  bool CanMachineFromBothEnds() const override { return true; }
+  bool IsDrillingComputed() const override { return true; }
+  int GetDrillRowId(int32_t& value) const override { return value = row, 0; }
+  int GetDrillCost(double& value) const override { return value = 0.25, 0; }
+
+  Weldment::MachiningBodyInterface* body;
+  int32_t row = 0;
+  CString name = u"Hole";
+  mvuVec3d direction;
+};
+
+// 20 machines of 200 drilling rows each on a millimetre template saved to `path` and opened from there.
+bool MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path, MenuBody& body) {
+  Weldment::mvmMaterialFullInfo material = benchmachining::SteelMaterial(u"C45");
+  std::shared_ptr<Weldment::MachiningTemplateInterface> scratch = benchmachining::NewTemplate(manager, 1, material);
+  if (!scratch) return false;
+  body.material.SetMaterial(material.id, u"C45");
+  for (int m = 0; m < 20; ++m) {
+    Weldment::mvmMachineInfo machine;
+    machine.operation_type = 7;
+    machine.name = CString::FromUtf8("Drill press " + std::to_string(m + 1));
+    machine.machine_cost = 40.0 + m;
+    machine.labor_cost = 20.0;
+    scratch->SetMachine(machine);
+    for (int i = 0; i < 200; ++i) {
+      Weldment::mvmDrillMachineCostInfo row;
+      row.material_id = material.id;
+      row.stock_type_id = 1;
+      row.machine_id = machine.id;
+      row.tool_type = i < 100 ? 1 : 2;
+      row.D = 2.0 + 0.1 * (i % 100);
+      row.Fr = 0.1;
+      row.S = 60.0;
+      row.comments = i % 3 == 0 ? CString(u"carbide, coated, for steels up to 1000 N/mm2 of tensile strength") : CString();
+      scratch->SetDrillOperationCost(row);
+    }
+  }
+  body.costing = benchmachining::SaveAndReopen(manager, std::move(scratch), path);
+  return body.costing != nullptr;
+}
+
+void BM_DrillRowMenu(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "hole-menu-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string path = folder + "/menu.mrvctm";
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(&benchrows::TraceEveryConnection));
+  std::shared_ptr<TemplateManagerInterface> manager(RatebookStore_Create(), &RatebookStore_Destroy);
+  MenuBody body;
+  const bool made = MakeTemplateFile(*manager, path, body);
+  sqlite3_reset_auto_extension();
+  if (!made) {
+    state.SkipWithError("the store made no template file");
+    return;
+  }
+  treetest::TestBridge bridge;
+  bridge.treeResources = mrv::res::LoadResourceModule(treetest::TreeModulePath());
+  {
+    treetest::ServicesScope services(bridge);
+    treetest::TreeFrame owner(200, 100);
+    MenuHole hole(&body);
+    Weldment::Machining::HoleDrillOperationItem row(&hole, bridge.treeResources);
+    CPoint point(5, 5);
+    size_t entries = 0;
+    auto menu = [&] {
+      mrv::ui::PopupMenuScript::Expect([&](HMENU root, const mrv::ui::PopupMenuRecord&) -> UINT {
+        entries = static_cast<size_t>(::GetMenuItemCount(root));
+        return 0;
+      });
+      row.ShowContextMenu(owner.tree, &point);
+    };
+    menu();
+    benchrows::SelectTrace& trace = benchrows::Trace();
+    trace = benchrows::SelectTrace();
+    trace.on = true;
+    menu();
+    trace.on = false;
+    const std::vector<std::pair<std::string, sqlite3_int64>> rows = trace.rows;
+    const long selects = trace.selects;
+    benchrows::BareRowSelects bare(path, false);
+    double best = 1e9, bestBare = 1e9;
+    size_t found = 0;
+    for (auto _ : state) {
+      auto start = Clock::now();
+      menu();
+      best = std::min(best, Seconds(start));
+      start = Clock::now();
+      found = bare.Run(rows);
+      bestBare = std::min(bestBare, Seconds(start));
+    }
+    state.counters["ratio_to_bare_select"] = bestBare > 0 ? best / bestBare : 0;
+    state.counters["selects_per_menu"] = static_cast<double>(selects);
+    state.counters["rows_per_menu"] = static_cast<double>(rows.size());
+    state.counters["ms_per_menu"] = best * 1e3;
+    state.counters["root_entries"] = static_cast<double>(entries);
+    if (found != rows.size() || rows.empty()) state.SkipWithError("the rows the menu read are not all in the file");
+  }
+  body.costing.reset();
+  mrv::res::FreeResourceModule(bridge.treeResources);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DrillRowMenu)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.5));
+BENCHMARK_MAIN();
