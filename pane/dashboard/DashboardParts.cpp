@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "PaneServices.h"
 #include "dashboard/DashboardDialog.h"
+#include "mvcDPIScaling.h"
 #include "ui/WinUser.h"
 #include "ui/draw/CDC.h"
 #include "ui/draw/CPaintDC.h"
@@ -603,15 +605,47 @@ END_MESSAGE_MAP()
 
 BOOL DashboardCommandDialog::CreateCommands(CWnd* parent) { return CreatePage(kTemplateId, parent); }
 
+namespace {
+struct CommandButton {
+  int id;
+  const char16_t* image;
+  UINT tip;
+};
+constexpr CommandButton kCommandButtons[4] = {
+    {3028, u"createrpt_up", 3126}, {3029, u"sendrpt_up", 3128}, {3031, u"updaterpt_up", 3225}, {3032, u"PackAndGo_20", 3452}};
+constexpr COLORREF kCommandTipColour = 15396891;
+}  // namespace
+
 BOOL DashboardCommandDialog::OnInitDialog() {
   PanePage::OnInitDialog();
   SetBackgroundColor(kButtonBack);
-  SetText(this, 3028, Text(3126));
-  SetText(this, 3029, Text(3128));
-  SetText(this, 3031, Text(3225));
-  SetText(this, 3032, Text(3452));
+  m_toolTip.Create(this);
+  m_toolTip.SetMaxTipWidth(0xFFFFFF);
+  m_toolTip.Activate(TRUE);
+  m_toolTip.SetTipBkColor(kCommandTipColour);
+  for (int i = 0; i < 4; ++i) {
+    const CommandButton& entry = kCommandButtons[i];
+    mvcBitmapButton& button = m_buttons[i];
+    if (!button.SubclassDlgItem(entry.id, this)) continue;
+    m_toolTip.AddTool(&button, Text(entry.tip).GetString());
+    button.SetToolTip(&m_toolTip);
+    button.SetImage(GetResourceImage(entry.image), kButtonBack);
+  }
   Layout();
+  SetWindowPos(nullptr, 0, 0, 0, mvcGetButtonSize() + mvcScaleX(5), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   return TRUE;
+}
+
+mvcBitmapButton* DashboardCommandDialog::GetButton(int id) {
+  for (int i = 0; i < 4; ++i)
+    if (kCommandButtons[i].id == id) return m_buttons[i].GetSafeHwnd() ? &m_buttons[i] : nullptr;
+  return nullptr;
+}
+
+CString DashboardCommandDialog::GetToolTipText(int id) const {
+  for (const CommandButton& entry : kCommandButtons)
+    if (entry.id == id) return Text(entry.tip);
+  return CString();
 }
 
 void DashboardCommandDialog::EnableReportCommands(bool on) {
@@ -623,11 +657,11 @@ void DashboardCommandDialog::Layout() {
   if (!GetDlgItem(3028) || !GetDlgItem(3032)) return;
   CRect client;
   GetClientRect(&client);
-  const int b = 20, w = client.Width();
-  PlaceItem(this, 3028, w - 5 - b, 5, b, b);
-  PlaceItem(this, 3029, w - 5 - b, 5, b, b);
-  PlaceItem(this, 3032, w - 5 - 2 * b, 5, b, b);
-  PlaceItem(this, 3031, 5, 5, b, b);
+  const int b = mvcGetButtonSize(), s5 = mvcScaleX(5), w = client.Width();
+  PlaceItem(this, 3028, w - s5 - b, s5, b, b);
+  PlaceItem(this, 3029, w - s5 - b, s5, b, b);
+  PlaceItem(this, 3032, w - s5 - 2 * b, s5, b, b);
+  PlaceItem(this, 3031, s5, s5, b, b);
 }
 
 void DashboardCommandDialog::OnSize(UINT nType, int cx, int cy) {

@@ -7,6 +7,8 @@
 #include "PaneControls.h"
 #include "base/CString.h"
 #include "costingDelegateDefine.h"
+#include "mvcBitmapButton.h"
+#include "ui/ctl/CToolTipCtrl.h"
 #include "ui/mfc/CWnd.h"
 #include "ui/mfc/MessageMap.h"
 
@@ -215,11 +217,19 @@ class DashboardCommandDialog : public PanePage {
   BOOL CreateCommands(CWnd* parent);
   void EnableReportCommands(bool on);
   void Layout();
+  // The picture button of `id` (3028, 3029, 3031, 3032); null for another id.
+  mvcBitmapButton* GetButton(int id);
+  // The tooltip text given to the button of `id`; empty for another id.
+  CString GetToolTipText(int id) const;
 
  protected:
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnSize(UINT nType, int cx, int cy);
+
+ private:
+  mvcBitmapButton m_buttons[4];
+  CToolTipCtrl m_toolTip;
 
   DECLARE_MESSAGE_MAP()
 };
