@@ -8,6 +8,7 @@
 #include "base/CString.h"
 #include "costingDelegateDefine.h"
 #include "mvcBitmapButton.h"
+#include "mvcPictureView.h"
 #include "ui/ctl/CToolTipCtrl.h"
 #include "ui/mfc/CWnd.h"
 #include "ui/mfc/MessageMap.h"
@@ -60,6 +61,7 @@ class DashboardHeader : public PanePage {
   int GetNeededHeight() const;
   bool IsCollapsed() const { return m_collapsed != 0; }
   bool IsWarningShown() const { return m_bWarning; }
+  const mvcPictureView& GetWarningPicture() const { return m_warning; }
   const CString& GetDisplayTitle() const { return m_title; }
   // The title shortened with "..." to fit in front of the icon.
   CString GetFittedTitle() const;
@@ -76,6 +78,7 @@ class DashboardHeader : public PanePage {
   void iPaint(HDC dc);
 
   DashboardDialog* m_owner;
+  mvcPictureView m_warning;
   CString m_kind;
   CString m_title;
   int m_collapsed = 0;

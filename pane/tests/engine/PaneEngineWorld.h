@@ -5,7 +5,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -108,6 +110,10 @@ class EngineWorld {
     std::error_code error;
     for (const char* file : {"machined-block.mrvprt", "turned-shaft.mrvprt"})
       fs::copy_file(samples / file, fs::path(folder) / file, error);
+    // The host loads the add-in's library: the bridge finds the named images in the data folder beside it.
+    char self[4096] = {};
+    if (::readlink("/proc/self/exe", self, sizeof self - 1) > 0)
+      addinLibrary = ::dlopen((fs::path(self).parent_path() / "libEstimatorPlugin.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     app = Morvhost::HostApplication::Create();
     app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
     addin.host = app;
@@ -141,6 +147,7 @@ class EngineWorld {
     app.Release();
     mrv::mfc::ModalRunner::Reset();
     mrv::ui::TextMeasure::SetRealFonts();
+    if (addinLibrary) ::dlclose(addinLibrary);
     std::error_code ignored;
     if (!folder.empty()) fs::remove_all(folder, ignored);
   }
@@ -199,6 +206,7 @@ class EngineWorld {
   CComPtr<Morvhost::IModelDocument> model;
   bool templatesWritten = false;
   HINSTANCE module = nullptr;
+  void* addinLibrary = nullptr;
   CWnd parent;
   EnginePane pane;
   std::unique_ptr<Weldment::DashboardDialog> dashboard;
