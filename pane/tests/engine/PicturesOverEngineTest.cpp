@@ -1,7 +1,7 @@
 // Pictures of the dashboard over the real engine at 96 and 144 DPI, with real glyphs and the resource
 // manager's images: the machined block costed by the engine on the samples' template, the dashboard fed
 // with its figures expanded, collapsed by a click on its icon, against a baseline, with a warning and
-// halfway through its bar animation. Compared with the references under
+// halfway through its bar animation; the page on the block. Compared with the references under
 // pane/tests/reference; MRV_WRITE_REFERENCES=1 rewrites them, an illegible picture is never written.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -207,6 +207,28 @@ TEST_F(PicturesOverEngine, DashboardOfTheCostedBlockAt96And144Dpi) {
       dashboard.DestroyWindow();
       frame->DestroyWindow();
     }
+  }
+}
+
+TEST_F(PicturesOverEngine, PageOfTheCostedBlockAt96And144Dpi) {
+  for (int dpi : {96, 144}) {
+    DpiScope scope(dpi);
+    SCOPED_TRACE(dpi);
+    paneengine::EngineWorld world;
+    mrv::ui::TextMeasure::SetRealFonts();
+    ASSERT_TRUE(world.templatesWritten);
+    Weldment::PartInterface* part = world.OpenAndCost("machined-block.mrvprt", 1);
+    ASSERT_NE(part, nullptr);
+    std::unique_ptr<CWnd> frame = MakeFrame(dpi, kWidth, 1040);
+    world.pane.part = part;
+    Weldment::MachiningTaskpane page(world.Module(), &world.pane);
+    ASSERT_EQ(page.Create(frame.get()), 1);
+    page.SetWindowPos(nullptr, 0, 0, MulDiv(kWidth, dpi, 96), MulDiv(1040, dpi, 96), SWP_NOZORDER);
+    page.ShowWindow(SW_SHOW);
+    page.AttachPart(part);
+    CheckPicture(frame->GetSafeHwnd(), "page_block_" + std::to_string(dpi));
+    page.DestroyWindow();
+    frame->DestroyWindow();
   }
 }
 
