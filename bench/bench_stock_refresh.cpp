@@ -213,5 +213,5 @@ void BM_RefreshStock(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RefreshStock)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
+BENCHMARK(BM_RefreshStock)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(200));
 BENCHMARK_MAIN();
