@@ -1,9 +1,12 @@
 // The machining page's dashboard against its limit, measured in the same run: 200 refreshes as the pane
 // shell makes them (title, costs with a baseline, part breakdown, report commands) each painted into a
-// memory bitmap; next to painting an empty dialog of the same size into the same bitmap 200 times.
+// memory bitmap; next to painting, 200 times into the same bitmap, a plain dialog of the same size holding
+// plain static children with the dashboard's texts at the dashboard's places (the same text painting,
+// without the dashboard's own work).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "BenchRounds.h"
@@ -65,6 +68,23 @@ void BM_DashboardRefresh(benchmark::State& state) {
   layout.style = WS_CHILD | WS_VISIBLE;
   empty.CreateIndirect(layout, &bench.parent);
   empty.SetWindowPos(nullptr, 0, 0, kWidth, height, SWP_NOZORDER);
+  // The dashboard's visible texts as plain statics at the same places.
+  std::function<void(HWND)> copy = [&](HWND parent) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (!::IsWindowVisible(child)) continue;
+      char16_t text[256] = {};
+      const int length = ::GetWindowTextW(child, text, 255);
+      if (length > 0) {
+        RECT r{};
+        ::GetWindowRect(child, &r);
+        ::MapWindowPoints(nullptr, dashboard.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        ::CreateWindowExW(0, u"Static", text, WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                          r.bottom - r.top, empty.m_hWnd, nullptr, nullptr, nullptr);
+      }
+      copy(child);
+    }
+  };
+  copy(dashboard.m_hWnd);
   HDC screen = ::GetDC(dashboard.m_hWnd);
   HDC memory = ::CreateCompatibleDC(screen);
   HBITMAP bitmap = ::CreateCompatibleBitmap(screen, kWidth, height);
@@ -95,9 +115,9 @@ void BM_DashboardRefresh(benchmark::State& state) {
   ::DeleteDC(memory);
   ::ReleaseDC(dashboard.m_hWnd, screen);
   state.counters["refresh_ms"] = 1000 * refreshSeconds / static_cast<double>(state.iterations());
-  state.counters["empty_ms"] = 1000 * emptySeconds / static_cast<double>(state.iterations());
+  state.counters["plain_texts_ms"] = 1000 * emptySeconds / static_cast<double>(state.iterations());
   state.counters["paint_only_ms"] = 1000 * paintSeconds / static_cast<double>(state.iterations());
-  state.counters["ratio_to_empty_dialog"] = refreshSeconds / emptySeconds;
+  state.counters["ratio_to_plain_texts"] = refreshSeconds / emptySeconds;
   empty.DestroyWindow();
   dashboard.DestroyWindow();
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "PaneServices.h"
 #include "dashboard/DashboardDialog.h"
+#include "mvcDPIScaling.h"
 #include "ui/WinUser.h"
 #include "ui/draw/CDC.h"
 #include "ui/draw/CPaintDC.h"
@@ -20,6 +22,10 @@ constexpr COLORREF kGreen = 0x00A000;
 constexpr COLORREF kBlack = 0x000000;
 constexpr COLORREF kGrey = 0x909090;
 constexpr int kDiagramHeight = 32;
+// The design sizes at the DPI in use.
+int DiagramHeight() { return mvcScaleX(kDiagramHeight); }
+int Banner() { return mvcScaleX(DashboardHeader::kBannerHeight); }
+int Icon() { return mvcScaleX(DashboardHeader::kIconSize); }
 
 // Part rows: caption, amount, percent.
 constexpr int kConfigRow[3] = {3380, 3383, 3386};
@@ -115,6 +121,11 @@ BOOL DashboardHeader::OnInitDialog() {
   PanePage::OnInitDialog();
   m_title = Text(3007);
   SetBackgroundColor(kButtonBack);
+  if (m_warning.SubclassDlgItem(3049, this)) {
+    m_warning.SetBackground(0xFF000000u | (GetRValue(kButtonBack) << 16) | (GetGValue(kButtonBack) << 8) |
+                            GetBValue(kButtonBack));
+    m_warning.SetPicture(GetResourceImage(u"WarningImage"));
+  }
   Layout();
   return TRUE;
 }
@@ -135,21 +146,20 @@ void DashboardHeader::SetTotal(double total) {
 
 void DashboardHeader::ShowWarning(bool show, const CString& tip) {
   m_bWarning = show;
+  if (show && m_warning.GetSafeHwnd()) m_warning.SetToolTipText(tip);
   ShowItem(this, 3049, show);
-  if (show)
-    if (CWnd* picture = GetDlgItem(3049)) picture->SetWindowText(tip);
 }
 
 int DashboardHeader::GetNeededHeight() const {
   CWnd* total = GetDlgItem(3014);
   const int text = total ? MeasureWindowText(total).cy : 14;
-  return kBannerHeight + std::max(text, kLegendHeight);
+  return Banner() + std::max(text, mvcScaleX(kLegendHeight));
 }
 
 CString DashboardHeader::GetFittedTitle() const {
   CRect client;
   GetClientRect(&client);
-  const int room = client.Width() - kIconSize - 5 - 2;
+  const int room = client.Width() - Icon() - 5 - 2;
   CString title = m_title;
   if (MeasureText(this, title).cx <= room) return title;
   while (!title.IsEmpty() && MeasureText(this, title + u"...").cx > room) title = title.Left(title.GetLength() - 1);
@@ -165,12 +175,14 @@ void DashboardHeader::Layout() {
   const CSize size = MeasureWindowText(total);
   int x = 10;
   if (m_bWarning) {
-    PlaceItem(this, 3049, 10, kBannerHeight + 5, std::max(0, static_cast<int>(size.cy) - 10), 18);
-    x = 10 + size.cy + 5;
+    // The total keeps the dialog's font, whose height less 10 leaves a sliver: the picture is 16 wide at least.
+    const int side = std::max(16, static_cast<int>(size.cy) - 10);
+    PlaceItem(this, 3049, 10, Banner() + 5, side, 18);
+    x = 10 + side + 5;
   }
-  total->SetWindowPos(nullptr, x, kBannerHeight, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  total->SetWindowPos(nullptr, x, Banner(), size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   const int unitX = x + size.cx + 5;
-  unit->SetWindowPos(nullptr, unitX, kBannerHeight, std::max(0, client.Width() - unitX), size.cy,
+  unit->SetWindowPos(nullptr, unitX, Banner(), std::max(0, client.Width() - unitX), size.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -183,21 +195,21 @@ void DashboardHeader::iPaint(HDC dc) {
   CRect client;
   GetClientRect(&client);
   FillBand(dc, 0, 0, client.Width(), client.Height(), kButtonBack);
-  FillBand(dc, 0, 0, client.Width(), kBannerHeight, 0x6B4A2E);
+  FillBand(dc, 0, 0, client.Width(), Banner(), 0x6B4A2E);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, 0xFFFFFF);
   const CString title = GetFittedTitle();
   ::TextOutW(dc, 2, 2, title.GetString(), title.GetLength());
   // The expander: a triangle pointing down when expanded, right when collapsed.
-  const int x = client.Width() - kIconSize - 5, y = (kBannerHeight - kIconSize) / 2;
+  const int x = client.Width() - Icon() - 5, y = (Banner() - Icon()) / 2;
   HBRUSH white = ::CreateSolidBrush(0xFFFFFF);
-  for (int i = 0; i < kIconSize / 2; ++i) {
-    RECT r = m_collapsed ? RECT{x + i, y + i, x + i + 1, y + kIconSize - i}
-                         : RECT{x + i, y + 2 + i, x + kIconSize - i, y + 3 + i};
+  for (int i = 0; i < Icon() / 2; ++i) {
+    RECT r = m_collapsed ? RECT{x + i, y + i, x + i + 1, y + Icon() - i}
+                         : RECT{x + i, y + 2 + i, x + Icon() - i, y + 3 + i};
     ::FillRect(dc, &r, white);
   }
   ::DeleteObject(white);
-  FillBand(dc, 0, kBannerHeight, client.Width(), 1, 0xC8C8C8);
+  FillBand(dc, 0, Banner(), client.Width(), 1, 0xC8C8C8);
 }
 
 void DashboardHeader::OnPaint() {
@@ -214,7 +226,7 @@ void DashboardHeader::OnLButtonDown(UINT, CPoint point) {
   CRect client;
   GetClientRect(&client);
   // Only the icon at the right end of the banner collapses.
-  if (point.y < 0 || point.y >= kBannerHeight || point.x < client.Width() - kIconSize - 5) return;
+  if (point.y < 0 || point.y >= Banner() || point.x < client.Width() - Icon() - 5) return;
   m_collapsed = m_collapsed ? 0 : 1;
   Layout();
   Invalidate();
@@ -490,7 +502,7 @@ BOOL DashboardComparisonDialog::CreateComparison(CWnd* parent) { return CreatePa
 BOOL DashboardComparisonDialog::OnInitDialog() {
   PanePage::OnInitDialog();
   SetBackgroundColor(kButtonBack);
-  m_diagram.CreateDiagram(this, CRect(0, 0, 10, kDiagramHeight));
+  m_diagram.CreateDiagram(this, CRect(0, 0, 10, DiagramHeight()));
   Layout();
   return TRUE;
 }
@@ -560,14 +572,14 @@ void DashboardComparisonDialog::Layout() {
   const int k = std::max(TextWidthOf(GetDlgItem(3023)), TextWidthOf(GetDlgItem(m_bBaseline ? 3025 : 3024))) + 5;
   const int x = u - 120 - 5 < k ? u - 120 : k + 5;
   const int y = t + 5 + 14 + 5;
-  m_diagram.SetWindowPos(nullptr, x, y, std::max(0, u - x), kDiagramHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  m_diagram.SetWindowPos(nullptr, x, y, std::max(0, u - x), DiagramHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
   for (int id : {3023, 3024, 3025}) {
     const int row = id == 3023 ? 0 : 1;
-    PlaceItem(this, id, std::max(5, x - 5 - k), y + row * kDiagramHeight / 2, std::min(k, x - 5), kDiagramHeight / 2);
+    PlaceItem(this, id, std::max(5, x - 5 - k), y + row * DiagramHeight() / 2, std::min(k, x - 5), DiagramHeight() / 2);
   }
-  PlaceItem(this, 3019, u, y + kDiagramHeight - b, b, b);
-  PlaceItem(this, 3379, u, y + kDiagramHeight - b, b, b);
-  SetWindowPos(nullptr, 0, 0, w, y + kDiagramHeight + 5, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceItem(this, 3019, u, y + DiagramHeight() - b, b, b);
+  PlaceItem(this, 3379, u, y + DiagramHeight() - b, b, b);
+  SetWindowPos(nullptr, 0, 0, w, y + DiagramHeight() + 5, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void DashboardComparisonDialog::OnSize(UINT nType, int cx, int cy) {
@@ -603,15 +615,47 @@ END_MESSAGE_MAP()
 
 BOOL DashboardCommandDialog::CreateCommands(CWnd* parent) { return CreatePage(kTemplateId, parent); }
 
+namespace {
+struct CommandButton {
+  int id;
+  const char16_t* image;
+  UINT tip;
+};
+constexpr CommandButton kCommandButtons[4] = {
+    {3028, u"createrpt_up", 3126}, {3029, u"sendrpt_up", 3128}, {3031, u"updaterpt_up", 3225}, {3032, u"PackAndGo_20", 3452}};
+constexpr COLORREF kCommandTipColour = 15396891;
+}  // namespace
+
 BOOL DashboardCommandDialog::OnInitDialog() {
   PanePage::OnInitDialog();
   SetBackgroundColor(kButtonBack);
-  SetText(this, 3028, Text(3126));
-  SetText(this, 3029, Text(3128));
-  SetText(this, 3031, Text(3225));
-  SetText(this, 3032, Text(3452));
+  m_toolTip.Create(this);
+  m_toolTip.SetMaxTipWidth(0xFFFFFF);
+  m_toolTip.Activate(TRUE);
+  m_toolTip.SetTipBkColor(kCommandTipColour);
+  for (int i = 0; i < 4; ++i) {
+    const CommandButton& entry = kCommandButtons[i];
+    mvcBitmapButton& button = m_buttons[i];
+    if (!button.SubclassDlgItem(entry.id, this)) continue;
+    m_toolTip.AddTool(&button, Text(entry.tip).GetString());
+    button.SetToolTip(&m_toolTip);
+    button.SetImage(GetResourceImage(entry.image), kButtonBack);
+  }
   Layout();
+  SetWindowPos(nullptr, 0, 0, 0, mvcGetButtonSize() + mvcScaleX(5), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   return TRUE;
+}
+
+mvcBitmapButton* DashboardCommandDialog::GetButton(int id) {
+  for (int i = 0; i < 4; ++i)
+    if (kCommandButtons[i].id == id) return m_buttons[i].GetSafeHwnd() ? &m_buttons[i] : nullptr;
+  return nullptr;
+}
+
+CString DashboardCommandDialog::GetToolTipText(int id) const {
+  for (const CommandButton& entry : kCommandButtons)
+    if (entry.id == id) return Text(entry.tip);
+  return CString();
 }
 
 void DashboardCommandDialog::EnableReportCommands(bool on) {
@@ -623,11 +667,11 @@ void DashboardCommandDialog::Layout() {
   if (!GetDlgItem(3028) || !GetDlgItem(3032)) return;
   CRect client;
   GetClientRect(&client);
-  const int b = 20, w = client.Width();
-  PlaceItem(this, 3028, w - 5 - b, 5, b, b);
-  PlaceItem(this, 3029, w - 5 - b, 5, b, b);
-  PlaceItem(this, 3032, w - 5 - 2 * b, 5, b, b);
-  PlaceItem(this, 3031, 5, 5, b, b);
+  const int b = mvcGetButtonSize(), s5 = mvcScaleX(5), w = client.Width();
+  PlaceItem(this, 3028, w - s5 - b, s5, b, b);
+  PlaceItem(this, 3029, w - s5 - b, s5, b, b);
+  PlaceItem(this, 3032, w - s5 - 2 * b, s5, b, b);
+  PlaceItem(this, 3031, s5, s5, b, b);
 }
 
 void DashboardCommandDialog::OnSize(UINT nType, int cx, int cy) {

@@ -7,6 +7,9 @@
 #include "PaneControls.h"
 #include "base/CString.h"
 #include "costingDelegateDefine.h"
+#include "mvcBitmapButton.h"
+#include "mvcPictureView.h"
+#include "ui/ctl/CToolTipCtrl.h"
 #include "ui/mfc/CWnd.h"
 #include "ui/mfc/MessageMap.h"
 
@@ -58,6 +61,7 @@ class DashboardHeader : public PanePage {
   int GetNeededHeight() const;
   bool IsCollapsed() const { return m_collapsed != 0; }
   bool IsWarningShown() const { return m_bWarning; }
+  const mvcPictureView& GetWarningPicture() const { return m_warning; }
   const CString& GetDisplayTitle() const { return m_title; }
   // The title shortened with "..." to fit in front of the icon.
   CString GetFittedTitle() const;
@@ -74,6 +78,7 @@ class DashboardHeader : public PanePage {
   void iPaint(HDC dc);
 
   DashboardDialog* m_owner;
+  mvcPictureView m_warning;
   CString m_kind;
   CString m_title;
   int m_collapsed = 0;
@@ -215,11 +220,19 @@ class DashboardCommandDialog : public PanePage {
   BOOL CreateCommands(CWnd* parent);
   void EnableReportCommands(bool on);
   void Layout();
+  // The picture button of `id` (3028, 3029, 3031, 3032); null for another id.
+  mvcBitmapButton* GetButton(int id);
+  // The tooltip text given to the button of `id`; empty for another id.
+  CString GetToolTipText(int id) const;
 
  protected:
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnSize(UINT nType, int cx, int cy);
+
+ private:
+  mvcBitmapButton m_buttons[4];
+  CToolTipCtrl m_toolTip;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -1125,7 +1125,7 @@ void MachiningTaskpane::iRefreshBlockStock() {
   if (!page) return;
   page->EnableWindow(TRUE);
   mvuVec3d size, body, minus, plus;
-  m_body->GetStockBoxSize(&size, true);
+  m_body->GetStockBoxSize(&size, false);
   m_body->GetStockBodySize(&body);
   m_body->GetStockOffsetsMinus(&minus);
   m_body->GetStockOffsetsPlus(&plus);
@@ -1249,7 +1249,7 @@ void MachiningTaskpane::iOnBlockSizeEntered(int selector) {
     mvuVec3d entered(sizes->GetValue(kSizeEdit[0]), sizes->GetValue(kSizeEdit[1]), sizes->GetValue(kSizeEdit[2]));
     mvuVec3d body, stock;
     m_body->GetStockBodySize(&body);
-    m_body->GetStockBoxSize(&stock, true);
+    m_body->GetStockBoxSize(&stock, false);
     for (int axis = 0; axis < 3; ++axis) {
       if (Axis(entered, axis) < Axis(body, axis) - kLengthEpsilon) {
         // A stock smaller than the body would remove a negative volume: refused, the stored size comes back.

@@ -50,8 +50,13 @@ StockDialog* StockSizeDialogBase::iStockDialog() const {
   return page ? dynamic_cast<StockDialog*>(page->GetParent()) : nullptr;
 }
 
+// The page refreshes every value on each change: an unchanged text is not set again (no repaint, no refit).
 void StockSizeDialogBase::iSetEditText(int editId, const CString& text) {
-  if (CWnd* edit = GetDlgItem(editId)) edit->SetWindowText(text);
+  if (CWnd* edit = GetDlgItem(editId)) {
+    CString shown;
+    edit->GetWindowText(shown);
+    if (shown != text) edit->SetWindowText(text);
+  }
   m_lastText[editId] = text;
 }
 
@@ -188,6 +193,9 @@ void OffsetDialog::SetResultText(int staticId, double value) {
   const int colon = text.ReverseFind(u':');
   if (colon >= 0) text = text.Left(colon + 1);
   text += u" " + FormatNumber(0, value, 2);
+  CString shown;
+  result->GetWindowText(shown);
+  if (shown == text) return;
   if (label != m_statics.end())
     label->second->SetText(text);
   else

@@ -6,6 +6,7 @@
 
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
+#include "machining/KeptStatementReader.h"
 #include "machining/MachiningRowMapping.h"
 #include "sqlite/SQLiteConnection.h"
 #include "sqlite/TemplateReader.h"
@@ -343,15 +344,17 @@ std::unique_ptr<std::pair<int32_t, double>> MachiningTemplate::GetPlateThickness
   return m_frame.MakeReader<std::pair<int32_t, double>>(sql)->GetNext();
 }
 
+// The machining page asks it on every stock refresh: the statement is kept and lent to the reader.
 mvmReader<mvmStockTypeEnum> MachiningTemplate::GetStockTypesOfMaterial(int32_t materialId) {
-  auto reader = std::make_unique<TemplateReader<mvmStockTypeEnum, StockTypeEnumMap>>(
-      m_frame.Working(),
+  static const CString sql =
       u"SELECT  StockType.stock_type FROM StockType, Material,Plate WHERE ( Plate.id_stock_type = StockType.id AND "
       u"Plate.id_material = Material.id  ) AND Material.id = @material_id UNION SELECT StockType.stock_type FROM "
       u"StockType, Material, Block WHERE ( Block.id_stock_type = StockType.id AND Block.id_material = Material.id ) AND "
       u"Material.id = @material_id UNION SELECT StockType.stock_type FROM StockType, Material, Cylinder WHERE ( "
-      u"Cylinder.id_stock_type = StockType.id AND Cylinder.id_material = Material.id ) AND Material.id = @material_id; ");
-  reader->GetQuery().BindInt("@material_id", materialId);
+      u"Cylinder.id_stock_type = StockType.id AND Cylinder.id_material = Material.id ) AND Material.id = @material_id; ";
+  std::shared_ptr<KeptStatement> kept = LendKept(sql);
+  auto reader = std::make_unique<KeptStatementReader<mvmStockTypeEnum, StockTypeEnumMap>>(kept);
+  kept->query.BindInt("@material_id", materialId);
   return reader;
 }
 

@@ -158,32 +158,35 @@ std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetPlateStockMaterial(i
   return FirstStockMaterial(query);
 }
 
+// The machining page reads the stock row on every stock refresh: the statements are kept between calls.
 std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetStockMaterialOfType(int32_t id, int32_t stockType,
                                                                                 int32_t kind) {
-  MvcSQLite::Query query;
+  // A bar row names a library material, so it is reached through the material's library material;
+  // matching Bar.id_material against Material.id would find another material's bar.
+  static const CString stockSql =
+      u"SELECT 0 as id_stock_material, Material.id, StockType.stock_type, 0.0 as thickness, Block.cost as cost "
+      u"FROM Block JOIN StockType ON StockType.id = Block.id_stock_type JOIN Material ON Material.id = "
+      u"Block.id_material WHERE Material.id = @id_material AND StockType.stock_type = @stock_type UNION SELECT 0 "
+      u"as id_stock_material, Material.id, StockType.stock_type, Thickness.value as thickness, Plate.cost as cost "
+      u"FROM Plate JOIN StockType ON StockType.id = Plate.id_stock_type JOIN Thickness ON Thickness.id = "
+      u"Plate.id_thickness JOIN Material ON Material.id = Plate.id_material WHERE Material.id = @id_material AND "
+      u"StockType.stock_type = @stock_type UNION SELECT 0 as id_stock_material, Material.id, "
+      u"StockType.stock_type, 0.0 as thickness, Cylinder.cost as cost FROM Cylinder JOIN StockType ON "
+      u"StockType.id = Cylinder.id_stock_type JOIN Material ON Material.id = Cylinder.id_material WHERE "
+      u"Material.id = @id_material AND StockType.stock_type = @stock_type UNION SELECT 0 as id_stock_material, "
+      u"Material.id, StockType.stock_type, 0.0 as thickness, Bar.cost as cost FROM Bar JOIN StockType ON "
+      u"StockType.id = Bar.id_stock_type JOIN Material ON Material.specific_id = Bar.id_material WHERE "
+      u"Material.id = @id_material AND StockType.stock_type = @stock_type; ";
+  static const CString barSql =
+      u"SELECT 0 as id_stock_material, Specific.id, StockType.stock_type, 0.0 as thickness, Bar.cost as cost FROM "
+      u"Bar JOIN StockType ON StockType.id = Bar.id_stock_type JOIN Specific ON Specific.id = Bar.id_material "
+      u"WHERE Specific.id = @id_material AND StockType.stock_type = @stock_type; ";
+  const CString* sql = nullptr;
   if (kind == 1) {
     if (stockType == 5) stockType = 1;
-    // A bar row names a library material, so it is reached through the material's library material;
-    // matching Bar.id_material against Material.id would find another material's bar.
-    Prepare(query,
-            u"SELECT 0 as id_stock_material, Material.id, StockType.stock_type, 0.0 as thickness, Block.cost as cost "
-            u"FROM Block JOIN StockType ON StockType.id = Block.id_stock_type JOIN Material ON Material.id = "
-            u"Block.id_material WHERE Material.id = @id_material AND StockType.stock_type = @stock_type UNION SELECT 0 "
-            u"as id_stock_material, Material.id, StockType.stock_type, Thickness.value as thickness, Plate.cost as cost "
-            u"FROM Plate JOIN StockType ON StockType.id = Plate.id_stock_type JOIN Thickness ON Thickness.id = "
-            u"Plate.id_thickness JOIN Material ON Material.id = Plate.id_material WHERE Material.id = @id_material AND "
-            u"StockType.stock_type = @stock_type UNION SELECT 0 as id_stock_material, Material.id, "
-            u"StockType.stock_type, 0.0 as thickness, Cylinder.cost as cost FROM Cylinder JOIN StockType ON "
-            u"StockType.id = Cylinder.id_stock_type JOIN Material ON Material.id = Cylinder.id_material WHERE "
-            u"Material.id = @id_material AND StockType.stock_type = @stock_type UNION SELECT 0 as id_stock_material, "
-            u"Material.id, StockType.stock_type, 0.0 as thickness, Bar.cost as cost FROM Bar JOIN StockType ON "
-            u"StockType.id = Bar.id_stock_type JOIN Material ON Material.specific_id = Bar.id_material WHERE "
-            u"Material.id = @id_material AND StockType.stock_type = @stock_type; ");
+    sql = &stockSql;
   } else if (kind == 3) {
-    Prepare(query,
-            u"SELECT 0 as id_stock_material, Specific.id, StockType.stock_type, 0.0 as thickness, Bar.cost as cost FROM "
-            u"Bar JOIN StockType ON StockType.id = Bar.id_stock_type JOIN Specific ON Specific.id = Bar.id_material "
-            u"WHERE Specific.id = @id_material AND StockType.stock_type = @stock_type; ");
+    sql = &barSql;
   } else if (kind == 6) {
     return GetAdditiveStockMaterial(id);
   } else if (kind == 4) {
@@ -193,9 +196,19 @@ std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetStockMaterialOfType(
   } else {
     return nullptr;
   }
-  query.BindInt("@id_material", id);
-  query.BindInt("@stock_type", stockType);
-  return FirstStockMaterial(query);
+  KeptStatement* kept = m_finders.Get(m_frame.Working(), *sql);
+  if (!kept) throw TemplateErrorException("a template query could not be prepared: " + sql->ToUtf8());
+  kept->query.BindInt("@id_material", id);
+  kept->query.BindInt("@stock_type", stockType);
+  std::unique_ptr<mvmStockMaterialInfo> stock;
+  try {
+    stock = FirstStockMaterial(kept->query);
+  } catch (...) {
+    kept->query.Reset();
+    throw;
+  }
+  kept->query.Reset();
+  return stock;
 }
 
 std::unique_ptr<mvmStockMaterialFullInfo> MachiningTemplate::GetStockMaterialByNames(const CString& className,
