@@ -18,6 +18,7 @@
 #include "GeneralCostReport.h"
 #include "GeneralReportTags.h"
 #include "MachiningBodyReportWriter.h"
+#include "mrvExport.h"
 
 #include "base/CString.h"
 #include "base/WinTypes.h"
@@ -106,16 +107,18 @@ void CollectComparison(const GeneralReportColumn* column, std::map<int, CString>
 // The commands on a body's report tables. The document's path is the host's active document (the file
 // name's fall-back).
 class GeneralBodyReport;
-bool GenerateGeneralReport(GeneralBodyReport& report, const CString& templatePath, const CString& outputPath,
+MRV_EXPORT bool GenerateGeneralReport(GeneralBodyReport& report, const CString& templatePath, const CString& outputPath,
                            double referenceCost, bool closeAfterSave, bool asDocument, bool detailed);
-bool UpdateGeneralReport(GeneralBodyReport& report, const CString& templatePath, const CString& reportPath,
+MRV_EXPORT bool UpdateGeneralReport(GeneralBodyReport& report, const CString& templatePath, const CString& reportPath,
                          double referenceCost);
 // True when the body's report file exists (mailed or offered as a mail link); else message 3107.
-bool EmailGeneralReport(GeneralBodyReport& report);
+MRV_EXPORT bool EmailGeneralReport(GeneralBodyReport& report);
 
 // The report builder a body keeps: its report tables, its refresh and its mail.
-class GeneralBodyReport : public CostReportBase, public GeneralCostReport {
+class MRV_EXPORT_CLASS GeneralBodyReport : public CostReportBase, public GeneralCostReport {
  public:
+  GeneralBodyReport();
+  ~GeneralBodyReport() override;
   void Init(HMODULE resources, BodyInterface* body) override;
   bool WriteReport(const CString& templatePath, const CString& reportPath, double value) override;
   bool MailWithAttachment(const CString& reportPath) override;

@@ -88,6 +88,9 @@ bool EmailGeneralReport(GeneralBodyReport& report) {
   return true;
 }
 
+GeneralBodyReport::GeneralBodyReport() = default;
+GeneralBodyReport::~GeneralBodyReport() = default;
+
 void GeneralBodyReport::Init(HMODULE resources, BodyInterface* reported) {
   body = dynamic_cast<MachiningBodyInterface*>(reported);
   InitGeneralReportTags(*this, resources, body ? body->GetPartDocument() : nullptr);

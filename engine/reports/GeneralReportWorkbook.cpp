@@ -50,7 +50,10 @@ using SheetValues = std::map<int, CString>;
 
 CString SheetText(UINT id) { return mvuLoadString(ReportResourceModule(), id); }
 
-void SheetPut(SheetValues& values, int id, const CString& text) { values.emplace(id, text); }
+// A value the body has none of shows blanks: an empty text would leave the placeholder in the report.
+void SheetPut(SheetValues& values, int id, const CString& text) {
+  values.emplace(id, text.IsEmpty() ? kWorkbookBlank : text);
+}
 
 CString SheetPublished(int published, const CString& text) {
   if (!published) return kWorkbookRemoveRow;
@@ -121,8 +124,9 @@ void SheetCollectHeader(const GeneralReportColumn* column, SheetValues& values) 
     for (int id : {0, 7, 9, 8, 10, 12, 14, 16, 18, 19, 20, 15, 115, 21, 22, 114, 33, 34, 32})
       SheetPut(values, id, kWorkbookRemoveRow);
     for (int id = 23; id <= 31; ++id) SheetPut(values, id, kWorkbookRemoveRow);
-    for (int id : {116, 118, 119, 120}) SheetPut(values, id, kWorkbookBlank);
-    SheetCollectUnits(values);
+    for (int id : {116, 118, 119, 120, 47, 48, 125, 126, 130}) SheetPut(values, id, kWorkbookBlank);
+    // The unit rows of a missing column go with it.
+    for (int id : {97, 124}) SheetPut(values, id, kWorkbookRemoveRow);
     return;
   }
   const GeneralReportColumn& c = *column;
@@ -243,9 +247,9 @@ class SheetPass {
   // Deletes the placeholder row with `below` rows under it and `above` rows over it, never above row 1; the
   // first row of the block, which the row under the block has moved into.
   int RemoveRows(int m, int above, int below) {
-    for (int k = 0; k <= below; ++k) m_book.DeleteRow(m, 0);
+    for (int k = 0; k <= below; ++k) m_book.DeleteRow(m, 1);
     const int top = std::max(1, m - above);
-    for (int row = m - 1; row >= top; --row) m_book.DeleteRow(row, 0);
+    for (int row = m - 1; row >= top; --row) m_book.DeleteRow(row, 1);
     return top;
   }
 
@@ -473,8 +477,8 @@ class SheetPass {
       if (perPart.row > 0) m_book.SetCellText(perPart.row, perPart.column, Hidden(GeneralTimeText(m_partTime)));
       return;
     }
-    if (perPart.row > 0) m_book.DeleteRow(perPart.row, 0);
-    m_book.DeleteRow(operation.row, 0);
+    if (perPart.row > 0) m_book.DeleteRow(perPart.row, 1);
+    m_book.DeleteRow(operation.row, 1);
     RemoveRows(setup.row, 2, 0);
   }
 
