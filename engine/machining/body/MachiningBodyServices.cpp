@@ -166,7 +166,7 @@ bool MachiningBody::IsCancelled() { return document && document->IsCancelRequest
 
 // ---- Report ----
 
-void MachiningBody::GenerateReport(double value, bool flag, bool flag2) {
+void WriteBodyReportFromOptions(BodyInterface* body, PartDoc* document, double value, bool flag, bool flag2) {
   if (!document) return;
   ReportOptions* options = document->GetReportOptions();
   document->ReportStarting(document);
@@ -201,9 +201,13 @@ void MachiningBody::GenerateReport(double value, bool flag, bool flag2) {
   } else if (!mvuFileExists(target + name) || AskUser(target + name + u" exists. Replace it?")) {
     if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->SendUsageText(CString(kReportUsageText));
     if (MachiningBodyReportWriter* writer = MachiningBodyReportWriter::Current())
-      writer->WriteBodyReport(this, target, name, value, flag, kind == 0, flag2);
+      writer->WriteBodyReport(body, target, name, value, flag, kind == 0, flag2);
   }
   document->ReportFinished(document);
+}
+
+void MachiningBody::GenerateReport(double value, bool flag, bool flag2) {
+  WriteBodyReportFromOptions(this, document, value, flag, flag2);
 }
 
 // ---- Template number formats ----
