@@ -13,6 +13,7 @@
 #include "GeneralReport.h"
 #include "MachiningBaselineInterface.h"
 #include "MachiningBodyInterface.h"
+#include "PartDoc.h"
 #include "PartReportValues.h"
 #include "ReportFormat.h"
 #include "ReportOptions.h"
@@ -23,6 +24,7 @@
 #include "mvuTextHelpers.h"
 #include "mvuUnitConversion.h"
 
+#include "base/Path.h"
 #include "office/OfficeError.h"
 #include "ui/draw/Gdiplus.h"
 
@@ -263,6 +265,15 @@ void GeneralReportDocument::WritePictures(const GeneralReportColumn* /*base*/, d
 bool GeneralReportDocument::WriteFileName() {
   MachiningBodyInterface* body = this->body;
   CString name = body ? PartReportFileName(body->GetPartDocument()) : CString();
+  if (name.IsEmpty() && body)
+    if (PartDoc* document = AsPartDoc(body->GetPartDocument())) {
+      // The host document's own file when the document window has no title.
+      CComPtr<Morvhost::IModelDocument> model;
+      document->GetModelDoc(model);
+      CComBSTR path;
+      if (model && SUCCEEDED(model->GetPathName(&path.m_str)) && path.m_str)
+        name = mvuRemoveExtension(mrv::path::GetFileName(CString(path.m_str)));
+    }
   if (name.IsEmpty()) name = mvuRemoveExtension(activeDocPath);
   Put(idToKey, 0, name);
   return !name.IsEmpty();
