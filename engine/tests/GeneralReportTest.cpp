@@ -2,6 +2,7 @@
 // table blocks, tables written row by row with their totals, hidden costs), a refused copy that leaves the
 // template untouched, the shipped templates against the tag table, and the mail of a report never written.
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "office/ExcelApplication.h"
 #include "office/Package.h"
+#include "office/WordApplication.h"
 #include "ui/mfc/ModalRunner.h"
 
 #include "EngineTestSupport.h"
@@ -258,5 +260,40 @@ TEST(EmailGeneralReport, AReportNeverWrittenShowsItsMessageAndAnswersFalse) {
   report.Init(enginetest::EngineResources(), nullptr);
   EXPECT_FALSE(Weldment::EmailGeneralReport(report));
   EXPECT_EQ(boxes, 1);
+  mrv::mfc::ModalRunner::Reset();
+}
+
+// A run that cannot start writes nothing and says why: no output path, a template that is no document.
+TEST(GeneralReportDocument, ARunThatCannotStartAnswersFalseWithItsMessage) {
+  mrv::mfc::ModalRunner::Reset();
+  officetest::TempFolder folder;
+  std::vector<CString> shown;
+  for (int run = 0; run < 3; ++run)
+    mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& box) {
+      if (auto* message = dynamic_cast<mvcMessageBox*>(box.Dialog())) {
+        CString joined;
+        for (const CString& line : message->GetBodyLines()) joined += line + u" ";
+        shown.push_back(joined);
+      }
+      box.End(0);
+    });
+  std::ofstream(folder.SystemPath("not-a-template.dot")) << "plain text";
+  struct Case {
+    CString templatePath;
+    CString outputPath;
+    const char16_t* said;
+  } cases[] = {{folder.Path("not-a-template.dot"), CString(), u"No report template"},
+               {folder.Path("missing.dot"), folder.Path("report.docx"), u"cannot be opened"},
+               {folder.Path("not-a-template.dot"), folder.Path("report.docx"), u"cannot be opened"}};
+  for (const Case& c : cases) {
+    Weldment::GeneralReportDocument document(CString{});
+    document.AdoptTagMaps(enginetest::EngineResources(), nullptr, Table().singleKeys, Table().currentKeys,
+                          Table().baseKeys, Table().singleIds, Table().currentIds, Table().baseIds);
+    EXPECT_FALSE(document.GenerateFromTemplate(c.templatePath, c.outputPath, 0.0, true, true)) << CString(c.said).ToUtf8();
+  }
+  ASSERT_EQ(shown.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_NE(shown[i].Find(cases[i].said), -1) << shown[i].ToUtf8();
+  EXPECT_FALSE(std::filesystem::exists(folder.SystemPath("report.docx")));
+  if (auto running = mrv::office::WordApplication::GetRunning()) running->Quit();
   mrv::mfc::ModalRunner::Reset();
 }
