@@ -198,7 +198,7 @@ bool GeneralReportDocument::FillAndSave(const CString& outputPath, double refere
   } else {
     RemoveBaselineSection();
   }
-  WritePictures(nullptr, referenceCost);
+  WritePictures(referenceCost);
 
   word.GoToDocumentStart();
   word.SetVisible(closeAfterSave ? 0 : 1);
@@ -219,7 +219,7 @@ bool GeneralReportDocument::FillAndSave(const CString& outputPath, double refere
   return true;
 }
 
-void GeneralReportDocument::WritePictures(const GeneralReportColumn* /*base*/, double referenceCost) {
+void GeneralReportDocument::WritePictures(double referenceCost) {
   MachiningBodyInterface* body = this->body;
   if (!body) return;
   MachiningBaselineInterface* baseline = body->GetBaseline();

@@ -70,7 +70,7 @@ class GeneralReportDocument : public CostReportBase {
   void DropTable(const CString& key);
   void WriteTables(const GeneralReportColumn& column, const std::map<int, CString>& keys, double* times,
                    bool partSide);
-  void WritePictures(const GeneralReportColumn* base, double referenceCost);
+  void WritePictures(double referenceCost);
   std::vector<CString> m_pictures;
 };
 
