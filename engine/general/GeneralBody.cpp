@@ -16,6 +16,7 @@
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "FormulaText.h"
+#include "GeneralCostReport.h"
 #include "HostModelCalls.h"
 #include "MachiningTemplateInterface.h"
 #include "MorvaneBodyManager.h"
@@ -162,6 +163,7 @@ GeneralBody::~GeneralBody() {
     if (CostingOptionsManager* options = part->GetCostingOptionsManager()) options->RemoveBodyOptions(this);
   }
   ReleaseLists();
+  delete reportBuilder;
   delete picture1;
   delete picture2;
   ClearFixedCostOperations();

@@ -53,6 +53,7 @@ namespace Weldment {
 
 class ConfigInterface;
 struct MachiningUsedData;
+class GeneralCostReport;
 class PartDoc;
 struct BodyCostSummary;
 class WeldmentTaskpaneInterface;
@@ -130,6 +131,12 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   const mvuPersistentID& GetPersistentId() override { return persistentId; }
   int32_t GetBodyCategory() override { return bodyCategory; }
   int32_t GetBodyType() override { return bodyKind; }
+  // The report commands, as the machined body's (GeneralBodyReports.cpp).
+  bool ReportExists() override;
+  void GenerateReportWithOptions(double value, bool closeAfterSave) override;
+  void GenerateReport(double value) override;
+  CString GetReportPath() override;
+  bool EmailReport() override;
   const CString& GetWorkingTemplatePath() override { return embeddedTemplatePath; }
   const CString& GetTemplatePath() override { return templatePath; }
   // "" keeps the template; the same path again keeps it too. A moved file is looked for by name in the
@@ -402,6 +409,8 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   CComPtr<Morvhost::IBody> hostBody;
   ConfigInterface* configuration = nullptr;
   PartDoc* part = nullptr;
+  // The report builder of the refresh and mail commands, made on first use.
+  GeneralCostReport* reportBuilder = nullptr;
   // Not copied with the body: a copy starts without a baseline.
   std::unique_ptr<GeneralBaseline> baseline;
   int32_t bodyCategory = 1;

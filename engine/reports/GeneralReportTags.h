@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "CostReportBase.h"
 
@@ -11,6 +12,9 @@
 #include "base/WinTypes.h"
 
 namespace Weldment {
+
+class MachiningBodyInterface;
+struct GeneralReportColumn;
 
 // Registers the 134 tags in the report and records `module` as the report and the process report module.
 void InitGeneralReportTags(CostReportBase& report, HMODULE module, ModelInterface* owner);
@@ -36,6 +40,38 @@ class GeneralReportDocument : public CostReportBase {
   double partTimes[3] = {0.0, 0.0, 0.0};
   double baseTimes[3] = {0.0, 0.0, 0.0};
   bool templateProtected = false;
+  // The body reported; null: nothing is written.
+  MachiningBodyInterface* body = nullptr;
+
+  // A new report from a copy of the template; false (with the report message) when none was written.
+  bool GenerateFromTemplate(const CString& templatePath, const CString& outputPath, double referenceCost,
+                            bool closeAfterSave, bool detailed);
+  // The existing report written again from the template with the body's current figures.
+  bool UpdateExistingReport(const CString& templatePath, const CString& reportPath, double referenceCost);
+  // Fills the open document and saves it under `outputPath`; false when it was not saved.
+  bool FillAndSave(const CString& outputPath, double referenceCost, bool freshTemplate, bool closeAfterSave,
+                   bool detailed);
+  // Every placeholder of the table becomes numbered bookmarks of its key. On a freshly marked template the
+  // character before the setup list's bookmark goes too, so that the list starts on the line it marks.
+  void MarkPlaceholders(const ReportKeyTable& placeholders, const std::map<int, CString>& keys, bool freshTemplate);
+  // One column: its header values, its cost tables and its time totals, under the column's keys.
+  void WriteColumn(const GeneralReportColumn& column, const std::map<int, CString>& keys, double* times,
+                   bool partSide);
+  bool WriteFileName();
+  void WriteCompanyInfo();
+  void WriteQuoteInputs();
+  void RemoveBaselineSection();
+
+ private:
+  CString Key(const std::map<int, CString>& keys, int id) const;
+  void Put(const std::map<int, CString>& keys, int id, const CString& text);
+  // Rows typed from the table's first row on; an empty list deletes the table. False when the tag is missing.
+  bool WriteRows(const CString& key, const std::vector<std::vector<CString>>& rows);
+  void DropTable(const CString& key);
+  void WriteTables(const GeneralReportColumn& column, const std::map<int, CString>& keys, double* times,
+                   bool partSide);
+  void WritePictures(double referenceCost);
+  std::vector<CString> m_pictures;
 };
 
 // The workbook run's object: the two placeholder-to-id tables and the values it collects per column.
@@ -50,6 +86,10 @@ class CostReportWorkbook : public CostReportBase {
   std::map<CString, int> basePlaceholderIds;
   std::map<int, CString> partValues;
   std::map<int, CString> baseValues;
+  // Queries the cut table made of the machining template in this run.
+  int templateQueries = 0;
+  // The body reported; null: only the rows a missing column marks are removed.
+  MachiningBodyInterface* body = nullptr;
 };
 
 }  // namespace Weldment

@@ -7,6 +7,7 @@
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
 #include "CostSummaries.h"
+#include "GeneralReport.h"
 #include "GeneralBodyInterface.h"
 #include "PartDoc.h"
 #include "PartReport.h"
@@ -72,6 +73,7 @@ bool RegisterReportBuilders() {
   AssemblyDoc::SetCostReportFactory(&MakeAssemblyReportBuilder);
   SheetMetalBodyBaseline::InstallMaker(&SheetMetalBaseline::Make);
   SetSheetMetalPreviewDataCreator(&SurfaceAreaPreview::Make);
+  InstallGeneralReportCommands();
   return true;
 }
 

@@ -184,6 +184,10 @@ TEST_F(MachiningBodyServices, TheReportIsWrittenUnderTheReportFolderBracketedByI
       {"a name with a separator", reports, u"", u"../../Bracket", 0, u""},
       {"a sub-folder with a separator", reports, u"a/b", u"Bracket", 0, u""},
       {"no file name", reports, u"", u"", 0, u""},
+      {"the absolute folder the options dialog proposes", reports, CString::FromUtf8(folder + "/quotes"), u"Bracket",
+       0, u"Bracket.docx"},
+      {"an absolute folder with a name leaving it", reports, CString::FromUtf8(folder + "/quotes"), u"../Bracket", 0,
+       u""},
   };
   for (const Case& c : cases) {
     addin->reportFolder = c.folder;
@@ -204,7 +208,9 @@ TEST_F(MachiningBodyServices, TheReportIsWrittenUnderTheReportFolderBracketedByI
     }
     ASSERT_EQ(writer.requests.size(), 1u) << c.what;
     EXPECT_EQ(writer.requests[0].name, CString(c.written)) << c.what;
-    const CString expectedFolder = c.subFolder.IsEmpty() ? reports + u"/" : reports + u"/" + c.subFolder + u"/";
+    const CString expectedFolder = c.subFolder.IsEmpty()   ? reports + u"/"
+                                   : c.subFolder[0] == u'/' ? c.subFolder + u"/"
+                                                            : reports + u"/" + c.subFolder + u"/";
     EXPECT_EQ(writer.requests[0].folder, expectedFolder) << c.what;
     EXPECT_EQ(writer.requests[0].word, c.format == 0) << c.what;
     EXPECT_EQ(bridge.usage, (std::vector<CString>{u"Generate Report Clicked"})) << c.what;

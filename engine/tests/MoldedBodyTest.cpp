@@ -21,6 +21,7 @@
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "FakeMachiningBody.h"
+#include "GeneralReport.h"
 #include "GeneralBodyTestSupport.h"
 #include "HostModelTestFixture.h"
 #include "MachiningTemplateInterface.h"
@@ -33,6 +34,9 @@
 #include "mvuStreamWriter.h"
 
 #include "com/Stream.h"
+#include "office/ExcelApplication.h"
+#include "office/Package.h"
+#include "office/WordApplication.h"
 
 namespace molded_body_test {
 
@@ -810,6 +814,51 @@ TEST_F(MoldedSample, ThePlasticCoverWithACustomOperationCostsItsFiguresByHandAnd
   reopened->UseTemplate(fixture.Get(), u"");
   reopened->ComputeCosts();
   EXPECT_NEAR(reopened->GetTotalCost(true, nullptr), 20.98, 0.01);
+}
+
+// The cast housing's report as a document and as a workbook from the shipped templates: its process, its
+// price and mold cost, no baseline section and no placeholder left.
+TEST_F(MoldedSample, TheCastHousingsReportShowsItsProcessPriceAndMoldWithoutABaseline) {
+  fixture.SetUnits(1);
+  OpenSample("cast-housing.mrvprt");
+  auto body = BodyOf<Weldment::CastingBody>(u"Housing");
+  body->UseTemplate(fixture.Get(), u"");
+  fixture.Get()->SetCastingStockData({500.0, 5.0, 7200.0});
+  body->TakeMoldedDataFromTemplate();
+  GiveMaterial(*body, 2680.0, 4.0);
+  body->ComputeCosts();
+  ASSERT_NEAR(body->GetTotalCost(false, nullptr), 15.04, 0.01);
+
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::string folder = (std::filesystem::temp_directory_path() / "cast-housing-report").string();
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  Weldment::GeneralBodyReport report;
+  report.Init(enginetest::EngineResources(), body.get());
+  struct Run {
+    const char* templateName;
+    bool word;
+    const char* part;
+  } runs[] = {{"CostingReport_Machining.dot", true, "word/document.xml"},
+              {"CostingReport_Machining.xlt", false, "xl/sharedStrings.xml"}};
+  for (const Run& run : runs) {
+    const std::string templatePath = folder + "/" + run.templateName;
+    mrv::office::Package::FromFolder(CString::FromUtf8(std::string(source) + "/resources/reports/" + run.templateName))
+        .Write(CString::FromUtf8(templatePath));
+    const std::string output = folder + (run.word ? "/housing.docx" : "/housing.xlsx");
+    ASSERT_TRUE(Weldment::GenerateGeneralReport(report, CString::FromUtf8(templatePath), CString::FromUtf8(output),
+                                                0.0, true, run.word, true))
+        << output;
+    std::string xml = mrv::office::Package::Read(CString::FromUtf8(output)).Get(run.part);
+    if (!run.word) xml += mrv::office::Package::Read(CString::FromUtf8(output)).Get("xl/worksheets/sheet1.xml");
+    EXPECT_EQ(xml.find("&lt;"), std::string::npos) << output;
+    // A workbook keeps a number as a number cell: 500.00 reads back as 500.
+    for (const char* shown : {"15.04", "Casting", "Die casting", "Cycle time", run.word ? "500.00" : "500"})
+      EXPECT_NE(xml.find(shown), std::string::npos) << output << " shows " << shown;
+    EXPECT_EQ(xml.find("As saved"), std::string::npos) << output << ": no baseline column";
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace molded_body_test

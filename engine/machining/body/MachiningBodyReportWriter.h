@@ -30,4 +30,18 @@ class MachiningBodyReportWriter {
 using GeneralCostReportFactory = std::function<std::unique_ptr<GeneralCostReport>()>;
 void SetGeneralCostReportFactory(GeneralCostReportFactory factory);
 
+class PartDoc;
+
+// The report commands every machining-style body (machined, weldment, cast, plastic, printed) shares. The
+// body hands in its document, its name and the builder it keeps (made on first use, freed by the body).
+// The report file beside the host document: "<document>_<body>.docx"; empty for an unsaved document.
+CString BodyReportPath(PartDoc* document, const CString& bodyName);
+// The report as the document's report options ask for it, in the folder they name.
+void WriteBodyReportFromOptions(BodyInterface* body, PartDoc* document, double value, bool closeAfterSave,
+                                bool detailed);
+// The body's report written again from the machining report template.
+void RefreshBodyReport(BodyInterface* body, PartDoc* document, GeneralCostReport*& builder, double value);
+// The body's report offered as a new mail, else as a mail link; false when it was never written.
+bool MailBodyReport(BodyInterface* body, PartDoc* document, GeneralCostReport*& builder);
+
 }  // namespace Weldment

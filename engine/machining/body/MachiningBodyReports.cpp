@@ -83,30 +83,50 @@ void SetGeneralCostReportFactory(GeneralCostReportFactory factory) {
 
 void MachiningBody::Free(GeneralCostReport* report) { delete report; }
 
-CString MachiningBody::GetReportPath() {
+CString BodyReportPath(PartDoc* document, const CString& bodyName) {
   if (!document) return CString();
   CComPtr<Morvhost::IModelDocument> model;
   document->GetModelDoc(model);
   CComBSTR path;
   if (!model || FAILED(model->GetPathName(&path.m_str)) || !path.m_str || !path.Length()) return CString();
   const CString documentPath(path.m_str);
-  const CString file = ReduceToReportNameComponent(mrv::path::GetFileTitle(documentPath) + u"_" + GetName());
+  const CString file = ReduceToReportNameComponent(mrv::path::GetFileTitle(documentPath) + u"_" + bodyName);
   if (file.IsEmpty()) return CString();
   return mrv::path::Combine(mrv::path::GetFolder(documentPath), file + u".docx");
 }
 
-bool MachiningBody::ReportExists() { return mvuFileExists(GetReportPath()); }
-
-void MachiningBody::GenerateReport(double value) {
+void RefreshBodyReport(BodyInterface* body, PartDoc* document, GeneralCostReport*& builder, double value) {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   if (bridge) bridge->SendUsageText(kMachiningUpdateUsageText);
   const MachiningReportEvents events(document);
   const CString folder = bridge ? bridge->GetReportFolder() : CString();
-  const CString reportPath = GetReportPath();
+  const CString reportPath = body ? BodyReportPath(document, body->GetName()) : CString();
   if (folder.IsEmpty() || reportPath.IsEmpty()) return;
-  if (GeneralCostReport* builder = MachiningReportBuilder(reportBuilder, this))
-    builder->WriteReport(mrv::path::Combine(folder, kMachiningReportTemplate), reportPath, value);
+  if (GeneralCostReport* made = MachiningReportBuilder(builder, body))
+    made->WriteReport(mrv::path::Combine(folder, kMachiningReportTemplate), reportPath, value);
 }
+
+bool MailBodyReport(BodyInterface* body, PartDoc* document, GeneralCostReport*& builder) {
+  const HMODULE resources = MachiningReportResources();
+  CString subject = mvuLoadString(resources, kMachiningMailSubjectText);
+  const CString reportPath = body ? BodyReportPath(document, body->GetName()) : CString();
+  if (reportPath.IsEmpty() || !mvuFileExists(reportPath)) {
+    if (CostingAppBridgeInterface* bridge = GetCostingAppBridge())
+      bridge->ShowMessageBox(mvuLoadString(resources, kMachiningNoReportText), CString(), 1, 1, CString());
+    return false;
+  }
+  GeneralCostReport* made = MachiningReportBuilder(builder, body);
+  if (made && made->MailWithAttachment(reportPath)) return true;
+  subject.Replace(u"<1>", reportPath);
+  // A link no handler took sends nothing: the user is not told it went.
+  return ReportMailer::OpenMailLink(subject);
+}
+
+CString MachiningBody::GetReportPath() { return BodyReportPath(document, GetName()); }
+
+bool MachiningBody::ReportExists() { return mvuFileExists(GetReportPath()); }
+
+void MachiningBody::GenerateReport(double value) { RefreshBodyReport(this, document, reportBuilder, value); }
 
 void MachiningBody::GenerateReportWithOptions(double value, bool flag) {
   ReportOptions* options = document ? document->GetReportOptions() : nullptr;
@@ -125,20 +145,6 @@ void MachiningBody::GenerateReportWithOptions(double value, bool flag) {
   GenerateReport(value, flag, detailed);
 }
 
-bool MachiningBody::EmailReport() {
-  const HMODULE resources = MachiningReportResources();
-  CString subject = mvuLoadString(resources, kMachiningMailSubjectText);
-  const CString reportPath = GetReportPath();
-  if (reportPath.IsEmpty() || !mvuFileExists(reportPath)) {
-    if (CostingAppBridgeInterface* bridge = GetCostingAppBridge())
-      bridge->ShowMessageBox(mvuLoadString(resources, kMachiningNoReportText), CString(), 1, 1, CString());
-    return false;
-  }
-  GeneralCostReport* builder = MachiningReportBuilder(reportBuilder, this);
-  if (builder && builder->MailWithAttachment(reportPath)) return true;
-  subject.Replace(u"<1>", reportPath);
-  // A link no handler took sends nothing: the user is not told it went.
-  return ReportMailer::OpenMailLink(subject);
-}
+bool MachiningBody::EmailReport() { return MailBodyReport(this, document, reportBuilder); }
 
 }  // namespace Weldment

@@ -166,7 +166,7 @@ bool MachiningBody::IsCancelled() { return document && document->IsCancelRequest
 
 // ---- Report ----
 
-void MachiningBody::GenerateReport(double value, bool flag, bool flag2) {
+void WriteBodyReportFromOptions(BodyInterface* body, PartDoc* document, double value, bool flag, bool flag2) {
   if (!document) return;
   ReportOptions* options = document->GetReportOptions();
   document->ReportStarting(document);
@@ -180,30 +180,40 @@ void MachiningBody::GenerateReport(double value, bool flag, bool flag2) {
   const CString prefix;
   const CString base = options ? mvuRemoveExtension(options->OutputFileName) : CString();
   const int32_t kind = options ? options->ReportFormat : 0;
+  // The folder the report options dialog proposes is absolute: the report goes there. Otherwise the
+  // options name one folder inside the report folder.
+  const bool absolute = !subFolder.IsEmpty() && subFolder[0] == u'/';
   CString problem;
   if (folder.IsEmpty())
     problem = u"No report folder is set, so the report cannot be written.";
-  else if (!IsPlainReportNameComponent(subFolder) || !IsPlainReportNameComponent(prefix) || !IsPlainReportNameComponent(base))
+  else if ((!absolute && !IsPlainReportNameComponent(subFolder)) || !IsPlainReportNameComponent(prefix) ||
+           !IsPlainReportNameComponent(base))
     problem = u"The report's folder or file name in the report options is not a plain name: " + subFolder + u" " +
               prefix + base;
   else if (base.IsEmpty())
     problem = u"The report options name no report file.";
   CString target, name;
   if (problem.IsEmpty()) {
-    target = subFolder.IsEmpty() ? mrv::path::Normalize(folder) : mrv::path::Combine(folder, subFolder);
+    target = absolute            ? mrv::path::Normalize(subFolder)
+             : subFolder.IsEmpty() ? mrv::path::Normalize(folder)
+                                   : mrv::path::Combine(folder, subFolder);
     target += u"/";
     name = prefix + base + (kind == 0 ? u".docx" : kind == 1 ? u".xlsx" : u"");
-    if (!IsInsideReportFolder(folder, target + name))
-      problem = target + name + u": the report would leave the report folder " + folder;
+    if (!IsInsideReportFolder(absolute ? subFolder : folder, target + name))
+      problem = target + name + u": the report would leave the report folder " + (absolute ? subFolder : folder);
   }
   if (!problem.IsEmpty()) {
     TellUser(problem, CString());
   } else if (!mvuFileExists(target + name) || AskUser(target + name + u" exists. Replace it?")) {
     if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->SendUsageText(CString(kReportUsageText));
     if (MachiningBodyReportWriter* writer = MachiningBodyReportWriter::Current())
-      writer->WriteBodyReport(this, target, name, value, flag, kind == 0, flag2);
+      writer->WriteBodyReport(body, target, name, value, flag, kind == 0, flag2);
   }
   document->ReportFinished(document);
+}
+
+void MachiningBody::GenerateReport(double value, bool flag, bool flag2) {
+  WriteBodyReportFromOptions(this, document, value, flag, flag2);
 }
 
 // ---- Template number formats ----

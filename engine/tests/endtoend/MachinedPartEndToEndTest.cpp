@@ -3,12 +3,16 @@
 // wrapper on the samples' template; saved, closed and reopened; damaged costing data in a document.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,7 @@
 #include "MachiningTemplateInterface.h"
 #include "CostingOptionsInterface.h"
 #include "VolumeFeature.h"
+#include "GeneralReport.h"
 #include "PartDoc.h"
 #include "PartInterface.h"
 #include "TestPartAddin.h"
@@ -43,6 +48,7 @@
 #include "mvmPatternedHole.h"
 
 #include "base/TempFiles.h"
+#include "office/Package.h"
 #include "host/DocumentFile.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
@@ -1345,6 +1351,102 @@ TEST(CostingAppBridge, ABaselineListsAVolumePricedPerVolume) {
   ASSERT_NE(row, rows.end());
   EXPECT_NEAR(row->cost, volume->GetCost(), 0.01);
   EXPECT_GT(row->volume, 0.0);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// The package part's text nodes only; empty when the file or part is missing.
+std::string TemplateBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string ReportText(const std::string& path, const std::string& part) {
+  std::string xml;
+  try {
+    xml = mrv::office::Package::Read(CString::FromUtf8(path)).Get(part);
+  } catch (const std::exception&) {
+    return std::string();
+  }
+  std::string text;
+  bool inTag = false;
+  for (char ch : xml) {
+    if (ch == '<') inTag = true;
+    else if (ch == '>') inTag = false;
+    else if (!inTag) text += ch;
+  }
+  return text;
+}
+
+std::string TwoDecimals(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  return buffer;
+}
+
+// The machined block costed, its baseline set, its quantity changed and recosted: its report as a
+// document and as a workbook from the shipped templates shows the body's figures and the baseline's, with
+// no placeholder left; updating the document twice gives the text of a fresh report.
+TEST(GeneralReport, TheMachinedBlocksDocumentAndWorkbookShowItsFiguresAndItsBaselines) {
+  EndToEndWorld world;
+  Weldment::MachiningBody* body = CostSample(world, "machined-block.mrvprt");
+  ASSERT_TRUE(body);
+  body->SetBaseline();
+  Weldment::MachiningBaselineInterface* baseline = body->GetBaseline();
+  ASSERT_TRUE(baseline);
+  const double baselineTotal = baseline->GetTotalCost();
+  body->SetTotalQuantity(body->GetTotalQuantity() * 2);
+  body->Recalculate(false);
+  const double total = body->GetTotalCost(false, nullptr);
+  ASSERT_GT(std::abs(total - baselineTotal), 0.01);
+  ASSERT_FALSE(body->GetHoleFeatures().empty());
+  const std::string hole = body->GetHoleFeatures().front()->GetName().ToUtf8();
+
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  const std::string shipped = std::string(source ? source : ".") + "/resources/reports/";
+  const std::string templates = world.folder + "/reports";
+  std::filesystem::create_directories(templates);
+  for (const char* name : {"CostingReport_Machining.dot", "CostingReport_Machining.xlt"})
+    mrv::office::Package::FromFolder(CString::FromUtf8(shipped + name)).Write(CString::FromUtf8(templates + "/" + name));
+  const std::string workbookTemplate = TemplateBytes(templates + "/CostingReport_Machining.xlt");
+
+  Weldment::GeneralBodyReport report;
+  report.Init(world.bridge->GetEngineResourceModule(), body);
+  struct Run {
+    const char* templateName;
+    const char* output;
+    bool word;
+    const char* part;
+  } runs[] = {{"CostingReport_Machining.dot", "block.docx", true, "word/document.xml"},
+              {"CostingReport_Machining.xlt", "block.xlsx", false, "xl/sharedStrings.xml"}};
+  for (const Run& run : runs) {
+    const std::string output = world.folder + "/" + run.output;
+    ASSERT_TRUE(Weldment::GenerateGeneralReport(report, CString::FromUtf8(templates + "/" + run.templateName),
+                                                CString::FromUtf8(output), 0.0, true, run.word, true))
+        << run.output;
+    const std::string text = ReportText(output, run.part) +
+                             (run.word ? std::string() : ReportText(output, "xl/worksheets/sheet1.xml"));
+    ASSERT_FALSE(text.empty()) << run.output;
+    const size_t left = text.find("&lt;");
+    EXPECT_EQ(left, std::string::npos) << run.output << ": " << text.substr(left == std::string::npos ? 0 : left, 80);
+    EXPECT_NE(text.find(TwoDecimals(total)), std::string::npos) << run.output << " shows the price " << TwoDecimals(total);
+    EXPECT_NE(text.find(TwoDecimals(baselineTotal)), std::string::npos) << run.output << " shows the baseline's";
+    EXPECT_NE(text.find(hole), std::string::npos) << run.output << " lists the hole " << hole;
+    EXPECT_NE(text.find("Roughing"), std::string::npos) << run.output << " lists the milling passes";
+    EXPECT_NE(text.find("Machining"), std::string::npos) << run.output << " names the process";
+  }
+  // The template is read, never written.
+  EXPECT_EQ(TemplateBytes(templates + "/CostingReport_Machining.xlt"), workbookTemplate);
+
+  // Updated twice, the document reads as a fresh one (but for the time it was written).
+  const std::regex clock("[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
+  const auto withoutClock = [&](const std::string& text) { return std::regex_replace(text, clock, "T"); };
+  const std::string fresh = withoutClock(ReportText(world.folder + "/block.docx", "word/document.xml"));
+  for (int update = 0; update < 2; ++update)
+    ASSERT_TRUE(Weldment::UpdateGeneralReport(report, CString::FromUtf8(templates + "/CostingReport_Machining.dot"),
+                                              CString::FromUtf8(world.folder + "/block.docx"), 0.0));
+  EXPECT_EQ(withoutClock(ReportText(world.folder + "/block.docx", "word/document.xml")), fresh);
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 

@@ -208,9 +208,9 @@ CString WriteNewWorkbook(const TempFolder& folder) {
 }
 
 std::vector<CString> WriteEveryKind(const TempFolder& folder) {
-  // The multibody template is the part report's now, filled by the engine's part report tests.
-  return {FillWordReport(folder, "CostingReport_Machining.dot", "machining.docx"),
-          FillWordReport(folder, "CostingReport_SheetMetal.dot", "sheetmetal.docx"), FillExcelReport(folder),
+  // The multibody and machining templates are the part and general reports' now, filled by the engine's
+  // report tests.
+  return {FillWordReport(folder, "CostingReport_SheetMetal.dot", "sheetmetal.docx"), FillExcelReport(folder),
           WriteNewWorkbook(folder)};
 }
 

@@ -1,0 +1,328 @@
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "BaselineBodyValuesInterface.h"
+#include "BodySnapshots.h"
+#include "GeneralBaseline.h"
+#include "GeneralBody.h"
+#include "GeneralBodyInterface.h"
+#include "GeneralReport.h"
+#include "MachiningBaseline.h"
+#include "MachiningBaselineInterface.h"
+#include "MachiningBody.h"
+#include "MachiningBodyInterface.h"
+#include "MachiningTemplateInterface.h"
+#include "OperationSnapshots.h"
+#include "PartReportValues.h"
+#include "ReportFormat.h"
+#include "TemplateInterface.h"
+#include "UnitSystemInterface.h"
+#include "EngineAccessors.h"
+#include "mvmStockMaterial.h"
+#include "mvmTemplateInfo.h"
+#include "mvuTextHelpers.h"
+
+#include "base/Path.h"
+
+namespace Weldment {
+
+namespace {
+
+constexpr UINT kColumnStockText = 3367;
+constexpr UINT kColumnBlockText = 3113;
+constexpr UINT kColumnPlateText = 3114;
+constexpr UINT kColumnBlockSizeText = 3115;
+constexpr UINT kColumnPlateThicknessText = 3116;
+constexpr UINT kColumnCylinderText = 3126;
+constexpr UINT kColumnBarSizeText = 3127;
+constexpr UINT kColumnCustomStockText = 3322;
+constexpr UINT kColumnStockDescriptionText = 3441;
+constexpr UINT kColumnMoldText = 3442;
+constexpr UINT kColumnColdRunnerText = 3443;
+constexpr UINT kColumnHotRunnerText = 3444;
+constexpr UINT kColumnWallThicknessText = 3445;
+constexpr UINT kColumnDieCastingText = 3446;
+constexpr UINT kColumnPrintingMaterialText = 3447;
+constexpr UINT kColumnPrintedWallText = 3448;
+constexpr UINT kColumnPerLengthText = 3449;
+constexpr UINT kColumnPerStockLengthText = 3450;
+constexpr UINT kColumnProfileText = 3451;
+constexpr UINT kColumnCycleTimeText = 3484;
+
+CString ColumnText(UINT id) { return mvuLoadString(ReportResourceModule(), id); }
+
+CString ColumnTwoDecimals(double value) { return ReportUnitValue(12, value, 2); }
+
+// A template path as the report names it: the file name only.
+CString ColumnTemplateFileName(const CString& path) {
+  const int slash = std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/'));
+  return slash < 0 ? path : path.Mid(slash + 1);
+}
+
+// The weldment's profile "standard-type-size", with a decimal comma in the size when the template uses one.
+CString ColumnProfileText(const StockInfo& stock, const CString& standard, const CString& type, const CString& size,
+                    int32_t delimiter) {
+  CString third = size.IsEmpty() ? stock.size : size;
+  if (delimiter == 1) third.Replace(u".", u",");
+  return (standard.IsEmpty() ? stock.standard : standard) + u"-" + (type.IsEmpty() ? stock.type : type) + u"-" + third;
+}
+
+CString ColumnPerMassUnit() { return ReportUnitSymbol(7) + u"/" + ReportUnitSymbol(1); }
+
+// The structural member's price unit by its cost method: per length in the template's bar unit, or per bar.
+CString ColumnMemberPriceUnit(int32_t costMethod, int32_t units) {
+  const std::shared_ptr<UnitSystemInterface> system = GetUnitSystem();
+  if (!system) return CString();
+  if (costMethod == 1) return system->GetRateUnitSymbol(7, units == 0 ? 20 : units == 1 ? 23 : -1);
+  if (costMethod == 2) return system->GetRateUnitSymbol(7, 19);
+  return CString();
+}
+
+struct ColumnStockSource {
+  int32_t bodyType = -1;
+  int32_t costingKind = -1;
+  mvuVec3d block;
+  double plateThickness = 0.0;
+  double turnedDiameter = 0.0;
+  double turnedLength = 0.0;
+  CString description;
+  StockInfo structural;
+  CString standard, type, size;
+  int32_t delimiter = 0;
+  MoldedData molded;
+  AdditiveData additive;
+  int32_t units = -1;
+};
+
+void ColumnDescribeStock(const ColumnStockSource& source, GeneralReportColumn& column,
+                   const std::function<double(double)>& fromMetres) {
+  column.stockMaterialUnit = kWorkbookBlank;
+  column.materialPriceUnit = ColumnPerMassUnit();
+  switch (source.bodyType) {
+    case 1:
+      column.stockLabel = ColumnText(kColumnStockText);
+      switch (source.costingKind) {
+        case 1:
+          column.stockKind = ColumnText(kColumnBlockText);
+          column.stockSizeLabel = ColumnText(kColumnBlockSizeText);
+          column.stockSize = ColumnTwoDecimals(source.block.X()) + u" x " + ColumnTwoDecimals(source.block.Y()) + u" x " +
+                             ColumnTwoDecimals(source.block.Z());
+          column.stockSizeUnit = ReportUnitSymbol(0);
+          break;
+        case 2:
+          column.stockKind = ColumnText(kColumnPlateText);
+          column.stockSizeLabel = ColumnText(kColumnPlateThicknessText);
+          column.stockSize = ColumnTwoDecimals(source.plateThickness);
+          column.stockSizeUnit = ReportUnitSymbol(0);
+          break;
+        case 3:
+          column.stockKind = ColumnText(kColumnCylinderText);
+          column.stockSizeLabel = ColumnText(kColumnBarSizeText);
+          column.stockSize = ColumnTwoDecimals(source.turnedDiameter) + u" x " + ColumnTwoDecimals(source.turnedLength);
+          column.stockSizeUnit = ReportUnitSymbol(0);
+          break;
+        case 5:
+          column.stockKind = ColumnText(kColumnCustomStockText);
+          column.stockSizeLabel = ColumnText(kColumnStockDescriptionText);
+          column.stockSize = source.description.IsEmpty() ? kWorkbookBlank : source.description;
+          column.stockSizeUnit = kWorkbookBlank;
+          break;
+        default: break;
+      }
+      break;
+    case 3:
+      column.stockLabel = ColumnText(kColumnStockText);
+      column.stockKind = source.structural.costMethod == 1   ? ColumnText(kColumnPerLengthText)
+                         : source.structural.costMethod == 2 ? ColumnText(kColumnPerStockLengthText)
+                                                             : CString();
+      column.stockSizeLabel = ColumnText(kColumnProfileText);
+      column.stockSize = ColumnProfileText(source.structural, source.standard, source.type, source.size, source.delimiter);
+      column.stockSizeUnit = kWorkbookBlank;
+      column.materialPriceUnit = ColumnMemberPriceUnit(source.structural.costMethod, source.units);
+      break;
+    case 4:
+      column.stockLabel = ColumnText(kColumnMoldText);
+      column.stockKind = source.molded.runnerSystem == 1   ? ColumnText(kColumnColdRunnerText)
+                         : source.molded.runnerSystem == 2 ? ColumnText(kColumnHotRunnerText)
+                                                           : CString();
+      if (source.molded.calculationMethod == 1) {
+        column.stockSizeLabel = ColumnText(kColumnCycleTimeText);
+        column.stockSize = ReportUnitValue(12, source.molded.cycleTime * 3600.0, 1);
+        column.stockSizeUnit = ReportUnitSymbol(12);
+      } else {
+        column.stockSizeLabel = ColumnText(kColumnWallThicknessText);
+        column.stockSize = ColumnTwoDecimals(fromMetres(source.molded.wallThickness));
+        column.stockSizeUnit = ReportUnitSymbol(0);
+      }
+      break;
+    case 5:
+      column.stockLabel = ColumnText(kColumnMoldText);
+      column.stockKind = ColumnText(kColumnDieCastingText);
+      column.stockSizeLabel = ColumnText(kColumnCycleTimeText);
+      column.stockSize = ReportUnitValue(12, source.molded.cycleTime * 3600.0, 1);
+      column.stockSizeUnit = ReportUnitSymbol(12);
+      break;
+    case 6:
+      column.stockLabel = ColumnText(kColumnPrintingMaterialText);
+      column.stockKind = ColumnTwoDecimals(source.additive.structuralMaterialCost);
+      column.stockSizeLabel = ColumnText(kColumnPrintedWallText);
+      column.stockSize = ColumnTwoDecimals(fromMetres(source.additive.wallThickness));
+      column.stockSizeUnit = ReportUnitSymbol(0);
+      column.stockMaterialUnit = ReportUnitSymbol(7);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+CString GeneralTimeText(double minutes) { return FormatDurationHMS(std::llround(minutes * 60.0)); }
+
+CString GeneralNumberText(double value) { return ReportUnitValue(12, value, 2); }
+
+CString GeneralAlternatePrice(MachiningBodyInterface& body, const CString& quantityText) {
+  const int32_t quantity = AlternateQuantity(quantityText);
+  if (quantity < 0) return u"N/A";
+  double price = 0.0;
+  if (auto* machined = dynamic_cast<MachiningBody*>(&body)) price = machined->CostAtQuantity(quantity);
+  else if (auto* general = dynamic_cast<GeneralBodyInterface*>(&body)) price = general->GetTotalCostForQuantity(quantity);
+  return FormatReportNumber(price);
+}
+
+GeneralReportColumn ReadBodyColumn(MachiningBodyInterface& body, bool detailed) {
+  GeneralReportColumn column;
+  column.present = true;
+  column.detailed = detailed;
+  column.bodyType = body.GetBodyType();
+  auto* values = dynamic_cast<BaselineBodyValuesInterface*>(&body);
+  auto* general = dynamic_cast<GeneralBodyInterface*>(&body);
+  column.costingKind = values ? values->GetCostingKind() : -1;
+  if (mvmStockMaterial* material = body.GetStockMaterial()) {
+    column.materialName = GetLocalizedMaterialName(material->GetMaterialName());
+    column.materialPrice = material->GetCost();
+    column.materialId = material->GetMaterialId();
+  }
+  column.weight = body.GetStockWeight(false, nullptr);
+  column.shopRateApplied = body.IsShopRateApplied();
+  column.shopRate = body.GetShopRate();
+  column.quantity = body.GetTotalQuantity();
+  column.lotSize = body.GetLotSize();
+  column.total = body.GetTotalCost(false, nullptr);
+  column.templateName = ColumnTemplateFileName(body.GetTemplatePath());
+  column.costingOption = values && values->GetCostingOption() != 0;
+  column.materialCost = body.GetMaterialCost();
+  column.manufacturingCost = body.GetManufacturingCost();
+  column.markupApplied = body.IsMarkUpApplied();
+  column.markup = column.markupApplied ? body.GetMarkUpCost() : 0.0;
+  column.moldCost = column.bodyType == 4 || column.bodyType == 5 ? body.GetMoldCost() : 0.0;
+  column.lengthUnit = body.GetTemplateLengthUnit();
+  if (std::shared_ptr<TemplateInterface> templ = body.GetTemplate()) column.protectedCopy = templ->IsProtectedCopy();
+
+  ColumnStockSource stock;
+  stock.bodyType = column.bodyType;
+  stock.costingKind = column.costingKind;
+  stock.units = body.GetTemplateUnits();
+  if (auto* machined = dynamic_cast<MachiningBody*>(&body)) {
+    machined->GetStockBoxSize(&stock.block, false);
+    double length = 0.0, width = 0.0, thickness = 0.0;
+    machined->GetPlateDimensions(&length, &width, &thickness, &stock.plateThickness);
+    stock.turnedDiameter = machined->GetCylinderPartDiameter() + machined->GetCylinderRadialOffsetTwice();
+    stock.turnedLength =
+        machined->GetCylinderPartLength() + machined->GetCylinderPlusLength() + machined->GetCylinderMinusLength();
+    CString custom;
+    machined->GetCustomStockFilePath(custom);
+    stock.description = mrv::path::GetFileName(custom);
+  }
+  if (general) {
+    general->GetStructuralData(stock.structural, stock.standard, stock.type, stock.size);
+    stock.molded = general->GetMoldedData();
+    stock.additive = general->GetAdditiveData();
+  }
+  if (std::shared_ptr<MachiningTemplateInterface> templ = body.GetMachiningTemplate())
+    if (std::unique_ptr<mvmTemplateInfo> info = templ->GetTemplateInfo()) stock.delimiter = info->delimiter;
+  ColumnDescribeStock(stock, column, [&body](double metres) { return body.ToTemplateLength(metres); });
+
+  SnapshotSetupGroups(body, column.operationSetups, column.setups);
+  SnapshotExtraSetupGroups(body, column.customSetups, column.setups);
+  if (general) SnapshotProcessFeature(column.additive, column.molded, *general);
+  SnapshotCutPathFeatures(body, column.cuts);
+  SnapshotEndCutFeatures(&body, column.endCuts);
+  SnapshotMillingOperations(body, column.milling);
+  SnapshotHoleOperations(body, column.holes);
+  SnapshotLibraryFeatures(body, column.libraryFeatures);
+  SnapshotCustomOperations(body, column.customOperations);
+  SnapshotTurningOperations(body, column.turning);
+  SnapshotNoCostFeatures(body, column.noCostNames);
+  return column;
+}
+
+GeneralReportColumn ReadBaselineColumn(MachiningBaselineInterface& baseline) {
+  GeneralReportColumn column;
+  column.present = true;
+  column.detailed = baseline.IsDetailedCostingShown();
+  column.protectedCopy = baseline.IsTemplateProtected();
+  column.bodyType = baseline.GetBodyType();
+  column.costingKind = baseline.GetCostingKind();
+  mvmStockMaterial& material = baseline.GetStockMaterial();
+  column.materialName = GetLocalizedMaterialName(material.GetMaterialName());
+  column.materialPrice = baseline.GetMaterialPrice();
+  column.materialId = material.GetMaterialId();
+  column.weight = baseline.GetWeight();
+  column.shopRateApplied = baseline.IsShopRateApplied();
+  column.shopRate = baseline.GetShopRate();
+  column.quantity = baseline.GetTotalQuantity();
+  column.lotSize = baseline.GetLotSize();
+  column.total = baseline.GetTotalCost();
+  column.templateName = ColumnTemplateFileName(baseline.GetTemplatePath());
+  column.costingOption = baseline.GetCostingOption() != 0;
+  column.materialCost = baseline.GetMaterialCost();
+  column.manufacturingCost = baseline.GetManufacturingCost();
+  column.markupApplied = baseline.IsMarkUpApplied();
+  column.markup = column.markupApplied ? baseline.GetMarkUpCost() : 0.0;
+  column.lengthUnit = baseline.GetLengthUnitCode();
+
+  ColumnStockSource stock;
+  stock.bodyType = column.bodyType;
+  stock.costingKind = column.costingKind;
+  stock.units = baseline.GetUnits();
+  stock.delimiter = baseline.GetDelimiter();
+  baseline.GetStockSize(stock.block);
+  double a = 0.0, b = 0.0, c = 0.0;
+  baseline.GetStockBox(a, b, c, stock.plateThickness);
+  stock.turnedDiameter = baseline.GetCylinderStockValue1() + baseline.GetCylinderStockValue2();
+  stock.turnedLength =
+      baseline.GetCylinderStockValue3() + baseline.GetCylinderStockValue4() + baseline.GetCylinderStockValue5();
+  stock.description = baseline.GetReferenceName();
+
+  column.operationSetups = baseline.GetFirstSetupRows();
+  column.setups = baseline.GetSecondSetupRows();
+  column.customSetups = baseline.GetExtraSetupRows();
+  column.endCuts = baseline.GetEndCutRows();
+  column.milling = baseline.GetMillingOperationRows();
+  column.holes = baseline.GetHoleOperationRows();
+  column.customOperations = baseline.GetCustomOperationRows();
+  column.noCostNames = baseline.GetNoCostFeatureNames();
+  column.setupTree = baseline.GetSetupGroupNames();
+  if (auto* general = dynamic_cast<GeneralBaseline*>(&baseline)) {
+    column.additive = general->GetAdditiveProcessRows();
+    column.molded = general->GetMoldedProcessRows();
+    stock.structural = general->GetStructuralSettings().stock;
+    stock.standard = general->GetStructuralSettings().modelStandard;
+    stock.type = general->GetStructuralSettings().modelType;
+    stock.size = general->GetStructuralSettings().modelSize;
+    stock.molded = general->GetMoldedSettings();
+    stock.additive = general->GetAdditiveSettings();
+    if (column.bodyType == 4 || column.bodyType == 5) column.moldCost = stock.molded.moldCost;
+  }
+  if (auto* machined = dynamic_cast<MachiningBaseline*>(&baseline)) {
+    column.cuts = machined->GetCutPathRows();
+    column.libraryFeatures = machined->GetLibraryFeatureRows();
+    column.turning = machined->GetTurningOperationRows();
+  }
+  ColumnDescribeStock(stock, column, [&baseline](double metres) { return baseline.ConvertLength(metres); });
+  return column;
+}
+
+}  // namespace Weldment

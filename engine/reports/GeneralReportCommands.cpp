@@ -1,0 +1,127 @@
+// The general report's commands: generate (a document or a workbook), update (always a document) and mail,
+// each on a short-lived report object made from copies of the body's report tables.
+#include <memory>
+
+#include "AddinInterface.h"
+#include "BodyInterface.h"
+#include "CostingAppBridgeInterface.h"
+#include "PartReportValues.h"
+#include "ReportOptions.h"
+#include "EngineAccessors.h"
+#include "GeneralReport.h"
+#include "MachiningBodyInterface.h"
+#include "MachiningTemplateInterface.h"
+#include "ReportMailer.h"
+#include "WeldmentPrj.h"
+#include "mvmTemplateInfo.h"
+#include "mvuTextHelpers.h"
+
+#include "base/Path.h"
+
+namespace Weldment {
+
+namespace {
+
+constexpr UINT kCommandMailSubjectText = 3051;
+constexpr UINT kCommandNoReportText = 3107;
+
+CString CommandActiveDocumentPath() {
+  WeldmentPrj* project = PeekWeldmentPrj();
+  return project ? project->GetActiveDocPath() : CString();
+}
+
+// The templates a report options record that names none is written from.
+constexpr const char16_t* kCommandDocumentTemplate = u"CostingReport_Machining.dot";
+constexpr const char16_t* kCommandWorkbookTemplate = u"CostingReport_Machining.xlt";
+
+CString CommandReportTemplateFolder() {
+  if (AddinInterface* addin = GetAddinInterface()) return addin->GetReportFolder();
+  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) return bridge->GetReportFolder();
+  return CString();
+}
+
+void CommandAdoptInto(GeneralReportDocument& document, const GeneralBodyReport& report) {
+  document.body = report.body;
+  document.AdoptTagMaps(report.resourceModule, report.owner, report.singleKeys, report.currentKeys, report.baseKeys,
+                        report.singleIds, report.currentIds, report.baseIds);
+}
+
+}  // namespace
+
+bool IsDetailedCostingShown(MachiningBodyInterface& body) {
+  if (std::shared_ptr<MachiningTemplateInterface> templ = body.GetMachiningTemplate())
+    if (std::unique_ptr<mvmTemplateInfo> info = templ->GetTemplateInfo()) return info->show_detailed_costing_data != 0;
+  return true;
+}
+
+bool GenerateGeneralReport(GeneralBodyReport& report, const CString& templatePath, const CString& outputPath,
+                           double referenceCost, bool closeAfterSave, bool asDocument, bool detailed) {
+  if (asDocument) {
+    GeneralReportDocument document(CommandActiveDocumentPath());
+    CommandAdoptInto(document, report);
+    return document.GenerateFromTemplate(templatePath, outputPath, referenceCost, closeAfterSave, detailed);
+  }
+  CostReportWorkbook workbook;
+  workbook.body = report.body;
+  workbook.AdoptTagMaps(report.resourceModule, report.owner, report.currentIdsByTag, report.baseIdsByTag);
+  return WriteGeneralReportWorkbook(workbook, templatePath, outputPath, referenceCost, closeAfterSave, detailed);
+}
+
+bool UpdateGeneralReport(GeneralBodyReport& report, const CString& templatePath, const CString& reportPath,
+                         double referenceCost) {
+  GeneralReportDocument document(CommandActiveDocumentPath());
+  CommandAdoptInto(document, report);
+  return document.UpdateExistingReport(templatePath, reportPath, referenceCost);
+}
+
+bool EmailGeneralReport(GeneralBodyReport& report) {
+  CString subject = mvuLoadString(report.resourceModule, kCommandMailSubjectText);
+  const CString path = report.body ? report.body->GetReportPath() : CString();
+  if (path.IsEmpty() || !mvuFileExists(path)) {
+    report.ShowMessage(kCommandNoReportText, CString());
+    return false;
+  }
+  if (!ReportMailer::MailWithOutlook(path)) {
+    subject.Replace(u"<1>", path);
+    ReportMailer::OpenMailLink(subject);
+  }
+  return true;
+}
+
+GeneralBodyReport::GeneralBodyReport() = default;
+GeneralBodyReport::~GeneralBodyReport() = default;
+
+void GeneralBodyReport::Init(HMODULE resources, BodyInterface* reported) {
+  body = dynamic_cast<MachiningBodyInterface*>(reported);
+  InitGeneralReportTags(*this, resources, body ? body->GetPartDocument() : nullptr);
+}
+
+bool GeneralBodyReport::WriteReport(const CString& templatePath, const CString& reportPath, double value) {
+  return UpdateGeneralReport(*this, templatePath, reportPath, value);
+}
+
+bool GeneralBodyReport::MailWithAttachment(const CString& reportPath) { return ReportMailer::MailWithOutlook(reportPath); }
+
+bool GeneralReportWriter::WriteBodyReport(BodyInterface* body, const CString& folder, const CString& name,
+                                          double value, bool flag, bool word, bool flag2) {
+  if (!body) return false;
+  auto* machined = dynamic_cast<MachiningBodyInterface*>(body);
+  PartInterface* part = machined ? machined->GetPartDocument() : nullptr;
+  ReportOptions* options = part ? ReportOptionsOf(part) : nullptr;
+  CString templateName = options ? options->TemplateName : CString();
+  if (templateName.IsEmpty()) templateName = word ? kCommandDocumentTemplate : kCommandWorkbookTemplate;
+  const CString templateFolder = CommandReportTemplateFolder();
+  if (templateFolder.IsEmpty()) return false;
+  GeneralBodyReport report;
+  report.Init(ReportResourceModule(), body);
+  return GenerateGeneralReport(report, mrv::path::Combine(templateFolder, templateName), folder + name, value, flag,
+                               word, flag2);
+}
+
+void InstallGeneralReportCommands() {
+  static GeneralReportWriter writer;
+  MachiningBodyReportWriter::SetCurrent(&writer);
+  SetGeneralCostReportFactory([] { return std::make_unique<GeneralBodyReport>(); });
+}
+
+}  // namespace Weldment
