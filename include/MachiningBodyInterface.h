@@ -291,6 +291,11 @@ class MRV_EXPORT_CLASS MachiningBodyInterface : public BodyInterface {
   // The user's machining time of the body in minutes; a negative value removes it. Answered by
   // BodyInterface::GetTime in place of the calculated time while set.
   virtual void SetTimeOverride(double /*minutes*/) {}
+
+  // What the costing tree's mill rows ask of the body: its costing kind (-1 when it has none).
+  virtual int32_t GetCostingKind() const { return -1; }
+  // Hands a mill feature made from a hole back to hole costing; nothing for a feature not made from one.
+  virtual void RevertMillFeatureToHole(mvmMillingFeatInterface* /*feature*/, bool /*largeHoleMark*/) {}
 };
 
 }  // namespace Weldment

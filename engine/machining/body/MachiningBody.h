@@ -467,6 +467,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   CString& GetPreviousTemplatePath(CString& out) override;
   void ConvertMillToVolumeFeature(mvmMillingFeatInterface* feature) override;
   void RevertVolumeFeature(VolumeFeatureInterface* feature) override;
+  void RevertMillFeatureToHole(mvmMillingFeatInterface* feature, bool largeHoleMark) override;
   void ReservedOperation4() override;
   bool NeedsCostCheck() override;
   bool ExportShownVolumeBodies(const CString& path, bool open) override;
