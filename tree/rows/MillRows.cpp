@@ -12,6 +12,7 @@
 #include "MachiningBodyInterface.h"
 #include "MachiningFolders.h"
 #include "MachiningTemplateInterface.h"
+#include "MachiningRowTexts.h"
 #include "MachiningToolMenu.h"
 #include "MultiSelectionMenu.h"
 #include "RowSupport.h"
@@ -30,27 +31,8 @@ namespace Weldment::Machining {
 namespace millrows {
 using mrv::tree::rows::FormatValue;
 using mrv::tree::rows::LoadText;
+using namespace Weldment::Machining::texts;
 
-constexpr unsigned kMachineMenuText = 3137;
-constexpr unsigned kFinishMenuText = 3077;
-constexpr unsigned kCostAsHoleText = 3140;
-constexpr unsigned kCostAsVolumeText = 3166;
-constexpr unsigned kEnterCostText = 3058;
-constexpr unsigned kEditCostText = 3059;
-constexpr unsigned kResetCostText = 3060;
-constexpr unsigned kEnterTimeText = 3061;
-constexpr unsigned kNoCostDataText = 3070;
-constexpr unsigned kRemoveOperationText = 3073;
-constexpr unsigned kZeroCostText = 3079;
-constexpr unsigned kEditTimeText = 3083;
-constexpr unsigned kResetTimeText = 3084;
-constexpr unsigned kZeroTimeText = 3085;
-constexpr unsigned kNotCostedText = 3108;
-constexpr unsigned kEnterOffsetText = 3163;
-constexpr unsigned kEditOffsetText = 3164;
-constexpr unsigned kResetOffsetText = 3176;
-constexpr unsigned kNoToolFitsText = 3191;
-constexpr unsigned kFallbackToolText = 3199;
 constexpr int32_t kFromHoleMode = 2;
 constexpr int32_t kWeldmentBodyType = 3;
 
