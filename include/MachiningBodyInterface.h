@@ -296,6 +296,8 @@ class MRV_EXPORT_CLASS MachiningBodyInterface : public BodyInterface {
   virtual int32_t GetCostingKind() const { return -1; }
   // Hands a mill feature made from a hole back to hole costing; nothing for a feature not made from one.
   virtual void RevertMillFeatureToHole(mvmMillingFeatInterface* /*feature*/, bool /*largeHoleMark*/) {}
+  // The stock material's class id (GetMaterialId answers its material id); 0 without one.
+  virtual int32_t GetMaterialClassId() { return 0; }
 };
 
 }  // namespace Weldment

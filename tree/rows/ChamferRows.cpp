@@ -17,7 +17,6 @@
 #include "mvcSetupCostInterface.h"
 #include "mvcTreeView.h"
 #include "mvmFeatureInterface.h"
-#include "mvmStockMaterial.h"
 
 namespace Weldment::Machining {
 
@@ -29,10 +28,7 @@ using namespace Weldment::Machining::texts;
 
 CPoint ChamferPoint(CPoint* screenPoint) { return screenPoint ? *screenPoint : CPoint(); }
 
-mvmStockMaterial* StockOf(mvmFeatureInterface* feature) {
-  MachiningBodyInterface* body = feature ? feature->GetBody() : nullptr;
-  return body ? body->GetStockMaterial() : nullptr;
-}
+MachiningBodyInterface* BodyOf(mvmFeatureInterface* feature) { return feature ? feature->GetBody() : nullptr; }
 
 // The chamfer's tool kind: the flat end mill's text for tool type 1, the chamfer mill's otherwise.
 unsigned ChamferToolText(int32_t toolType) { return toolType == 1 ? MillToolText(1) : kChamferToolText; }
@@ -190,12 +186,12 @@ void ChamferOperationItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoin
     }
   } else if (m_chamfer) {
     MachiningBodyInterface* body = m_chamfer->GetBody();
-    mvmStockMaterial* stock = StockOf(m_chamfer);
     int added = 0;
-    if (body && stock && stock->GetMaterialId() != 0) {
+    if (body && body->GetMaterialId() != 0) {
       std::shared_ptr<MachiningTemplateInterface> costing = body->GetMachiningTemplate();
       const int32_t toolType = m_chamfer->GetToolType();
-      const auto machines = MillToolMachines(costing.get(), stock->GetClassId(), stock->GetMaterialId(), toolType, 1);
+      const auto machines =
+          MillToolMachines(costing.get(), body->GetMaterialClassId(), body->GetMaterialId(), toolType, 1);
       added = AppendToolSubMenus(menu, LoadText(m_resourceModule, ChamferToolText(toolType)), machines,
                                  m_chamfer->GetMillCostRowId(), BindToolRow(this, &ChamferOperationItem::PickRow));
     }
@@ -304,8 +300,8 @@ FilletFeatureItem::FilletFeatureItem(mvcTreeView* tree, TreeViewNode* parent, mv
 }
 
 void FilletFeatureItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
-  mvmStockMaterial* stock = StockOf(m_fillet);
-  if (!m_fillet || !stock || stock->GetClassId() == 0 || stock->GetMaterialId() == 0) return;
+  MachiningBodyInterface* body = BodyOf(m_fillet);
+  if (!body || body->GetMaterialClassId() == 0 || body->GetMaterialId() == 0) return;
   const CPoint point = ChamferPoint(screenPoint);
   mvcEventMenu menu;
   if (!IsTimeMode()) {

@@ -22,7 +22,6 @@
 #include "mvcTreeView.h"
 #include "mvmFeatureInterface.h"
 #include "mvmMillMachineCostInfo.h"
-#include "mvmStockMaterial.h"
 
 #include "ui/res/ModuleState.h"
 
@@ -38,15 +37,8 @@ constexpr int32_t kWeldmentBodyType = 3;
 
 CPoint PassPoint(CPoint* screenPoint) { return screenPoint ? *screenPoint : CPoint(); }
 
-int32_t MaterialId(MachiningBodyInterface* body) {
-  mvmStockMaterial* material = body ? body->GetStockMaterial() : nullptr;
-  return material ? material->GetMaterialId() : 0;
-}
-
-int32_t MaterialClassId(MachiningBodyInterface* body) {
-  mvmStockMaterial* material = body ? body->GetStockMaterial() : nullptr;
-  return material ? material->GetClassId() : 0;
-}
+int32_t MaterialId(MachiningBodyInterface* body) { return body ? body->GetMaterialId() : 0; }
+int32_t MaterialClassId(MachiningBodyInterface* body) { return body ? body->GetMaterialClassId() : 0; }
 
 class ResourceScope {
  public:

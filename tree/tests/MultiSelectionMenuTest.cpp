@@ -15,7 +15,20 @@
 
 using namespace rowtest;
 using namespace Weldment;
-using namespace Weldment::Machining;
+namespace multiselectionmenutest {
+using Weldment::Machining::ClassifySelection;
+using Weldment::Machining::kHoleFeatureKind;
+using Weldment::Machining::kMillFeatureKind;
+using Weldment::Machining::kMillOperationKind;
+using Weldment::Machining::kPatternedHoleSubFeatureKind;
+using Weldment::Machining::MenuStep;
+using Weldment::Machining::MultiSelectionMenuBase;
+using Weldment::Machining::PlanSelectionMenu;
+using Weldment::Machining::ReadIdNameRows;
+using Weldment::Machining::SelectedNode;
+using Weldment::Machining::SelectionMenuCode;
+using Weldment::Machining::SelectionMenuPlan;
+}  // namespace multiselectionmenutest
 
 namespace multiselectionmenutest {
 

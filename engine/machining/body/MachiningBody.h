@@ -254,6 +254,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   const CString& GetTemplatePath() override;
   CString GetMaterialClass() override;
   int32_t GetMaterialId() override;
+  int32_t GetMaterialClassId() override;
   CString GetMaterialName() override;
   bool SetTemplate(CString path, bool keepMaterial) override;
   bool OpenTemplateFile(CString path) override;
