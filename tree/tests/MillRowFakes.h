@@ -86,6 +86,11 @@ class MillBody : public NeutralMachiningBody {
   void ConvertMillToVolumeFeature(mvmMillingFeatInterface*) override { Log("body.ConvertMillToVolumeFeature"); }
   double ToTemplateLength(double metres) override { return metres * 1000.0; }
   CostingOptionsInterface* GetCostingOptions() override { return &options; }
+  bool RemoveCustomOperation(CustomOperationInterface* operation) override {
+    Log("body.RemoveCustomOperation");
+    if (auto* fake = dynamic_cast<FakeCustomOperation*>(operation)) fake->destroyed = true;
+    return true;
+  }
 
   std::map<const mvcSetupCostInterface*, CString> groupOf;
   std::vector<CString> names = {u"Setup 1", u"Setup 2"};

@@ -58,6 +58,8 @@ struct MillFixture {
     ReadMenu(seen, scope.Module(), kMillMenuIds, pick);
     CPoint point(3, 3);
     row.ShowContextMenu(frame.tree, &point);
+    // A row that shows no menu leaves the script unread: it must not read the next menu.
+    if (mrv::ui::PopupMenuScript::Pending() > 0) mrv::ui::PopupMenuScript::Reset();
     return seen;
   }
   RowScope& scope;

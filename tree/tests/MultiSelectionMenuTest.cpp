@@ -327,6 +327,7 @@ TEST(MultiSelectionMenuBase, MenuChecksSharedGroupAndMachinesAndPickActsOnceOnTh
     mvcEventMenu menu;
     manager.Build(menu, selection);
     menu.Track(owner.tree, CPoint(3, 3));
+    if (mrv::ui::PopupMenuScript::Pending() > 0) mrv::ui::PopupMenuScript::Reset();
     return seen;
   };
 
