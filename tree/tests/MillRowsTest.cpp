@@ -14,6 +14,8 @@
 #include "MillRows.h"
 #include "MultiMillFeatureMenuManager.h"
 
+#include "ui/TestInput.h"
+
 using namespace rowtest;
 using namespace Weldment;
 using Weldment::Machining::MillAdditionalOperationItem;
@@ -492,4 +494,49 @@ TEST(MultiMillFeatureMenuManager, PassesOfDifferentFinishesGetNoToolMenuAndNoBod
   manager.SetBody(&f.body);
   manager.OnDeleteAdditionalOperation({&extra, &rough});
   EXPECT_EQ(Joined(), "feature.RemoveAdditionalOperation(12) body.Recalculate(1)");
+}
+
+TEST(MillFeatureItem, PocketDraggedToNoCostAssignedAndBack) {
+  using mrv::ui::TestInput;
+  RowScope scope;
+  MillFixture f(scope);
+  f.feature.level = 1;
+  MillBody body;
+  FakeMillFeature parked;
+  parked.body = &body;
+  parked.name = u"Pocket2";
+  auto* nca = new NCAFolder(u"No Cost Assigned", scope.Module());
+  MillFeatureItem* pocket = f.Build();
+  f.frame.tree->InsertNode(nca, nullptr);
+  auto* parkedRow = new MillFeatureItem(f.frame.tree, nca, &parked, scope.Module());
+  f.frame.tree->ExpandNode(f.folder, true);
+  f.frame.tree->ExpandNode(nca, true);
+  struct Drops {
+    void OnDrop(TreeViewNode*, TreeViewNode* onto) { Log("tree.NodeDropped(" + std::to_string(onto->GetNodeKind()) + ")"); }
+  } drops;
+  f.frame.tree->NodeDropped += std::make_pair(&drops, &Drops::OnDrop);
+  auto drag = [&](TreeViewNode* from, TreeViewNode* to) {
+    TestInput::Reset();
+    const POINT start = TestInput::ScreenPoint(f.frame.tree->m_hWnd, f.frame.LabelPoint(from));
+    const POINT end = TestInput::ScreenPoint(f.frame.tree->m_hWnd, f.frame.LabelPoint(to));
+    TestInput::ButtonDownAt(start);
+    TestInput::MouseMoveAt(POINT{start.x + 12, (start.y + end.y) / 2});
+    for (int step = 0; step < 3; ++step) TestInput::MouseMoveAt(POINT{end.x + step, end.y});
+    TestInput::ButtonUpAt(POINT{end.x + 2, end.y});
+    TestInput::Pump();
+  };
+  Calls().clear();
+  drag(pocket, nca);
+  EXPECT_EQ(Joined(),
+            "op(1,1).SetCost(0) op(1,2).SetCost(0) op(2,1).SetCost(0) op(2,2).SetCost(0) op(3,1).SetCost(0) "
+            "op(3,2).SetCost(0) tree.NodeDropped(50)");
+  Calls().clear();
+  drag(parkedRow, f.folder);
+  EXPECT_EQ(Joined(),
+            "op(1,1).SetCost(-1) op(1,2).SetCost(-1) op(2,1).SetCost(-1) op(2,2).SetCost(-1) op(3,1).SetCost(-1) "
+            "op(3,2).SetCost(-1) tree.NodeDropped(48)");
+  Calls().clear();
+  drag(parkedRow, nca);
+  EXPECT_EQ(Joined(), "") << "onto its own folder nothing changes";
+  f.frame.tree->NodeDropped -= std::make_pair(&drops, &Drops::OnDrop);
 }
