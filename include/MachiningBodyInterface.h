@@ -298,6 +298,12 @@ class MRV_EXPORT_CLASS MachiningBodyInterface : public BodyInterface {
   // A compound hole costed by its sub-holes instead, and the sub-hole's compound hole costed again.
   virtual void SplitCompoundHole(mvmHoleInterface* /*hole*/) {}
   virtual void JoinCompoundHole(mvmHoleInterface* /*subHole*/) {}
+  // What the costing tree's mill rows ask of the body: its costing kind (-1 when it has none).
+  virtual int32_t GetCostingKind() const { return -1; }
+  // Hands a mill feature made from a hole back to hole costing; nothing for a feature not made from one.
+  virtual void RevertMillFeatureToHole(mvmMillingFeatInterface* /*feature*/, bool /*largeHoleMark*/) {}
+  // The stock material's class id (GetMaterialId answers its material id); 0 without one.
+  virtual int32_t GetMaterialClassId() { return 0; }
 };
 
 }  // namespace Weldment

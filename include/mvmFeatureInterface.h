@@ -80,6 +80,63 @@ class MRV_EXPORT_CLASS mvmMillingFeatInterface : public mvmFeatureInterface, pub
   virtual CComPtr<Morvhost::IBody> GetRemovalBody() const { return nullptr; }
   virtual void SetIncluded(bool /*value*/) {}
   virtual void SetExcludedByUser(bool /*value*/) {}
+
+  // What the costing tree's mill rows read and change. Operations are addressed by (finish 1-3, tool type
+  // 1-2), additional finishing operations by the key the feature hands out (the id of the row they use).
+  // Costs and times of -1 are "no user value"; offsets are read in metres and stored in the template's
+  // length unit; an unknown address answers 0, false or an empty text.
+  virtual CString GetCostText() const { return CString(); }
+  virtual void SetFeatureName(const CString& /*name*/) {}
+  virtual void SelectInModel(bool append) { Select(append, false); }
+  virtual int32_t GetFinishLevel() const { return 0; }
+  // 1 pocket, 2 slot, 3 volume.
+  virtual int32_t GetMillKind() const { return 1; }
+  virtual bool IsMissingCostData() const { return false; }
+  virtual bool IsCostingEnabled() const { return true; }
+  virtual bool HasRemovalVolume() const { return false; }
+  // 2: made from a hole and costed through it.
+  virtual int32_t GetCostingMode() const { return 0; }
+  // (machine id, name) of the machines with mill rows for the body's material, in the template's order.
+  virtual void GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const { machines.clear(); }
+  // Finishes above the level that have no additional operation yet and rows in the template.
+  virtual void GetAddableFinishes(std::list<int>& finishes) const { finishes.clear(); }
+  virtual void AddAdditionalOperation(int32_t /*finish*/) {}
+  virtual void GetAdditionalOperationKeys(std::list<int>& keys) const { keys.clear(); }
+  virtual void RemoveAdditionalOperation(int32_t /*key*/) {}
+
+  virtual double GetOperationCost(int32_t /*finish*/, int32_t /*toolType*/) const { return 0.0; }
+  virtual void SetOperationCost(int32_t /*finish*/, int32_t /*toolType*/, double /*cost*/) {}
+  virtual double GetOperationTime(int32_t /*finish*/, int32_t /*toolType*/) const { return 0.0; }
+  virtual void SetOperationTime(int32_t /*finish*/, int32_t /*toolType*/, double /*minutes*/) {}
+  virtual int32_t GetOperationRowId(int32_t /*finish*/, int32_t /*toolType*/) const { return 0; }
+  virtual void SelectOperationRow(int32_t /*finish*/, int32_t /*toolType*/, int32_t /*rowId*/) {}
+  virtual double GetOperationOffset(int32_t /*finish*/, int32_t /*toolType*/) const { return 0.0; }
+  virtual void SetOperationOffset(int32_t /*finish*/, int32_t /*toolType*/, double /*offset*/) {}
+  virtual bool IsOperationCostOverridden(int32_t /*finish*/, int32_t /*toolType*/) const { return false; }
+  virtual bool IsOperationTimeOverridden(int32_t /*finish*/, int32_t /*toolType*/) const { return false; }
+  virtual bool IsOperationOffsetOverridden(int32_t /*finish*/, int32_t /*toolType*/) const { return false; }
+  // 1 costed; 5 no tool fits; others not costed.
+  virtual int32_t GetOperationStatus(int32_t /*finish*/, int32_t /*toolType*/) const { return 0; }
+  virtual bool HasOperationCostData(int32_t /*finish*/, int32_t /*toolType*/) const { return false; }
+  virtual CString GetOperationText(int32_t /*finish*/, int32_t /*toolType*/) const { return CString(); }
+  // The row came from the second search (a smaller tool than the feature asks for).
+  virtual bool UsesFallbackTool(int32_t /*finish*/, int32_t /*toolType*/) const { return false; }
+
+  virtual double GetAdditionalOperationCost(int32_t /*key*/) const { return 0.0; }
+  virtual void SetAdditionalOperationCost(int32_t /*key*/, double /*cost*/) {}
+  virtual double GetAdditionalOperationTime(int32_t /*key*/) const { return 0.0; }
+  virtual void SetAdditionalOperationTime(int32_t /*key*/, double /*minutes*/) {}
+  virtual void SelectAdditionalOperationRow(int32_t /*key*/, int32_t /*rowId*/) {}
+  virtual double GetAdditionalOperationOffset(int32_t /*key*/) const { return 0.0; }
+  virtual void SetAdditionalOperationOffset(int32_t /*key*/, double /*offset*/) {}
+  virtual bool IsAdditionalOperationCostOverridden(int32_t /*key*/) const { return false; }
+  virtual bool IsAdditionalOperationTimeOverridden(int32_t /*key*/) const { return false; }
+  virtual bool IsAdditionalOperationOffsetOverridden(int32_t /*key*/) const { return false; }
+  virtual int32_t GetAdditionalOperationFinish(int32_t /*key*/) const { return 0; }
+  virtual int32_t GetAdditionalOperationToolType(int32_t /*key*/) const { return 0; }
+  virtual int32_t GetAdditionalOperationStatus(int32_t /*key*/) const { return 0; }
+  virtual bool HasAdditionalOperationCostData(int32_t /*key*/) const { return false; }
+  virtual CString GetAdditionalOperationText(int32_t /*key*/) const { return CString(); }
 };
 
 class MRV_EXPORT_CLASS mvmHoleInterface : public mvmFeatureInterface {
@@ -214,11 +271,55 @@ class MRV_EXPORT_CLASS mvmChamferInterface : public mvmFeatureInterface {
  public:
   // The mill cost row the chamfer is priced from.
   virtual int32_t GetMillCostRowId() const = 0;
+
+  // What the costing tree's rows read and change; costs and times of -1 are "no user value".
+  virtual CString GetCostText() const { return CString(); }
+  virtual void SetFeatureName(const CString& /*name*/) {}
+  virtual void SelectInModel(bool append) { Select(append, false); }
+  virtual bool IsCostOverridden() const { return false; }
+  virtual void SetCostOverride(double /*cost*/) {}
+  virtual bool IsTimeOverridden() const { return false; }
+  virtual void SetTimeOverride(double /*minutes*/) {}
+  virtual bool IsMissingCostData() const { return false; }
+  virtual bool HasCostData() const { return false; }
+  virtual CString GetCalculationText() const { return CString(); }
+  virtual int32_t GetToolType() const { return 0; }
+  virtual double GetToolDiameter() const { return 0.0; }
+  virtual void SelectCostRow(int32_t /*rowId*/) {}
+  virtual void GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const { machines.clear(); }
 };
 
 class MRV_EXPORT_CLASS mvmFilletInterface : public mvmFeatureInterface {
  public:
   virtual bool IsMachined() const = 0;
+
+  // What the costing tree's rows read and change; costs and times of -1 are "no user value".
+  virtual CString GetCostText() const { return CString(); }
+  virtual void SetFeatureName(const CString& /*name*/) {}
+  virtual void SelectInModel(bool append) { Select(append, false); }
+  virtual bool IsCostOverridden() const { return false; }
+  virtual void SetCostOverride(double /*cost*/) {}
+  virtual bool IsTimeOverridden() const { return false; }
+  virtual void SetTimeOverride(double /*minutes*/) {}
+  virtual bool IsMissingCostData() const { return false; }
+  virtual bool HasCostData() const { return false; }
+  virtual CString GetCalculationText() const { return CString(); }
+  virtual int32_t GetToolType() const { return 0; }
+  virtual double GetToolDiameter() const { return 0.0; }
+  virtual void SelectCostRow(int32_t /*rowId*/) {}
+  virtual void GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const { machines.clear(); }
+};
+
+// A bend or hem of a machined part (feature types 14 and 15): costed per feature, the cost overridable.
+class MRV_EXPORT_CLASS mvmFormedFeatureInterface : public mvmFeatureInterface {
+ public:
+  virtual CString GetCostText() const { return CString(); }
+  virtual void SetFeatureName(const CString& /*name*/) {}
+  virtual void SelectInModel(bool append) { Select(append, false); }
+  virtual bool IsCostOverridden() const = 0;
+  virtual void SetCostOverride(double cost) = 0;
+  // A short description shown after the name ("name - detail"); empty for none.
+  virtual CString GetDetailText() const { return CString(); }
 };
 
 class MRV_EXPORT_CLASS mvmEndCutFeatureInterface : public mvmFeatureInterface {

@@ -1,5 +1,6 @@
-// The offset dialog. A text that is no number is refused with a message and the dialog stays open with
-// the old value, rather than storing 0 and recalculating with it; an empty text keeps the value.
+// The offset dialog. A text that is no number, or a negative offset (which the engine would read as "no
+// offset"), is refused with a message and the dialog stays open with the old value, rather than storing it
+// and recalculating with it; an empty text keeps the value.
 #include "CustomOffsetOverrideDialog.h"
 
 #include <cmath>
@@ -21,6 +22,7 @@ constexpr int kOffsetValueEdit = 3030;
 constexpr int kOffsetUnitLabel = 3031;
 constexpr int kOffsetApplyButton = 3028;
 constexpr UINT kOffsetNotANumberText = 3090;
+constexpr UINT kOffsetNegativeText = 3427;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CustomOffsetOverrideDialog, CDialog)
@@ -59,9 +61,10 @@ void CustomOffsetOverrideDialog::OnApply() {
   m_valueEdit.GetWindowText(text);
   if (!text.IsEmpty()) {
     double value = 0.0;
-    if (!ReadLeadingNumber(text, value)) {
-      CString message = mvuLoadString(AfxGetResourceHandle(), kOffsetNotANumberText);
-      if (message.IsEmpty()) message = u"Please enter a number.";
+    const bool number = ReadLeadingNumber(text, value);
+    if (!number || value < 0.0) {
+      CString message = mvuLoadString(AfxGetResourceHandle(), number ? kOffsetNegativeText : kOffsetNotANumberText);
+      if (message.IsEmpty()) message = number ? u"Please enter an offset of 0 or more." : u"Please enter a number.";
       AfxMessageBox(message, MB_OK | MB_ICONWARNING);
       m_valueEdit.SetFocus();
       return;

@@ -53,6 +53,11 @@ class CustomOperationItem : public TreeViewNode {
 
   CustomOperationInterface* GetOperation() const { return m_operation; }
 
+ protected:
+  HMODULE GetResourceModule() const { return m_resourceModule; }
+  // Before whatever destroys the operation: nothing reaches it until the rebuild.
+  void ForgetOperation() { m_operation = nullptr; }
+
  private:
   int32_t Kind() const;
 

@@ -15,7 +15,20 @@
 
 using namespace rowtest;
 using namespace Weldment;
-using namespace Weldment::Machining;
+namespace multiselectionmenutest {
+using Weldment::Machining::ClassifySelection;
+using Weldment::Machining::kHoleFeatureKind;
+using Weldment::Machining::kMillFeatureKind;
+using Weldment::Machining::kMillOperationKind;
+using Weldment::Machining::kPatternedHoleSubFeatureKind;
+using Weldment::Machining::MenuStep;
+using Weldment::Machining::MultiSelectionMenuBase;
+using Weldment::Machining::PlanSelectionMenu;
+using Weldment::Machining::ReadIdNameRows;
+using Weldment::Machining::SelectedNode;
+using Weldment::Machining::SelectionMenuCode;
+using Weldment::Machining::SelectionMenuPlan;
+}  // namespace multiselectionmenutest
 
 namespace multiselectionmenutest {
 
@@ -314,6 +327,7 @@ TEST(MultiSelectionMenuBase, MenuChecksSharedGroupAndMachinesAndPickActsOnceOnTh
     mvcEventMenu menu;
     manager.Build(menu, selection);
     menu.Track(owner.tree, CPoint(3, 3));
+    if (mrv::ui::PopupMenuScript::Pending() > 0) mrv::ui::PopupMenuScript::Reset();
     return seen;
   };
 

@@ -38,7 +38,12 @@ TEST(CustomOffsetOverrideDialog, ShowsNineDecimalsAndRefusesTextThatIsNoNumber) 
     const char16_t* typed;
     double stored;
     bool refused;
-  } cases[] = {{u"2.5", 2.5, false}, {u"abc", 2.5, true}, {u"3.75mm", 3.75, false}, {u"", 2.5, false}};
+    const char16_t* message;
+  } cases[] = {{u"2.5", 2.5, false, u""},
+               {u"abc", 2.5, true, u"Please enter a number, for example 2.5."},
+               {u"-0.5", 2.5, true, u"Please enter a finishing offset of 0 or more."},
+               {u"3.75mm", 3.75, false, u""},
+               {u"", 2.5, false, u""}};
   for (const Case& c : cases) {
     ModalRunner::Reset();
     CString shown, unit, message;
@@ -63,7 +68,7 @@ TEST(CustomOffsetOverrideDialog, ShowsNineDecimalsAndRefusesTextThatIsNoNumber) 
     EXPECT_DOUBLE_EQ(dialog.m_value, c.stored) << CString(c.typed);
     EXPECT_EQ(result, c.refused ? IDCANCEL : IDOK);
     if (c.refused) {
-      EXPECT_EQ(message, u"Please enter a number, for example 2.5.");
+      EXPECT_EQ(message, c.message);
     }
     EXPECT_EQ(ModalRunner::Failures(), 0);
   }

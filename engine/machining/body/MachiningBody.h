@@ -254,6 +254,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   const CString& GetTemplatePath() override;
   CString GetMaterialClass() override;
   int32_t GetMaterialId() override;
+  int32_t GetMaterialClassId() override;
   CString GetMaterialName() override;
   bool SetTemplate(CString path, bool keepMaterial) override;
   bool OpenTemplateFile(CString path) override;
@@ -467,6 +468,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   CString& GetPreviousTemplatePath(CString& out) override;
   void ConvertMillToVolumeFeature(mvmMillingFeatInterface* feature) override;
   void RevertVolumeFeature(VolumeFeatureInterface* feature) override;
+  void RevertMillFeatureToHole(mvmMillingFeatInterface* feature, bool largeHoleMark) override;
   void ReservedOperation4() override;
   bool NeedsCostCheck() override;
   bool ExportShownVolumeBodies(const CString& path, bool open) override;

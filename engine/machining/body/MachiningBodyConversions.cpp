@@ -49,6 +49,10 @@ mvmMillingFeature* MachiningBody::MillHole(mvmHoleFeature* hole, bool remember) 
   return milling;
 }
 
+void MachiningBody::RevertMillFeatureToHole(mvmMillingFeatInterface* feature, bool largeHoleMark) {
+  UnmillHole(dynamic_cast<mvmMillingFeature*>(feature), largeHoleMark);
+}
+
 int32_t MachiningBody::UnmillHole(mvmMillingFeature* milling, bool largeHoleMark) {
   if (!milling) return 0;
   const int32_t mode = milling->GetHoleMode();

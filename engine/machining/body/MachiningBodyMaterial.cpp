@@ -297,6 +297,7 @@ int32_t MachiningBody::CheckMaterial(void*) {
 
 CString MachiningBody::GetMaterialClass() { return stockMaterial.GetClassName(); }
 int32_t MachiningBody::GetMaterialId() { return stockMaterial.GetMaterialId(); }
+int32_t MachiningBody::GetMaterialClassId() { return stockMaterial.GetClassId(); }
 CString MachiningBody::GetMaterialName() { return stockMaterial.GetMaterialName(); }
 
 void MachiningBody::SetHostMaterial(int32_t, CString material, CString database) {

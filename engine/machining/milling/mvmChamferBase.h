@@ -78,27 +78,46 @@ class mvmChamferBase : public mvmMachinedFeature<MVInternalLib::IMachiningFeatur
   void Reset(int32_t flags) override { ResetOverrides(flags); }
 
   const CString& GetFormulaText() const { return formulaText; }
-  CString GetCostText() const {
+  CString GetCostText() const override {
     CString text;
     FormatCurrency(text, GetCost());
     return text;
   }
   double GetCostOverride() const { return costOverride; }
-  bool IsCostOverridden() const { return costOverride >= 0.0; }
+  bool IsCostOverridden() const override { return costOverride >= 0.0; }
   double GetTime() const override { return timeOverride >= 0.0 ? timeOverride : time; }
   double GetTotalTime() const { return GetTime(); }
-  bool IsTimeOverridden() const { return timeOverride >= 0.0; }
+  bool IsTimeOverridden() const override { return timeOverride >= 0.0; }
   int32_t GetOperationCostId() const { return operationCostId; }
-  double GetToolDiameter() const { return toolDiameter; }
+  double GetToolDiameter() const override { return toolDiameter; }
   // Takes effect at the next recalculation.
   void SetUserOperationCostId(int32_t id) { userOperationCostId = id; }
-  int32_t GetToolType() const { return toolType; }
+  int32_t GetToolType() const override { return toolType; }
   bool IsCalculated() const { return calculated; }
   bool IsCostMissing() const { return !calculated && !IsCostOverridden(); }
   double GetRemovedVolume() const { return removedVolume; }
   const mvmMillMachineCostInfo& GetCostRecord() const { return costRecord; }
   bool IsIncluded() const { return included; }
   void SetName(const CString& name) { FeatureBase::SetName(name); }
+
+  // ---- what the tree's rows read and change ----
+  void SetFeatureName(const CString& name) override { SetName(name); }
+  void SelectInModel(bool append) override { SelectFaces(append); }
+  void SetCostOverride(double cost) override { SetCost(cost); }
+  void SetTimeOverride(double minutes) override { SetTime(minutes); }
+  bool IsMissingCostData() const override { return IsCostMissing(); }
+  bool HasCostData() const override { return calculated; }
+  CString GetCalculationText() const override { return formulaText; }
+  // The row the user picks; the next cost run prices from it.
+  void SelectCostRow(int32_t rowId) override { userOperationCostId = rowId; }
+  void GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const override {
+    machines.clear();
+    std::shared_ptr<MachiningTemplateInterface> machiningTemplate = Template();
+    const int32_t materialId = MaterialId();
+    if (materialId == 0 || !machiningTemplate) return;
+    if (mvmIdNameReader reader = machiningTemplate->GetMillMachinesOfMaterial(materialId))
+      while (std::unique_ptr<std::pair<int32_t, CString>> machine = reader->GetNext()) machines.push_back(*machine);
+  }
 
   // A user time derives the user cost at the row machine's rates (never the shop rate): 0 gives 0, a
   // negative time clears it, and without template, row or machine the cost is left as it was.

@@ -28,7 +28,8 @@ namespace Weldment {
 class FeatureCounter;
 
 template <class SetupFactory, mvcSetupCostTypeEnum setupKey, mvmFeatureTypeEnum kind, uint32_t typeTextId>
-class mvmFormedFeature : public mvmFeatureInterface, public mvmSetupCostAdaptor<mvmFeatureInterface, SetupFactory, setupKey> {
+class mvmFormedFeature : public mvmFormedFeatureInterface,
+                         public mvmSetupCostAdaptor<mvmFeatureInterface, SetupFactory, setupKey> {
   using Setups = mvmSetupCostAdaptor<mvmFeatureInterface, SetupFactory, setupKey>;
 
  public:
@@ -84,7 +85,15 @@ class mvmFormedFeature : public mvmFeatureInterface, public mvmSetupCostAdaptor<
   CString GetTypeName() const { return LoadEngineText(typeTextId); }
   void SetCost(double value) { costOverride = value; }
   double GetCostOverride() const { return costOverride; }
-  bool IsCostOverridden() const { return costOverride >= 0.0; }
+  bool IsCostOverridden() const override { return costOverride >= 0.0; }
+  void SetCostOverride(double value) override { SetCost(value); }
+  void SetFeatureName(const CString& name) override { SetName(name); }
+  void SelectInModel(bool append) override { SelectInHost(append); }
+  CString GetCostText() const override {
+    CString text;
+    FormatCurrency(text, GetCost());
+    return text;
+  }
   void SetUserChoice(int32_t value) { userChoice = value; }
   int32_t GetUserChoice() const { return userChoice; }
   const CString& SetName(const CString& name) {

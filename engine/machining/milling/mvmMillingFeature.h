@@ -94,7 +94,7 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   // ---- costing ----
   void Recalculate();
   double GetTime() const override { return included ? totalTime : 0.0; }
-  CString GetCostText() const;
+  CString GetCostText() const override;
   // The grid member (passType 1-3, toolType 1-2), else null.
   mvmMillOperation* GetPass(int32_t passType, int32_t toolType);
   const mvmMillOperation* GetPass(int32_t passType, int32_t toolType) const;
@@ -118,7 +118,7 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   bool HasCostOverride() const;
   void GetUsedRowIds(std::list<int>& rowIds) const;
   // The machines with mill rows for the body's material.
-  void GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const;
+  void GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const override;
 
   // ---- pass accessors (answer 1 when there is no such pass) ----
   bool IsRowFromSecondSearch(int32_t passType, int32_t toolType) const;
@@ -152,6 +152,56 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   int GetExtraPassToolType(int32_t rowId, int32_t& toolType) const;
   int32_t GetExtraPassStatus(int32_t rowId) const;
   size_t GetExtraPassCount() const { return extraPasses.size(); }
+
+  // ---- the tree rows' view of the passes (mvmMillingFeatInterface) ----
+  void SetFeatureName(const CString& name) override { SetName(name); }
+  void SelectInModel(bool append) override { SelectInHost(append); }
+  int32_t GetFinishLevel() const override { return passLevel; }
+  int32_t GetMillKind() const override;
+  bool IsMissingCostData() const override { return IsCostMissing(); }
+  bool IsCostingEnabled() const override { return included; }
+  bool HasRemovalVolume() const override { return hasVolume; }
+  int32_t GetCostingMode() const override { return holeMode; }
+  void GetAddableFinishes(std::list<int>& finishes) const override { GetAddablePassTypes(finishes); }
+  void AddAdditionalOperation(int32_t finish) override { AddPass(finish); }
+  void GetAdditionalOperationKeys(std::list<int>& keys) const override { GetExtraPassRowIds(keys); }
+  void RemoveAdditionalOperation(int32_t key) override { RemoveExtraPass(key); }
+  double GetOperationCost(int32_t finish, int32_t toolType) const override;
+  void SetOperationCost(int32_t finish, int32_t toolType, double cost) override { SetPassCost(finish, toolType, cost); }
+  double GetOperationTime(int32_t finish, int32_t toolType) const override;
+  void SetOperationTime(int32_t finish, int32_t toolType, double minutes) override {
+    SetPassTime(finish, toolType, minutes);
+  }
+  int32_t GetOperationRowId(int32_t finish, int32_t toolType) const override;
+  void SelectOperationRow(int32_t finish, int32_t toolType, int32_t rowId) override {
+    SetPassChosenRow(finish, toolType, rowId);
+  }
+  double GetOperationOffset(int32_t finish, int32_t toolType) const override { return GetPassAllowance(finish, toolType); }
+  void SetOperationOffset(int32_t finish, int32_t toolType, double offset) override {
+    SetPassAllowance(finish, toolType, offset);
+  }
+  bool IsOperationCostOverridden(int32_t finish, int32_t toolType) const override;
+  bool IsOperationTimeOverridden(int32_t finish, int32_t toolType) const override;
+  bool IsOperationOffsetOverridden(int32_t finish, int32_t toolType) const override;
+  int32_t GetOperationStatus(int32_t finish, int32_t toolType) const override { return GetPassStatus(finish, toolType); }
+  bool HasOperationCostData(int32_t finish, int32_t toolType) const override { return IsPassCalculated(finish, toolType); }
+  CString GetOperationText(int32_t finish, int32_t toolType) const override;
+  bool UsesFallbackTool(int32_t finish, int32_t toolType) const override { return IsRowFromSecondSearch(finish, toolType); }
+  double GetAdditionalOperationCost(int32_t key) const override;
+  void SetAdditionalOperationCost(int32_t key, double cost) override { SetExtraPassCost(key, cost); }
+  double GetAdditionalOperationTime(int32_t key) const override;
+  void SetAdditionalOperationTime(int32_t key, double minutes) override { SetExtraPassTime(key, minutes); }
+  void SelectAdditionalOperationRow(int32_t key, int32_t rowId) override { SetExtraPassChosenRow(key, rowId); }
+  double GetAdditionalOperationOffset(int32_t key) const override;
+  void SetAdditionalOperationOffset(int32_t key, double offset) override { SetExtraPassAllowance(key, offset); }
+  bool IsAdditionalOperationCostOverridden(int32_t key) const override;
+  bool IsAdditionalOperationTimeOverridden(int32_t key) const override;
+  bool IsAdditionalOperationOffsetOverridden(int32_t key) const override;
+  int32_t GetAdditionalOperationFinish(int32_t key) const override;
+  int32_t GetAdditionalOperationToolType(int32_t key) const override;
+  int32_t GetAdditionalOperationStatus(int32_t key) const override { return GetExtraPassStatus(key); }
+  bool HasAdditionalOperationCostData(int32_t key) const override { return IsExtraPassCalculated(key); }
+  CString GetAdditionalOperationText(int32_t key) const override;
 
   // ---- refresh, hole mode, state ----
   // Reads geometry and switches from the host (or, in hole mode, from the hole): 1 found, 0 not found,
