@@ -2,6 +2,8 @@
 // types 1 and 2 have ids of their own: the ids other trees give them already name cost bases.
 #pragma once
 
+#include "MachiningRowTexts.h"
+
 namespace Weldment::Machining::texts {
 
 inline constexpr unsigned kHoleOperationsFolderText = 3049;
@@ -10,7 +12,6 @@ inline constexpr unsigned kEditOperationCostText = 3059;
 inline constexpr unsigned kRemoveOperationCostText = 3060;
 inline constexpr unsigned kEnterOperationTimeText = 3061;
 inline constexpr unsigned kNotCalculatedTip = 3070;
-inline constexpr unsigned kRemoveOperationText = 3073;
 inline constexpr unsigned kSetupMenuText = 3074;
 inline constexpr unsigned kAddOperationMenuText = 3077;
 inline constexpr unsigned kZeroOperationCostText = 3079;
@@ -29,7 +30,6 @@ inline constexpr unsigned kDiameterMismatchTip = 3101;
 inline constexpr unsigned kCutWithPlateTip = 3102;
 inline constexpr unsigned kTappingName = 3104;
 inline constexpr unsigned kThreadLabel = 3136;
-inline constexpr unsigned kMachineMenuText = 3137;
 inline constexpr unsigned kCostAsMillText = 3139;
 inline constexpr unsigned kCutWithPlateText = 3181;
 inline constexpr unsigned kToolType4Caption = 3241;

@@ -134,7 +134,7 @@ void MillFeatureItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
     }
     const int32_t costingKind = body->GetCostingKind();
     if (m_feature->IsSlot() && m_feature->GetCost() > 0.0 && m_feature->GetRemovalVolume() > 0.0 && costingKind != 2 &&
-        costingKind != 5 && body->GetBodyType() != kWeldmentBodyType) {
+        costingKind != 5 && body->GetBodyType() != millrows::kWeldmentBodyType) {
       menu.AppendSeparator();
       menu.AppendItem(LoadText(m_resourceModule, kCostAsVolumeText), this, &MillFeatureItem::CostAsVolume);
     }
@@ -285,7 +285,7 @@ bool MillFeatureItem::IsNoCostFeature(mvmMillingFeatInterface* feature, NCAFolde
   if (body)
     if (CostingOptionsInterface* options = body->GetCostingOptions())
       showUndetermined = options->GetShowUndeterminedSlotsInNCAFolder() != 0;
-  const bool weldment = body && body->GetBodyType() == kWeldmentBodyType;
+  const bool weldment = body && body->GetBodyType() == millrows::kWeldmentBodyType;
   if (!weldment && feature->IsSlot() && !showUndetermined && !feature->HasRemovalVolume()) return false;
   const bool result = feature->GetCost() <= 0.0 && feature->IsCostingEnabled();
   if (folder && feature->IsMissingCostData() && feature->IsCostingEnabled()) folder->SetWarning(true);
