@@ -19,7 +19,7 @@
 #include "BenchRowSelects.h"
 #include "HoleOperationItems.h"
 #include "MachiningTemplateInterface.h"
-#include "NeutralHoleRows.h"
+#include "BenchNeutralHole.h"
 #include "RatebookStore.h"
 #include "RowNeutralEngine.h"
 #include "TreeTestSupport.h"
@@ -43,34 +43,12 @@ class MenuBody : public rowtest::NeutralMachiningBody {
   Weldment::mvmStockMaterial material;
 };
 
-class MenuHole : public Weldment::machiningtest::NeutralHoleRowsOf<Weldment::mvmHoleInterface> {
+class MenuHole : public benchholes::NeutralCostedHole {
  public:
-  explicit MenuHole(Weldment::MachiningBodyInterface* body) : body(body) {}
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
-  Weldment::mvmFeatureTypeEnum GetFeatureType() const override { return Weldment::mvmFeatureTypeEnum::Hole; }
-  Weldment::MachiningBodyInterface* GetBody() const override { return body; }
-  const CString& GetName() const override { return name; }
-  const mvuVec3d& GetDirection() const override { return direction; }
-  int32_t GetValidity() const override { return 1; }
-  double GetCost() const override { return 0.25; }
-  double GetTime() const override { return 0.5; }
-  double GetSetupTime() const override { return 0.0; }
-  void GetSetups(std::list<Weldment::mvcSetupCostInterface*>&) const override {}
-  void GetSetupMachineIds(std::vector<int32_t>&) const override {}
-  void Select(bool, bool) override {}
-  void Reset(int32_t) override {}
-  void RefreshFromTemplate() override {}
-  double GetDiameter() const override { return 0.008; }
-  bool CanMachineFromBothEnds() const override { return true; }
-  bool IsDrillingComputed() const override { return true; }
+  using NeutralCostedHole::NeutralCostedHole;
   int GetDrillRowId(int32_t& value) const override { return value = row, 0; }
-  int GetDrillCost(double& value) const override { return value = 0.25, 0; }
 
-  Weldment::MachiningBodyInterface* body;
   int32_t row = 0;
-  CString name = u"Hole";
-  mvuVec3d direction;
 };
 
 // 20 machines of 200 drilling rows each on a millimetre template saved to `path` and opened from there.

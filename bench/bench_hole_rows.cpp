@@ -11,7 +11,7 @@
 
 #include "BenchRounds.h"
 #include "HoleFeatureItems.h"
-#include "NeutralHoleRows.h"
+#include "BenchNeutralHole.h"
 #include "RowNeutralEngine.h"
 #include "TreeTestSupport.h"
 #include "mvcTreeView.h"
@@ -36,35 +36,12 @@ double CpuSeconds() {
 }
 
 // A costed plain hole: its drilling costs 0.25 in 0.5 minutes.
-class BenchHole : public Weldment::machiningtest::NeutralHoleRowsOf<Weldment::mvmHoleInterface> {
+class BenchHole : public benchholes::NeutralCostedHole {
  public:
-  explicit BenchHole(Weldment::MachiningBodyInterface* body) : body(body) {}
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
-  Weldment::mvmFeatureTypeEnum GetFeatureType() const override { return Weldment::mvmFeatureTypeEnum::Hole; }
-  Weldment::MachiningBodyInterface* GetBody() const override { return body; }
-  const CString& GetName() const override { return name; }
-  const mvuVec3d& GetDirection() const override { return direction; }
-  int32_t GetValidity() const override { return 1; }
-  double GetCost() const override { return 0.25; }
-  double GetTime() const override { return 0.5; }
-  double GetSetupTime() const override { return 0.0; }
-  void GetSetups(std::list<Weldment::mvcSetupCostInterface*>&) const override {}
-  void GetSetupMachineIds(std::vector<int32_t>&) const override {}
-  void Select(bool, bool) override {}
-  void Reset(int32_t) override {}
-  void RefreshFromTemplate() override {}
-  double GetDiameter() const override { return 0.008; }
-  bool CanMachineFromBothEnds() const override { return true; }
+  using NeutralCostedHole::NeutralCostedHole;
   bool IsCostingEnabled() const override { return true; }
   CString GetCostText() const override { return u"$0.2500"; }
-  bool IsDrillingComputed() const override { return true; }
-  int GetDrillCost(double& value) const override { return value = 0.25, 0; }
   int GetDrillTime(double& value) const override { return value = 0.5, 0; }
-
-  Weldment::MachiningBodyInterface* body;
-  CString name = u"Hole";
-  mvuVec3d direction;
 };
 
 HWND BenchParent() {
