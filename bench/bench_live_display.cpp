@@ -2,6 +2,7 @@
 // a full repaint, next to a bare XCB put of the same 1000 x 700 pixels with the same closing round trip (the
 // floor of getting a frame to the server: no surface read, no Cairo); and the latency from an XTEST click to
 // the button's WM_COMMAND, next to the same click through TestInput.
+#include "BenchXvfb.h"
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
 #include "ui/WindowSystem.h"
@@ -29,51 +30,11 @@ extern char** environ;
 
 namespace {
 
-struct Server {
-  pid_t pid = 0;
-  std::string display;
-  xcb_connection_t* x = nullptr;
+struct Server : benchx::LiveXvfb {
   HWND window = nullptr, button = nullptr;
   int commands = 0;
 
-  bool Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "2304x1024x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 01, 0);
-    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char buf[16];
-    while (spawned == 0 && number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, size_t(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) return false;
-    display = ":" + number.substr(0, number.find('\n'));
-    x = xcb_connect(display.c_str(), nullptr);
-    return !xcb_connection_has_error(x) && mrv::ui::WindowSystem::UseLiveDisplay(display.c_str());
-  }
-
-  ~Server() {
-    mrv::ui::WindowSystem::StopLiveDisplay();
-    if (x) xcb_disconnect(x);
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
+  bool Start() { return LiveXvfb::Start("2304x1024x24"); }
 };
 
 Server* g_server = nullptr;

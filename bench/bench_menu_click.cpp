@@ -26,6 +26,7 @@
 #include "com/Dispatch.h"
 #include "host/HostApplication.h"
 #include "host/HostMainWindow.h"
+#include "BenchXvfb.h"
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
 #include "ui/WindowSystem.h"
@@ -114,39 +115,8 @@ bool PumpUntil(Done done, int seconds = 5) {
 }
 
 // An Xvfb of its own, the window system live on it, and an XCB connection for XTEST.
-struct Display {
-  pid_t pid = 0;
-  xcb_connection_t* x = nullptr;
-
-  bool Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 01, 0);
-    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char buf[16];
-    while (spawned == 0 && number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, size_t(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) return false;
-    const std::string display = ":" + number.substr(0, number.find('\n'));
-    x = xcb_connect(display.c_str(), nullptr);
-    return !xcb_connection_has_error(x) && mrv::ui::WindowSystem::UseLiveDisplay(display.c_str());
-  }
+struct Display : benchx::LiveXvfb {
+  bool Start() { return LiveXvfb::Start("1280x1024x24"); }
 
   // Press and release at a point of the screen.
   void Click(POINT at) {
@@ -162,14 +132,6 @@ struct Display {
     std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
   }
 
-  ~Display() {
-    mrv::ui::WindowSystem::StopLiveDisplay();
-    if (x) xcb_disconnect(x);
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
 };
 
 void BM_MenuItemClick(benchmark::State& state) {
