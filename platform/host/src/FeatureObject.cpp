@@ -21,11 +21,45 @@ bool Find(std::vector<GeomFeature>& list, GeomFeature* owner, int id, FeaturePla
   return false;
 }
 
+bool Follow(HostGeometry& geometry, const std::vector<unsigned>& path, int id, FeaturePlace& place) {
+  std::vector<GeomFeature>* list = &geometry.features;
+  GeomFeature* owner = nullptr;
+  for (size_t k = 0; k < path.size(); ++k) {
+    if (path[k] >= list->size()) return false;
+    GeomFeature& f = (*list)[path[k]];
+    if (k + 1 == path.size()) {
+      if (f.id != id) return false;
+      place = {&f, list, path[k], owner};
+      return true;
+    }
+    owner = &f;
+    list = &f.subFeatures;
+  }
+  return false;
+}
+
+// Pre-order and first occurrence kept, as the scan finds them.
+void Index(std::vector<GeomFeature>& list, std::vector<unsigned>& path, FeatureIdIndex& index) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    path.push_back(static_cast<unsigned>(i));
+    index.paths.try_emplace(list[i].id, path);
+    Index(list[i].subFeatures, path, index);
+    path.pop_back();
+  }
+}
+
 }  // namespace
 
+// Every feature object asks for its place at each call: a scan per call made a walk over the features
+// quadratic. The tree can change under the index by any edit, so a hit is checked and a miss scans.
 FeaturePlace FindFeature(HostGeometry& geometry, int id) {
   FeaturePlace place;
-  Find(geometry.features, nullptr, id, place);
+  auto& paths = geometry.featureIndex.paths;
+  if (auto it = paths.find(id); it != paths.end() && Follow(geometry, it->second, id, place)) return place;
+  if (!Find(geometry.features, nullptr, id, place)) return place;  // an absent id leaves the index as it is
+  paths.clear();
+  std::vector<unsigned> path;
+  Index(geometry.features, path, geometry.featureIndex);
   return place;
 }
 

@@ -2,6 +2,8 @@
 // the document notifications with their arguments; a refused edit raises nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "HostModelTestSupport.h"
 #include "com/ConnectionPoint.h"
 #include "com/LeakCheck.h"
@@ -204,6 +206,44 @@ TEST_F(HostDocumentDriverEdits, ComponentsOfALargeAssemblyAreFoundByNameThroughI
   EXPECT_FALSE(found(u"plate-1"));
   EXPECT_TRUE(found(u"moved-1"));
   EXPECT_TRUE(found(u"plate-2"));
+}
+
+// A feature object finds its feature by id at every call; the tree may have moved under it since.
+TEST_F(HostDocumentDriverEdits, FeatureObjectsFollowTheirFeaturesThroughEdits) {
+  host::TestModelBuilder b;
+  b.Block("Base", {0, 0, 0}, {0.1, 0.1, 0.02});
+  for (const char* name : {"Cut1", "Cut2", "Cut3", "Cut4"}) b.Feature(name, "Cut");
+  b.SubFeature("Sketch4", "ProfileFeature");
+  CComPtr<HostDocument> doc = Open(b.Part(), DPartDocEvents::kIID);
+  auto feature = [&](const char16_t* name) {
+    CComPtr<IFeature> f;
+    doc->FeatureByName(CComBSTR(name), &f);
+    return f;
+  };
+  auto nameOf = [](IFeature* f) {
+    BSTR name = nullptr;
+    const HRESULT hr = f->GetName(&name);
+    std::string text = SUCCEEDED(hr) ? CString(name).ToUtf8() : "failed";
+    SysFreeString(name);
+    return text;
+  };
+  CComPtr<IFeature> cut1 = feature(u"Cut1"), cut3 = feature(u"Cut3"), sketch = feature(u"Sketch4");
+  ASSERT_TRUE(cut1 && cut3 && sketch);
+  EXPECT_EQ(nameOf(cut3), "Cut3");
+  EXPECT_EQ(nameOf(sketch), "Sketch4");
+  ASSERT_EQ(doc->DeleteFeature(u"Cut2"), S_OK);
+  EXPECT_EQ(nameOf(cut3), "Cut3");
+  EXPECT_EQ(nameOf(sketch), "Sketch4");
+  ASSERT_EQ(doc->InsertFeature(u"Cut5", u"Cut"), S_OK);
+  auto& features = doc->ActiveGeometry().features;
+  std::reverse(features.begin(), features.end());  // an edit that bypasses the document
+  EXPECT_EQ(nameOf(cut1), "Cut1");
+  EXPECT_EQ(nameOf(cut3), "Cut3");
+  EXPECT_EQ(nameOf(sketch), "Sketch4");
+  ASSERT_EQ(doc->DeleteFeature(u"Cut3"), S_OK);
+  EXPECT_EQ(nameOf(cut3), "failed");
+  EXPECT_EQ(nameOf(sketch), "Sketch4");
+  Take();
 }
 
 // Selecting a feature with its patterns takes every pattern seeded by it; deleting the selection deletes

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace host {
@@ -315,11 +316,19 @@ struct Annotation {
   bool operator==(const Annotation&) const = default;
 };
 
+// Where each feature id sat in the tree when last looked up, as index paths from the top level (a copy of the
+// geometry stays right). Derived data: equality ignores it, and each hit is checked against the tree.
+struct FeatureIdIndex {
+  std::unordered_map<int, std::vector<unsigned>> paths;
+  bool operator==(const FeatureIdIndex&) const { return true; }
+};
+
 struct HostGeometry {
   std::vector<GeomBody> bodies;
   std::vector<GeomFeature> features;  // top level, in tree order
   std::optional<WeldmentData> weldment;
   std::vector<Annotation> annotations;
+  FeatureIdIndex featureIndex;
   bool operator==(const HostGeometry&) const = default;
 };
 
