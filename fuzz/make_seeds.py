@@ -618,10 +618,10 @@ def sheet_metal_setups(v, legacy=False):
     return out
 
 
-def sheet_metal_baseline(first_picture=None, cut_rows_count=None):
+def sheet_metal_baseline(first_picture=None, cut_rows_count=None, cut_row_name=None):
     """The small baseline record of the engine tests (annotated hex) with this file's material and blank
-    records in for their lines; optionally the first picture restated (a size, or bytes with their size) or
-    the cut rows' count."""
+    records in for their lines; optionally the first picture restated (a size, or bytes with their size),
+    the cut rows' count or the first cut row's name."""
     with open(os.path.join(src, "engine", "tests", "data", "sheet-metal-baselines", "small-v15.hex")) as f:
         out = b""
         for line in f:
@@ -640,6 +640,8 @@ def sheet_metal_baseline(first_picture=None, cut_rows_count=None):
     if cut_rows_count is not None:
         rows = out.index(i32(1) + text("Cut path 1") + text("Laser"))
         out = out[:rows] + i32(cut_rows_count) + out[rows + 4:]
+    if cut_row_name is not None:
+        out = out.replace(text("Cut path 1"), text(cut_row_name), 1)
     return out
 
 
@@ -744,6 +746,10 @@ def other_body_records():
         b"\x02" + i32(15) + sheet_metal_body(15, baseline=True, baseline_record=sheet_metal_baseline(first_picture=b"abcd")))
     put(t, "damaged-sheet-metal-baseline-cut-rows-beyond-the-stream.bin",
         b"\x02" + i32(15) + sheet_metal_body(15, baseline=True, baseline_record=sheet_metal_baseline(cut_rows_count=1000000)))
+    # A cut row's name longer than the row keeps inline is stored apart from it.
+    put(t, "sheet-metal-body-v15-baseline-long-cut-row-name.bin",
+        b"\x02" + i32(15) + sheet_metal_body(15, baseline=True,
+                                              baseline_record=sheet_metal_baseline(cut_row_name="Cut path along the outer edge of the flange 1")))
     put(t, "damaged-sheet-metal-fixed-cost-count-beyond-the-stream.bin",
         b"\x02" + i32(15) + sheet_metal_body(15, fixed_count=1 << 28))
     body = sheet_metal_body(15)
