@@ -79,8 +79,24 @@ GeomBody* BodyObject::Data() {
   if (m_owned) return m_owned.get();
   GeometryState* state = m_link.State();
   if (!state || !m_link.Connected()) return nullptr;
-  for (auto& b : state->Data()->bodies)
-    if (b.name == m_name) return &b;
+  // Every call of a body object asks for its body, and walks make an object per body: a scan each time made
+  // them quadratic. Any edit can move the bodies, so each remembered place is checked before it is used.
+  HostGeometry& geometry = *state->Data();
+  auto& bodies = geometry.bodies;
+  auto at = [&](size_t i) { return i < bodies.size() && bodies[i].name == m_name; };
+  if (at(m_place)) return &bodies[m_place];
+  auto& places = geometry.bodyIndex.places;
+  if (auto it = places.find(m_name); it != places.end() && at(it->second)) {
+    m_place = it->second;
+    return &bodies[m_place];
+  }
+  for (size_t i = 0; i < bodies.size(); ++i)
+    if (bodies[i].name == m_name) {
+      places.clear();
+      for (size_t k = 0; k < bodies.size(); ++k) places.try_emplace(bodies[k].name, k);
+      m_place = i;
+      return &bodies[i];
+    }
   return nullptr;
 }
 

@@ -110,6 +110,7 @@ class BodyObject final
 
   StateLink m_link;
   std::string m_name;
+  size_t m_place = 0;  // where the body was last found: checked before a scan
   std::unique_ptr<GeomBody> m_owned;
   std::map<std::string, IUnknown*> m_children;
   long m_stamp = 1;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "FeatureObject.h"
 #include "GeometryBridge.h"
 #include "HostVariants.h"
 #include "host/GeometryInterfaces.h"
@@ -15,21 +16,13 @@
 
 namespace Morvhost {
 
-host::GeomFeature* FeatureWithId(std::vector<host::GeomFeature>& features, int id) {
-  for (auto& f : features) {
-    if (f.id == id) return &f;
-    if (host::GeomFeature* sub = FeatureWithId(f.subFeatures, id)) return sub;
-  }
-  return nullptr;
-}
-
 namespace {
 
 // The member entry of a member feature: the one named as the feature, else the one of a body it made.
 host::StructuralMember* MemberOf(HostDocument* doc, int featureId) {
   if (doc->IsClosed() || !doc->Description().ActiveConfiguration()) return nullptr;
   host::HostGeometry& g = doc->ActiveGeometry();
-  host::GeomFeature* f = FeatureWithId(g.features, featureId);
+  host::GeomFeature* f = host::FindFeature(g, featureId).feature;
   if (!f || !g.weldment) return nullptr;
   for (auto& m : g.weldment->members)
     if (m.name == f->name || std::find(f->bodies.begin(), f->bodies.end(), m.body) != f->bodies.end()) return &m;
@@ -238,7 +231,7 @@ class MemberDefinition final : public HostObject<IStructuralMemberDefinition> {
     SysFreeString(name);
     // Bodies of a member are named after it: the first group made the member's own body, group k its
     // "[k]" bodies.
-    host::GeomFeature* f = FeatureWithId(m_document->ActiveGeometry().features, m_featureId);
+    host::GeomFeature* f = host::FindFeature(m_document->ActiveGeometry(), m_featureId).feature;
     if (!f || m->groups.empty()) return S_FALSE;
     size_t index = 0;
     const auto it = std::find(f->bodies.begin(), f->bodies.end(), bodyName);

@@ -15,9 +15,6 @@ namespace Morvhost {
 
 class HostDocument;
 
-// The feature of that id in the tree, sub-features included; null when none.
-host::GeomFeature* FeatureWithId(std::vector<host::GeomFeature>& features, int id);
-
 // The definition role of the member feature `featureId`; `owner` is the feature's data object, which
 // answers every other role.
 HRESULT QueryMemberDefinition(HostDocument* doc, int featureId, IUnknown* owner, void** out);

@@ -2,6 +2,7 @@
 // Answered by a role object of the bead's data object, which answers every other role itself.
 #include <algorithm>
 
+#include "FeatureObject.h"
 #include "HostMembers.h"
 #include "HostVariants.h"
 #include "host/HostDocument.h"
@@ -20,7 +21,7 @@ class BeadLink {
     *bead = nullptr;
     if (m_document->IsClosed() || !m_document->Description().ActiveConfiguration()) return RPC_E_DISCONNECTED;
     host::HostGeometry& g = m_document->ActiveGeometry();
-    host::GeomFeature* f = FeatureWithId(g.features, m_featureId);
+    host::GeomFeature* f = host::FindFeature(g, m_featureId).feature;
     if (f && g.weldment)
       for (const auto& b : g.weldment->beads)
         if (b.name == f->name) *bead = &b;

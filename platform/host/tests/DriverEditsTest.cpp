@@ -246,6 +246,37 @@ TEST_F(HostDocumentDriverEdits, FeatureObjectsFollowTheirFeaturesThroughEdits) {
   Take();
 }
 
+// The same for body objects, whose bodies move when others go or the list is rebuilt.
+TEST_F(HostDocumentDriverEdits, BodyObjectsFollowTheirBodiesThroughEdits) {
+  host::TestModelBuilder b;
+  b.Block("A", {0, 0, 0}, {0.01, 0.01, 0.01});
+  b.Block("B", {0, 0, 0}, {0.02, 0.02, 0.02});
+  b.Block("C", {0, 0, 0}, {0.03, 0.03, 0.03});
+  CComPtr<HostDocument> doc = Open(b.Part(), DPartDocEvents::kIID);
+  CComQIPtr<IPartDocument> part(static_cast<IModelDocument*>(doc.p));
+  CComPtr<IEnumBodies> list;
+  ASSERT_EQ(part->EnumBodies(-1, &list), S_OK);
+  std::vector<CComPtr<IBody>> bodies(3);
+  for (auto& body : bodies) {
+    ULONG fetched = 0;
+    ASSERT_EQ(list->Next(1, &body, &fetched), S_OK);
+  }
+  auto size = [](IBody* body) {
+    double box[6] = {};
+    return body->GetBodyBox(box) == S_OK ? box[3] - box[0] : -1.0;
+  };
+  EXPECT_DOUBLE_EQ(size(bodies[2]), 0.03);
+  auto& geometry = doc->ActiveGeometry().bodies;
+  std::reverse(geometry.begin(), geometry.end());
+  EXPECT_DOUBLE_EQ(size(bodies[0]), 0.01);
+  EXPECT_DOUBLE_EQ(size(bodies[2]), 0.03);
+  geometry.erase(geometry.begin() + 1);  // B
+  EXPECT_DOUBLE_EQ(size(bodies[1]), -1.0);
+  EXPECT_DOUBLE_EQ(size(bodies[0]), 0.01);
+  EXPECT_DOUBLE_EQ(size(bodies[2]), 0.03);
+  Take();
+}
+
 // Selecting a feature with its patterns takes every pattern seeded by it; deleting the selection deletes
 // those features (each raising what deleting raises) and keeps what cannot be deleted selected.
 TEST_F(HostDocumentDriverEdits, SelectionWithPatternsIsDeletedAsTheUserWould) {

@@ -323,12 +323,19 @@ struct FeatureIdIndex {
   bool operator==(const FeatureIdIndex&) const { return true; }
 };
 
+// The same for the bodies, by name.
+struct BodyNameIndex {
+  std::unordered_map<std::string, size_t> places;
+  bool operator==(const BodyNameIndex&) const { return true; }
+};
+
 struct HostGeometry {
   std::vector<GeomBody> bodies;
   std::vector<GeomFeature> features;  // top level, in tree order
   std::optional<WeldmentData> weldment;
   std::vector<Annotation> annotations;
   FeatureIdIndex featureIndex;
+  BodyNameIndex bodyIndex;
   bool operator==(const HostGeometry&) const = default;
 };
 
