@@ -300,7 +300,9 @@ bool mvuWordDocument::DeleteTagTable(const CString& tag) {
     mrv::office::WordTables tables = selection.Tables();
     if (tables.Count() > 0) {
       tables.Item(1).Delete();
-      selection.Delete(MissingArgument(), MissingArgument());
+      // A tag inside the table leaves nothing selected once the table is gone: a delete then would take
+      // the first character of whatever follows.
+      if (selection.Start() < selection.End()) selection.Delete(MissingArgument(), MissingArgument());
     }
     return true;
   } catch (const OfficeError&) {

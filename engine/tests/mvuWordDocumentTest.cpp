@@ -135,6 +135,20 @@ TEST(mvuWordDocument, DeletesAtATag) {
   EXPECT_EQ(Shown(word), "|A\\aC\\a\\bkeep |");
 }
 
+// The report templates put a table's tag into its first cell, the next table right below: the deleted
+// table goes whole and the text after it keeps its first character.
+TEST(mvuWordDocument, DeletesATableWhoseTagIsInItsFirstCellAndNothingAfterIt) {
+  WordScope scope;
+  mvuWordDocument word;
+  scope.Open(word, Table({{"Welds&lt;welds/&gt;", "Cost"}, {"", ""}}) + Table({{"Setups&lt;setups/&gt;", "Cost"}}) +
+                       P("Not costed"));
+  for (const char16_t* key : {u"welds", u"setups"}) ASSERT_TRUE(word.MarkTags(CString(u"<") + key + u"/>", key));
+  EXPECT_TRUE(word.DeleteTagTable(u"welds"));
+  EXPECT_EQ(Shown(word), "Setups\\aCost\\a\\bNot costed|");
+  EXPECT_TRUE(word.DeleteTagTable(u"setups"));
+  EXPECT_EQ(Shown(word), "Not costed|");
+}
+
 TEST(mvuWordDocument, ATableCopiedToAnotherDocumentKeepsItsBookmarks) {
   WordScope scope;
   mvuWordDocument source, target;

@@ -4,6 +4,7 @@
 // saved, then through the assembly's cost-all; the cover, which no sample template prices, excluded by the
 // user in the host. The roll-up is the parts' own figures times their instances plus the assembly's
 // operation.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,9 @@ using mrv::mfc::ModalRunner;
 // The host preference listing the user's template folders.
 constexpr long kTemplateFoldersPreference = 77;
 
+// The sub-assembly document holding the two brackets, in the variant that has one.
+const char* const kMountFile = "bracket-mount.mrvasm";
+
 const char* const kPartFiles[] = {"machined-block.mrvprt", "turned-shaft.mrvprt", "sheet-metal-bracket.mrvprt",
                                   "plastic-cover.mrvprt"};
 
@@ -60,8 +64,9 @@ const char* const kPartFiles[] = {"machined-block.mrvprt", "turned-shaft.mrvprt"
 class GearboxWorld {
  public:
   // `partshelfCover`: the cover is kept on the Partshelf (bought in, priced on the assembly) in place of
-  // being excluded.
-  explicit GearboxWorld(bool partshelfCover = false) {
+  // being excluded. `mountedBrackets`: the two brackets sit in a sub-assembly document of their own,
+  // "Mount-1" in the gearbox.
+  explicit GearboxWorld(bool partshelfCover = false, bool mountedBrackets = false) {
     ModalRunner::Reset();
     std::string pattern = (std::filesystem::temp_directory_path() / "gearbox-e2e-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
@@ -74,8 +79,31 @@ class GearboxWorld {
     std::string problem;
     Morvhost::ModelDescription gearbox;
     if (!Morvhost::DocumentFile::Read(CString::FromUtf8((samples / "gearbox-assembly.mrvasm").string()), gearbox, problem)) return;
-    for (Morvhost::ModelComponent& component : gearbox.ActiveConfiguration()->components)
+    std::vector<Morvhost::ModelComponent>& components = gearbox.ActiveConfiguration()->components;
+    for (Morvhost::ModelComponent& component : components)
       if (component.name == CString(u"Cover-1")) (partshelfCover ? component.partshelf : component.excluded) = true;
+    if (mountedBrackets) {
+      Morvhost::ModelDescription mount;
+      mount.type = Morvhost::mrvDocASSEMBLY;
+      mount.activeConfiguration = u"Default";
+      mount.configurations.push_back({});
+      mount.configurations.back().name = u"Default";
+      mount.configurations.back().id = 1;
+      Morvhost::ModelComponent holder;
+      for (auto it = components.begin(); it != components.end();) {
+        if (it->name.Left(8) != CString(u"Bracket-")) {
+          ++it;
+          continue;
+        }
+        mount.configurations.back().components.push_back(*it);
+        holder = *it;
+        it = components.erase(it);
+      }
+      if (!Morvhost::DocumentFile::Write(mount, CString::FromUtf8(folder + "/" + kMountFile), problem)) return;
+      holder.name = u"Mount-1";
+      holder.path = CString::FromUtf8(kMountFile);
+      components.push_back(holder);
+    }
     assemblyPath = folder + "/gearbox-assembly.mrvasm";
     if (!Morvhost::DocumentFile::Write(gearbox, CString::FromUtf8(assemblyPath), problem)) return;
 
@@ -301,6 +329,23 @@ std::string PlainText(const std::string& xml) {
     else if (!inTag) text += ch;
   }
   return text;
+}
+
+// The texts of a Word part's paragraphs, in order.
+std::vector<std::string> Paragraphs(const std::string& xml) {
+  std::vector<std::string> paragraphs;
+  for (size_t at = xml.find("<w:p>"); at != std::string::npos; at = xml.find("<w:p>", at + 1)) {
+    const size_t end = xml.find("</w:p>", at);
+    paragraphs.push_back(PlainText(xml.substr(at, end == std::string::npos ? std::string::npos : end - at)));
+  }
+  return paragraphs;
+}
+
+// Each heading is a whole paragraph of the Word part: a deleted table took nothing of the text below it.
+void ExpectHeadings(const std::string& xml, const std::vector<std::string>& headings, const std::string& what) {
+  const std::vector<std::string> paragraphs = Paragraphs(xml);
+  for (const std::string& heading : headings)
+    EXPECT_TRUE(std::find(paragraphs.begin(), paragraphs.end(), heading) != paragraphs.end()) << what << ": " << heading;
 }
 
 std::string Number(double value) {
@@ -531,6 +576,7 @@ TEST(GearboxAssembly, PublishesItsWordAndExcelReportsFromTheShippedTemplatesWith
     EXPECT_NE(text.find(Number(baselineTotal)), std::string::npos) << run.output << " shows the baseline's total";
     EXPECT_NE(text.find("N/A"), std::string::npos) << run.output << ": a quantity that is no number has no price";
     for (const std::string& gone : run.absent) EXPECT_EQ(text.find(gone), std::string::npos) << run.output << ": " << gone;
+    if (run.word) ExpectHeadings(PackagePart(output, run.part), {"Assembly operations", "Not costed", "Baseline"}, run.output);
     if (run.quote == 0) {
       EXPECT_NE(text.find("Purchased parts"), std::string::npos) << run.output << ": the bought-in shaft's table";
       EXPECT_NE(text.find(Number(25.0)), std::string::npos) << run.output << ": the shaft's price";
@@ -567,6 +613,112 @@ TEST(GearboxAssembly, PublishesItsWordAndExcelReportsFromTheShippedTemplatesWith
                                        (run.word ? std::string() : PackagePart(output, "xl/worksheets/sheet1.xml")));
     EXPECT_NE(text.find(Number(overridden)), std::string::npos) << run.output << " shows the total " << Number(overridden);
     EXPECT_NE(text.find(share), std::string::npos) << run.output << " shows the operations' share " << share;
+  }
+
+  world.addin.DocumentClosing(sink);
+  world.app->CloseAll();
+  world.Forget();
+}
+
+// The two brackets in a sub-assembly document of their own ("Mount-1"), the gearbox costed by level: the
+// mount is costed as a unit of its brackets, listed as a calculated sub-assembly with its price, and the
+// Word report and the workbook show it beside the parts the gearbox holds directly.
+TEST(GearboxAssembly, CostsItsBracketMountAsAUnitAndListsItInItsReports) {
+  GearboxWorld world(false, true);
+  ASSERT_FALSE(world.assemblyPath.empty());
+  ASSERT_TRUE(world.templatesWritten);
+  ASSERT_TRUE(world.project);
+  const double block = world.CostPartAlone("machined-block.mrvprt", 1);
+  const double shaft = world.CostPartAlone("turned-shaft.mrvprt", 3);
+  const double bracket = world.CostPartAlone("sheet-metal-bracket.mrvprt", 0);
+  ASSERT_GT(block, 0.0);
+  ASSERT_GT(shaft, 0.0);
+  ASSERT_GT(bracket, 0.0);
+
+  long errors = 0, warnings = 0;
+  CComPtr<Morvhost::IModelDocument> model;
+  world.app->OpenDoc(CComBSTR(CString::FromUtf8(world.assemblyPath)), 2, 0, CComBSTR(u""), &errors, &warnings, &model);
+  ASSERT_TRUE(model) << world.app->LastOpenError();
+  parttest::TestAssemblySink* sink = world.addin.AddAssembly(model);
+  world.addin.queueUpdates = true;
+  world.addin.TaskpaneCreated();
+  world.addin.PendingEventsDue();
+  // The add-in follows every document the host opened with the gearbox, the mount's too.
+  for (const CComPtr<Morvhost::HostDocument>& opened : world.app->Documents()) {
+    if (Morvhost::HostDocument::FromModel(model) == opened.p) continue;
+    if (opened->Description().type == Morvhost::mrvDocPART)
+      world.addin.AddPart(static_cast<Morvhost::IModelDocument*>(opened.p));
+    else if (opened->Description().type == Morvhost::mrvDocASSEMBLY)
+      world.addin.AddAssembly(static_cast<Morvhost::IModelDocument*>(opened.p));
+  }
+  world.addin.active = model;
+  world.addin.PendingEventsDue();
+  Weldment::AssemblyInterface* assembly = world.project->GetAssembly(false);
+  ASSERT_TRUE(assembly);
+  world.project->SetDataLoaded(true);
+  assembly->SetRollUpByLevel(true);
+  assembly->Rebuild();
+  Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  ASSERT_EQ(configuration->GetSubAssemblies().size(), 1u);
+  Weldment::AssemblyInterface* mount = configuration->GetSubAssemblies().front();
+  ASSERT_TRUE(mount);
+  for (Weldment::ModelInterface* component : configuration->GetDistinctParts()) {
+    const std::string name = NameOf(*component);
+    auto* part = dynamic_cast<Weldment::PartInterface*>(component);
+    if (part && name.rfind("Block", 0) == 0) GearboxWorld::CostBodies(*part, 1);
+    if (part && name.rfind("Shaft", 0) == 0) GearboxWorld::CostBodies(*part, 3);
+  }
+  assembly->CostAllComponents();
+  ServeMessages();
+
+  // The mount is the price of its two brackets; the gearbox adds it once to its own parts. The baseline
+  // keeps the rows the report builder collects: the mount as the one calculated sub-assembly.
+  EXPECT_NEAR(mount->GetCost(-1, false), 2.0 * bracket, 1e-6);
+  const double total = configuration->GetTotalCost();
+  EXPECT_NEAR(total, block + shaft + 2.0 * bracket, 1e-6);
+  assembly->SetBaseline();
+  Weldment::AssemblyBaseline* baseline = assembly->GetBaseline();
+  ASSERT_TRUE(baseline);
+  ASSERT_EQ(baseline->GetCostedSubAssemblyRows().size(), 1u);
+  EXPECT_TRUE(baseline->GetPurchasedSubAssemblyRows().empty() && baseline->GetExcludedSubAssemblyRows().empty());
+  const Weldment::ComponentCostRow& row = baseline->GetCostedSubAssemblyRows().front();
+  EXPECT_EQ(row.name.ToUtf8().rfind("Mount-1", 0), 0u) << row.name.ToUtf8();
+  EXPECT_EQ(row.instanceCount, 1);
+  EXPECT_NEAR(row.unitCost, 2.0 * bracket, 1e-6);
+  // The brackets are costed in the mount, not listed among the gearbox's own parts.
+  EXPECT_EQ(baseline->GetCostedPartRows().size(), 2u);
+
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  const std::string shipped = std::string(source ? source : ".") + "/resources/reports/";
+  const std::string templates = world.folder + "/reports";
+  std::filesystem::create_directories(templates);
+  for (const char* name : {"CostingReport_Assembly.dot", "CostingReport_Assembly.xlt"})
+    mrv::office::Package::FromFolder(CString::FromUtf8(shipped + name)).Write(CString::FromUtf8(templates + "/" + name));
+  std::shared_ptr<Weldment::CostReport> builder = Weldment::MakeAssemblyReportBuilder();
+  builder->Initialize(world.bridge->GetEngineResourceModule(), assembly);
+  struct Run {
+    const char* templateName;
+    const char* output;
+    bool word;
+    const char* table;  // the heading of the calculated sub-assemblies
+  } const runs[] = {{"CostingReport_Assembly.dot", "mount.docx", true, "Sub-assembly cost breakdown"},
+                    {"CostingReport_Assembly.xlt", "mount.xlsx", false, "Calculated sub-assemblies"}};
+  for (const Run& run : runs) {
+    const std::string output = world.folder + "/" + run.output;
+    ASSERT_TRUE(builder->BuildAssemblyReport(CString::FromUtf8(templates + "/" + run.templateName),
+                                             CString::FromUtf8(output), 0.0, true, run.word))
+        << run.output;
+    const std::string text =
+        PlainText(run.word ? PackagePart(output, "word/document.xml")
+                           : PackagePart(output, "xl/sharedStrings.xml") + PackagePart(output, "xl/worksheets/sheet1.xml"));
+    ASSERT_FALSE(text.empty()) << run.output;
+    EXPECT_EQ(text.find("&lt;"), std::string::npos) << run.output;
+    EXPECT_NE(text.find(run.table), std::string::npos) << run.output;
+    if (run.word) ExpectHeadings(PackagePart(output, "word/document.xml"), {run.table, "Not costed", "Baseline"}, run.output);
+    EXPECT_NE(text.find("Mount-1"), std::string::npos) << run.output << " lists the mount";
+    EXPECT_NE(text.find(Number(2.0 * bracket)), std::string::npos) << run.output << " prices the mount " << Number(2.0 * bracket);
+    EXPECT_NE(text.find(Number(total)), std::string::npos) << run.output << " shows the total " << Number(total);
   }
 
   world.addin.DocumentClosing(sink);

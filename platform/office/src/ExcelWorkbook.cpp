@@ -3,6 +3,7 @@
 #include "office/ExcelWorkbook.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -26,6 +27,8 @@ constexpr const char* kSharedStringsType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
 constexpr const char* kStylesType = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 constexpr const char* kSheetNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+// The processing instruction a sheet's rows replace when it is written.
+constexpr const char* kRowsMark = "mrv-sheet-rows";
 constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 constexpr const char* kDefaultStyles =
@@ -486,7 +489,56 @@ int ExcelWorkbook::StyleWithFont(int style, const CString* name, const double* s
 
 namespace {
 
-void WriteSheet(detail::SheetData& data, std::map<std::string, int>& stringIndex, std::vector<const std::string*>& strings) {
+// Character data as the XML writer escapes it: markup characters as entities, control characters other
+// than tab, line feed and carriage return as numeric references.
+void AppendEscaped(std::string& out, const std::string& text) {
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (ch == '&') {
+      out += "&amp;";
+    } else if (ch == '<') {
+      out += "&lt;";
+    } else if (ch == '>') {
+      out += "&gt;";
+    } else if (byte < 32 && ch != '\t' && ch != '\n' && ch != '\r') {
+      out += "&#";
+      out += static_cast<char>('0' + byte / 10);
+      out += static_cast<char>('0' + byte % 10);
+      out += ';';
+    } else {
+      out += ch;
+    }
+  }
+}
+
+void AppendElement(std::string& out, const std::string& name, const char* text) {
+  out += '<';
+  out += name;
+  out += '>';
+  out += text;
+  out += "</";
+  out += name;
+  out += '>';
+}
+
+void AppendAttribute(std::string& out, const char* name, const char* value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  out += value;
+  out += '"';
+}
+
+void AppendAttribute(std::string& out, const char* name, long long value) {
+  AppendAttribute(out, name, std::to_string(value).c_str());
+}
+
+// The sheet's rows and cells as the markup of its sheetData element, written straight into `rows`: a sheet of
+// thousands of cells made as document nodes first cost a node, attribute and text per value on the heap.
+// Shared strings are numbered in the order first met. The rest of the sheet (dimension, columns, merges)
+// is set on its document.
+void WriteSheet(detail::SheetData& data, std::map<std::string, int>& stringIndex, std::vector<const std::string*>& strings,
+                std::string& rows) {
   pugi::xml_node root = data.xml.document_element();
   pugi::xml_node sheetData = Child(root, "sheetData");
   if (!sheetData) sheetData = root.append_child(Named(root, "sheetData").c_str());
@@ -494,61 +546,88 @@ void WriteSheet(detail::SheetData& data, std::map<std::string, int>& stringIndex
   const std::string rowName = Named(root, "row"), cName = Named(root, "c"), vName = Named(root, "v"),
                     fName = Named(root, "f");
   int maxRow = 1, maxColumn = 1;
-  std::string ref;
+  std::string ref, value;
+  char height[32];
   for (const auto& [r, row] : data.rows) {
     const bool rowFormatted = row.style >= 0 || row.customHeight || row.hidden;
     if (row.cells.empty() && !rowFormatted) continue;
-    pugi::xml_node rowNode = sheetData.append_child(rowName.c_str());
-    rowNode.append_attribute("r") = r;
+    rows += '<';
+    rows += rowName;
+    AppendAttribute(rows, "r", r);
     if (row.style >= 0) {
-      rowNode.append_attribute("s") = row.style;
-      rowNode.append_attribute("customFormat") = 1;
+      AppendAttribute(rows, "s", row.style);
+      AppendAttribute(rows, "customFormat", 1);
     }
     if (row.customHeight && row.height > 0) {
-      rowNode.append_attribute("ht") = row.height;
-      rowNode.append_attribute("customHeight") = 1;
+      // As the document writer gives a double: 17 significant digits.
+      std::snprintf(height, sizeof height, "%.17g", row.height);
+      AppendAttribute(rows, "ht", height);
+      AppendAttribute(rows, "customHeight", 1);
     }
-    if (row.hidden) rowNode.append_attribute("hidden") = 1;
+    if (row.hidden) AppendAttribute(rows, "hidden", 1);
     maxRow = std::max(maxRow, r);
+    if (row.cells.empty()) {
+      rows += "/>";
+      continue;
+    }
+    rows += '>';
     for (const auto& [c, cell] : row.cells) {
-      pugi::xml_node cellNode = rowNode.append_child(cName.c_str());
+      rows += '<';
+      rows += cName;
       ref = detail::ColumnLetters(c);
       ref += std::to_string(r);
-      cellNode.append_attribute("r") = ref.c_str();
+      AppendAttribute(rows, "r", ref.c_str());
       maxColumn = std::max(maxColumn, c);
-      if (cell.style != 0) cellNode.append_attribute("s") = cell.style;
-      if (!cell.formula.empty()) cellNode.append_child(fName.c_str()).text() = XmlSafe(cell.formula).c_str();
+      if (cell.style != 0) AppendAttribute(rows, "s", cell.style);
+      value.clear();
+      bool hasValue = true;
       switch (cell.kind) {
-        case detail::Cell::Empty: break;
+        case detail::Cell::Empty: hasValue = false; break;
         case detail::Cell::Number: {
           char buffer[32];
           const auto result = std::to_chars(buffer, buffer + sizeof buffer, cell.number);
-          *result.ptr = '\0';
-          cellNode.append_child(vName.c_str()).text() = buffer;
+          value.assign(buffer, result.ptr);
           break;
         }
         case detail::Cell::Text: {
           if (!cell.formula.empty()) {
-            cellNode.append_attribute("t") = "str";
-            cellNode.append_child(vName.c_str()).text() = XmlSafe(cell.text).c_str();
+            AppendAttribute(rows, "t", "str");
+            AppendEscaped(value, XmlSafe(cell.text));
             break;
           }
-          const auto inserted = stringIndex.emplace(cell.text, static_cast<int>(strings.size()));
+          const auto inserted = stringIndex.try_emplace(cell.text, static_cast<int>(strings.size()));
           if (inserted.second) strings.push_back(&inserted.first->first);
-          cellNode.append_attribute("t") = "s";
-          cellNode.append_child(vName.c_str()).text() = inserted.first->second;
+          AppendAttribute(rows, "t", "s");
+          value = std::to_string(inserted.first->second);
           break;
         }
         case detail::Cell::Boolean:
-          cellNode.append_attribute("t") = "b";
-          cellNode.append_child(vName.c_str()).text() = cell.number != 0 ? "1" : "0";
+          AppendAttribute(rows, "t", "b");
+          value = cell.number != 0 ? "1" : "0";
           break;
         case detail::Cell::Error:
-          cellNode.append_attribute("t") = "e";
-          cellNode.append_child(vName.c_str()).text() = cell.text.c_str();
+          AppendAttribute(rows, "t", "e");
+          AppendEscaped(value, cell.text);
           break;
       }
+      if (cell.formula.empty() && !hasValue) {
+        rows += "/>";
+        continue;
+      }
+      rows += '>';
+      if (!cell.formula.empty()) {
+        std::string formula;
+        AppendEscaped(formula, XmlSafe(cell.formula));
+        AppendElement(rows, fName, formula.c_str());
+      }
+      if (hasValue) AppendElement(rows, vName, value.c_str());
+      rows += "</";
+      rows += cName;
+      rows += '>';
     }
+    rows += "</";
+    rows += rowName;
+    rows += '>';
   }
   if (pugi::xml_node dimension = Child(root, "dimension")) {
     dimension.remove_attribute("ref");
@@ -657,8 +736,25 @@ Package ExcelWorkbook::BuildPackage() const {
   std::vector<const std::string*> strings;
   for (const auto& sheet : m_sheets) {
     detail::SheetData& data = const_cast<detail::SheetData&>(sheet->Data());
-    WriteSheet(data, stringIndex, strings);
-    package.Set(data.part, SaveXml(data.xml));
+    std::string rows;
+    WriteSheet(data, stringIndex, strings, rows);
+    if (rows.empty()) {
+      package.Set(data.part, SaveXml(data.xml));
+      continue;
+    }
+    // The rows take the place of a mark left in the empty sheetData element.
+    pugi::xml_node sheetData = Child(data.xml.document_element(), "sheetData");
+    pugi::xml_node mark = sheetData.append_child(pugi::node_pi);
+    mark.set_name(kRowsMark);
+    const std::string xml = SaveXml(data.xml);
+    sheetData.remove_child(mark);
+    const std::string placed = std::string("<?") + kRowsMark + "?>";
+    const size_t at = xml.find(placed);
+    if (at == std::string::npos) ThrowFailure(E_FAIL, m_name, data.part, "the sheet's rows have no place");
+    std::string written;
+    written.reserve(xml.size() + rows.size());
+    written.append(xml, 0, at).append(rows).append(xml, at + placed.size(), std::string::npos);
+    package.Set(data.part, std::move(written));
   }
   pugi::xml_document sst;
   pugi::xml_node decl = sst.append_child(pugi::node_declaration);

@@ -429,3 +429,33 @@ TEST(ExcelApplication, WorkbooksOfTheRunningInstance) {
   EXPECT_EQ(ExcelApplication::GetRunning(), nullptr);
   EXPECT_THROW(application->Workbooks(), OfficeError);
 }
+
+// Every kind of cell and row as the sheet's markup: shared and formula texts escaped, numbers, a boolean,
+// an error, formulas, a hidden row of its own height, a formatted row without cells, a styled empty cell.
+TEST(ExcelWorkbook, WritesEachKindOfCellAndRowAsSheetMarkup) {
+  TempFolder folder;
+  auto workbook = OpenFixture(
+      folder,
+      "<dimension ref=\"A1:C4\"/><sheetData>"
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>2.5</v></c><c r=\"C1\" t=\"b\"><v>1</v></c></row>"
+      "<row r=\"2\" ht=\"12.75\" customHeight=\"1\" hidden=\"1\"><c r=\"A2\" t=\"e\"><v>#N/A</v></c>"
+      "<c r=\"B2\"><f>B1*2&gt;1</f><v>1</v></c><c r=\"C2\" t=\"str\"><f>A1&amp;\"x\"</f><v>a&lt;b&gt; &amp; x&#13;</v></c></row>"
+      "<row r=\"3\" s=\"1\" customFormat=\"1\"/><row r=\"5\"><c r=\"A5\" s=\"1\"/><c r=\"B5\"><f>B1</f></c></row>"
+      "</sheetData>",
+      {"a&lt;b&gt; &amp; tab\t end"});
+  workbook->Sheet(1)->Range(u"C4").PutValue(CComVariant(u"\"quoted\" 'x'"));
+  const CString path = folder.Path("kinds.xlsx");
+  workbook->SaveAs(CComVariant(path), NoArgument(), NoArgument());
+  const std::string sheet = officetest::PartOf(path.ToUtf8(), "xl/worksheets/sheet1.xml");
+  const size_t from = sheet.find("<sheetData>"), to = sheet.find("</sheetData>");
+  ASSERT_NE(to, std::string::npos) << sheet;
+  EXPECT_EQ(sheet.substr(from, to + 12 - from),
+            "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>2.5</v></c>"
+            "<c r=\"C1\" t=\"b\"><v>1</v></c></row><row r=\"2\" ht=\"12.75\" customHeight=\"1\" hidden=\"1\">"
+            "<c r=\"A2\" t=\"e\"><v>#N/A</v></c><c r=\"B2\"><f>B1*2&gt;1</f><v>1</v></c>"
+            "<c r=\"C2\" t=\"str\"><f>A1&amp;\"x\"</f><v>a&lt;b&gt; &amp; x\r</v></c></row>"
+            "<row r=\"3\" s=\"1\" customFormat=\"1\"/><row r=\"4\"><c r=\"C4\" t=\"s\"><v>1</v></c></row>"
+            "<row r=\"5\"><c r=\"A5\" s=\"1\"/><c r=\"B5\"><f>B1</f></c></row></sheetData>");
+  EXPECT_NE(officetest::PartOf(path.ToUtf8(), "xl/sharedStrings.xml").find("<t>a&lt;b&gt; &amp; tab\t end</t>"),
+            std::string::npos);
+}
