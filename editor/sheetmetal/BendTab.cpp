@@ -77,21 +77,11 @@ void BendTab::SubscribeMainGrid(bool on) {
     else
       event -= handler;
   };
-  apply(c.GeneralComboChanged, std::make_pair(this, &BendTab::FillClassList));
-  apply(c.UserNameComboChanged, std::make_pair(this, &BendTab::FillMaterialList));
-  apply(c.ThicknessComboChanged, std::make_pair(this, &BendTab::FillThicknessList));
-  apply(c.OperationComboChanged, std::make_pair(this, &BendTab::FillOperationList));
+  SubscribeCostGrid(on, !IsCopyPage());
   apply(c.CommandReceived, std::make_pair(this, &BendTab::OnMainGridCommand));
-  apply(c.EndEditing, std::make_pair(this, &BendTab::OnEndEditing));
   if (!IsCopyPage()) {
     // The copy page writes nothing while the user edits its row.
     apply(c.ValidateCell, std::make_pair(this, &BendTab::ValidateMainCell));
-    apply(c.RowChanged, std::make_pair(this, &BendTab::OnCostRowChanged));
-    apply(c.RowRemoving, std::make_pair(this, &BendTab::OnCostRowRemoved));
-    apply(c.RowsDeleted, std::make_pair(this, &BendTab::OnCostRowsDeleted));
-    apply(c.UndoRequested, std::make_pair(this, &BendTab::OnUndo));
-    apply(c.PasteBlockRequested, std::make_pair(this, &BendTab::OnPasteCsv));
-    apply(c.PasteValueRequested, std::make_pair(this, &BendTab::OnPasteText));
     apply(c.CopyAsRequested, std::make_pair(this, &BendTab::OnCopyAsCommand));
     apply(c.ModifyRequested, std::make_pair(this, &BendTab::OnModifyCommand));
   }

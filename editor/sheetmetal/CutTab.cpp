@@ -94,20 +94,10 @@ void CutTab::Subscribe(bool on) {
     else
       event -= handler;
   };
-  apply(c.GeneralComboChanged, std::make_pair(this, &CutTab::FillClassList));
-  apply(c.UserNameComboChanged, std::make_pair(this, &CutTab::FillMaterialList));
-  apply(c.ThicknessComboChanged, std::make_pair(this, &CutTab::FillThicknessList));
-  apply(c.OperationComboChanged, std::make_pair(this, &CutTab::FillOperationList));
+  SubscribeCostGrid(on, true);
   apply(c.UnitComboChanged, std::make_pair(this, &CutTab::FillUnitList));
   apply(c.CommandReceived, std::make_pair(this, &CutTab::OnGridCommand));
-  apply(c.RowRemoving, std::make_pair(this, &CutTab::OnCostRowRemoved));
-  apply(c.RowChanged, std::make_pair(this, &CutTab::OnCostRowChanged));
-  apply(c.UndoRequested, std::make_pair(this, &CutTab::OnUndo));
   apply(c.ValidateCell, std::make_pair(this, &CutTab::OnValidateCostCell));
-  apply(c.EndEditing, std::make_pair(this, &CutTab::OnEndEditing));
-  apply(c.PasteBlockRequested, std::make_pair(this, &CutTab::OnPasteCsv));
-  apply(c.PasteValueRequested, std::make_pair(this, &CutTab::OnPasteText));
-  apply(c.RowsDeleted, std::make_pair(this, &CutTab::OnCostRowsDeleted));
   apply(c.CopyAsRequested, std::make_pair(this, &CutTab::OnCopyAsRequested));
   apply(c.ModifyRequested, std::make_pair(this, &CutTab::OnModifyRequested));
   apply(m.CutMethodComboChanged, std::make_pair(this, &CutTab::FillCutTypeList));
@@ -235,6 +225,31 @@ void CutTab::FillMethodGrid() {
   ScanRowAttributes();
 }
 
+// Either cut method grid afresh: a row per method with its id, default mark, name and cut type; `cells` writes
+// the row's other cells.
+template <class Grid, class Record, class TypeText, class Cells>
+void FillCutMethodRows(Grid& g, const std::vector<Record>& methods, int32_t defaultCut,
+                       std::map<int32_t, Record>& loaded, TypeText typeText, Cells cells) {
+  loaded.clear();
+  g.ForgetCloseUp();
+  g.LockUpdate(TRUE);
+  g.SetRowCount(g.GetFirstDataRow() - 1);
+  for (const Record& method : methods) {
+    const ROWCOL row = g.GetRowCount() + 1;
+    g.SetRowCount(row);
+    g.SetRowHeight(row, row, mvcScaleX(kCutEntryRowHeight));
+    g.SetCellDBId(row, 0, mteAttGridIdDB, method.id);
+    g.SetRadioCell(row, 1, method.id == defaultCut && defaultCut != 0 ? CString(u" ") : CString());
+    g.SetEditCell(row, 2, method.name);
+    g.SetControlCell(row, 3, kCutMethodCmbId, typeText(method.type), FALSE);
+    cells(row, method);
+    loaded[method.id] = method;
+  }
+  g.AppendEntryRow();
+  g.LockUpdate(FALSE);
+  g.Redraw();
+}
+
 void CutTab::FillCutMethodGrid() {
   if (!m_cutMethodGrid.m_hWnd) return;
   std::vector<mvcOperationInfo> methods;
@@ -242,27 +257,13 @@ void CutTab::FillCutMethodGrid() {
     if (auto reader = m_pTemplate->GetOperations(kCutTypes))
       while (auto method = reader->GetNext()) methods.push_back(*method);
   const int32_t defaultCut = m_pTemplate ? m_pTemplate->GetDefaultOperation(kDefaultCut) : 0;
-  m_loadedMethods.clear();
   auto& g = m_cutMethodGrid;
-  g.ForgetCloseUp();
-  g.LockUpdate(TRUE);
-  g.SetRowCount(g.GetFirstDataRow() - 1);
-  for (const mvcOperationInfo& method : methods) {
-    const ROWCOL row = g.GetRowCount() + 1;
-    g.SetRowCount(row);
-    g.SetRowHeight(row, row, mvcScaleX(kCutEntryRowHeight));
-    g.SetCellDBId(row, 0, mteAttGridIdDB, method.id);
-    g.SetRadioCell(row, 1, method.id == defaultCut && defaultCut != 0 ? CString(u" ") : CString());
-    g.SetEditCell(row, 2, method.name);
-    g.SetControlCell(row, 3, kCutMethodCmbId, GetCutTypeText(method.type), FALSE);
-    CString cost;
-    cost.Format(u"%.9f", method.setup_cost);
-    g.SetNumberCell4(row, 4, cost);
-    m_loadedMethods[method.id] = method;
-  }
-  g.AppendEntryRow();
-  g.LockUpdate(FALSE);
-  g.Redraw();
+  FillCutMethodRows(g, methods, defaultCut, m_loadedMethods, [this](int32_t type) { return GetCutTypeText(type); },
+                    [&](ROWCOL row, const mvcOperationInfo& method) {
+                      CString cost;
+                      cost.Format(u"%.9f", method.setup_cost);
+                      g.SetNumberCell4(row, 4, cost);
+                    });
 }
 
 void CutTab::FillCutMethodTimeGrid() {
@@ -272,31 +273,19 @@ void CutTab::FillCutMethodTimeGrid() {
     if (auto reader = m_pTemplate->GetOperationMachines(kCutTypes))
       while (auto method = reader->GetNext()) methods.push_back(*method);
   const int32_t defaultCut = m_pTemplate ? m_pTemplate->GetDefaultOperation(kDefaultCut) : 0;
-  m_loadedMachines.clear();
   auto& g = m_cutMethodTimeGrid;
-  g.ForgetCloseUp();
-  g.LockUpdate(TRUE);
-  g.SetRowCount(g.GetFirstDataRow() - 1);
-  for (const mvcMachineInfo& method : methods) {
-    const ROWCOL row = g.GetRowCount() + 1;
-    g.SetRowCount(row);
-    g.SetRowHeight(row, row, mvcScaleX(kCutEntryRowHeight));
-    g.SetCellDBId(row, 0, mteAttGridIdDB, method.id);
-    g.SetRadioCell(row, 1, method.id == defaultCut && defaultCut != 0 ? CString(u" ") : CString());
-    g.SetEditCell(row, 2, method.name);
-    g.SetControlCell(row, 3, kCutMethodCmbId, GetCutTypeText(method.type), FALSE);
-    const double values[] = {method.machine_cost, method.labor_cost, method.setup_time};
-    for (ROWCOL col = 4; col <= 6; ++col) {
-      CString text;
-      text.Format(u"%.9f", values[col - 4]);
-      g.SetNumberCellColored(row, col, mvuDecimalText::Display(text, m_separator, 4), 4, RGB(255, 255, 255));
-    }
-    g.SetControlCell(row, 7, kSetupDistributionCmbId, DistributionText(method.setup_distribution), FALSE);
-    m_loadedMachines[method.id] = method;
-  }
-  g.AppendEntryRow();
-  g.LockUpdate(FALSE);
-  g.Redraw();
+  FillCutMethodRows(g, methods, defaultCut, m_loadedMachines, [this](int32_t type) { return GetCutTypeText(type); },
+                    [&](ROWCOL row, const mvcMachineInfo& method) {
+                      const double values[] = {method.machine_cost, method.labor_cost, method.setup_time};
+                      for (ROWCOL col = 4; col <= 6; ++col) {
+                        CString text;
+                        text.Format(u"%.9f", values[col - 4]);
+                        g.SetNumberCellColored(row, col, mvuDecimalText::Display(text, m_separator, 4), 4,
+                                               RGB(255, 255, 255));
+                      }
+                      g.SetControlCell(row, 7, kSetupDistributionCmbId, DistributionText(method.setup_distribution),
+                                       FALSE);
+                    });
 }
 
 void CutTab::FillMainGrid() {

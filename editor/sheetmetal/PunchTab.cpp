@@ -91,19 +91,9 @@ void PunchTab::Subscribe(bool on) {
     else
       event -= handler;
   };
-  apply(c.GeneralComboChanged, std::make_pair(this, &PunchTab::FillClassList));
-  apply(c.UserNameComboChanged, std::make_pair(this, &PunchTab::FillMaterialList));
-  apply(c.ThicknessComboChanged, std::make_pair(this, &PunchTab::FillThicknessList));
-  apply(c.OperationComboChanged, std::make_pair(this, &PunchTab::FillOperationList));
+  SubscribeCostGrid(on, true);
   apply(c.CommandReceived, std::make_pair(this, &PunchTab::OnGridCommand));
-  apply(c.RowRemoving, std::make_pair(this, &PunchTab::OnCostRowRemoved));
-  apply(c.RowChanged, std::make_pair(this, &PunchTab::OnCostRowChanged));
-  apply(c.UndoRequested, std::make_pair(this, &PunchTab::OnUndo));
   apply(c.ValidateCell, std::make_pair(this, &PunchTab::OnValidateCostCell));
-  apply(c.EndEditing, std::make_pair(this, &PunchTab::OnEndEditing));
-  apply(c.PasteBlockRequested, std::make_pair(this, &PunchTab::OnPasteCsv));
-  apply(c.PasteValueRequested, std::make_pair(this, &PunchTab::OnPasteText));
-  apply(c.RowsDeleted, std::make_pair(this, &PunchTab::OnCostRowsDeleted));
   apply(t.DistributionComboChanged, std::make_pair(this, &PunchTab::FillDistributionList));
   apply(t.RowChanged, std::make_pair(this, &PunchTab::StoreToolRow));
   apply(t.RowRemoving, std::make_pair(this, &PunchTab::OnToolRowRemoved));

@@ -56,6 +56,28 @@ void mteSheetMetalCostTab::CreateFilterBar() {
   }
 }
 
+void mteSheetMetalCostTab::SubscribeCostGrid(bool on, bool edits) {
+  mteSheetMetalCostMainGrid& c = CostGrid();
+  auto apply = [on](auto& event, auto handler) {
+    if (on)
+      event += handler;
+    else
+      event -= handler;
+  };
+  apply(c.GeneralComboChanged, std::make_pair(this, &mteSheetMetalCostTab::FillClassList));
+  apply(c.UserNameComboChanged, std::make_pair(this, &mteSheetMetalCostTab::FillMaterialList));
+  apply(c.ThicknessComboChanged, std::make_pair(this, &mteSheetMetalCostTab::FillThicknessList));
+  apply(c.OperationComboChanged, std::make_pair(this, &mteSheetMetalCostTab::FillOperationList));
+  apply(c.EndEditing, std::make_pair(this, &mteSheetMetalCostTab::OnEndEditing));
+  if (!edits) return;
+  apply(c.RowChanged, std::make_pair(this, &mteSheetMetalCostTab::OnCostRowChanged));
+  apply(c.RowRemoving, std::make_pair(this, &mteSheetMetalCostTab::OnCostRowRemoved));
+  apply(c.RowsDeleted, std::make_pair(this, &mteSheetMetalCostTab::OnCostRowsDeleted));
+  apply(c.UndoRequested, std::make_pair(this, &mteSheetMetalCostTab::OnUndo));
+  apply(c.PasteBlockRequested, std::make_pair(this, &mteSheetMetalCostTab::OnPasteCsv));
+  apply(c.PasteValueRequested, std::make_pair(this, &mteSheetMetalCostTab::OnPasteText));
+}
+
 mteFilterCombobox* mteSheetMetalCostTab::GetFilter(int filterId) const {
   if (!HasFilters()) return nullptr;
   return m_filterBar.GetFilterCombo(static_cast<unsigned>(filterId));

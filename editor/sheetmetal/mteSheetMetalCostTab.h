@@ -114,6 +114,9 @@ class mteSheetMetalCostTab : public mteCostingTab {
   // --- Windows ---
   // Attaches the filter bar to the cost grid and creates its four combos.
   void CreateFilterBar();
+  // Binds the cost grid's key lists and end of edit to the skeleton, and with `edits` its stores, deletions,
+  // pastes and undo.
+  void SubscribeCostGrid(bool on, bool edits);
   void Layout();
   template <class Entries>
   void LoadTextMap(const Entries& entries, std::map<int32_t, CString>& texts, std::map<CString, int32_t>& ids);
