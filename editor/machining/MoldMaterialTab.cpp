@@ -169,23 +169,14 @@ BOOL MoldMaterialTab::OnInitDialog() {
   m_pPanel->FirstButtonClicked += std::make_pair(this, &MoldMaterialTab::OnExportMaterials);
   m_pPanel->ThirdEvent += std::make_pair(this, &MoldMaterialTab::OnUpdateCostsFromSheet);
   m_pPanel->SecondButtonClicked += std::make_pair(this, &MoldMaterialTab::OnImportMaterials);
-  if (m_grid.SubclassDlgItem(GridItemId(), this)) {
-    m_grid.Initialize();
-    // The combos keep copies of the events taken in SetupGrid: subscribe first.
-    Subscribe(true);
-    // Left subscribed until the page goes: the filter may still be applied while the window closes.
-    m_grid.MaterialFilterApplied += std::make_pair(this, &MoldMaterialTab::OnMaterialFilterApplied);
-    m_grid.ApplyGridSettings();
-    m_grid.SetupGrid();
-    m_grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_grid);
-  }
-  m_filterBar.SetGrid(&m_grid);
-  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
-  if (m_filterBar.Create(this)) {
-    m_filterBar.FilterChanged += std::make_pair(this, &MoldMaterialTab::OnFilterChanged);
-    m_filterBar.ShowWindow(SW_SHOW);
-  }
+  AttachGridAndFilterBar(
+      m_grid, GridItemId(), m_filterBar,
+      [this] {
+        Subscribe(true);
+        // Left subscribed until the page goes: the filter may still be applied while the window closes.
+        m_grid.MaterialFilterApplied += std::make_pair(this, &MoldMaterialTab::OnMaterialFilterApplied);
+      },
+      [this] { m_filterBar.FilterChanged += std::make_pair(this, &MoldMaterialTab::OnFilterChanged); });
   CreateFilterCombos();
   ModifyStyle(0, WS_CLIPCHILDREN);
   return TRUE;
@@ -512,22 +503,9 @@ void MoldMaterialTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
       return;
     case mteCellVerdict::UserName: {
       const auto record = GetRowRecord(row);
-      const bool ownName = record && live == record->userName;
-      bool taken = false;
-      if (!ownName && m_pTemplate &&
-          !RunGuarded(row, [&] {
-            const auto materialId = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kMaterialFilter)));
-            taken = m_pTemplate->CustomMaterialOfTypeExists(materialId, live, m_kind.bodyKind);
-          })) {
-        m_grid.EndEditWithMessage(FALSE, &shown, 0);
-        m_grid.SetCellAccepted(FALSE);
+      if (!AcceptCustomMaterialName(m_grid, row, live, record && live == record->userName,
+                                    GetFilterCombo(kMaterialFilter), m_kind.bodyKind, false))
         return;
-      }
-      if (taken) {
-        m_grid.EndEditWithMessage(IsActive(), &shown, kTextNameTaken);
-        m_grid.SetCellAccepted(FALSE);
-        return;
-      }
       // The end of the edit reads the row from its cells: the accepted name is in the cell by then.
       m_grid.SetEditCellText(row, column, live);
       break;

@@ -5,7 +5,9 @@
 
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
+#include "grid/mteFilterBar.h"
 #include "grid/mteFiltersGrid.h"
+#include "grid/mteGridBase.h"
 #include "machining/MachiningDocumentPages.h"
 #include "mvcMessageBox.h"
 #include "mvuDecimalText.h"
@@ -167,5 +169,45 @@ void mteMachiningTab::FillMaterialComboFor(mteFilterCombobox* pCombo, mteFilterC
 }
 
 DWORD_PTR mteMachiningTab::GetComboSelectedData(mteFilterCombobox* pCombo) { return mtePageTexts::SelectedData(pCombo); }
+
+bool mteMachiningTab::AcceptCustomMaterialName(mteGridBase& grid, ROWCOL row, const CString& name, bool ownName,
+                                               mteFilterCombobox* materialFilter, int32_t bodyKind,
+                                               bool keepsRowEdited) {
+  constexpr UINT kTextCustomNameTaken = 4312;
+  BOOL shown = FALSE;
+  bool taken = false;
+  if (!ownName && m_pTemplate && !RunGuarded(row, [&] {
+        const auto materialId = static_cast<int32_t>(GetComboSelectedData(materialFilter));
+        taken = m_pTemplate->CustomMaterialOfTypeExists(materialId, name, bodyKind);
+      })) {
+    grid.EndEditWithMessage(FALSE, &shown, 0);
+    grid.SetCellAccepted(FALSE);
+    return false;
+  }
+  if (!taken) return true;
+  grid.EndEditWithMessage(IsActive(), &shown, kTextCustomNameTaken);
+  if (keepsRowEdited) grid.SetEditedRow(row);
+  grid.SetCellAccepted(FALSE);
+  return false;
+}
+
+void mteMachiningTab::AttachGridAndFilterBar(mteFiltersGrid& grid, UINT itemId, mteFilterBar& bar,
+                                             const std::function<void()>& subscribe,
+                                             const std::function<void()>& subscribeFilters) {
+  if (grid.SubclassDlgItem(itemId, this)) {
+    grid.Initialize();
+    subscribe();
+    grid.ApplyGridSettings();
+    grid.SetupGrid();
+    grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    m_grids.push_back(&grid);
+  }
+  bar.SetGrid(&grid);
+  bar.SetContext(m_pTemplate, m_hLanguageResources);
+  if (bar.Create(this)) {
+    subscribeFilters();
+    bar.ShowWindow(SW_SHOW);
+  }
+}
 
 }  // namespace Weldment

@@ -96,31 +96,24 @@ void BendTab::SubscribeMethodGrids(bool on) {
     else
       event -= handler;
   };
-  auto& b = m_bendMethodGrid;
-  auto& h = m_hemMethodGrid;
-  apply(b.RowCommitted, std::make_pair(this, &BendTab::StoreBendMethodRow));
-  apply(h.RowCommitted, std::make_pair(this, &BendTab::StoreHemMethodRow));
-  apply(b.NameCommitted, std::make_pair(this, &BendTab::OnBendMethodNameChanged));
-  apply(h.NameCommitted, std::make_pair(this, &BendTab::OnHemMethodNameChanged));
-  apply(b.ValueCommitted, std::make_pair(this, &BendTab::OnBendSetupCostChanged));
-  apply(h.ValueCommitted, std::make_pair(this, &BendTab::OnHemSetupCostChanged));
-  apply(b.RowRemoving, std::make_pair(this, &BendTab::OnBendMethodRowDeleting));
-  apply(h.RowRemoving, std::make_pair(this, &BendTab::OnHemMethodRowDeleting));
-  apply(b.RowsDeleted, std::make_pair(this, &BendTab::OnMethodRowsDeleted));
-  apply(h.RowsDeleted, std::make_pair(this, &BendTab::OnMethodRowsDeleted));
-  apply(b.DefaultChosen, std::make_pair(this, &BendTab::OnDefaultBendChosen));
-  apply(h.DefaultChosen, std::make_pair(this, &BendTab::OnDefaultHemChosen));
-  apply(b.UndoRequested, std::make_pair(this, &BendTab::OnUndo));
-  apply(h.UndoRequested, std::make_pair(this, &BendTab::OnUndo));
-  apply(b.ValidateCell, std::make_pair(this, &BendTab::ValidateBendMethodCell));
-  apply(h.ValidateCell, std::make_pair(this, &BendTab::ValidateHemMethodCell));
-  apply(b.DistributionComboChanged, std::make_pair(this, &BendTab::FillBendDistributionChoices));
-  apply(h.DistributionComboChanged, std::make_pair(this, &BendTab::FillHemDistributionChoices));
-  apply(b.PasteStarted, std::make_pair(this, &BendTab::OnMethodPasteStarted));
-  apply(h.PasteStarted, std::make_pair(this, &BendTab::OnMethodPasteStarted));
-  apply(b.PasteFinished, std::make_pair(this, &BendTab::OnMethodPasteFinished));
-  apply(h.PasteFinished, std::make_pair(this, &BendTab::OnMethodPasteFinished));
-  apply(m_filterBar.FilterChanged, std::make_pair(this, &BendTab::OnFilterChanged));
+  // The bend and hem grids bind the same events, each to its own twin of the handlers.
+  auto bindMethods = [&](auto& grid, auto store, auto rename, auto setupCost, auto removing, auto chosen,
+                         auto validate, auto distributions) {
+    SubscribeMethodGrid(on, grid);
+    apply(grid.RowCommitted, std::make_pair(this, store));
+    apply(grid.NameCommitted, std::make_pair(this, rename));
+    apply(grid.ValueCommitted, std::make_pair(this, setupCost));
+    apply(grid.RowRemoving, std::make_pair(this, removing));
+    apply(grid.DefaultChosen, std::make_pair(this, chosen));
+    apply(grid.ValidateCell, std::make_pair(this, validate));
+    apply(grid.DistributionComboChanged, std::make_pair(this, distributions));
+  };
+  bindMethods(m_bendMethodGrid, &BendTab::StoreBendMethodRow, &BendTab::OnBendMethodNameChanged,
+              &BendTab::OnBendSetupCostChanged, &BendTab::OnBendMethodRowDeleting, &BendTab::OnDefaultBendChosen,
+              &BendTab::ValidateBendMethodCell, &BendTab::FillBendDistributionChoices);
+  bindMethods(m_hemMethodGrid, &BendTab::StoreHemMethodRow, &BendTab::OnHemMethodNameChanged,
+              &BendTab::OnHemSetupCostChanged, &BendTab::OnHemMethodRowDeleting, &BendTab::OnDefaultHemChosen,
+              &BendTab::ValidateHemMethodCell, &BendTab::FillHemDistributionChoices);
   m_methodsSubscribed = on;
 }
 
@@ -128,11 +121,7 @@ BOOL BendTab::OnInitDialog() {
   mteCostingTab::OnInitDialog();
   LoadTextMap(kBendDistributions, m_bendDistributionTexts, m_bendDistributionIds);
   LoadTextMap(kHemDistributions, m_hemDistributionTexts, m_hemDistributionIds);
-  if (!m_mainGrid.SubclassDlgItem(kMainGridId, this)) return TRUE;
-  m_mainGrid.Initialize();
-  // The combos keep copies of the events taken in SetupGrid: subscribe first.
-  SubscribeMainGrid(true);
-  SubscribeMethodGrids(true);
+  if (!AttachCostGrid(kMainGridId)) return TRUE;
   for (mteSheetMetalMethodGrid* grid : {static_cast<mteSheetMetalMethodGrid*>(&m_bendMethodGrid),
                                         static_cast<mteSheetMetalMethodGrid*>(&m_hemMethodGrid)}) {
     if (!grid->SubclassDlgItem(grid == &m_bendMethodGrid ? kBendGridId : kHemGridId, this)) continue;

@@ -100,29 +100,22 @@ void CutTab::Subscribe(bool on) {
   apply(c.ValidateCell, std::make_pair(this, &CutTab::OnValidateCostCell));
   apply(c.CopyAsRequested, std::make_pair(this, &CutTab::OnCopyAsRequested));
   apply(c.ModifyRequested, std::make_pair(this, &CutTab::OnModifyRequested));
+  SubscribeMethodGrid(on, m);
+  SubscribeMethodGrid(on, t);
   apply(m.CutMethodComboChanged, std::make_pair(this, &CutTab::FillCutTypeList));
   apply(m.CutMethodChosen, std::make_pair(this, &CutTab::CheckCutMethodEntryRow));
   apply(m.RowCommitted, std::make_pair(this, &CutTab::StoreCutMethodRow));
   apply(m.ValuesPasted, std::make_pair(this, &CutTab::StoreCutMethodRow));
   apply(m.DefaultChosen, std::make_pair(this, &CutTab::OnDefaultMethodChosen));
   apply(m.RowRemoving, std::make_pair(this, &CutTab::OnMethodRowRemoved));
-  apply(m.RowsDeleted, std::make_pair(this, &CutTab::OnMethodRowsDeleted));
-  apply(m.UndoRequested, std::make_pair(this, &CutTab::OnUndo));
   apply(m.ValidateCell, std::make_pair(this, &CutTab::OnValidateMethodCell));
-  apply(m.PasteStarted, std::make_pair(this, &CutTab::OnMethodPasteStarted));
-  apply(m.PasteFinished, std::make_pair(this, &CutTab::OnMethodPasteFinished));
-  apply(t.PasteStarted, std::make_pair(this, &CutTab::OnMethodPasteStarted));
-  apply(t.PasteFinished, std::make_pair(this, &CutTab::OnMethodPasteFinished));
   apply(t.CutMethodComboChanged, std::make_pair(this, &CutTab::FillCutTypeList));
   apply(t.DistributionComboChanged, std::make_pair(this, &CutTab::FillDistributionList));
   apply(t.ListChosen, std::make_pair(this, &CutTab::CheckCutMethodTimeEntryRow));
   apply(t.RowCommitted, std::make_pair(this, &CutTab::StoreCutMethodTimeRow));
   apply(t.DefaultChosen, std::make_pair(this, &CutTab::OnDefaultMethodChosen));
   apply(t.RowRemoving, std::make_pair(this, &CutTab::OnMethodRowRemoved));
-  apply(t.RowsDeleted, std::make_pair(this, &CutTab::OnMethodRowsDeleted));
-  apply(t.UndoRequested, std::make_pair(this, &CutTab::OnUndo));
   apply(t.ValidateCell, std::make_pair(this, &CutTab::OnValidateMethodTimeCell));
-  apply(m_filterBar.FilterChanged, std::make_pair(this, &CutTab::OnFilterChanged));
   m_subscribed = on;
 }
 
@@ -130,10 +123,7 @@ BOOL CutTab::OnInitDialog() {
   mteCostingTab::OnInitDialog();
   LoadTextMap(kCutTypeNames, m_cutTypeTexts, m_cutTypeIds);
   LoadTextMap(kCutDistributions, m_distributionTexts, m_distributionValues);
-  if (!m_mainGrid.SubclassDlgItem(kCostGridId, this)) return TRUE;
-  m_mainGrid.Initialize();
-  // The combos keep copies of the events taken in SetupGrid: subscribe first.
-  Subscribe(true);
+  if (!AttachCostGrid(kCostGridId)) return TRUE;
   CreateFilterBar();
   if (m_cutMethodGrid.SubclassDlgItem(kMethodGridId, this)) {
     m_cutMethodGrid.Initialize();

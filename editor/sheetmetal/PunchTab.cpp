@@ -94,23 +94,18 @@ void PunchTab::Subscribe(bool on) {
   SubscribeCostGrid(on, true);
   apply(c.CommandReceived, std::make_pair(this, &PunchTab::OnGridCommand));
   apply(c.ValidateCell, std::make_pair(this, &PunchTab::OnValidateCostCell));
+  SubscribeMethodGrid(on, t);
   apply(t.DistributionComboChanged, std::make_pair(this, &PunchTab::FillDistributionList));
   apply(t.RowChanged, std::make_pair(this, &PunchTab::StoreToolRow));
   apply(t.RowRemoving, std::make_pair(this, &PunchTab::OnToolRowRemoved));
-  apply(t.RowsDeleted, std::make_pair(this, &PunchTab::OnMethodRowsDeleted));
-  apply(t.UndoRequested, std::make_pair(this, &PunchTab::OnUndo));
   apply(t.ValidateCell, std::make_pair(this, &PunchTab::OnValidateToolCell));
-  apply(m_filterBar.FilterChanged, std::make_pair(this, &PunchTab::OnFilterChanged));
   m_subscribed = on;
 }
 
 BOOL PunchTab::OnInitDialog() {
   mteCostingTab::OnInitDialog();
   LoadTextMap(kDistributions, m_distributionTexts, m_distributionValues);
-  if (!m_mainGrid.SubclassDlgItem(kCostGridId, this)) return TRUE;
-  m_mainGrid.Initialize();
-  // The combos keep copies of the events taken in SetupGrid: subscribe first.
-  Subscribe(true);
+  if (!AttachCostGrid(kCostGridId)) return TRUE;
   CreateFilterBar();
   if (!m_toolGrid.SubclassDlgItem(kToolGridId, this)) return TRUE;
   m_toolGrid.Initialize();

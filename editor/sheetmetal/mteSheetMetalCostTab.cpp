@@ -76,6 +76,14 @@ void mteSheetMetalCostTab::SubscribeCostGrid(bool on, bool edits) {
   apply(c.UndoRequested, std::make_pair(this, &mteSheetMetalCostTab::OnUndo));
   apply(c.PasteBlockRequested, std::make_pair(this, &mteSheetMetalCostTab::OnPasteCsv));
   apply(c.PasteValueRequested, std::make_pair(this, &mteSheetMetalCostTab::OnPasteText));
+  apply(m_filterBar.FilterChanged, std::make_pair(this, &mteSheetMetalCostTab::OnFilterChanged));
+}
+
+bool mteSheetMetalCostTab::AttachCostGrid(UINT itemId) {
+  if (!CostGrid().SubclassDlgItem(itemId, this)) return false;
+  CostGrid().Initialize();
+  Subscribe(true);
+  return true;
 }
 
 mteFilterCombobox* mteSheetMetalCostTab::GetFilter(int filterId) const {

@@ -112,11 +112,17 @@ class mteSheetMetalCostTab : public mteCostingTab {
   virtual CString FormatThickness(const CString& storedValue) const;
 
   // --- Windows ---
+  // The cost grid on its dialog item, subscribed before its set-up (the combos keep copies of the events taken
+  // in SetupGrid). False when the item is missing.
+  bool AttachCostGrid(UINT itemId);
   // Attaches the filter bar to the cost grid and creates its four combos.
   void CreateFilterBar();
   // Binds the cost grid's key lists and end of edit to the skeleton, and with `edits` its stores, deletions,
-  // pastes and undo.
+  // pastes, undo and the filters.
   void SubscribeCostGrid(bool on, bool edits);
+  // Binds a method grid's deletions and undo, and its paste frame where it has one, to the skeleton.
+  template <class Grid>
+  void SubscribeMethodGrid(bool on, Grid& grid);
   void Layout();
   template <class Entries>
   void LoadTextMap(const Entries& entries, std::map<int32_t, CString>& texts, std::map<CString, int32_t>& ids);
@@ -232,6 +238,22 @@ void mteSheetMetalCostTab::LoadTextMap(const Entries& entries, std::map<int32_t,
   for (const auto& [value, textId] : entries) {
     texts[value] = LoadText(textId);
     ids[texts[value]] = value;
+  }
+}
+
+template <class Grid>
+void mteSheetMetalCostTab::SubscribeMethodGrid(bool on, Grid& grid) {
+  auto apply = [on](auto& event, auto handler) {
+    if (on)
+      event += handler;
+    else
+      event -= handler;
+  };
+  apply(grid.RowsDeleted, std::make_pair(this, &mteSheetMetalCostTab::OnMethodRowsDeleted));
+  apply(grid.UndoRequested, std::make_pair(this, &mteSheetMetalCostTab::OnUndo));
+  if constexpr (requires { grid.PasteStarted; }) {
+    apply(grid.PasteStarted, std::make_pair(this, &mteSheetMetalCostTab::OnMethodPasteStarted));
+    apply(grid.PasteFinished, std::make_pair(this, &mteSheetMetalCostTab::OnMethodPasteFinished));
   }
 }
 
