@@ -228,47 +228,12 @@ mteFilterCombobox* MoldMaterialTab::GetFilterCombo(int filterId) const {
 }
 
 void MoldMaterialTab::FillClassFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kClassFilter);
-  if (!combo || !m_pTemplate) return;
-  combo->ResetContent();
-  combo->InsertString(0, LoadText(kTextNoFilter));
-  combo->SetItemData(0, 0);
-  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
-  for (const auto& [id, name] : mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(m_kind.bodyKind))) {
-    CString text = name;
-    if (MaterialClassInterface* found = manager ? manager->FindClass(name) : nullptr) text = found->GetDisplayName();
-    if (combo->FindStringExact(-1, text) >= 0) continue;
-    const int index = combo->AddString(text);
-    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
-  }
-  combo->SelectRememberedData();
+  FillCustomClassFilter(GetFilterCombo(kClassFilter), m_kind.bodyKind, LoadText(kTextNoFilter));
 }
 
 void MoldMaterialTab::RefillMaterialFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kMaterialFilter);
-  if (!combo) return;
-  combo->ResetContent();
-  combo->InsertString(0, LoadText(kTextNoFilter));
-  combo->SetItemData(0, 0);
-  mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
-  std::vector<int> classIds;
-  if (const auto classId = static_cast<int>(GetComboSelectedData(classes)); classId != 0) classIds.push_back(classId);
-  else if (classes)
-    for (int i = 1; i < classes->GetCount(); ++i) classIds.push_back(static_cast<int>(classes->GetItemData(i)));
-  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
-  if (m_pTemplate) {
-    for (int classId : classIds) {
-      for (const auto& [id, name] :
-           mtePageTexts::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(classId, m_kind.bodyKind))) {
-        CString text = name;
-        if (MaterialInterface* found = manager ? manager->FindMaterialByName(name) : nullptr) text = found->GetLocalName();
-        if (combo->FindStringExact(-1, text) >= 0) continue;
-        const int index = combo->AddString(text);
-        if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
-      }
-    }
-  }
-  combo->SelectRememberedData();
+  FillCustomMaterialFilter(GetFilterCombo(kMaterialFilter), GetFilterCombo(kClassFilter), m_kind.bodyKind,
+                           LoadText(kTextNoFilter));
 }
 
 void MoldMaterialTab::RefillClassFilter() {

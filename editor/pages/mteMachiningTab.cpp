@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "MaterialManagerInterface.h"
+
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
 #include "grid/mteFilterBar.h"
@@ -208,6 +210,48 @@ void mteMachiningTab::AttachGridAndFilterBar(mteFiltersGrid& grid, UINT itemId, 
     subscribeFilters();
     bar.ShowWindow(SW_SHOW);
   }
+}
+
+void mteMachiningTab::FillCustomClassFilter(mteFilterCombobox* combo, int32_t bodyKind, const CString& noFilterText) {
+  if (!combo || !m_pTemplate) return;
+  combo->ResetContent();
+  combo->InsertString(0, noFilterText);
+  combo->SetItemData(0, 0);
+  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+  for (const auto& [id, name] : mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(bodyKind))) {
+    CString text = name;
+    if (MaterialClassInterface* found = manager ? manager->FindClass(name) : nullptr) text = found->GetDisplayName();
+    if (combo->FindStringExact(-1, text) >= 0) continue;
+    const int index = combo->AddString(text);
+    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
+  }
+  combo->SelectRememberedData();
+}
+
+void mteMachiningTab::FillCustomMaterialFilter(mteFilterCombobox* combo, mteFilterCombobox* classes, int32_t bodyKind,
+                                               const CString& noFilterText) {
+  if (!combo) return;
+  combo->ResetContent();
+  combo->InsertString(0, noFilterText);
+  combo->SetItemData(0, 0);
+  std::vector<int> classIds;
+  if (const auto classId = static_cast<int>(GetComboSelectedData(classes)); classId != 0) classIds.push_back(classId);
+  else if (classes)
+    for (int i = 1; i < classes->GetCount(); ++i) classIds.push_back(static_cast<int>(classes->GetItemData(i)));
+  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+  if (m_pTemplate) {
+    for (int classId : classIds) {
+      for (const auto& [id, name] :
+           mtePageTexts::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(classId, bodyKind))) {
+        CString text = name;
+        if (MaterialInterface* found = manager ? manager->FindMaterialByName(name) : nullptr) text = found->GetLocalName();
+        if (combo->FindStringExact(-1, text) >= 0) continue;
+        const int index = combo->AddString(text);
+        if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
+      }
+    }
+  }
+  combo->SelectRememberedData();
 }
 
 }  // namespace Weldment

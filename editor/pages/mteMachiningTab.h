@@ -87,6 +87,14 @@ class mteMachiningTab : public mteTabBase {
   void AttachGridAndFilterBar(mteFiltersGrid& grid, UINT itemId, mteFilterBar& bar, const std::function<void()>& subscribe,
                               const std::function<void()>& subscribeFilters);
 
+  // The class filter of a custom-material page: "no filter", then the template's classes of the body kind by
+  // display name, each text once; the remembered choice shown.
+  void FillCustomClassFilter(mteFilterCombobox* combo, int32_t bodyKind, const CString& noFilterText);
+  // Its material filter: "no filter", then the materials of the body kind in the chosen class, or in every
+  // class the class filter lists, by local name, each text once; the remembered choice shown.
+  void FillCustomMaterialFilter(mteFilterCombobox* combo, mteFilterCombobox* classes, int32_t bodyKind,
+                                const CString& noFilterText);
+
   // --- Text tables ---
   void InitOperationTypeTexts();
   void InitOperationTypeIds();
