@@ -169,23 +169,14 @@ BOOL MoldMaterialTab::OnInitDialog() {
   m_pPanel->FirstButtonClicked += std::make_pair(this, &MoldMaterialTab::OnExportMaterials);
   m_pPanel->ThirdEvent += std::make_pair(this, &MoldMaterialTab::OnUpdateCostsFromSheet);
   m_pPanel->SecondButtonClicked += std::make_pair(this, &MoldMaterialTab::OnImportMaterials);
-  if (m_grid.SubclassDlgItem(GridItemId(), this)) {
-    m_grid.Initialize();
-    // The combos keep copies of the events taken in SetupGrid: subscribe first.
-    Subscribe(true);
-    // Left subscribed until the page goes: the filter may still be applied while the window closes.
-    m_grid.MaterialFilterApplied += std::make_pair(this, &MoldMaterialTab::OnMaterialFilterApplied);
-    m_grid.ApplyGridSettings();
-    m_grid.SetupGrid();
-    m_grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_grid);
-  }
-  m_filterBar.SetGrid(&m_grid);
-  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
-  if (m_filterBar.Create(this)) {
-    m_filterBar.FilterChanged += std::make_pair(this, &MoldMaterialTab::OnFilterChanged);
-    m_filterBar.ShowWindow(SW_SHOW);
-  }
+  AttachGridAndFilterBar(
+      m_grid, GridItemId(), m_filterBar,
+      [this] {
+        Subscribe(true);
+        // Left subscribed until the page goes: the filter may still be applied while the window closes.
+        m_grid.MaterialFilterApplied += std::make_pair(this, &MoldMaterialTab::OnMaterialFilterApplied);
+      },
+      [this] { m_filterBar.FilterChanged += std::make_pair(this, &MoldMaterialTab::OnFilterChanged); });
   CreateFilterCombos();
   ModifyStyle(0, WS_CLIPCHILDREN);
   return TRUE;
@@ -237,47 +228,12 @@ mteFilterCombobox* MoldMaterialTab::GetFilterCombo(int filterId) const {
 }
 
 void MoldMaterialTab::FillClassFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kClassFilter);
-  if (!combo || !m_pTemplate) return;
-  combo->ResetContent();
-  combo->InsertString(0, LoadText(kTextNoFilter));
-  combo->SetItemData(0, 0);
-  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
-  for (const auto& [id, name] : mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(m_kind.bodyKind))) {
-    CString text = name;
-    if (MaterialClassInterface* found = manager ? manager->FindClass(name) : nullptr) text = found->GetDisplayName();
-    if (combo->FindStringExact(-1, text) >= 0) continue;
-    const int index = combo->AddString(text);
-    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
-  }
-  combo->SelectRememberedData();
+  FillCustomClassFilter(GetFilterCombo(kClassFilter), m_kind.bodyKind, LoadText(kTextNoFilter));
 }
 
 void MoldMaterialTab::RefillMaterialFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kMaterialFilter);
-  if (!combo) return;
-  combo->ResetContent();
-  combo->InsertString(0, LoadText(kTextNoFilter));
-  combo->SetItemData(0, 0);
-  mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
-  std::vector<int> classIds;
-  if (const auto classId = static_cast<int>(GetComboSelectedData(classes)); classId != 0) classIds.push_back(classId);
-  else if (classes)
-    for (int i = 1; i < classes->GetCount(); ++i) classIds.push_back(static_cast<int>(classes->GetItemData(i)));
-  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
-  if (m_pTemplate) {
-    for (int classId : classIds) {
-      for (const auto& [id, name] :
-           mtePageTexts::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(classId, m_kind.bodyKind))) {
-        CString text = name;
-        if (MaterialInterface* found = manager ? manager->FindMaterialByName(name) : nullptr) text = found->GetLocalName();
-        if (combo->FindStringExact(-1, text) >= 0) continue;
-        const int index = combo->AddString(text);
-        if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
-      }
-    }
-  }
-  combo->SelectRememberedData();
+  FillCustomMaterialFilter(GetFilterCombo(kMaterialFilter), GetFilterCombo(kClassFilter), m_kind.bodyKind,
+                           LoadText(kTextNoFilter));
 }
 
 void MoldMaterialTab::RefillClassFilter() {
@@ -512,22 +468,9 @@ void MoldMaterialTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
       return;
     case mteCellVerdict::UserName: {
       const auto record = GetRowRecord(row);
-      const bool ownName = record && live == record->userName;
-      bool taken = false;
-      if (!ownName && m_pTemplate &&
-          !RunGuarded(row, [&] {
-            const auto materialId = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kMaterialFilter)));
-            taken = m_pTemplate->CustomMaterialOfTypeExists(materialId, live, m_kind.bodyKind);
-          })) {
-        m_grid.EndEditWithMessage(FALSE, &shown, 0);
-        m_grid.SetCellAccepted(FALSE);
+      if (!AcceptCustomMaterialName(m_grid, row, live, record && live == record->userName,
+                                    GetFilterCombo(kMaterialFilter), m_kind.bodyKind, false))
         return;
-      }
-      if (taken) {
-        m_grid.EndEditWithMessage(IsActive(), &shown, kTextNameTaken);
-        m_grid.SetCellAccepted(FALSE);
-        return;
-      }
       // The end of the edit reads the row from its cells: the accepted name is in the cell by then.
       m_grid.SetEditCellText(row, column, live);
       break;

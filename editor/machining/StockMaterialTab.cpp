@@ -150,21 +150,9 @@ BOOL StockMaterialTab::OnInitDialog() {
   if (m_pPanel->CreateStrip(this)) m_pPanel->ShowWindow(SW_SHOW);
   m_pPanel->FirstButtonClicked += std::make_pair(this, &StockMaterialTab::OnExportClicked);
   m_pPanel->SecondButtonClicked += std::make_pair(this, &StockMaterialTab::OnUpdateClicked);
-  if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
-    m_mainGrid.Initialize();
-    // The combos keep copies of the events taken in SetupGrid: subscribe first.
-    Subscribe(true);
-    m_mainGrid.ApplyGridSettings();
-    m_mainGrid.SetupGrid();
-    m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_mainGrid);
-  }
-  m_filterBar.SetGrid(&m_mainGrid);
-  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
-  if (m_filterBar.Create(this)) {
-    m_filterBar.FilterChanged += std::make_pair(this, &StockMaterialTab::OnFilterChanged);
-    m_filterBar.ShowWindow(SW_SHOW);
-  }
+  AttachGridAndFilterBar(
+      m_mainGrid, kGridId, m_filterBar, [this] { Subscribe(true); },
+      [this] { m_filterBar.FilterChanged += std::make_pair(this, &StockMaterialTab::OnFilterChanged); });
   CreateFilterCombos();
   return TRUE;
 }

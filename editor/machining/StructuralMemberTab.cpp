@@ -168,21 +168,9 @@ BOOL StructuralMemberTab::OnInitDialog() {
   if (m_pPanel->CreateStrip(this)) m_pPanel->ShowWindow(SW_SHOW);
   m_pPanel->FirstButtonClicked += std::make_pair(this, &StructuralMemberTab::OnExportMaterials);
   m_pPanel->SecondButtonClicked += std::make_pair(this, &StructuralMemberTab::OnImportMaterials);
-  if (m_grid.SubclassDlgItem(kGridId, this)) {
-    m_grid.Initialize();
-    // The combos keep copies of the events taken in SetupGrid: subscribe first.
-    Subscribe(true);
-    m_grid.ApplyGridSettings();
-    m_grid.SetupGrid();
-    m_grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_grid);
-  }
-  m_filterBar.SetGrid(&m_grid);
-  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
-  if (m_filterBar.Create(this)) {
-    m_filterBar.FilterChanged += std::make_pair(this, &StructuralMemberTab::OnFilterChanged);
-    m_filterBar.ShowWindow(SW_SHOW);
-  }
+  AttachGridAndFilterBar(
+      m_grid, kGridId, m_filterBar, [this] { Subscribe(true); },
+      [this] { m_filterBar.FilterChanged += std::make_pair(this, &StructuralMemberTab::OnFilterChanged); });
   CString extension = mvuLoadString(m_hLibraryResources, kProfileExtensionText);
   m_profiles.SetExtension(extension.IsEmpty() ? CString(u"mrvlfp") : extension);
   m_profiles.Scan();
@@ -698,22 +686,9 @@ void StructuralMemberTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
       return;
     case mteCellVerdict::UserName: {
       const auto record = GetRowRecord(row);
-      bool taken = false;
-      if (!(record && live == record->userName) && m_pTemplate &&
-          !RunGuarded(row, [&] {
-            const auto materialId = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kMaterialFilter)));
-            taken = m_pTemplate->CustomMaterialOfTypeExists(materialId, live, kBarBodyKind);
-          })) {
-        m_grid.EndEditWithMessage(FALSE, &shown, 0);
-        m_grid.SetCellAccepted(FALSE);
+      if (!AcceptCustomMaterialName(m_grid, row, live, record && live == record->userName,
+                                    GetFilterCombo(kMaterialFilter), kBarBodyKind, true))
         return;
-      }
-      if (taken) {
-        m_grid.EndEditWithMessage(IsActive(), &shown, kTextNameTaken);
-        m_grid.SetEditedRow(row);
-        m_grid.SetCellAccepted(FALSE);
-        return;
-      }
       break;
     }
     case mteCellVerdict::Number:

@@ -127,21 +127,9 @@ BOOL ThreeDPrintingTab::OnInitDialog() {
   if (m_pPanel->CreateStrip(this)) m_pPanel->ShowWindow(SW_SHOW);
   m_pPanel->FirstButtonClicked += std::make_pair(this, &ThreeDPrintingTab::OnExportMaterials);
   m_pPanel->SecondButtonClicked += std::make_pair(this, &ThreeDPrintingTab::OnImportMaterials);
-  if (m_grid.SubclassDlgItem(kGridId, this)) {
-    m_grid.Initialize();
-    // The combos keep copies of the events taken in SetupGrid: subscribe first.
-    Subscribe(true);
-    m_grid.ApplyGridSettings();
-    m_grid.SetupGrid();
-    m_grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_grid);
-  }
-  m_filterBar.SetGrid(&m_grid);
-  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
-  if (m_filterBar.Create(this)) {
-    m_filterBar.FilterChanged += std::make_pair(this, &ThreeDPrintingTab::OnFilterChanged);
-    m_filterBar.ShowWindow(SW_SHOW);
-  }
+  AttachGridAndFilterBar(
+      m_grid, kGridId, m_filterBar, [this] { Subscribe(true); },
+      [this] { m_filterBar.FilterChanged += std::make_pair(this, &ThreeDPrintingTab::OnFilterChanged); });
   CreateFilterCombos();
   ModifyStyle(0, WS_CLIPCHILDREN);
   return TRUE;
@@ -197,47 +185,12 @@ mteFilterCombobox* ThreeDPrintingTab::GetFilterCombo(int filterId) const {
 }
 
 void ThreeDPrintingTab::FillClassFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kClassFilter);
-  if (!combo || !m_pTemplate) return;
-  combo->ResetContent();
-  combo->InsertString(0, LoadText(kTextNoFilter));
-  combo->SetItemData(0, 0);
-  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
-  for (const auto& [id, name] : mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(kAdditiveBodyKind))) {
-    CString text = name;
-    if (MaterialClassInterface* found = manager ? manager->FindClass(name) : nullptr) text = found->GetDisplayName();
-    if (combo->FindStringExact(-1, text) >= 0) continue;
-    const int index = combo->AddString(text);
-    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
-  }
-  combo->SelectRememberedData();
+  FillCustomClassFilter(GetFilterCombo(kClassFilter), kAdditiveBodyKind, LoadText(kTextNoFilter));
 }
 
 void ThreeDPrintingTab::RefillMaterialFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kMaterialFilter);
-  if (!combo) return;
-  combo->ResetContent();
-  combo->InsertString(0, LoadText(kTextNoFilter));
-  combo->SetItemData(0, 0);
-  mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
-  std::vector<int> classIds;
-  if (const auto classId = static_cast<int>(GetComboSelectedData(classes)); classId != 0) classIds.push_back(classId);
-  else if (classes)
-    for (int i = 1; i < classes->GetCount(); ++i) classIds.push_back(static_cast<int>(classes->GetItemData(i)));
-  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
-  if (m_pTemplate) {
-    for (int classId : classIds) {
-      for (const auto& [id, name] :
-           mtePageTexts::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(classId, kAdditiveBodyKind))) {
-        CString text = name;
-        if (MaterialInterface* found = manager ? manager->FindMaterialByName(name) : nullptr) text = found->GetLocalName();
-        if (combo->FindStringExact(-1, text) >= 0) continue;
-        const int index = combo->AddString(text);
-        if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
-      }
-    }
-  }
-  combo->SelectRememberedData();
+  FillCustomMaterialFilter(GetFilterCombo(kMaterialFilter), GetFilterCombo(kClassFilter), kAdditiveBodyKind,
+                           LoadText(kTextNoFilter));
 }
 
 mteFilterChoices ThreeDPrintingTab::ReadFilterChoices() const {
@@ -485,22 +438,9 @@ void ThreeDPrintingTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
       return;
     case mteCellVerdict::UserName: {
       const auto record = GetRowRecord(row);
-      bool taken = false;
-      if (!(record && live == record->userName) && m_pTemplate &&
-          !RunGuarded(row, [&] {
-            const auto materialId = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kMaterialFilter)));
-            taken = m_pTemplate->CustomMaterialOfTypeExists(materialId, live, kAdditiveBodyKind);
-          })) {
-        m_grid.EndEditWithMessage(FALSE, &shown, 0);
-        m_grid.SetCellAccepted(FALSE);
+      if (!AcceptCustomMaterialName(m_grid, row, live, record && live == record->userName,
+                                    GetFilterCombo(kMaterialFilter), kAdditiveBodyKind, true))
         return;
-      }
-      if (taken) {
-        m_grid.EndEditWithMessage(IsActive(), &shown, kTextNameTaken);
-        m_grid.SetEditedRow(row);
-        m_grid.SetCellAccepted(FALSE);
-        return;
-      }
       break;
     }
     case mteCellVerdict::Number:

@@ -3,9 +3,13 @@
 
 #include <cmath>
 
+#include "MaterialManagerInterface.h"
+
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
+#include "grid/mteFilterBar.h"
 #include "grid/mteFiltersGrid.h"
+#include "grid/mteGridBase.h"
 #include "machining/MachiningDocumentPages.h"
 #include "mvcMessageBox.h"
 #include "mvuDecimalText.h"
@@ -167,5 +171,87 @@ void mteMachiningTab::FillMaterialComboFor(mteFilterCombobox* pCombo, mteFilterC
 }
 
 DWORD_PTR mteMachiningTab::GetComboSelectedData(mteFilterCombobox* pCombo) { return mtePageTexts::SelectedData(pCombo); }
+
+bool mteMachiningTab::AcceptCustomMaterialName(mteGridBase& grid, ROWCOL row, const CString& name, bool ownName,
+                                               mteFilterCombobox* materialFilter, int32_t bodyKind,
+                                               bool keepsRowEdited) {
+  constexpr UINT kTextCustomNameTaken = 4312;
+  BOOL shown = FALSE;
+  bool taken = false;
+  if (!ownName && m_pTemplate && !RunGuarded(row, [&] {
+        const auto materialId = static_cast<int32_t>(GetComboSelectedData(materialFilter));
+        taken = m_pTemplate->CustomMaterialOfTypeExists(materialId, name, bodyKind);
+      })) {
+    grid.EndEditWithMessage(FALSE, &shown, 0);
+    grid.SetCellAccepted(FALSE);
+    return false;
+  }
+  if (!taken) return true;
+  grid.EndEditWithMessage(IsActive(), &shown, kTextCustomNameTaken);
+  if (keepsRowEdited) grid.SetEditedRow(row);
+  grid.SetCellAccepted(FALSE);
+  return false;
+}
+
+void mteMachiningTab::AttachGridAndFilterBar(mteFiltersGrid& grid, UINT itemId, mteFilterBar& bar,
+                                             const std::function<void()>& subscribe,
+                                             const std::function<void()>& subscribeFilters) {
+  if (grid.SubclassDlgItem(itemId, this)) {
+    grid.Initialize();
+    subscribe();
+    grid.ApplyGridSettings();
+    grid.SetupGrid();
+    grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    m_grids.push_back(&grid);
+  }
+  bar.SetGrid(&grid);
+  bar.SetContext(m_pTemplate, m_hLanguageResources);
+  if (bar.Create(this)) {
+    subscribeFilters();
+    bar.ShowWindow(SW_SHOW);
+  }
+}
+
+void mteMachiningTab::FillCustomClassFilter(mteFilterCombobox* combo, int32_t bodyKind, const CString& noFilterText) {
+  if (!combo || !m_pTemplate) return;
+  combo->ResetContent();
+  combo->InsertString(0, noFilterText);
+  combo->SetItemData(0, 0);
+  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+  for (const auto& [id, name] : mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(bodyKind))) {
+    CString text = name;
+    if (MaterialClassInterface* found = manager ? manager->FindClass(name) : nullptr) text = found->GetDisplayName();
+    if (combo->FindStringExact(-1, text) >= 0) continue;
+    const int index = combo->AddString(text);
+    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
+  }
+  combo->SelectRememberedData();
+}
+
+void mteMachiningTab::FillCustomMaterialFilter(mteFilterCombobox* combo, mteFilterCombobox* classes, int32_t bodyKind,
+                                               const CString& noFilterText) {
+  if (!combo) return;
+  combo->ResetContent();
+  combo->InsertString(0, noFilterText);
+  combo->SetItemData(0, 0);
+  std::vector<int> classIds;
+  if (const auto classId = static_cast<int>(GetComboSelectedData(classes)); classId != 0) classIds.push_back(classId);
+  else if (classes)
+    for (int i = 1; i < classes->GetCount(); ++i) classIds.push_back(static_cast<int>(classes->GetItemData(i)));
+  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+  if (m_pTemplate) {
+    for (int classId : classIds) {
+      for (const auto& [id, name] :
+           mtePageTexts::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(classId, bodyKind))) {
+        CString text = name;
+        if (MaterialInterface* found = manager ? manager->FindMaterialByName(name) : nullptr) text = found->GetLocalName();
+        if (combo->FindStringExact(-1, text) >= 0) continue;
+        const int index = combo->AddString(text);
+        if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
+      }
+    }
+  }
+  combo->SelectRememberedData();
+}
 
 }  // namespace Weldment

@@ -3,6 +3,7 @@
 // the material filter combo fillers (stock materials, body kind 1).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -17,6 +18,8 @@ class CComboBox;
 namespace Weldment {
 
 class mteFiltersGrid;
+class mteGridBase;
+class mteFilterBar;
 
 class mteMachiningTab : public mteTabBase {
   DECLARE_DYNAMIC(mteMachiningTab)
@@ -70,6 +73,27 @@ class mteMachiningTab : public mteTabBase {
       return false;
     }
   }
+
+  // A user name typed into a custom material row of the body kind (`ownName`: the row's stored name, which
+  // passes). False, with the edit ended and the cell refused, when the template cannot answer or, with text
+  // 4312, when another custom material of the material filter's material has it; `keepsRowEdited`: the row
+  // stays the edited one after that refusal.
+  bool AcceptCustomMaterialName(mteGridBase& grid, ROWCOL row, const CString& name, bool ownName,
+                                mteFilterCombobox* materialFilter, int32_t bodyKind, bool keepsRowEdited);
+
+  // The page's one grid on its dialog item and the filter bar over it. `subscribe` runs once the grid is
+  // initialized, before its set-up (the combos keep copies of the events taken in SetupGrid);
+  // `subscribeFilters` once the bar exists.
+  void AttachGridAndFilterBar(mteFiltersGrid& grid, UINT itemId, mteFilterBar& bar, const std::function<void()>& subscribe,
+                              const std::function<void()>& subscribeFilters);
+
+  // The class filter of a custom-material page: "no filter", then the template's classes of the body kind by
+  // display name, each text once; the remembered choice shown.
+  void FillCustomClassFilter(mteFilterCombobox* combo, int32_t bodyKind, const CString& noFilterText);
+  // Its material filter: "no filter", then the materials of the body kind in the chosen class, or in every
+  // class the class filter lists, by local name, each text once; the remembered choice shown.
+  void FillCustomMaterialFilter(mteFilterCombobox* combo, mteFilterCombobox* classes, int32_t bodyKind,
+                                const CString& noFilterText);
 
   // --- Text tables ---
   void InitOperationTypeTexts();

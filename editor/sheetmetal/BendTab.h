@@ -12,13 +12,12 @@
 #include "SheetMetalCostRows.h"
 #include "SheetMetalTemplateFailure.h"
 #include "costingDelegateDefine.h"
-#include "grid/mteFilterBar.h"
 #include "mvcOperationCostKey.h"
 #include "mvcOperationInfo.h"
-#include "pages/mteCostingTab.h"
 #include "sheetmetal/mteBendsMainGrid.h"
 #include "sheetmetal/mteBendsMethodGrid.h"
 #include "sheetmetal/mteHemMethodGrid.h"
+#include "sheetmetal/mteSheetMetalCostTab.h"
 
 namespace Weldment {
 class mteCellArrayClipboardData;
@@ -74,7 +73,7 @@ class HemMethodGrid : public mteHemMethodGrid {
   }
 };
 
-class BendTab : public mteCostingTab {
+class BendTab : public mteSheetMetalCostTab {
   DECLARE_DYNAMIC(BendTab)
 
  public:
@@ -95,20 +94,13 @@ class BendTab : public mteCostingTab {
           HINSTANCE hLibraryResources, int copyAs = 0, int modify = 0);
   ~BendTab() override;
 
-  void FillGrids() override;
   UINT GetDialogId() override { return kDialogId; }
-  void UpdateRowEditability(ROWCOL row) override;
-  void UpdateAllRowsEditability() override;
   void ApplyFilters() override;
   void GetUpperGridRect(CRect& rect) override;
-  void GetLowerGridRect(CRect& rect) override;
-  void RebuildFilterLists(int reset) override;
 
   BendCostGrid& GetMainGrid() { return m_mainGrid; }
   BendMethodGrid& GetBendMethodGrid() { return m_bendMethodGrid; }
   HemMethodGrid& GetHemMethodGrid() { return m_hemMethodGrid; }
-  mteFilterBar& GetFilterBar() { return m_filterBar; }
-  mteFilterCombobox* GetFilter(int filterId) const;
   const std::vector<OperationCostRow>& GetCostRows() const { return m_costRows; }
   CString GetBendDistributionText(int32_t value) const;
   CString GetHemDistributionText(int32_t value) const;
@@ -120,10 +112,10 @@ class BendTab : public mteCostingTab {
   bool IsRowKeyChanged(ROWCOL row) const { return GetChangedKeyParts(row) != 0; }
   // Puts back in a stored row the key part of column `col` (1-4) as the template holds it; column 2 brings
   // the class back too.
-  virtual void RestoreKeyCell(ROWCOL row, ROWCOL col);
-  void ResetEntryRowColumn(ROWCOL col);
+  void RestoreKeyCell(ROWCOL row, ROWCOL col) override;
+  using mteSheetMetalCostTab::ResetEntryRowColumn;
   bool RowCostExists(ROWCOL row);
-  bool IsMainRowComplete(ROWCOL row);
+  using mteSheetMetalCostTab::IsMainRowComplete;
 
   // --- Copy as and modify (commands 33054, 33055) ---
   void CopyAsSelectedRows(int copyAs, int modify);
@@ -136,67 +128,65 @@ class BendTab : public mteCostingTab {
  protected:
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   BOOL OnInitDialog() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // --- The skeleton's hooks ---
+  mteSheetMetalCostMainGrid& CostGrid() override { return m_mainGrid; }
+  std::vector<mteSheetMetalOperationGrid*> MethodGrids() override { return {&m_bendMethodGrid, &m_hemMethodGrid}; }
+  void Subscribe(bool on) override {
+    SubscribeMainGrid(on);
+    SubscribeMethodGrids(on);
+  }
+  void FillMethodGrids() override {
+    FillBendMethodGrid();
+    FillHemMethodGrid();
+  }
+  void FillMainGrid() override;
+  void RefillFilter(int filterId) override;
+  int32_t OperationFilterId() const override { return FilterData(kOperationFilter); }
+  // The operation types a new row may name: the filter's operation's type, or bends and hems.
+  std::vector<int32_t> OpenCostTypes() override;
+  std::vector<int32_t> ChoiceOperationTypes() override { return {kBendType, kHemType}; }
+  int32_t StoredRowTypes(const mvcOperationCostKey& key) override { return GetOperationType(key.operation_id); }
+  // Writes the row under its new key; the row takes the key only once the write succeeded. A template error
+  // goes to the caller.
+  bool WriteCostRow(ROWCOL row) override;
+  // On a new row a later key column that no longer fits the new choice is emptied; a part the filters
+  // preset stays.
+  void PrepareKeyCell(ROWCOL row, ROWCOL col) override;
+  void PasteIntoSelection(const std::vector<std::vector<CString>>& cells) override;
+  void AfterCostRowStored(ROWCOL) override;
+  void AfterCostRowsDeleted() override;
+  void AfterClassFilterCleared() override { RefillMaterialFilter(); }
+  bool IsCopyPage() const override { return m_isCopyAs != 0 || m_isModify != 0; }
+  bool HasFilters() const override { return !IsCopyPage(); }
+  void ReloadAfterError() override;
+  void OnOtherFilterChanged(int filterId, bool changed, mteFilterCombobox& combo) override;
+  void LayoutMethodGrids(const CRect& client, const CRect& upper) override;
+  CString FormatThickness(const CString& stored) const override;
 
   void SubscribeMainGrid(bool on);
   void SubscribeMethodGrids(bool on);
-  void CreateFilterCombos();
-  void LayoutGrids();
-  void ReadSettings();
-  bool IsCopyPage() const { return m_isCopyAs != 0 || m_isModify != 0; }
 
   // --- Loading ---
-  void FillMainGrid();
   void FillBendMethodGrid();
   void FillHemMethodGrid();
   template <class Grid>
   void FillMethodGrid(Grid& grid, int32_t type);
   void AddMainGridRows(int32_t types);
-  CString FormatThickness(const CString& stored) const;
   CString FormatValue(double value) const { return FormatCostValue(value, 4, m_separator); }
 
   // --- Filters ---
-  int32_t FilterData(int filterId) const;
-  int32_t GetOperationType(int32_t operationId);
-  // The operation types a new row may name: the filter's operation's type, or bends and hems.
-  std::vector<int32_t> OfferedTypes();
-  void OnFilterChanged(int filterId);
-  void RefillFilterCombo(int filterId);
-  void RefillClassFilter();
-  void RefillMaterialFilter();
   void RefillThicknessFilter();
   void RefillOperationFilter();
   bool MethodGridHasRows(mteSheetMetalMethodGrid& grid) const;
 
-  // --- Cost grid: choices ---
-  void FillClassChoices(mteGridCmb* pCombo);
-  void FillMaterialChoices(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
-  void FillThicknessChoices(mteGridCmb* pCombo);
-  void FillOperationChoices(mteGridCmb* pCombo);
+  // --- Cost grid ---
   void OnMainGridCommand(WPARAM wParam, LPARAM lParam);
-  // `hintChosen`: the combo's hint was picked (else the cell or the selection must show it).
-  void RestoreCellOnHint(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool hintChosen = false);
-  void ClearLaterKeyCells(ROWCOL row, ROWCOL col);
-  bool IsMaterialOfClass(ROWCOL row);
   // A copy page reacts to a chosen key part; the page itself writes.
   virtual void OnCopyKeyChosen(ROWCOL) {}
-
-  // --- Cost grid: checks and writes ---
   void ValidateMainCell(ROWCOL row, ROWCOL col);
-  void OnMainCellEndEdit(ROWCOL row, ROWCOL col);
-  void FinishMainRowEdit(ROWCOL row);
-  void OnMainRowChanged(ROWCOL row, int refresh);
-  // Writes the row under its new key; the row takes the key only once the write succeeded. A template error
-  // goes to the caller.
-  bool WriteMainRow(ROWCOL row);
-  void StoreMainRow(ROWCOL row, int refresh);
-  void RestoreMainRow(ROWCOL row);
-  void OnMainRowDeleting(ROWCOL row, BOOL byUser);
-  void OnMainRowsDeleted();
-  void OnCellBlockPasted(const mteCellArrayClipboardData& block);
-  void OnValueBlockPasted(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
-  void PasteIntoSelection(const std::vector<std::vector<CString>>& cells);
-  void OnUndo();
+  // The key cells come back from the template after a refused key change; the cost cell keeps what it shows.
+  void RestoreMainRow(ROWCOL row) { RestoreStoredKeyCells(row, 0, CostRowStoredClassId(m_mainGrid, row), true); }
   void ShowFailedRowsMessage(std::vector<int> rows);
 
   // --- Method grids ---
@@ -206,18 +196,13 @@ class BendTab : public mteCostingTab {
   const std::map<int32_t, CString>& DistributionTexts(int32_t type) const {
     return type == kBendType ? m_bendDistributionTexts : m_hemDistributionTexts;
   }
-  int32_t MethodRowId(mteSheetMetalMethodGrid& grid, ROWCOL row) const;
   void ValidateMethodCell(int32_t type, ROWCOL row, ROWCOL col);
   void StoreMethodRow(int32_t type, ROWCOL row);
   void OnMethodNameChanged(int32_t type, ROWCOL row);
   void OnSetupCostChanged(int32_t type, ROWCOL row);
   void OnDefaultChosen(int32_t type, ROWCOL row);
   void OnMethodRowDeleting(int32_t type, ROWCOL row, BOOL byUser);
-  void OnMethodRowsDeleted();
-  void FillDistributionChoices(int32_t type, mteGridCmb* pCombo);
-  void OnMethodPasteStarted();
-  void OnMethodPasteFinished();
-  void ReloadMethodsAndCosts();
+  void FillDistributionChoices(int32_t type, mteGridCmb* pCombo) { FillTextList(pCombo, DistributionTexts(type)); }
   // Event-bound twins of the method handlers, one per grid.
   void StoreBendMethodRow(ROWCOL row) { StoreMethodRow(kBendType, row); }
   void StoreHemMethodRow(ROWCOL row) { StoreMethodRow(kHemType, row); }
@@ -236,20 +221,11 @@ class BendTab : public mteCostingTab {
   void OnCopyAsCommand() { CopyAsSelectedRows(1, 0); }
   void OnModifyCommand() { CopyAsSelectedRows(0, 1); }
 
-  // --- Errors ---
-  // Runs an edit; a template error is shown once, naming the template and the row, and the page is read
-  // again. False when the edit failed.
-  template <class Edit>
-  bool Guarded(ROWCOL row, Edit edit);
-  void ReloadAfterError();
-  void ShowCellMessage(mteGridBase& grid, UINT messageId);
-
   std::vector<OperationCostRow> m_copyRows;
   OperationCostRow m_copySummary;
   BendCostGrid m_mainGrid;
   BendMethodGrid m_bendMethodGrid;
   HemMethodGrid m_hemMethodGrid;
-  mteFilterBar m_filterBar;
   std::map<int32_t, CString> m_bendDistributionTexts;
   std::map<CString, int32_t> m_bendDistributionIds;
   std::map<int32_t, CString> m_hemDistributionTexts;
@@ -258,31 +234,10 @@ class BendTab : public mteCostingTab {
   std::vector<OperationCostRow> m_costRows;
   int m_isCopyAs = 0;
   int m_isModify = 0;
-  int m_units = 1;
-  CString m_separator = u".";
   bool m_mainSubscribed = false;
   bool m_methodsSubscribed = false;
   // The cost the user typed or pasted into a row, not written yet: never one read back from a rounded cell.
   std::map<ROWCOL, double> m_typedCosts;
-  // Deletions in progress: how many records went, so that the action closes one undo step.
-  int m_removedCosts = 0;
-  int m_removedMethods = 0;
-  bool m_reloadPending = false;
-  // While a method-grid paste runs: its setup costs are written without undo points; whether one was.
-  bool m_methodPaste = false;
-  bool m_methodPasteWrote = false;
 };
-
-// Shared by the page's source files.
-template <class Edit>
-inline bool BendTab::Guarded(ROWCOL row, Edit edit) {
-  const std::optional<TemplateErrorException> failure = CatchTemplateFailure(edit);
-  if (!failure) return true;
-  CString where = GetTitle();
-  if (row != 0) where.AppendFormat(u", %u", static_cast<unsigned>(row));
-  ShowTemplateError(this, m_hLanguageResources, m_pTemplate, where, *failure);
-  ReloadAfterError();
-  return false;
-}
 
 }  // namespace Weldment::SheetMetal

@@ -13,16 +13,15 @@
 #include <vector>
 
 #include "costingDelegateDefine.h"
-#include "grid/mteFilterBar.h"
 #include "mvcMachineInfo.h"
 #include "mvcOperationCostKey.h"
 #include "mvcOperationInfo.h"
 #include "SheetMetalCostRows.h"
 #include "SheetMetalTemplateFailure.h"
-#include "pages/mteCostingTab.h"
 #include "sheetmetal/mteCutOperationGrid.h"
 #include "sheetmetal/mteCutOperationTimeGrid.h"
 #include "sheetmetal/mteCutsMainGrid.h"
+#include "sheetmetal/mteSheetMetalCostTab.h"
 
 class TemplateErrorException;
 
@@ -84,7 +83,7 @@ class CutMethodTimeGrid : public mteCutOperationTimeGrid {
   void ForgetCloseUp() { m_closeUp = 0; }
 };
 
-class CutTab : public mteCostingTab {
+class CutTab : public mteSheetMetalCostTab {
   DECLARE_DYNAMIC(CutTab)
 
  public:
@@ -107,26 +106,18 @@ class CutTab : public mteCostingTab {
   // Raised whenever the page has looked whether the template has a cut method (HasRecords).
   costingDelegateDefine::delegate<void()> CutOperationsChanged;
 
-  void FillGrids() override;
   UINT GetDialogId() override { return kDialogId; }
-  void UpdateRowEditability(ROWCOL row) override;
-  void UpdateAllRowsEditability() override;
   void ApplyFilters() override;
-  void GetUpperGridRect(CRect& rect) override;
-  void GetLowerGridRect(CRect& rect) override;
   void ScanRowAttributes() override;
-  void RebuildFilterLists(int reset) override;
 
   CutCostGrid& GetCostGrid() { return m_mainGrid; }
   CutMethodGrid& GetMethodGrid() { return m_cutMethodGrid; }
   CutMethodTimeGrid& GetMethodTimeGrid() { return m_cutMethodTimeGrid; }
-  mteFilterBar& GetFilterBar() { return m_filterBar; }
-  mteFilterCombobox* GetFilter(int filterId) const;
   int GetInputMethod() const { return m_inputMethod; }
   // The cut-method filter as applied: operation id (0 = every method of the types) and type mask.
   std::pair<int32_t, int32_t> GetOperationFilter() const { return {m_filterOperationId, m_filterOperationTypes}; }
   // The stored key of a cost row (null for the entry row and rows not yet stored).
-  std::optional<mvcOperationCostKey> GetCostRowKey(ROWCOL row) const;
+  std::optional<mvcOperationCostKey> GetCostRowKey(ROWCOL row) const { return StoredKey(row); }
   CString GetCutTypeText(int32_t type) const;
   int32_t GetCutTypeId(const CString& text) const;
 
@@ -144,7 +135,6 @@ class CutTab : public mteCostingTab {
  protected:
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   BOOL OnInitDialog() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   // What a stored cost row was loaded with: the page writes these back unless the user changed them.
@@ -164,68 +154,60 @@ class CutTab : public mteCostingTab {
     return {key.material_id, key.thickness_id, key.operation_id};
   }
 
-  void Subscribe(bool on);
-  void CreateFilters();
-  void Layout();
-  void ReadSettings();
-  void OnShown();
+  // --- The skeleton's hooks ---
+  mteSheetMetalCostMainGrid& CostGrid() override { return m_mainGrid; }
+  std::vector<mteSheetMetalOperationGrid*> MethodGrids() override { return {ShownMethodGrid()}; }
+  void Subscribe(bool on) override;
+  void FillMethodGrids() override { FillMethodGrid(); }
+  void FillMainGrid() override;
+  void RefillFilter(int filterId) override;
+  int32_t OperationFilterId() const override { return m_filterOperationId; }
+  std::vector<int32_t> OpenCostTypes() override { return {m_filterOperationTypes}; }
+  std::vector<int32_t> ChoiceOperationTypes() override { return {m_filterOperationTypes}; }
+  int32_t StoredRowTypes(const mvcOperationCostKey&) override { return kCutTypes; }
+  // Writes the row when its key, value, extra cost or unit changed; answers whether it wrote (the caller
+  // closes the step). A key that another row already prices is refused with 4284 and the keys come back.
+  bool WriteCostRow(ROWCOL row) override;
+  // The stored key's texts and ids come back into the key cells (all of them for column 0).
+  void RestoreKeyCell(ROWCOL row, ROWCOL col) override;
+  void PrepareKeyCell(ROWCOL row, ROWCOL col) override;
+  void PasteIntoSelection(const std::vector<std::vector<CString>>& cells) override;
+  // The unit cell follows the written unit; a row that left the filters goes.
+  void AfterCostRowStored(ROWCOL) override { FillMainGrid(); }
+  void AfterCostRowsDeleted() override;
+  void AfterClassFilterCleared() override { RefillOperationFilter(); }
+  bool IsCopyPage() const override { return m_copyPage; }
+  bool IsTypedValueColumn(ROWCOL col) const override { return col == 5 || col == 7; }
+  void ReadSettings() override;
+  void OnShown() override;
+  void OnFiltersReset() override;
+  void OnOtherFilterChanged(int filterId, bool changed, mteFilterCombobox& combo) override;
+  void ForgetLoadedCost(const mvcOperationCostKey& key) override { m_loadedCosts.erase(KeyOf(key)); }
   mteSheetMetalOperationGrid* ShownMethodGrid();
 
   // --- Loading ---
   void FillMethodGrid();
   void FillCutMethodGrid();
   void FillCutMethodTimeGrid();
-  void FillMainGrid();
   void LoadCostRows();
   void UpdateCostColumnHeader();
-  void RefillFilter(int filterId);
-  void RefillClassFilter();
-  void RefillMaterialFilter();
   void RefillThicknessFilter();
   void RefillOperationFilter();
-  void OnFilterChanged(int filterId);
 
   // --- Combination questions ---
-  int32_t FilterData(int filterId) const;
-  int32_t RowId(ROWCOL row, ROWCOL col) const;
-  bool HasRowId(ROWCOL row, ROWCOL col) const;
-  bool IsMaterialOfClass(ROWCOL row);
-  bool IsMainRowComplete(ROWCOL row);
-  int32_t GetOperationType(int32_t operationId);
   // 1, 2 or 3 for the rate texts of the unit system's length kinds 0, 20 and 23; 0 for any other text.
   int32_t GetRowCostUnit(ROWCOL row) const;
   // Decimals of the cost column: 6 for metric templates priced by cost, else 4.
   int CostDecimals() const { return m_units == 1 && m_inputMethod == 0 ? 6 : 4; }
 
   // --- Cost grid ---
-  void FillClassList(mteGridCmb* pCombo);
-  void FillMaterialList(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
-  void FillThicknessList(mteGridCmb* pCombo);
-  void FillOperationList(mteGridCmb* pCombo);
   void FillUnitList(mteGridCmb* pCombo);
   void OnGridCommand(WPARAM wParam, LPARAM lParam);
-  bool TakeChoice(mteGridCmb* pCombo, ROWCOL row, ROWCOL col);
-  void PrepareKeyCell(ROWCOL row, ROWCOL col);
-  void RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool chosen = false);
-  void RestoreKeyCell(ROWCOL row, ROWCOL col);
-  void ResetEntryRowColumn(ROWCOL col);
   void OnValidateCostCell(ROWCOL row, ROWCOL col);
-  void OnEndEditing(ROWCOL row, ROWCOL col);
-  void OnCostRowChanged(ROWCOL row, int refresh);
-  void CommitCostRow(ROWCOL row);
-  // Writes the row when its key, value, extra cost or unit changed; answers whether it wrote (the caller
-  // closes the step). A key that another row already prices is refused with 4284 and the keys come back.
-  bool WriteCostRow(ROWCOL row);
-  void StoreCostRow(ROWCOL row, int refresh);
-  void OnCostRowRemoved(ROWCOL row, BOOL byUser);
-  void OnCostRowsDeleted();
-  void OnPasteCsv(const mteCellArrayClipboardData& block);
-  void OnPasteText(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
-  void PasteIntoSelection(const std::vector<std::vector<CString>>& cells);
 
   // --- Method grids ---
-  void FillCutTypeList(mteGridCmb* pCombo);
-  void FillDistributionList(mteGridCmb* pCombo);
+  void FillCutTypeList(mteGridCmb* pCombo) { FillTextList(pCombo, m_cutTypeTexts); }
+  void FillDistributionList(mteGridCmb* pCombo) { FillTextList(pCombo, m_distributionTexts); }
   void CheckCutMethodEntryRow(ROWCOL row);
   void CheckCutMethodTimeEntryRow(ROWCOL row);
   void OnValidateMethodCell(ROWCOL row, ROWCOL col);
@@ -237,32 +219,17 @@ class CutTab : public mteCostingTab {
   // Writes the record, makes a first cut method the default; one undo step. False on a template error.
   template <class Record, class Write>
   bool StoreMethod(mteSheetMetalOperationGrid& grid, ROWCOL row, Record& record, Write write);
-  void OnMethodPasteStarted();
-  void OnMethodPasteFinished();
   void OnDefaultMethodChosen(ROWCOL row);
   void OnMethodRowRemoved(ROWCOL row, BOOL byUser);
-  void OnMethodRowsDeleted();
-  void OnUndo();
   void OnCopyAsRequested() { OpenCopyAsDialog(1, 0); }
   void OnModifyRequested() { OpenCopyAsDialog(0, 1); }
 
   // --- Helpers ---
-  CString FormatNumber(double value, int decimals) const;
-  CString FormatThickness(const CString& storedValue) const;
   CString DistributionText(int32_t value) const;
-  int32_t MethodRowId(mteSheetMetalOperationGrid& grid, ROWCOL row) const;
-  // Parses a text in the template's separator: digits and at most one separator, no sign.
-  std::optional<double> ParseNumber(const CString& text) const;
-  void ShowCellMessage(mteGridBase& grid, UINT messageId);
-  void WriteCheckedNumber(mteGridBase& grid, ROWCOL row, ROWCOL col, const CString& text, int decimals);
-  template <class Edit>
-  void Guarded(ROWCOL row, Edit edit);
-  void ReloadAfterError();
 
   CutCostGrid m_mainGrid;
   CutMethodGrid m_cutMethodGrid;
   CutMethodTimeGrid m_cutMethodTimeGrid;
-  mteFilterBar m_filterBar;
   int32_t m_filterOperationId = 0;
   int32_t m_filterOperationTypes = kCutTypes;
   int32_t m_appliedOperationId = 0;
@@ -273,8 +240,6 @@ class CutTab : public mteCostingTab {
   std::map<int32_t, CString> m_distributionTexts;
   std::map<CString, int32_t> m_distributionValues;
   int m_inputMethod = 0;
-  int m_units = 1;
-  CString m_separator = u".";
   bool m_subscribed = false;
   bool m_timeGridReady = false;
   // The loaded records: cost rows by key, cut methods by id.
@@ -282,29 +247,11 @@ class CutTab : public mteCostingTab {
   std::map<int32_t, mvcOperationInfo> m_loadedMethods;
   std::map<int32_t, mvcMachineInfo> m_loadedMachines;
   std::map<ROWCOL, TypedCost> m_typedCosts;
-  // Deletions in progress: how many records went, so that the action closes one undo step.
-  int m_removedCosts = 0;
-  int m_removedMethods = 0;
-  bool m_reloadPending = false;
-  // While a method-grid paste runs: its rows are written without undo points; whether one was written.
-  bool m_methodPaste = false;
-  bool m_methodPasteWrote = false;
   std::vector<OperationCostRow> m_copyAsRecords;
   OperationCostRow m_commonRecord;
   // The page in the copy-as dialog: a key choice writes nothing, it only lets OK through.
   bool m_copyPage = false;
   virtual void OnCopyKeyChosen() {}
 };
-
-// Shared by the page's source files.
-template <class Edit>
-inline void CutTab::Guarded(ROWCOL row, Edit edit) {
-  const std::optional<TemplateErrorException> failure = CatchTemplateFailure(edit);
-  if (!failure) return;
-  CString where = GetTitle();
-  if (row != 0) where.AppendFormat(u", %u", static_cast<unsigned>(row));
-  ShowTemplateError(this, m_hLanguageResources, m_pTemplate, where, *failure);
-  ReloadAfterError();
-}
 
 }  // namespace Weldment::SheetMetal

@@ -47,7 +47,7 @@ void CutTab::GatherSelectedRecords() {
     // never the rounded cells.
     const LoadedCost &l = loaded->second;
     m_copyAsRecords.emplace_back(
-        *key, RowId(row, 1), mvuTrimmed(m_mainGrid.GetValueRowCol(row, 1)),
+        *key, KeyCellId(row, 1), mvuTrimmed(m_mainGrid.GetValueRowCol(row, 1)),
         mvuTrimmed(m_mainGrid.GetValueRowCol(row, 2)),
         mvuTrimmed(m_mainGrid.GetValueRowCol(row, 3)),
         mvuTrimmed(m_mainGrid.GetValueRowCol(row, 4)), l.value, l.extraCost,

@@ -37,48 +37,12 @@ constexpr UINT kCutEditTextEntryHint = 4097;
 
 }  // namespace
 
-// --- Helpers ---
-
-std::optional<double> CutTab::ParseNumber(const CString& text) const { return ParseCostText(text, m_separator); }
-
-void CutTab::WriteCheckedNumber(mteGridBase& grid, ROWCOL row, ROWCOL col, const CString& text, int decimals) {
-  grid.SetNumberCell(row, col, text, decimals);
-  const CString shown = grid.GetValueRowCol(row, col);
-  if (grid.IsCurrentCell(row, col))
-    if (CGXControl* control = grid.GetCurrentCellControl()) control->SetCurrentText(shown);
-}
-
-void CutTab::ShowCellMessage(mteGridBase& grid, UINT messageId) {
-  BOOL handled = FALSE;
-  grid.EndEditWithMessage(IsActive(), &handled, messageId);
-}
-
-int32_t CutTab::MethodRowId(mteSheetMetalOperationGrid& grid, ROWCOL row) const {
-  int id = 0;
-  grid.GetCellDBId(row, 0, id);
-  return id;
-}
-
 // --- Cost grid: choices ---
 
 void CutTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
-  if (HIWORD(wParam) != CBN_CLOSEUP) return;
   ROWCOL row = 0, col = 0;
-  if (!m_mainGrid.GetCurrentCell(row, col) || col < 1 || col > 4) return;
-  mteGridCmb* combos[4] = {m_mainGrid.GetClassCombo(), m_mainGrid.GetMaterialCombo(), m_mainGrid.GetThicknessCombo(),
-                           m_mainGrid.GetOperationCombo()};
-  mteGridCmb* combo = combos[col - 1];
-  const HWND from = reinterpret_cast<HWND>(lParam);
-  if (!combo || (from && from != combo->m_hWnd)) return;
-  if (KeyHintChosen(*combo)) {
-    // The placeholder is no choice: the cell gets back what it had.
-    combo->SetActive(FALSE);
-    combo->Refresh();
-    RevertPlaceholderChoice(row, col, combo, true);
-    combo->NotifySelectionChanged();
-    return;
-  }
-  if (!TakeChoice(combo, row, col)) return;
+  mteGridCmb* combo = ClosedKeyCombo(wParam, lParam, row, col);
+  if (!combo || !TakeKeyChoice(m_mainGrid, combo, row, col)) return;
   if (m_copyPage) {
     OnCopyKeyChosen();
     return;
@@ -89,22 +53,7 @@ void CutTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
     CommitCostRow(row);
     return;
   }
-  Guarded(row, [&] {
-    if (col < 4) PrepareKeyCell(row, col + 1);
-    switch (col) {
-      case 1: m_mainGrid.OpenMaterialCombo(row); break;
-      case 2: m_mainGrid.OpenThicknessCombo(row); break;
-      case 3: m_mainGrid.OpenOperationCombo(row); break;
-      default: m_mainGrid.SetCurrentCell(row, 5); break;
-    }
-  });
-  if (col == 1) return;
-  m_mainGrid.SetEditedRow(row);
-  if (IsMainRowComplete(row)) CommitCostRow(row);
-}
-
-bool CutTab::TakeChoice(mteGridCmb* pCombo, ROWCOL row, ROWCOL col) {
-  return TakeKeyChoice(m_mainGrid, pCombo, row, col);
+  GoToNextKeyPart(row, col);
 }
 
 // On a new row a later key column that no longer fits the new choice is emptied, so no row keeps a stale
@@ -119,111 +68,25 @@ void CutTab::PrepareKeyCell(ROWCOL row, ROWCOL col) {
   }
 }
 
-// `chosen`: the placeholder was picked; the combo's refresh before this put the cell's old text back into its
-// selection, so neither shows it any more.
-void CutTab::RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool chosen) {
-  if (!chosen && !KeyCellOnHint(pCombo, m_mainGrid.GetValueRowCol(row, col))) return;
-  if (GetCostRowKey(row)) {
-    RestoreKeyCell(row, col);
-  } else if (row == m_mainGrid.GetRowCount()) {
-    // The column is empty again, its id gone too, and so are the later key parts chosen for it.
-    ResetEntryRowColumn(col);
-    if (col > 1) m_mainGrid.SetValueRange(CGXRange(row, col), CString());
-    ClearCostCellId(m_mainGrid, row, col);
-    if (col < 4) PrepareKeyCell(row, col + 1);
-  } else {
-    return;
-  }
-  // The open combo would write its old text back into the cell when the edit ends.
-  SyncCurrentKeyCell(m_mainGrid, row, col);
-}
-
-// The stored key's texts and ids come back into the key cells (all of them for column 0).
 void CutTab::RestoreKeyCell(ROWCOL row, ROWCOL col) {
-  const std::optional<mvcOperationCostKey> key = GetCostRowKey(row);
-  if (!key || !m_pTemplate) return;
-  CGXStyle style;
-  int32_t classId = 0;
-  if (m_mainGrid.GetStyleRowCol(row, 0, style))
-    if (const auto* att = mteFindAttribute<mteCostingOperationCostKeyAtt>(style, mteAttCostingOperationCostKey))
-      classId = att->GetIdentifier();
-  Guarded(row, [&] {
-    auto reader = m_pTemplate->GetOperationCostTable(classId, key->material_id, key->thickness_id, key->operation_id,
-                                                     kCutTypes);
-    if (!reader) return;
-    auto stored = reader->GetNext();
-    if (!stored) return;
-    const OperationCostRow& r = *stored;
-    auto put = [&](ROWCOL c) {
-      switch (c) {
-        case 1:
-          m_mainGrid.SetControlCell(row, 1, kMaterialGeneralCmbId, GetMaterialClassDisplayName(std::get<2>(r)), FALSE);
-          m_mainGrid.SetCellDBId(row, 1, mteAttGridIdDB, std::get<1>(r));
-          break;
-        case 2:
-          m_mainGrid.SetControlCell(row, 2, kMaterialUserNameCmbId, GetMaterialDisplayName(std::get<3>(r)), FALSE);
-          m_mainGrid.SetCellDBId(row, 2, mteAttGridIdDB, key->material_id);
-          break;
-        case 3:
-          m_mainGrid.SetControlCell(row, 3, kThicknessCmbId, FormatThickness(std::get<4>(r)), FALSE);
-          m_mainGrid.SetCellDBId(row, 3, mteAttGridIdDB, key->thickness_id);
-          break;
-        case 4:
-          m_mainGrid.SetControlCell(row, 4, kCutCmbId, std::get<5>(r), FALSE);
-          m_mainGrid.SetCellDBId(row, 4, mteAttGridIdDB, key->operation_id);
-          break;
-        default: break;
-      }
-    };
-    if (col == 0) {
-      for (ROWCOL c = 1; c <= 4; ++c) put(c);
-    } else {
-      put(col);
-      if (col == 2) put(1);
-    }
-    UpdateRowEditability(row);
-  });
-}
-
-void CutTab::ResetEntryRowColumn(ROWCOL col) {
-  if (col < 1 || col > 4) return;
-  m_mainGrid.ResetEntryRowKeys(8 >> (col - 1));
+  RestoreStoredKeyCells(row, col, CostRowStoredClassId(m_mainGrid, row), true);
 }
 
 // --- Cost grid: checks and writes ---
 
 void CutTab::OnValidateCostCell(ROWCOL row, ROWCOL col) {
-  if (col != 5 && col != 7) {
+  const bool cost = col == 5;
+  // An extra cost may stay empty on a new row.
+  if ((!cost && col != 7) ||
+      (!cost && mvuTrimmed(m_mainGrid.GetCellText(row, col)).IsEmpty() &&
+       mvuTrimmed(m_mainGrid.GetValueRowCol(row, col)).IsEmpty())) {
     m_mainGrid.SetCellAccepted(TRUE);
     return;
   }
-  const CString stored = mvuTrimmed(m_mainGrid.GetValueRowCol(row, col));
-  const CString live = mvuTrimmed(m_mainGrid.GetCellText(row, col));
-  const bool cost = col == 5;
-  if (live.IsEmpty()) {
-    // Nothing to write: a stored value stays as it is in the template and in the cell; an extra cost may
-    // stay empty on a new row.
-    if (!cost && stored.IsEmpty()) {
-      m_mainGrid.SetCellAccepted(TRUE);
-      return;
-    }
-    ShowCellMessage(m_mainGrid, cost && stored.IsEmpty() ? kCutEditTextCostMissing : 0);
-    m_mainGrid.SetCellAccepted(FALSE);
-    return;
-  }
-  const std::optional<double> value = ParseNumber(live);
-  if (!value) {
-    ShowCellMessage(m_mainGrid, kCutEditTextNotANumber);
-    m_mainGrid.SetCellAccepted(FALSE);
-    return;
-  }
   const int decimals = cost ? CostDecimals() : 4;
-  if (cost && *value <= std::pow(10.0, -(decimals + 1))) {
-    ShowCellMessage(m_mainGrid, kCutEditTextCostTooSmall);
-    m_mainGrid.SetCellAccepted(FALSE);
-    return;
-  }
-  WriteCheckedNumber(m_mainGrid, row, col, live, decimals);
+  const std::optional<double> value = TypedCostValue(row, col, cost ? std::pow(10.0, -(decimals + 1)) : -1.0);
+  if (!value) return;
+  WriteCheckedNumber(m_mainGrid, row, col, mvuTrimmed(m_mainGrid.GetCellText(row, col)), decimals);
   if (cost)
     m_typedCosts[row].value = *value;
   else
@@ -232,44 +95,12 @@ void CutTab::OnValidateCostCell(ROWCOL row, ROWCOL col) {
   m_mainGrid.SetCellAccepted(TRUE);
 }
 
-void CutTab::OnEndEditing(ROWCOL row, ROWCOL col) {
-  if (!IsActive()) return;
-  if (col >= 1 && col <= 4) {
-    mteGridCmb* combos[4] = {m_mainGrid.GetClassCombo(), m_mainGrid.GetMaterialCombo(),
-                             m_mainGrid.GetThicknessCombo(), m_mainGrid.GetOperationCombo()};
-    RevertPlaceholderChoice(row, col, combos[col - 1]);
-  }
-  if (m_mainGrid.GetEditedRow() == 0) {
-    m_mainGrid.SetEndEditAccepted(TRUE);
-  } else if (col == 5 || col == 7) {
-    CommitCostRow(row);
-  }
-}
-
-void CutTab::CommitCostRow(ROWCOL row) {
-  if (m_copyPage) return;
-  const ROWCOL edited = m_mainGrid.GetEditedRow() ? m_mainGrid.GetEditedRow() : row;
-  m_mainGrid.SetEditedRow(0);
-  if (edited != m_mainGrid.GetRowCount()) {
-    StoreCostRow(edited, 1);
-    return;
-  }
-  if (!IsMainRowComplete(edited)) return;
-  m_mainGrid.ClearFilledColumns();
-  m_mainGrid.AppendEntryRow();
-  StoreCostRow(edited, 1);
-}
-
-void CutTab::OnCostRowChanged(ROWCOL row, int refresh) {
-  if (GetCostRowKey(row) || refresh == 1) StoreCostRow(row, 1);
-}
-
 bool CutTab::WriteCostRow(ROWCOL row) {
   for (ROWCOL col = 1; col <= 4; ++col)
-    if (!HasRowId(row, col) || RowId(row, col) <= 0) return false;
+    if (!KeyCellHasId(row, col) || KeyCellId(row, col) <= 0) return false;
   const std::optional<mvcOperationCostKey> oldKey = GetCostRowKey(row);
-  const mvcOperationCostKey key{RowId(row, 2), RowId(row, 3), RowId(row, 4)};
-  const int32_t classId = RowId(row, 1);
+  const mvcOperationCostKey key{KeyCellId(row, 2), KeyCellId(row, 3), KeyCellId(row, 4)};
+  const int32_t classId = KeyCellId(row, 1);
   LoadedCost loaded;
   bool keyChanged = true;
   if (oldKey) {
@@ -308,75 +139,15 @@ bool CutTab::WriteCostRow(ROWCOL row) {
   return true;
 }
 
-void CutTab::StoreCostRow(ROWCOL row, int refresh) {
-  if (!m_pTemplate || m_copyPage) return;
-  bool wrote = false;
-  bool failed = true;
-  Guarded(row, [&] {
-    wrote = WriteCostRow(row);
-    if (wrote) m_pTemplate->PushUndoPoint();
-    failed = false;
-  });
-  if (failed || !wrote || refresh != 1) return;
-  // The unit cell follows the written unit; a row that left the filters goes.
-  Guarded(row, [this] { FillMainGrid(); });
-}
-
-void CutTab::OnCostRowRemoved(ROWCOL row, BOOL byUser) {
-  if (!byUser || !m_pTemplate) return;
-  const std::optional<mvcOperationCostKey> key = GetCostRowKey(row);
-  if (!key) return;
-  const std::optional<TemplateErrorException> failure = CatchTemplateFailure([&] {
-    m_pTemplate->DeleteOperationCost(*key);
-    m_loadedCosts.erase(KeyOf(*key));
-    ++m_removedCosts;
-  });
-  if (!failure) return;
-  if (!m_reloadPending) ShowTemplateError(this, m_hLanguageResources, m_pTemplate, GetTitle(), *failure);
-  m_reloadPending = true;
-}
-
-void CutTab::OnCostRowsDeleted() {
-  // The whole deletion is one undo step.
-  Guarded(0, [this] {
-    if (m_removedCosts > 0 && m_pTemplate) m_pTemplate->PushUndoPoint();
-  });
-  m_removedCosts = 0;
-  if (m_reloadPending) {
-    m_reloadPending = false;
-    ReloadAfterError();
-    return;
-  }
-  Guarded(0, [this] {
-    UpdateAllRowsEditability();
-    ApplyFilters();
-  });
-}
-
-void CutTab::OnPasteCsv(const mteCellArrayClipboardData& block) {
-  std::vector<std::vector<CString>> cells(static_cast<size_t>(block.GetRowCount()));
-  for (int i = 0; i < block.GetRowCount(); ++i)
-    for (int j = 0; j < block.GetColumnCount(); ++j) cells[static_cast<size_t>(i)].push_back(block.GetCell(i, j));
-  PasteIntoSelection(cells);
-}
-
-void CutTab::OnPasteText(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum) {
-  PasteIntoSelection({{block.GetCell(0, 0)}});
+void CutTab::AfterCostRowsDeleted() {
+  UpdateAllRowsEditability();
+  ApplyFilters();
 }
 
 // Numbers go into the cost and extra-cost cells of stored rows only; a block that reaches any other column
 // or holds a text that is no valid value is refused whole, before anything is written. The paste is one
 // undo step.
 void CutTab::PasteIntoSelection(const std::vector<std::vector<CString>>& cells) {
-  if (cells.empty() || cells.front().empty()) return;
-  CRowColArray rows, columns;
-  if (!m_mainGrid.GetSelection(rows, columns)) {
-    ROWCOL row = 0, col = 0;
-    if (!m_mainGrid.GetCurrentCell(row, col)) return;
-    rows.Add(row);
-    columns.Add(col);
-  }
-  const bool single = cells.size() == 1 && cells.front().size() == 1;
   struct Pasted {
     ROWCOL row;
     ROWCOL col;
@@ -385,29 +156,24 @@ void CutTab::PasteIntoSelection(const std::vector<std::vector<CString>>& cells) 
   };
   std::vector<Pasted> pasted;
   UINT refusal = 0;
-  for (size_t i = 0; i < rows.size() && !refusal; ++i) {
-    for (size_t j = 0; j < columns.size(); ++j) {
-      if (!single && (i >= cells.size() || j >= cells[i].size())) continue;
-      const ROWCOL row = rows[i];
-      const ROWCOL col = columns[j];
-      if ((col != 5 && col != 7) || !GetCostRowKey(row)) {
-        refusal = kCutEditTextNotANumber;
-        break;
-      }
-      const CString& text = single ? cells.front().front() : cells[i][j];
-      const std::optional<double> value = ParseNumber(text);
-      const int decimals = col == 5 ? CostDecimals() : 4;
-      if (!value) {
-        refusal = kCutEditTextNotANumber;
-        break;
-      }
-      if (col == 5 && *value <= std::pow(10.0, -(decimals + 1))) {
-        refusal = kCutEditTextCostTooSmall;
-        break;
-      }
-      pasted.push_back({row, col, mvuTrimmed(text), *value});
+  VisitPastedCells(cells, [&](ROWCOL row, ROWCOL col, const CString& text) {
+    if ((col != 5 && col != 7) || !GetCostRowKey(row)) {
+      refusal = kCutEditTextNotANumber;
+      return false;
     }
-  }
+    const std::optional<double> value = ParseCostText(text, m_separator);
+    const int decimals = col == 5 ? CostDecimals() : 4;
+    if (!value) {
+      refusal = kCutEditTextNotANumber;
+      return false;
+    }
+    if (col == 5 && *value <= std::pow(10.0, -(decimals + 1))) {
+      refusal = kCutEditTextCostTooSmall;
+      return false;
+    }
+    pasted.push_back({row, col, mvuTrimmed(text), *value});
+    return true;
+  });
   if (refusal) {
     if (IsActive()) m_mainGrid.ShowGridMessage(refusal);
     return;
@@ -429,26 +195,6 @@ void CutTab::PasteIntoSelection(const std::vector<std::vector<CString>>& cells) 
 }
 
 // --- Method grids ---
-
-void CutTab::FillCutTypeList(mteGridCmb* pCombo) {
-  if (!pCombo || !pCombo->m_hWnd) return;
-  pCombo->ResetContent();
-  for (const auto& [type, text] : m_cutTypeTexts) {
-    const int index = pCombo->AddString(text);
-    if (index >= 0) pCombo->SetItemData(index, static_cast<DWORD_PTR>(type));
-  }
-  if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-}
-
-void CutTab::FillDistributionList(mteGridCmb* pCombo) {
-  if (!pCombo || !pCombo->m_hWnd) return;
-  pCombo->ResetContent();
-  for (const auto& [value, text] : m_distributionTexts) {
-    const int index = pCombo->AddString(text);
-    if (index >= 0) pCombo->SetItemData(index, static_cast<DWORD_PTR>(value));
-  }
-  if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-}
 
 void CutTab::CheckCutMethodEntryRow(ROWCOL row) {
   auto& g = m_cutMethodGrid;
@@ -522,7 +268,7 @@ bool CutTab::ValidateMethodCell(mteSheetMetalOperationGrid& grid, ROWCOL row, RO
       return false;
     }
   } else if (numberColumn) {
-    if (!ParseNumber(live)) {
+    if (!ParseCostText(live, m_separator)) {
       ShowCellMessage(grid, kCutEditTextNotANumber);
       return false;
     }
@@ -647,23 +393,6 @@ void CutTab::StoreCutMethodTimeRow(ROWCOL row) {
   StoreMethod(g, row, record, [this](mvcMachineInfo& r) { m_pTemplate->SetOperation(r); });
 }
 
-void CutTab::OnMethodPasteStarted() {
-  m_methodPaste = true;
-  m_methodPasteWrote = false;
-}
-
-void CutTab::OnMethodPasteFinished() {
-  m_methodPaste = false;
-  if (!m_methodPasteWrote || !m_pTemplate) return;
-  m_methodPasteWrote = false;
-  Guarded(0, [this] {
-    m_pTemplate->PushUndoPoint();
-    RefillOperationFilter();
-    FillMethodGrid();
-    FillMainGrid();
-  });
-}
-
 void CutTab::OnDefaultMethodChosen(ROWCOL row) {
   mteSheetMetalOperationGrid* grid = ShownMethodGrid();
   if (!grid || !m_pTemplate) return;
@@ -682,44 +411,13 @@ void CutTab::OnMethodRowRemoved(ROWCOL row, BOOL byUser) {
   if (!byUser || !m_pTemplate || !grid) return;
   const int32_t id = MethodRowId(*grid, row);
   if (id <= 0) return;
-  const std::optional<TemplateErrorException> failure = CatchTemplateFailure([&] {
+  RemoveRecord([&] {
     // A deleted default leaves the template without one rather than naming a method that is gone.
     if (m_pTemplate->GetDefaultOperation(kDefaultCut) == id) m_pTemplate->SetDefaultOperation(kDefaultCut, 0);
     m_pTemplate->DeleteOperation(id);
     m_loadedMethods.erase(id);
     m_loadedMachines.erase(id);
     ++m_removedMethods;
-  });
-  if (!failure) return;
-  if (!m_reloadPending) ShowTemplateError(this, m_hLanguageResources, m_pTemplate, GetTitle(), *failure);
-  m_reloadPending = true;
-}
-
-void CutTab::OnMethodRowsDeleted() {
-  // Removing several methods is one undo step; their costs went with them, so the cost grid is read again.
-  Guarded(0, [this] {
-    if (m_removedMethods > 0 && m_pTemplate) m_pTemplate->PushUndoPoint();
-  });
-  const bool removed = m_removedMethods > 0;
-  const bool failed = m_reloadPending;
-  m_removedMethods = 0;
-  m_reloadPending = false;
-  if (!removed && !failed) return;
-  Guarded(0, [&] {
-    RefillOperationFilter();
-    FillMethodGrid();
-    FillMainGrid();
-  });
-}
-
-void CutTab::OnUndo() {
-  if (!m_pTemplate) return;
-  Guarded(0, [this] {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo();
-    for (int id : {kClassFilter, kMaterialFilter, kThicknessFilter, kOperationFilter}) RefillFilter(id);
-    FillMethodGrid();
-    FillMainGrid();
   });
 }
 

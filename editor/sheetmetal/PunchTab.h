@@ -10,12 +10,11 @@
 #include <tuple>
 #include <vector>
 
-#include "grid/mteFilterBar.h"
 #include "mvcOperationCostKey.h"
 #include "mvcOperationInfo.h"
-#include "pages/mteCostingTab.h"
 #include "sheetmetal/mteFormingMainGrid.h"
 #include "sheetmetal/mteFormingOperationGrid.h"
+#include "sheetmetal/mteSheetMetalCostTab.h"
 
 class TemplateErrorException;
 
@@ -41,7 +40,7 @@ class PunchToolGrid : public mteFormingOperationGrid {
   BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
 };
 
-class PunchTab : public mteCostingTab {
+class PunchTab : public mteSheetMetalCostTab {
   DECLARE_DYNAMIC(PunchTab)
 
  public:
@@ -59,26 +58,20 @@ class PunchTab : public mteCostingTab {
            HINSTANCE hLibraryResources);
   ~PunchTab() override;
 
-  void FillGrids() override;
   UINT GetDialogId() override { return kDialogId; }
   void UpdateRowEditability(ROWCOL row) override;
   void UpdateAllRowsEditability() override;
   void ApplyFilters() override;
-  void GetUpperGridRect(CRect& rect) override;
-  void GetLowerGridRect(CRect& rect) override;
   void RebuildFilterLists(int reset) override;
 
   mteFormingMainGrid& GetCostGrid() { return m_mainGrid; }
   mteFormingOperationGrid& GetToolGrid() { return m_toolGrid; }
-  mteFilterBar& GetFilterBar() { return m_filterBar; }
-  mteFilterCombobox* GetFilter(int filterId) const;
   // The stored key of a cost row (null for the entry row and rows not yet stored).
-  std::optional<mvcOperationCostKey> GetCostRowKey(ROWCOL row) const;
+  std::optional<mvcOperationCostKey> GetCostRowKey(ROWCOL row) const { return StoredKey(row); }
 
  protected:
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   BOOL OnInitDialog() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   // What a stored cost row was loaded with: the page writes these back unless the user changed them.
@@ -92,91 +85,55 @@ class PunchTab : public mteCostingTab {
     return {key.material_id, key.thickness_id, key.operation_id};
   }
 
-  void Subscribe(bool on);
-  void CreateFilters();
-  void Layout();
-  void ReadSettings();
+  // --- The skeleton's hooks ---
+  mteSheetMetalCostMainGrid& CostGrid() override { return m_mainGrid; }
+  std::vector<mteSheetMetalOperationGrid*> MethodGrids() override { return {&m_toolGrid}; }
+  void Subscribe(bool on) override;
+  void FillMethodGrids() override { FillToolGrid(); }
+  void FillMainGrid() override;
+  void RefillFilter(int filterId) override;
+  int32_t OperationFilterId() const override { return FilterData(kToolFilter); }
+  std::vector<int32_t> OpenCostTypes() override { return {kPunchType}; }
+  std::vector<int32_t> ChoiceOperationTypes() override { return {kPunchType}; }
+  int32_t StoredRowTypes(const mvcOperationCostKey&) override { return kPunchType; }
+  bool WriteCostRow(ROWCOL row) override;
+  void RestoreKeyCell(ROWCOL row, ROWCOL col) override;
+  void PrepareKeyCell(ROWCOL row, ROWCOL col) override;
+  void PasteIntoSelection(const std::vector<std::vector<CString>>& cells) override;
+  void AfterCostRowStored(ROWCOL row) override;
+  void AfterCostRowsDeleted() override;
+  void AfterClassFilterCleared() override { RefillToolFilter(); }
+  void OnMaterialFilterMoved() override;
+  void ForgetLoadedCost(const mvcOperationCostKey& key) override { m_loadedCosts.erase(KeyOf(key)); }
 
   // --- Loading ---
   void FillToolGrid();
-  void FillMainGrid();
   void LoadCostRows();
-  void RefillFilter(int filterId);
-  void RefillClassFilter();
-  void RefillMaterialFilter();
   void RefillThicknessFilter();
   void RefillToolFilter();
-  void OnFilterChanged(int filterId);
 
   // --- Combination questions ---
-  int32_t FilterData(int filterId) const;
-  int32_t RowId(ROWCOL row, ROWCOL col) const;
-  bool HasRowId(ROWCOL row, ROWCOL col) const;
   bool IsOpen(int32_t classId, int32_t materialId, int32_t thicknessId, int32_t toolId);
   bool CanChooseMaterial(ROWCOL row);
   bool CanChooseThickness(ROWCOL row);
   bool CanChooseTool(ROWCOL row);
-  bool IsMaterialOfClass(ROWCOL row);
-  bool IsEntryRowComplete(ROWCOL row);
 
   // --- Cost grid ---
-  void FillClassList(mteGridCmb* pCombo);
-  void FillMaterialList(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
-  void FillThicknessList(mteGridCmb* pCombo);
-  void FillToolList(mteGridCmb* pCombo);
   void OnGridCommand(WPARAM wParam, LPARAM lParam);
-  // Answers whether a real choice was taken (not the placeholder).
-  bool TakeChoice(mteGridCmb* pCombo, ROWCOL row, ROWCOL col);
-  void OnClassChosen(mteGridCmb* pCombo, ROWCOL row);
-  void OnMaterialChosen(mteGridCmb* pCombo, ROWCOL row);
-  void OnThicknessChosen(mteGridCmb* pCombo, ROWCOL row);
-  void OnToolChosen(mteGridCmb* pCombo, ROWCOL row);
-  void PrepareKeyCell(ROWCOL row, ROWCOL col);
-  void RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool hintChosen = false);
-  void RestoreCostRowCell(ROWCOL row, ROWCOL col);
-  void ResetEntryRowColumn(ROWCOL col);
   void OnValidateCostCell(ROWCOL row, ROWCOL col);
-  void OnEndEditing(ROWCOL row, ROWCOL col);
-  void OnCostRowChanged(ROWCOL row, int refresh);
-  void CommitCostRow(ROWCOL row, ROWCOL col);
-  // Writes the row when its key or cost changed; answers whether it wrote (the caller closes the step).
-  bool WriteCostRow(ROWCOL row);
-  void StoreCostRow(ROWCOL row, int refresh);
-  void OnCostRowRemoved(ROWCOL row, BOOL byUser);
-  void OnCostRowsDeleted();
-  void OnPasteCsv(const mteCellArrayClipboardData& block);
-  void OnPasteText(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
-  void PasteIntoSelection(const std::vector<std::vector<CString>>& cells);
 
   // --- Tool grid ---
-  void FillDistributionList(mteGridCmb* pCombo);
+  void FillDistributionList(mteGridCmb* pCombo) { FillTextList(pCombo, m_distributionTexts); }
   void OnValidateToolCell(ROWCOL row, ROWCOL col);
   void StoreToolRow(ROWCOL row, int refresh);
   void OnToolRowRemoved(ROWCOL row, BOOL byUser);
-  void OnToolRowsDeleted();
-  void OnUndo();
-
-  // --- Helpers ---
-  CString FormatNumber(double value) const;
-  CString FormatThickness(const CString& storedValue) const;
-  CString DistributionText(int32_t value) const;
-  // Parses a cost text in the template's separator; nothing for a text that is no number.
-  std::optional<double> ParseNumber(const CString& text) const;
-  void ShowCellMessage(mteGridBase& grid, UINT messageId);
-  // Writes a checked number into the cell and the edit that is about to store it, with 4 decimals.
-  void WriteCheckedNumber(mteGridBase& grid, ROWCOL row, ROWCOL col, const CString& text);
-  void FinishToolEdit(ROWCOL row);
   void PutHintBack(ROWCOL row);
-  template <class Edit>
-  void Guarded(ROWCOL row, Edit edit);
-  void ReloadAfterError();
+
+  CString DistributionText(int32_t value) const;
 
   PunchCostGrid m_mainGrid;
   PunchToolGrid m_toolGrid;
-  mteFilterBar m_filterBar;
   bool m_subscribed = false;
-  int m_units = 0;
-  CString m_separator = u".";
   std::map<int32_t, CString> m_distributionTexts;
   std::map<CString, int32_t> m_distributionValues;
   // The loaded records: cost rows by key, tools by id.
@@ -184,10 +141,6 @@ class PunchTab : public mteCostingTab {
   std::map<int32_t, mvcOperationInfo> m_loadedTools;
   // Costs typed or pasted into rows and not yet written, by row.
   std::map<ROWCOL, double> m_typedCosts;
-  // Deletions in progress: how many records went, so that the action closes one undo step.
-  int m_removedCosts = 0;
-  int m_removedTools = 0;
-  bool m_reloadPending = false;
 };
 
 }  // namespace Weldment::SheetMetal

@@ -86,6 +86,10 @@ class mteSheetMetalCostMainGrid : public mteFiltersGrid {
   mteMaterialGeneralGridCmb* GetClassCombo() const { return m_pClassCombo; }
   mteMaterialUserNameGridCmb* GetMaterialCombo() const { return m_pMaterialCombo; }
   mteGridCmb* GetThicknessCombo() const { return m_pThicknessCombo; }
+  // The combo of key column 1-4 (class, material, thickness, operation).
+  mteGridCmb* GetKeyCombo(ROWCOL col) const { return KeyCombo(col); }
+  WORD GetOperationComboId() const { return m_layout.operationCombo; }
+  void OpenKeyComboAt(ROWCOL row, ROWCOL col) { OpenKeyCombo(row, col); }
   int IsCopyAs() const { return m_copyAs; }
   int IsModify() const { return m_modify; }
   // Only the key columns: the grid of the copy-as and modify dialog.
