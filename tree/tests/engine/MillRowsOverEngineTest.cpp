@@ -205,14 +205,14 @@ std::u16string Text(HMODULE module, unsigned id) {
   return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
-class MillRowPictures : public ::testing::TestWithParam<std::tuple<int, bool>> {
+class MillFeatureItemPictures : public ::testing::TestWithParam<std::tuple<int, bool>> {
  protected:
   rowpictures::PictureScope pictures;
 };
 
 // The block's pocket with its roughing pass and its chamfer with the chamfer mill's pass, as the engine
 // costed them; the empty "no cost assigned" folder below.
-TEST_P(MillRowPictures, MachinedBlockPocketAndChamferRows) {
+TEST_P(MillFeatureItemPictures, MachinedBlockPocketAndChamferRows) {
   const auto [dpi, timeMode] = GetParam();
   rowpictures::DpiScope scale(dpi);
   BlockSession session(false);
@@ -237,14 +237,14 @@ TEST_P(MillRowPictures, MachinedBlockPocketAndChamferRows) {
                std::string("engine_machined_block_mill_") + (timeMode ? "time_" : "cost_") + std::to_string(dpi));
 }
 
-class OffsetDialogPictures : public ::testing::TestWithParam<int> {
+class MillAdditionalOperationItemPictures : public ::testing::TestWithParam<int> {
  protected:
   rowpictures::PictureScope pictures;
 };
 
 // The finishing pass added to the pocket with an offset of 0.25 mm: its offset dialog shows the engine's
 // offset (kept in metres) in the template's millimetres.
-TEST_P(OffsetDialogPictures, FinishingPassOfThePocket) {
+TEST_P(MillAdditionalOperationItemPictures, FinishingPassOfThePocket) {
   const int dpi = GetParam();
   rowpictures::DpiScope scale(dpi);
   BlockSession session(true);
@@ -269,7 +269,7 @@ TEST_P(OffsetDialogPictures, FinishingPassOfThePocket) {
   EXPECT_NEAR(session.pocket->GetAdditionalOperationOffset(keys.front()), 0.00025, 1e-15) << "a cancel keeps it";
 }
 
-class ToolSubmenuPictures : public ::testing::TestWithParam<int> {
+class MillOperationItemPictures : public ::testing::TestWithParam<int> {
  protected:
   rowpictures::PictureScope pictures;
 };
@@ -277,7 +277,7 @@ class ToolSubmenuPictures : public ::testing::TestWithParam<int> {
 // The pocket's roughing pass right-clicked in the tree: one tool submenu per mill, the one the pass uses
 // checked; its submenu opened by the keys lists the end mills, the one in use checked and the long comment
 // cut. Escape closes both and nothing changes.
-TEST_P(ToolSubmenuPictures, RoughingPassOfThePocket) {
+TEST_P(MillOperationItemPictures, RoughingPassOfThePocket) {
   const int dpi = GetParam();
   rowpictures::DpiScope scale(dpi);
   BlockSession session(true);
@@ -509,9 +509,9 @@ TEST(MillFeatureItemOverEngine, FinishingOffsetTypedAndPocketDraggedToNoCostAndB
   TestInput::Reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, MillRowPictures, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
-INSTANTIATE_TEST_SUITE_P(Dpi, OffsetDialogPictures, ::testing::Values(96, 144));
-INSTANTIATE_TEST_SUITE_P(Dpi, ToolSubmenuPictures, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, MillFeatureItemPictures, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(Dpi, MillAdditionalOperationItemPictures, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, MillOperationItemPictures, ::testing::Values(96, 144));
 
 }  // namespace millrowsengine
 }  // namespace rows_over_engine_test
