@@ -101,6 +101,8 @@ inline std::shared_ptr<Gdiplus::Bitmap> NamedIcon(const CString& name) {
       {"ExcludedPart", Gdiplus::Color(255, 170, 170, 170)},    {"MachinedBody", Gdiplus::Color(255, 150, 60, 60)},
       {"SheetMetalBody", Gdiplus::Color(255, 70, 140, 100)},   {"MaterialItem", Gdiplus::Color(255, 110, 160, 60)},
       {"HoleFeature", Gdiplus::Color(255, 70, 90, 150)},
+      {"PocketFeature", Gdiplus::Color(255, 40, 150, 130)},    {"ChamferFeature", Gdiplus::Color(255, 190, 90, 150)},
+      {"RoutingOperation", Gdiplus::Color(255, 100, 130, 60)}, {"FinishingOperation", Gdiplus::Color(255, 230, 190, 60)},
   };
   const CString copy = name;
   auto it = colours.find(mrv::Utf16ToUtf8(std::u16string(copy.GetString(), static_cast<size_t>(copy.GetLength()))));

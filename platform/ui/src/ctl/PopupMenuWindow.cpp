@@ -245,6 +245,9 @@ std::vector<Entry> ReadEntries(HMENU menu) {
     Entry e;
     e.state = ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
     e.sub = ::GetSubMenu(menu, i);
+    // A submenu's state carries its entry count in the high byte, which would read as owner-drawn or
+    // separator flags.
+    if (e.sub) e.state &= 0xFF;
     e.id = e.sub ? 0 : ::GetMenuItemID(menu, i);
     e.data = ::GetMenuItemData(menu, static_cast<UINT>(i), MF_BYPOSITION);
     char16_t buffer[512] = {};

@@ -379,3 +379,33 @@ TEST_F(PopupMenuWindowTest, AClickOrTheKeysPickAndEscapeCancels) {
   EXPECT_TRUE(failures.empty());
   DestroyMenu(bar);
 }
+
+// A submenu's state counts its entries in the high byte: one entry (0x100, the owner-drawn bit) or eight
+// (0x800, the separator bit) still gives a plain submenu entry that shows, and the keys open it.
+TEST_F(PopupMenuWindowTest, SubmenusOfOneAndEightEntriesShowAndOpen) {
+  HMENU menu = CreatePopupMenu();
+  HMENU one = CreatePopupMenu();
+  HMENU eight = CreatePopupMenu();
+  AppendMenuW(one, MF_STRING, 201, u"Only");
+  for (UINT id = 301; id <= 308; ++id) AppendMenuW(eight, MF_STRING, id, u"Entry");
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(one), u"One");
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(eight), u"Eight");
+  RECT first{}, second{};
+  PopupMenuScript::Expect([&](HMENU shown, const mrv::ui::PopupMenuRecord& record) -> UINT {
+    EXPECT_TRUE(GetMenuItemRect(nullptr, shown, 0, &first));
+    EXPECT_TRUE(GetMenuItemRect(nullptr, shown, 1, &second));
+    SendMessageW(record.window, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageW(record.window, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageW(record.window, WM_KEYDOWN, VK_RIGHT, 0);
+    RECT last{};
+    EXPECT_TRUE(GetMenuItemRect(nullptr, eight, 7, &last)) << "the eight entries open beside it";
+    TestInput::ClickAt(POINT{(last.left + last.right) / 2, (last.top + last.bottom) / 2});
+    TestInput::Pump();
+    return PopupMenuScript::WindowChoice(record);
+  });
+  EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner, nullptr)), 308u);
+  EXPECT_GT(first.bottom - first.top, 8) << "the one-entry submenu's row has the font's height";
+  EXPECT_EQ(second.bottom - second.top, first.bottom - first.top) << "no separator row";
+  EXPECT_TRUE(failures.empty());
+  DestroyMenu(menu);
+}
