@@ -129,7 +129,10 @@ struct ReportPlate {
     wrapper.SelectBody(GeneralReportEngineBody());
     wrapper.RunRecognition(model, benchparthost::FirstBody(model), false, false, 0.0, mvuVec3d(0, 0, 1),
                            mvuVec3d(1, 0, 0), 0, nullptr);
-    for (long id : wrapper.GetPendingHoles()) {
+    // Taking a feature up removes it from the pending set: the ids are copied first.
+    const Weldment::mvmGeometricWrapper::IdSet pendingHoles = wrapper.GetPendingHoles();
+    const Weldment::mvmGeometricWrapper::IdSet pendingPockets = wrapper.GetPendingMilling();
+    for (long id : pendingHoles) {
       auto* hole = dynamic_cast<Weldment::mvmHoleFeature*>(
           Weldment::mvmHoleFactory::Instance().Create(Weldment::mvmFeatureTypeEnum::Hole, &body, &wrapper, id, nullptr));
       if (!hole) continue;
@@ -138,7 +141,7 @@ struct ReportPlate {
       hole->Recalculate();
       body.holeFeatures.push_back(hole);
     }
-    for (long id : wrapper.GetPendingMilling()) {
+    for (long id : pendingPockets) {
       auto* pocket = dynamic_cast<Weldment::mvmMillingFeature*>(
           Weldment::mvmMillFeatFactory::Instance().Create(Weldment::mvmFeatureTypeEnum::Milling, &body, &wrapper, id));
       if (!pocket) continue;
