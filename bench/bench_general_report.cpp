@@ -213,11 +213,14 @@ void BM_GeneralReportWorkbook(benchmark::State& state) {
   }
   const std::vector<Cell> cells = CellsOf(output);
   if (!written || cells.size() < static_cast<size_t>(3 * count)) state.SkipWithError("the workbook report was not written");
+  // The share of the run that reads the body's figures and rows (the snapshots of every feature).
+  const double column = Seconds([&] { benchmark::DoNotOptimize(Weldment::ReadBodyColumn(plate.body, true)); });
   double bare = 1e9;
   for (int run = 0; run < 3; ++run) bare = std::min(bare, Seconds([&] { WriteCellsBare(templatePath, cells, bareOutput); }));
   if (auto running = ExcelApplication::GetRunning()) running->Quit();
   state.counters["cells"] = static_cast<double>(cells.size());
   state.counters["bare_ms"] = bare * 1e3;
+  state.counters["column_ms"] = column * 1e3;
   state.counters["ratio_to_bare"] = rounds ? (ours / static_cast<double>(rounds)) / bare : 0;
   state.counters["template_queries_per_cut_row"] = static_cast<double>(queries) / static_cast<double>(plate.cuts.size());
   for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());
