@@ -304,6 +304,9 @@ class MRV_EXPORT_CLASS MachiningBodyInterface : public BodyInterface {
   virtual void RevertMillFeatureToHole(mvmMillingFeatInterface* /*feature*/, bool /*largeHoleMark*/) {}
   // The stock material's class id (GetMaterialId answers its material id); 0 without one.
   virtual int32_t GetMaterialClassId() { return 0; }
+  // The text that describes a stock given by a description (costing kind 5); empty for other kinds and for
+  // bodies without such a stock.
+  virtual CString GetStockDescription() { return CString(); }
 };
 
 }  // namespace Weldment

@@ -30,6 +30,11 @@ class MRV_EXPORT_CLASS MachiningBaseline : public MachiningBaselineBase {
   CString GetReferenceName() override { return m_referenceName; }
   void GetStockSize(mvuVec3d& out) override { out = m_stockSize; }
   void GetStockBox(double& a, double& b, double& c, double& d) override;
+  // For a described stock the reference name is the stock the body was cut from.
+  CString GetStockDescription() override { return m_costingKind == 5 ? m_referenceName : CString(); }
+  void GetPlateStock(double& length, double& width, double& thickness, double& plate) override {
+    GetStockBox(length, width, thickness, plate);
+  }
 
   const std::vector<NamedCostRecord>& GetLibraryFeatureRows() const { return m_libraryRows; }
   const std::vector<BaselineCostItem>& GetCutPathRows() const { return m_cutPathRows; }

@@ -45,6 +45,18 @@ BaselineSetupGroupItem SetupGroupNamesOf(const mvmBaseSetupGroupInterface& group
 
 }  // namespace
 
+void SnapshotSetupGroupNames(MachiningBodyInterface& body, std::vector<BaselineSetupGroupItem>& groups,
+                             std::vector<BaselineSetupGroupItem>& customGroups) {
+  SetupGroupList setupGroups;
+  body.GetSetupGroups(setupGroups);
+  for (const mvmSetupGroup* group : setupGroups)
+    if (group) groups.push_back(SetupGroupNamesOf(*group));
+  CustomSetupGroupList custom;
+  body.GetCustomSetupGroups(custom);
+  for (const mvmCustomSetupGroup* group : custom)
+    if (group) customGroups.push_back(SetupGroupNamesOf(*group));
+}
+
 std::unique_ptr<Gdiplus::Bitmap> ReadBaselinePicture(mvuStreamReader& reader) {
   int32_t count = 0;
   reader >> count;
@@ -161,14 +173,7 @@ void MachiningBaselineBase::TakeCommon(MachiningBodyInterface& body) {
   m_template = body.GetMachiningTemplate();
   m_stockMaterial = mvmStockMaterial(*stockMaterial, nullptr);
 
-  SetupGroupList groups;
-  body.GetSetupGroups(groups);
-  for (const mvmSetupGroup* group : groups)
-    if (group) m_setupGroupNames.push_back(SetupGroupNamesOf(*group));
-  CustomSetupGroupList customGroups;
-  body.GetCustomSetupGroups(customGroups);
-  for (const mvmCustomSetupGroup* group : customGroups)
-    if (group) m_customSetupGroupNames.push_back(SetupGroupNamesOf(*group));
+  SnapshotSetupGroupNames(body, m_setupGroupNames, m_customSetupGroupNames);
 
   m_templateProtected = false;
   m_delimiter = 0;

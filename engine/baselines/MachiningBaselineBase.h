@@ -121,6 +121,11 @@ class MRV_EXPORT_CLASS MachiningBaselineBase : public MachiningBaselineInterface
   std::vector<BaselineListItem> m_endCutRows;
 };
 
+// The names of the body's setup groups and of its custom setup groups, each with its members' names, in
+// list order; appended to the two lists.
+void SnapshotSetupGroupNames(MachiningBodyInterface& body, std::vector<BaselineSetupGroupItem>& groups,
+                             std::vector<BaselineSetupGroupItem>& customGroups);
+
 // A picture of a baseline record: its byte count is checked against the stream and a cap, and bytes that
 // do not decode end the read with mvuStreamReader::mvuReadError. Null for "no picture".
 std::unique_ptr<Gdiplus::Bitmap> ReadBaselinePicture(mvuStreamReader& reader);

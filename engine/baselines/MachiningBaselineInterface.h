@@ -57,6 +57,14 @@ class MRV_EXPORT_CLASS MachiningBaselineInterface : public PartBaselineInterface
   virtual const std::vector<BaselineSetupGroupItem>& GetSetupGroupNames() = 0;
   virtual const std::vector<BaselineSetupGroupItem>& GetCustomSetupGroupNames() = 0;
   virtual const std::vector<BaselineListItem>& GetEndCutRows() = 0;
+  // The stock description of a body costed on a described stock (costing kind 5), from the stored values;
+  // empty for other kinds and for baselines that keep no stock.
+  virtual CString GetStockDescription() { return CString(); }
+  // The four plate-stock values stored with the baseline (length, width, thickness, plate thickness); zeros
+  // for baselines that keep no stock.
+  virtual void GetPlateStock(double& length, double& width, double& thickness, double& plate) {
+    length = width = thickness = plate = 0.0;
+  }
 };
 
 // Like ConvertLength, asking the baseline for its units; 0.0 when they are neither 0 nor 1.

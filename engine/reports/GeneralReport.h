@@ -71,7 +71,10 @@ struct GeneralReportColumn {
   std::vector<NamedCostRecord> customOperations;  // 87-93
   std::vector<BaselineOperationItem> turning;     // 94
   std::vector<CString> noCostNames;               // 95
-  std::vector<BaselineSetupGroupItem> setupTree;  // 96
+  // 96: the setup groups, then the custom setup groups, each with its members' names.
+  std::vector<BaselineSetupGroupItem> setupTree;
+  // A printed body's build box: "X x Y x Z unit" in the column's lengths; empty for other bodies.
+  CString buildBox;
 };
 
 // The body's column; `detailed` is the switch the command hands in.

@@ -10,6 +10,7 @@
 #include "GeneralBodyInterface.h"
 #include "GeneralReport.h"
 #include "MachiningBaseline.h"
+#include "MachiningBaselineBase.h"
 #include "MachiningBaselineInterface.h"
 #include "MachiningBody.h"
 #include "MachiningBodyInterface.h"
@@ -24,7 +25,6 @@
 #include "mvmTemplateInfo.h"
 #include "mvuTextHelpers.h"
 
-#include "base/Path.h"
 
 namespace Weldment {
 
@@ -50,6 +50,8 @@ constexpr UINT kColumnPerLengthText = 3449;
 constexpr UINT kColumnPerStockLengthText = 3450;
 constexpr UINT kColumnProfileText = 3451;
 constexpr UINT kColumnCycleTimeText = 3484;
+constexpr UINT kColumnInchText = 3492;
+constexpr UINT kColumnMillimetreText = 3493;
 
 CString ColumnText(UINT id) { return mvuLoadString(ReportResourceModule(), id); }
 
@@ -67,6 +69,15 @@ CString ColumnProfileText(const StockInfo& stock, const CString& standard, const
   CString third = size.IsEmpty() ? stock.size : size;
   if (delimiter == 1) third.Replace(u".", u",");
   return (standard.IsEmpty() ? stock.standard : standard) + u"-" + (type.IsEmpty() ? stock.type : type) + u"-" + third;
+}
+
+// "X x Y x Z unit" of a size in metres, in the column's lengths; a decimal comma where the column uses one.
+CString ColumnBuildBox(const mvuVec3d& size, bool decimalComma, const CString& unit,
+                       const std::function<double(double)>& fromMetres) {
+  CString text;
+  text.Format(u"%.2lf x %.2lf x %.2lf", fromMetres(size.X()), fromMetres(size.Y()), fromMetres(size.Z()));
+  if (decimalComma) text.Replace(u".", u",");
+  return unit.IsEmpty() ? text : text + u" " + unit;
 }
 
 CString ColumnPerMassUnit() { return ReportUnitSymbol(7) + u"/" + ReportUnitSymbol(1); }
@@ -231,10 +242,8 @@ GeneralReportColumn ReadBodyColumn(MachiningBodyInterface& body, bool detailed) 
     stock.turnedDiameter = machined->GetCylinderPartDiameter() + machined->GetCylinderRadialOffsetTwice();
     stock.turnedLength =
         machined->GetCylinderPartLength() + machined->GetCylinderPlusLength() + machined->GetCylinderMinusLength();
-    CString custom;
-    machined->GetCustomStockFilePath(custom);
-    stock.description = mrv::path::GetFileName(custom);
   }
+  stock.description = body.GetStockDescription();
   if (general) {
     general->GetStructuralData(stock.structural, stock.standard, stock.type, stock.size);
     stock.molded = general->GetMoldedData();
@@ -243,6 +252,11 @@ GeneralReportColumn ReadBodyColumn(MachiningBodyInterface& body, bool detailed) 
   if (std::shared_ptr<MachiningTemplateInterface> templ = body.GetMachiningTemplate())
     if (std::unique_ptr<mvmTemplateInfo> info = templ->GetTemplateInfo()) stock.delimiter = info->delimiter;
   ColumnDescribeStock(stock, column, [&body](double metres) { return body.ToTemplateLength(metres); });
+  if (column.bodyType == 6) {
+    const std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
+    column.buildBox = ColumnBuildBox(stock.additive.orientedSize, units && units->UsesDecimalComma(),
+                                     ReportUnitSymbol(0), [&body](double metres) { return body.ToTemplateLength(metres); });
+  }
 
   SnapshotSetupGroups(body, column.operationSetups, column.setups);
   SnapshotExtraSetupGroups(body, column.customSetups, column.setups);
@@ -255,6 +269,9 @@ GeneralReportColumn ReadBodyColumn(MachiningBodyInterface& body, bool detailed) 
   SnapshotCustomOperations(body, column.customOperations);
   SnapshotTurningOperations(body, column.turning);
   SnapshotNoCostFeatures(body, column.noCostNames);
+  std::vector<BaselineSetupGroupItem> customGroups;
+  SnapshotSetupGroupNames(body, column.setupTree, customGroups);
+  column.setupTree.insert(column.setupTree.end(), customGroups.begin(), customGroups.end());
   return column;
 }
 
@@ -290,11 +307,11 @@ GeneralReportColumn ReadBaselineColumn(MachiningBaselineInterface& baseline) {
   stock.delimiter = baseline.GetDelimiter();
   baseline.GetStockSize(stock.block);
   double a = 0.0, b = 0.0, c = 0.0;
-  baseline.GetStockBox(a, b, c, stock.plateThickness);
+  baseline.GetPlateStock(a, b, c, stock.plateThickness);
   stock.turnedDiameter = baseline.GetCylinderStockValue1() + baseline.GetCylinderStockValue2();
   stock.turnedLength =
       baseline.GetCylinderStockValue3() + baseline.GetCylinderStockValue4() + baseline.GetCylinderStockValue5();
-  stock.description = baseline.GetReferenceName();
+  stock.description = baseline.GetStockDescription();
 
   column.operationSetups = baseline.GetFirstSetupRows();
   column.setups = baseline.GetSecondSetupRows();
@@ -305,6 +322,8 @@ GeneralReportColumn ReadBaselineColumn(MachiningBaselineInterface& baseline) {
   column.customOperations = baseline.GetCustomOperationRows();
   column.noCostNames = baseline.GetNoCostFeatureNames();
   column.setupTree = baseline.GetSetupGroupNames();
+  const std::vector<BaselineSetupGroupItem>& customGroups = baseline.GetCustomSetupGroupNames();
+  column.setupTree.insert(column.setupTree.end(), customGroups.begin(), customGroups.end());
   if (auto* general = dynamic_cast<GeneralBaseline*>(&baseline)) {
     column.additive = general->GetAdditiveProcessRows();
     column.molded = general->GetMoldedProcessRows();
@@ -322,6 +341,12 @@ GeneralReportColumn ReadBaselineColumn(MachiningBaselineInterface& baseline) {
     column.turning = machined->GetTurningOperationRows();
   }
   ColumnDescribeStock(stock, column, [&baseline](double metres) { return baseline.ConvertLength(metres); });
+  if (column.bodyType == 6) {
+    const UINT unitLabel = stock.units == 1 ? kColumnMillimetreText : stock.units == 0 ? kColumnInchText : 0;
+    column.buildBox = ColumnBuildBox(stock.additive.orientedSize, stock.delimiter == 1,
+                                     unitLabel ? ColumnText(unitLabel) : CString(),
+                                     [&baseline](double metres) { return baseline.ConvertLength(metres); });
+  }
   return column;
 }
 

@@ -9,6 +9,7 @@
 #include "ReportOptions.h"
 #include "EngineAccessors.h"
 #include "GeneralReport.h"
+#include "MachiningBaselineInterface.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
 #include "ReportMailer.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr UINT kCommandMailSubjectText = 3051;
 constexpr UINT kCommandNoReportText = 3107;
+constexpr UINT kCommandOtherBaselineText = 3490;
 
 CString CommandActiveDocumentPath() {
   WeldmentPrj* project = PeekWeldmentPrj();
@@ -46,6 +48,19 @@ void CommandAdoptInto(GeneralReportDocument& document, const GeneralBodyReport& 
                         report.singleIds, report.currentIds, report.baseIds);
 }
 
+// A baseline taken of another kind of body (a machined body's beside a casting, say) has none of the
+// figures the report sets side by side: the report is refused before anything is opened or written. The
+// body's own kind counts, also while a user-entered total makes it a custom-cost body (type 2).
+bool CommandBaselineFits(GeneralBodyReport& report) {
+  MachiningBodyInterface* body = report.body;
+  MachiningBaselineInterface* baseline = body ? body->GetBaseline() : nullptr;
+  if (!baseline) return true;
+  const int32_t stored = baseline->GetBodyType();
+  if (stored < 0 || stored == 2 || stored == body->GetBodyType() || stored == body->GetClassKind()) return true;
+  report.ShowMessage(kCommandOtherBaselineText, body->GetName());
+  return false;
+}
+
 }  // namespace
 
 bool IsDetailedCostingShown(MachiningBodyInterface& body) {
@@ -56,6 +71,7 @@ bool IsDetailedCostingShown(MachiningBodyInterface& body) {
 
 bool GenerateGeneralReport(GeneralBodyReport& report, const CString& templatePath, const CString& outputPath,
                            double referenceCost, bool closeAfterSave, bool asDocument, bool detailed) {
+  if (!CommandBaselineFits(report)) return false;
   if (asDocument) {
     GeneralReportDocument document(CommandActiveDocumentPath());
     CommandAdoptInto(document, report);
@@ -69,6 +85,7 @@ bool GenerateGeneralReport(GeneralBodyReport& report, const CString& templatePat
 
 bool UpdateGeneralReport(GeneralBodyReport& report, const CString& templatePath, const CString& reportPath,
                          double referenceCost) {
+  if (!CommandBaselineFits(report)) return false;
   GeneralReportDocument document(CommandActiveDocumentPath());
   CommandAdoptInto(document, report);
   return document.UpdateExistingReport(templatePath, reportPath, referenceCost);

@@ -55,6 +55,8 @@ constexpr UINT kDocShopRateText = 3110;
 constexpr UINT kDocPartText = 3300;
 constexpr UINT kDocEstimatedCostText = 3307;
 constexpr UINT kDocTotalQuantityText = 3591;
+constexpr UINT kDocNotAnImageText = 3485;
+constexpr UINT kDocBuildBoxText = 3487;
 
 constexpr int kDocBaselineSectionId = 4;
 constexpr int kDocSetupTreeId = 96;
@@ -175,6 +177,7 @@ bool GeneralReportDocument::FillAndSave(const CString& outputPath, double refere
   MachiningBodyInterface* body = this->body;
   if (!body) return false;
   MachiningBaselineInterface* baseline = body->GetBaseline();
+  m_badPicture.Empty();
   if (freshTemplate) {
     MarkPlaceholders(placeholderToKey, idToKey, true);
     MarkPlaceholders(partPlaceholderToKey, idToPartKey, true);
@@ -190,15 +193,24 @@ bool GeneralReportDocument::FillAndSave(const CString& outputPath, double refere
   WriteQuoteInputs();
   WriteColumn(part, idToPartKey, partTimes, true);
   for (double& time : partTimes) time = 0.0;
+  CString baseBuildBox;
   if (baseline) {
     const BaselineNumberFormat units(*baseline);
     const GeneralReportColumn base = ReadBaselineColumn(*baseline);
     WriteColumn(base, idToBaseKey, baseTimes, false);
+    baseBuildBox = base.buildBox;
     for (double& time : baseTimes) time = 0.0;
   } else {
     RemoveBaselineSection();
   }
-  WritePictures(referenceCost);
+  WritePictures(referenceCost, part.buildBox, baseBuildBox);
+  if (!m_badPicture.IsEmpty()) {
+    // A report with a picture missing is no report: nothing is saved and the message names the file.
+    ShowMessage(kDocNotAnImageText, m_badPicture);
+    for (const CString& picture : m_pictures) mvuDeleteFile(picture);
+    m_pictures.clear();
+    return false;
+  }
 
   word.GoToDocumentStart();
   word.SetVisible(closeAfterSave ? 0 : 1);
@@ -219,7 +231,28 @@ bool GeneralReportDocument::FillAndSave(const CString& outputPath, double refere
   return true;
 }
 
-void GeneralReportDocument::WritePictures(double referenceCost) {
+bool GeneralReportDocument::InsertPicture(const CString& key, const CString& path) {
+  if (path.IsEmpty() || key.IsEmpty()) return true;
+  if (word.InsertTagPicture(key, path)) return true;
+  if (m_badPicture.IsEmpty()) m_badPicture = path;
+  return false;
+}
+
+void GeneralReportDocument::PlacePictures(const std::map<int, CString>& keys, int32_t type, const CString& first,
+                                          const CString& second, const CString& buildBox) {
+  if (type == 6) {
+    // A printed body shows its picture with the stock preview and, beside it, its build box as text.
+    InsertPicture(Key(keys, 35), second);
+    const CString key = Key(keys, 36);
+    if (!key.IsEmpty()) word.ReplaceAllTagText(key, mvuLoadString(resourceModule, kDocBuildBoxText) + u" " + buildBox, 0);
+    return;
+  }
+  InsertPicture(Key(keys, 35), first);
+  InsertPicture(Key(keys, 36), second);
+}
+
+void GeneralReportDocument::WritePictures(double referenceCost, const CString& partBuildBox,
+                                          const CString& baseBuildBox) {
   MachiningBodyInterface* body = this->body;
   if (!body) return;
   MachiningBaselineInterface* baseline = body->GetBaseline();
@@ -229,24 +262,25 @@ void GeneralReportDocument::WritePictures(double referenceCost) {
   if (type == 1 || type == 3 || type == 6) body->TakeScreenshotWithPreview(&with);
   for (const CString* picture : {&without, &with})
     if (!picture->IsEmpty()) m_pictures.push_back(*picture);
-  if (!without.IsEmpty()) word.InsertTagPicture(Key(idToPartKey, 35), without);
-  if (!with.IsEmpty()) word.InsertTagPicture(Key(idToPartKey, 36), with);
+  PlacePictures(idToPartKey, type, without, with, partBuildBox);
 
   if (baseline) {
     // The baseline's pictures under names of their own, only once written: no file left by an earlier
     // report stands in for them.
     CLSID jpeg{};
     const bool encoder = mvuGetEncoderClsid(u"image/jpeg", &jpeg) >= 0;
-    const std::pair<Gdiplus::Bitmap*, int> pictures[] = {{baseline->GetScreenshot(), 35},
-                                                         {baseline->GetPreviewScreenshot(), 36}};
-    for (const auto& [bitmap, id] : pictures) {
-      if (!bitmap || !encoder) continue;
+    const int32_t baseType = baseline->GetBodyType();
+    const bool withPreview = baseType == 1 || baseType == 3 || baseType == 6;
+    CString files[2];
+    Gdiplus::Bitmap* const bitmaps[2] = {baseline->GetScreenshot(), withPreview ? baseline->GetPreviewScreenshot() : nullptr};
+    for (int n = 0; n < 2; ++n) {
+      if (!bitmaps[n] || !encoder) continue;
       const CString path = mvuGetTempFileName(u"jpg");
       if (path.IsEmpty()) continue;
       m_pictures.push_back(path);
-      if (bitmap->Save(path.GetString(), &jpeg, nullptr) == Gdiplus::Ok && mvuFileExists(path))
-        word.InsertTagPicture(Key(idToBaseKey, id), path);
+      if (bitmaps[n]->Save(path.GetString(), &jpeg, nullptr) == Gdiplus::Ok && mvuFileExists(path)) files[n] = path;
     }
+    PlacePictures(idToBaseKey, baseType, files[0], files[1], baseBuildBox);
   }
 
   const double current = body->GetTotalCost(false, nullptr);
@@ -254,11 +288,11 @@ void GeneralReportDocument::WritePictures(double referenceCost) {
   CString arrow, bars;
   if (BuildArrowPicture(arrow, current, reference)) {
     m_pictures.push_back(arrow);
-    word.InsertTagPicture(Key(idToKey, 2), arrow);
+    InsertPicture(Key(idToKey, 2), arrow);
   }
   if (BuildBarsPicture(bars, current, reference, baseline != nullptr, resourceModule)) {
     m_pictures.push_back(bars);
-    word.InsertTagPicture(Key(idToKey, 3), bars);
+    InsertPicture(Key(idToKey, 3), bars);
   }
 }
 
@@ -285,7 +319,7 @@ void GeneralReportDocument::WriteCompanyInfo() {
   ReportOptions* options = part ? ReportOptionsOf(part) : nullptr;
   if (!options) return;
   if (options->publishLogo && mvuFileExists(options->logoFile))
-    word.InsertTagPicture(Key(idToKey, 102), options->logoFile);
+    InsertPicture(Key(idToKey, 102), options->logoFile);
   else
     Put(idToKey, 102, u" ");
   const auto field = [&](int id, int published, const CString& text) { Put(idToKey, id, published ? text : CString(u" ")); };
@@ -369,10 +403,29 @@ void GeneralReportDocument::WriteColumn(const GeneralReportColumn& c, const std:
   Put(keys, 47, ReportUnitSymbol(17));
   Put(keys, 48, currency + u"/" + ReportUnitSymbol(17));
   Put(keys, 133, DocTotalPriceText(c.total, c.quantity) + u" " + currency);
+  WriteSetupTreeList(c, keys);
   WriteTables(c, keys, times, partSide);
   Put(keys, 32, c.detailed ? GeneralTimeText(times[0]) : dash);
   Put(keys, 33, c.detailed ? GeneralTimeText(times[1]) : dash);
   Put(keys, 34, c.detailed ? GeneralTimeText(times[2]) : dash);
+}
+
+void GeneralReportDocument::WriteSetupTreeList(const GeneralReportColumn& c, const std::map<int, CString>& keys) {
+  const CString key = Key(keys, kDocSetupTreeId);
+  if (key.IsEmpty() || !word.StartListAtTag(key)) return;
+  for (const BaselineSetupGroupItem& group : c.setupTree) {
+    word.AddListParagraph(group.name, 0);
+    // A setup without a name would be an empty item; a group of only such setups is listed alone.
+    std::vector<CString> members;
+    for (const CString& name : group.setupNames)
+      if (!name.IsEmpty()) members.push_back(name);
+    if (members.empty()) continue;
+    word.IndentList();
+    for (const CString& name : members) word.AddListParagraph(name, 0);
+    word.OutdentList();
+  }
+  // The paragraph the last item opened is no list item.
+  word.RemoveListNumbers();
 }
 
 void GeneralReportDocument::DropTable(const CString& key) {

@@ -3,6 +3,7 @@
 // so whatever a run looks up or adds never reaches the body's tables.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -70,8 +71,16 @@ class GeneralReportDocument : public CostReportBase {
   void DropTable(const CString& key);
   void WriteTables(const GeneralReportColumn& column, const std::map<int, CString>& keys, double* times,
                    bool partSide);
-  void WritePictures(double referenceCost);
+  // The list of setup groups and their members at the column's setup-list bookmark.
+  void WriteSetupTreeList(const GeneralReportColumn& column, const std::map<int, CString>& keys);
+  void WritePictures(double referenceCost, const CString& partBuildBox, const CString& baseBuildBox);
+  // A printed body's (type 6) picture with its stock preview and its build box; the two pictures otherwise.
+  void PlacePictures(const std::map<int, CString>& keys, int32_t type, const CString& first, const CString& second,
+                     const CString& buildBox);
+  // False, with the file kept for the message, when the picture could not be placed (no image).
+  bool InsertPicture(const CString& key, const CString& path);
   std::vector<CString> m_pictures;
+  CString m_badPicture;
 };
 
 // The workbook run's object: the two placeholder-to-id tables and the values it collects per column.

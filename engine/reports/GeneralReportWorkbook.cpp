@@ -255,15 +255,12 @@ class SheetPass {
 
   // Writes the rows from (m, c) on, inserting a blank row under each but the last; the row under the last.
   int WriteRows(int m, int c, const std::vector<std::vector<CString>>& rows) {
+    // The blank rows go in with one move of the rows below, not one move per row.
+    if (rows.size() > 1) m_book.InsertRows(m, c - 1, static_cast<int>(rows.size()) - 1);
     int row = m;
-    for (size_t n = 0; n < rows.size(); ++n) {
-      if (n > 0) {
-        m_book.InsertRow(row, c - 1);
-        ++row;
-      }
+    for (size_t n = 0; n < rows.size(); ++n, ++row)
       for (size_t k = 0; k < rows[n].size(); ++k) m_book.SetCellText(row, c + static_cast<int>(k), rows[n][k]);
-    }
-    return row + 1;
+    return row;
   }
 
   int Removed(int id, int m) {

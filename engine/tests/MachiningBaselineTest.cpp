@@ -67,7 +67,7 @@ class BaselineSourceBody : public FakeMachiningBody, public BaselineBodyValuesIn
   void GetSetupGroups(SetupGroupList& out) override { out = setupGroups; }
   void GetCustomSetupGroups(CustomSetupGroupList& out) override { out = customGroups; }
 
-  int32_t GetCostingKind() const override { return 2; }
+  int32_t GetCostingKind() const override { return costingKind; }
   int32_t GetCostingOption() override { return 1; }
   void GetStockBox(double& a, double& b, double& c, double& d) override {
     a = 10.0;
@@ -79,6 +79,7 @@ class BaselineSourceBody : public FakeMachiningBody, public BaselineBodyValuesIn
 
   SetupGroupList setupGroups;
   CustomSetupGroupList customGroups;
+  int32_t costingKind = 2;
 
  private:
   CString m_path = u"/templates/shop.mrvctm";
@@ -250,6 +251,32 @@ void ReadRecord(mvuSerializableInterface& object, const std::vector<uint8_t>& by
   reader.ReadVersion();
   object.Read(reader);
   EXPECT_FALSE(reader.HasBytes(1)) << "bytes left after the record";
+}
+
+// The report's stock description comes from the stored reference name, only for a stock given by a
+// description (kind 5); the plate stock is the stored stock box. Both survive the record.
+TEST_F(MachiningBaseline_, TheStockDescriptionIsTheReferenceOfADescribedStockAndThePlateStockTheStockBox) {
+  const struct {
+    int32_t kind;
+    const char16_t* description;
+  } cases[] = {{5, u"Boss-Extrude1"}, {2, u""}, {1, u""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    BaselineSourceBody body;
+    body.costingKind = c.kind;
+    MachiningBaseline taken(body);
+    MemoryArchive archive(15);
+    taken.Write(archive.Writer());
+    MachiningBaseline back;
+    back.Read(archive.Reader());
+    for (MachiningBaselineInterface* baseline : {static_cast<MachiningBaselineInterface*>(&taken),
+                                                 static_cast<MachiningBaselineInterface*>(&back)}) {
+      EXPECT_EQ(baseline->GetStockDescription(), CString(c.description));
+      double length = 0, width = 0, thickness = 0, plate = 0;
+      baseline->GetPlateStock(length, width, thickness, plate);
+      EXPECT_EQ((std::vector<double>{length, width, thickness, plate}), (std::vector<double>{10, 20, 30, 40}));
+    }
+  }
 }
 
 TEST_F(MachiningBaseline_, AVersion14RecordHasNoDetailsFlagAndReadsItAsShown) {

@@ -50,6 +50,11 @@ class TestableBody : public Weldment::MachiningBody {
     manufacturingCost = manufacturing;
   }
   void SetComputedTime(double minutes) { totalTime = minutes; }
+  void UseStock(int32_t kind, const Weldment::CustomStockSettings& stock) {
+    stockType = kind;
+    customStockSettings = stock;
+    cutListItemName = u"Cut-List-Item1";
+  }
   void SetStockMembers() {
     blockSize = mvuVec3d(1.0, 2.0, 3.0);
     plateOffsetsPlus = mvuVec3d(0.5, 0.25, 0.125);
@@ -184,6 +189,31 @@ TEST_F(MachiningBody, MadeWithoutDocumentIsASolidWithAnUnattachedFeatureManagerA
   EXPECT_EQ(body.GetTotalQuantity(), 0);
   EXPECT_DOUBLE_EQ(body.GetTotalCost(false, nullptr), 0.0);
   EXPECT_FALSE(body.HasTotalCost());
+}
+
+// A stock given by a description (kind 5) is described by its saved costing data's name or its part file's
+// name, and is what the body refers to, so that a baseline keeps it; other stocks have no description and
+// the body refers to its cut-list item.
+TEST_F(MachiningBody, AStockGivenByADescriptionIsDescribedByItsSourcesName) {
+  const struct {
+    int32_t kind;
+    int32_t source;
+    const char16_t* description;
+    const char16_t* reference;
+  } cases[] = {{5, 1, u"bar stock.mrvprt", u"bar stock.mrvprt"},
+               {5, 0, u"Saved 1", u"Saved 1"},
+               {1, 1, u"", u"Cut-List-Item1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.reference).ToUtf8());
+    TestableBody body(nullptr, mvuPersistentID());
+    Weldment::CustomStockSettings stock;
+    stock.sourceKind = c.source;
+    stock.filePath = u"/parts/stock/bar stock.mrvprt";
+    stock.bodyName = u"Saved 1";
+    body.UseStock(c.kind, stock);
+    EXPECT_EQ(body.GetStockDescription(), CString(c.description));
+    EXPECT_EQ(body.GetReferenceName(), CString(c.reference));
+  }
 }
 
 TEST_F(MachiningBody, AHiddenHostBodyIsShownWhileTheBodyLivesAndHiddenAgainAfterwards) {

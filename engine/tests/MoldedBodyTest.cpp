@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,22 +23,26 @@
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "FakeMachiningBody.h"
+#include "GeneralBaseline.h"
 #include "GeneralReport.h"
 #include "GeneralBodyTestSupport.h"
 #include "HostModelTestFixture.h"
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
 #include "PlasticBody.h"
+#include "ReportOptions.h"
 #include "RatebookStore.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
+#include "mvcMessageBox.h"
 
 #include "com/Stream.h"
 #include "office/ExcelApplication.h"
 #include "office/Package.h"
 #include "office/WordApplication.h"
+#include "ui/mfc/ModalRunner.h"
 
 namespace molded_body_test {
 
@@ -858,6 +864,101 @@ TEST_F(MoldedSample, TheCastHousingsReportShowsItsProcessPriceAndMoldWithoutABas
       EXPECT_NE(xml.find(shown), std::string::npos) << output << " shows " << shown;
     EXPECT_EQ(xml.find("As saved"), std::string::npos) << output << ": no baseline column";
   }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace molded_body_test
+
+namespace molded_body_test {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A baseline record that says it was taken of a plastic body, as a damaged or edited record can say.
+class PlasticBodysBaseline : public Weldment::GeneralBaseline {
+ public:
+  explicit PlasticBodysBaseline(Weldment::MachiningBodyInterface& body) : GeneralBaseline(body) { m_bodyType = 4; }
+};
+
+// A cast body that holds such a baseline.
+class CastingWithForeignBaseline : public Weldment::CastingBody {
+ public:
+  using CastingBody::CastingBody;
+  Weldment::MachiningBaselineInterface* GetBaseline() override { return foreign.get(); }
+  std::unique_ptr<Weldment::GeneralBaseline> foreign;
+};
+
+// Input the report cannot show: a logo that is no picture, a baseline of a plastic body beside a cast one.
+// Each run answers false with a message naming the file or the body; no report file is left, the template
+// is as it was and the body's costs are unchanged.
+TEST_F(MoldedSample, AReportOfInputItCannotShowWritesNothingAndSaysWhy) {
+  fixture.SetUnits(1);
+  OpenSample("cast-housing.mrvprt");
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::string folder = (std::filesystem::temp_directory_path() / "cast-housing-bad-input").string();
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string logo = folder + "/logo.png";
+  std::ofstream(logo) << "not a picture";
+  struct Case {
+    const char* what;
+    bool foreignBaseline;
+    bool logo;
+    bool word;
+    std::string named;
+  } cases[] = {
+      {"a logo that is no picture", false, true, true, logo},
+      {"a plastic body's baseline, document", true, false, true, "another kind of body"},
+      {"a plastic body's baseline, workbook", true, false, false, "another kind of body"},
+  };
+  mrv::mfc::ModalRunner::Reset();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto body = BodyOf<CastingWithForeignBaseline>(u"Housing");
+    body->UseTemplate(fixture.Get(), u"");
+    fixture.Get()->SetCastingStockData({500.0, 5.0, 7200.0});
+    body->TakeMoldedDataFromTemplate();
+    GiveMaterial(*body, 2680.0, 4.0);
+    body->ComputeCosts();
+    const double total = body->GetTotalCost(false, nullptr);
+    if (c.foreignBaseline) body->foreign = std::make_unique<PlasticBodysBaseline>(*body);
+    Weldment::ReportOptions* options = part->GetReportOptions();
+    ASSERT_TRUE(options);
+    options->publishLogo = c.logo ? 1 : 0;
+    options->logoFile = CString::FromUtf8(logo);
+
+    const char* name = c.word ? "CostingReport_Machining.dot" : "CostingReport_Machining.xlt";
+    const std::string templatePath = folder + "/" + name;
+    mrv::office::Package::FromFolder(CString::FromUtf8(std::string(source) + "/resources/reports/" + name))
+        .Write(CString::FromUtf8(templatePath));
+    const std::string before = ReadFile(templatePath);
+    const std::string output = folder + (c.word ? "/housing.docx" : "/housing.xlsx");
+    std::vector<std::string> shown;
+    mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& box) {
+      if (auto* message = dynamic_cast<mvcMessageBox*>(box.Dialog()))
+        for (const CString& line : message->GetBodyLines()) shown.push_back(line.ToUtf8());
+      box.End(0);
+    });
+    Weldment::GeneralBodyReport report;
+    report.Init(enginetest::EngineResources(), body.get());
+    EXPECT_FALSE(Weldment::GenerateGeneralReport(report, CString::FromUtf8(templatePath), CString::FromUtf8(output),
+                                                 0.0, true, c.word, true));
+    std::string said;
+    for (const std::string& line : shown) said += line + " ";
+    EXPECT_NE(said.find(c.named), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(ReadFile(templatePath), before);
+    EXPECT_EQ(body->GetTotalCost(false, nullptr), total);
+    mrv::mfc::ModalRunner::Reset();
+  }
+  part->GetReportOptions()->publishLogo = 0;
+  if (auto running = mrv::office::WordApplication::GetRunning()) running->Quit();
+  if (auto running = mrv::office::ExcelApplication::GetRunning()) running->Quit();
   std::filesystem::remove_all(folder);
 }
 

@@ -223,6 +223,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   int32_t GetCostingOption() override;
   void GetStockBox(double& a, double& b, double& c, double& d) override;
   CString GetReferenceName() override;
+  CString GetStockDescription() override;
   int32_t GetCostsPending() override;
   void SetCostsPending(int32_t pending) override;
   bool IsMarkedUpdated() override;

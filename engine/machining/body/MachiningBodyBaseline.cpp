@@ -101,7 +101,12 @@ int32_t MachiningBody::GetCostingOption() { return simpleCostingFlag != 0 ? 1 : 
 // plate's cutting direction.
 void MachiningBody::GetStockBox(double& a, double& b, double& c, double& d) { GetPlateDimensions(&a, &b, &c, &d); }
 
-CString MachiningBody::GetReferenceName() { return cutListItemName; }
+// The entity the body refers to: the stock it is cut from when that stock is given by a description, so
+// that a baseline keeps the description; otherwise its cut-list item.
+CString MachiningBody::GetReferenceName() {
+  const CString description = GetStockDescription();
+  return description.IsEmpty() ? cutListItemName : description;
+}
 
 void MachiningBody::ClearBaseline() {
   Free(baseline);

@@ -111,6 +111,12 @@ CString& MachiningBody::GetCustomStockFilePath(CString& out) {
   return out;
 }
 
+CString MachiningBody::GetStockDescription() {
+  if (GetCostingKind() != 5) return CString();
+  if (customStockSettings.sourceKind == 1) return mrv::path::GetFileName(customStockSettings.filePath);
+  return customStockSettings.bodyName;
+}
+
 void MachiningBody::NoteUserPickedStockFile(const CString& path) {
   if (!path.IsEmpty()) confirmedStockFiles.insert(mrv::path::Normalize(path));
 }

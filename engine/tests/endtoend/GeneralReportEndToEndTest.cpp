@@ -1,0 +1,333 @@
+// The general report of every kind of body it covers, end to end: the samples opened in the host stand-in
+// with the test add-in, the real bridge making the engine, each costed as the user costs it (a machined
+// block and a turned shaft on the samples' machining template, the welded frame's members on the
+// multibody template, the housing cast, the cover molded and the bracket printed on the molding and
+// additive templates), its baseline set, its quantity doubled and recosted; then its report written as a
+// document and as a workbook from the shipped templates and read back against the body's own figures.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <list>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AdditiveSampleTemplate.h"
+#include "BodyInterface.h"
+#include "ConfigInterface.h"
+#include "CostingAppBridgeInterface.h"
+#include "GeneralBodyInterface.h"
+#include "GeneralReport.h"
+#include "MachinedSampleTemplate.h"
+#include "MachiningBaselineInterface.h"
+#include "MachiningBody.h"
+#include "MoldingSampleTemplate.h"
+#include "MultibodySampleTemplate.h"
+#include "PartInterface.h"
+#include "ReportOptions.h"
+#include "SheetMetalSampleTemplate.h"
+#include "TestPartAddin.h"
+#include "WeldmentBody.h"
+#include "WeldmentPrjInterface.h"
+#include "mvcMessageBox.h"
+#include "mvmSetupGroup.h"
+
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "office/Package.h"
+#include "ui/mfc/CWnd.h"
+#include "ui/mfc/ModalRunner.h"
+
+namespace general_report_end_to_end_test {
+
+namespace fs = std::filesystem;
+using mrv::mfc::ModalRunner;
+
+constexpr long kTemplateFoldersPreference = 77;
+
+const char* const kSamples[] = {"machined-block.mrvprt", "turned-shaft.mrvprt", "welded-frame.mrvprt",
+                                "cast-housing.mrvprt",   "plastic-cover.mrvprt", "printed-bracket.mrvprt",
+                                "sheet-metal-bracket.mrvprt"};
+
+// The user's session: the samples and the shipped report templates copied into a folder of the test's own,
+// the samples' templates written there, the host with the add-in and the bridge's engine.
+class ReportWorld {
+ public:
+  ReportWorld() {
+    ModalRunner::Reset();
+    std::string pattern = (fs::temp_directory_path() / "general-report-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    folder = pattern;
+    const char* source = std::getenv("MRV_SOURCE_DIR");
+    const fs::path root = fs::path(source ? source : ".");
+    std::error_code error;
+    for (const char* file : kSamples) fs::copy_file(root / "resources/samples" / file, fs::path(folder) / file, error);
+    fs::create_directories(folder + "/reports");
+    fs::create_directories(folder + "/formed");
+    for (const char* name : {"CostingReport_Machining.dot", "CostingReport_Machining.xlt"})
+      mrv::office::Package::FromFolder(CString::FromUtf8((root / "resources/reports" / name).string()))
+          .Write(CString::FromUtf8(folder + "/reports/" + name));
+
+    app = Morvhost::HostApplication::Create();
+    app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
+    addin.host = app;
+    static int16_t version = 2300;
+    addin.majorVersion = ++version;
+    addin.FollowHostCommands();
+    bridge = mrvCreateCostingAppBridge(&addin);
+    if (!bridge) return;
+    TemplateManagerInterface& manager = *bridge->GetTemplateManager();
+    molding = CString::FromUtf8(folder + "/formed/samples-molding.mrvctm");
+    additive = CString::FromUtf8(folder + "/formed/samples-additive.mrvctm");
+    templatesWritten =
+        machinedsample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvctm")) &&
+        sheetmetalsample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvcts")) &&
+        multibodysample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvctc"), u"samples.mrvcts",
+                                             u"samples.mrvctm") &&
+        moldingsample::WriteSampleTemplate(manager, molding) && additivesample::WriteSampleTemplate(manager, additive);
+    addin.TaskpaneShown();
+    project = bridge->GetEngine();
+  }
+  ~ReportWorld() {
+    project.reset();
+    if (app) app->CloseAll();
+    addin.sinks.clear();
+    addin.partDocs.clear();
+    addin.active.Release();
+    model.Release();
+    if (bridge) mrvDestroyCostingAppBridge(bridge);
+    app.Release();
+    ModalRunner::Reset();
+    std::error_code ignored;
+    if (!folder.empty()) fs::remove_all(folder, ignored);
+  }
+
+  // The document opened and taken up by the engine, its bodies read as the pane's cost-now does.
+  Weldment::ConfigInterface* Open(const char* file) {
+    long errors = 0, warnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(folder + "/" + file)), 1, 0, CComBSTR(u""), &errors, &warnings, &model);
+    if (!model) return nullptr;
+    addin.AddPart(model);
+    addin.TaskpaneCreated();
+    addin.PendingEventsDue();
+    Weldment::PartInterface* part = project ? project->GetCurrentPart() : nullptr;
+    Weldment::ConfigInterface* configuration = part ? part->GetCurrentConfiguration() : nullptr;
+    if (!configuration) return nullptr;
+    project->SetDataLoaded(true);
+    part->CreateCostingTree();
+    if (configuration->GetWeldmentTemplate()) part->RecalculateAllBodies(model);
+    return configuration;
+  }
+
+  std::string folder;
+  CComPtr<Morvhost::HostApplication> app;
+  parttest::TestPartAddin addin;
+  CostingAppBridgeInterface* bridge = nullptr;
+  std::shared_ptr<WeldmentPrjInterface> project;
+  CComPtr<Morvhost::IModelDocument> model;
+  CString molding, additive;
+  bool templatesWritten = false;
+};
+
+// The text nodes of a package part; empty when the file or the part is missing.
+std::string PartText(const std::string& path, const std::string& part) {
+  std::string xml;
+  try {
+    xml = mrv::office::Package::Read(CString::FromUtf8(path)).Get(part);
+  } catch (const std::exception&) {
+    return std::string();
+  }
+  std::string text;
+  bool inTag = false;
+  for (char ch : xml) {
+    if (ch == '<') inTag = true;
+    else if (ch == '>') inTag = false;
+    else if (!inTag) text += ch;
+  }
+  return text;
+}
+
+std::string Fixed(double value, int decimals = 2) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+// A workbook keeps a plain number as a number cell: 24.30 reads back as 24.3, 18000.0 as 18000.
+std::string AsWorkbookShowsIt(const std::string& figure) {
+  if (!std::regex_match(figure, std::regex("-?[0-9]+\\.[0-9]+"))) return figure;
+  std::string shown = figure;
+  while (shown.back() == '0') shown.pop_back();
+  if (shown.back() == '.') shown.pop_back();
+  return shown;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// One sample as the user costs it and what its report must show beside its price.
+struct ReportCase {
+  const char* file;
+  int32_t stockType;  // machined bodies: 1 block, 3 cylinder
+  int32_t formedKind;  // 0 as the model's bodies come; 4 plastic, 5 casting, 6 printed
+  int32_t bodyType;
+  // The body's own figures in the texts the report prints them with.
+  std::function<std::vector<std::string>(Weldment::MachiningBodyInterface&)> figures;
+};
+
+// The costed body the report is about: the first body of the document costed as the case says.
+Weldment::MachiningBodyInterface* CostCase(ReportWorld& world, const ReportCase& c) {
+  Weldment::ConfigInterface* configuration = world.Open(c.file);
+  if (!configuration || configuration->GetBodies().empty()) return nullptr;
+  Weldment::BodyInterface* body = *configuration->GetBodies().begin();
+  if (c.formedKind != 0) {
+    body = configuration->ChangeBodyType(body, c.formedKind);
+    auto* formed = dynamic_cast<Weldment::GeneralBodyInterface*>(body);
+    if (!formed || !formed->SetTemplate(c.formedKind == 6 ? world.additive : world.molding, false)) return nullptr;
+    formed->Update(true);
+    if (c.formedKind == 4) {
+      Weldment::MoldedData data = formed->GetMoldedData();
+      data.calculationMethod = 1;
+      data.cycleTime = moldingsample::SampleRows::kPlasticShotSeconds * formed->GetLotSize() / 3600.0;
+      formed->SetMoldedData(data);
+    }
+    formed->Recalculate(true);
+  } else if (auto* member = dynamic_cast<Weldment::WeldmentBody*>(body)) {
+    member->UpdateFromHost(true);
+  } else if (auto* machined = dynamic_cast<Weldment::MachiningBody*>(body)) {
+    machined->SetStockType(c.stockType);
+    machined->Update(true);
+  }
+  return dynamic_cast<Weldment::MachiningBodyInterface*>(body);
+}
+
+std::vector<std::string> BlockFigures(Weldment::MachiningBodyInterface& body) {
+  mvuVec3d size;
+  static_cast<Weldment::MachiningBody&>(body).GetStockBoxSize(&size, false);
+  return {"Block", "Block size", Fixed(size.X()) + " x " + Fixed(size.Y()) + " x " + Fixed(size.Z())};
+}
+
+std::vector<std::string> TurnedFigures(Weldment::MachiningBodyInterface& body) {
+  auto& shaft = static_cast<Weldment::MachiningBody&>(body);
+  const double diameter = shaft.GetCylinderPartDiameter() + shaft.GetCylinderRadialOffsetTwice();
+  const double length = shaft.GetCylinderPartLength() + shaft.GetCylinderPlusLength() + shaft.GetCylinderMinusLength();
+  return {"Cylinder", "Bar size (diameter x length)", Fixed(diameter) + " x " + Fixed(length)};
+}
+
+std::vector<std::string> MemberFigures(Weldment::MachiningBodyInterface& body) {
+  Weldment::StockInfo stock;
+  CString standard, type, size;
+  dynamic_cast<Weldment::GeneralBodyInterface&>(body).GetStructuralData(stock, standard, type, size);
+  return {"Structural member", "Profile",
+          ((standard.IsEmpty() ? stock.standard : standard) + u"-" + (type.IsEmpty() ? stock.type : type) + u"-").ToUtf8()};
+}
+
+std::vector<std::string> CastFigures(Weldment::MachiningBodyInterface& body) {
+  const Weldment::MoldedData data = dynamic_cast<Weldment::GeneralBodyInterface&>(body).GetMoldedData();
+  return {"Casting", "Die casting", "Cycle time", Fixed(data.cycleTime * 3600.0, 1)};
+}
+
+std::vector<std::string> PlasticFigures(Weldment::MachiningBodyInterface& body) {
+  const Weldment::MoldedData data = dynamic_cast<Weldment::GeneralBodyInterface&>(body).GetMoldedData();
+  return {"Plastics", "Mold", "Cycle time", Fixed(data.cycleTime * 3600.0, 1)};
+}
+
+// The build box, printed beside the picture, is the document's alone.
+std::vector<std::string> PrintedFigures(Weldment::MachiningBodyInterface& body) {
+  const Weldment::AdditiveData data = dynamic_cast<Weldment::GeneralBodyInterface&>(body).GetAdditiveData();
+  return {"3D printing", "Wall thickness", Fixed(body.ToTemplateLength(data.wallThickness))};
+}
+
+std::string BuildBoxText(Weldment::MachiningBodyInterface& body) {
+  const mvuVec3d size = dynamic_cast<Weldment::GeneralBodyInterface&>(body).GetAdditiveData().orientedSize;
+  return "Build box: " + Fixed(body.ToTemplateLength(size.X())) + " x " + Fixed(body.ToTemplateLength(size.Y())) +
+         " x " + Fixed(body.ToTemplateLength(size.Z())) + " mm";
+}
+
+const ReportCase kCases[] = {
+    {"machined-block.mrvprt", 1, 0, 1, BlockFigures},  {"turned-shaft.mrvprt", 3, 0, 1, TurnedFigures},
+    {"welded-frame.mrvprt", 0, 0, 3, MemberFigures},   {"cast-housing.mrvprt", 0, 5, 5, CastFigures},
+    {"plastic-cover.mrvprt", 0, 4, 4, PlasticFigures}, {"printed-bracket.mrvprt", 0, 6, 6, PrintedFigures},
+};
+
+// Each kind of body: costed, its baseline set, its quantity doubled and recosted; its document and its
+// workbook show its price, its baseline's price, its process and its own stock figures, list its setup
+// groups, and leave no placeholder; the templates are never written.
+TEST(GeneralReport, EveryKindOfBodysDocumentAndWorkbookShowItsOwnFiguresBesideItsBaselines) {
+  for (const ReportCase& c : kCases) {
+    SCOPED_TRACE(c.file);
+    ReportWorld world;
+    ASSERT_TRUE(world.templatesWritten);
+    Weldment::MachiningBodyInterface* body = CostCase(world, c);
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->GetBodyType(), c.bodyType);
+    ASSERT_GT(body->GetTotalCost(false, nullptr), 0.0);
+    body->SetBaseline();
+    Weldment::MachiningBaselineInterface* baseline = body->GetBaseline();
+    ASSERT_TRUE(baseline);
+    ASSERT_EQ(baseline->GetBodyType(), c.bodyType);
+    const double baselineTotal = baseline->GetTotalCost();
+    const int32_t baselineQuantity = baseline->GetTotalQuantity();
+    body->SetTotalQuantity(body->GetTotalQuantity() * 2);
+    body->Recalculate(false);
+    const double total = body->GetTotalCost(false, nullptr);
+    std::vector<std::string> shown = c.figures(*body);
+    shown.push_back(Fixed(total));
+    shown.push_back(Fixed(baselineTotal));
+    shown.push_back(std::to_string(body->GetTotalQuantity()));
+    shown.push_back(std::to_string(baselineQuantity));
+    Weldment::SetupGroupList groups;
+    body->GetSetupGroups(groups);
+
+    Weldment::GeneralBodyReport report;
+    report.Init(world.bridge->GetEngineResourceModule(), body);
+    const std::string templates = world.folder + "/reports/";
+    const std::string workbookTemplate = FileBytes(templates + "CostingReport_Machining.xlt");
+    const std::string documentTemplate = FileBytes(templates + "CostingReport_Machining.dot");
+    for (const bool word : {true, false}) {
+      std::string said;
+      ModalRunner::Expect([&](mrv::mfc::ModalContext& box) {
+        if (auto* message = dynamic_cast<mvcMessageBox*>(CWnd::FromHandle(box.Window())))
+          for (const CString& line : message->GetBodyLines()) said += line.ToUtf8() + " ";
+        box.End(0);
+      });
+      const std::string output = world.folder + (word ? "/report.docx" : "/report.xlsx");
+      ASSERT_TRUE(Weldment::GenerateGeneralReport(
+          report, CString::FromUtf8(templates + (word ? "CostingReport_Machining.dot" : "CostingReport_Machining.xlt")),
+          CString::FromUtf8(output), 0.0, true, word, true))
+          << said;
+      ModalRunner::Reset();
+      const std::string text = word ? PartText(output, "word/document.xml")
+                                    : PartText(output, "xl/sharedStrings.xml") + PartText(output, "xl/worksheets/sheet1.xml");
+      ASSERT_FALSE(text.empty()) << output;
+      const size_t left = text.find("&lt;");
+      EXPECT_EQ(left, std::string::npos) << output << ": " << text.substr(left == std::string::npos ? 0 : left, 60);
+      for (const std::string& figure : shown) {
+        const std::string expected = word ? figure : AsWorkbookShowsIt(figure);
+        EXPECT_NE(text.find(expected), std::string::npos) << output << " shows " << expected;
+      }
+      if (word && c.bodyType == 6) {
+        EXPECT_NE(text.find(BuildBoxText(*body)), std::string::npos) << BuildBoxText(*body);
+      }
+      if (word) {
+        for (const Weldment::mvmSetupGroup* group : groups)
+          EXPECT_NE(text.find(group->GetName().ToUtf8()), std::string::npos) << "the setup list names its group";
+      }
+    }
+    EXPECT_EQ(FileBytes(templates + "CostingReport_Machining.xlt"), workbookTemplate);
+    EXPECT_EQ(FileBytes(templates + "CostingReport_Machining.dot"), documentTemplate);
+    EXPECT_EQ(ModalRunner::Failures(), 0);
+  }
+}
+
+}  // namespace general_report_end_to_end_test
