@@ -173,15 +173,15 @@ void ChamferOperationItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoin
   if (m_chamfer && IsTimeMode()) {
     if (!m_chamfer->IsTimeOverridden()) {
       if (m_chamfer->HasCostData())
-        menu.AppendItem(LoadText(m_resourceModule, kEnterTimeText), this, &ChamferOperationItem::EditTime, tree, point);
+        menu.AppendItem(LoadText(m_resourceModule, kEnterOperationTimeText), this, &ChamferOperationItem::EditTime, tree, point);
     } else {
-      menu.AppendItem(LoadText(m_resourceModule, kEditTimeText), this, &ChamferOperationItem::EditTime, tree, point);
-      menu.AppendItem(LoadText(m_resourceModule, kResetTimeText), this, &ChamferOperationItem::SetTimeAndRecalculate,
+      menu.AppendItem(LoadText(m_resourceModule, kEditOperationTimeText), this, &ChamferOperationItem::EditTime, tree, point);
+      menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationTimeText), this, &ChamferOperationItem::SetTimeAndRecalculate,
                       -1.0);
     }
     if (m_chamfer->GetTime() > 0.0) {
       menu.AppendSeparator();
-      menu.AppendItem(LoadText(m_resourceModule, kZeroTimeText), this, &ChamferOperationItem::SetTimeAndRecalculate,
+      menu.AppendItem(LoadText(m_resourceModule, kZeroOperationTimeText), this, &ChamferOperationItem::SetTimeAndRecalculate,
                       0.0);
     }
   } else if (m_chamfer) {
@@ -199,17 +199,17 @@ void ChamferOperationItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoin
     const bool overridden = m_chamfer->IsCostOverridden();
     if (GetShowValue()) {
       if (overridden) {
-        menu.AppendItem(LoadText(m_resourceModule, kEditCostText), this, &ChamferOperationItem::EditValue, tree, point);
-        menu.AppendItem(LoadText(m_resourceModule, kResetCostText), this, &ChamferOperationItem::SetCostAndRecalculate,
+        menu.AppendItem(LoadText(m_resourceModule, kEditOperationCostText), this, &ChamferOperationItem::EditValue, tree, point);
+        menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationCostText), this, &ChamferOperationItem::SetCostAndRecalculate,
                         -1.0);
       } else {
-        menu.AppendItem(LoadText(m_resourceModule, kEnterCostText), this, &ChamferOperationItem::EditValue, tree, point);
+        menu.AppendItem(LoadText(m_resourceModule, kEnterOperationCostText), this, &ChamferOperationItem::EditValue, tree, point);
       }
       if (m_chamfer->GetCost() > 0.0)
-        menu.AppendItem(LoadText(m_resourceModule, kZeroCostText), this, &ChamferOperationItem::SetCostAndRecalculate,
+        menu.AppendItem(LoadText(m_resourceModule, kZeroOperationCostText), this, &ChamferOperationItem::SetCostAndRecalculate,
                         0.0);
     } else if (overridden) {
-      menu.AppendItem(LoadText(m_resourceModule, kResetCostText), this, &ChamferOperationItem::SetCostAndRecalculate,
+      menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationCostText), this, &ChamferOperationItem::SetCostAndRecalculate,
                       -1.0);
     }
   }
@@ -308,17 +308,17 @@ void FilletFeatureItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) 
     const bool overridden = m_fillet->IsCostOverridden();
     if (GetShowValue()) {
       if (overridden) {
-        menu.AppendItem(LoadText(m_resourceModule, kEditCostText), this, &FilletFeatureItem::EditValue, tree, point);
-        menu.AppendItem(LoadText(m_resourceModule, kResetCostText), this, &FilletFeatureItem::SetCostAndRecalculate,
+        menu.AppendItem(LoadText(m_resourceModule, kEditOperationCostText), this, &FilletFeatureItem::EditValue, tree, point);
+        menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationCostText), this, &FilletFeatureItem::SetCostAndRecalculate,
                         -1.0);
       } else {
-        menu.AppendItem(LoadText(m_resourceModule, kEnterCostText), this, &FilletFeatureItem::EditValue, tree, point);
+        menu.AppendItem(LoadText(m_resourceModule, kEnterOperationCostText), this, &FilletFeatureItem::EditValue, tree, point);
       }
       if (m_fillet->GetCost() > 0.0)
-        menu.AppendItem(LoadText(m_resourceModule, kZeroCostText), this, &FilletFeatureItem::SetCostAndRecalculate,
+        menu.AppendItem(LoadText(m_resourceModule, kZeroOperationCostText), this, &FilletFeatureItem::SetCostAndRecalculate,
                         0.0);
     } else if (overridden) {
-      menu.AppendItem(LoadText(m_resourceModule, kResetCostText), this, &FilletFeatureItem::SetCostAndRecalculate,
+      menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationCostText), this, &FilletFeatureItem::SetCostAndRecalculate,
                       -1.0);
     }
   }

@@ -7,7 +7,7 @@
 
 #include "CostingOptionsInterface.h"
 #include "HoleOperationItems.h"
-#include "HoleRowTexts.h"
+#include "MachiningRowTexts.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
 #include "MachiningToolMenu.h"
@@ -121,7 +121,7 @@ void AppendHoleSetupMenu(mvcEventMenu& menu, HMODULE module, MachiningBodyInterf
                          T* object, void (T::*method)(CString)) {
   const std::list<CString> names = HoleSetupNames(body);
   if (names.empty()) return;
-  HMENU sub = menu.AppendSubMenu(LoadText(module, kSetupMenuText));
+  HMENU sub = menu.AppendSubMenu(LoadText(module, kMoveToSetupText));
   for (const CString& name : names) {
     const uintptr_t command = menu.AppendItem(name, object, method, name, sub);
     if (inGroup(name)) menu.CheckItem(sub, command);
@@ -134,7 +134,7 @@ void AppendHoleMachineMenu(mvcEventMenu& menu, HMODULE module, MachiningBodyInte
                            const std::vector<int32_t>& used, T* object, void (T::*method)(int32_t)) {
   const std::vector<std::pair<int32_t, CString>> machines = DrillMachines(body);
   if (machines.empty()) return;
-  HMENU sub = menu.AppendSubMenu(LoadText(module, kMachineMenuText));
+  HMENU sub = menu.AppendSubMenu(LoadText(module, kMachineSubMenuText));
   for (const auto& [id, name] : machines) {
     const uintptr_t command = menu.AppendItem(name, object, method, id, sub);
     if (std::find(used.begin(), used.end(), id) != used.end()) menu.CheckItem(sub, command);

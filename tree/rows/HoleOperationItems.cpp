@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "MultiSelectionMenu.h"
-#include "HoleRowTexts.h"
+#include "MachiningRowTexts.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
 #include "MachiningToolMenu.h"
@@ -85,7 +85,7 @@ CString HoleOperationItem::GetToolTip(int part) {
   if (!m_hole) return CString();
   if (IsAxial()) return LoadText(m_resourceModule, kCutWithPlateTip) + m_hole->GetCutPathName();
   if (part == 1) return ImageTip();
-  return Computed() ? Formula() : LoadText(m_resourceModule, kNotCalculatedTip);
+  return Computed() ? Formula() : LoadText(m_resourceModule, kNoCostDataText);
 }
 
 int HoleOperationItem::AppendToolType(mvcEventMenu& menu, int32_t toolType, const CString& toolText,

@@ -1,28 +1,54 @@
-// The ids of the texts the machining rows load from the tree's language module.
+// The ids of the texts the machining rows (holes, mill features, chamfers, fillets) load from the tree's
+// language module. The names are unique across the tree library: its unity build brings the body rows'
+// text names into the same batches. The tool labels of drill tool types 1 and 2 have ids of their own:
+// the ids other trees give them already name cost bases.
 #pragma once
 
 namespace Weldment::Machining::texts {
 
-inline constexpr unsigned kEnterCostText = 3058;
-inline constexpr unsigned kEditCostText = 3059;
-inline constexpr unsigned kResetCostText = 3060;
-inline constexpr unsigned kEnterTimeText = 3061;
+inline constexpr unsigned kHoleOperationsFolderText = 3049;
+inline constexpr unsigned kEnterOperationCostText = 3058;
+inline constexpr unsigned kEditOperationCostText = 3059;
+inline constexpr unsigned kRemoveOperationCostText = 3060;
+inline constexpr unsigned kEnterOperationTimeText = 3061;
 inline constexpr unsigned kNoCostDataText = 3070;
 inline constexpr unsigned kRemoveOperationText = 3073;
-inline constexpr unsigned kFinishMenuText = 3077;
-inline constexpr unsigned kZeroCostText = 3079;
-inline constexpr unsigned kEditTimeText = 3083;
-inline constexpr unsigned kResetTimeText = 3084;
-inline constexpr unsigned kZeroTimeText = 3085;
+inline constexpr unsigned kMoveToSetupText = 3074;
+inline constexpr unsigned kAddOperationMenuText = 3077;
+inline constexpr unsigned kZeroOperationCostText = 3079;
+inline constexpr unsigned kEditOperationTimeText = 3083;
+inline constexpr unsigned kRemoveOperationTimeText = 3084;
+inline constexpr unsigned kZeroOperationTimeText = 3085;
+inline constexpr unsigned kToolType3Caption = 3087;
+inline constexpr unsigned kToolType5Caption = 3088;
+inline constexpr unsigned kCenterDrillMismatchTip = 3093;
+inline constexpr unsigned kDrillingName = 3094;
+inline constexpr unsigned kToolType3Name = 3096;
+inline constexpr unsigned kToolType5Name = 3097;
+inline constexpr unsigned kCenterDrillingName = 3099;
+inline constexpr unsigned kCounterSinkingName = 3100;
+inline constexpr unsigned kDiameterMismatchTip = 3101;
+inline constexpr unsigned kCutWithPlateTip = 3102;
+inline constexpr unsigned kTappingName = 3104;
 inline constexpr unsigned kNotCostedText = 3108;
-inline constexpr unsigned kMachineMenuText = 3137;
+inline constexpr unsigned kThreadLabel = 3136;
+inline constexpr unsigned kMachineSubMenuText = 3137;
+inline constexpr unsigned kCostAsMillText = 3139;
 inline constexpr unsigned kCostAsHoleText = 3140;
 inline constexpr unsigned kEnterOffsetText = 3163;
 inline constexpr unsigned kEditOffsetText = 3164;
 inline constexpr unsigned kCostAsVolumeText = 3166;
 inline constexpr unsigned kResetOffsetText = 3176;
+inline constexpr unsigned kCutWithPlateText = 3181;
 inline constexpr unsigned kNoToolFitsText = 3191;
 inline constexpr unsigned kFallbackToolText = 3199;
+inline constexpr unsigned kToolType4Caption = 3241;
+inline constexpr unsigned kSplitCompoundText = 3242;
+inline constexpr unsigned kJoinCompoundText = 3243;
+inline constexpr unsigned kCostAsEndProfileText = 3244;
+inline constexpr unsigned kToolType4Name = 3248;
 inline constexpr unsigned kChamferToolText = 3426;
+inline constexpr unsigned kDrillToolType1Label = 3898;
+inline constexpr unsigned kDrillToolType2Label = 3903;
 
 }  // namespace Weldment::Machining::texts

@@ -123,7 +123,7 @@ void MillFeatureItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
     std::list<int> finishes;
     m_feature->GetAddableFinishes(finishes);
     if (!finishes.empty()) {
-      HMENU sub = menu.AppendSubMenu(LoadText(m_resourceModule, kFinishMenuText));
+      HMENU sub = menu.AppendSubMenu(LoadText(m_resourceModule, kAddOperationMenuText));
       for (int finish : finishes)
         menu.AppendItem(LoadText(m_resourceModule, FinishText(finish)), this, &MillFeatureItem::AddFinish,
                         static_cast<int32_t>(finish), sub);
@@ -145,7 +145,7 @@ void MillFeatureItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
       if (!machines.empty()) {
         std::vector<int32_t> inUse;
         m_feature->GetSetupMachineIds(inUse);
-        HMENU sub = menu.AppendSubMenu(LoadText(m_resourceModule, kMachineMenuText));
+        HMENU sub = menu.AppendSubMenu(LoadText(m_resourceModule, kMachineSubMenuText));
         for (const auto& [machineId, name] : machines) {
           const uintptr_t id = menu.AppendItem(name, this, &MillFeatureItem::ChooseMachine, machineId, sub);
           if (std::find(inUse.begin(), inUse.end(), machineId) != inUse.end()) menu.CheckItem(sub, id);
@@ -339,34 +339,34 @@ void MillPassItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
       const bool timeSet = IsTimeOverridden();
       if (!offsetSet) {
         if (timeSet) {
-          menu.AppendItem(LoadText(m_resourceModule, kEditTimeText), this, &MillPassItem::EditTime, tree, point);
-          menu.AppendItem(LoadText(m_resourceModule, kResetTimeText), this, &MillPassItem::ResetTime);
+          menu.AppendItem(LoadText(m_resourceModule, kEditOperationTimeText), this, &MillPassItem::EditTime, tree, point);
+          menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationTimeText), this, &MillPassItem::ResetTime);
         } else {
-          menu.AppendItem(LoadText(m_resourceModule, kEnterTimeText), this, &MillPassItem::EditTime, tree, point);
+          menu.AppendItem(LoadText(m_resourceModule, kEnterOperationTimeText), this, &MillPassItem::EditTime, tree, point);
         }
       }
       if (!timeSet) AddOffsetCommands(menu);
       if (IsAdditional()) menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationText), this, &MillPassItem::Remove);
       if (OffersZeroTime()) {
         menu.AppendSeparator();
-        menu.AppendItem(LoadText(m_resourceModule, kZeroTimeText), this, &MillPassItem::ZeroTime);
+        menu.AppendItem(LoadText(m_resourceModule, kZeroOperationTimeText), this, &MillPassItem::ZeroTime);
       }
     } else {
       const bool costSet = IsValueOverridden();
       if (GetShowValue()) {
         if (costSet) {
-          menu.AppendItem(LoadText(m_resourceModule, kEditCostText), this, &MillPassItem::EditValue, tree, point);
-          menu.AppendItem(LoadText(m_resourceModule, kResetCostText), this, &MillPassItem::ResetCost);
+          menu.AppendItem(LoadText(m_resourceModule, kEditOperationCostText), this, &MillPassItem::EditValue, tree, point);
+          menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationCostText), this, &MillPassItem::ResetCost);
         } else {
-          menu.AppendItem(LoadText(m_resourceModule, kEnterCostText), this, &MillPassItem::EditValue, tree, point);
+          menu.AppendItem(LoadText(m_resourceModule, kEnterOperationCostText), this, &MillPassItem::EditValue, tree, point);
         }
       } else if (costSet) {
-        menu.AppendItem(LoadText(m_resourceModule, kResetCostText), this, &MillPassItem::ResetCost);
+        menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationCostText), this, &MillPassItem::ResetCost);
       }
       AddOffsetCommands(menu);
       if (IsAdditional()) menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationText), this, &MillPassItem::Remove);
       if (GetValue() > 0.0 && GetShowValue())
-        menu.AppendItem(LoadText(m_resourceModule, kZeroCostText), this, &MillPassItem::ZeroCost);
+        menu.AppendItem(LoadText(m_resourceModule, kZeroOperationCostText), this, &MillPassItem::ZeroCost);
     }
   }
   menu.Track(tree, point);

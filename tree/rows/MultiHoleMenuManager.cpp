@@ -9,7 +9,7 @@
 #include "CostingOptionsInterface.h"
 #include "HoleFeatureItems.h"
 #include "HoleOperationItems.h"
-#include "HoleRowTexts.h"
+#include "MachiningRowTexts.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
 #include "MachiningToolMenu.h"

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "MachiningRowTexts.h"
 #include "TemplateReaderInterface.h"
 #include "TreeViewNode.h"
 #include "mvcEventMenu.h"
@@ -170,8 +171,8 @@ class MultiSelectionMenuBase {
  public:
   using Selection = std::vector<TreeViewNode*>;
 
-  static constexpr unsigned kSetupMenuText = 3074;
-  static constexpr unsigned kMachineMenuText = 3137;
+  static constexpr unsigned kSetupMenuText = texts::kMoveToSetupText;
+  static constexpr unsigned kMachineMenuText = texts::kMachineSubMenuText;
 
   MultiSelectionMenuBase(HMODULE hostResourceModule, HMODULE resourceModule)
       : m_hostResourceModule(hostResourceModule), m_resourceModule(resourceModule) {}
