@@ -8,6 +8,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "CostingOptionsInterface.h"
 #include "EstimateTreeServices.h"
+#include "FeatureRowMenus.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningFolders.h"
 #include "MachiningTemplateInterface.h"
@@ -95,27 +96,11 @@ void MillFeatureItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
     if (m_feature->GetCost() > 0.0) {
       std::list<mvcSetupCostInterface*> members;
       m_feature->GetSetups(members);
-      std::list<CString> names;
-      if (!members.empty()) body->CollectSetupGroupNames(names, false, false);
-      if (!names.empty()) {
-        HMENU sub = menu.AppendSubMenu(LoadText(m_resourceModule, MultiSelectionMenuBase::kSetupMenuText));
-        for (const CString& name : names) {
-          const uintptr_t id = menu.AppendItem(name, this, &MillFeatureItem::MoveToSetup, name, sub);
-          const bool inUse = std::any_of(members.begin(), members.end(), [&](mvcSetupCostInterface* member) {
-            return body->GetSetupGroupNameOf(member) == name;
-          });
-          if (inUse) menu.CheckItem(sub, id);
-        }
-      }
+      AppendSetupSubMenu(menu, m_resourceModule, body, members, this, &MillFeatureItem::MoveToSetup);
     }
     std::list<int> finishes;
     m_feature->GetAddableFinishes(finishes);
-    if (!finishes.empty()) {
-      HMENU sub = menu.AppendSubMenu(LoadText(m_resourceModule, kAddOperationMenuText));
-      for (int finish : finishes)
-        menu.AppendItem(LoadText(m_resourceModule, FinishText(finish)), this, &MillFeatureItem::AddFinish,
-                        static_cast<int32_t>(finish), sub);
-    }
+    AppendFinishSubMenu(menu, m_resourceModule, finishes, &FinishText, this, &MillFeatureItem::AddFinish);
     if (m_feature->GetCostingMode() == kFromHoleMode) {
       menu.AppendSeparator();
       menu.AppendItem(LoadText(m_resourceModule, kCostAsHoleText), this, &MillFeatureItem::CostAsHole);
@@ -129,16 +114,10 @@ void MillFeatureItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
     std::shared_ptr<MachiningTemplateInterface> costing = body->GetMachiningTemplate();
     const int32_t materialId = MaterialId(body);
     if (costing && materialId != 0) {
-      const auto machines = ReadIdNameRows(costing->GetMillMachinesOfMaterial(materialId).get());
-      if (!machines.empty()) {
-        std::vector<int32_t> inUse;
-        m_feature->GetSetupMachineIds(inUse);
-        HMENU sub = menu.AppendSubMenu(LoadText(m_resourceModule, kMachineSubMenuText));
-        for (const auto& [machineId, name] : machines) {
-          const uintptr_t id = menu.AppendItem(name, this, &MillFeatureItem::ChooseMachine, machineId, sub);
-          if (std::find(inUse.begin(), inUse.end(), machineId) != inUse.end()) menu.CheckItem(sub, id);
-        }
-      }
+      std::vector<int32_t> inUse;
+      m_feature->GetSetupMachineIds(inUse);
+      AppendMachineSubMenu(menu, m_resourceModule, ReadIdNameRows(costing->GetMillMachinesOfMaterial(materialId).get()),
+                           inUse, this, &MillFeatureItem::ChooseMachine);
     }
   }
   menu.Track(tree, PassPoint(screenPoint));
@@ -219,15 +198,10 @@ std::vector<std::pair<int, CString>> MillFeatureItem::GetChoices() {
 }
 
 void MillFeatureItem::AssignSetup(const CString& name) {
-  MachiningBodyInterface* body = Body();
-  if (!m_feature || !body) return;
+  if (!m_feature) return;
   std::list<mvcSetupCostInterface*> members;
   m_feature->GetSetups(members);
-  for (mvcSetupCostInterface* member : members) {
-    if (body->GetSetupGroupNameOf(member).CompareNoCase(name) == 0) continue;
-    body->RemoveFeatureFromSetupGroups(member);
-    body->AddFeatureToSetupGroup(name, member, true);
-  }
+  MoveSetupsToGroup(Body(), members, name);
 }
 
 void MillFeatureItem::MoveToSetup(CString name) {
