@@ -25,17 +25,17 @@ namespace facerows {
 using mrv::tree::rows::FormatValue;
 using mrv::tree::rows::LoadText;
 
-constexpr int32_t kTurnedCostingKind = 3;
-constexpr int32_t kFacingToolType = 3;
+constexpr int32_t kFaceTurnedKind = 3;
+constexpr int32_t kFaceToolType = 3;
 
-CPoint MenuPoint(CPoint* screenPoint) { return screenPoint ? *screenPoint : CPoint(); }
+CPoint FaceMenuPoint(CPoint* screenPoint) { return screenPoint ? *screenPoint : CPoint(); }
 
-bool IsTurned(MachiningBodyInterface* body) { return body && body->GetCostingKind() == kTurnedCostingKind; }
+bool IsTurnedBody(MachiningBodyInterface* body) { return body && body->GetCostingKind() == kFaceTurnedKind; }
 }  // namespace facerows
 using namespace facerows;
 
 unsigned FaceToolText(int32_t costingKind) {
-  return costingKind == kTurnedCostingKind ? texts::kFaceTurnToolText : texts::kFaceMillToolText;
+  return costingKind == kFaceTurnedKind ? texts::kFaceTurnToolText : texts::kFaceMillToolText;
 }
 
 // ---- feature ----
@@ -94,7 +94,7 @@ void FaceFeatureItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
     m_feature->GetSetupMachineIds(inUse);
     AppendMachineSubMenu(menu, m_resourceModule, machines, inUse, this, &FaceFeatureItem::ChooseMachine);
   }
-  menu.Track(tree, MenuPoint(screenPoint));
+  menu.Track(tree, FaceMenuPoint(screenPoint));
 }
 
 void FaceFeatureItem::SelectInModel() {
@@ -133,7 +133,7 @@ bool FaceFeatureItem::DropOn(TreeViewNode* target) {
 CString FaceFeatureItem::GetImageName() {
   if (!m_feature) return CString();
   if (m_feature->IsMissingCostData()) return u"WarningImage";
-  return IsTurned(Body()) ? u"TurnFacing" : u"FaceFeature";
+  return IsTurnedBody(Body()) ? u"TurnFacing" : u"FaceFeature";
 }
 
 void FaceFeatureItem::SetOperationId(int machineId) {
@@ -201,10 +201,10 @@ void FacePassItem::AddToolMenus(mvcEventMenu& menu) {
   std::shared_ptr<MachiningTemplateInterface> costing = body->GetMachiningTemplate();
   const int32_t classId = body->GetMaterialClassId();
   const int32_t materialId = body->GetMaterialId();
-  const bool turned = IsTurned(body);
+  const bool turned = IsTurnedBody(body);
   const std::vector<ToolMenuMachine> machines =
-      turned ? TurnToolMachines(costing.get(), classId, materialId, kFacingToolType, Finish())
-             : MillToolMachines(costing.get(), classId, materialId, kFacingToolType, Finish());
+      turned ? TurnToolMachines(costing.get(), classId, materialId, kFaceToolType, Finish())
+             : MillToolMachines(costing.get(), classId, materialId, kFaceToolType, Finish());
   MachiningPassItem* self = this;
   const int added = AppendToolSubMenus(menu, LoadText(m_resourceModule, FaceToolText(body->GetCostingKind())), machines,
                                        CurrentRow(), BindToolRow(self, &MachiningPassItem::PickRow));
@@ -212,7 +212,7 @@ void FacePassItem::AddToolMenus(mvcEventMenu& menu) {
 }
 
 void FacePassItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
-  const CPoint point = MenuPoint(screenPoint);
+  const CPoint point = FaceMenuPoint(screenPoint);
   mvcEventMenu menu;
   MachiningPassItem* self = this;
   if (m_feature) {
@@ -257,7 +257,7 @@ void FacePassItem::GetName(CString& out) {
   const int32_t rowId = CurrentRow();
   if (rowId == 0) return;
   const int32_t materialId = body->GetMaterialId();
-  if (IsTurned(body)) {
+  if (IsTurnedBody(body)) {
     if (std::unique_ptr<mvmTurnMachineCostInfo> row = costing->GetTurnCostByIdAndMaterial(rowId, materialId))
       out += u" - Ø" + FormatValue(0, row->H, 2);
   } else if (std::unique_ptr<mvmMillMachineCostInfo> row = costing->GetMillCostByIdAndMaterial(rowId, materialId)) {
