@@ -62,6 +62,22 @@ double CutPathPreviewCost(double hourlyRates, double timePerCutLength, double le
   return hourlyRates * (timePerCutLength / 60.0 * length) / 60.0;
 }
 
+std::vector<CutRowChoice> ReadCutRowChoices(MachiningBodyInterface* body, bool& anyRow) {
+  anyRow = false;
+  std::vector<CutRowChoice> choices;
+  std::shared_ptr<MachiningTemplateInterface> costing = body ? body->GetMachiningTemplate() : nullptr;
+  if (!costing) return choices;
+  std::vector<mvmCutMachineCostInfo> rows;
+  if (auto reader = costing->GetCutOperationCostTable(body->GetMaterialClassId(), body->GetMaterialId(), 0,
+                                                      body->GetPlateThicknessId()))
+    while (std::unique_ptr<mvmCutMachineCostInfo> row = reader->GetNext()) rows.push_back(*row);
+  anyRow = !rows.empty();
+  for (const mvmCutMachineCostInfo& row : rows)
+    if (std::unique_ptr<mvmCutMachineInfo> operation = costing->GetCutOperation(row.machine_id))
+      choices.push_back({row.id, row.machine_name, operation->machine_cost + operation->labor_cost, row.time_per_cut_length});
+  return choices;
+}
+
 // ---- shared ----
 
 void CostedFeatureItem::GetEditText(CString& out) { out = FormatValue(12, GetValue(), 2); }
@@ -239,12 +255,16 @@ void EndCutFeatureItem::ChooseMachine(int32_t machineId) {
 }
 
 void EndCutFeatureItem::BackToFace() {
+  if (MachiningBodyInterface* body = ConvertBackToFace()) body->Recalculate(false);
+}
+
+MachiningBodyInterface* EndCutFeatureItem::ConvertBackToFace() {
   MachiningBodyInterface* body = Body();
-  if (!body || !m_feature->IsMadeFromFace()) return;
+  if (!body || !m_feature->IsMadeFromFace()) return nullptr;
   body->RevertEndCutToFace(m_feature);
-  // The end cut is gone: the row is not used again before the tree is rebuilt.
+  // The end cut is gone: the row must not reach it before the tree is rebuilt.
   m_feature = nullptr;
-  body->Recalculate(false);
+  return body;
 }
 
 // ---- cut path ----
@@ -265,26 +285,19 @@ void CutPathFeatureItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint)
   mvcEventMenu menu;
   MachiningBodyInterface* body = Body();
   if (m_feature && body && !IsTimeMode()) {
-    std::vector<mvmCutMachineCostInfo> rows;
-    if (std::shared_ptr<MachiningTemplateInterface> costing = body->GetMachiningTemplate()) {
-      if (auto reader = costing->GetCutOperationCostTable(body->GetMaterialClassId(), body->GetMaterialId(), 0,
-                                                          body->GetPlateThicknessId()))
-        while (std::unique_ptr<mvmCutMachineCostInfo> row = reader->GetNext()) rows.push_back(*row);
-      for (const mvmCutMachineCostInfo& row : rows) {
-        std::unique_ptr<mvmCutMachineInfo> operation = costing->GetCutOperation(row.machine_id);
-        if (!operation) continue;
-        const double cost = CutPathPreviewCost(operation->machine_cost + operation->labor_cost, row.time_per_cut_length,
-                                               m_feature->GetCutLength(), body->GetTemplateLengthUnit());
-        const uintptr_t id = menu.AppendItem(PricedCaption(row.machine_name, cost, GetShowValue()), this,
-                                             &CutPathFeatureItem::ChooseCutRow, row.id);
-        if (row.id == m_feature->GetCutOperationCostRowId()) menu.CheckItem(nullptr, id);
-      }
+    bool anyRow = false;
+    for (const CutRowChoice& row : ReadCutRowChoices(body, anyRow)) {
+      const double cost = CutPathPreviewCost(row.hourlyRates, row.timePerCutLength, m_feature->GetCutLength(),
+                                             body->GetTemplateLengthUnit());
+      const uintptr_t id =
+          menu.AppendItem(PricedCaption(row.name, cost, GetShowValue()), this, &CutPathFeatureItem::ChooseCutRow, row.rowId);
+      if (row.rowId == m_feature->GetCutOperationCostRowId()) menu.CheckItem(nullptr, id);
     }
     if (m_feature->GetLinkedHole()) {
-      if (!rows.empty()) menu.AppendSeparator();
+      if (anyRow) menu.AppendSeparator();
       menu.AppendItem(LoadText(m_resourceModule, texts::kCostAsHolesText), this, &CutPathFeatureItem::CostAsHole);
     }
-    if (GetShowValue() && !rows.empty()) menu.AppendSeparator();
+    if (GetShowValue() && anyRow) menu.AppendSeparator();
     AddCostCommands(menu, tree, point);
   }
   menu.Track(tree, point);

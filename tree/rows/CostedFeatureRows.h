@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "BaseFolder.h"
 #include "TreeViewNode.h"
@@ -32,6 +33,18 @@ double EndCutPreviewCost(double hourlyRates, double cutAmount, double speedFacto
 // A cut path's cost on a cut row: rates x (time per cut length / 60 x length) / 60, the length in metres
 // converted to the template's unit (0 millimetre, 3 inch) first.
 double CutPathPreviewCost(double hourlyRates, double timePerCutLength, double lengthMetres, int32_t templateLengthUnit);
+
+// A cut row the template prices for the body's material and plate thickness, with its cut operation's
+// name and hourly rates.
+struct CutRowChoice {
+  int32_t rowId = 0;
+  CString name;
+  double hourlyRates = 0.0;
+  double timePerCutLength = 0.0;
+};
+// The body's cut rows in the template's order, those whose cut operation is gone left out; `anyRow` tells
+// whether the table gave a row at all (the menus separate their cut entries only then).
+std::vector<CutRowChoice> ReadCutRowChoices(MachiningBodyInterface* body, bool& anyRow);
 
 // What the three rows share: the user-cost commands, their recalculation and the drop between folders.
 class CostedFeatureItem : public TreeViewNode {
@@ -88,6 +101,9 @@ class EndCutFeatureItem : public CostedFeatureItem {
   void MoveToSetup(CString name);
   void ChooseMachine(int32_t machineId);
   void BackToFace();
+  // Hands the end cut back to its face without recalculating; the row lets go of the end cut, which is
+  // gone. Answers the body to recalculate (null when nothing was done).
+  MachiningBodyInterface* ConvertBackToFace();
 
   mvmEndCutFeatureInterface* GetFeature() const { return m_feature; }
 
