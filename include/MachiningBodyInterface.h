@@ -304,6 +304,9 @@ class MRV_EXPORT_CLASS MachiningBodyInterface : public BodyInterface {
   virtual void RevertMillFeatureToHole(mvmMillingFeatInterface* /*feature*/, bool /*largeHoleMark*/) {}
   // The stock material's class id (GetMaterialId answers its material id); 0 without one.
   virtual int32_t GetMaterialClassId() { return 0; }
+  // Deletes the custom setup-cost group of that name (the list GetFeatureSetupGroups gives) while it has no
+  // members; true when one went.
+  virtual bool DeleteFeatureSetupGroup(const CString& /*name*/) { return false; }
 };
 
 }  // namespace Weldment
