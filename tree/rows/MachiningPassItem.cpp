@@ -9,23 +9,7 @@
 #include "mvcEventMenu.h"
 #include "mvcTreeView.h"
 
-#include "ui/res/ModuleState.h"
-
 namespace Weldment::Machining {
-
-namespace passitem {
-// The offset dialog loads its template from the tree's language module.
-class ResourceScope {
- public:
-  explicit ResourceScope(HMODULE module) : m_previous(AfxGetResourceHandle()) { AfxSetResourceHandle(module); }
-  ~ResourceScope() { AfxSetResourceHandle(m_previous); }
-  ResourceScope(const ResourceScope&) = delete;
-  ResourceScope& operator=(const ResourceScope&) = delete;
-
- private:
-  HINSTANCE m_previous;
-};
-}  // namespace passitem
 
 using mrv::tree::rows::FormatValue;
 using mrv::tree::rows::LoadText;
@@ -118,7 +102,7 @@ void MachiningPassItem::ZeroTime() {
 void MachiningPassItem::EditOffset() {
   MachiningBodyInterface* body = PassBody();
   if (!body) return;
-  passitem::ResourceScope scope(m_resourceModule);
+  mrv::tree::rows::ResourceModuleScope scope(m_resourceModule);
   CustomOffsetOverrideDialog dialog;
   dialog.m_value = body->ToTemplateLength(ReadOffset());
   if (dialog.DoModal() != IDOK) return;

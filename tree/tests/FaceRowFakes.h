@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "../../engine/tests/NeutralHoleRows.h"
 #include "MillRowFakes.h"
+#include "NeutralHoleRows.h"
 #include "mvmCutMachineCostInfo.h"
 #include "mvmCutMachineInfo.h"
 #include "mvmEndCutOperationCostFullInfo.h"
