@@ -8,6 +8,7 @@
 #include "MachiningTemplateInterface.h"
 #include "MultiSelectionMenu.h"
 #include "RowSupport.h"
+#include "SetupCostInfo.h"
 #include "SheetMetalFolders.h"
 #include "TemplateInterface.h"
 #include "mvcEventMenu.h"
@@ -102,6 +103,37 @@ void OperationSetupCostSubFolder::ShowContextMenu(mvcTreeView* tree, CPoint* scr
 void OperationSetupCostSubFolder::AddSetupGroup() {
   if (!setuprows::TakesGroupMoves(m_body)) return;
   m_body->AddSetupGroup(0, mvuVec3d(), false);
+  m_body->Recalculate(true);
+}
+
+int CustomSetupCostSubFolder::GetNodeKind() { return kCustomSetupsFolderKind; }
+
+void CustomSetupCostSubFolder::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
+  mvcEventMenu menu;
+  std::shared_ptr<MachiningTemplateInterface> costing = m_body ? m_body->GetMachiningTemplate() : nullptr;
+  std::vector<SetupCostInfo> rows;
+  if (auto reader = costing ? costing->GetSetupCosts() : nullptr)
+    while (std::unique_ptr<SetupCostInfo> row = reader->GetNext()) rows.push_back(*row);
+  if (!rows.empty()) {
+    HMENU sub = menu.AppendSubMenu(setuprows::LoadText(m_resourceModule, texts::kAddTemplateSetupCostText));
+    for (const SetupCostInfo& row : rows)
+      menu.AppendItem(row.name, this, &CustomSetupCostSubFolder::AddTemplateSetupCost, row.id, sub);
+  }
+  menu.AppendItem(setuprows::LoadText(m_resourceModule, texts::kAddUserSetupCostText), this,
+                  &CustomSetupCostSubFolder::AddUserSetupCost);
+  SheetMetal::AddExpandEntry(*this, menu, tree);
+  menu.Track(tree, setuprows::SetupMenuPoint(screenPoint));
+}
+
+void CustomSetupCostSubFolder::AddTemplateSetupCost(int32_t rowId) {
+  if (!m_body) return;
+  m_body->AddTemplateSetup(rowId);
+  m_body->Recalculate(true);
+}
+
+void CustomSetupCostSubFolder::AddUserSetupCost() {
+  if (!m_body) return;
+  m_body->AddLocalSetup();
   m_body->Recalculate(true);
 }
 

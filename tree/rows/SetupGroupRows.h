@@ -57,6 +57,20 @@ class OperationSetupCostSubFolder : public BaseFolder {
   MachiningBodyInterface* m_body;
 };
 
+// Adds a template setup cost (one entry per template row) or a user setup cost to the body; expand or collapse.
+class CustomSetupCostSubFolder : public BaseFolder {
+ public:
+  CustomSetupCostSubFolder(const CString& caption, HMODULE resourceModule, MachiningBodyInterface* body)
+      : BaseFolder(caption, resourceModule), m_body(body) {}
+  int GetNodeKind() override;
+  void ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) override;
+  void AddTemplateSetupCost(int32_t rowId);
+  void AddUserSetupCost();
+
+ private:
+  MachiningBodyInterface* m_body;
+};
+
 // What a setup group's row and a custom setup-cost group's row share: the group's cost and time (user
 // values kept only beyond 1e-8), its menu (edit, reset, zero, delete while empty) and its own child list.
 class SetupGroupItem : public TreeViewNode {

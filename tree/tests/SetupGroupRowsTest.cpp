@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FaceRowFakes.h"
+#include "SetupCostInfo.h"
 #include "SetupGroupRows.h"
 #include "mvmCustomSetupGroupInterface.h"
 #include "mvmMachineInfo.h"
@@ -17,6 +18,7 @@
 using namespace rowtest;
 using namespace Weldment;
 using Weldment::Machining::CustomSetupCostOperationItem;
+using Weldment::Machining::CustomSetupCostSubFolder;
 using Weldment::Machining::SetupCostFeatureItem;
 using Weldment::Machining::SetupCostFolder;
 using Weldment::Machining::SetupCostOperationItem;
@@ -25,7 +27,7 @@ using Weldment::Machining::kCustomSetupCostOperationKind;
 
 namespace setuprowstest {
 
-const std::vector<unsigned> kSetupMenuIds = {3058, 3059, 3060, 3074, 3079, 3106, 3117, 3188};
+const std::vector<unsigned> kSetupMenuIds = {3029, 3030, 3058, 3059, 3060, 3074, 3079, 3106, 3117, 3188};
 
 template <class Base>
 class FakeGroupOf : public Base {
@@ -125,6 +127,15 @@ class GroupRowTemplate : public FaceTemplate {
   }
 };
 
+class SetupCostsTemplate : public GroupRowTemplate {
+ public:
+  mvmReader<SetupCostInfo> GetSetupCosts() override {
+    std::vector<SetupCostInfo> rows(setupRows);
+    return std::make_unique<VectorReader<SetupCostInfo>>(rows);
+  }
+  std::vector<SetupCostInfo> setupRows;
+};
+
 class GroupRowBody : public FaceBody {
  public:
   GroupRowBody() {
@@ -151,7 +162,12 @@ class GroupRowBody : public FaceBody {
     out.assign(others.begin(), others.end());
   }
   void MoveFeatureToNewSetupGroup(mvcSetupCostInterface*) override { Log("body.MoveFeatureToNewSetupGroup"); }
-  std::shared_ptr<GroupRowTemplate> setupTemplate = std::make_shared<GroupRowTemplate>();
+  void AddTemplateSetup(int32_t id) override { Log("body.AddTemplateSetup(" + std::to_string(id) + ")"); }
+  mvcSetupCostInterface* AddLocalSetup() override {
+    Log("body.AddLocalSetup");
+    return nullptr;
+  }
+  std::shared_ptr<SetupCostsTemplate> setupTemplate = std::make_shared<SetupCostsTemplate>();
   std::vector<CString> others = {u"Setup 2"};
 };
 
@@ -393,4 +409,29 @@ TEST(SetupCostFolder, CaptionCountsTheRowsUnderItsSubFolders) {
   f.frame.tree->InsertNode(new CustomSetupCostOperationItem(nullptr, &f.custom, scope.Module()), customs);
   folder->GetDisplayName(caption);
   EXPECT_EQ(U8(caption), "Setup Costs (3)");
+}
+
+TEST(CustomSetupCostSubFolder, OffersTheTemplateSetupCostsAndAUserSetupCost) {
+  RowScope scope;
+  struct Case {
+    bool rows;
+    const char* menu;
+  } cases[] = {{true, "3029[Fixture Deburr] 3030"}, {false, "3030"}};
+  for (const Case& c : cases) {
+    GroupRowFixture f(scope);
+    if (c.rows) {
+      SetupCostInfo fixture, deburr;
+      fixture.id = 2, fixture.name = u"Fixture";
+      deburr.id = 5, deburr.name = u"Deburr";
+      f.body.setupTemplate->setupRows = {fixture, deburr};
+    }
+    CustomSetupCostSubFolder folder(u"Custom Setups", scope.Module(), &f.body);
+    EXPECT_EQ(f.Menu(folder), c.menu) << c.rows;
+  }
+  GroupRowFixture f(scope);
+  CustomSetupCostSubFolder folder(u"Custom Setups", scope.Module(), &f.body);
+  Calls().clear();
+  f.Menu(folder, 3030);
+  folder.AddTemplateSetupCost(5);
+  EXPECT_EQ(Joined(), "body.AddLocalSetup body.Recalculate(1) body.AddTemplateSetup(5) body.Recalculate(1)");
 }
