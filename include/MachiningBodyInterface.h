@@ -307,6 +307,9 @@ class MRV_EXPORT_CLASS MachiningBodyInterface : public BodyInterface {
   // The text that describes a stock given by a description (costing kind 5); empty for other kinds and for
   // bodies without such a stock.
   virtual CString GetStockDescription() { return CString(); }
+  // Deletes the custom setup-cost group of that name (the list GetFeatureSetupGroups gives) while it has no
+  // members; true when one went.
+  virtual bool DeleteFeatureSetupGroup(const CString& /*name*/) { return false; }
 };
 
 }  // namespace Weldment

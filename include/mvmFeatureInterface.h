@@ -248,6 +248,52 @@ class MRV_EXPORT_CLASS mvmFaceFeatInterface : public mvmFeatureInterface, public
  public:
   // A face the user left out keeps its time but adds no cost.
   virtual bool IsIncluded() const = 0;
+
+  // What the costing tree's face rows read and change. Standard passes are addressed by finish (1-3), added
+  // passes by the key the feature hands out (the id of the row they use). Costs and times of -1 are "no
+  // user value"; offsets are read in metres and stored in the template's length unit; an unknown address
+  // answers 0, false or an empty text. Nothing here recalculates the body.
+  virtual CString GetCostText() const { return CString(); }
+  virtual void SetFeatureName(const CString& /*name*/) {}
+  virtual void SelectInModel(bool append) { Select(append, false); }
+  virtual int32_t GetFinishLevel() const { return 0; }
+  virtual bool IsMissingCostData() const { return false; }
+  virtual bool IsCostingEnabled() const { return IsIncluded(); }
+  // (machine id, name) of the machines the passes are priced on for the body's material: lathes on a
+  // turned body, mills otherwise.
+  virtual void GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const { machines.clear(); }
+  virtual void SetMachine(int32_t /*machineId*/) {}
+  virtual void GetAddableFinishes(std::list<int>& finishes) const { finishes.clear(); }
+  virtual void AddAdditionalOperation(int32_t /*finish*/) {}
+  virtual void GetAdditionalOperationKeys(std::list<int>& keys) const { keys.clear(); }
+  virtual void RemoveAdditionalOperation(int32_t /*key*/) {}
+
+  virtual double GetOperationCost(int32_t /*finish*/) const { return 0.0; }
+  virtual void SetOperationCost(int32_t /*finish*/, double /*cost*/) {}
+  virtual double GetOperationTime(int32_t /*finish*/) const { return 0.0; }
+  virtual void SetOperationTime(int32_t /*finish*/, double /*minutes*/) {}
+  virtual int32_t GetOperationCostRowId(int32_t /*finish*/) const { return 0; }
+  virtual void SetOperationCostRow(int32_t /*finish*/, int32_t /*rowId*/) {}
+  virtual double GetOperationOffset(int32_t /*finish*/) const { return 0.0; }
+  virtual void SetOperationOffset(int32_t /*finish*/, double /*offset*/) {}
+  virtual bool IsOperationCostOverridden(int32_t /*finish*/) const { return false; }
+  virtual bool IsOperationTimeOverridden(int32_t /*finish*/) const { return false; }
+  virtual bool IsOperationOffsetOverridden(int32_t /*finish*/) const { return false; }
+  virtual bool HasOperationCostData(int32_t /*finish*/) const { return false; }
+  virtual CString GetOperationText(int32_t /*finish*/) const { return CString(); }
+
+  virtual double GetAdditionalOperationCost(int32_t /*key*/) const { return 0.0; }
+  virtual void SetAdditionalOperationCost(int32_t /*key*/, double /*cost*/) {}
+  virtual double GetAdditionalOperationTime(int32_t /*key*/) const { return 0.0; }
+  virtual void SetAdditionalOperationTime(int32_t /*key*/, double /*minutes*/) {}
+  virtual void SetAdditionalOperationCostRow(int32_t /*key*/, int32_t /*rowId*/) {}
+  virtual double GetAdditionalOperationOffset(int32_t /*key*/) const { return 0.0; }
+  virtual void SetAdditionalOperationOffset(int32_t /*key*/, double /*offset*/) {}
+  virtual bool IsAdditionalOperationCostOverridden(int32_t /*key*/) const { return false; }
+  virtual bool IsAdditionalOperationTimeOverridden(int32_t /*key*/) const { return false; }
+  virtual bool IsAdditionalOperationOffsetOverridden(int32_t /*key*/) const { return false; }
+  virtual int32_t GetAdditionalOperationFinish(int32_t /*key*/) const { return 0; }
+  virtual CString GetAdditionalOperationText(int32_t /*key*/) const { return CString(); }
 };
 
 class MRV_EXPORT_CLASS VolumeFeatureInterface : public mvmFeatureInterface, public mvmPassVolumeInterface {
@@ -325,6 +371,23 @@ class MRV_EXPORT_CLASS mvmFormedFeatureInterface : public mvmFeatureInterface {
 class MRV_EXPORT_CLASS mvmEndCutFeatureInterface : public mvmFeatureInterface {
  public:
   virtual int32_t GetEndCutMachineId() const = 0;
+
+  // What the costing tree's end-cut rows read and change; a cost of -1 is "no user value".
+  virtual void SetFeatureName(const CString& /*name*/) {}
+  virtual void SelectInModel(bool append) { Select(append, false); }
+  virtual void SetCostOverride(double /*cost*/) {}
+  virtual bool HasCostOverride() const { return false; }
+  virtual CString GetMachineNameText() const { return CString(); }
+  virtual CString GetFormulaDescription() const { return CString(); }
+  // The feed factor of the cut section and the length cut (metres): minutes = length / (factor x speed).
+  virtual double GetSpeedFactor() const { return 0.0; }
+  virtual double GetCutAmount() const { return 0.0; }
+  // The end-cut machine the user chose; the engine prices on it at the next costing.
+  virtual void SetMachineId(int32_t /*machineId*/) {}
+  virtual bool IsCostMissing() const { return false; }
+  // A stock side the user costs as an end cut instead of facing it; only such a cut goes back to a face.
+  virtual bool IsMadeFromFace() const { return false; }
+  virtual bool HasCutGeometry() const { return true; }
 };
 
 class MRV_EXPORT_CLASS mvmCutPathFeatInterface : public mvmFeatureInterface {
@@ -332,6 +395,23 @@ class MRV_EXPORT_CLASS mvmCutPathFeatInterface : public mvmFeatureInterface {
   virtual int32_t GetCutOperationCostRowId() const = 0;
   // Marks the cut path as counted (the plate recognition found it again); kinds without the mark ignore it.
   virtual void SetUsed(bool /*used*/) {}
+
+  // What the costing tree's cut-path rows read and change; a cost of -1 is "no user value".
+  virtual void SetFeatureName(const CString& /*name*/) {}
+  virtual void SelectInModel(bool append) { Select(append, false); }
+  virtual CString GetFormulaDescription() const { return CString(); }
+  virtual CString GetCutOperationName() const { return CString(); }
+  virtual void SetCostOverride(double /*cost*/) {}
+  virtual bool IsCostOverridden() const { return false; }
+  virtual bool HasWarning() const { return false; }
+  // The cut row the next costing takes (a user choice).
+  virtual void SetChosenCostRow(int32_t /*rowId*/) {}
+  // Metres: the user's length when entered, else the measured one.
+  virtual double GetCutLength() const { return 0.0; }
+  // The hole this cut path makes (the plate cuts it instead of drilling it); null when none.
+  virtual mvmHoleInterface* GetLinkedHole() const { return nullptr; }
+  // Left out of costing: the cut path costs 0 and keeps its values.
+  virtual void SetIncludedInCosting(bool /*included*/) {}
 };
 
 class MRV_EXPORT_CLASS mvmLibFeatInterface : public mvmFeatureInterface {
@@ -340,6 +420,21 @@ class MRV_EXPORT_CLASS mvmLibFeatInterface : public mvmFeatureInterface {
   virtual int32_t GetTemplateRowId() const = 0;
   // Priced from the costing defaults instead of the template.
   virtual bool IsPricedFromDefaults() const = 0;
+
+  // What the costing tree's library rows read and change; a cost of -1 is "no user value".
+  virtual void SetFeatureName(const CString& /*name*/) {}
+  virtual void SelectInModel(bool append) { Select(append, false); }
+  virtual CString GetFormulaDescription() const { return CString(); }
+  // The name of the price in use: the template's feature name, or the defaults' label.
+  virtual CString GetOperationName() const { return CString(); }
+  virtual void SetCostOverride(double /*cost*/) {}
+  virtual bool HasCostOverride() const { return false; }
+  virtual bool IsCostMissing() const { return false; }
+  // The LibraryFeature row the user chose (0: none) and whether the defaults' cost is to be used.
+  virtual int32_t GetOperationId() const { return GetTemplateRowId(); }
+  virtual void SetOperationId(int32_t /*rowId*/) {}
+  virtual bool UsesOptionsCost() const { return IsPricedFromDefaults(); }
+  virtual void SetUseOptionsCost(bool /*use*/) {}
 };
 
 }  // namespace Weldment

@@ -3,6 +3,7 @@
 // the finishing depths are 0), the level test shared by setters and getters, the addable pass types,
 // resets, recognition from the analyses (faces, slab body, a turned body's end-face analysis and its
 // lathes), setups and the records at the version gates 3, 7, 13 with a face gone from the model.
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -233,6 +234,32 @@ TEST_F(mvmFaceFeat_, TypesAboveThePassLevelReachTheAddedPassForReadingAndWriting
   EXPECT_NEAR(face->GetExtraPassCost(ids[0]), 6.0, 1e-9);
   face->RemoveExtraPass(ids[0]);
   EXPECT_EQ(face->GetExtraPassCount(), 0u);
+}
+
+TEST_F(mvmFaceFeat_, TreeRowsReachAnAddedPassByItsKey) {
+  AddMillRows();
+  mvmFaceFeat* face = MakeAtLevel(1);
+  Weldment::mvmFaceFeatInterface& rows = *face;
+  rows.AddAdditionalOperation(3);
+  face->Recalculate();
+  std::list<int> keys;
+  rows.GetAdditionalOperationKeys(keys);
+  ASSERT_EQ(keys.size(), 1u);
+  const int key = keys.front();
+  EXPECT_EQ(rows.GetFinishLevel(), 1);
+  EXPECT_EQ(rows.GetAdditionalOperationFinish(key), 3);
+  EXPECT_FALSE(rows.IsAdditionalOperationOffsetOverridden(key));
+  rows.SetAdditionalOperationOffset(key, 0.2);  // template units: 0.2 mm
+  EXPECT_TRUE(rows.IsAdditionalOperationOffsetOverridden(key));
+  EXPECT_DOUBLE_EQ(rows.GetAdditionalOperationOffset(key), 0.0002);
+  EXPECT_DOUBLE_EQ(rows.GetOperationOffset(3), 0.0002) << "the finish reaches the same added pass";
+  EXPECT_EQ(rows.GetAdditionalOperationOffset(key + 1000), 0.0);
+  rows.SetAdditionalOperationCost(key, 2.0);
+  EXPECT_TRUE(rows.IsAdditionalOperationCostOverridden(key));
+  EXPECT_EQ(rows.GetAdditionalOperationCost(key), 2.0);
+  rows.RemoveAdditionalOperation(key);
+  rows.GetAdditionalOperationKeys(keys);
+  EXPECT_TRUE(keys.empty());
 }
 
 TEST_F(mvmFaceFeat_, AddablePassTypesFollowTheLevelTheAddedPassesAndTheTemplate) {

@@ -51,4 +51,37 @@ inline constexpr unsigned kChamferToolText = 3426;
 inline constexpr unsigned kDrillToolType1Label = 3898;
 inline constexpr unsigned kDrillToolType2Label = 3903;
 
+
+// Faces, end cuts, cut paths, library features and the setup-cost rows and folders. The facing tools' label
+// of a milled body has an id of its own: 3095 already names a cost basis in this module.
+inline constexpr unsigned kAddTemplateSetupCostText = 3029;
+inline constexpr unsigned kAddUserSetupCostText = 3030;
+inline constexpr unsigned kResetAllUserCostsText = 3040;
+inline constexpr unsigned kSetupCostsFolderText = 3047;
+inline constexpr unsigned kNewSetupGroupText = 3069;
+inline constexpr unsigned kDeleteSetupCostText = 3080;
+inline constexpr unsigned kNewSetupText = 3106;
+inline constexpr unsigned kDeleteSetupGroupText = 3117;
+inline constexpr unsigned kTurnOperationsFolderText = 3120;
+inline constexpr unsigned kCollapseAllText = 3126;
+inline constexpr unsigned kExpandAllText = 3127;
+inline constexpr unsigned kFaceTurnToolText = 3142;
+inline constexpr unsigned kSetupMachinePrefixTip = 3143;
+inline constexpr unsigned kNoSetupMachineTip = 3144;
+inline constexpr unsigned kMachineSetupsFolderText = 3167;
+inline constexpr unsigned kOperationSetupsFolderText = 3168;
+inline constexpr unsigned kCustomSetupsFolderText = 3169;
+inline constexpr unsigned kTakesAllSetupsTip = 3175;
+inline constexpr unsigned kCostAsHolesText = 3182;
+inline constexpr unsigned kLibraryOptionsCostText = 3185;
+inline constexpr unsigned kDefaultSetupText = 3188;
+inline constexpr unsigned kEndCutNotCostedTip = 3207;
+inline constexpr unsigned kCostAsEndCutText = 3246;
+inline constexpr unsigned kBackToFaceText = 3247;
+inline constexpr unsigned kEndCutNoGeometryTip = 3249;
+inline constexpr unsigned kBackToTurnFaceText = 3252;
+inline constexpr unsigned kEndCutFeaturesFolderText = 3428;
+inline constexpr unsigned kFaceMillToolText = 3429;
+inline constexpr unsigned kSetupGroupNameTakenText = 3430;
+
 }  // namespace Weldment::Machining::texts

@@ -7,8 +7,8 @@
 
 #include "CostingAppBridgeInterface.h"
 #include "CostingOptionsInterface.h"
-#include "CustomOffsetOverrideDialog.h"
 #include "EstimateTreeServices.h"
+#include "FeatureRowMenus.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningFolders.h"
 #include "MachiningTemplateInterface.h"
@@ -23,7 +23,6 @@
 #include "mvmFeatureInterface.h"
 #include "mvmMillMachineCostInfo.h"
 
-#include "ui/res/ModuleState.h"
 
 namespace Weldment::Machining {
 
@@ -40,16 +39,6 @@ CPoint PassPoint(CPoint* screenPoint) { return screenPoint ? *screenPoint : CPoi
 int32_t MaterialId(MachiningBodyInterface* body) { return body ? body->GetMaterialId() : 0; }
 int32_t MaterialClassId(MachiningBodyInterface* body) { return body ? body->GetMaterialClassId() : 0; }
 
-class ResourceScope {
- public:
-  explicit ResourceScope(HMODULE module) : m_previous(AfxGetResourceHandle()) { AfxSetResourceHandle(module); }
-  ~ResourceScope() { AfxSetResourceHandle(m_previous); }
-  ResourceScope(const ResourceScope&) = delete;
-  ResourceScope& operator=(const ResourceScope&) = delete;
-
- private:
-  HINSTANCE m_previous;
-};
 }  // namespace millrows
 using namespace millrows;
 
@@ -107,27 +96,11 @@ void MillFeatureItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
     if (m_feature->GetCost() > 0.0) {
       std::list<mvcSetupCostInterface*> members;
       m_feature->GetSetups(members);
-      std::list<CString> names;
-      if (!members.empty()) body->CollectSetupGroupNames(names, false, false);
-      if (!names.empty()) {
-        HMENU sub = menu.AppendSubMenu(LoadText(m_resourceModule, MultiSelectionMenuBase::kSetupMenuText));
-        for (const CString& name : names) {
-          const uintptr_t id = menu.AppendItem(name, this, &MillFeatureItem::MoveToSetup, name, sub);
-          const bool inUse = std::any_of(members.begin(), members.end(), [&](mvcSetupCostInterface* member) {
-            return body->GetSetupGroupNameOf(member) == name;
-          });
-          if (inUse) menu.CheckItem(sub, id);
-        }
-      }
+      AppendSetupSubMenu(menu, m_resourceModule, body, members, this, &MillFeatureItem::MoveToSetup);
     }
     std::list<int> finishes;
     m_feature->GetAddableFinishes(finishes);
-    if (!finishes.empty()) {
-      HMENU sub = menu.AppendSubMenu(LoadText(m_resourceModule, kAddOperationMenuText));
-      for (int finish : finishes)
-        menu.AppendItem(LoadText(m_resourceModule, FinishText(finish)), this, &MillFeatureItem::AddFinish,
-                        static_cast<int32_t>(finish), sub);
-    }
+    AppendFinishSubMenu(menu, m_resourceModule, finishes, &FinishText, this, &MillFeatureItem::AddFinish);
     if (m_feature->GetCostingMode() == kFromHoleMode) {
       menu.AppendSeparator();
       menu.AppendItem(LoadText(m_resourceModule, kCostAsHoleText), this, &MillFeatureItem::CostAsHole);
@@ -141,16 +114,10 @@ void MillFeatureItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
     std::shared_ptr<MachiningTemplateInterface> costing = body->GetMachiningTemplate();
     const int32_t materialId = MaterialId(body);
     if (costing && materialId != 0) {
-      const auto machines = ReadIdNameRows(costing->GetMillMachinesOfMaterial(materialId).get());
-      if (!machines.empty()) {
-        std::vector<int32_t> inUse;
-        m_feature->GetSetupMachineIds(inUse);
-        HMENU sub = menu.AppendSubMenu(LoadText(m_resourceModule, kMachineSubMenuText));
-        for (const auto& [machineId, name] : machines) {
-          const uintptr_t id = menu.AppendItem(name, this, &MillFeatureItem::ChooseMachine, machineId, sub);
-          if (std::find(inUse.begin(), inUse.end(), machineId) != inUse.end()) menu.CheckItem(sub, id);
-        }
-      }
+      std::vector<int32_t> inUse;
+      m_feature->GetSetupMachineIds(inUse);
+      AppendMachineSubMenu(menu, m_resourceModule, ReadIdNameRows(costing->GetMillMachinesOfMaterial(materialId).get()),
+                           inUse, this, &MillFeatureItem::ChooseMachine);
     }
   }
   menu.Track(tree, PassPoint(screenPoint));
@@ -231,15 +198,10 @@ std::vector<std::pair<int, CString>> MillFeatureItem::GetChoices() {
 }
 
 void MillFeatureItem::AssignSetup(const CString& name) {
-  MachiningBodyInterface* body = Body();
-  if (!m_feature || !body) return;
+  if (!m_feature) return;
   std::list<mvcSetupCostInterface*> members;
   m_feature->GetSetups(members);
-  for (mvcSetupCostInterface* member : members) {
-    if (body->GetSetupGroupNameOf(member).CompareNoCase(name) == 0) continue;
-    body->RemoveFeatureFromSetupGroups(member);
-    body->AddFeatureToSetupGroup(name, member, true);
-  }
+  MoveSetupsToGroup(Body(), members, name);
 }
 
 void MillFeatureItem::MoveToSetup(CString name) {
@@ -295,16 +257,14 @@ bool MillFeatureItem::IsNoCostFeature(mvmMillingFeatInterface* feature, NCAFolde
 // ---- passes ----
 
 MillPassItem::MillPassItem(mvmMillingFeatInterface* feature, HMODULE resourceModule)
-    : TreeViewNode(nullptr), m_feature(feature), m_resourceModule(resourceModule) {
+    : MachiningPassItem(resourceModule), m_feature(feature) {
   MachiningBodyInterface* body = m_feature ? m_feature->GetBody() : nullptr;
   if (body)
     if (std::shared_ptr<TemplateInterface> costing = body->GetTemplate())
       SetShowValue(costing->GetShowDetailedCostingData());
 }
 
-void MillPassItem::Recalculate() {
-  if (MachiningBodyInterface* body = m_feature ? m_feature->GetBody() : nullptr) body->Recalculate(true);
-}
+MachiningBodyInterface* MillPassItem::PassBody() const { return m_feature ? m_feature->GetBody() : nullptr; }
 
 void MillPassItem::AddToolMenus(mvcEventMenu& menu, bool separatorAfter) {
   const int32_t toolType = ToolType();
@@ -315,23 +275,15 @@ void MillPassItem::AddToolMenus(mvcEventMenu& menu, bool separatorAfter) {
   const std::vector<ToolMenuMachine> machines =
       MillToolMachines(costing.get(), MaterialClassId(body), MaterialId(body), toolType, Finish());
   const CString toolText = toolType == 1 ? LoadText(m_resourceModule, MillToolText(1)) : CString(u"Ø");
-  const int added = AppendToolSubMenus(menu, toolText, machines, CurrentRow(), BindToolRow(this, &MillPassItem::PickRow));
+  MachiningPassItem* self = this;
+  const int added = AppendToolSubMenus(menu, toolText, machines, CurrentRow(), BindToolRow(self, &MachiningPassItem::PickRow));
   if (added > 0 && separatorAfter) menu.AppendSeparator();
-}
-
-void MillPassItem::AddOffsetCommands(mvcEventMenu& menu) {
-  if (!OffersOffset()) return;
-  if (OffsetOverridden()) {
-    menu.AppendItem(LoadText(m_resourceModule, kEditOffsetText), this, &MillPassItem::EditOffset);
-    menu.AppendItem(LoadText(m_resourceModule, kResetOffsetText), this, &MillPassItem::ResetOffset);
-  } else {
-    menu.AppendItem(LoadText(m_resourceModule, kEnterOffsetText), this, &MillPassItem::EditOffset);
-  }
 }
 
 void MillPassItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
   const CPoint point = PassPoint(screenPoint);
   mvcEventMenu menu;
+  MachiningPassItem* self = this;
   if (m_feature) {
     AddToolMenus(menu, IsAdditional() || GetShowValue());
     if (IsTimeMode()) {
@@ -339,34 +291,24 @@ void MillPassItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
       const bool timeSet = IsTimeOverridden();
       if (!offsetSet) {
         if (timeSet) {
-          menu.AppendItem(LoadText(m_resourceModule, kEditOperationTimeText), this, &MillPassItem::EditTime, tree, point);
-          menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationTimeText), this, &MillPassItem::ResetTime);
+          menu.AppendItem(LoadText(m_resourceModule, kEditOperationTimeText), self, &MachiningPassItem::EditTime, tree, point);
+          menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationTimeText), self, &MachiningPassItem::ResetTime);
         } else {
-          menu.AppendItem(LoadText(m_resourceModule, kEnterOperationTimeText), this, &MillPassItem::EditTime, tree, point);
+          menu.AppendItem(LoadText(m_resourceModule, kEnterOperationTimeText), self, &MachiningPassItem::EditTime, tree, point);
         }
       }
       if (!timeSet) AddOffsetCommands(menu);
       if (IsAdditional()) menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationText), this, &MillPassItem::Remove);
       if (OffersZeroTime()) {
         menu.AppendSeparator();
-        menu.AppendItem(LoadText(m_resourceModule, kZeroOperationTimeText), this, &MillPassItem::ZeroTime);
+        menu.AppendItem(LoadText(m_resourceModule, kZeroOperationTimeText), self, &MachiningPassItem::ZeroTime);
       }
     } else {
-      const bool costSet = IsValueOverridden();
-      if (GetShowValue()) {
-        if (costSet) {
-          menu.AppendItem(LoadText(m_resourceModule, kEditOperationCostText), this, &MillPassItem::EditValue, tree, point);
-          menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationCostText), this, &MillPassItem::ResetCost);
-        } else {
-          menu.AppendItem(LoadText(m_resourceModule, kEnterOperationCostText), this, &MillPassItem::EditValue, tree, point);
-        }
-      } else if (costSet) {
-        menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationCostText), this, &MillPassItem::ResetCost);
-      }
+      AddCostEditCommands(menu, tree, point);
       AddOffsetCommands(menu);
       if (IsAdditional()) menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationText), this, &MillPassItem::Remove);
       if (GetValue() > 0.0 && GetShowValue())
-        menu.AppendItem(LoadText(m_resourceModule, kZeroOperationCostText), this, &MillPassItem::ZeroCost);
+        menu.AppendItem(LoadText(m_resourceModule, kZeroOperationCostText), self, &MachiningPassItem::ZeroCost);
     }
   }
   menu.Track(tree, point);
@@ -384,84 +326,6 @@ void MillPassItem::GetName(CString& out) {
   if (!costing || rowId == 0) return;
   if (std::unique_ptr<mvmMillMachineCostInfo> row = costing->GetMillCostByIdAndMaterial(rowId, MaterialId(body)))
     out += u" - Ø" + FormatValue(0, row->D, 2);
-}
-
-void MillPassItem::SetValue(double cost) {
-  if (std::fabs(cost - GetValue()) > 1e-8) StoreCost(cost);
-}
-
-void MillPassItem::GetValueHitText(CString& out) {
-  out.Format(u"[%s]", static_cast<const char16_t*>(FormatValue(3, GetValue(), 2)));
-}
-
-void MillPassItem::GetEditText(CString& out) { out = FormatValue(12, GetValue(), 2); }
-
-void MillPassItem::SetTime(double minutes) {
-  double current = 0.0;
-  GetTime(current);
-  if (std::fabs(minutes - current) <= 1e-8) return;
-  StoreTime(minutes);
-  Recalculate();
-}
-
-CString MillPassItem::GetImageName() {
-  switch (Finish()) {
-    case 1: return u"RoutingOperation";
-    case 2: return u"SemifinishingOperation";
-    case 3: return u"FinishingOperation";
-    default: return CString();
-  }
-}
-
-void MillPassItem::PickRow(int32_t rowId) {
-  if (!m_feature) return;
-  StoreCost(-1.0);
-  StoreRow(rowId);
-  Recalculate();
-}
-
-void MillPassItem::EditValue(mvcTreeView* tree, CPoint screenPoint) {
-  if (tree) tree->BeginValueEditAt(&screenPoint);
-}
-
-void MillPassItem::EditTime(mvcTreeView* tree, CPoint screenPoint) {
-  if (tree) tree->BeginTimeEditAt(&screenPoint);
-}
-
-void MillPassItem::ResetCost() {
-  StoreCost(-1.0);
-  Recalculate();
-}
-
-void MillPassItem::ZeroCost() {
-  StoreCost(0.0);
-  Recalculate();
-}
-
-void MillPassItem::ResetTime() {
-  StoreTime(-1.0);
-  Recalculate();
-}
-
-void MillPassItem::ZeroTime() {
-  StoreTime(0.0);
-  Recalculate();
-}
-
-void MillPassItem::EditOffset() {
-  MachiningBodyInterface* body = m_feature ? m_feature->GetBody() : nullptr;
-  if (!body) return;
-  ResourceScope scope(m_resourceModule);
-  CustomOffsetOverrideDialog dialog;
-  dialog.m_value = body->ToTemplateLength(ReadOffset());
-  if (dialog.DoModal() != IDOK) return;
-  StoreOffset(dialog.m_value);
-  Recalculate();
-}
-
-void MillPassItem::ResetOffset() {
-  StoreOffset(-1.0);
-  Recalculate();
 }
 
 void MillPassItem::Remove() {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "MachiningPassItem.h"
 #include "TreeViewNode.h"
 
 #include "base/CString.h"
@@ -71,60 +72,29 @@ class MillFeatureItem : public TreeViewNode {
   mvmMillingFeatInterface* m_feature;
 };
 
-// What the standard and the added pass rows share: the tool sub-menus, cost, time and offset commands.
-class MillPassItem : public TreeViewNode {
+// What the standard and the added mill pass rows share: the tool sub-menus and their menus.
+class MillPassItem : public MachiningPassItem {
  public:
   MillPassItem(mvmMillingFeatInterface* feature, HMODULE resourceModule);
 
   void ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) override;
   void SelectInModel() override;
-  bool SetName(const CString&) override { return true; }
   void GetName(CString& out) override;
-  void SetValue(double cost) override;
-  void GetValueHitText(CString& out) override;
-  void GetEditText(CString& out) override;
-  bool CanRename() override { return false; }
-  void SetTime(double minutes) override;
-  CString GetImageName() override;
 
-  void PickRow(int32_t rowId);
-  void EditValue(mvcTreeView* tree, CPoint screenPoint);
-  void EditTime(mvcTreeView* tree, CPoint screenPoint);
-  void ResetCost();
-  void ZeroCost();
-  void ResetTime();
-  void ZeroTime();
-  // The offset dialog on the offset in the template's length unit; OK stores the typed value.
-  void EditOffset();
-  void ResetOffset();
   void Remove();
 
   mvmMillingFeatInterface* GetFeature() const { return m_feature; }
 
-  // The pass as the row addresses it.
-  virtual int32_t Finish() = 0;
   virtual int32_t ToolType() = 0;
-  virtual int32_t CurrentRow() = 0;
-  virtual bool IsAdditional() const = 0;
 
  protected:
-  virtual void StoreCost(double cost) = 0;
-  virtual void StoreTime(double minutes) = 0;
-  virtual void StoreRow(int32_t rowId) = 0;
-  virtual double ReadOffset() = 0;
-  virtual void StoreOffset(double offset) = 0;
-  virtual bool OffsetOverridden() = 0;
-  // The offset commands are offered for this pass.
-  virtual bool OffersOffset() = 0;
+  MachiningBodyInterface* PassBody() const override;
   // The zero-time command is offered (standard passes ask the whole feature's time).
   virtual bool OffersZeroTime() = 0;
 
-  void Recalculate();
   void AddToolMenus(mvcEventMenu& menu, bool separatorAfter);
-  void AddOffsetCommands(mvcEventMenu& menu);
 
   mvmMillingFeatInterface* m_feature;
-  HMODULE m_resourceModule;
 };
 
 class MillOperationItem : public MillPassItem {

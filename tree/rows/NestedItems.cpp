@@ -13,6 +13,7 @@
 #include "RowTexts.h"
 #include "TreeViewDataType.h"
 #include "mvcEventMenu.h"
+#include "mvcTreeView.h"
 
 namespace Weldment {
 

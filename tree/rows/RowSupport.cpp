@@ -22,20 +22,12 @@ namespace mrv::tree::rows {
 
 using namespace texts;
 
-namespace {
 
-// The tree's language module made current for a scope, the previous one restored after.
-class ResourceScope {
- public:
-  explicit ResourceScope(HMODULE module) : m_previous(AfxGetResourceHandle()) { AfxSetResourceHandle(module); }
-  ~ResourceScope() { AfxSetResourceHandle(m_previous); }
-  ResourceScope(const ResourceScope&) = delete;
-  ResourceScope& operator=(const ResourceScope&) = delete;
+ResourceModuleScope::ResourceModuleScope(HMODULE module) : m_previous(AfxGetResourceHandle()) {
+  AfxSetResourceHandle(module);
+}
 
- private:
-  HINSTANCE m_previous;
-};
-}  // namespace
+ResourceModuleScope::~ResourceModuleScope() { AfxSetResourceHandle(m_previous); }
 
 CString LoadText(HMODULE module, unsigned id) { return module ? mvuLoadString(module, id) : CString(); }
 
@@ -105,7 +97,7 @@ bool AskValue(const CString& caption, double& value) {
   CostingAppBridgeInterface* bridge = GetBridgeOrWarn();
   if (!bridge) return false;
   const HMODULE module = bridge->GetTreeViewResourceModule();
-  ResourceScope scope(module);
+  ResourceModuleScope scope(module);
   EnterValueDialog dialog;
   dialog.m_labelText = caption;
   dialog.m_value = value;

@@ -19,6 +19,19 @@ class PartInterface;
 
 namespace mrv::tree::rows {
 
+// The tree's language module made current for a scope (dialogs load their templates from it), the previous
+// one restored after.
+class ResourceModuleScope {
+ public:
+  explicit ResourceModuleScope(HMODULE module);
+  ~ResourceModuleScope();
+  ResourceModuleScope(const ResourceModuleScope&) = delete;
+  ResourceModuleScope& operator=(const ResourceModuleScope&) = delete;
+
+ private:
+  HINSTANCE m_previous;
+};
+
 // Empty when the module has no text of that id.
 CString LoadText(HMODULE module, unsigned id);
 // The project the tree library holds; null without one (no bridge, or before the engine started).

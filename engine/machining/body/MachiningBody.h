@@ -345,6 +345,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
                             bool filterB) override;
   void MoveFeatureToNewSetupGroup(mvcSetupCostInterface* setup) override;
   bool DeleteSetupGroup(const CString& name) override;
+  bool DeleteFeatureSetupGroup(const CString& name) override;
   void GetVolumeBodyFaces(VolumeFeatureInterface* feature, std::vector<CComPtr<Morvhost::IFace2>>& out) override;
   void AddTemplateSetup(int32_t setupId) override;
   void RemoveSetup(mvcSetupCostInterface* setup) override;

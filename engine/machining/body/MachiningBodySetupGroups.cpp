@@ -210,6 +210,15 @@ bool MachiningBody::DeleteSetupGroup(const CString& name) {
   return deleted;
 }
 
+bool MachiningBody::DeleteFeatureSetupGroup(const CString& name) {
+  auto found = SetupGroupsFindNamed(customSetupGroups, name);
+  if (found == customSetupGroups.end() || !(*found)->IsEmpty()) return false;
+  mvmCustomSetupGroup* group = *found;
+  customSetupGroups.erase(found);
+  Free(group);
+  return true;
+}
+
 bool MachiningBody::ApplySetupGroupDirection(const CString& groupName, mvcSetupCostInterface* setup) {
   auto found = SetupGroupsFindNamed(setupGroups, groupName);
   if (found == setupGroups.end() || !setup) return false;

@@ -62,6 +62,18 @@ class MRV_EXPORT_CLASS mvmEndCutFeature : public mvmEndCutFeatureBase, public mv
   void Reset(int32_t flags) override { ResetOverrides(flags); }
   void RefreshFromTemplate() override { Recalculate(); }
   int32_t GetEndCutMachineId() const override { return machineId; }
+  // What the costing tree's end-cut rows ask.
+  void SetFeatureName(const CString& name) override { SetName(name); }
+  void SelectInModel(bool) override { SelectInHost(); }
+  void SetCostOverride(double cost) override { SetCost(cost); }
+  bool HasCostOverride() const override { return IsCostOverridden(); }
+  CString GetMachineNameText() const override { return machineName; }
+  CString GetFormulaDescription() const override { return formulaText; }
+  double GetSpeedFactor() const override { return feedFactor; }
+  double GetCutAmount() const override { return cutLength; }
+  void SetMachineId(int32_t id) override { SetPreferredMachine(id); }
+  bool IsMadeFromFace() const override { return stockSideCut; }
+  bool HasCutGeometry() const override { return HasGeometry(); }
 
   // mvuSerializableInterface
   mvuStreamWriter& Write(mvuStreamWriter& writer) override;
@@ -92,7 +104,7 @@ class MRV_EXPORT_CLASS mvmEndCutFeature : public mvmEndCutFeatureBase, public mv
   // flags: 2 keeps the user cost, 4 the user time.
   void ResetOverrides(int32_t flags);
   void SelectInHost();
-  bool IsCostMissing() const { return costMissing; }
+  bool IsCostMissing() const override { return costMissing; }
   void SetStockSideCut(bool value) { stockSideCut = value; }
   bool IsStockSideCut() const { return stockSideCut; }
   bool HasGeometry() const { return !stockSideCut || !sideFaces.empty(); }

@@ -271,9 +271,10 @@ void mvmFaceFeat::GetExtraPassRowIds(std::vector<int32_t>& ids) const {
 
 // ---- depths and volumes ----
 
-double mvmFaceFeat::GetPassDepth(int32_t type) const {
+double mvmFaceFeat::GetPassDepth(int32_t type) const { return DepthOf(LevelPass(type), type); }
+
+double mvmFaceFeat::DepthOf(const mvmFaceOperation* pass, int32_t type) const {
   const CostingOptionsInterface* options = body ? body->GetCostingOptions() : nullptr;
-  const mvmFaceOperation* pass = LevelPass(type);
   auto metres = [this](double templateLength) {
     return body ? body->TemplateLengthToMetres(templateLength) : templateLength;
   };
@@ -496,19 +497,17 @@ void mvmFaceFeat::SetMachine(int32_t machineId) {
   }
 }
 
-std::vector<std::pair<int32_t, CString>>& mvmFaceFeat::GetMachines(
-    std::vector<std::pair<int32_t, CString>>& machines) const {
+void mvmFaceFeat::GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const {
   machines.clear();
   mvmStockMaterial* material = body ? body->GetStockMaterial() : nullptr;
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate = body ? body->GetMachiningTemplate() : nullptr;
-  if (!material || material->GetMaterialId() == 0 || !machiningTemplate) return machines;
+  if (!material || material->GetMaterialId() == 0 || !machiningTemplate) return;
   // A turned body's passes are priced on lathes: those are the machines it offers.
   mvmIdNameReader reader = body->GetStockType() == 3
                                ? machiningTemplate->GetTurnMachinesOfMaterial(material->GetMaterialId())
                                : machiningTemplate->GetMillMachinesOfMaterial(material->GetMaterialId());
   if (reader)
     while (std::unique_ptr<std::pair<int32_t, CString>> machine = reader->GetNext()) machines.push_back(*machine);
-  return machines;
 }
 
 void mvmFaceFeat::SetFacingBody(Morvhost::IBody* value) {

@@ -70,7 +70,7 @@ class MRV_EXPORT_CLASS mvmFaceFeat : public mvmFaceFeatInterface, public mvmFace
   void GetAddablePassTypes(std::vector<int32_t>& types) const;
   double GetRemovalVolume() const { return removalVolume; }
   void SetRemovalVolume(double value) { removalVolume = value; }
-  CString GetCostText() const;
+  CString GetCostText() const override;
   int32_t GetPassLevel() const { return passLevel; }
   const std::vector<CComPtr<IDispatch>>& GetFaces() const { return faces; }
   const std::vector<mvuPersistentID>& GetFaceIds() const { return faceIds; }
@@ -119,9 +119,9 @@ class MRV_EXPORT_CLASS mvmFaceFeat : public mvmFaceFeatInterface, public mvmFace
   void ResetOverrides(int32_t flags);
   bool IsCostMissing() const;
   // The user's machine for the standard passes in use.
-  void SetMachine(int32_t machineId);
+  void SetMachine(int32_t machineId) override;
   // The machines with rows for the body's material: lathes for a turned body, mills otherwise.
-  std::vector<std::pair<int32_t, CString>>& GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const;
+  void GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const override;
   void SetFacingBody(Morvhost::IBody* value);
   CComPtr<Morvhost::IBody> GetFacingBody() const { return facingBody; }
   void SetIncluded(bool value);
@@ -136,6 +136,42 @@ class MRV_EXPORT_CLASS mvmFaceFeat : public mvmFaceFeatInterface, public mvmFace
   // Drops every type without a facing row for the body's material.
   void FilterPassTypesByTemplate(std::vector<int32_t>& types) const;
 
+  // What the costing tree's face rows ask (mvmFaceFeatRows.cpp): passes by finish, added passes by key.
+  void SetFeatureName(const CString& name) override { SetName(name); }
+  void SelectInModel(bool) override { SelectInHost(); }
+  int32_t GetFinishLevel() const override { return passLevel; }
+  bool IsMissingCostData() const override { return IsCostMissing(); }
+  void GetAddableFinishes(std::list<int>& finishes) const override;
+  void AddAdditionalOperation(int32_t finish) override { AddPass(finish); }
+  void GetAdditionalOperationKeys(std::list<int>& keys) const override;
+  void RemoveAdditionalOperation(int32_t key) override { RemoveExtraPass(key); }
+  double GetOperationCost(int32_t finish) const override { return GetPassCost(finish); }
+  void SetOperationCost(int32_t finish, double cost) override { SetPassCost(finish, cost); }
+  double GetOperationTime(int32_t finish) const override { return GetPassTime(finish); }
+  void SetOperationTime(int32_t finish, double minutes) override { SetPassTime(finish, minutes); }
+  int32_t GetOperationCostRowId(int32_t finish) const override { return GetPassRowId(finish); }
+  void SetOperationCostRow(int32_t finish, int32_t rowId) override { SetPassPreferredRow(finish, rowId); }
+  double GetOperationOffset(int32_t finish) const override { return GetPassDepth(finish); }
+  void SetOperationOffset(int32_t finish, double offset) override { SetPassDepth(finish, offset); }
+  bool IsOperationCostOverridden(int32_t finish) const override { return IsPassCostOverridden(finish); }
+  bool IsOperationTimeOverridden(int32_t finish) const override { return IsPassTimeOverridden(finish); }
+  bool IsOperationOffsetOverridden(int32_t finish) const override { return IsPassDepthOverridden(finish); }
+  bool HasOperationCostData(int32_t finish) const override { return IsPassPriced(finish); }
+  CString GetOperationText(int32_t finish) const override { return GetPassFormulaText(finish); }
+  double GetAdditionalOperationCost(int32_t key) const override { return GetExtraPassCost(key); }
+  void SetAdditionalOperationCost(int32_t key, double cost) override { SetExtraPassCost(key, cost); }
+  double GetAdditionalOperationTime(int32_t key) const override { return GetExtraPassTime(key); }
+  void SetAdditionalOperationTime(int32_t key, double minutes) override { SetExtraPassTime(key, minutes); }
+  void SetAdditionalOperationCostRow(int32_t key, int32_t rowId) override { SetExtraPassPreferredRow(key, rowId); }
+  // The added pass's own depth, read the way the standard passes' depths are read.
+  double GetAdditionalOperationOffset(int32_t key) const override;
+  void SetAdditionalOperationOffset(int32_t key, double offset) override;
+  bool IsAdditionalOperationCostOverridden(int32_t key) const override { return IsExtraPassCostOverridden(key); }
+  bool IsAdditionalOperationTimeOverridden(int32_t key) const override { return IsExtraPassTimeOverridden(key); }
+  bool IsAdditionalOperationOffsetOverridden(int32_t key) const override;
+  int32_t GetAdditionalOperationFinish(int32_t key) const override { return GetExtraPassType(key); }
+  CString GetAdditionalOperationText(int32_t key) const override { return GetExtraPassFormulaText(key); }
+
  private:
   mvmFacingBodyInterface* BodyServices() const;
   // The highest pass type in use: the pass level or an added pass above it.
@@ -147,6 +183,8 @@ class MRV_EXPORT_CLASS mvmFaceFeat : public mvmFaceFeatInterface, public mvmFace
   const mvmFaceOperation* LevelPass(int32_t type) const;
   mvmFaceOperation* LevelPass(int32_t type);
   const mvmFaceOperation* Extra(int32_t rowId) const;
+  // The depth of `pass` (of `type`) in metres: its override, else the options' offset, else the row's.
+  double DepthOf(const mvmFaceOperation* pass, int32_t type) const;
   mvmFaceOperation* Extra(int32_t rowId);
   int32_t CountedLevels() const { return passLevel >= 1 && passLevel <= 3 ? passLevel : 0; }
   void TakeFaces(const FacingFaceList& sideFaces);

@@ -382,3 +382,14 @@ void mvmCutPathFeature::ReadEdgeGeometry(mvuStreamReader& reader, int32_t count)
 }
 
 }  // namespace Weldment
+
+namespace Weldment {
+
+mvmHoleInterface* mvmCutPathFeature::GetLinkedHole() const {
+  if (!body || featureName.IsEmpty()) return nullptr;
+  for (mvmHoleInterface* hole : body->GetHoleFeatures())
+    if (hole && hole->IsCutWithPlate() && hole->GetCutPathName() == featureName) return hole;
+  return nullptr;
+}
+
+}  // namespace Weldment

@@ -78,13 +78,25 @@ class MRV_EXPORT_CLASS mvmCutPathFeature : public mvmCutPathFeatInterface, publi
   void Reset(int32_t flags) override { ResetOverrides(flags); }
   void RefreshFromTemplate() override { Recalculate(); }
   int32_t GetCutOperationCostRowId() const override { return rowId; }
+  // What the costing tree's cut-path rows ask.
+  void SetFeatureName(const CString& name) override { SetName(name); }
+  void SelectInModel(bool) override { SelectInHost(); }
+  CString GetFormulaDescription() const override { return formulaText; }
+  CString GetCutOperationName() const override { return operationName; }
+  void SetCostOverride(double cost) override { SetCost(cost); }
+  bool HasWarning() const override { return costMissing; }
+  void SetChosenCostRow(int32_t id) override { SetPreferredRow(id); }
+  double GetCutLength() const override { return length; }
+  // The body's hole whose drilling this cut path replaces (the hole names the path and is cut with it).
+  mvmHoleInterface* GetLinkedHole() const override;
+  void SetIncludedInCosting(bool value) override { SetIncluded(value); }
 
   mvuStreamWriter& Write(mvuStreamWriter& writer) override;
   mvuStreamReader& Read(mvuStreamReader& reader) override;
 
   void SetCost(double value);
   void SetComputedCost(double value);
-  bool IsCostOverridden() const { return costOverride > -1.0; }
+  bool IsCostOverridden() const override { return costOverride > -1.0; }
   double GetCostOverride() const { return costOverride; }
   void SetTime(double value);
   double GetTime() const override { return timeOverride >= 0.0 ? timeOverride : time; }

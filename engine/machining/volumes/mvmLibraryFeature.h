@@ -61,6 +61,16 @@ class MRV_EXPORT_CLASS mvmLibraryFeature : public mvmLibFeatInterface, public mv
   // ---- mvmLibFeatInterface ----
   int32_t GetTemplateRowId() const override { return libraryFeatureId; }
   bool IsPricedFromDefaults() const override { return customCostUsed; }
+  // What the costing tree's library rows ask.
+  void SetFeatureName(const CString& name) override { SetName(name); }
+  void SelectInModel(bool append) override { SelectInHost(append); }
+  CString GetFormulaDescription() const override { return formulaText; }
+  CString GetOperationName() const override { return templateFeatureName; }
+  void SetCostOverride(double cost) override { SetCost(cost); }
+  bool HasCostOverride() const override { return IsCostOverridden(); }
+  void SetOperationId(int32_t id) override { SetLibraryFeatureId(id); }
+  // Never the defaults' cost is state 0; use it is 1 (the defaults must still offer it).
+  void SetUseOptionsCost(bool use) override { SetCustomCostState(use ? 1 : 0); }
 
   void SetCost(double value) { costOverride = value; }
   double GetCostOverride() const { return costOverride; }
@@ -80,7 +90,7 @@ class MRV_EXPORT_CLASS mvmLibraryFeature : public mvmLibFeatInterface, public mv
   bool RebindHostFeature();
   // flags: 2 keeps the user cost.
   void ResetOverrides(int32_t flags);
-  bool IsCostMissing() const { return costMissing && !IsCostOverridden(); }
+  bool IsCostMissing() const override { return costMissing && !IsCostOverridden(); }
   void SuppressInHost() { SetHostSuppression(true); }
   void UnsuppressInHost() { SetHostSuppression(false); }
   // -1 follow the costing options, 1 use the custom cost, any other value never.

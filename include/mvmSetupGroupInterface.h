@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "mrvExport.h"
 #include "mvmBaseSetupGroupInterface.h"
 #include "mvuVec3d.h"
 
@@ -11,7 +12,7 @@
 
 namespace Weldment {
 
-class mvmSetupGroupInterface : public mvmBaseSetupGroupInterface {
+class MRV_EXPORT_CLASS mvmSetupGroupInterface : public mvmBaseSetupGroupInterface {
  public:
   // False for a turning group. A two-sided setup, or a group whose direction is free, needs only a
   // parallel direction; otherwise the directions must be equal.

@@ -3,13 +3,14 @@
 
 #include <cstdint>
 
+#include "mrvExport.h"
 #include "mvmBaseSetupGroupInterface.h"
 
 #include "base/CString.h"
 
 namespace Weldment {
 
-class mvmCustomSetupGroupInterface : public mvmBaseSetupGroupInterface {
+class MRV_EXPORT_CLASS mvmCustomSetupGroupInterface : public mvmBaseSetupGroupInterface {
  public:
   // Exact, case-sensitive.
   virtual bool MatchesKey(const CString& sourceName) const = 0;

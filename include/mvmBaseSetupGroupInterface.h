@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 
+#include "mrvExport.h"
 #include "mvcSetupCostInterface.h"
 #include "mvuSerializableInterface.h"
 
@@ -15,7 +16,7 @@ namespace Weldment {
 
 class MachiningBodyInterface;
 
-class mvmBaseSetupGroupInterface : public mvuSerializableInterface {
+class MRV_EXPORT_CLASS mvmBaseSetupGroupInterface : public mvuSerializableInterface {
  public:
   // Frees the member lists, never the setups.
   ~mvmBaseSetupGroupInterface() override = default;
