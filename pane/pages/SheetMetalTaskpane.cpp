@@ -238,7 +238,10 @@ int SheetMetalTaskpane::Create(CWnd* parentWindow) {
   m_quantity = std::make_shared<TaskpaneQuantityDialog>(m_hResources);
   make(m_quantity, true);
   m_markup = std::make_shared<TaskpaneMarkupDiscountDialog>(m_hResources);
-  if (make(m_markup, true)) m_markup->SetExpanded(false);
+  if (make(m_markup, true)) {
+    m_markup->AddHeaderCheckBox(kMarkupHeaderCheck);
+    m_markup->SetExpanded(false);
+  }
   iSubscribe();
   iFillTemplateList(true);
   m_layout->Arrange();
