@@ -195,6 +195,10 @@ SheetMetalTaskpane::~SheetMetalTaskpane() {
 
 SheetMetalTaskpane* SheetMetalTaskpane::GetCurrentPage() { return g_page; }
 
+std::unique_ptr<SheetMetalPageInterface> MakeSheetMetalPage(HINSTANCE resourceModule, PaneShellInterface* shell) {
+  return std::make_unique<SheetMetalTaskpane>(resourceModule, shell);
+}
+
 COLORREF SheetMetalTaskpane::iBackColour() const {
   const auto drawItem = GetDrawItem();
   // Without the owner-draw service the page is black, as the host paints an unknown colour.
@@ -489,9 +493,8 @@ void SheetMetalTaskpane::AttachPart(PartInterface* part) {
   if (m_layout) m_layout->Arrange();
 }
 
-void SheetMetalTaskpane::RefreshMaterialLink() {
-  if (IsMade(m_material.get())) m_material->RefreshSetMaterialButton();
-}
+// The switcher calls it when the page becomes the current one.
+void SheetMetalTaskpane::RefreshMaterialLink() { OnPageActivated(); }
 
 void SheetMetalTaskpane::OnPageActivated() {
   if (!IsMade(m_material.get())) return;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "BaseDialogInterface.h"
+#include "pages/SheetMetalPage.h"
 #include "base/CString.h"
 #include "ui/draw/CBrush.h"
 #include "ui/mfc/CScrollView.h"
@@ -31,7 +31,7 @@ class SheetMetalTemplateInterface;
 class TaskpaneMarkupDiscountDialog;
 class TaskpaneQuantityDialog;
 
-class SheetMetalTaskpane : public CFormView, public BaseDialogInterface {
+class SheetMetalTaskpane : public CFormView, public SheetMetalPageInterface {
   DECLARE_DYNAMIC(SheetMetalTaskpane)
 
  public:
@@ -43,6 +43,8 @@ class SheetMetalTaskpane : public CFormView, public BaseDialogInterface {
 
   // 1 when the window and its boxes were made; 0 (nothing built) otherwise.
   int Create(CWnd* parentWindow);
+  int CreatePage(CWnd* parent) override { return Create(parent); }
+  CWnd* GetPageWindow() override { return GetSafeHwnd() ? this : nullptr; }
 
   // Shows the part's active body when it is a sheet-metal body; a null part changes nothing.
   void AttachPart(PartInterface* part) override;
@@ -51,21 +53,21 @@ class SheetMetalTaskpane : public CFormView, public BaseDialogInterface {
   void OnPageActivated();
 
   // The calls the pane forwards (page kind 0); each answers whether it was applied.
-  bool ApplyCostingTemplate(const CString& path);
-  bool ApplyTotalQuantity(int count);
-  bool ApplyLotSize(int count);
-  bool ApplyMarkUpType(int type);
-  bool ApplyMarkUpPercent(double percent);
-  bool ApplyBlankOffset(double value);
-  bool ApplySheetThickness(double value);
-  bool ApplyPreviewShown(bool shown);
-  bool ApplyBlankSizeType(int type);
-  bool ApplyCustomBlankWidth(double width);
-  bool ApplyCustomBlankLength(double length);
-  bool ApplyCustomBlankArea(double area);
-  bool ApplyMaterialClass(const CString& name);
-  bool ApplyMaterial(const CString& name);
-  bool ApplyMaterialCost(double cost);
+  bool ApplyCostingTemplate(const CString& path) override;
+  bool ApplyTotalQuantity(int count) override;
+  bool ApplyLotSize(int count) override;
+  bool ApplyMarkUpType(int type) override;
+  bool ApplyMarkUpPercent(double percent) override;
+  bool ApplyBlankOffset(double value) override;
+  bool ApplySheetThickness(double value) override;
+  bool ApplyPreviewShown(bool shown) override;
+  bool ApplyBlankSizeType(int type) override;
+  bool ApplyCustomBlankWidth(double width) override;
+  bool ApplyCustomBlankLength(double length) override;
+  bool ApplyCustomBlankArea(double area) override;
+  bool ApplyMaterialClass(const CString& name) override;
+  bool ApplyMaterial(const CString& name) override;
+  bool ApplyMaterialCost(double cost) override;
 
   // What the template box asks of the current page.
   void EnableBoxes(bool enable);
