@@ -659,6 +659,13 @@ void SheetMetalTaskpane::iRefreshMaterialCost() {
 
 void SheetMetalTaskpane::iRefreshBlankSizeBox() {
   if (!m_body || !m_templateRef || !IsMade(m_blankSize.get())) return;
+  const bool wasLoading = m_bLoading;
+  m_bLoading = true;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{m_bLoading, wasLoading};
   mvcSurfaceAreaDataInterface* blank = m_body->GetSurfaceAreaData();
   mvcMaterialDataInterface* data = m_body->GetMaterialData();
   if (!blank || !data) return;
@@ -683,10 +690,17 @@ void SheetMetalTaskpane::iRefreshBlankSizeBox() {
   if (typeTwo && m_blankSize->GetCurrentSheetSize() != BlankSizeDialog::SheetSize(sheetX, sheetY)) m_blankSize->ClearMode();
   if (stockType == 1) {
     m_blankSize->ChooseBlankMode();
+    // The material box was refreshed before the mode was known: the blank's weight goes with the mode.
+    if (IsMade(m_material.get())) m_material->SetWeight(m_body->GetStockWeight(false, nullptr));
   } else if (stockType == 2) {
     m_blankSize->ChooseSheetMode();
     iFillSheetSizes();
     iShowBoundingBoxSize();
+  }
+  // The nesting box works only on standard sheets.
+  if (IsMade(m_nesting.get())) {
+    m_nesting->EnableWindow(stockType == 2 ? TRUE : FALSE);
+    m_nesting->SetExpanded(stockType == 2);
   }
   m_blankSize->SetPreviewChecked(m_body->IsPreviewShown());
 
@@ -1312,7 +1326,7 @@ void SheetMetalTaskpane::iApplyPreview() {
 }
 
 void SheetMetalTaskpane::iOnPreviewToggled(bool on) {
-  if (!m_body) return;
+  if (!m_body || m_bLoading) return;
   if (on) {
     iApplyPreview();
   } else {
@@ -1322,7 +1336,7 @@ void SheetMetalTaskpane::iOnPreviewToggled(bool on) {
 }
 
 void SheetMetalTaskpane::iOnStockTypeOneChosen() {
-  if (!m_body || !IsMade(m_blankSize.get())) return;
+  if (!m_body || m_bLoading || !IsMade(m_blankSize.get())) return;
   m_body->SetSheetStock(1, 0.0, 0.0);
   m_blankSize->ShowWarning(false, CString());
   if (IsMade(m_nesting.get())) {
@@ -1335,7 +1349,7 @@ void SheetMetalTaskpane::iOnStockTypeOneChosen() {
 }
 
 void SheetMetalTaskpane::iOnStockTypeTwoChosen() {
-  if (!m_body || !IsMade(m_blankSize.get())) return;
+  if (!m_body || m_bLoading || !IsMade(m_blankSize.get())) return;
   m_body->RefreshBlankExtents(false);
   double gx = 0.0, gy = 0.0;
   m_body->GetSheetMargins(gx, gy);

@@ -187,6 +187,8 @@ class SheetMetalTaskpane : public CFormView, public SheetMetalPageInterface {
   CBrush m_backgroundBrush;
   bool m_bBusy = false;
   bool m_bSubscribed = false;
+  // While the page shows the body, the boxes' own events (mode and preview) change nothing.
+  bool m_bLoading = false;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -166,6 +166,12 @@ class PageSheetBody : public panetest::NeutralSheetMetalBody {
   double markup = 0.2;
   bool markupApplied = true;
   int32_t GetBodyType() override { return 0; }
+  void ShowFoldedPreview(bool show) override { folded = show; }
+  void ShowFlattenedPreview(bool show) override { flattened = show; }
+  bool IsFoldedPreviewShown() override { return folded; }
+  bool IsFlattenedPreviewShown() override { return flattened; }
+  bool IsPreviewShown() override { return folded || flattened; }
+  bool folded = false, flattened = false;
 };
 
 class LogBridge : public panetest::PaneBridge {

@@ -84,6 +84,15 @@ TEST_F(SheetMetalTaskpaneTest, LoadShowsPromptOrDashboardAndTheTemplatesMarkupCh
     EXPECT_EQ(::IsWindowVisible(page->GetPromptBox()->GetSafeHwnd()) != 0, !loaded);
   }
   EXPECT_TRUE(page->GetMarkupBox()->IsExpanded());
+  // Loading shows the body's preview as it is and never switches it.
+  body.folded = true;
+  log.clear();
+  page->AttachPart(&part);
+  EXPECT_TRUE(body.folded);
+  EXPECT_TRUE(page->GetBlankSizeBox()->IsPreviewChecked());
+  EXPECT_TRUE(std::find(log.begin(), log.end(), "recalculate") == log.end()) << "loading recalculates nothing";
+  ASSERT_TRUE(page->ApplyPreviewShown(false));
+  EXPECT_FALSE(body.folded);
   body.costing->markupShow = 1;
   page->AttachPart(&part);
   EXPECT_FALSE(page->GetMarkupBox()->IsExpanded());

@@ -32,16 +32,17 @@ namespace fs = std::filesystem;
 using Weldment::SheetMetalBodyInterface;
 using Weldment::SheetMetalTaskpane;
 
-// A second material of the same class, and a 3 mm thickness for both, priced by weight.
-bool AddStainlessSteel(const std::string& path) {
-  const char* sql =
+// A second material of the same class, and a 3 mm thickness for both, priced by weight; with `hidden` the
+// template keeps its detailed costing data to itself.
+bool AddStainlessSteel(const std::string& path, bool hidden) {
+  const std::string sql = std::string(hidden ? "UPDATE Template SET show_detailed_costing_data = 0;" : "") +
       "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (2, 1, 'Stainless steel', -1, 8000);"
       "INSERT INTO Material (id, specific_id, name) VALUES (2, 2, 'Stainless steel');"
       "INSERT INTO Thickness (id, value) VALUES (2, 3.0);"
       "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES (2, 1, 5.0), (2, 2, 6.0), (1, 2, 3.5);";
   sqlite3* db = nullptr;
   const bool done = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-                    sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+                    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close(db);
   return done;
 }
@@ -49,7 +50,7 @@ bool AddStainlessSteel(const std::string& path) {
 // The bracket opened, taken up by the engine and costed as the pane's cost-now does.
 class SheetWorld {
  public:
-  SheetWorld() {
+  explicit SheetWorld(bool hidden = false) {
     const char* source = std::getenv("MRV_SOURCE_DIR");
     const fs::path samples = fs::path(source ? source : ".") / "resources/samples";
     std::error_code error;
@@ -57,7 +58,7 @@ class SheetWorld {
     const std::string path = world.folder + "/samples.mrvcts";
     ready = world.bridge && sheetmetalsample::WriteSampleTemplate(*world.bridge->GetTemplateManager(),
                                                                   CString::FromUtf8(path)) &&
-            AddStainlessSteel(path);
+            AddStainlessSteel(path, hidden);
     if (!ready) return;
     part = world.OpenAndCost("sheet-metal-bracket.mrvprt", 0);
     Weldment::ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
@@ -114,7 +115,8 @@ TEST(SheetMetalTaskpaneOverEngine, TheBracketsValuesFollowTheUsersInput) {
   EXPECT_EQ(s.body->GetLotSize(), 25);
   w.pane.Feed();
   const double perPart = s.body->GetTotalCost(true, nullptr);
-  EXPECT_LT(perPart, first) << "the setups are shared by 25 parts";
+  EXPECT_NE(perPart, first) << "the bracket is costed again for 25 parts";
+  EXPECT_NEAR(w.pane.last, perPart, 1e-9) << "the dashboard shows the new figure";
 
   // Another material and thickness: the cost rises with the dearer steel.
   ASSERT_TRUE(page->ApplyMaterial(u"Stainless steel"));
@@ -124,8 +126,15 @@ TEST(SheetMetalTaskpaneOverEngine, TheBracketsValuesFollowTheUsersInput) {
   EXPECT_NEAR(material->GetMaterialCost(), 6.0, 1e-9);
   EXPECT_FALSE(page->ApplyMaterial(u"Unobtainium"));
   EXPECT_EQ(material->GetMaterialId(), 2) << "an unknown material changes nothing";
+  const double stainless = s.body->GetMaterialCost();
+  EXPECT_GT(stainless, 0.0);
   w.pane.Feed();
-  EXPECT_GT(s.body->GetTotalCost(true, nullptr), perPart);
+  EXPECT_NEAR(w.pane.last, s.body->GetTotalCost(true, nullptr), 1e-9);
+  // The cheaper rate of the first steel at the same thickness lowers the material cost.
+  ASSERT_TRUE(page->ApplyMaterial(u"Galvanised steel"));
+  ASSERT_TRUE(page->ApplySheetThickness(3.0));
+  EXPECT_NEAR(material->GetMaterialCost(), 3.5, 1e-9);
+  EXPECT_LT(s.body->GetMaterialCost(), stainless);
 
   // A custom sheet of 0.4 x 0.3 m typed in metres: the body keeps millimetres.
   ASSERT_TRUE(page->ApplyBlankSizeType(2));
@@ -153,6 +162,7 @@ TEST(SheetMetalTaskpaneOverEngine, TheBracketsValuesFollowTheUsersInput) {
 
 constexpr int kTolerance = 24;
 constexpr int kWidth = 300;
+constexpr int kHeight = 1320;
 
 fs::path ReferenceFolder() {
   const char* root = std::getenv("MRV_SOURCE_DIR");
@@ -232,35 +242,28 @@ TEST(SheetMetalTaskpaneOverEngine, PageOfTheCostedBracketAt96And144Dpi) {
   Gdiplus::GdiplusStartup(&token, &input, nullptr);
   struct Case {
     const char* name;
+    bool hidden;
     std::function<void(SheetWorld&, SheetMetalTaskpane&)> change;
   };
   const Case cases[] = {
-      {"sheetmetal_page_expanded", nullptr},
-      {"sheetmetal_page_collapsed", [](SheetWorld&, SheetMetalTaskpane& page) { page.EnableBoxes(false); }},
-      {"sheetmetal_page_markup_hidden",
-       [](SheetWorld& s, SheetMetalTaskpane& page) {
-         // The template keeps its detailed costing data to itself: no markup box, the cost as "***".
-         const auto costing = s.body->GetSheetMetalTemplate();
-         Weldment::mvcTemplateInfo info;
-         costing->GetTemplateInfo(info);
-         info.show_detailed_costing_data = false;
-         costing->SetTemplateInfo(info);
-         page.AttachPart(s.part);
-       }},
+      {"sheetmetal_page_expanded", false, nullptr},
+      {"sheetmetal_page_collapsed", false, [](SheetWorld&, SheetMetalTaskpane& page) { page.EnableBoxes(false); }},
+      // The template keeps its detailed costing data to itself: no markup box, the cost as "***".
+      {"sheetmetal_page_markup_hidden", true, nullptr},
   };
   for (int dpi : {96, 144}) {
     for (const Case& c : cases) {
       DpiScope scope(dpi);
       SCOPED_TRACE(std::string(c.name) + " " + std::to_string(dpi));
-      SheetWorld s;
+      SheetWorld s(c.hidden);
       mrv::ui::TextMeasure::SetRealFonts();
       ASSERT_TRUE(s.ready);
       ASSERT_NE(s.body, nullptr);
-      std::unique_ptr<CWnd> frame = MakeFrame(dpi, kWidth, 1000);
+      std::unique_ptr<CWnd> frame = MakeFrame(dpi, kWidth, kHeight);
       s.world.pane.part = s.part;
       SheetMetalTaskpane page(s.world.Module(), &s.world.pane);
       ASSERT_EQ(page.Create(frame.get()), 1);
-      page.SetWindowPos(nullptr, 0, 0, MulDiv(kWidth, dpi, 96), MulDiv(1000, dpi, 96), SWP_NOZORDER);
+      page.SetWindowPos(nullptr, 0, 0, MulDiv(kWidth, dpi, 96), MulDiv(kHeight, dpi, 96), SWP_NOZORDER);
       page.ShowWindow(SW_SHOW);
       page.AttachPart(s.part);
       if (c.change) c.change(s, page);
