@@ -24,13 +24,6 @@
 
 namespace Weldment {
 
-// A library built without the sheet-metal page leaves that state empty; the page's own definition
-// replaces this one.
-__attribute__((weak)) std::unique_ptr<SheetMetalPageInterface> MakeSheetMetalPage(HINSTANCE /*resourceModule*/,
-                                                                                  PaneShellInterface* /*shell*/) {
-  return nullptr;
-}
-
 namespace {
 
 constexpr COLORREF kPageBack = RGB(247, 247, 247);
