@@ -89,8 +89,8 @@ class TaskpaneOptionsDialog : public CFormView {
  public:
   static constexpr UINT kTemplateId = 3011;
 
-  enum StateEnum { Undefined = 0, General = 1, MultiSelect = 2, SheetMetal = 3, Machining = 4, QuickView = 5, Reason = 6 };
-  enum EventEnum { RunGeneral = 0, RunMultiSelect = 1, RunSheetMetal = 2, RunMachining = 3, ShowQuickView = 4, ShowReason = 5 };
+  enum StateEnum : int { Undefined = 0, General = 1, MultiSelect = 2, SheetMetal = 3, Machining = 4, QuickView = 5, Reason = 6 };
+  enum EventEnum : int { RunGeneral = 0, RunMultiSelect = 1, RunSheetMetal = 2, RunMachining = 3, ShowQuickView = 4, ShowReason = 5 };
 
   // Each state's table: event -> (action, target). An empty action does nothing.
   class StateMachine {
