@@ -1,6 +1,8 @@
 // EstimatorCore: the costing engine library's application object. The exports are in root/.
 #include "EngineFactories.h"
 #include "ReportBuilders.h"
+#include "WeldmentPrj.h"
+#include "WeldmentTaskpaneInterface.h"
 
 #include "mvuGdiplusJpegCodec.h"
 
@@ -26,6 +28,10 @@ const bool kWeldFeaturesRegistered = Weldment::RegisterWeldFeatures();
 const bool kAssemblyConfigurationsRegistered = Weldment::RegisterAssemblyConfigurationData();
 const bool kAssemblyBaselineRegistered = Weldment::RegisterAssemblyBaseline();
 const bool kReportBuildersRegistered = Weldment::RegisterReportBuilders();
+
+// The project makes its task pane with the pane library's exports, which this library is linked with.
+const bool kTaskpaneFunctionsInstalled =
+    (Weldment::WeldmentPrj::SetTaskpaneFunctions(&mrvCreateWeldmentTaskpane, &mrvDestroyWeldmentTaskpane), true);
 
 // Without a codec of this library the archive writes every baseline and body picture as "no picture".
 const bool kJpegCodecInstalled = (mvuGdiplusJpegCodec::InstallForThisLibrary(), true);

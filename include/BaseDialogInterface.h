@@ -9,6 +9,7 @@
 
 namespace Weldment {
 
+class AssemblyInterface;
 class PartInterface;
 
 class MRV_EXPORT_CLASS BaseDialogInterface {
@@ -19,6 +20,8 @@ class MRV_EXPORT_CLASS BaseDialogInterface {
   // Binds the page to the part (null keeps what it shows) and refreshes every panel.
   virtual void AttachPart(PartInterface* part) = 0;
   virtual void RefreshMaterialLink() = 0;
+  // Shows the given assembly; a page of a part's body shows nothing of an assembly.
+  virtual void LoadAssembly(AssemblyInterface* /*assembly*/) {}
 };
 
 // The page switcher's state and flags as the pages read them.

@@ -209,6 +209,8 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   // The names of the part's solid bodies other than the costed one: what a machined body can take as its
   // custom stock (source 0).
   virtual std::vector<CString> GetSavedCostingDataNames() { return {}; }
+  // Shows the part's costing options; true when they were shown and accepted.
+  virtual bool ShowCostingOptions() { return false; }
 };
 
 }  // namespace Weldment

@@ -14,6 +14,7 @@
 #include "PartInterface.h"
 #include "PostEvent.h"
 #include "WeldmentPrj.h"
+#include "WeldmentTaskpaneInterface.h"
 
 #include "host/AddinInterfaces.h"
 #include "host/GeometryInterfaces.h"
@@ -162,6 +163,9 @@ void AssemblyDoc::OnNotification86() {
     }
   }
   // The pane shows the selected components when it can; the tree follows the selection otherwise.
+  WeldmentPrj* project = GetWeldmentPrj();
+  if (WeldmentTaskpaneInterface* pane = project ? project->GetPane() : nullptr)
+    if (pane->ApplyComponentSelection(std::vector<ModelInterface*>(matched.begin(), matched.end()))) return;
   if (m_costingTree) m_costingTree->UpdateForEntity(names);
 }
 

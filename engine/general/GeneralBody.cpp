@@ -246,7 +246,7 @@ void GeneralBody::ApplyLotSize(int32_t lotSize) {
 }
 
 void GeneralBody::ApplyMarkUpType(int32_t type) {
-  if (WeldmentTaskpaneInterface* pane = GetPaneForForwarding()) pane->ApplyMarkUpType(type);
+  if (WeldmentTaskpaneInterface* pane = GetPaneForForwarding()) pane->ApplyMarkUpType(type, 1);
 }
 
 bool GeneralBody::SetCurrentMaterialClass(const CString& className) {
@@ -261,7 +261,7 @@ bool GeneralBody::SetCurrentMaterial(const CString& materialName) {
 
 bool GeneralBody::ApplyShopRateApplied(bool applied) {
   WeldmentTaskpaneInterface* pane = GetPaneForForwarding();
-  return pane && pane->ApplyShopRateApplied(applied);
+  return pane && pane->ApplyShopRateApplied(applied ? 1 : 0);
 }
 
 bool GeneralBody::SetShopRate(double rate) {
@@ -271,7 +271,7 @@ bool GeneralBody::SetShopRate(double rate) {
 
 bool GeneralBody::ApplyMarkUpPercent(double value) {
   WeldmentTaskpaneInterface* pane = GetPaneForForwarding();
-  return pane && pane->ApplyMarkUpPercent(value, true);
+  return pane && pane->ApplyMarkUpPercent(value, 1);
 }
 
 bool GeneralBody::ResetShopRate() {

@@ -219,6 +219,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void HostDocumentQuery() override;
   std::list<CString>& GetStockModelFiles(std::list<CString>& files) override;
   std::vector<CString> GetSavedCostingDataNames() override;
+  bool ShowCostingOptions() override { return ShowCostingOptionsSheet(); }
   // Packs the saved part with its templates, the chosen extra file and its stock files into one archive.
   void PackAndGo();
   std::list<CString>& GetTemplateNames(std::list<CString>& names) override;

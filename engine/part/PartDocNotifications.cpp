@@ -179,7 +179,7 @@ void PartDoc::OnNotification70(IUnknown*) {
   WeldmentPrj* project = GetWeldmentPrj();
   if (NeedsRecalculation()) {
     if (project)
-      if (WeldmentTaskpaneInterface* pane = project->GetPane()) pane->ShowEntityNames(names);
+      if (WeldmentTaskpaneInterface* pane = project->GetPane()) pane->SelectBodies(names);
   } else if (m_costingTree) {
     m_costingTree->UpdateForEntity(names);
   }

@@ -233,19 +233,20 @@ bool PartDoc::ApplyLotSize(int32_t lotSize) {
 bool PartDoc::ApplyMarkUpType(int32_t type) {
   WeldmentPrj* project = GetWeldmentPrj();
   WeldmentTaskpaneInterface* pane = project ? project->GetPane() : nullptr;
-  return pane && pane->ApplyMarkUpType(type);
+  return pane && pane->ApplyMarkUpType(type, kPartMultibodyPage);
 }
 
-bool PartDoc::ApplyMarkUpType(int32_t type, int32_t pageKind, bool asUserEntry) {
+// The pane applies every forwarded value as the user's entry.
+bool PartDoc::ApplyMarkUpType(int32_t type, int32_t pageKind, bool /*asUserEntry*/) {
   WeldmentPrj* project = GetWeldmentPrj();
   WeldmentTaskpaneInterface* pane = project ? project->GetPane() : nullptr;
-  return pane && pane->ApplyPageMarkUpType(type, pageKind, asUserEntry);
+  return pane && pane->ApplyMarkUpType(type, pageKind);
 }
 
 bool PartDoc::ApplyMarkUpPercent(double percent) {
   WeldmentPrj* project = GetWeldmentPrj();
   WeldmentTaskpaneInterface* pane = project ? project->GetPane() : nullptr;
-  return pane && pane->ApplyMarkUpPercent(percent, true);
+  return pane && pane->ApplyMarkUpPercent(percent, kPartMultibodyPage);
 }
 
 void PartDoc::UpdateCostBreakdown() {

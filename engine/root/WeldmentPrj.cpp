@@ -513,6 +513,9 @@ void WeldmentPrj::UpdateCostBreakdown() {
   if (m_pane) m_pane->UpdateCostBreakdown();
 }
 
+// The page kind of the machining page, whose stock operations take no kind from the caller.
+constexpr int kMachiningPageKind = 1;
+
 #define MRV_PANE_FORWARD(call) return m_pane ? m_pane->call : false
 
 bool WeldmentPrj::ApplyCostingTemplate(const CString& path, int pageKind) {
@@ -520,15 +523,16 @@ bool WeldmentPrj::ApplyCostingTemplate(const CString& path, int pageKind) {
 }
 bool WeldmentPrj::ApplyTotalQuantity(int count, int pageKind) { MRV_PANE_FORWARD(ApplyTotalQuantity(count, pageKind)); }
 bool WeldmentPrj::ApplyLotSize(int count, int pageKind) { MRV_PANE_FORWARD(ApplyLotSize(count, pageKind)); }
-bool WeldmentPrj::ApplyBlankSizeType(int type, int pageKind) { MRV_PANE_FORWARD(ApplyBlankSizeType(type, pageKind)); }
-bool WeldmentPrj::ApplyCustomBlankWidth(double width, int pageKind) {
-  MRV_PANE_FORWARD(ApplyCustomBlankWidth(width, pageKind));
+// The sheet-metal page alone takes the blank size and the material cost: the kind names no other page.
+bool WeldmentPrj::ApplyBlankSizeType(int type, int /*pageKind*/) { MRV_PANE_FORWARD(ApplyBlankSizeType(type)); }
+bool WeldmentPrj::ApplyCustomBlankWidth(double width, int /*pageKind*/) {
+  MRV_PANE_FORWARD(ApplyCustomBlankWidth(width));
 }
-bool WeldmentPrj::ApplyCustomBlankLength(double length, int pageKind) {
-  MRV_PANE_FORWARD(ApplyCustomBlankLength(length, pageKind));
+bool WeldmentPrj::ApplyCustomBlankLength(double length, int /*pageKind*/) {
+  MRV_PANE_FORWARD(ApplyCustomBlankLength(length));
 }
 bool WeldmentPrj::ApplyBlankOffset(double offset, int pageKind) {
-  MRV_PANE_FORWARD(ApplyBlankOffset(offset, pageKind));
+  MRV_PANE_FORWARD(ApplyBlankOffset(offset, pageKind, true));
 }
 bool WeldmentPrj::ApplyMaterialClass(const CString& materialClass, int pageKind) {
   MRV_PANE_FORWARD(ApplyMaterialClass(materialClass, pageKind));
@@ -537,19 +541,31 @@ bool WeldmentPrj::ApplyMaterial(const CString& material, int pageKind) {
   MRV_PANE_FORWARD(ApplyMaterial(material, pageKind));
 }
 bool WeldmentPrj::ApplySheetThickness(double thickness, int pageKind) {
-  MRV_PANE_FORWARD(ApplySheetThickness(thickness, pageKind));
+  MRV_PANE_FORWARD(ApplySheetThickness(thickness, pageKind, true));
 }
-bool WeldmentPrj::ApplyMaterialCost(double cost, int pageKind) { MRV_PANE_FORWARD(ApplyMaterialCost(cost, pageKind)); }
+bool WeldmentPrj::ApplyMaterialCost(double cost, int /*pageKind*/) { MRV_PANE_FORWARD(ApplyMaterialCost(cost)); }
 bool WeldmentPrj::ApplyStockType(int type) { MRV_PANE_FORWARD(ApplyStockType(type)); }
-bool WeldmentPrj::ApplyPlateThickness(double thickness) { MRV_PANE_FORWARD(ApplyPlateThickness(thickness)); }
-bool WeldmentPrj::ApplyMargins(const double* margins, int count) { MRV_PANE_FORWARD(ApplyMargins(margins, count)); }
+bool WeldmentPrj::ApplyPlateThickness(double thickness) {
+  MRV_PANE_FORWARD(ApplyPlateThickness(thickness, kMachiningPageKind, true));
+}
+bool WeldmentPrj::ApplyMargins(const double* margins, int count) {
+  MRV_PANE_FORWARD(ApplyMargins(margins, count, kMachiningPageKind));
+}
 bool WeldmentPrj::ApplyShopRate(double rate) { MRV_PANE_FORWARD(ApplyShopRate(rate)); }
 bool WeldmentPrj::ResetShopRate() { MRV_PANE_FORWARD(ResetShopRate()); }
-bool WeldmentPrj::ApplyShopRateApplied(bool applied) { MRV_PANE_FORWARD(ApplyShopRateApplied(applied)); }
-bool WeldmentPrj::ApplyBlankSize(const double* sizes, int count) { MRV_PANE_FORWARD(ApplyBlankSize(sizes, count)); }
+bool WeldmentPrj::ApplyShopRateApplied(bool applied) { MRV_PANE_FORWARD(ApplyShopRateApplied(applied ? 1 : 0)); }
+bool WeldmentPrj::ApplyBlankSize(const double* sizes, int count) {
+  MRV_PANE_FORWARD(ApplyBlankSize(sizes, count, kMachiningPageKind));
+}
 bool WeldmentPrj::ApplyPreviewShown(bool shown, int pageKind) { MRV_PANE_FORWARD(ApplyPreviewShown(shown, pageKind)); }
 bool WeldmentPrj::ApplyGroupOption(bool option) { MRV_PANE_FORWARD(ApplyGroupOption(option)); }
-bool WeldmentPrj::SetPageValue(const CString& name, double value) { MRV_PANE_FORWARD(SetPageValue(name, value)); }
+// The value is the Partshelf flag: non-zero picks the Partshelf choice.
+bool WeldmentPrj::SetPageValue(const CString& name, double value) {
+  if (!m_pane) return false;
+  const bool partshelf = value != 0.0;
+  m_pane->SetPageValue(name, &partshelf);
+  return true;
+}
 
 #undef MRV_PANE_FORWARD
 

@@ -59,10 +59,10 @@ void SheetMetalBody::ApplyLotSize(int32_t lotSize) {
 }
 
 void SheetMetalBody::ApplyMarkUpType(int32_t type) {
-  [&]() -> bool { MRV_SHEET_METAL_PANE(ApplyMarkUpType(type)); }();
+  [&]() -> bool { MRV_SHEET_METAL_PANE(ApplyMarkUpType(type, kSheetMetalPageKind)); }();
 }
 
-bool SheetMetalBody::ApplyMarkUpPercent(double percent) { MRV_SHEET_METAL_PANE(ApplyMarkUpPercent(percent, true)); }
+bool SheetMetalBody::ApplyMarkUpPercent(double percent) { MRV_SHEET_METAL_PANE(ApplyMarkUpPercent(percent, kSheetMetalPageKind)); }
 
 bool SheetMetalBody::ApplyBlankSizeType(int32_t type) {
   MRV_SHEET_METAL_FORWARD(ApplyBlankSizeType(type, kSheetMetalPageKind));
@@ -76,8 +76,7 @@ bool SheetMetalBody::ApplyCustomBlankLength(double value) {
   MRV_SHEET_METAL_FORWARD(ApplyCustomBlankLength(value, kSheetMetalPageKind));
 }
 
-// The pane takes a custom area as the first value of its blank sizes.
-bool SheetMetalBody::ApplyCustomBlankArea(double value) { MRV_SHEET_METAL_PANE(ApplyBlankSize(&value, 1)); }
+bool SheetMetalBody::ApplyCustomBlankArea(double value) { MRV_SHEET_METAL_PANE(ApplyCustomBlankArea(value)); }
 
 bool SheetMetalBody::ApplyBlankOffset(double value) {
   MRV_SHEET_METAL_FORWARD(ApplyBlankOffset(value, kSheetMetalPageKind));

@@ -935,6 +935,20 @@ TEST_F(AssemblyDoc, NewSelectionReachesTheTreeThroughTheSameObjectQuery) {
   ASSERT_EQ(document->UserSelect({u"cover-1", u"bracket-2"}), S_OK);
   EXPECT_EQ(tree->names, (std::vector<CString>{u"cover", u"bracket [2]"}));
   EXPECT_FALSE(assembly->GetSuppressor().IsSuppressed(42));
+
+  // The pane is asked first: a pane that takes the components keeps the tree as it was; one that
+  // refuses them (no multiple-selection page shown) leaves the selection to the tree.
+  auto pane = std::make_shared<FakePane>();
+  project->SetPane(pane);
+  for (bool takes : {true, false}) {
+    pane->takesComponents = takes;
+    tree->names.clear();
+    CallLog().clear();
+    ASSERT_EQ(document->UserSelect({u"bracket-1"}), S_OK);
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"pane:ApplyComponentSelection 1"}) << takes;
+    EXPECT_EQ(tree->names, takes ? std::vector<CString>{} : std::vector<CString>{u"bracket [1]"});
+  }
+  project->SetPane(nullptr);
   assembly->AdoptCostingTree(nullptr);
 }
 

@@ -123,35 +123,55 @@ class FakeAssembly : public Weldment::AssemblyInterface {
 class FakePane : public Weldment::WeldmentTaskpaneInterface {
  public:
   bool busy = false;
+  // What ApplyComponentSelection answers.
+  bool takesComponents = false;
+  HWND GetWindow() override { return nullptr; }
   void ShowPane(int) override {}
   bool IsBusy() override { return busy; }
   void RedrawIfVisible() override { CallLog().push_back("pane:RedrawIfVisible"); }
   void UpdateCostBreakdown() override { CallLog().push_back("pane:UpdateCostBreakdown"); }
-  bool ApplyCostingTemplate(const CString&, int) override { return Took("ApplyCostingTemplate"); }
-  bool ApplyTotalQuantity(int, int) override { return Took("ApplyTotalQuantity"); }
-  bool ApplyLotSize(int, int) override { return Took("ApplyLotSize"); }
-  bool ApplyBlankSizeType(int, int) override { return Took("ApplyBlankSizeType"); }
-  bool ApplyCustomBlankWidth(double, int) override { return Took("ApplyCustomBlankWidth"); }
-  bool ApplyCustomBlankLength(double, int) override { return Took("ApplyCustomBlankLength"); }
-  bool ApplyBlankOffset(double, int) override { return Took("ApplyBlankOffset"); }
-  bool ApplyMaterialClass(const CString&, int) override { return Took("ApplyMaterialClass"); }
-  bool ApplyMaterial(const CString&, int) override { return Took("ApplyMaterial"); }
-  bool ApplySheetThickness(double, int) override { return Took("ApplySheetThickness"); }
-  bool ApplyMaterialCost(double, int) override { return Took("ApplyMaterialCost"); }
+  bool ApplyCostingTemplate(const CString&, int kind) override { return Took("ApplyCostingTemplate", kind); }
+  bool ApplyTotalQuantity(int, int kind) override { return Took("ApplyTotalQuantity", kind); }
+  bool ApplyLotSize(int, int kind) override { return Took("ApplyLotSize", kind); }
+  bool ApplyMarkUpType(int, int kind) override { return Took("ApplyMarkUpType", kind); }
+  bool ApplyMarkUpPercent(double, int kind) override { return Took("ApplyMarkUpPercent", kind); }
+  bool ApplyBlankSizeType(int) override { return Took("ApplyBlankSizeType"); }
+  bool ApplyCustomBlankWidth(double) override { return Took("ApplyCustomBlankWidth"); }
+  bool ApplyCustomBlankLength(double) override { return Took("ApplyCustomBlankLength"); }
+  bool ApplyCustomBlankArea(double) override { return Took("ApplyCustomBlankArea"); }
+  bool ApplyBlankOffset(double, int kind, bool) override { return Took("ApplyBlankOffset", kind); }
+  bool ApplyMaterialClass(const CString&, int kind) override { return Took("ApplyMaterialClass", kind); }
+  bool ApplyMaterial(const CString&, int kind) override { return Took("ApplyMaterial", kind); }
+  bool ApplySheetThickness(double, int kind, bool) override { return Took("ApplySheetThickness", kind); }
+  bool ApplyMaterialCost(double) override { return Took("ApplyMaterialCost"); }
   bool ApplyStockType(int) override { return Took("ApplyStockType"); }
-  bool ApplyPlateThickness(double) override { return Took("ApplyPlateThickness"); }
-  bool ApplyMargins(const double*, int) override { return Took("ApplyMargins"); }
+  bool ApplyPlateThickness(double, int kind, bool) override { return Took("ApplyPlateThickness", kind); }
+  bool ApplyMargins(const double*, int, int kind) override { return Took("ApplyMargins", kind); }
   bool ApplyShopRate(double) override { return Took("ApplyShopRate"); }
   bool ResetShopRate() override { return Took("ResetShopRate"); }
-  bool ApplyShopRateApplied(bool) override { return Took("ApplyShopRateApplied"); }
-  bool ApplyBlankSize(const double*, int) override { return Took("ApplyBlankSize"); }
-  bool ApplyPreviewShown(bool, int) override { return Took("ApplyPreviewShown"); }
+  bool ApplyShopRateApplied(int) override { return Took("ApplyShopRateApplied"); }
+  bool ApplyBlankSize(const double*, int, int kind) override { return Took("ApplyBlankSize", kind); }
+  bool ApplyPreviewShown(bool, int kind) override { return Took("ApplyPreviewShown", kind); }
   bool ApplyGroupOption(bool) override { return Took("ApplyGroupOption"); }
-  bool SetPageValue(const CString&, double) override { return Took("SetPageValue"); }
+  void SelectBodies(const std::vector<CString>&) override { Took("SelectBodies"); }
+  bool ApplyOptionIndex(bool) override { return Took("ApplyOptionIndex"); }
+  bool ApplyGeneralValue(int) override { return Took("ApplyGeneralValue"); }
+  bool ApplyCustomStockValue(double) override { return Took("ApplyCustomStockValue"); }
+  bool ApplyGeneralText(const CString&) override { return Took("ApplyGeneralText"); }
+  void RunPendingUpdate() override { Took("RunPendingUpdate"); }
+  bool IsUpdatePending() override { return false; }
+  bool ApplyComponentSelection(const std::vector<Weldment::ModelInterface*>& models) override {
+    CallLog().push_back("pane:ApplyComponentSelection " + std::to_string(models.size()));
+    return takesComponents;
+  }
+  void SetPageValue(const CString&, const bool* partshelf) override {
+    CallLog().push_back(std::string("pane:SetPageValue ") + (partshelf && *partshelf ? "partshelf" : "type"));
+  }
 
  private:
-  static bool Took(const char* name) {
-    CallLog().push_back(std::string("pane:") + name);
+  // Logs "pane:<name>", with " <kind>" for an operation that takes a page kind.
+  static bool Took(const char* name, int kind = -1) {
+    CallLog().push_back(std::string("pane:") + name + (kind >= 0 ? " " + std::to_string(kind) : std::string()));
     return true;
   }
 };

@@ -610,18 +610,8 @@ TEST_F(SetFeatureSetupGroupValue, TheNamedGroupOfTheFirstListKeepsOrDropsTheUser
 class PagePane : public FakePane {
  public:
   std::vector<std::string> calls;
-  bool ApplyPageMarkUpType(int type, int pageKind, bool asUserEntry) override {
-    calls.push_back(std::to_string(type) + " page " + std::to_string(pageKind) + (asUserEntry ? " typed" : ""));
-    return true;
-  }
-};
-
-// A pane whose pages know no page kind: the type reaches its current page.
-class CurrentPagePane : public FakePane {
- public:
-  std::vector<int> types;
-  bool ApplyMarkUpType(int type) override {
-    types.push_back(type);
+  bool ApplyMarkUpType(int type, int pageKind) override {
+    calls.push_back(std::to_string(type) + " page " + std::to_string(pageKind));
     return true;
   }
 };
@@ -633,11 +623,7 @@ TEST_F(ApplyDocumentMarkUpType, TheDocumentHandsBothValuesToThePaneAsTheUsersEnt
   project->SetPane(pane);
   EXPECT_TRUE(body->ApplyDocumentMarkUpType(1, 2));
   EXPECT_TRUE(body->ApplyDocumentMarkUpType(0, 1));
-  EXPECT_EQ(pane->calls, (std::vector<std::string>{"1 page 2 typed", "0 page 1 typed"}));
-  auto current = std::make_shared<CurrentPagePane>();
-  project->SetPane(current);
-  EXPECT_TRUE(body->ApplyDocumentMarkUpType(1, 2));
-  EXPECT_EQ(current->types, std::vector<int>{1});
+  EXPECT_EQ(pane->calls, (std::vector<std::string>{"1 page 2", "0 page 1"}));
   project->SetPane(nullptr);
 }
 

@@ -83,11 +83,13 @@ class RecordingPane : public FakePane {
     calls.push_back(option ? "ApplyGroupOption on" : "ApplyGroupOption off");
     return true;
   }
-  bool ApplyGeneralDouble(double value) override {
-    calls.push_back("ApplyGeneralDouble");
+  bool ApplyCustomStockValue(double value) override {
+    calls.push_back("ApplyCustomStockValue");
     lastDouble = value;
     return true;
   }
+  // A pane whose page has no text entry.
+  bool ApplyGeneralText(const CString&) override { return false; }
   bool ApplyMaterialClass(const CString& name, int) override {
     calls.push_back("ApplyMaterialClass " + name.ToUtf8());
     return true;
@@ -481,13 +483,13 @@ TEST_F(MachiningBody, ForwardersReachThePaneOnlyForTheActiveBody) {
   EXPECT_TRUE(body.ApplyStockType(2));
   EXPECT_TRUE(body.SetCurrentMaterialClass(u"Steel"));
   EXPECT_TRUE(body.ApplyGroupOption(1));
-  // The double of the general page goes to the pane's setter.
+  // The double of the general page goes to the pane's custom stock value.
   EXPECT_TRUE(body.ApplyGeneralDouble(2.5));
   EXPECT_DOUBLE_EQ(pane->lastDouble, 2.5);
   // A pane without the control refuses.
   EXPECT_FALSE(body.ApplyGeneralText(u"x"));
   EXPECT_EQ(pane->calls, (std::vector<std::string>{"ApplyStockType 2", "ApplyMaterialClass Steel",
-                                                   "ApplyGroupOption on", "ApplyGeneralDouble"}));
+                                                   "ApplyGroupOption on", "ApplyCustomStockValue"}));
   // The forwarder changes nothing itself.
   EXPECT_EQ(body.GetStockType(), 1);
 

@@ -96,12 +96,12 @@ class RecordingPane : public FakePane {
     calls.push_back("lot " + std::to_string(count) + " page " + std::to_string(page));
     return answer;
   }
-  bool ApplyMarkUpType(int type) override {
-    calls.push_back("markup type " + std::to_string(type));
+  bool ApplyMarkUpType(int type, int page) override {
+    calls.push_back("markup type " + std::to_string(type) + " page " + std::to_string(page));
     return answer;
   }
-  bool ApplyMarkUpPercent(double value, bool asUserEntry) override {
-    calls.push_back("markup " + std::to_string(value) + (asUserEntry ? " typed" : ""));
+  bool ApplyMarkUpPercent(double value, int page) override {
+    calls.push_back("markup " + std::to_string(value) + " page " + std::to_string(page));
     return answer;
   }
 };
@@ -372,7 +372,7 @@ TEST_F(PartDocReports, OnlyAMultibodyTemplateStartsCosting) {
   EXPECT_TRUE(doc->ApplyMarkUpType(1));
   EXPECT_TRUE(doc->ApplyMarkUpPercent(0.25));
   EXPECT_EQ(pane->calls, (std::vector<std::string>{"template /t/multi.mrvctc page 2", "quantity 40 page 2",
-                                                   "lot 8 page 2", "markup type 1", "markup 0.250000 typed"}));
+                                                   "lot 8 page 2", "markup type 1 page 2", "markup 0.250000 page 2"}));
   // The pane's refusal is the part's answer; without a pane nothing is taken.
   pane->answer = false;
   EXPECT_FALSE(doc->StartCosting(u"/t/multi.mrvctc"));

@@ -659,8 +659,16 @@ TEST_F(SheetMetalBodyEntryPoints, OnlyTheActiveBodyHandsItsValuesToThePane) {
 
   EXPECT_EQ(all(bracket), std::vector<bool>(11, true));
   bracket.ApplyTotalQuantity(5);
-  EXPECT_EQ(CallLog().size(), 12u);
-  EXPECT_EQ(CallLog().front(), "pane:ApplyCostingTemplate");
+  bracket.ApplyMarkUpType(1);
+  EXPECT_TRUE(bracket.ApplyMarkUpPercent(10.0));
+  // Each value reaches the pane operation of its own name, with the sheet-metal page's kind.
+  EXPECT_EQ(CallLog(), (std::vector<std::string>{
+                           "pane:ApplyCostingTemplate 0", "pane:ApplyBlankSizeType", "pane:ApplyCustomBlankWidth",
+                           "pane:ApplyCustomBlankLength", "pane:ApplyCustomBlankArea", "pane:ApplyBlankOffset 0",
+                           "pane:ApplyMaterialClass 0", "pane:ApplyMaterial 0", "pane:ApplySheetThickness 0",
+                           "pane:ApplyMaterialCost", "pane:ApplyPreviewShown 0", "pane:ApplyTotalQuantity 0",
+                           "pane:ApplyMarkUpType 0", "pane:ApplyMarkUpPercent 0"}));
+  CallLog().resize(12);
   EXPECT_FALSE(bracket.ApplyCostingTemplate(u"/t/a.mrvctm"));
   EXPECT_EQ(CallLog().size(), 12u);
 }

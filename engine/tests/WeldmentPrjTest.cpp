@@ -249,9 +249,19 @@ TEST(WeldmentPrj, PaneForwardersAnswerFalseWithoutAPane) {
   project.SetPane(std::make_shared<FakePane>());
   CallLog().clear();
   for (bool answer : callAll()) EXPECT_TRUE(answer);
-  EXPECT_EQ(CallLog().size(), 21u);
-  EXPECT_EQ(CallLog().front(), "pane:ApplyCostingTemplate");
-  EXPECT_EQ(CallLog().back(), "pane:SetPageValue");
+  // The project's page kinds reach the pane; the stock operations name the machining page; the page
+  // value is the Partshelf flag.
+  EXPECT_EQ(CallLog(), (std::vector<std::string>{
+                           "pane:ApplyCostingTemplate 2", "pane:ApplyTotalQuantity 2", "pane:ApplyLotSize 2",
+                           "pane:ApplyBlankSizeType", "pane:ApplyCustomBlankWidth", "pane:ApplyCustomBlankLength",
+                           "pane:ApplyBlankOffset 0", "pane:ApplyMaterialClass 0", "pane:ApplyMaterial 0",
+                           "pane:ApplySheetThickness 0", "pane:ApplyMaterialCost", "pane:ApplyStockType",
+                           "pane:ApplyPlateThickness 1", "pane:ApplyMargins 1", "pane:ApplyShopRate",
+                           "pane:ResetShopRate", "pane:ApplyShopRateApplied", "pane:ApplyBlankSize 1",
+                           "pane:ApplyPreviewShown 0", "pane:ApplyGroupOption", "pane:SetPageValue partshelf"}));
+  CallLog().clear();
+  EXPECT_TRUE(project.SetPageValue(u"n", 0));
+  EXPECT_EQ(CallLog(), std::vector<std::string>{"pane:SetPageValue type"});
 }
 
 TEST(WeldmentPrj, DocumentQueriesGoToTheWrapperOfTheSink) {

@@ -136,15 +136,15 @@ void MaterialDialog::SetMaterials(const Records& materials) {
 void MaterialDialog::SetGauges(const std::vector<mvcEnglishThicknessInfo>& gauges) {
   Records shown;
   for (const mvcEnglishThicknessInfo& gauge : gauges)
-    shown.emplace_back(gauge.id, gauge.gaugeName + u" " + PaneText(m_hResources, 3154) + u" (" +
-                                     FormatNumber(0, gauge.thickness, 4) + u")");
+    shown.emplace_back(gauge.id, gauge.value + u" " + PaneText(m_hResources, 3154) + u" (" +
+                                     FormatNumber(0, gauge.actual_thickness, 4) + u")");
   iFill(m_thicknesses, m_thicknessIds, shown);
 }
 
 void MaterialDialog::SetThicknesses(const std::vector<mvcMetricThicknessInfo>& thicknesses) {
   Records shown;
   for (const mvcMetricThicknessInfo& thickness : thicknesses)
-    shown.emplace_back(thickness.id, CString(u" (") + FormatNumber(0, thickness.thickness, 4) + u")");
+    shown.emplace_back(thickness.id, CString(u" (") + FormatNumber(0, thickness.value, 4) + u")");
   iFill(m_thicknesses, m_thicknessIds, shown);
 }
 
@@ -171,6 +171,7 @@ int MaterialDialog::iSelectedId(const mvcBaseComboBox& list) const {
   return data ? *data : -1;
 }
 
+int MaterialDialog::GetSelectedMaterialClassId() const { return iSelectedId(m_classes); }
 int MaterialDialog::GetSelectedMaterialId() const { return iSelectedId(m_materials); }
 int MaterialDialog::GetSelectedThicknessId() const { return iSelectedId(m_thicknesses); }
 

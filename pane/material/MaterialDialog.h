@@ -11,6 +11,8 @@
 #include "mvcBaseComboBox.h"
 #include "mvcBaseEdit.h"
 #include "mvcBitmapButton.h"
+#include "mvcEnglishThicknessInfo.h"
+#include "mvcMetricThicknessInfo.h"
 #include "mvcGroupBox.h"
 #include "mvcIconButton.h"
 #include "mvcPictureView.h"
@@ -18,17 +20,6 @@
 #include "ui/ctl/CToolTipCtrl.h"
 
 namespace Weldment {
-
-struct mvcEnglishThicknessInfo {
-  int id = 0;
-  CString gaugeName;
-  double thickness = 0.0;
-};
-
-struct mvcMetricThicknessInfo {
-  int id = 0;
-  double thickness = 0.0;
-};
 
 class MaterialDialog : public mvcGroupBox {
   DECLARE_DYNAMIC(MaterialDialog)
@@ -58,6 +49,7 @@ class MaterialDialog : public mvcGroupBox {
   bool SelectMaterialClassById(int id);
   bool SelectMaterialById(int id);
   bool SelectThicknessById(int id);
+  int GetSelectedMaterialClassId() const;
   int GetSelectedMaterialId() const;
   int GetSelectedThicknessId() const;
   bool SelectMaterialClassByName(const CString& name);

@@ -1963,6 +1963,28 @@ bool MachiningTaskpane::ApplyGeneralValue(int option) {
   return true;
 }
 
+bool MachiningTaskpane::ApplyGroupOption(bool on) {
+  if (!m_stock || !m_body) return false;
+  iOnStockOptionChecked(on ? 1 : 0);
+  return true;
+}
+
+bool MachiningTaskpane::ApplyOptionIndex(bool second) {
+  StockBodyCustomDialog* page = m_stock ? m_stock->GetCustomPage() : nullptr;
+  if (!page || !m_body) return false;
+  page->SetSourceMode(second);
+  iOnCustomStockChanged(false);
+  return true;
+}
+
+bool MachiningTaskpane::ApplyCustomStockValue(double value) {
+  StockBodyCustomDialog* page = m_stock ? m_stock->GetCustomPage() : nullptr;
+  if (!page || !m_body) return false;
+  page->SetCustomCost(value);
+  iStoreCustomStock();
+  return true;
+}
+
 bool MachiningTaskpane::ApplyGeneralText(const CString& text) {
   StockBodyCustomDialog* page = m_stock ? m_stock->GetCustomPage() : nullptr;
   if (!page || !m_body) return false;

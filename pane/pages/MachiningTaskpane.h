@@ -70,6 +70,12 @@ class MachiningTaskpane : public CFormView, public BaseDialogInterface {
   // Custom stock: the cost option (0 saved cost, 1 volume, 2 entered cost) and the body's name or file.
   bool ApplyGeneralValue(int option);
   bool ApplyGeneralText(const CString& text);
+  // The stock option of the current stock kind (fixed block or plate size, fixed cylinder length).
+  bool ApplyGroupOption(bool on);
+  // Custom stock taken from a file (second) or from a body of the part.
+  bool ApplyOptionIndex(bool second);
+  // Custom stock: the entered cost.
+  bool ApplyCustomStockValue(double value);
 
   // Shows the stock (or additive part) as the body holds it; the pane calls it when the body changed.
   void RefreshStock();

@@ -457,4 +457,81 @@ void BlankSizeDialog::OnSize(UINT nType, int cx, int cy) {
   ArrangeControls();
 }
 
+void BlankSizeDialog::ClearMode() {
+  m_iMode = -1;
+  if (m_sheets.GetSafeHwnd()) m_sheets.SetCurSel(-1);
+  m_currentSheet = SheetSize(0.0, 0.0);
+}
+
+int BlankSizeDialog::GetBlankSizeType() const { return m_types.GetSafeHwnd() ? m_types.GetCurSel() : -1; }
+
+void BlankSizeDialog::SelectBlankSizeType(int type) {
+  if (!m_types.GetSafeHwnd() || type < 0 || type > 3) return;
+  m_types.SetCurSel(type);
+  for (int i = 0; i < 4; ++i)
+    if (CWnd* page = iPage(i)) page->ShowWindow(i == type ? SW_SHOW : SW_HIDE);
+  if (type >= 2) {
+    m_preview.SetCheck(BST_UNCHECKED);
+    m_preview.EnableWindow(FALSE);
+  } else {
+    m_preview.EnableWindow(TRUE);
+  }
+  if (IsExpanded()) FitToChildren();
+}
+
+bool BlankSizeDialog::IsPreviewChecked() const {
+  return m_preview.GetSafeHwnd() && m_preview.GetCheck() == BST_CHECKED;
+}
+
+void BlankSizeDialog::SetPreviewChecked(bool checked) {
+  if (m_preview.GetSafeHwnd()) m_preview.SetCheck(checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool BlankSizeDialog::IsWarningShown() const {
+  return m_warning.GetSafeHwnd() && (m_warning.GetStyle() & WS_VISIBLE) != 0;
+}
+
+void BlankSizeDialog::ShowWarning(bool show, const CString& tip) {
+  if (!m_warning.GetSafeHwnd()) return;
+  if (show) m_warning.SetToolTipText(tip);
+  m_warning.ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+bool BlankSizeDialog::IsBlankModeEnabled() const {
+  return m_blankMode.GetSafeHwnd() && m_blankMode.IsWindowEnabled();
+}
+
+void BlankSizeDialog::EnableBlankMode(bool enable) {
+  if (!m_blankMode.GetSafeHwnd()) return;
+  m_blankMode.EnableWindow(enable);
+  if (!enable) {
+    m_blankMode.SetCheck(BST_UNCHECKED);
+  } else if (!m_sheetMode.IsWindowEnabled()) {
+    m_blankMode.SetCheck(BST_CHECKED);
+    m_sheetMode.SetCheck(BST_UNCHECKED);
+  }
+}
+
+bool BlankSizeDialog::IsSheetModeEnabled() const {
+  return m_sheetMode.GetSafeHwnd() && m_sheetMode.IsWindowEnabled();
+}
+
+int BlankSizeDialog::GetSelectedSheet() const { return m_sheets.GetSafeHwnd() ? m_sheets.GetCurSel() : -1; }
+
+void BlankSizeDialog::SelectSheet(int index) {
+  if (!m_sheets.GetSafeHwnd()) return;
+  m_sheets.SetCurSel(index);
+  m_currentSheet = index >= 0 && static_cast<size_t>(index) < m_sheetSizes.size()
+                       ? m_sheetSizes[static_cast<size_t>(index)]
+                       : SheetSize(0.0, 0.0);
+}
+
+void BlankSizeDialog::SetFirstLineText(const CString& text) {
+  if (m_firstLine.GetSafeHwnd()) m_firstLine.SetText(text);
+}
+
+void BlankSizeDialog::SetWeightText(const CString& text) {
+  if (m_area.GetSafeHwnd()) m_area.SetText(text);
+}
+
 }  // namespace Weldment

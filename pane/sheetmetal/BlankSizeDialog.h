@@ -62,6 +62,26 @@ class BlankSizeDialog : public mvcGroupBox {
   void OnPreviewClicked();
 
   int GetMode() const { return m_iMode; }
+  // The mode becomes undecided (-1) and no sheet is selected; nothing is raised.
+  void ClearMode();
+  // The type list's selection; selecting shows the type's page without raising an event.
+  int GetBlankSizeType() const;
+  void SelectBlankSizeType(int type);
+  bool IsPreviewChecked() const;
+  void SetPreviewChecked(bool checked);
+  bool IsWarningShown() const;
+  // Shows (with its tip) or hides the warning picture.
+  void ShowWarning(bool show, const CString& tip);
+  bool IsBlankModeEnabled() const;
+  void EnableBlankMode(bool enable);
+  bool IsSheetModeEnabled() const;
+  // The listed sheet sizes and the selected one; -1 without a selection.
+  const std::vector<SheetSize>& GetSheetSizes() const { return m_sheetSizes; }
+  int GetSelectedSheet() const;
+  void SelectSheet(int index);
+  // The first line's text (the footprint, or the blank length).
+  void SetFirstLineText(const CString& text);
+  void SetWeightText(const CString& text);
   SheetSize GetCurrentSheetSize() const { return m_currentSheet; }
   BSizeBoundingBoxDialog* GetBoundingBoxPage() const { return m_boundingBox.get(); }
   BSizeFlatePatternDialog* GetFlatPatternPage() const { return m_flatPattern.get(); }

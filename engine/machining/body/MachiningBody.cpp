@@ -637,7 +637,7 @@ void MachiningBody::ApplyLotSize(int32_t lotSize) {
 }
 
 void MachiningBody::ApplyMarkUpType(int32_t type) {
-  if (WeldmentTaskpaneInterface* pane = GetPaneForForwarding(false)) pane->ApplyMarkUpType(type);
+  if (WeldmentTaskpaneInterface* pane = GetPaneForForwarding(false)) pane->ApplyMarkUpType(type, 1);
 }
 
 bool MachiningBody::SetCurrentMaterialClass(const CString& className) {
@@ -657,7 +657,7 @@ bool MachiningBody::ApplyDocumentMarkUpType(int32_t type, int32_t value) {
 
 bool MachiningBody::ApplyShopRateApplied(bool applied) {
   WeldmentTaskpaneInterface* pane = GetPaneForForwarding(false);
-  return pane && pane->ApplyShopRateApplied(applied);
+  return pane && pane->ApplyShopRateApplied(applied ? 1 : 0);
 }
 
 bool MachiningBody::SetShopRate(double rate) {
@@ -667,7 +667,7 @@ bool MachiningBody::SetShopRate(double rate) {
 
 bool MachiningBody::ApplyMarkUpPercent(double value) {
   WeldmentTaskpaneInterface* pane = GetPaneForForwarding(false);
-  return pane && pane->ApplyMarkUpPercent(value, true);
+  return pane && pane->ApplyMarkUpPercent(value, 1);
 }
 
 bool MachiningBody::ResetShopRate() {
@@ -682,12 +682,12 @@ bool MachiningBody::ApplyStockType(int32_t type) {
 
 bool MachiningBody::ApplyPlateThickness(double thickness) {
   WeldmentTaskpaneInterface* pane = GetPaneForForwarding(false);
-  return pane && pane->ApplyPlateThickness(thickness);
+  return pane && pane->ApplyPlateThickness(thickness, 1, true);
 }
 
 bool MachiningBody::ApplyMargins(double* values, int32_t count) {
   WeldmentTaskpaneInterface* pane = GetPaneForForwarding(false);
-  return pane && pane->ApplyMargins(values, count);
+  return pane && pane->ApplyMargins(values, count, 1);
 }
 
 bool MachiningBody::ApplyGroupOption(int32_t option) {
@@ -698,7 +698,7 @@ bool MachiningBody::ApplyGroupOption(int32_t option) {
 
 bool MachiningBody::ApplyBlankSize(double* values, int32_t count) {
   WeldmentTaskpaneInterface* pane = GetPaneForForwarding(false);
-  return pane && pane->ApplyBlankSize(values, count);
+  return pane && pane->ApplyBlankSize(values, count, 1);
 }
 
 bool MachiningBody::ApplyPreviewShown(bool shown) {
@@ -708,7 +708,7 @@ bool MachiningBody::ApplyPreviewShown(bool shown) {
 
 bool MachiningBody::ApplyOptionIndex(int32_t index) {
   WeldmentTaskpaneInterface* pane = GetPaneForForwarding(true);
-  return pane && pane->ApplyOptionIndex(index);
+  return pane && pane->ApplyOptionIndex(index != 0);
 }
 
 bool MachiningBody::ApplyGeneralValue(int32_t value) {
@@ -719,7 +719,7 @@ bool MachiningBody::ApplyGeneralValue(int32_t value) {
 // The page takes the value through its setter, as a user entry; asking its getter changed nothing.
 bool MachiningBody::ApplyGeneralDouble(double value) {
   WeldmentTaskpaneInterface* pane = GetPaneForForwarding(true);
-  return pane && pane->ApplyGeneralDouble(value);
+  return pane && pane->ApplyCustomStockValue(value);
 }
 
 bool MachiningBody::ApplyGeneralText(const CString& text) {

@@ -117,6 +117,8 @@ class EngineWorld {
     app = Morvhost::HostApplication::Create();
     app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
     addin.host = app;
+    // The host accepts changes (no command running): the pane the engine makes lets input through.
+    addin.queueUpdates = true;
     static int16_t version = 1800;
     addin.majorVersion = ++version;
     bridge = mrvCreateCostingAppBridge(&addin);

@@ -1,0 +1,382 @@
+#include "shell/WeldmentMultiBodyDialog.h"
+
+#include "AssemblyConfigInterface.h"
+#include "AssemblyInterface.h"
+#include "BodyInterface.h"
+#include "ConfigInterface.h"
+#include "CostingAppBridgeInterface.h"
+#include "PaneControls.h"
+#include "PaneServices.h"
+#include "PartInterface.h"
+#include "WeldmentPrjInterface.h"
+#include "WeldmentTreeViewInterface.h"
+#include "boxes/TaskpaneUpdateResultsDialog.h"
+#include "dashboard/DashboardDialog.h"
+#include "dashboard/DashboardParts.h"
+#include "mvcDPIScaling.h"
+#include "mvcGuard.h"
+#include "mvuTextHelpers.h"
+#include "shell/TaskpaneOptionsDialog.h"
+#include "ui/WinUser.h"
+#include "ui/draw/CPaintDC.h"
+
+namespace Weldment {
+
+namespace {
+
+constexpr UINT kUpdateText = 3021;
+constexpr UINT kSecondUpdateText = 3236;
+constexpr COLORREF kContainerBack = RGB(226, 228, 236);
+
+WeldmentMultiBodyDialog* g_container = nullptr;
+
+bool IsWindowObject(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd()); }
+
+// The model the pane shows: the project's current part, else its assembly.
+ModelInterface* CurrentModel(WeldmentPrjInterface& engine) {
+  if (PartInterface* part = engine.GetCurrentPart()) return part;
+  return engine.GetAssembly(false);
+}
+
+}  // namespace
+
+WeldmentMultiBodyDialog* GetPaneContainer() {
+  if (!g_container) ShowRegistrationProblem();
+  return g_container;
+}
+
+IMPLEMENT_DYNAMIC(WeldmentMultiBodyDialog, CDialog)
+
+BEGIN_MESSAGE_MAP(WeldmentMultiBodyDialog, CDialog)
+ON_WM_SIZE()
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_MESSAGE(kMsgClosePane, &WeldmentMultiBodyDialog::OnClosePane)
+END_MESSAGE_MAP()
+
+WeldmentMultiBodyDialog::WeldmentMultiBodyDialog(HINSTANCE resources, CWnd* /*parent*/) : m_hResources(resources) {
+  g_container = this;
+}
+
+WeldmentMultiBodyDialog::~WeldmentMultiBodyDialog() {
+  iUnsubscribe();
+  m_switcher.reset();
+  if (g_container == this) g_container = nullptr;
+  m_header.reset();
+  m_notice.reset();
+  m_dashboard.reset();
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+CString WeldmentMultiBodyDialog::iText(UINT id) const { return PaneText(m_hResources, id); }
+
+BOOL WeldmentMultiBodyDialog::CreateContainer(CWnd* parent) {
+  mvuResourceScope scope(m_hResources);
+  return CDialog::Create(kTemplateId, parent);
+}
+
+BOOL WeldmentMultiBodyDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_switcher = std::make_shared<TaskpaneOptionsDialog>(m_hResources, this);
+  if (m_switcher->CreateSwitcher(this) == 1) m_switcher->ShowWindow(SW_SHOW);
+  m_dashboard = std::make_shared<DashboardDialog>(m_hResources, this);
+  if (m_dashboard->CreateDashboard(this)) m_dashboard->ShowWindow(SW_HIDE);
+  m_notice = std::make_shared<TaskpaneUpdateResultsDialog>(m_hResources);
+  if (m_notice->CreateNotice(this)) {
+    m_notice->ShowWindow(SW_HIDE);
+    m_notice->m_hSnapshotSource = m_dashboard->GetSafeHwnd();
+  }
+  m_header = std::make_shared<HeaderToolbar>(m_hResources);
+  if (m_header->CreateToolbar(this)) m_header->ShowWindow(SW_SHOW);
+  m_dashboard->CreateReportClicked += std::make_pair(this, &WeldmentMultiBodyDialog::iCreateReport);
+  m_dashboard->BaselineToggled += std::make_pair(this, &WeldmentMultiBodyDialog::ToggleBaseline);
+  m_notice->Clicked += std::make_pair(this, &WeldmentMultiBodyDialog::RunUpdate);
+  m_header->HelpClicked += std::make_pair(this, &WeldmentMultiBodyDialog::iShowHelp);
+  m_header->OptionsClicked += std::make_pair(this, &WeldmentMultiBodyDialog::OpenOptions);
+  m_bSubscribed = true;
+  LayoutChildren();
+  return TRUE;
+}
+
+void WeldmentMultiBodyDialog::iUnsubscribe() {
+  if (!m_bSubscribed) return;
+  m_bSubscribed = false;
+  m_dashboard->CreateReportClicked -= std::make_pair(this, &WeldmentMultiBodyDialog::iCreateReport);
+  m_dashboard->BaselineToggled -= std::make_pair(this, &WeldmentMultiBodyDialog::ToggleBaseline);
+  m_notice->Clicked -= std::make_pair(this, &WeldmentMultiBodyDialog::RunUpdate);
+  m_header->HelpClicked -= std::make_pair(this, &WeldmentMultiBodyDialog::iShowHelp);
+  m_header->OptionsClicked -= std::make_pair(this, &WeldmentMultiBodyDialog::OpenOptions);
+}
+
+// ---- layout and painting ----
+
+void WeldmentMultiBodyDialog::LayoutChildren() {
+  if (!GetSafeHwnd()) return;
+  CRect r;
+  GetClientRect(&r);
+  const int width = r.Width();
+  const int h = mvcScaleX(kHeaderHeight);
+  if (IsWindowObject(m_header.get())) m_header->MoveWindow(0, 0, width, h, TRUE);
+  const int strip =
+      IsWindowObject(m_dashboard.get()) && (!m_bDashboardHidden || m_bUpdatePending) ? m_dashboard->GetNeededHeight() : 0;
+  if (IsWindowObject(m_switcher.get())) m_switcher->MoveWindow(0, h, width, std::max(0, r.Height() - strip - h), TRUE);
+  if (IsWindowObject(m_dashboard.get())) m_dashboard->MoveWindow(0, r.Height() - strip, width, strip, TRUE);
+  if (IsWindowObject(m_notice.get())) m_notice->MoveWindow(0, r.Height() - strip, width, strip, TRUE);
+}
+
+void WeldmentMultiBodyDialog::OnSize(UINT nType, int cx, int cy) {
+  CDialog::OnSize(nType, cx, cy);
+  LayoutChildren();
+}
+
+BOOL WeldmentMultiBodyDialog::OnEraseBkgnd(CDC* /*pDC*/) { return TRUE; }
+
+void WeldmentMultiBodyDialog::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  client.top = 24;
+  if (client.bottom <= client.top) return;
+  CBrush brush;
+  brush.CreateSolidBrush(kContainerBack);
+  dc.FillRect(&client, &brush);
+}
+
+// Only a caller inside this process reaches the window procedure with this message: the stand-in's
+// windows take no messages from other processes.
+LRESULT WeldmentMultiBodyDialog::OnClosePane(WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  const auto engine = GetWeldmentPrj();
+  if (engine)
+    if (PartInterface* part = engine->GetCurrentPart()) part->PromptCostUpdate();
+  if (CostingAppBridgeInterface* bridge = GetPaneBridge())
+    bridge->CloseTaskpane();
+  else
+    ShowRegistrationProblem();
+  return 0;
+}
+
+// ---- notices ----
+
+void WeldmentMultiBodyDialog::iShowNotice(int mode, const CString& text) {
+  if (!IsWindowObject(m_notice.get())) return;
+  m_notice->ShowWindow(SW_HIDE);
+  m_notice->ShowWindow(SW_SHOW);
+  m_notice->m_iState = mode;
+  m_notice->SetMessage(text);
+  m_notice->FitMessage();
+  m_notice->RedrawWindow();
+}
+
+void WeldmentMultiBodyDialog::ShowUpdateNotice(bool secondKind) {
+  const auto engine = GetWeldmentPrj();
+  if (!engine) {
+    ShowRegistrationProblem();
+    return;
+  }
+  AssemblyInterface* assembly = engine->GetAssembly(false);
+  if (assembly && assembly->IsCostingDeferred()) return;
+  PartInterface* part = engine->GetCurrentPart();
+  if (part && !part->CanCostNow() && m_bDashboardHidden && !secondKind) return;
+  m_bUpdatePending = true;
+  if (IsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_HIDE);
+  iShowNotice(secondKind ? TaskpaneUpdateResultsDialog::kStateOutOfDateWaiting : TaskpaneUpdateResultsDialog::kStateOutOfDate,
+              iText(secondKind ? kSecondUpdateText : kUpdateText));
+  if (part) {
+    if (WeldmentTreeViewInterface* tree = part->GetTreeView()) tree->SuspendUpdates();
+  } else if (assembly) {
+    if (WeldmentTreeViewInterface* tree = assembly->GetTreeView()) tree->SuspendUpdates();
+  }
+  if (m_bDashboardHidden) LayoutChildren();
+}
+
+void WeldmentMultiBodyDialog::HideUpdateNotice() {
+  if (IsWindowObject(m_notice.get())) m_notice->ShowWindow(SW_HIDE);
+  if (!m_bDashboardHidden && IsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_SHOW);
+  m_bUpdatePending = false;
+  if (m_bDashboardHidden) LayoutChildren();
+}
+
+void WeldmentMultiBodyDialog::RunUpdate() {
+  if (!mvcGuardPermitsInput()) return;
+  const int mode = m_notice ? m_notice->m_iState : 0;
+  if (mode == TaskpaneUpdateResultsDialog::kStateOutOfDateWaiting) return;
+  if (IsWindowObject(m_notice.get())) m_notice->ShowWindow(SW_HIDE);
+  if (!m_bDashboardHidden && IsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_SHOW);
+  m_bUpdatePending = false;
+  const auto engine = GetWeldmentPrj();
+  if (!engine) {
+    ShowRegistrationProblem();
+  } else if (ModelInterface* model = CurrentModel(*engine)) {
+    model->Recalculate(mode == TaskpaneUpdateResultsDialog::kStateOutOfDate);
+  }
+  if (m_bDashboardHidden) LayoutChildren();
+}
+
+void WeldmentMultiBodyDialog::ShowBusyNotice(const CString& text) {
+  if (m_bBusyNotice || m_bDashboardHidden || m_bUpdatePending) return;
+  m_bBusyNotice = true;
+  if (IsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_HIDE);
+  iShowNotice(TaskpaneUpdateResultsDialog::kStateInformation, text);
+}
+
+void WeldmentMultiBodyDialog::HideBusyNotice() {
+  if (!m_bBusyNotice) return;
+  m_bBusyNotice = false;
+  if (IsWindowObject(m_notice.get())) m_notice->ShowWindow(SW_HIDE);
+  if (IsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_SHOW);
+}
+
+// ---- costs ----
+
+void WeldmentMultiBodyDialog::ShowPartCosts(PartInterface* part) {
+  m_currentModel = part;
+  if (!part) return;
+  double total = 0.0, material = 0.0, manufacturing = 0.0, markup = 0.0, extra = 0.0, setup = 0.0;
+  bool markupOn = false, fromConfiguration = false;
+  BodyInterface* body = part->GetActiveBody();
+  ConfigInterface* configuration = part->GetConfiguration(-1);
+  CostEntityInterface* source = body ? static_cast<CostEntityInterface*>(body) : configuration;
+  if (source) {
+    total = source->GetTotalCost(body != nullptr, nullptr);
+    material = source->GetMaterialCost();
+    manufacturing = source->GetManufacturingCost();
+    markup = source->GetMarkUpCost();
+    markupOn = source->IsMarkUpApplied();
+    extra = -1.0;
+    fromConfiguration = body == nullptr;
+  }
+  if (TaskpaneOptionsDialog* switcher = m_switcher.get())
+    if (BaseDialogInterface* page = switcher->GetCurrentPage()) page->AttachPart(part);
+  if (!m_dashboard) return;
+  const bool multibody = body && configuration && configuration->GetBodies().size() > 1;
+  m_dashboard->SetTitleKind(multibody ? 1 : 0);
+  m_dashboard->SetCosts(total, m_lastTotal, false);
+  m_dashboard->SetPartBreakdown(total, material, manufacturing, markup, extra, setup, markupOn, fromConfiguration);
+  m_dashboard->UpdateCommands();
+  m_dashboard->Invalidate();
+  m_lastTotal = total;
+}
+
+void WeldmentMultiBodyDialog::ShowAssemblyCosts(AssemblyInterface* assembly) {
+  m_currentModel = assembly;
+  if (!assembly || assembly->IsComponentWalkSkipped()) return;
+  AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
+  const double total = configuration ? configuration->GetTotalCost() : 0.0;
+  const double markup = 0.0;
+  const bool markupOn = false;
+  if (TaskpaneOptionsDialog* switcher = m_switcher.get())
+    if (BaseDialogInterface* page = switcher->GetCurrentPage()) page->LoadAssembly(assembly);
+  if (!m_dashboard) return;
+  m_dashboard->SetTitleKind(2);
+  m_dashboard->SetCosts(total, m_lastTotal, false);
+  m_dashboard->SetAssemblyBreakdown(total, configuration ? configuration->GetManufacturingCost() : 0.0,
+                                    configuration ? configuration->GetMaterialCost() : 0.0, 0.0, markup, 0.0, markupOn);
+  m_dashboard->UpdateCommands();
+  m_dashboard->Invalidate();
+  m_lastTotal = total;
+}
+
+void WeldmentMultiBodyDialog::ToggleBaseline() {
+  const auto engine = GetWeldmentPrj();
+  if (!engine) {
+    ShowRegistrationProblem();
+    return;
+  }
+  if (PartInterface* part = engine->GetCurrentPart()) {
+    if (BodyInterface* body = part->GetActiveBody()) {
+      if (body->GetBaseline())
+        body->ClearBaseline();
+      else
+        body->SetBaseline();
+    } else {
+      part->SetBaseline();
+    }
+    ShowPartCosts(part);
+  } else if (AssemblyInterface* assembly = engine->GetAssembly(false)) {
+    if (assembly->GetBaseline())
+      assembly->DeleteBaseline();
+    else
+      assembly->SetBaseline();
+    ShowAssemblyCosts(assembly);
+  }
+}
+
+void WeldmentMultiBodyDialog::OpenOptions() {
+  const auto engine = GetWeldmentPrj();
+  if (!engine) {
+    ShowRegistrationProblem();
+    return;
+  }
+  if (PartInterface* part = engine->GetCurrentPart())
+    part->ShowCostingOptions();
+  else if (AssemblyInterface* assembly = engine->GetAssembly(false))
+    assembly->ShowCostingOptions();
+}
+
+void WeldmentMultiBodyDialog::iCreateReport() {
+  const auto engine = GetWeldmentPrj();
+  if (!engine) {
+    ShowRegistrationProblem();
+    return;
+  }
+  if (PartInterface* part = engine->GetCurrentPart())
+    part->PublishReport(m_lastTotal, false);
+  else if (AssemblyInterface* assembly = engine->GetAssembly(false))
+    assembly->PublishReport(0);
+}
+
+void WeldmentMultiBodyDialog::iShowHelp() {
+  if (CostingAppBridgeInterface* bridge = GetPaneBridge())
+    bridge->ShowHelp(kHelpTopic);
+  else
+    ShowRegistrationProblem();
+}
+
+// ---- the shell's services ----
+
+void WeldmentMultiBodyDialog::RecalculateNow() {
+  const auto engine = GetWeldmentPrj();
+  PartInterface* part = engine ? engine->GetCurrentPart() : nullptr;
+  if (!part && m_currentModel && m_currentModel->GetDocType() == 1) part = static_cast<PartInterface*>(m_currentModel);
+  if (!part) return;
+  if (BodyInterface* body = part->GetActiveBody()) body->Recalculate(false);
+  if (ConfigInterface* configuration = part->GetConfiguration(-1)) configuration->Recalculate(true);
+  ShowPartCosts(part);
+}
+
+void WeldmentMultiBodyDialog::MarkResultsOutdated(bool recalculate) {
+  if (recalculate)
+    RecalculateNow();
+  else
+    ShowUpdateNotice(false);
+}
+
+void WeldmentMultiBodyDialog::ShowStockNotice(bool show, uint32_t textId) {
+  DashboardHeader* header = m_dashboard ? m_dashboard->GetHeader() : nullptr;
+  if (header) header->ShowWarning(show, show ? iText(textId) : CString());
+}
+
+PaneState WeldmentMultiBodyDialog::GetPageState() {
+  PaneState state;
+  const int page = m_switcher ? m_switcher->GetCurrentState() : 0;
+  state.page = page >= 1 && page <= 6 ? page : 0;
+  state.dashboardHidden = m_bDashboardHidden;
+  state.busy = m_bBusyNotice;
+  return state;
+}
+
+bool WeldmentMultiBodyDialog::HasDashboard() { return IsWindowObject(m_dashboard.get()); }
+
+bool WeldmentMultiBodyDialog::IsUpdateResultsVisible() {
+  return IsWindowObject(m_notice.get()) && ::IsWindowVisible(m_notice->GetSafeHwnd());
+}
+
+void WeldmentMultiBodyDialog::ShowDashboard(bool show) {
+  if (!IsWindowObject(m_dashboard.get())) return;
+  m_dashboard->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  if (show && IsWindowObject(m_notice.get())) m_notice->ShowWindow(SW_HIDE);
+}
+
+void WeldmentMultiBodyDialog::SetDashboardHidden(bool hidden) { m_bDashboardHidden = hidden; }
+
+}  // namespace Weldment
