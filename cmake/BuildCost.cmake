@@ -28,11 +28,18 @@ if(MRV_DEBUG_INFO)
   add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:${MRV_DEBUG_INFO}>)
 endif()
 
-# The linker stays the system one. lld drops the unique binding GCC gives to inline statics; gold keeps it
+# Libraries keep the system linker. lld drops the unique binding GCC gives to inline statics; gold keeps it
 # but binds the library's own uses of those symbols without a dynamic lookup, and only a looked-up unique
 # symbol keeps a library loaded. Either way a library unloads on its last dlclose and the allocations of its
-# static initialisers read as leaks in the sanitize pass (seen with gold in bridge_tests), though gold took
-# half the processor time of the default linker on the large test programs.
+# static initialisers read as leaks in the sanitize pass (seen with gold in bridge_tests).
+# Programs link with lld when it is there: a program is never unloaded, so the binding that keeps a library
+# loaded is the library's own, whoever writes the program, and its own symbols bind locally either way. It
+# took a third of the system linker's processor time on the GCC tree's programs (78 s -> 28 s for all of
+# them, engine_tests 15.2 s -> 2.5 s) and well under half on the sanitize tree's benchmarks.
+find_program(MRV_LLD ld.lld)
+if(MRV_LLD)
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -fuse-ld=lld")
+endif()
 
 set(_mrv_pch_dir ${CMAKE_CURRENT_LIST_DIR}/pch)
 

@@ -8,6 +8,7 @@
 #include "base/Path.h"
 #include "com/MemoryStream.h"
 #include "host/DocumentFile.h"
+#include "host/GeometryInterfaces.h"
 #include "host/HostApplication.h"
 #include "GeometryBridge.h"
 #include "HostComponent.h"
