@@ -16,7 +16,8 @@ namespace {
 struct PaneServices {
   CostingAppBridgeInterface* bridge = nullptr;
   std::shared_ptr<UnitSystemInterface> units;
-  std::shared_ptr<WeldmentPrjInterface> engine;
+  // Weak: the project owns the pane, so a strong handle here kept the project alive after its bridge went.
+  std::weak_ptr<WeldmentPrjInterface> engine;
   std::shared_ptr<ResourceManagerInterface> resources;
 };
 
@@ -41,7 +42,7 @@ void SetPaneServices(CostingAppBridgeInterface* bridge) {
 
 CostingAppBridgeInterface* GetPaneBridge() { return Services().bridge; }
 std::shared_ptr<UnitSystemInterface> GetUnitSystem() { return Services().units; }
-std::shared_ptr<WeldmentPrjInterface> GetWeldmentPrj() { return Services().engine; }
+std::shared_ptr<WeldmentPrjInterface> GetWeldmentPrj() { return Services().engine.lock(); }
 std::shared_ptr<ResourceManagerInterface> GetResourceManager() { return Services().resources; }
 std::shared_ptr<mvcDrawItemInterface> GetDrawItem() { return ::GetDrawItem(); }
 

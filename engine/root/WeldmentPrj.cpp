@@ -92,6 +92,8 @@ WeldmentPrj::WeldmentPrj(CostingAppBridgeInterface* bridge, AddinInterface* addi
 }
 
 WeldmentPrj::~WeldmentPrj() {
+  // The pane detaches from the documents it shows: it goes while they are still there.
+  m_pane.reset();
   m_operationPage.reset();
   m_closedOperationPage.reset();
   // The wrappers go first, while the project they call back is still there: their progress threads end

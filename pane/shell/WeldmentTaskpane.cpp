@@ -593,4 +593,6 @@ MRV_EXTERN_C void mrvDestroyWeldmentTaskpane(Weldment::WeldmentTaskpaneInterface
     delete window;
   }
   Weldment::SetPaneServices(nullptr);
+  // The wrappers made for foreign handles while the pane lived go with it: no idle time frees them here.
+  CWnd::DeleteTempMap();
 }
