@@ -39,6 +39,18 @@ inline Weldment::mvmMaterialFullInfo SteelMaterial(const CString& name) {
   return material;
 }
 
+// A machining centre (operation type 7) at 45 an hour with 20 of labour, 3 minutes a turn, 12,000 rpm.
+inline Weldment::mvmMachineInfo MachiningCentre() {
+  Weldment::mvmMachineInfo machine;
+  machine.operation_type = 7;
+  machine.name = u"Machining centre";
+  machine.machine_cost = 45.0;
+  machine.labor_cost = 20.0;
+  machine.orientation_time = 3.0;
+  machine.max_rpm = 12000.0;
+  return machine;
+}
+
 // Drill rows of tool types 1, 2 and 5, D 3 to 20 mm by 0.5, on block stock.
 inline void AddDrillRows(Weldment::MachiningTemplateInterface& machining, int32_t materialId, int32_t machineId) {
   for (int tool : {1, 2, 5}) {

@@ -68,13 +68,7 @@ std::shared_ptr<MachiningTemplateInterface> MakeRunTemplate(TemplateManagerInter
   std::shared_ptr<MachiningTemplateInterface> scratch = benchmachining::NewTemplate(manager, 1, material);
   if (!scratch) return nullptr;
   materialId = material.id;
-  Weldment::mvmMachineInfo machine;
-  machine.operation_type = 7;
-  machine.name = u"Machining centre";
-  machine.machine_cost = 45.0;
-  machine.labor_cost = 20.0;
-  machine.orientation_time = 3.0;
-  machine.max_rpm = 12000.0;
+  Weldment::mvmMachineInfo machine = benchmachining::MachiningCentre();
   scratch->SetMachine(machine);
   benchmachining::AddDrillRows(*scratch, material.id, machine.id);
   benchmachining::AddMillRows(*scratch, material.id, machine.id);

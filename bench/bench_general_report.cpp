@@ -103,13 +103,7 @@ struct ReportPlate {
     body.machiningTemplate = benchmachining::NewTemplate(*manager, 1, material);
     if (!body.machiningTemplate) return;
     body.stockMaterial.SetMaterial(material.id, u"C45");
-    Weldment::mvmMachineInfo machine;
-    machine.operation_type = 7;
-    machine.name = u"Machining centre";
-    machine.machine_cost = 45.0;
-    machine.labor_cost = 20.0;
-    machine.orientation_time = 3.0;
-    machine.max_rpm = 12000.0;
+    Weldment::mvmMachineInfo machine = benchmachining::MachiningCentre();
     body.machiningTemplate->SetMachine(machine);
     body.machineIds.push_back(machine.id);
     benchmachining::AddDrillRows(*body.machiningTemplate, material.id, machine.id);
