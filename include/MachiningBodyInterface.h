@@ -310,6 +310,9 @@ class MRV_EXPORT_CLASS MachiningBodyInterface : public BodyInterface {
   // Deletes the custom setup-cost group of that name (the list GetFeatureSetupGroups gives) while it has no
   // members; true when one went.
   virtual bool DeleteFeatureSetupGroup(const CString& /*name*/) { return false; }
+  // Puts the setup cost into the custom setup-cost group of that name (nothing when there is none), out of
+  // any other such group; byUser records the group on the setup, so that the next cost run keeps it there.
+  virtual void AddToFeatureSetupGroup(const CString& /*name*/, mvcSetupCostInterface* /*setup*/, bool /*byUser*/) {}
 };
 
 }  // namespace Weldment

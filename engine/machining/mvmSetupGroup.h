@@ -85,6 +85,8 @@ class MRV_EXPORT_CLASS mvmSetupGroup : public mvmSetupGroupInterface {
   bool ContainsSetup(const mvcSetupCostInterface* setup) const { return Contains(setup); }
   void AddSetup(mvcSetupCostInterface* setup) { AddSetup(setup, false); }
   int32_t GetSetupId() const { return m_machineId; }
+  // 0 means none and is kept as -1, as at construction.
+  void SetMachineId(int32_t machineId) { m_machineId = machineId == 0 ? -1 : machineId; }
   void SetAutomatic(bool automatic) { m_automatic = automatic; }
   int32_t GetTurningSide() const { return m_turnSide; }
   // Makes the group a turning group on that side (1 for the second spindle side, else 0).

@@ -412,6 +412,31 @@ TEST_F(AssignSetupCostsToGroups, ByKeyIntoTheFirstListOrIntoTheGroupTheyName) {
   EXPECT_TRUE(body->customSetupGroups2.empty());
 }
 
+class AddToFeatureSetupGroup : public SetupGroupsTest {};
+
+// Moved by the user, a setup cost leaves its group, names the new one and stays there through the next
+// assignment; an unknown group name changes nothing.
+TEST_F(AddToFeatureSetupGroup, MovesTheSetupCostAndTheNextAssignmentKeepsIt) {
+  GroupSetup clamp(SetupKind::TemplateSetup, 0), deburr(SetupKind::LocalSetup, 0);
+  clamp.sourceName = u"Clamp";
+  deburr.sourceName = u"Deburr";
+  body->AssignSetupCostsToGroups({&clamp, &deburr});
+  ASSERT_EQ(body->customSetupGroups.size(), 2u);
+  mvmCustomSetupGroup* first = body->customSetupGroups.front();
+  mvmCustomSetupGroup* second = body->customSetupGroups.back();
+  body->AddToFeatureSetupGroup(u"Nowhere", &clamp, true);
+  EXPECT_TRUE(first->Contains(&clamp));
+  EXPECT_TRUE(clamp.groupName.IsEmpty());
+  body->AddToFeatureSetupGroup(second->GetName(), &clamp, true);
+  EXPECT_FALSE(first->Contains(&clamp));
+  EXPECT_TRUE(second->Contains(&clamp));
+  EXPECT_EQ(clamp.groupName, second->GetName());
+  for (mvmCustomSetupGroup* group : body->customSetupGroups) group->ClearMembers();
+  body->AssignSetupCostsToGroups({&clamp, &deburr});
+  EXPECT_TRUE(second->Contains(&clamp));
+  EXPECT_TRUE(first->IsEmpty());
+}
+
 // ---- Prune, sides, merge, renumbering ----
 
 class RebuildSetupGroups : public SetupGroupsTest {};
@@ -486,6 +511,45 @@ TEST_F(RebuildSetupGroups, AnEmptySideGroupStaysOnlyWhenItsSideEndsEmpty) {
   // Side 0 ends with a group that holds setups: its empty group goes. Side 1 keeps its first empty group.
   EXPECT_EQ(DestroyedGroups(), 2);
   EXPECT_EQ(body->setupGroups, (Weldment::SetupGroupList{full, sideOne}));
+}
+
+// The side group that stays empty is set up on no machine, so its setup is charged nowhere; a group that
+// holds setups, or an empty group of no side, keeps the machine it had.
+TEST_F(RebuildSetupGroups, AnEmptySideGroupThatStaysLetsGoOfItsMachine) {
+  struct Case {
+    const char* what;
+    int32_t side;
+    bool holdsSetup;
+    int32_t machineAfter;
+  };
+  const Case cases[] = {
+      {"empty side 0", 0, false, -1},
+      {"empty side 1", 1, false, -1},
+      {"side 0 with a setup", 0, true, 4},
+      {"empty turning group of no side", 2, false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    body = std::make_unique<GroupBody>();
+    body->stockType = 3;
+    GroupSetup member(SetupKind::TurnSetup, 4);
+    CountedGroup* group = body->AddCounted(4, kNone, false);
+    group->SetTurningSide(c.side);
+    if (c.holdsSetup) group->AddSetup(&member, false);
+    body->RebuildSetupGroups();
+    ASSERT_NE(std::find(body->setupGroups.begin(), body->setupGroups.end(), group), body->setupGroups.end());
+    EXPECT_EQ(group->GetMachineId(), c.machineAfter);
+    body.reset();  // the groups go before their members
+  }
+}
+
+TEST(mvmSetupGroup, MachineSetterKeepsNoneAsMinusOne) {
+  const std::pair<int32_t, int32_t> cases[] = {{0, -1}, {-1, -1}, {7, 7}};
+  for (const auto& [given, kept] : cases) {
+    mvmSetupGroup group(u"Setup 1", kUp, 3, nullptr, true);
+    group.SetMachineId(given);
+    EXPECT_EQ(group.GetMachineId(), kept) << given;
+  }
 }
 
 TEST_F(RebuildSetupGroups, MergeRules) {

@@ -1,7 +1,9 @@
 #include "CostedFeatureRows.h"
 
 #include <list>
+#include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -72,9 +74,15 @@ std::vector<CutRowChoice> ReadCutRowChoices(MachiningBodyInterface* body, bool& 
                                                       body->GetPlateThicknessId()))
     while (std::unique_ptr<mvmCutMachineCostInfo> row = reader->GetNext()) rows.push_back(*row);
   anyRow = !rows.empty();
-  for (const mvmCutMachineCostInfo& row : rows)
-    if (std::unique_ptr<mvmCutMachineInfo> operation = costing->GetCutOperation(row.machine_id))
-      choices.push_back({row.id, row.machine_name, operation->machine_cost + operation->labor_cost, row.time_per_cut_length});
+  // Many rows share a cut operation: each operation's rates are read once.
+  std::map<int32_t, std::optional<double>> ratesOf;
+  for (const mvmCutMachineCostInfo& row : rows) {
+    auto [entry, added] = ratesOf.try_emplace(row.machine_id);
+    if (added)
+      if (std::unique_ptr<mvmCutMachineInfo> operation = costing->GetCutOperation(row.machine_id))
+        entry->second = operation->machine_cost + operation->labor_cost;
+    if (entry->second) choices.push_back({row.id, row.machine_name, *entry->second, row.time_per_cut_length});
+  }
   return choices;
 }
 

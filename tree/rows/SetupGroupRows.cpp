@@ -251,22 +251,29 @@ CString SetupCostOperationItem::GetToolTip(int) {
   const CString prefix = setuprows::LoadText(m_resourceModule, texts::kSetupMachinePrefixTip);
   if (auto* custom = dynamic_cast<mvmCustomSetupGroupInterface*>(m_group)) return prefix + custom->GetKey();
   auto* group = dynamic_cast<mvmSetupGroupInterface*>(m_group);
-  MachiningBodyInterface* body = Body();
+  if (!group) return CString();
+  return SetupGroupMachineTip(*group, m_resourceModule,
+                              prefix + setuprows::LoadText(m_resourceModule, texts::kTakesAllSetupsTip));
+}
+
+CString SetupGroupMachineTip(mvmSetupGroupInterface& group, HMODULE resourceModule, const CString& takesAll) {
+  MachiningBodyInterface* body = group.GetBody();
   std::shared_ptr<MachiningTemplateInterface> costing = body ? body->GetMachiningTemplate() : nullptr;
-  if (!group || !costing) return CString();
+  if (!costing) return CString();
   // A group that takes the setups of every machine is not set up on one.
-  if (group->IsMultiMachine()) return prefix + setuprows::LoadText(m_resourceModule, texts::kTakesAllSetupsTip);
+  if (group.IsMultiMachine()) return takesAll;
+  const CString prefix = setuprows::LoadText(resourceModule, texts::kSetupMachinePrefixTip);
   const int32_t type = body->GetBodyType();
-  const int32_t machineId = group->GetMachineId();
+  const int32_t machineId = group.GetMachineId();
   const bool noMachine = machineId == 0 || machineId == -1;
-  if (group->IsCutGroup() && type != setuprows::kWeldmentBody) {
+  if (group.IsCutGroup() && type != setuprows::kWeldmentBody) {
     if (auto row = costing->GetCutOperationCostById(machineId, body->GetMaterialId())) return prefix + row->machine_name;
-    if (setuprows::OnlyEndCuts(*group))
+    if (setuprows::OnlyEndCuts(group))
       if (auto machine = costing->GetEndCutMachine(machineId)) return prefix + machine->name;
     return CString();
   }
-  if (noMachine) return setuprows::LoadText(m_resourceModule, texts::kNoSetupMachineTip);
-  if (group->IsCutGroup()) {
+  if (noMachine) return setuprows::LoadText(resourceModule, texts::kNoSetupMachineTip);
+  if (group.IsCutGroup()) {
     auto machine = costing->GetEndCutMachine(machineId);
     return machine ? prefix + machine->name : CString();
   }
@@ -380,6 +387,110 @@ void SetupCostFeatureItem::MoveToNewGroup() {
   MachiningBodyInterface* body = Body();
   if (!m_member || !MayMoveToGroups()) return;
   body->MoveFeatureToNewSetupGroup(m_member);
+  body->Recalculate(true);
+}
+
+// ---- setup costs of the custom setup-cost groups ----
+
+SetupCostItem::SetupCostItem(mvcTreeView* tree, TreeViewNode* parent, mvcSetupCostInterface* member,
+                             HMODULE resourceModule)
+    : TreeViewNode(nullptr), m_member(member), m_resourceModule(resourceModule) {
+  if (tree) tree->InsertNode(this, parent);
+  const bool ownDefinition = member && member->GetType() == mvcSetupCostTypeEnum::CustomSetup && member->IsUserDefined();
+  SetShowValue(ownDefinition || !tree || tree->GetShowValues());
+}
+
+MachiningBodyInterface* SetupCostItem::Body() const {
+  auto* group = dynamic_cast<SetupGroupItem*>(m_parent);
+  return group ? group->Body() : nullptr;
+}
+
+// The group the row stands under is the one that holds its setup cost: the tree made the row from its members.
+CString SetupCostItem::GroupName() const {
+  auto* group = dynamic_cast<SetupGroupItem*>(m_parent);
+  return group && group->GetGroup() ? group->GetGroup()->GetName() : CString();
+}
+
+void SetupCostItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
+  mvcEventMenu menu;
+  MachiningBodyInterface* body = Body();
+  if (m_member && body) {
+    if (m_member->GetType() != mvcSetupCostTypeEnum::CustomSetup)
+      menu.AppendItem(setuprows::LoadText(m_resourceModule, texts::kDeleteSetupCostText), this,
+                      &SetupCostItem::DeleteSetupCost);
+    const CString own = GroupName();
+    std::list<CString> names;
+    if (!own.IsEmpty()) body->GetOtherFeatureSetupGroupNames(own, names);
+    if (!names.empty()) {
+      HMENU sub = menu.AppendSubMenu(setuprows::LoadText(m_resourceModule, texts::kMoveToSetupText));
+      for (const CString& name : names) menu.AppendItem(name, this, &SetupCostItem::MoveToGroup, name, sub);
+    }
+    // A weldment body places its setup costs by itself.
+    if (body->GetBodyType() == setuprows::kMachiningBody && !m_member->GetGroupName().IsEmpty())
+      menu.AppendItem(setuprows::LoadText(m_resourceModule, texts::kDefaultSetupText), this,
+                      &SetupCostItem::ReturnToDefault);
+  }
+  menu.Track(tree, setuprows::SetupMenuPoint(screenPoint));
+}
+
+void SetupCostItem::SelectInModel() {
+  if (m_member) m_member->Select(false, false);
+}
+
+bool SetupCostItem::SetName(const CString& name) {
+  if (m_member) m_member->SetName(name);
+  return true;
+}
+
+void SetupCostItem::GetName(CString& out) { out = m_member ? m_member->GetName() : CString(); }
+
+void SetupCostItem::SetValue(double cost) {
+  if (m_member) m_member->SetUserCost(cost);
+}
+
+double SetupCostItem::GetValue() { return m_member ? m_member->GetCost() : 0.0; }
+
+bool SetupCostItem::IsValueOverridden() { return m_member && m_member->HasUserCost(); }
+
+int SetupCostItem::GetNodeKind() { return kSetupCostItemKind; }
+
+bool SetupCostItem::CanDropOn(TreeViewNode* target) {
+  return m_member && target && target->GetNodeKind() == kCustomSetupCostOperationKind;
+}
+
+bool SetupCostItem::DropOn(TreeViewNode* target) {
+  MachiningBodyInterface* body = Body();
+  // A drop on the group it stands in moves nothing.
+  if (!CanDropOn(target) || !body || target == m_parent) return false;
+  CString name;
+  target->GetName(name);
+  if (name.IsEmpty()) return false;
+  body->AddToFeatureSetupGroup(name, m_member, true);
+  return true;
+}
+
+void SetupCostItem::DeleteSetupCost() {
+  MachiningBodyInterface* body = Body();
+  if (!body || !m_member || m_member->GetType() == mvcSetupCostTypeEnum::CustomSetup) return;
+  // The body's removal takes the setup cost out of its groups before it destroys it, template or user
+  // setup cost alike; the row lets go of it at once.
+  mvcSetupCostInterface* member = m_member;
+  m_member = nullptr;
+  body->RemoveSetup(member);
+  body->Recalculate(true);
+}
+
+void SetupCostItem::MoveToGroup(CString name) {
+  MachiningBodyInterface* body = Body();
+  if (!body || !m_member) return;
+  body->AddToFeatureSetupGroup(name, m_member, true);
+  body->Recalculate(true);
+}
+
+void SetupCostItem::ReturnToDefault() {
+  MachiningBodyInterface* body = Body();
+  if (!body || !m_member) return;
+  m_member->SetGroupName(CString());
   body->Recalculate(true);
 }
 

@@ -23,6 +23,7 @@ class MachiningBodyInterface;
 class mvcSetupCostInterface;
 class mvmBaseSetupGroupInterface;
 class mvmCustomSetupGroupInterface;
+class mvmSetupGroupInterface;
 
 namespace Machining {
 
@@ -143,6 +144,12 @@ class CustomSetupCostOperationItem : public SetupGroupItem {
   mvmCustomSetupGroupInterface* m_custom;
 };
 
+// The machine a setup group is set up on, as the group rows' tooltips name it: the cut row's operation or
+// the end-cut machine of a cutting group, else the machine by body type, each after text 3143; text 3144
+// without a machine; `takesAll` for a group that takes the setups of every machine; empty when the
+// template has no such machine (or the group no body or template).
+CString SetupGroupMachineTip(mvmSetupGroupInterface& group, HMODULE resourceModule, const CString& takesAll);
+
 // One member of a setup group, under the group's row: no value; moves between groups.
 class SetupCostFeatureItem : public TreeViewNode {
  public:
@@ -168,6 +175,48 @@ class SetupCostFeatureItem : public TreeViewNode {
  private:
   MachiningBodyInterface* Body() const;
   bool MayMoveToGroups() const;
+
+  mvcSetupCostInterface* m_member;
+  HMODULE m_resourceModule;
+};
+
+// One setup cost of a custom setup-cost group, under the group's row: its name only (italic while it has a
+// user cost); moves to another such group by menu or drop, is deleted (template and user setup costs) or goes
+// back to the group it stands in by default. Its commands change the body of the group row above it.
+class SetupCostItem : public TreeViewNode {
+ public:
+  SetupCostItem(mvcTreeView* tree, TreeViewNode* parent, mvcSetupCostInterface* member, HMODULE resourceModule);
+
+  CString GetToolTip(int) override { return CString(); }
+  void ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) override;
+  void SelectInModel() override;
+  bool SetName(const CString& name) override;
+  void GetName(CString& out) override;
+  void GetDisplayName(CString& out) override { GetName(out); }
+  void SetChanged(bool) override {}
+  void SetValue(double cost) override;
+  double GetValue() override;
+  void GetEditText(CString& out) override { out.Empty(); }
+  void GetValueText(CString& out) override { out.Empty(); }
+  bool CanRename() override { return false; }
+  bool IsValueEditable() override { return false; }
+  bool IsValueOverridden() override;
+  bool ShowsNameItalic() override { return IsValueOverridden(); }
+  int GetNodeKind() override;
+  bool CanDropOn(TreeViewNode* target) override;
+  // No recalculation: the tree recalculates after a drop that answered true.
+  bool DropOn(TreeViewNode* target) override;
+  CString GetImageName() override { return u"SetupCostItem"; }
+
+  void DeleteSetupCost();
+  void MoveToGroup(CString name);
+  void ReturnToDefault();
+
+  mvcSetupCostInterface* GetMember() const { return m_member; }
+
+ private:
+  MachiningBodyInterface* Body() const;
+  CString GroupName() const;
 
   mvcSetupCostInterface* m_member;
   HMODULE m_resourceModule;

@@ -6,10 +6,12 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "FaceRowFakes.h"
 #include "SetupCostInfo.h"
+#include "MachineSetupRows.h"
 #include "SetupGroupRows.h"
 #include "mvmCustomSetupGroupInterface.h"
 #include "mvmMachineInfo.h"
@@ -19,6 +21,8 @@ using namespace rowtest;
 using namespace Weldment;
 using Weldment::Machining::CustomSetupCostOperationItem;
 using Weldment::Machining::CustomSetupCostSubFolder;
+using Weldment::Machining::MachineSetupCostItem;
+using Weldment::Machining::MachineSetupCostSubFolder;
 using Weldment::Machining::SetupCostFeatureItem;
 using Weldment::Machining::SetupCostFolder;
 using Weldment::Machining::SetupCostOperationItem;
@@ -27,7 +31,7 @@ using Weldment::Machining::kCustomSetupCostOperationKind;
 
 namespace setuprowstest {
 
-const std::vector<unsigned> kSetupMenuIds = {3029, 3030, 3058, 3059, 3060, 3074, 3079, 3106, 3117, 3188};
+const std::vector<unsigned> kSetupMenuIds = {3029, 3030, 3058, 3059, 3060, 3074, 3079, 3080, 3106, 3117, 3126, 3127, 3188};
 
 template <class Base>
 class FakeGroupOf : public Base {
@@ -47,23 +51,24 @@ class FakeGroupOf : public Base {
   const CString& GetName() const override { return name; }
   bool HasUserSetupCost() const override { return userCost >= 0.0; }
   bool HasUserSetupTime() const override { return false; }
-  bool HasUserHandlingCost() const override { return false; }
+  bool HasUserHandlingCost() const override { return userHandlingCost >= 0.0; }
   bool HasUserHandlingTime() const override { return false; }
-  void SetUserHandlingCost(double) override {}
+  void SetUserHandlingCost(double value) override { Log("group.SetUserHandlingCost(" + Num(value) + ")"); }
   void SetUserHandlingTime(double) override {}
   void SetUserSetupCost(double value) override { Log("group.SetUserSetupCost(" + Num(value) + ")"); }
   void SetUserSetupTime(double value) override { Log("group.SetUserSetupTime(" + Num(value) + ")"); }
   void Select(bool) override {}
   double GetSetupCost() const override { return cost; }
   double GetSetupTime() const override { return time; }
-  double GetHandlingTime() const override { return 0.0; }
-  double GetHandlingCost() const override { return 0.0; }
+  double GetHandlingTime() const override { return handlingTime; }
+  double GetHandlingCost() const override { return handlingCost; }
   bool IsAutomatic() const override { return true; }
 
   MachiningBodyInterface* body = nullptr;
   CString name = u"Setup 1";
   std::vector<mvcSetupCostInterface*> members;
   double userCost = -1.0, cost = 0.0, time = 0.0;
+  double userHandlingCost = -1.0, handlingCost = 0.0, handlingTime = 0.0;
 };
 
 class FakeSetupGroup : public FakeGroupOf<mvmSetupGroupInterface> {
@@ -167,8 +172,17 @@ class GroupRowBody : public FaceBody {
     Log("body.AddLocalSetup");
     return nullptr;
   }
+  void GetOtherFeatureSetupGroupNames(const CString& name, std::list<CString>& out) override {
+    for (const CString& other : setupCostGroups)
+      if (other != name) out.push_back(other);
+  }
+  void AddToFeatureSetupGroup(const CString& name, mvcSetupCostInterface*, bool byUser) override {
+    Log("body.AddToFeatureSetupGroup(" + U8(name) + "," + std::to_string(byUser) + ")");
+  }
+  void RemoveSetup(mvcSetupCostInterface*) override { Log("body.RemoveSetup"); }
   std::shared_ptr<SetupCostsTemplate> setupTemplate = std::make_shared<SetupCostsTemplate>();
   std::vector<CString> others = {u"Setup 2"};
+  std::vector<CString> setupCostGroups = {u"Custom 1", u"Custom 2"};
 };
 
 // A member whose assigned group name the row reads and clears.
@@ -275,17 +289,22 @@ TEST(SetupCostOperationItem, DeleteRenameAndValuesCallTheBodyAsTheUserMeant) {
   EXPECT_EQ(Joined(), "group.SetUserSetupCost(-1) group.SetUserSetupTime(3)");
 }
 
-TEST(SetupCostOperationItem, MachineTooltipDecisionTable) {
-  RowScope scope;
+namespace setuprowstest {
+
+struct MachineTipCase {
+  const char* what;
+  int32_t bodyType, machineId;
+  bool multiMachine, cutGroup, endCutMembers;
+  std::string tip;  // after the prefix the operation row gives a takes-all group
+};
+
+// The machine a group is set up on, by body type, machine, cutting and the group's members; a group that
+// takes every machine's setups is marked by `takesAll`.
+std::vector<MachineTipCase> MachineTipCases(RowScope& scope, const std::string& takesAll) {
   const std::string prefix = U8(GroupText(scope, 3143));
   const std::string none = U8(GroupText(scope, 3144));
-  struct Case {
-    const char* what;
-    int32_t bodyType, machineId;
-    bool multiMachine, cutGroup, endCutMembers;
-    std::string tip;
-  } cases[] = {
-      {"takes every machine's setups", 1, 3, true, false, false, prefix + U8(GroupText(scope, 3175))},
+  return {
+      {"takes every machine's setups", 1, 3, true, false, false, takesAll},
       {"no machine", 1, 0, false, false, false, none},
       {"no machine (-1)", 1, -1, false, false, false, none},
       {"machine", 1, 3, false, false, false, prefix + "Mill 3"},
@@ -299,7 +318,11 @@ TEST(SetupCostOperationItem, MachineTooltipDecisionTable) {
       {"cut group of end cuts only", 1, 5, false, true, true, prefix + "Saw"},
       {"cut group without row", 1, -1, false, true, false, ""},
   };
-  for (const Case& c : cases) {
+}
+
+template <class Row>
+void CheckMachineTips(RowScope& scope, const std::string& takesAll) {
+  for (const MachineTipCase& c : MachineTipCases(scope, takesAll)) {
     GroupRowFixture f(scope);
     f.body.bodyType = c.bodyType;
     f.group.machineId = c.machineId;
@@ -307,12 +330,24 @@ TEST(SetupCostOperationItem, MachineTooltipDecisionTable) {
     f.group.cutGroup = c.cutGroup;
     FakeSetup endCut{18, u"EndCut1", 0};
     if (c.endCutMembers) f.group.members = {&endCut};
-    SetupCostOperationItem row(nullptr, &f.group, scope.Module());
-    EXPECT_EQ(U8(row.GetToolTip(1)), c.tip) << c.what;
+    if constexpr (std::is_same_v<Row, MachineSetupCostItem>) {
+      MachineSetupCostItem row(nullptr, nullptr, &f.group, scope.Module());
+      EXPECT_EQ(U8(row.GetToolTip(1)), c.tip) << c.what;
+    } else {
+      Row row(nullptr, &f.group, scope.Module());
+      EXPECT_EQ(U8(row.GetToolTip(1)), c.tip) << c.what;
+    }
   }
+}
+
+}  // namespace setuprowstest
+
+TEST(SetupCostOperationItem, MachineTooltipDecisionTable) {
+  RowScope scope;
+  CheckMachineTips<SetupCostOperationItem>(scope, U8(GroupText(scope, 3143)) + U8(GroupText(scope, 3175)));
   GroupRowFixture f(scope);
   CustomSetupCostOperationItem custom(nullptr, &f.custom, scope.Module());
-  EXPECT_EQ(U8(custom.GetToolTip(1)), prefix + "Fixture");
+  EXPECT_EQ(U8(custom.GetToolTip(1)), U8(GroupText(scope, 3143)) + "Fixture");
 }
 
 TEST(CustomSetupCostOperationItem, CountsItsRowsRenamesAndDeletesInItsOwnList) {
@@ -434,4 +469,156 @@ TEST(CustomSetupCostSubFolder, OffersTheTemplateSetupCostsAndAUserSetupCost) {
   f.Menu(folder, 3030);
   folder.AddTemplateSetupCost(5);
   EXPECT_EQ(Joined(), "body.AddLocalSetup body.Recalculate(1) body.AddTemplateSetup(5) body.Recalculate(1)");
+}
+
+TEST(MachineSetupCostItem, MachineTooltipDecisionTableAndTimeAndCustomGroups) {
+  RowScope scope;
+  CheckMachineTips<MachineSetupCostItem>(scope, U8(GroupText(scope, 3175)));
+  GroupRowFixture f(scope);
+  MachineSetupCostItem custom(nullptr, nullptr, &f.custom, scope.Module());
+  EXPECT_EQ(U8(custom.GetToolTip(1)), "") << "a custom setup group is set up on no machine";
+  f.group.handlingTime = 90.0;
+  f.group.machineId = 3;
+  MachineSetupCostItem timed(nullptr, nullptr, &f.group, scope.Module());
+  timed.SetTimeMode(true);
+  EXPECT_EQ(U8(timed.GetToolTip(1)), "[01:30:00]");
+}
+
+// The machine setup row shows and changes the group's handling pair (the machine's setup time at its
+// rates), never the operation setup pair; its menu is the same in cost and time mode.
+TEST(MachineSetupCostItem, MenuValuesAndCommandsUseTheMachineSetupPair) {
+  RowScope scope;
+  struct Case {
+    const char* what;
+    bool time, show, costSet;
+    double cost;
+    const char* menu;
+  } cases[] = {
+      {"no user value", false, true, false, 4.0, "3058 - 3079"},
+      {"user value", false, true, true, 4.0, "3059 3060 - 3079"},
+      {"cost 0: no zero entry, no separator", false, true, false, 0.0, "3058"},
+      {"values hidden, user value", false, false, true, 4.0, "3060"},
+      {"values hidden", false, false, false, 4.0, ""},
+      {"time mode", true, true, true, 4.0, "3059 3060 - 3079"},
+  };
+  for (const Case& c : cases) {
+    GroupRowFixture f(scope);
+    f.body.setupTemplate->showDetails = c.show;
+    f.group.userHandlingCost = c.costSet ? c.cost : -1.0;
+    f.group.handlingCost = c.cost;
+    f.group.cost = 99.0;
+    MachineSetupCostItem row(nullptr, nullptr, &f.group, scope.Module());
+    row.SetTimeMode(c.time);
+    EXPECT_EQ(f.Menu(row), c.menu) << c.what;
+  }
+  GroupRowFixture f(scope);
+  f.group.cost = 99.0;
+  f.group.time = 45.0;
+  f.group.handlingCost = 4.0;
+  f.group.handlingTime = 12.0;
+  f.group.userHandlingCost = 4.0;
+  auto* folder = new MachineSetupCostSubFolder(u"Machine Setups", scope.Module());
+  f.frame.tree->InsertNode(folder, nullptr);
+  auto* row = new MachineSetupCostItem(f.frame.tree, folder, &f.group, scope.Module());
+  EXPECT_EQ(row->GetParent(), folder);
+  EXPECT_EQ(row->GetNodeKind(), 63);
+  EXPECT_DOUBLE_EQ(row->GetValue(), 4.0);
+  double minutes = 0.0;
+  row->GetTime(minutes);
+  EXPECT_DOUBLE_EQ(minutes, 12.0);
+  EXPECT_TRUE(row->IsValueOverridden());
+  EXPECT_FALSE(row->CanRename());
+  Calls().clear();
+  row->SetValue(4.0);
+  EXPECT_EQ(Joined(), "group.SetUserHandlingCost(4)") << "an entered value is kept, without a recalculation";
+  struct Pick {
+    unsigned pick;
+    const char* calls;
+  } picks[] = {
+      {3060, "group.SetUserHandlingCost(-1) body.Recalculate(1)"},
+      {3079, "group.SetUserHandlingCost(0) body.Recalculate(1)"},
+  };
+  for (const Pick& p : picks) {
+    Calls().clear();
+    f.Menu(*row, p.pick);
+    EXPECT_EQ(Joined(), p.calls) << p.pick;
+  }
+  EXPECT_EQ(f.Menu(*folder), "3127") << "the folder only expands or collapses";
+  MachineSetupCostSubFolder empty(u"Machine Setups", scope.Module());
+  EXPECT_EQ(f.Menu(empty), "");
+  EXPECT_EQ(empty.GetNodeKind(), 60);
+}
+
+TEST(SetupCostItem, MenuByKindBodyTypeAssignedGroupAndOtherGroups) {
+  RowScope scope;
+  struct Case {
+    const char* what;
+    int32_t kind, bodyType;
+    const char16_t* assigned;
+    std::vector<CString> groups;
+    const char* menu;
+  } cases[] = {
+      {"template setup cost moved by the user", 10, 1, u"Custom 1", {u"Custom 1", u"Custom 2"}, "3080 3074[Custom 2] 3188"},
+      {"user setup cost in its default group", 7, 1, u"", {u"Custom 1", u"Custom 2"}, "3080 3074[Custom 2]"},
+      {"weldment body: no return to default", 7, 3, u"Custom 1", {u"Custom 1", u"Custom 2"}, "3080 3074[Custom 2]"},
+      {"custom operation setup: no delete", 11, 1, u"", {u"Custom 1", u"Custom 2"}, "3074[Custom 2]"},
+      {"the only group", 10, 1, u"", {u"Custom 1"}, "3080"},
+  };
+  for (const Case& c : cases) {
+    GroupRowFixture f(scope);
+    f.body.bodyType = c.bodyType;
+    f.body.setupCostGroups = c.groups;
+    auto* group = new CustomSetupCostOperationItem(nullptr, &f.custom, scope.Module());
+    f.frame.tree->InsertNode(group, nullptr);
+    GroupMemberSetup member{c.kind, u"Deburr", 5.0};
+    member.groupName = CString(c.assigned);
+    auto* row = new Weldment::Machining::SetupCostItem(f.frame.tree, group, &member, scope.Module());
+    EXPECT_EQ(f.Menu(*row), c.menu) << c.what;
+    f.frame.tree->RemoveNode(group);
+  }
+}
+
+TEST(SetupCostItem, CommandsAndDropsReachTheBodyOfItsGroup) {
+  RowScope scope;
+  GroupRowFixture f(scope);
+  auto* group = new CustomSetupCostOperationItem(nullptr, &f.custom, scope.Module());
+  f.frame.tree->InsertNode(group, nullptr);
+  GroupMemberSetup member{10, u"Deburr", 5.0};
+  member.groupName = u"Custom 1";
+  auto* row = new Weldment::Machining::SetupCostItem(f.frame.tree, group, &member, scope.Module());
+  EXPECT_EQ(row->GetNodeKind(), 35);
+  CString text;
+  row->GetValueText(text);
+  EXPECT_TRUE(text.IsEmpty()) << "neither cost nor time is shown";
+  EXPECT_FALSE(row->ShowsNameItalic());
+  Calls().clear();
+  row->SetValue(7.0);
+  EXPECT_TRUE(row->ShowsNameItalic()) << "a user cost shows in italics";
+  row->SetValue(-1.0);
+  EXPECT_EQ(Joined(), "setup.SetUserCost(7) setup.SetUserCost(-1)");
+
+  FakeCustomSetupGroup otherGroup;
+  otherGroup.body = &f.body;
+  otherGroup.name = u"Custom 2";
+  auto* other = new CustomSetupCostOperationItem(nullptr, &otherGroup, scope.Module());
+  f.frame.tree->InsertNode(other, nullptr);
+  FakeSetupGroup setupGroup;
+  setupGroup.body = &f.body;
+  SetupCostOperationItem operationGroup(nullptr, &setupGroup, scope.Module());
+  Calls().clear();
+  EXPECT_FALSE(row->DropOn(group)) << "a drop on its own group moves nothing";
+  EXPECT_FALSE(row->CanDropOn(&operationGroup));
+  EXPECT_TRUE(row->DropOn(other));
+  EXPECT_EQ(Joined(), "body.AddToFeatureSetupGroup(Custom 2,1)");
+
+  Calls().clear();
+  row->MoveToGroup(u"Custom 2");
+  f.Menu(*row, 3188);
+  EXPECT_EQ(Joined(), "body.AddToFeatureSetupGroup(Custom 2,1) body.Recalculate(1) setup.SetGroupName() "
+                      "body.Recalculate(1)");
+  Calls().clear();
+  f.Menu(*row, 3080);
+  EXPECT_EQ(Joined(), "body.RemoveSetup body.Recalculate(1)");
+  EXPECT_EQ(row->GetMember(), nullptr) << "the destroyed setup cost is not reached again";
+  EXPECT_EQ(f.Menu(*row), "");
 }

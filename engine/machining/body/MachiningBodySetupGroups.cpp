@@ -219,6 +219,15 @@ bool MachiningBody::DeleteFeatureSetupGroup(const CString& name) {
   return true;
 }
 
+void MachiningBody::AddToFeatureSetupGroup(const CString& name, mvcSetupCostInterface* setup, bool byUser) {
+  auto found = FindCustomSetupGroupByName(customSetupGroups.begin(), customSetupGroups.end(), name);
+  if (!setup || found == customSetupGroups.end()) return;
+  // A setup cost stands in one such group: the group it leaves must not charge it until the next run.
+  for (mvmCustomSetupGroup* group : customSetupGroups)
+    if (group != *found) group->RemoveSetup(setup);
+  (*found)->AddSetup(setup, byUser);
+}
+
 bool MachiningBody::ApplySetupGroupDirection(const CString& groupName, mvcSetupCostInterface* setup) {
   auto found = SetupGroupsFindNamed(setupGroups, groupName);
   if (found == setupGroups.end() || !setup) return false;
@@ -566,7 +575,11 @@ void MachiningBody::RebuildSetupGroups() {
       const int32_t side = group->GetTurnSide();
       if (group->IsTurning() && (side == 0 || side == 1)) {
         keep = !sideKept[side] && lastOfSideEmpty[side];
-        if (keep) sideKept[side] = true;
+        if (keep) {
+          sideKept[side] = true;
+          // The side that stays empty is set up on no machine: its setup is not charged.
+          group->SetMachineId(0);
+        }
       } else if (!group->IsTurning()) {
         keep = !group->IsAutomatic();
       }

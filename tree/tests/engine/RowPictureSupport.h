@@ -103,6 +103,8 @@ inline std::shared_ptr<Gdiplus::Bitmap> NamedIcon(const CString& name) {
       {"HoleFeature", Gdiplus::Color(255, 70, 90, 150)},
       {"PocketFeature", Gdiplus::Color(255, 40, 150, 130)},    {"ChamferFeature", Gdiplus::Color(255, 190, 90, 150)},
       {"RoutingOperation", Gdiplus::Color(255, 100, 130, 60)}, {"FinishingOperation", Gdiplus::Color(255, 230, 190, 60)},
+      {"SetupCostOperation", Gdiplus::Color(255, 140, 70, 30)}, {"SetupCostItem", Gdiplus::Color(255, 80, 170, 210)},
+      {"FaceFeature", Gdiplus::Color(255, 160, 200, 80)},      {"Machining_EndCutItemImage", Gdiplus::Color(255, 200, 60, 120)},
   };
   const CString copy = name;
   auto it = colours.find(mrv::Utf16ToUtf8(std::u16string(copy.GetString(), static_cast<size_t>(copy.GetLength()))));

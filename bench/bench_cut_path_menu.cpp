@@ -1,0 +1,149 @@
+// A plate cut path's context menu on a template file of 200 cut rows for the body's material and plate
+// (10 cut operations of 20 rows each): the rows read, each cut operation's rates read, one entry per row
+// priced for the path's length. Next to it the bare indexed SELECTs by id of the same rows (the limit of
+// reading them): goal ratio_to_bare_select 2 or less. Also reports the SELECTs one menu starts.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "BenchMachiningTemplate.h"
+#include "BenchRounds.h"
+#include "BenchRowSelects.h"
+#include "CostedFeatureRows.h"
+#include "FaceRowFakes.h"
+#include "MachiningTemplateInterface.h"
+#include "RatebookStore.h"
+#include "TreeTestSupport.h"
+#include "mvmCutMachineCostInfo.h"
+#include "mvmCutMachineInfo.h"
+#include "mvmThicknessInfo.h"
+
+#include "ui/ctl/Menus.h"
+#include "ui/ctl/PopupMenuScript.h"
+#include "ui/res/Resources.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+class PlateBody : public rowtest::NeutralMachiningBody {
+ public:
+  std::shared_ptr<Weldment::MachiningTemplateInterface> GetMachiningTemplate() override { return costing; }
+  std::shared_ptr<TemplateInterface> GetTemplate() override { return costing; }
+  int32_t GetMaterialId() override { return materialId; }
+  int32_t GetPlateThicknessId() override { return thicknessId; }
+  int32_t GetTemplateLengthUnit() override { return 3; }
+  std::shared_ptr<Weldment::MachiningTemplateInterface> costing;
+  int32_t materialId = 0, thicknessId = 0;
+};
+
+// 10 cut operations of 20 rows each for one material on one 8 mm plate, on a millimetre template saved to
+// `path` and opened from there.
+bool MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path, PlateBody& body) {
+  Weldment::mvmMaterialFullInfo material = benchmachining::SteelMaterial(u"S235");
+  std::shared_ptr<Weldment::MachiningTemplateInterface> scratch = benchmachining::NewTemplate(manager, 1, material);
+  if (!scratch) return false;
+  Weldment::mvmThicknessInfo thickness;
+  thickness.value = 8.0;
+  scratch->SetThickness(thickness);
+  body.materialId = material.id;
+  body.thicknessId = thickness.id;
+  for (int m = 0; m < 10; ++m) {
+    Weldment::mvmCutMachineInfo operation;
+    operation.name = CString::FromUtf8("Laser " + std::to_string(m + 1));
+    operation.machine_cost = 80.0 + m;
+    operation.labor_cost = 30.0;
+    scratch->SetCutOperation(operation);
+    for (int i = 0; i < 20; ++i) {
+      Weldment::mvmCutMachineCostInfo row;
+      row.material_id = material.id;
+      row.stock_type_id = 2;
+      row.thickness_id = thickness.id;
+      row.machine_id = operation.id;
+      row.time_per_cut_length = 0.1 + 0.01 * i;
+      scratch->SetCutOperationCost(row);
+    }
+  }
+  body.costing = benchmachining::SaveAndReopen(manager, std::move(scratch), path);
+  return body.costing != nullptr && thickness.id != 0;
+}
+
+void BM_CutPathMenu(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "cut-path-menu-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string path = folder + "/menu.mrvctm";
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(&benchrows::TraceEveryConnection));
+  std::shared_ptr<TemplateManagerInterface> manager(RatebookStore_Create(), &RatebookStore_Destroy);
+  PlateBody body;
+  const bool made = MakeTemplateFile(*manager, path, body);
+  sqlite3_reset_auto_extension();
+  if (!made) {
+    state.SkipWithError("the store made no template file");
+    return;
+  }
+  treetest::TestBridge bridge;
+  bridge.treeResources = mrv::res::LoadResourceModule(treetest::TreeModulePath());
+  {
+    treetest::ServicesScope services(bridge);
+    treetest::TreeFrame owner(200, 100);
+    rowtest::FakePlateCutPath cutPath;
+    cutPath.body = &body;
+    cutPath.length = 0.5;
+    Weldment::Machining::CutPathFeatureItem row(nullptr, nullptr, &cutPath, bridge.treeResources);
+    CPoint point(5, 5);
+    size_t entries = 0;
+    auto menu = [&] {
+      mrv::ui::PopupMenuScript::Expect([&](HMENU root, const mrv::ui::PopupMenuRecord&) -> UINT {
+        entries = static_cast<size_t>(::GetMenuItemCount(root));
+        return 0;
+      });
+      row.ShowContextMenu(owner.tree, &point);
+    };
+    menu();
+    benchrows::SelectTrace& trace = benchrows::Trace();
+    trace = benchrows::SelectTrace();
+    trace.on = true;
+    menu();
+    trace.on = false;
+    const std::vector<std::pair<std::string, sqlite3_int64>> rows = trace.rows;
+    const long selects = trace.selects;
+    benchrows::BareRowSelects bare(path, false);
+    double best = 1e9, bestBare = 1e9;
+    size_t found = 0;
+    for (auto _ : state) {
+      auto start = Clock::now();
+      menu();
+      best = std::min(best, Seconds(start));
+      start = Clock::now();
+      found = bare.Run(rows);
+      bestBare = std::min(bestBare, Seconds(start));
+    }
+    state.counters["ratio_to_bare_select"] = bestBare > 0 ? best / bestBare : 0;
+    state.counters["selects_per_menu"] = static_cast<double>(selects);
+    state.counters["rows_per_menu"] = static_cast<double>(rows.size());
+    state.counters["ms_per_menu"] = best * 1e3;
+    state.counters["root_entries"] = static_cast<double>(entries);
+    if (found != rows.size() || rows.empty()) state.SkipWithError("the rows the menu read are not all in the file");
+    if (entries < 200) state.SkipWithError("the menu does not list every cut row");
+  }
+  body.costing.reset();
+  mrv::res::FreeResourceModule(bridge.treeResources);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CutPathMenu)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.5));
+BENCHMARK_MAIN();

@@ -1,0 +1,521 @@
+// The setup-cost rows and the face rows over the real engine: the machined block costed on the samples'
+// template, its setup groups placed under the setup costs folder and its faced sides under the mill
+// operations folder as the machining tree dialog places them, their pictures at 96 and 144 DPI in cost and
+// time mode, and the user's own steps by mouse and keys: a group renamed in place, a hole moved to a new
+// group, a machine setup zeroed and given back, two faces handed to end cuts and back, a facing offset typed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "CostedFeatureRows.h"
+#include "FaceRows.h"
+#include "MachineSetupRows.h"
+#include "MachiningFolders.h"
+#include "MultiSelectionMenuManager.h"
+#include "SampleWorld.h"
+#include "SetupGroupRows.h"
+#include "mvcEventMenu.h"
+#include "mvcTreeViewEdit.h"
+#include "mvmCustomSetupGroup.h"
+#include "mvmFeatureInterface.h"
+#include "mvmSetupGroup.h"
+
+#include "ui/TestInput.h"
+#include "ui/ctl/PopupMenuScript.h"
+#include "ui/mfc/ModalRunner.h"
+
+namespace rows_over_engine_test {
+
+Weldment::MachiningBodyInterface* MachinedBlockBody(PartInterface& part);
+
+namespace setuprowsengine {
+
+using mrv::ui::PopupMenuScript;
+using mrv::ui::TestInput;
+using rowpictures::CheckPicture;
+using namespace Weldment::Machining;
+
+constexpr unsigned kSetupCostsText = 3047;
+constexpr unsigned kMachineSetupsText = 3167;
+constexpr unsigned kOperationSetupsText = 3168;
+constexpr unsigned kCustomSetupsText = 3169;
+constexpr unsigned kMillFolderText = 3048;
+constexpr unsigned kEndCutsFolderText = 3428;
+constexpr unsigned kNewSetupText = 3106;
+constexpr unsigned kZeroCostText = 3079;
+constexpr unsigned kRemoveCostText = 3060;
+constexpr unsigned kCostAsEndCutText = 3246;
+constexpr unsigned kBackToFaceText = 3247;
+constexpr unsigned kAddOperationText = 3077;
+constexpr unsigned kFinishingText = 3422;
+constexpr unsigned kEnterOffsetText = 3163;
+constexpr unsigned kPrefixTip = 3143;
+
+std::u16string Text(HMODULE module, unsigned id) {
+  const CString text = mrv::tree::rows::LoadText(module, id);
+  return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+std::u16string MenuText(HMENU menu, int position) {
+  char16_t buffer[256] = {};
+  ::GetMenuStringW(menu, static_cast<UINT>(position), buffer, 255, MF_BYPOSITION);
+  return buffer;
+}
+
+int FindEntry(HMENU menu, const std::u16string& prefix) {
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+    if (MenuText(menu, i).rfind(prefix, 0) == 0) return i;
+  return -1;
+}
+
+UINT EntryFlags(HMENU menu, int position) {
+  const UINT state = ::GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
+  return ::GetSubMenu(menu, position) ? (state & 0xFF) : state;
+}
+
+// Moves the highlight of a menu window onto entry `position` with the arrow keys, as the user does.
+void KeyTo(HWND window, HMENU menu, int position) {
+  int steps = 0;
+  for (int i = 0; i <= position; ++i)
+    if (!(EntryFlags(menu, i) & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) ++steps;
+  for (int i = 0; i < steps; ++i) ::SendMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+}
+
+HWND SubmenuWindow(HMENU submenu) {
+  RECT first{};
+  if (!::GetMenuItemRect(nullptr, submenu, 0, &first)) return nullptr;
+  return ::WindowFromPoint(POINT{(first.left + first.right) / 2, (first.top + first.bottom) / 2});
+}
+
+// Queues a script that walks the next menu by keys, into the submenu starting with `submenu` when given,
+// onto the entry starting with `entry`, and Enter. `found` tells whether both were there.
+void PickByKeys(const std::u16string& submenu, const std::u16string& entry, bool& found) {
+  found = false;
+  PopupMenuScript::Expect([submenu, entry, &found](HMENU menu, const mrv::ui::PopupMenuRecord& record) -> UINT {
+    HWND window = record.window;
+    if (!submenu.empty()) {
+      const int at = FindEntry(menu, submenu);
+      if (at < 0) return 0;
+      KeyTo(window, menu, at);
+      ::SendMessageW(window, WM_KEYDOWN, VK_RIGHT, 0);
+      menu = ::GetSubMenu(menu, at);
+      window = SubmenuWindow(menu);
+      if (!window) return 0;
+    }
+    const int at = FindEntry(menu, entry);
+    if (at < 0) return 0;
+    found = true;
+    KeyTo(window, menu, at);
+    ::SendMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+    return PopupMenuScript::WindowChoice(record);
+  });
+}
+
+template <class Group>
+std::vector<Group*> SortedByName(std::vector<Group*> groups) {
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](Group* a, Group* b) { return a->GetName().CompareNoCase(b->GetName()) < 0; });
+  return groups;
+}
+
+// The groups the operation and machine setups list: setup groups and custom setup groups, by name.
+std::vector<Weldment::mvmBaseSetupGroupInterface*> GroupsOf(Weldment::MachiningBodyInterface& body) {
+  Weldment::SetupGroupList setups;
+  Weldment::CustomSetupGroupList customs;
+  body.GetSetupGroups(setups);
+  body.GetCustomSetupGroups(customs);
+  std::vector<Weldment::mvmBaseSetupGroupInterface*> all(setups.begin(), setups.end());
+  all.insert(all.end(), customs.begin(), customs.end());
+  return SortedByName(all);
+}
+
+struct SetupTree {
+  SetupCostFolder* folder = nullptr;
+  OperationSetupCostSubFolder* operations = nullptr;
+  CustomSetupCostSubFolder* customs = nullptr;
+  MachineSetupCostSubFolder* machines = nullptr;
+  std::vector<SetupCostOperationItem*> groups;
+  std::vector<MachineSetupCostItem*> machineRows;
+};
+
+// The machining tree dialog's setup costs: the folder over its three sub-folders; one row per setup group
+// (by name) with its members (by name) under the operation setups, one per custom setup-cost group with its
+// setup costs under the custom setups, one machine setup row per group. The first group is opened.
+SetupTree FillSetupRows(mvcTreeView& tree, Weldment::MachiningBodyInterface& body, HMODULE module,
+                        const std::vector<Weldment::mvmBaseSetupGroupInterface*>& groups) {
+  using mrv::tree::rows::LoadText;
+  SetupTree made;
+  made.folder = new SetupCostFolder(LoadText(module, kSetupCostsText), module);
+  tree.InsertRootNode(made.folder);
+  made.operations = new OperationSetupCostSubFolder(LoadText(module, kOperationSetupsText), module, &body);
+  made.customs = new CustomSetupCostSubFolder(LoadText(module, kCustomSetupsText), module, &body);
+  made.machines = new MachineSetupCostSubFolder(LoadText(module, kMachineSetupsText), module);
+  for (TreeViewNode* sub : {static_cast<TreeViewNode*>(made.operations), static_cast<TreeViewNode*>(made.customs),
+                            static_cast<TreeViewNode*>(made.machines)})
+    tree.InsertNode(sub, made.folder);
+  for (Weldment::mvmBaseSetupGroupInterface* group : groups) {
+    auto* row = new SetupCostOperationItem(nullptr, group, module);
+    row->SetName(group->GetName());
+    tree.InsertNode(row, made.operations);
+    made.groups.push_back(row);
+    std::list<Weldment::mvcSetupCostInterface*> members;
+    group->CollectSetups(members, 0);
+    std::vector<Weldment::mvcSetupCostInterface*> sorted(members.begin(), members.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->GetName().CompareNoCase(b->GetName()) < 0; });
+    for (Weldment::mvcSetupCostInterface* member : sorted) new SetupCostFeatureItem(&tree, row, member, module);
+  }
+  Weldment::CustomSetupGroupList setupCostGroups;
+  body.GetFeatureSetupGroups(setupCostGroups);
+  for (Weldment::mvmCustomSetupGroupInterface* group : setupCostGroups) {
+    auto* row = new CustomSetupCostOperationItem(nullptr, group, module);
+    tree.InsertNode(row, made.customs);
+    std::list<Weldment::mvcSetupCostInterface*> members;
+    group->CollectSetups(members, 0);
+    for (Weldment::mvcSetupCostInterface* member : members) new SetupCostItem(&tree, row, member, module);
+  }
+  for (Weldment::mvmBaseSetupGroupInterface* group : groups)
+    made.machineRows.push_back(new MachineSetupCostItem(&tree, made.machines, group, module));
+  for (TreeViewNode* row : {static_cast<TreeViewNode*>(made.folder), static_cast<TreeViewNode*>(made.operations),
+                            static_cast<TreeViewNode*>(made.machines)})
+    tree.ExpandNode(row, true);
+  if (!made.groups.empty()) tree.ExpandNode(made.groups.front(), true);
+  return made;
+}
+
+
+void PrepareTree(mvcTreeView& tree, bool timeMode) {
+  tree.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+  tree.SetImageProvider(&rowpictures::NamedIcon);
+  tree.SetTimeMode(timeMode);
+}
+
+// The machined block opened and costed on the samples' template: six setups on the mill, one per side.
+struct BlockSession {
+  BlockSession() {
+    if (!world.templatesWritten) return;
+    PartInterface* part = world.OpenAndCostPart("machined-block.mrvprt", 1, model);
+    body = part ? MachinedBlockBody(*part) : nullptr;
+    world.TakeTreeServices();
+  }
+  ~BlockSession() { world.app->CloseAll(); }
+  HMODULE Module() const { return world.Module(); }
+
+  SampleWorld world;
+  CComPtr<Morvhost::IModelDocument> model;
+  Weldment::MachiningBodyInterface* body = nullptr;
+};
+
+double SetupTotal(Weldment::MachiningBodyInterface& body) {
+  double total = 0.0;
+  for (Weldment::mvmBaseSetupGroupInterface* group : GroupsOf(body))
+    total += group->GetSetupCost() + group->GetHandlingCost();
+  return total;
+}
+
+void RightClick(treetest::TreeFrame& window, TreeViewNode* row) {
+  TestInput::Reset();
+  TestInput::Click(window.tree->m_hWnd, window.LabelPoint(row), TestInput::Right);
+  TestInput::Pump();
+  PopupMenuScript::Reset();
+}
+
+class SetupCostFolderPictures : public ::testing::TestWithParam<std::tuple<int, bool>> {
+ protected:
+  rowpictures::PictureScope pictures;
+};
+
+// The block's setup costs: six groups, one per side, the first open with its members, and the machine
+// setup of each group priced from the mill's setup time at its rates; the folder counts both.
+TEST_P(SetupCostFolderPictures, MachinedBlockSetupCosts) {
+  const auto [dpi, timeMode] = GetParam();
+  rowpictures::DpiScope scale(dpi);
+  BlockSession session;
+  ASSERT_TRUE(session.body);
+  const std::vector<Weldment::mvmBaseSetupGroupInterface*> groups = GroupsOf(*session.body);
+  ASSERT_EQ(groups.size(), 6u);
+  treetest::TreeFrame window(MulDiv(360, dpi, 96), MulDiv(24 * 24, dpi, 96));
+  PrepareTree(*window.tree, timeMode);
+  const SetupTree rows = FillSetupRows(*window.tree, *session.body, session.Module(), groups);
+  const HMODULE module = session.Module();
+  EXPECT_EQ(LabelOf(rows.folder), CString(Text(module, kSetupCostsText).c_str()).ToUtf8() + " (12)");
+  for (size_t i = 0; i < groups.size(); ++i) {
+    EXPECT_NEAR(rows.groups[i]->GetValue(), groups[i]->GetSetupCost(), 1e-12);
+    EXPECT_GT(rows.machineRows[i]->GetValue(), 0.0);
+    EXPECT_NEAR(rows.machineRows[i]->GetValue(), groups[i]->GetHandlingCost(), 1e-12);
+    EXPECT_NE(rows.machineRows[i]->GetValue(), rows.groups[i]->GetValue()) << "two pairs, two figures";
+    if (!timeMode) {
+      EXPECT_EQ(rows.machineRows[i]->GetToolTip(1).ToUtf8(), CString(Text(module, kPrefixTip).c_str()).ToUtf8() + "Mill");
+    }
+  }
+  EXPECT_GE(rows.groups.front()->GetChildCount(), 1);
+  window.tree->Invalidate();
+  CheckPicture(window.frame.m_hWnd,
+               std::string("engine_machined_block_setups_") + (timeMode ? "time_" : "cost_") + std::to_string(dpi));
+}
+
+// F2 on a group's row, the new name typed and Enter: the engine's group takes it. Another group typed the
+// same name is refused with one message and keeps its own.
+TEST(SetupCostOperationItemOverEngine, GroupRenamedInPlaceAndATakenNameRefused) {
+  BlockSession session;
+  ASSERT_TRUE(session.body);
+  std::vector<Weldment::mvmBaseSetupGroupInterface*> groups = GroupsOf(*session.body);
+  ASSERT_GE(groups.size(), 2u);
+  treetest::TreeFrame window(360, 520);
+  mvcTreeView& tree = *window.tree;
+  PrepareTree(tree, false);
+  SetupTree rows = FillSetupRows(tree, *session.body, session.Module(), groups);
+  const auto renameInPlace = [&](TreeViewNode* row, const char16_t* name) {
+    TestInput::Reset();
+    TestInput::Click(tree.m_hWnd, window.LabelPoint(row));
+    tree.SetFocus();
+    TestInput::Key(VK_F2);
+    ASSERT_TRUE(tree.GetValueEditor()->IsWindowVisible());
+    tree.GetValueEditor()->SetWindowText(u"");
+    TestInput::TypeText(name);
+    TestInput::Key(VK_RETURN);
+    TestInput::Pump();
+  };
+  Weldment::mvmBaseSetupGroupInterface* first = groups[0];
+  Weldment::mvmBaseSetupGroupInterface* second = groups[1];
+  const CString secondName = second->GetName();
+  renameInPlace(rows.groups[0], u"Top side");
+  EXPECT_EQ(first->GetName().ToUtf8(), "Top side");
+  int messages = 0;
+  ModalRunner::Expect([&](mrv::mfc::ModalContext& context) {
+    ++messages;
+    context.End(IDOK);
+  });
+  renameInPlace(rows.groups[1], u"top SIDE");
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(second->GetName(), secondName) << "the name is taken";
+  EXPECT_EQ(first->GetName().ToUtf8(), "Top side");
+  TestInput::Reset();
+}
+
+// The user's right click on a hole's setup in its group and "new setup" by the keys: the engine makes a
+// group of the hole's own, the rebuilt tree shows it holding the hole, and its mill setup is charged.
+TEST(SetupCostFeatureItemOverEngine, HoleMovedToANewGroupByMenu) {
+  BlockSession session;
+  ASSERT_TRUE(session.body);
+  const HMODULE module = session.Module();
+  treetest::TreeFrame window(360, 520);
+  mvcTreeView& tree = *window.tree;
+  PrepareTree(tree, false);
+  SetupTree rows = FillSetupRows(tree, *session.body, module, GroupsOf(*session.body));
+  SetupCostFeatureItem* hole = nullptr;
+  for (TreeViewNode* member : ChildrenOf(rows.groups.front()))
+    if (LabelOf(member).rfind("Hole 1", 0) == 0) hole = dynamic_cast<SetupCostFeatureItem*>(member);
+  ASSERT_TRUE(hole) << "the top side's group holds Hole 1";
+  const double before = SetupTotal(*session.body);
+  bool found = false;
+  PickByKeys(u"", Text(module, kNewSetupText), found);
+  RightClick(window, hole);
+  ASSERT_TRUE(found);
+  const std::vector<Weldment::mvmBaseSetupGroupInterface*> after = GroupsOf(*session.body);
+  ASSERT_EQ(after.size(), 7u);
+  tree.RemoveNode(rows.folder);
+  rows = FillSetupRows(tree, *session.body, module, after);
+  int holding = 0;
+  for (SetupCostOperationItem* group : rows.groups) {
+    const std::vector<TreeViewNode*> members = ChildrenOf(group);
+    if (members.size() == 1 && LabelOf(members.front()).rfind("Hole 1", 0) == 0) ++holding;
+  }
+  EXPECT_EQ(holding, 1) << "a group of its own";
+  EXPECT_GT(SetupTotal(*session.body), before) << "one more clamping on the mill";
+}
+
+// The machine setup of a group zeroed and given back through its menu: the engine's group keeps 0 as the
+// user's value, then computes its figure again.
+TEST(MachineSetupCostItemOverEngine, ZeroedAndGivenBack) {
+  BlockSession session;
+  ASSERT_TRUE(session.body);
+  const HMODULE module = session.Module();
+  treetest::TreeFrame window(360, 520);
+  PrepareTree(*window.tree, false);
+  const std::vector<Weldment::mvmBaseSetupGroupInterface*> groups = GroupsOf(*session.body);
+  SetupTree rows = FillSetupRows(*window.tree, *session.body, module, groups);
+  MachineSetupCostItem* row = rows.machineRows.front();
+  const double computed = row->GetValue();
+  ASSERT_GT(computed, 0.0);
+  bool found = false;
+  PickByKeys(u"", Text(module, kZeroCostText), found);
+  RightClick(window, row);
+  ASSERT_TRUE(found);
+  EXPECT_DOUBLE_EQ(groups.front()->GetHandlingCost(), 0.0);
+  EXPECT_TRUE(row->IsValueOverridden());
+  PickByKeys(u"", Text(module, kRemoveCostText), found);
+  RightClick(window, row);
+  ASSERT_TRUE(found);
+  EXPECT_FALSE(row->IsValueOverridden());
+  EXPECT_NEAR(groups.front()->GetHandlingCost(), computed, 1e-12);
+}
+
+struct FaceTree {
+  TreeViewNode* mills = nullptr;
+  TreeViewNode* endCuts = nullptr;
+  std::vector<FaceFeatureItem*> faces;
+  std::vector<EndCutFeatureItem*> cuts;
+};
+
+// The dialog's faced sides of a milled block: each included face under the mill operations folder, opened
+// with its passes; the end cuts under theirs.
+FaceTree FillFaceRows(mvcTreeView& tree, Weldment::MachiningBodyInterface& body, HMODULE module) {
+  using mrv::tree::rows::LoadText;
+  FaceTree made;
+  made.mills = new MillOperationsFolder(LoadText(module, kMillFolderText), module);
+  made.endCuts = new EndCutFeaturesFolder(LoadText(module, kEndCutsFolderText), module);
+  for (TreeViewNode* folder : {made.mills, made.endCuts}) {
+    tree.InsertRootNode(folder);
+    folder->SetTimeMode(tree.GetTimeMode());
+  }
+  for (Weldment::mvmFaceFeatInterface* face : body.GetFaceFeatures())
+    if (face->IsIncluded()) made.faces.push_back(new FaceFeatureItem(&tree, made.mills, face, module));
+  for (Weldment::mvmEndCutFeatureInterface* cut : body.GetEndCutFeatures())
+    made.cuts.push_back(new EndCutFeatureItem(&tree, made.endCuts, cut, module));
+  std::function<void(TreeViewNode*)> open = [&](TreeViewNode* row) {
+    tree.ExpandNode(row, true);
+    for (TreeViewNode* child : ChildrenOf(row)) open(child);
+  };
+  open(made.mills);
+  open(made.endCuts);
+  return made;
+}
+
+class FaceFeatureItemPictures : public ::testing::TestWithParam<std::tuple<int, bool>> {
+ protected:
+  rowpictures::PictureScope pictures;
+};
+
+// The block's six faced sides with their roughing passes on the face mill, as the engine costed them.
+TEST_P(FaceFeatureItemPictures, MachinedBlockFaces) {
+  const auto [dpi, timeMode] = GetParam();
+  rowpictures::DpiScope scale(dpi);
+  BlockSession session;
+  ASSERT_TRUE(session.body);
+  treetest::TreeFrame window(MulDiv(360, dpi, 96), MulDiv(24 * 14, dpi, 96));
+  PrepareTree(*window.tree, timeMode);
+  const FaceTree rows = FillFaceRows(*window.tree, *session.body, session.Module());
+  ASSERT_EQ(rows.faces.size(), 6u);
+  double sum = 0.0;
+  for (FaceFeatureItem* face : rows.faces) {
+    EXPECT_GT(face->GetValue(), 0.0);
+    EXPECT_EQ(face->GetChildCount(), 1) << "roughed only";
+    EXPECT_EQ(face->GetImageName().ToUtf8(), "FaceFeature");
+    sum += face->GetValue();
+  }
+  EXPECT_NEAR(rows.mills->GetValue(), sum, 1e-9);
+  window.tree->Invalidate();
+  CheckPicture(window.frame.m_hWnd,
+               std::string("engine_machined_block_faces_") + (timeMode ? "time_" : "cost_") + std::to_string(dpi));
+}
+
+// Two faces picked with the mouse (the second with Ctrl) and handed to end cuts from the menu for several
+// rows by the keys; the two end cuts, picked the same way, go back to faces.
+TEST(MultiSelectionMenuManagerOverEngine, TwoFacesToEndCutsAndBack) {
+  BlockSession session;
+  ASSERT_TRUE(session.body);
+  const HMODULE module = session.Module();
+  treetest::TreeFrame window(360, 420);
+  mvcTreeView& tree = *window.tree;
+  PrepareTree(tree, false);
+  FaceTree rows = FillFaceRows(tree, *session.body, module);
+  ASSERT_EQ(rows.faces.size(), 6u);
+  const auto rebuild = [&] {
+    tree.RemoveNode(rows.mills);
+    tree.RemoveNode(rows.endCuts);
+    rows = FillFaceRows(tree, *session.body, module);
+  };
+  const auto pickTwo = [&](TreeViewNode* a, TreeViewNode* b) {
+    TestInput::Reset();
+    tree.ExpandNode(a, false);
+    tree.ExpandNode(b, false);
+    TestInput::Click(tree.m_hWnd, window.LabelPoint(a));
+    TestInput::KeyDown(VK_CONTROL);
+    TestInput::Click(tree.m_hWnd, window.LabelPoint(b));
+    TestInput::KeyUp(VK_CONTROL);
+    TestInput::Pump();
+    const mvcTreeView::NodeList picked = tree.GetSelectedNodes();
+    return MultiSelectionMenuManager::Selection(picked.begin(), picked.end());
+  };
+  MultiSelectionMenuManager manager(module, module);
+  manager.SetBody(session.body);
+  const auto showMenu = [&](const MultiSelectionMenuManager::Selection& selection, bool toEndCuts, bool& found) {
+    mvcEventMenu menu;
+    if (toEndCuts) manager.AppendEndCutCommand(menu, selection);
+    else manager.AppendBackToFacesCommand(menu, selection);
+    PickByKeys(u"", Text(module, toEndCuts ? kCostAsEndCutText : kBackToFaceText), found);
+    menu.Track(&tree, TestInput::ScreenPoint(tree.m_hWnd, window.LabelPoint(selection.back())));
+    PopupMenuScript::Reset();
+  };
+
+  MultiSelectionMenuManager::Selection faces = pickTwo(rows.faces[0], rows.faces[1]);
+  ASSERT_EQ(faces.size(), 2u);
+  bool found = false;
+  showMenu(faces, true, found);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(session.body->GetEndCutFeatures().size(), 2u);
+  rebuild();
+  EXPECT_EQ(rows.faces.size(), 4u);
+  ASSERT_EQ(rows.cuts.size(), 2u);
+
+  MultiSelectionMenuManager::Selection cuts = pickTwo(rows.cuts[0], rows.cuts[1]);
+  ASSERT_EQ(cuts.size(), 2u);
+  showMenu(cuts, false, found);
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(session.body->GetEndCutFeatures().empty());
+  rebuild();
+  EXPECT_EQ(rows.faces.size(), 6u);
+  EXPECT_TRUE(rows.cuts.empty());
+  TestInput::Reset();
+}
+
+// A finishing pass added to a face by its menu, then its offset typed into the offset dialog opened from
+// the pass's menu: the engine keeps the offset on that pass (by its key) and the finish is priced.
+TEST(FaceAdditionalOperationItemOverEngine, FacingOffsetTyped) {
+  BlockSession session;
+  ASSERT_TRUE(session.body);
+  const HMODULE module = session.Module();
+  treetest::TreeFrame window(360, 420);
+  mvcTreeView& tree = *window.tree;
+  PrepareTree(tree, false);
+  FaceTree rows = FillFaceRows(tree, *session.body, module);
+  ASSERT_FALSE(rows.faces.empty());
+  Weldment::mvmFaceFeatInterface* face = session.body->GetFaceFeatures().front();
+  bool found = false;
+  PickByKeys(Text(module, kAddOperationText), Text(module, kFinishingText), found);
+  RightClick(window, rows.faces.front());
+  ASSERT_TRUE(found);
+  std::list<int> keys;
+  face->GetAdditionalOperationKeys(keys);
+  ASSERT_EQ(keys.size(), 1u);
+  tree.RemoveNode(rows.mills);
+  tree.RemoveNode(rows.endCuts);
+  rows = FillFaceRows(tree, *session.body, module);
+  TreeViewNode* finishing = ChildrenOf(rows.faces.front()).back();
+  ASSERT_EQ(finishing->GetNodeKind(), kFaceAdditionalOperationKind);
+  ModalRunner::Expect([&](mrv::mfc::ModalContext& ctx) {
+    HWND edit = ctx.Item(3030);
+    TestInput::Click(edit);
+    ::SetWindowTextW(edit, u"");
+    TestInput::TypeText(u"0.3");
+    ctx.Click(3028);
+  });
+  PickByKeys(u"", Text(module, kEnterOffsetText), found);
+  RightClick(window, finishing);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(ModalRunner::Pending(), 0u);
+  EXPECT_TRUE(face->IsAdditionalOperationOffsetOverridden(keys.front()));
+  EXPECT_NEAR(face->GetAdditionalOperationOffset(keys.front()), 0.0003, 1e-15);
+  EXPECT_GT(face->GetAdditionalOperationCost(keys.front()), 0.0);
+  TestInput::Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, SetupCostFolderPictures, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(Dpi, FaceFeatureItemPictures, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
+
+}  // namespace setuprowsengine
+}  // namespace rows_over_engine_test
