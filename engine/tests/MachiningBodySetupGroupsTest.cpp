@@ -683,6 +683,8 @@ TEST_F(RenameSetupGroup, ARenameThatClashesInEitherListIsRefused) {
   const Case cases[] = {
       {"onto a second-list group", false, u"Setup 1", u"Fixture", false},
       {"onto an automatic group", false, u"Fixture", u"Setup 1", false},
+      {"onto an automatic group in other letters (lookups ignore case)", false, u"Fixture", u"SETUP 1", false},
+      {"first list onto itself in other letters", true, u"Vice", u"VICE", false},
       {"unknown group", false, u"Nothing", u"Other", false},
       {"first list onto itself", true, u"Vice", u"Vice", false},
       {"first list: other lists do not clash", true, u"Vice", u"Fixture", true},

@@ -135,26 +135,33 @@ void MachiningBody::CollectSetupGroupNames(std::list<CString>& out, bool, bool) 
   AppendCustomSetupGroupNames(customSetupGroups2.begin(), customSetupGroups2.end(), out);
 }
 
+// Groups are found by name ignoring case: a new name another group has in other letters is taken too.
 bool MachiningBody::RenameSetupGroup(const CString& oldName, const CString& newName) {
-  // A name must stay unique across both lists the features' groups are looked up in.
-  if (SetupGroupsHasName(setupGroups, newName) || SetupGroupsHasName(customSetupGroups2, newName)) return false;
   auto automatic = SetupGroupsFindNamed(setupGroups, oldName);
+  auto custom = SetupGroupsFindNamed(customSetupGroups2, oldName);
+  const void* renamed = automatic != setupGroups.end() ? static_cast<const void*>(*automatic)
+                        : custom != customSetupGroups2.end() ? static_cast<const void*>(*custom)
+                                                             : nullptr;
+  if (!renamed) return false;
+  const auto takes = [&](const auto* group) { return group != renamed && group->GetName().CompareNoCase(newName) == 0; };
+  if (std::any_of(setupGroups.begin(), setupGroups.end(), takes) ||
+      std::any_of(customSetupGroups2.begin(), customSetupGroups2.end(), takes))
+    return false;
   if (automatic != setupGroups.end()) {
     (*automatic)->RenameGroupReferences(oldName, newName);
     (*automatic)->SetName(newName);
     return true;
   }
-  auto custom = SetupGroupsFindNamed(customSetupGroups2, oldName);
-  if (custom == customSetupGroups2.end()) return false;
   (*custom)->RenameGroupReferences(oldName, newName);
   (*custom)->SetName(newName);
   return true;
 }
 
 bool MachiningBody::RenameFeatureSetupGroup(const CString& oldName, const CString& newName) {
-  if (SetupGroupsHasName(customSetupGroups, newName)) return false;
   auto found = SetupGroupsFindNamed(customSetupGroups, oldName);
   if (found == customSetupGroups.end()) return false;
+  const auto takes = [&](const mvmCustomSetupGroup* group) { return group->GetName().CompareNoCase(newName) == 0; };
+  if (std::any_of(customSetupGroups.begin(), customSetupGroups.end(), takes)) return false;
   (*found)->RenameGroupReferences(oldName, newName);
   (*found)->SetName(newName);
   return true;

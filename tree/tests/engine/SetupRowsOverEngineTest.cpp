@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "CostedFeatureRows.h"
 #include "FaceRows.h"
 #include "MachineSetupRows.h"
@@ -193,16 +195,40 @@ void PrepareTree(mvcTreeView& tree, bool timeMode) {
   tree.SetTimeMode(timeMode);
 }
 
-// The machined block opened and costed on the samples' template: six setups on the mill, one per side.
+// The machined block opened and costed as the user stocks it: block stock with allowances on every side, so
+// that each side is faced and set up on the mill; the template with the user's additions: the mill's setup
+// time of 30 minutes (the samples' template charges none), so that every group has a machine setup, and
+// finishing rows for the face mill, so that a face can be finished.
+constexpr const char* kTemplateAdditions =
+    "UPDATE Machine SET setup_time = 30.0 WHERE name = 'Mill';"
+    "INSERT INTO MillOperationCost (id_material, id_stock_type, id_operation, tool_type, surface_finish, D, Fr, S, "
+    "depth, r, tool_engagement_ratio) SELECT id_material, id_stock_type, id_operation, tool_type, 3, D, Fr / 2, S, "
+    "0.5, r, tool_engagement_ratio FROM MillOperationCost WHERE tool_type = 3 AND surface_finish = 1;";
+
 struct BlockSession {
   BlockSession() {
-    if (!world.templatesWritten) return;
+    if (!world.templatesWritten || !AddToTemplate()) return;
     PartInterface* part = world.OpenAndCostPart("machined-block.mrvprt", 1, model);
     body = part ? MachinedBlockBody(*part) : nullptr;
+    auto* machined = dynamic_cast<Weldment::MachiningBody*>(body);
+    if (!machined) return;
+    mvuVec3d below(2, 3, 1), above(4, 2, 5);  // millimetres, the template's unit
+    machined->SetStockOffsetsMinus(&below);
+    machined->SetStockOffsetsPlus(&above);
+    machined->Update(true);
+    part->GetConfiguration(-1)->Recalculate(true);
     world.TakeTreeServices();
   }
   ~BlockSession() { world.app->CloseAll(); }
   HMODULE Module() const { return world.Module(); }
+
+  bool AddToTemplate() {
+    sqlite3* db = nullptr;
+    const bool done = sqlite3_open((world.folder + "/samples.mrvctm").c_str(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, kTemplateAdditions, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+  }
 
   SampleWorld world;
   CComPtr<Morvhost::IModelDocument> model;
@@ -237,7 +263,7 @@ TEST_P(SetupCostFolderPictures, MachinedBlockSetupCosts) {
   ASSERT_TRUE(session.body);
   const std::vector<Weldment::mvmBaseSetupGroupInterface*> groups = GroupsOf(*session.body);
   ASSERT_EQ(groups.size(), 6u);
-  treetest::TreeFrame window(MulDiv(360, dpi, 96), MulDiv(24 * 24, dpi, 96));
+  treetest::TreeFrame window(MulDiv(360, dpi, 96), MulDiv(24 * 29, dpi, 96));
   PrepareTree(*window.tree, timeMode);
   const SetupTree rows = FillSetupRows(*window.tree, *session.body, session.Module(), groups);
   const HMODULE module = session.Module();
@@ -264,7 +290,7 @@ TEST(SetupCostOperationItemOverEngine, GroupRenamedInPlaceAndATakenNameRefused) 
   ASSERT_TRUE(session.body);
   std::vector<Weldment::mvmBaseSetupGroupInterface*> groups = GroupsOf(*session.body);
   ASSERT_GE(groups.size(), 2u);
-  treetest::TreeFrame window(360, 520);
+  treetest::TreeFrame window(360, 760);
   mvcTreeView& tree = *window.tree;
   PrepareTree(tree, false);
   SetupTree rows = FillSetupRows(tree, *session.body, session.Module(), groups);
@@ -302,7 +328,7 @@ TEST(SetupCostFeatureItemOverEngine, HoleMovedToANewGroupByMenu) {
   BlockSession session;
   ASSERT_TRUE(session.body);
   const HMODULE module = session.Module();
-  treetest::TreeFrame window(360, 520);
+  treetest::TreeFrame window(360, 760);
   mvcTreeView& tree = *window.tree;
   PrepareTree(tree, false);
   SetupTree rows = FillSetupRows(tree, *session.body, module, GroupsOf(*session.body));
@@ -334,7 +360,7 @@ TEST(MachineSetupCostItemOverEngine, ZeroedAndGivenBack) {
   BlockSession session;
   ASSERT_TRUE(session.body);
   const HMODULE module = session.Module();
-  treetest::TreeFrame window(360, 520);
+  treetest::TreeFrame window(360, 760);
   PrepareTree(*window.tree, false);
   const std::vector<Weldment::mvmBaseSetupGroupInterface*> groups = GroupsOf(*session.body);
   SetupTree rows = FillSetupRows(*window.tree, *session.body, module, groups);
