@@ -17,12 +17,13 @@
 #include "BenchRounds.h"
 #include "BenchRowSelects.h"
 #include "CostedFeatureRows.h"
-#include "FaceRowFakes.h"
 #include "MachiningTemplateInterface.h"
 #include "RatebookStore.h"
+#include "RowNeutralEngine.h"
 #include "TreeTestSupport.h"
 #include "mvmCutMachineCostInfo.h"
 #include "mvmCutMachineInfo.h"
+#include "mvmFeatureInterface.h"
 #include "mvmThicknessInfo.h"
 
 #include "ui/ctl/Menus.h"
@@ -43,6 +44,33 @@ class PlateBody : public rowtest::NeutralMachiningBody {
   int32_t GetTemplateLengthUnit() override { return 3; }
   std::shared_ptr<Weldment::MachiningTemplateInterface> costing;
   int32_t materialId = 0, thicknessId = 0;
+};
+
+// A cut path of 0.5 m on the body: what its menu reads.
+class PlateCutPath : public Weldment::mvmCutPathFeatInterface {
+ public:
+  explicit PlateCutPath(Weldment::MachiningBodyInterface* owner) : body(owner) {}
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+  Weldment::mvmFeatureTypeEnum GetFeatureType() const override { return Weldment::mvmFeatureTypeEnum::CutPath; }
+  Weldment::MachiningBodyInterface* GetBody() const override { return body; }
+  const CString& GetName() const override { return name; }
+  const mvuVec3d& GetDirection() const override { return direction; }
+  int32_t GetValidity() const override { return 1; }
+  double GetCost() const override { return 1.0; }
+  double GetTime() const override { return 1.0; }
+  double GetSetupTime() const override { return 0.0; }
+  void GetSetups(std::list<Weldment::mvcSetupCostInterface*>& out) const override { out.clear(); }
+  void GetSetupMachineIds(std::vector<int32_t>& out) const override { out.clear(); }
+  void Select(bool, bool) override {}
+  void Reset(int32_t) override {}
+  void RefreshFromTemplate() override {}
+  int32_t GetCutOperationCostRowId() const override { return 0; }
+  double GetCutLength() const override { return 0.5; }
+
+  Weldment::MachiningBodyInterface* body;
+  CString name = u"Outline";
+  mvuVec3d direction;
 };
 
 // 10 cut operations of 20 rows each for one material on one 8 mm plate, on a millimetre template saved to
@@ -97,9 +125,7 @@ void BM_CutPathMenu(benchmark::State& state) {
   {
     treetest::ServicesScope services(bridge);
     treetest::TreeFrame owner(200, 100);
-    rowtest::FakePlateCutPath cutPath;
-    cutPath.body = &body;
-    cutPath.length = 0.5;
+    PlateCutPath cutPath(&body);
     Weldment::Machining::CutPathFeatureItem row(nullptr, nullptr, &cutPath, bridge.treeResources);
     CPoint point(5, 5);
     size_t entries = 0;
