@@ -105,6 +105,7 @@ inline std::shared_ptr<Gdiplus::Bitmap> NamedIcon(const CString& name) {
       {"RoutingOperation", Gdiplus::Color(255, 100, 130, 60)}, {"FinishingOperation", Gdiplus::Color(255, 230, 190, 60)},
       {"SetupCostOperation", Gdiplus::Color(255, 140, 70, 30)}, {"SetupCostItem", Gdiplus::Color(255, 80, 170, 210)},
       {"FaceFeature", Gdiplus::Color(255, 160, 200, 80)},      {"Machining_EndCutItemImage", Gdiplus::Color(255, 200, 60, 120)},
+      {"CutPathItemImage", Gdiplus::Color(255, 230, 110, 40)},
   };
   const CString copy = name;
   auto it = colours.find(mrv::Utf16ToUtf8(std::u16string(copy.GetString(), static_cast<size_t>(copy.GetLength()))));

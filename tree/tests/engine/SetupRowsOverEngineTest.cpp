@@ -17,6 +17,7 @@
 #include "FaceRows.h"
 #include "MachineSetupRows.h"
 #include "MachiningFolders.h"
+#include "MachiningBody.h"
 #include "MultiSelectionMenuManager.h"
 #include "SampleWorld.h"
 #include "SetupGroupRows.h"
@@ -26,6 +27,7 @@
 #include "mvmFeatureInterface.h"
 #include "mvmSetupGroup.h"
 
+#include "host/TestModelBuilder.h"
 #include "ui/TestInput.h"
 #include "ui/ctl/PopupMenuScript.h"
 #include "ui/mfc/ModalRunner.h"
@@ -540,6 +542,84 @@ TEST(FaceAdditionalOperationItemOverEngine, FacingOffsetTyped) {
   TestInput::Reset();
 }
 
+constexpr unsigned kCutPathsText = 3082;
+
+// A plate 10 mm thick with two holes through it, modelled as sheet metal and costed as a machined plate: its
+// outline and the two hole rims are cut along their paths.
+bool WritePlate(SampleWorld& world, const std::string& path) {
+  host::TestModelBuilder builder;
+  builder.Block("Plate", {0, 0, 0}, {0.01, 0.1, 0.06}).Material("S235", 7850.0).SheetMetal(0.01, 0.001, 0.1, 0.06);
+  for (double diameter : {0.008, 0.012}) {
+    builder.Hole(diameter, 0.01, 0, {-1, 0, 0});
+    const host::GeomBody& plate = builder.Geometry().bodies.back();
+    builder.FaceLoop(1, false, {plate.edges[plate.edges.size() - 2].id});
+  }
+  builder.Feature("Sheet-Metal1", "SheetMetal", {"Plate"});
+  builder.Feature("Flat-Pattern1", "FlatPattern", {"Plate"}, true);
+  builder.Feature("Cut list", "SolidBodyFolder").SubFeature("Sheet<1>", "CutListFolder");
+  builder.FeatureProperty("Sheet Metal Thickness", "0.01").FeatureProperty("Bend Radius", "0.001");
+  builder.FeatureProperty("Bends", "0");
+  CComPtr<Morvhost::HostDocument> made = world.app->AddDocument(builder.Part());
+  std::string error;
+  const bool saved = made->SaveTo(CString::FromUtf8(path), error);
+  world.app->CloseDocument(made);
+  return saved;
+}
+
+class CutPathFeatureItemPictures : public ::testing::TestWithParam<int> {
+ protected:
+  rowpictures::PictureScope pictures;
+};
+
+// The plate's three cut paths under the cut paths folder, each priced by the laser for its length; the
+// outline's menu lists the template's cut rows priced for the outline, its own row checked.
+TEST_P(CutPathFeatureItemPictures, PlateCutPaths) {
+  const int dpi = GetParam();
+  rowpictures::DpiScope scale(dpi);
+  SampleWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  ASSERT_TRUE(WritePlate(world, world.folder + "/plate.mrvprt"));
+  CComPtr<Morvhost::IModelDocument> model;
+  PartInterface* part = world.OpenAndCostPart("plate.mrvprt", 2, model);
+  ASSERT_TRUE(part);
+  ConfigInterface* configuration = part->GetConfiguration(-1);
+  ASSERT_TRUE(configuration && configuration->GetBodies().size() == 1u);
+  auto* body = dynamic_cast<Weldment::MachiningBody*>(configuration->ChangeBodyType(
+      configuration->GetBodies().front(), static_cast<int32_t>(BodyTypeEnum::MachiningBody)));
+  ASSERT_TRUE(body);
+  body->Update(true);
+  configuration->Recalculate(true);
+  ASSERT_EQ(body->GetStockType(), 2);
+  world.TakeTreeServices();
+  const HMODULE module = world.Module();
+  treetest::TreeFrame window(MulDiv(360, dpi, 96), MulDiv(24 * 5, dpi, 96));
+  PrepareTree(*window.tree, false);
+  auto* folder = new CutPathesFolder(mrv::tree::rows::LoadText(module, kCutPathsText), module, body);
+  window.tree->InsertRootNode(folder);
+  std::vector<CutPathFeatureItem*> rows;
+  for (Weldment::mvmCutPathFeatInterface* path : body->GetCutPathFeatures())
+    rows.push_back(new CutPathFeatureItem(window.tree, folder, path, module));
+  window.tree->ExpandNode(folder, true);
+  ASSERT_EQ(rows.size(), 3u);
+  double sum = 0.0;
+  for (CutPathFeatureItem* row : rows) {
+    EXPECT_GT(row->GetValue(), 0.0);
+    sum += row->GetValue();
+  }
+  EXPECT_NEAR(folder->GetValue(), sum, 1e-9);
+  std::string seen;
+  PopupMenuScript::Expect([&](HMENU menu, const mrv::ui::PopupMenuRecord&) -> UINT {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+      if (EntryFlags(menu, i) & MF_CHECKED) seen = CString(MenuText(menu, i).c_str()).ToUtf8();
+    return 0;
+  });
+  RightClick(window, rows.front());
+  EXPECT_NE(seen, "") << "the outline's own cut row is checked";
+  window.tree->Invalidate();
+  CheckPicture(window.frame.m_hWnd, "engine_plate_cut_paths_" + std::to_string(dpi));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, CutPathFeatureItemPictures, ::testing::Values(96, 144));
 INSTANTIATE_TEST_SUITE_P(Dpi, SetupCostFolderPictures, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
 INSTANTIATE_TEST_SUITE_P(Dpi, FaceFeatureItemPictures, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
 
