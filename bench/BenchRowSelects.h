@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -114,5 +116,41 @@ class BareRowSelects {
   sqlite3* m_db = nullptr;
   std::map<std::string, sqlite3_stmt*> m_statements;
 };
+
+// Measures `menu` (a callable that shows it once) against the bare SELECTs of the rows it reads from the
+// template file at `path`: a first showing warms the store, a traced one lists the rows, then round by round
+// the best of each. Sets ratio_to_bare_select, selects_per_menu, rows_per_menu and ms_per_menu; skips with an
+// error when a row it read is not found.
+template <class Menu>
+void MeasureAgainstBareSelects(benchmark::State& state, const std::string& path, Menu&& menu) {
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  menu();
+  SelectTrace& trace = Trace();
+  trace = SelectTrace();
+  trace.on = true;
+  menu();
+  trace.on = false;
+  const std::vector<std::pair<std::string, sqlite3_int64>> rows = trace.rows;
+  const long selects = trace.selects;
+  BareRowSelects bare(path, false);
+  double best = 1e9, bestBare = 1e9;
+  size_t found = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    menu();
+    best = std::min(best, seconds(start));
+    start = Clock::now();
+    found = bare.Run(rows);
+    bestBare = std::min(bestBare, seconds(start));
+  }
+  state.counters["ratio_to_bare_select"] = bestBare > 0 ? best / bestBare : 0;
+  state.counters["selects_per_menu"] = static_cast<double>(selects);
+  state.counters["rows_per_menu"] = static_cast<double>(rows.size());
+  state.counters["ms_per_menu"] = best * 1e3;
+  if (found != rows.size() || rows.empty()) state.SkipWithError("the rows the menu read are not all in the file");
+}
 
 }  // namespace benchrows

@@ -32,9 +32,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
 class PlateBody : public rowtest::NeutralMachiningBody {
  public:
   std::shared_ptr<Weldment::MachiningTemplateInterface> GetMachiningTemplate() override { return costing; }
@@ -136,31 +133,8 @@ void BM_CutPathMenu(benchmark::State& state) {
       });
       row.ShowContextMenu(owner.tree, &point);
     };
-    menu();
-    benchrows::SelectTrace& trace = benchrows::Trace();
-    trace = benchrows::SelectTrace();
-    trace.on = true;
-    menu();
-    trace.on = false;
-    const std::vector<std::pair<std::string, sqlite3_int64>> rows = trace.rows;
-    const long selects = trace.selects;
-    benchrows::BareRowSelects bare(path, false);
-    double best = 1e9, bestBare = 1e9;
-    size_t found = 0;
-    for (auto _ : state) {
-      auto start = Clock::now();
-      menu();
-      best = std::min(best, Seconds(start));
-      start = Clock::now();
-      found = bare.Run(rows);
-      bestBare = std::min(bestBare, Seconds(start));
-    }
-    state.counters["ratio_to_bare_select"] = bestBare > 0 ? best / bestBare : 0;
-    state.counters["selects_per_menu"] = static_cast<double>(selects);
-    state.counters["rows_per_menu"] = static_cast<double>(rows.size());
-    state.counters["ms_per_menu"] = best * 1e3;
+    benchrows::MeasureAgainstBareSelects(state, path, menu);
     state.counters["root_entries"] = static_cast<double>(entries);
-    if (found != rows.size() || rows.empty()) state.SkipWithError("the rows the menu read are not all in the file");
     if (entries < 200) state.SkipWithError("the menu does not list every cut row");
   }
   body.costing.reset();

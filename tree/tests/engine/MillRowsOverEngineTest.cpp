@@ -15,6 +15,7 @@
 #include "MachiningFolders.h"
 #include "MillRows.h"
 #include "MultiSelectionMenu.h"
+#include "MenuKeys.h"
 #include "SampleWorld.h"
 #include "mvmFeatureInterface.h"
 
@@ -112,11 +113,6 @@ MillTree FillMillRows(mvcTreeView& tree, Weldment::MachiningBodyInterface& body,
   return made;
 }
 
-void PrepareTree(mvcTreeView& tree, bool timeMode) {
-  tree.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
-  tree.SetImageProvider(&rowpictures::NamedIcon);
-  tree.SetTimeMode(timeMode);
-}
 
 // The machined block opened and costed, on the sample template with the user's mill rows when `addRows`.
 struct BlockSession {
@@ -142,68 +138,6 @@ struct BlockSession {
   Weldment::mvmChamferInterface* chamfer = nullptr;
 };
 
-std::u16string MenuText(HMENU menu, int position) {
-  char16_t buffer[256] = {};
-  ::GetMenuStringW(menu, static_cast<UINT>(position), buffer, 255, MF_BYPOSITION);
-  return buffer;
-}
-
-// The position of the entry whose text starts with `prefix`, -1 when there is none.
-int FindEntry(HMENU menu, const std::u16string& prefix) {
-  for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
-    if (MenuText(menu, i).rfind(prefix, 0) == 0) return i;
-  return -1;
-}
-
-// The state flags of an entry (a submenu's count of entries, kept in the high byte, left out).
-UINT EntryFlags(HMENU menu, int position) {
-  const UINT state = ::GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
-  return ::GetSubMenu(menu, position) ? (state & 0xFF) : state;
-}
-
-// Moves the highlight of a menu window onto entry `position` with the arrow keys, as the user does.
-void KeyTo(HWND window, HMENU menu, int position) {
-  int steps = 0;
-  for (int i = 0; i <= position; ++i)
-    if (!(EntryFlags(menu, i) & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) ++steps;
-  for (int i = 0; i < steps; ++i) ::SendMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
-}
-
-// The window an open submenu shows in: the one under its first entry.
-HWND SubmenuWindow(HMENU submenu) {
-  RECT first{};
-  if (!::GetMenuItemRect(nullptr, submenu, 0, &first)) return nullptr;
-  return ::WindowFromPoint(POINT{(first.left + first.right) / 2, (first.top + first.bottom) / 2});
-}
-
-// Queues a script that walks the menu by keys: into the submenu whose caption starts with `submenu` (when
-// not empty), then onto the entry starting with `entry`, and Enter. `found` tells whether both were there.
-void PickByKeys(const std::u16string& submenu, const std::u16string& entry, bool& found) {
-  found = false;
-  PopupMenuScript::Expect([submenu, entry, &found](HMENU menu, const mrv::ui::PopupMenuRecord& record) -> UINT {
-    HWND window = record.window;
-    if (!submenu.empty()) {
-      const int at = FindEntry(menu, submenu);
-      if (at < 0) return 0;
-      KeyTo(window, menu, at);
-      ::SendMessageW(window, WM_KEYDOWN, VK_RIGHT, 0);
-      menu = ::GetSubMenu(menu, at);
-      window = SubmenuWindow(menu);
-      if (!window) return 0;
-    }
-    const int at = FindEntry(menu, entry);
-    if (at < 0) return 0;
-    found = true;
-    KeyTo(window, menu, at);
-    ::SendMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
-    return PopupMenuScript::WindowChoice(record);
-  });
-}
-
-std::u16string Text(HMODULE module, unsigned id) {
-  const CString text = mrv::tree::rows::LoadText(module, id);
-  return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
-}
 
 class MillFeatureItemPictures : public ::testing::TestWithParam<std::tuple<int, bool>> {
  protected:
@@ -218,7 +152,7 @@ TEST_P(MillFeatureItemPictures, MachinedBlockPocketAndChamferRows) {
   BlockSession session(false);
   ASSERT_TRUE(session.body);
   treetest::TreeFrame window(MulDiv(340, dpi, 96), MulDiv(24 * 7, dpi, 96));
-  PrepareTree(*window.tree, timeMode);
+  PreparePictureTree(*window.tree, timeMode);
   const MillTree rows = FillMillRows(*window.tree, *session.body, session.Module());
   ASSERT_TRUE(rows.pocket && rows.chamfer);
   EXPECT_EQ(rows.pocket->GetParent(), rows.mills);
@@ -284,7 +218,7 @@ TEST_P(MillOperationItemPictures, RoughingPassOfThePocket) {
   ASSERT_TRUE(session.body);
   const int32_t rowBefore = session.pocket->GetOperationRowId(1, 1);
   treetest::TreeFrame window(MulDiv(320, dpi, 96), MulDiv(140, dpi, 96));
-  PrepareTree(*window.tree, false);
+  PreparePictureTree(*window.tree, false);
   const MillTree rows = FillMillRows(*window.tree, *session.body, session.Module());
   ASSERT_TRUE(rows.pocket && rows.pocket->GetChildCount() == 1);
   TreeViewNode* pass = ChildrenOf(rows.pocket).front();
@@ -331,7 +265,7 @@ TEST(MillOperationItemOverEngine, PickedToolRowIsCostedByTheEngine) {
   ASSERT_TRUE(session.body);
   const int32_t rowBefore = session.pocket->GetOperationRowId(1, 1);
   treetest::TreeFrame window(320, 160);
-  PrepareTree(*window.tree, false);
+  PreparePictureTree(*window.tree, false);
   MillTree rows = FillMillRows(*window.tree, *session.body, session.Module());
   MillOperationItem* pass = dynamic_cast<MillOperationItem*>(ChildrenOf(rows.pocket).front());
   ASSERT_TRUE(pass);
@@ -356,7 +290,7 @@ TEST(MillFeatureItemOverEngine, PickedMachinePricesThePocketOnIt) {
   BlockSession session(true);
   ASSERT_TRUE(session.body);
   treetest::TreeFrame window(320, 160);
-  PrepareTree(*window.tree, false);
+  PreparePictureTree(*window.tree, false);
   MillTree rows = FillMillRows(*window.tree, *session.body, session.Module());
   bool found = false;
   PickByKeys(Text(session.Module(), kMachineSubMenuText), u"Mill 2", found);
@@ -379,7 +313,7 @@ TEST(MillOperationItemOverEngine, ZeroAndRemovedCostsRecalculateTheFeature) {
   const double chamferCost = session.chamfer->GetCost();
   ASSERT_GT(chamferCost, 0.0);
   treetest::TreeFrame window(320, 160);
-  PrepareTree(*window.tree, false);
+  PreparePictureTree(*window.tree, false);
   MillTree rows = FillMillRows(*window.tree, *session.body, session.Module());
   TreeViewNode* pocketPass = ChildrenOf(rows.pocket).front();
   TreeViewNode* chamferPass = ChildrenOf(rows.chamfer).front();
@@ -416,7 +350,7 @@ TEST(MillFeatureItemOverEngine, FinishingOffsetTypedAndPocketDraggedToNoCostAndB
   ASSERT_TRUE(session.body);
   const HMODULE module = session.Module();
   treetest::TreeFrame window(360, 220);
-  PrepareTree(*window.tree, false);
+  PreparePictureTree(*window.tree, false);
   mvcTreeView& tree = *window.tree;
   MillTree rows = FillMillRows(tree, *session.body, module);
   // What the dialog does after a change: the body recalculated and its rows made again.

@@ -19,6 +19,7 @@
 #include "MachiningFolders.h"
 #include "MachiningBody.h"
 #include "MultiSelectionMenuManager.h"
+#include "MenuKeys.h"
 #include "SampleWorld.h"
 #include "SetupGroupRows.h"
 #include "mvcEventMenu.h"
@@ -58,66 +59,6 @@ constexpr unsigned kAddOperationText = 3077;
 constexpr unsigned kFinishingText = 3422;
 constexpr unsigned kEnterOffsetText = 3163;
 constexpr unsigned kPrefixTip = 3143;
-
-std::u16string Text(HMODULE module, unsigned id) {
-  const CString text = mrv::tree::rows::LoadText(module, id);
-  return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
-}
-
-std::u16string MenuText(HMENU menu, int position) {
-  char16_t buffer[256] = {};
-  ::GetMenuStringW(menu, static_cast<UINT>(position), buffer, 255, MF_BYPOSITION);
-  return buffer;
-}
-
-int FindEntry(HMENU menu, const std::u16string& prefix) {
-  for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
-    if (MenuText(menu, i).rfind(prefix, 0) == 0) return i;
-  return -1;
-}
-
-UINT EntryFlags(HMENU menu, int position) {
-  const UINT state = ::GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
-  return ::GetSubMenu(menu, position) ? (state & 0xFF) : state;
-}
-
-// Moves the highlight of a menu window onto entry `position` with the arrow keys, as the user does.
-void KeyTo(HWND window, HMENU menu, int position) {
-  int steps = 0;
-  for (int i = 0; i <= position; ++i)
-    if (!(EntryFlags(menu, i) & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) ++steps;
-  for (int i = 0; i < steps; ++i) ::SendMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
-}
-
-HWND SubmenuWindow(HMENU submenu) {
-  RECT first{};
-  if (!::GetMenuItemRect(nullptr, submenu, 0, &first)) return nullptr;
-  return ::WindowFromPoint(POINT{(first.left + first.right) / 2, (first.top + first.bottom) / 2});
-}
-
-// Queues a script that walks the next menu by keys, into the submenu starting with `submenu` when given,
-// onto the entry starting with `entry`, and Enter. `found` tells whether both were there.
-void PickByKeys(const std::u16string& submenu, const std::u16string& entry, bool& found) {
-  found = false;
-  PopupMenuScript::Expect([submenu, entry, &found](HMENU menu, const mrv::ui::PopupMenuRecord& record) -> UINT {
-    HWND window = record.window;
-    if (!submenu.empty()) {
-      const int at = FindEntry(menu, submenu);
-      if (at < 0) return 0;
-      KeyTo(window, menu, at);
-      ::SendMessageW(window, WM_KEYDOWN, VK_RIGHT, 0);
-      menu = ::GetSubMenu(menu, at);
-      window = SubmenuWindow(menu);
-      if (!window) return 0;
-    }
-    const int at = FindEntry(menu, entry);
-    if (at < 0) return 0;
-    found = true;
-    KeyTo(window, menu, at);
-    ::SendMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
-    return PopupMenuScript::WindowChoice(record);
-  });
-}
 
 template <class Group>
 std::vector<Group*> SortedByName(std::vector<Group*> groups) {
@@ -191,11 +132,6 @@ SetupTree FillSetupRows(mvcTreeView& tree, Weldment::MachiningBodyInterface& bod
 }
 
 
-void PrepareTree(mvcTreeView& tree, bool timeMode) {
-  tree.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
-  tree.SetImageProvider(&rowpictures::NamedIcon);
-  tree.SetTimeMode(timeMode);
-}
 
 // The machined block opened and costed as the user stocks it: block stock with allowances on every side, so
 // that each side is faced and set up on the mill; the template with the user's additions: the mill's setup
@@ -266,7 +202,7 @@ TEST_P(SetupCostFolderPictures, MachinedBlockSetupCosts) {
   const std::vector<Weldment::mvmBaseSetupGroupInterface*> groups = GroupsOf(*session.body);
   ASSERT_EQ(groups.size(), 6u);
   treetest::TreeFrame window(MulDiv(360, dpi, 96), MulDiv(24 * 29, dpi, 96));
-  PrepareTree(*window.tree, timeMode);
+  PreparePictureTree(*window.tree, timeMode);
   const SetupTree rows = FillSetupRows(*window.tree, *session.body, session.Module(), groups);
   const HMODULE module = session.Module();
   EXPECT_EQ(LabelOf(rows.folder), CString(Text(module, kSetupCostsText).c_str()).ToUtf8() + " (12)");
@@ -294,7 +230,7 @@ TEST(SetupCostOperationItemOverEngine, GroupRenamedInPlaceAndATakenNameRefused) 
   ASSERT_GE(groups.size(), 2u);
   treetest::TreeFrame window(360, 760);
   mvcTreeView& tree = *window.tree;
-  PrepareTree(tree, false);
+  PreparePictureTree(tree, false);
   SetupTree rows = FillSetupRows(tree, *session.body, session.Module(), groups);
   const auto renameInPlace = [&](TreeViewNode* row, const char16_t* name) {
     TestInput::Reset();
@@ -332,7 +268,7 @@ TEST(SetupCostFeatureItemOverEngine, HoleMovedToANewGroupByMenu) {
   const HMODULE module = session.Module();
   treetest::TreeFrame window(360, 760);
   mvcTreeView& tree = *window.tree;
-  PrepareTree(tree, false);
+  PreparePictureTree(tree, false);
   SetupTree rows = FillSetupRows(tree, *session.body, module, GroupsOf(*session.body));
   SetupCostFeatureItem* hole = nullptr;
   for (TreeViewNode* member : ChildrenOf(rows.groups.front()))
@@ -363,7 +299,7 @@ TEST(MachineSetupCostItemOverEngine, ZeroedAndGivenBack) {
   ASSERT_TRUE(session.body);
   const HMODULE module = session.Module();
   treetest::TreeFrame window(360, 760);
-  PrepareTree(*window.tree, false);
+  PreparePictureTree(*window.tree, false);
   const std::vector<Weldment::mvmBaseSetupGroupInterface*> groups = GroupsOf(*session.body);
   SetupTree rows = FillSetupRows(*window.tree, *session.body, module, groups);
   MachineSetupCostItem* row = rows.machineRows.front();
@@ -425,7 +361,7 @@ TEST_P(FaceFeatureItemPictures, MachinedBlockFaces) {
   BlockSession session;
   ASSERT_TRUE(session.body);
   treetest::TreeFrame window(MulDiv(360, dpi, 96), MulDiv(24 * 14, dpi, 96));
-  PrepareTree(*window.tree, timeMode);
+  PreparePictureTree(*window.tree, timeMode);
   const FaceTree rows = FillFaceRows(*window.tree, *session.body, session.Module());
   ASSERT_EQ(rows.faces.size(), 6u);
   double sum = 0.0;
@@ -449,7 +385,7 @@ TEST(MultiSelectionMenuManagerOverEngine, TwoFacesToEndCutsAndBack) {
   const HMODULE module = session.Module();
   treetest::TreeFrame window(360, 420);
   mvcTreeView& tree = *window.tree;
-  PrepareTree(tree, false);
+  PreparePictureTree(tree, false);
   FaceTree rows = FillFaceRows(tree, *session.body, module);
   ASSERT_EQ(rows.faces.size(), 6u);
   const auto rebuild = [&] {
@@ -509,7 +445,7 @@ TEST(FaceAdditionalOperationItemOverEngine, FacingOffsetTyped) {
   const HMODULE module = session.Module();
   treetest::TreeFrame window(360, 420);
   mvcTreeView& tree = *window.tree;
-  PrepareTree(tree, false);
+  PreparePictureTree(tree, false);
   FaceTree rows = FillFaceRows(tree, *session.body, module);
   ASSERT_FALSE(rows.faces.empty());
   Weldment::mvmFaceFeatInterface* face = session.body->GetFaceFeatures().front();
@@ -593,7 +529,7 @@ TEST_P(CutPathFeatureItemPictures, PlateCutPaths) {
   world.TakeTreeServices();
   const HMODULE module = world.Module();
   treetest::TreeFrame window(MulDiv(360, dpi, 96), MulDiv(24 * 5, dpi, 96));
-  PrepareTree(*window.tree, false);
+  PreparePictureTree(*window.tree, false);
   auto* folder = new CutPathesFolder(mrv::tree::rows::LoadText(module, kCutPathsText), module, body);
   window.tree->InsertRootNode(folder);
   std::vector<CutPathFeatureItem*> rows;
