@@ -318,6 +318,94 @@ TEST(MachineSetupCostItemOverEngine, ZeroedAndGivenBack) {
   EXPECT_NEAR(groups.front()->GetHandlingCost(), computed, 1e-12);
 }
 
+// A custom operation with a setup cost of 50 added to the samples' template by the user.
+bool AddDeburrSetupCost(SampleWorld& world) {
+  std::unique_ptr<TemplateInterface> opened =
+      world.bridge->GetTemplateManager()->OpenTemplateIfExists(1, CString::FromUtf8(world.folder + "/samples.mrvctm"));
+  auto* store = dynamic_cast<Weldment::MachiningTemplateInterface*>(opened.get());
+  if (!store) return false;
+  Weldment::CustomOperationInfo row;
+  row.name = u"Deburr";
+  row.type = 2;
+  row.unit_type = 24;
+  row.cost = 150.0;
+  row.setup_cost = 50.0;
+  row.setup_distribution = 0;
+  store->SetCustomOperation(row);
+  store->Save();
+  return true;
+}
+
+// The custom setups folder's menu by the keys: the template's "Deburr" setup cost and a user setup cost added;
+// each stands in a setup-cost group of its own. The user setup cost's row moved into Deburr's group by its
+// menu: one group holds both after the run. The Deburr row's delete takes the template setup cost away.
+TEST(SetupCostItemOverEngine, SetupCostsAddedMovedToAnotherGroupAndDeleted) {
+  BlockSession session;
+  ASSERT_TRUE(session.body);
+  ASSERT_TRUE(AddDeburrSetupCost(session.world));
+  session.body->Recalculate(true);
+  const HMODULE module = session.Module();
+  treetest::TreeFrame window(360, 760);
+  mvcTreeView& tree = *window.tree;
+  PreparePictureTree(tree, false);
+  SetupTree rows = FillSetupRows(tree, *session.body, module, GroupsOf(*session.body));
+  const auto rebuild = [&] {
+    tree.RemoveNode(rows.folder);
+    rows = FillSetupRows(tree, *session.body, module, GroupsOf(*session.body));
+    tree.ExpandNode(rows.operations, false);
+    tree.ExpandNode(rows.customs, true);
+    for (TreeViewNode* group : ChildrenOf(rows.customs)) tree.ExpandNode(group, true);
+  };
+  rebuild();
+  bool found = false;
+  PickByKeys(Text(module, 3029), u"Deburr", found);
+  RightClick(window, rows.customs);
+  ASSERT_TRUE(found);
+  rebuild();
+  PickByKeys(u"", Text(module, 3030), found);
+  RightClick(window, rows.customs);
+  ASSERT_TRUE(found);
+  rebuild();
+  Weldment::CustomSetupGroupList groups;
+  session.body->GetFeatureSetupGroups(groups);
+  ASSERT_EQ(groups.size(), 2u);
+  ASSERT_EQ(ChildrenOf(rows.customs).size(), 2u);
+  SetupCostItem* user = nullptr;
+  CString deburrGroup;
+  for (TreeViewNode* group : ChildrenOf(rows.customs))
+    for (TreeViewNode* member : ChildrenOf(group)) {
+      auto* item = dynamic_cast<SetupCostItem*>(member);
+      ASSERT_TRUE(item);
+      if (item->GetMember()->GetType() == Weldment::mvcSetupCostTypeEnum::LocalSetup) user = item;
+      else group->GetName(deburrGroup);
+    }
+  ASSERT_TRUE(user && !deburrGroup.IsEmpty());
+  PickByKeys(Text(module, 3074), std::u16string(deburrGroup.GetString()), found);
+  RightClick(window, user);
+  ASSERT_TRUE(found);
+  session.body->GetFeatureSetupGroups(groups);
+  ASSERT_EQ(groups.size(), 1u) << "the emptied group goes with the run";
+  std::list<Weldment::mvcSetupCostInterface*> members;
+  groups.front()->CollectSetups(members, 0);
+  EXPECT_EQ(members.size(), 2u);
+  rebuild();
+  SetupCostItem* deburr = nullptr;
+  for (TreeViewNode* member : ChildrenOf(ChildrenOf(rows.customs).front()))
+    if (LabelOf(member) == "Deburr") deburr = dynamic_cast<SetupCostItem*>(member);
+  ASSERT_TRUE(deburr);
+  PickByKeys(u"", Text(module, 3080), found);
+  RightClick(window, deburr);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(deburr->GetMember(), nullptr);
+  members.clear();
+  session.body->GetFeatureSetupGroups(groups);
+  ASSERT_EQ(groups.size(), 1u);
+  groups.front()->CollectSetups(members, 0);
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members.front()->GetType(), Weldment::mvcSetupCostTypeEnum::LocalSetup);
+  TestInput::Reset();
+}
+
 struct FaceTree {
   TreeViewNode* mills = nullptr;
   TreeViewNode* endCuts = nullptr;
