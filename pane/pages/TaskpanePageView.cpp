@@ -30,10 +30,23 @@ void TaskpanePageView::OnSize(UINT nType, int cx, int cy) {
   m_bSizing = true;
   CFormView::OnSize(nType, cx, cy);
   if (m_layout) {
-    m_layout->SetWidth(cx);
+    // The layout's own arranging sends the size again: boxes already of the width are not moved and
+    // repainted one by one, as the arranging repaints them all once itself.
+    if (!iBoxesHaveWidth(cx)) m_layout->SetWidth(cx);
     SetScrollSizes(MM_TEXT, CSize(0, m_layout->GetTotalHeight()));
   }
   m_bSizing = false;
+}
+
+bool TaskpanePageView::iBoxesHaveWidth(int width) const {
+  POINT origin{0, 0};
+  ::ClientToScreen(GetSafeHwnd(), &origin);
+  for (HWND box = ::GetWindow(GetSafeHwnd(), GW_CHILD); box; box = ::GetWindow(box, GW_HWNDNEXT)) {
+    RECT r{};
+    ::GetWindowRect(box, &r);
+    if (r.right - r.left != width || r.left != origin.x) return false;
+  }
+  return true;
 }
 
 void TaskpanePageView::OnPaint() {

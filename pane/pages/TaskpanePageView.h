@@ -37,6 +37,9 @@ class TaskpanePageView : public CFormView {
   CBrush m_backgroundBrush;
 
  private:
+  // Whether every box already spans `width` from the left edge.
+  bool iBoxesHaveWidth(int width) const;
+
   // A size change that the scroll sizes cause is not handled again.
   bool m_bSizing = false;
 
