@@ -17,9 +17,11 @@ const std::array<UINT, UnitSystem::kUnitTextCount>& UnitSystem::GetUnitTextIds(i
   static const std::array<UINT, kUnitTextCount> kInch = {
       3009, 3008, 3032, 3033, 3034, 3049, 3050, 3051, 3052, 3053, 4053, 3055, 3056, 3057, 3058, 4051,
       4053, 4054, 4056, 4055, 4057, 4058, 4059, 4060, 4061, 4066, 4067, 4068, 4069, 4070, 4071};
+  // U19-U24 (symbol kinds 20-25) are the larger units the values of those kinds are in: ft, ft², ft³, yd, yd²,
+  // yd³ and cm, cm², cm³, m, m², m³. U22 and U24 have texts of their own: 3057 and 3054 stay U13's and U10's.
   static const std::array<UINT, kUnitTextCount> kMillimetre = {
       3035, 3036, 3038, 3033, 3034, 3049, 3050, 3051, 3052, 3053, 3054, 3055, 3056, 3057, 3058, 4051,
-      4052, 4054, 4056, 4062, 4063, 4064, 3057, 4065, 3054, 4066, 4067, 4068, 4069, 4070, 4071};
+      4052, 4054, 4056, 4062, 4063, 4064, 4072, 4065, 4073, 4066, 4067, 4068, 4069, 4070, 4071};
   return system == 0 ? kInch : kMillimetre;
 }
 

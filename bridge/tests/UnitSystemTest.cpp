@@ -172,11 +172,33 @@ TEST(UnitSystem, SymbolKindsAreANumberingOfTheirOwn) {
 
   units.SetUnitSystem(1, u".", u"USD");
   EXPECT_EQ(units.GetUnitSymbol(0), u"mm");
-  EXPECT_EQ(units.GetUnitSymbol(20), u"mm");
-  EXPECT_EQ(units.GetUnitSymbol(23), u"mm");   // shares its text with symbol kind 14
-  EXPECT_EQ(units.GetUnitSymbol(25), u"mm³");  // shares its text with symbol kind 11
+  EXPECT_EQ(units.GetUnitSymbol(14), u"mm");   // the metric thickness
   EXPECT_EQ(units.GetUnitSymbol(11), u"mm³");
   EXPECT_EQ(units.GetRateUnitSymbol(7, 1), u"USD/kg");
+}
+
+// Kinds 20-25 name the units the engine converts their values into (ft/cm, ft²/cm², ft³/cm³, yd/m, yd²/m²,
+// yd³/m³); the kinds whose texts 23 and 25 once shared keep theirs.
+TEST(UnitSystem, LargerUnitKindsNameTheUnitOfTheirValues) {
+  FakeBridge bridge(BridgeModule(u"english"));
+  UnitSystem units(&bridge);
+  struct Case {
+    int kind;
+    const char16_t* inch;
+    const char16_t* metric;
+  };
+  const Case cases[] = {
+      {0, u"in", u"mm"},    {4, u"in²", u"mm²"},   {17, u"in³", u"cm³"},  {20, u"ft", u"cm"},
+      {21, u"ft²", u"cm²"}, {22, u"ft³", u"cm³"},  {23, u"yd", u"m"},     {24, u"yd²", u"m²"},
+      {25, u"yd³", u"m³"},  {14, u"mm", u"mm"},    {11, u"in³", u"mm³"},  {15, u"m", u"m"},
+  };
+  for (int system : {0, 1}) {
+    units.SetUnitSystem(system, u".", u"USD");
+    for (const Case& c : cases)
+      EXPECT_EQ(units.GetUnitSymbol(c.kind), CString(system == 0 ? c.inch : c.metric))
+          << "kind " << c.kind << " system " << system;
+  }
+  EXPECT_EQ(units.GetRateUnitSymbol(7, 24), u"USD/m²");
 }
 
 TEST(UnitSystem, GermanTextsAndAMissingText) {

@@ -1,6 +1,7 @@
 // The multibody custom operations page.
 #include "CustomTab.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "controls/mteEditorServices.h"
@@ -185,7 +186,10 @@ void CustomTab::FillGrids() {
   m_grid.Redraw();
 }
 
-std::vector<CString> CustomTab::GetUnitChoices(int type) const {
+namespace {
+
+// The quantity kinds a type's cost may be given in, in the order offered.
+std::vector<int> UnitKindsOfType(int type) {
   std::vector<int> kinds;
   switch (type) {
     case 0: kinds = {2}; break;
@@ -199,6 +203,13 @@ std::vector<CString> CustomTab::GetUnitChoices(int type) const {
     case 9: kinds = {27}; break;
     default: break;
   }
+  return kinds;
+}
+
+}  // namespace
+
+std::vector<CString> CustomTab::GetUnitChoices(int type) const {
+  const std::vector<int> kinds = UnitKindsOfType(type);
   std::vector<CString> choices;
   std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
   if (!units) return choices;
@@ -206,16 +217,20 @@ std::vector<CString> CustomTab::GetUnitChoices(int type) const {
   return choices;
 }
 
-int CustomTab::UnitKindOfText(const CString& unitText) {
+int CustomTab::UnitKindOfText(const CString& unitText, int type) {
   iBuildUnitSymbols();
   const int slash = unitText.Find(u'/');
   CString symbol = slash < 0 ? unitText : unitText.Mid(slash);
   symbol.Replace(u"/", u"");
   const auto found = m_unitKinds.equal_range(symbol);
-  int lowest = -1;
-  for (auto it = found.first; it != found.second; ++it)
+  const std::vector<int> offered = UnitKindsOfType(type);
+  int lowest = -1, lowestOffered = -1;
+  for (auto it = found.first; it != found.second; ++it) {
     if (lowest < 0 || it->second < lowest) lowest = it->second;
-  return lowest;
+    const bool isOffered = std::find(offered.begin(), offered.end(), it->second) != offered.end();
+    if (isOffered && (lowestOffered < 0 || it->second < lowestOffered)) lowestOffered = it->second;
+  }
+  return lowestOffered >= 0 ? lowestOffered : lowest;
 }
 
 void CustomTab::FillTypeList(mteGridCmb* combo) {
@@ -379,7 +394,7 @@ void CustomTab::StoreRow(ROWCOL row) {
   if (m_grid.GetCellDBId(row, 0, id, kCustomTabIdAttribute)) record.id = id;
   record.name = m_grid.GetValueRowCol(row, 1);
   record.type = LookupIdByText(m_grid.GetValueRowCol(row, 2));
-  record.unit_type = UnitKindOfText(m_grid.GetValueRowCol(row, 4));
+  record.unit_type = UnitKindOfText(m_grid.GetValueRowCol(row, 4), record.type);
   record.cost = CustomTabReadNumber(m_grid.GetValueRowCol(row, 3));
   record.setup_cost = CustomTabReadNumber(m_grid.GetValueRowCol(row, 5));
   record.setup_distribution = LookupIdByText2(m_grid.GetValueRowCol(row, 6));

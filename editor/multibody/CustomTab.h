@@ -32,9 +32,10 @@ class CustomTab : public WeldmentTab {
 
   // The rate symbols a type's cost may be given in, in the order offered (empty for a type outside the table).
   std::vector<CString> GetUnitChoices(int type) const;
-  // The quantity kind whose unit symbol is the text after the first "/" of a units cell (the lowest kind
-  // when several share it); -1 when none has it. The symbols are read afresh from the unit system.
-  int UnitKindOfText(const CString& unitText);
+  // The quantity kind whose unit symbol is the text after the first "/" of a units cell; -1 when none has
+  // it. Of several kinds sharing it, the lowest one offered for `type`, else the lowest one ("ft" is both
+  // kind 18 and the edge's kind 20, and only 20 prices an edge in feet). The symbols are read afresh.
+  int UnitKindOfText(const CString& unitText, int type = -1);
 
   mteCustomOpsGrid& GetGrid() { return m_grid; }
 

@@ -217,10 +217,12 @@ TEST(CustomTab, DeletingSeveralRowsIsOneUndoStepAndUndoReloadsThem) {
 }
 
 TEST(CustomTab, UnitTextsGoBackToTheLowestKindSharingTheirSymbol) {
-  // Kinds 0 and 20 share "m"; every other kind has its own symbol.
+  // Kinds 0 and 20 share "m", kinds 18 and 23 share "ft" (as 18 and the edge's 20 do in the inch-based
+  // system); every other kind has its own symbol.
   class SharedSymbols : public mtetest::RecordingUnitSystem {
    public:
     CString GetUnitSymbol(int32_t kind) const override {
+      if (kind == 18 || kind == 23) return CString(u"ft");
       return kind == 0 || kind == 20 ? CString(u"m") : RecordingUnitSystem::GetUnitSymbol(kind);
     }
   };
@@ -233,6 +235,11 @@ TEST(CustomTab, UnitTextsGoBackToTheLowestKindSharingTheirSymbol) {
     SCOPED_TRACE(CString(text).ToUtf8());
     EXPECT_EQ(f.page->UnitKindOfText(text), kind);
   }
+  // A row's type prefers the kinds it offers: an edge (type 3: kinds 0, 20, 23) in feet stays priced in feet.
+  EXPECT_EQ(f.page->UnitKindOfText(u"u7/ft"), 18);
+  EXPECT_EQ(f.page->UnitKindOfText(u"u7/ft", 3), 23);
+  EXPECT_EQ(f.page->UnitKindOfText(u"u7/m", 3), 0);
+  EXPECT_EQ(f.page->UnitKindOfText(u"u7/ft", 2), 18) << "a face offers no feet: the lowest kind";
   Weldment::SetEditorServices({nullptr, std::make_shared<mtetest::FakeMaterialManager>(), f.scope.units, f.scope.module});
 }
 

@@ -243,12 +243,31 @@ END_MESSAGE_MAP()
 
 BOOL HeaderToolbar::CreateToolbar(CWnd* parent) { return CreatePage(kTemplateId, parent); }
 
+namespace {
+
+// Each button's picture among the named images and the text of its tip.
+struct HeaderCommand {
+  int controlId;
+  const char16_t* image;
+  UINT tipText;
+};
+constexpr HeaderCommand kHeaderCommands[] = {
+    {3021, u"headercancelnormal", 3043}, {3020, u"headerhelpnormal", 3044}, {3024, u"costingoptionsnormal", 3241}};
+
+}  // namespace
+
 BOOL HeaderToolbar::OnInitDialog() {
   PanePage::OnInitDialog();
   SetBackgroundColor(kButtonBack);
-  SetText(this, 3021, Text(3043));
-  SetText(this, 3020, Text(3044));
-  SetText(this, 3024, Text(3241));
+  m_toolTip.Create(this);
+  m_toolTip.Activate(TRUE);
+  for (const HeaderCommand& command : kHeaderCommands) {
+    mvcHeaderButton& button = command.controlId == 3021 ? m_cancel : command.controlId == 3020 ? m_help : m_options;
+    if (!button.SubclassDlgItem(command.controlId, this)) continue;
+    // The picture names the command; the name is its tip.
+    button.SetImages(GetResourceImage(command.image), nullptr);
+    m_toolTip.AddTool(&button, Text(command.tipText).GetString());
+  }
   Layout();
   return TRUE;
 }
@@ -256,9 +275,9 @@ BOOL HeaderToolbar::OnInitDialog() {
 void HeaderToolbar::Layout() {
   CRect client;
   GetClientRect(&client);
-  const CRect help = ItemRect(this, 3020);
-  const int w = help.Width(), h = help.Height();
-  if (w <= 0) return;
+  if (!GetDlgItem(3020)) return;
+  // The buttons take their pictures' size, which fits the strip's height.
+  const int w = mvcScaleX(kButtonImageSize), h = w;
   const int y = (client.Height() - h) / 2;
   PlaceItem(this, 3021, client.Width() - w, y, w, h);
   PlaceItem(this, 3020, client.Width() - 2 * w - 1, y, w, h);

@@ -8,6 +8,7 @@
 #include "base/CString.h"
 #include "costingDelegateDefine.h"
 #include "mvcBitmapButton.h"
+#include "mvcHeaderButton.h"
 #include "mvcPictureView.h"
 #include "ui/ctl/CToolTipCtrl.h"
 #include "ui/mfc/CWnd.h"
@@ -92,6 +93,8 @@ class HeaderToolbar : public PanePage {
 
  public:
   static constexpr UINT kTemplateId = 3185;
+  // The side of the buttons' pictures at 96 DPI.
+  static constexpr int kButtonImageSize = 20;
   costingDelegateDefine::delegate<void()> HelpClicked;
   costingDelegateDefine::delegate<void()> OptionsClicked;
 
@@ -103,6 +106,11 @@ class HeaderToolbar : public PanePage {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnSize(UINT nType, int cx, int cy);
+
+ private:
+  // Cancel (3021), help (3020) and costing options (3024), each showing its picture.
+  mvcHeaderButton m_cancel, m_help, m_options;
+  CToolTipCtrl m_toolTip;
 
   DECLARE_MESSAGE_MAP()
 };

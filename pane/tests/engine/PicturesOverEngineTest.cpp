@@ -1,8 +1,10 @@
 // Pictures of the dashboard over the real engine at 96 and 144 DPI, with real glyphs and the resource
 // manager's images: the machined block costed by the engine on the samples' template, the dashboard fed
 // with its figures expanded, collapsed by a click on its icon, against a baseline, with a warning and
-// halfway through its bar animation; the page on the block. Compared with the references under
-// pane/tests/reference; MRV_WRITE_REFERENCES=1 rewrites them, an illegible picture is never written.
+// halfway through its bar animation; the page on the block; the whole pane made by the library's export
+// with its quick view, with the block's machining page, and with each of its notices. Compared with the
+// references under pane/tests/reference; MRV_WRITE_REFERENCES=1 rewrites them, an illegible picture is
+// never written.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +17,11 @@
 
 #include "CDPIHelper_c.h"
 #include "PaneEngineWorld.h"
+#include "WeldmentTaskpaneInterface.h"
+#include "boxes/TaskpaneUpdateResultsDialog.h"
+#include "shell/TaskpaneOptionsDialog.h"
+#include "shell/WeldmentMultiBodyDialog.h"
+#include "shell/WeldmentTaskpane.h"
 #include "base/CodePage.h"
 #include "ui/TestClock.h"
 #include "ui/TestInput.h"
@@ -72,8 +79,11 @@ std::unique_ptr<CWnd> MakeFrame(int dpi, int width, int height) {
   return frame;
 }
 
-// `painted`: windows that draw a picture rather than text (the bar diagram), left out of the legibility check.
-void CheckPicture(HWND window, const std::string& name, const std::vector<HWND>& painted = {}) {
+// `painted`: windows that draw a picture rather than text (the bar diagram), left out of the legibility check
+// with what lies in them; `backdrops`: windows flat by design (the notice's darkened strip) whose own area is
+// left out but whose texts are checked. Windows cut off by their parents are not on the picture.
+void CheckPicture(HWND window, const std::string& name, const std::vector<HWND>& painted = {},
+                  const std::vector<HWND>& backdrops = {}) {
   ::RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   const fs::path actual = fs::temp_directory_path() / ("paneengine_" + std::to_string(getpid()) + "_" + name + ".png");
   const fs::path reference = ReferenceFolder() / (name + ".png");
@@ -83,14 +93,17 @@ void CheckPicture(HWND window, const std::string& name, const std::vector<HWND>&
   // Disabled controls draw their text greyed on purpose.
   RECT frame{};
   ::GetWindowRect(window, &frame);
-  std::function<void(HWND)> walk = [&](HWND parent) {
+  std::function<void(HWND, const RECT&)> walk = [&](HWND parent, const RECT& clip) {
     for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
       if (!::IsWindowVisible(child)) continue;
+      RECT r{};
+      ::GetWindowRect(child, &r);
+      ::OffsetRect(&r, -frame.left, -frame.top);
+      RECT shown{};
+      const bool cut = !::IntersectRect(&shown, &r, &clip) || !::EqualRect(&shown, &r);
       const bool leftOut = std::find(painted.begin(), painted.end(), child) != painted.end();
-      if (!::IsWindowEnabled(child) || leftOut) {
-        RECT r{};
-        ::GetWindowRect(child, &r);
-        ::OffsetRect(&r, -frame.left, -frame.top);
+      const bool backdrop = std::find(backdrops.begin(), backdrops.end(), child) != backdrops.end();
+      if (!::IsWindowEnabled(child) || leftOut || cut || backdrop) {
         // A left-out window takes the items inside it along.
         std::erase_if(items, [&](const mrv::ui::LegibilityItem& item) {
           RECT inside{};
@@ -98,10 +111,10 @@ void CheckPicture(HWND window, const std::string& name, const std::vector<HWND>&
                                                     ::EqualRect(&inside, &item.control));
         });
       }
-      walk(child);
+      walk(child, shown);
     }
   };
-  walk(window);
+  walk(window, client);
   const std::string findings = mrv::ui::ImageCompare::CheckLegibility(actual, client, items);
   ASSERT_EQ(findings, "") << "picture kept at " << actual;
   if (RewriteReferences()) {
@@ -230,6 +243,115 @@ TEST_F(PicturesOverEngine, PageOfTheCostedBlockAt96And144Dpi) {
     page.DestroyWindow();
     frame->DestroyWindow();
   }
+}
+
+// The pane as the engine makes it in the host's pane control, here in a frame: the library's export over the
+// real bridge, the costed block given to it through the part's own event lists.
+class PaneOverEngine {
+ public:
+  PaneOverEngine(paneengine::EngineWorld& world, CWnd& frame, int dpi) : m_world(world) {
+    pane = mrvCreateWeldmentTaskpane(frame.GetSafeHwnd(), world.bridge);
+    window = dynamic_cast<Weldment::WeldmentTaskpane*>(pane);
+    if (!window) return;
+    window->MoveWindow(0, 0, MulDiv(kWidth, dpi, 96), MulDiv(kPaneHeight, dpi, 96), TRUE);
+    container = window->GetContainer();
+  }
+  ~PaneOverEngine() {
+    if (m_part && pane) pane->DetachPart(m_part);
+    if (pane) mrvDestroyWeldmentTaskpane(pane);
+    // The export's destroy lets the bridge's services go; the world's page keeps using them.
+    Weldment::SetPaneServices(m_world.bridge);
+  }
+  PaneOverEngine(const PaneOverEngine&) = delete;
+  PaneOverEngine& operator=(const PaneOverEngine&) = delete;
+
+  void Show(Weldment::PartInterface* part) {
+    m_part = part;
+    pane->AttachPart(part);
+    part->ActiveBodyChanged(part);
+  }
+  // The diagram and the warning picture draw no text.
+  std::vector<HWND> Painted() const {
+    Weldment::DashboardDialog* dashboard = container->GetDashboard();
+    return {dashboard->GetComparison()->GetDiagram().GetSafeHwnd(),
+            dashboard->GetHeader()->GetWarningPicture().GetSafeHwnd()};
+  }
+
+  static constexpr int kPaneHeight = 760;
+  Weldment::WeldmentTaskpaneInterface* pane = nullptr;
+  Weldment::WeldmentTaskpane* window = nullptr;
+  Weldment::WeldmentMultiBodyDialog* container = nullptr;
+
+ private:
+  paneengine::EngineWorld& m_world;
+  Weldment::PartInterface* m_part = nullptr;
+};
+
+TEST_F(PicturesOverEngine, PaneWithItsQuickViewPageAndNoticesAt96And144Dpi) {
+  using Options = Weldment::TaskpaneOptionsDialog;
+  using Notice = Weldment::TaskpaneUpdateResultsDialog;
+  // Each notice as the part's events raise it (the second kind of update as the container shows it when the
+  // host asks for a later recalculation), and what takes it away again.
+  struct NoticeCase {
+    const char* name;
+    std::function<void(Weldment::PartInterface&, Weldment::WeldmentMultiBodyDialog&)> show, hide;
+    int mode;
+  };
+  const NoticeCase notices[] = {
+      {"pane_notice_update", [](auto& part, auto&) { part.BodiesChanged(&part); },
+       [](auto&, auto& container) { container.HideUpdateNotice(); }, Notice::kStateOutOfDate},
+      {"pane_notice_update_later", [](auto&, auto& container) { container.ShowUpdateNotice(true); },
+       [](auto&, auto& container) { container.HideUpdateNotice(); }, Notice::kStateOutOfDateWaiting},
+      {"pane_notice_busy", [](auto& part, auto&) { part.RecalculationStarted(); },
+       [](auto& part, auto&) { part.CostsChanged(); }, Notice::kStateInformation},
+      {"pane_notice_baseline", [](auto& part, auto&) { part.BaselineSetting(&part); },
+       [](auto& part, auto&) { part.BaselineSet(&part); }, Notice::kStateInformation},
+      {"pane_notice_report", [](auto& part, auto&) { part.ReportStarting(&part); },
+       [](auto& part, auto&) { part.ReportFinished(&part); }, Notice::kStateInformation},
+  };
+  for (int dpi : {96, 144}) {
+    DpiScope scope(dpi);
+    SCOPED_TRACE(dpi);
+    paneengine::EngineWorld world;
+    mrv::ui::TextMeasure::SetRealFonts();
+    ASSERT_TRUE(world.templatesWritten);
+    Weldment::PartInterface* part = world.OpenAndCost("machined-block.mrvprt", 1);
+    ASSERT_NE(part, nullptr);
+    const std::string suffix = "_" + std::to_string(dpi);
+    std::unique_ptr<CWnd> frame = MakeFrame(dpi, kWidth, PaneOverEngine::kPaneHeight);
+    {
+      PaneOverEngine shot(world, *frame, dpi);
+      ASSERT_NE(shot.container, nullptr);
+      ASSERT_NE(shot.container->GetDashboard(), nullptr);
+      Options* switcher = shot.container->GetSwitcher();
+      ASSERT_NE(switcher, nullptr);
+
+      // A document the pane cannot cost yet: the quick view with its text, no dashboard.
+      switcher->FireSafely(Options::ShowQuickView);
+      ASSERT_EQ(switcher->GetCurrentState(), Options::QuickView);
+      CheckPicture(frame->GetSafeHwnd(), "pane_quick_view" + suffix, shot.Painted());
+
+      // The costed block: the machining page over its body, the dashboard with the engine's figures.
+      shot.Show(part);
+      ASSERT_EQ(switcher->GetCurrentState(), Options::Machining);
+      ASSERT_NE(switcher->GetMachiningPage(), nullptr);
+      EXPECT_EQ(switcher->GetMachiningPage()->GetBody(), part->GetActiveBody());
+      Tick(31);
+      CheckPicture(frame->GetSafeHwnd(), "pane_machining_page" + suffix, shot.Painted());
+
+      for (const NoticeCase& c : notices) {
+        SCOPED_TRACE(c.name);
+        c.show(*part, *shot.container);
+        EXPECT_EQ(shot.container->GetNotice()->m_iState, c.mode);
+        EXPECT_TRUE(::IsWindowVisible(shot.container->GetNotice()->GetSafeHwnd()));
+        CheckPicture(frame->GetSafeHwnd(), c.name + suffix, shot.Painted(), {shot.container->GetNotice()->GetSafeHwnd()});
+        c.hide(*part, *shot.container);
+        EXPECT_FALSE(::IsWindowVisible(shot.container->GetNotice()->GetSafeHwnd()));
+      }
+    }
+    frame->DestroyWindow();
+  }
+  EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
 }
 
 }  // namespace
