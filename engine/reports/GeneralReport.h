@@ -18,6 +18,7 @@
 #include "GeneralCostReport.h"
 #include "GeneralReportTags.h"
 #include "MachiningBodyReportWriter.h"
+#include "ReportDocumentSteps.h"
 #include "mrvExport.h"
 
 #include "base/CString.h"
@@ -82,6 +83,12 @@ GeneralReportColumn ReadBodyColumn(MachiningBodyInterface& body, bool detailed);
 // The baseline's column, read while the baseline's number format is applied.
 GeneralReportColumn ReadBaselineColumn(MachiningBaselineInterface& baseline);
 
+// The folder the report templates are read from: the add-in's, else the bridge's; empty without either.
+CString ReportTemplateFolder();
+// Mails the report file, or offers it as a mail link (text 3051 with its path) when the mail program takes
+// nothing; false when there is no such file.
+bool MailReportFile(HMODULE module, const CString& path);
+
 // The template's show-detailed-costing setting of the body; true without a template.
 bool IsDetailedCostingShown(MachiningBodyInterface& body);
 
@@ -104,6 +111,10 @@ bool WriteGeneralReportWorkbook(CostReportWorkbook& report, const CString& templ
 // Without `column` (no baseline) the rows its values mark are removed and every table block.
 bool FillWorkbookSide(CostReportWorkbook& report, const GeneralReportColumn* column, mvuExcelWorkbook& workbook,
                       std::map<int, CString>& values, const std::map<CString, int>& placeholderIds, bool partSide);
+// The published company and quote fields of a workbook, under the report's ids (the logo has none here);
+// an unpublished field removes its row, a published empty one shows blanks.
+void CollectWorkbookCompanyFields(const ReportOptions& options, std::map<int, CString>& values,
+                                  const ReportCompanyIds& ids);
 void CollectComparison(const GeneralReportColumn* column, std::map<int, CString>& values, double referenceCost,
                        double baselineTotal, bool hasBaseline);
 

@@ -77,21 +77,6 @@ CString SheetLotSizeLabel(int32_t type) {
   return CString();
 }
 
-void SheetCollectCompanyInfo(const ReportOptions& options, SheetValues& values) {
-  SheetPut(values, 99, SheetPublished(options.publishCompany, options.company));
-  CString address;
-  if (!options.address1.IsEmpty() || !options.address2.IsEmpty()) address = options.address1 + u", " + options.address2;
-  SheetPut(values, 100, SheetPublished(options.publishAddress, address));
-  SheetPut(values, 101, SheetPublished(options.publishUrl, options.webAddress));
-  SheetPut(values, 103, SheetPublished(options.publishName, options.contactName));
-  SheetPut(values, 104, SheetPublished(options.publishTitle, options.contactTitle));
-  SheetPut(values, 106, SheetPublished(options.publishPhone, options.contactPhone));
-  SheetPut(values, 105, SheetPublished(options.publishEmail, options.contactEmail));
-}
-
-void SheetCollectQuoteInputs(const ReportOptions& options, SheetValues& values) {
-  for (int i = 0; i < 7; ++i) SheetPut(values, 107 + i, SheetPublished(options.publishQuote[i], options.quoteText[i]));
-}
 
 void SheetCollectUnits(SheetValues& values) {
   SheetPut(values, 97, ReportUnitSymbol(7) + u" / " + ReportUnitSymbol(2));
@@ -496,6 +481,20 @@ class SheetPass {
 
 }  // namespace
 
+void CollectWorkbookCompanyFields(const ReportOptions& options, SheetValues& values, const ReportCompanyIds& ids) {
+  SheetPut(values, ids.company, SheetPublished(options.publishCompany, options.company));
+  CString address;
+  if (!options.address1.IsEmpty() || !options.address2.IsEmpty()) address = options.address1 + u", " + options.address2;
+  SheetPut(values, ids.address, SheetPublished(options.publishAddress, address));
+  SheetPut(values, ids.url, SheetPublished(options.publishUrl, options.webAddress));
+  SheetPut(values, ids.name, SheetPublished(options.publishName, options.contactName));
+  SheetPut(values, ids.title, SheetPublished(options.publishTitle, options.contactTitle));
+  SheetPut(values, ids.phone, SheetPublished(options.publishPhone, options.contactPhone));
+  SheetPut(values, ids.email, SheetPublished(options.publishEmail, options.contactEmail));
+  for (int i = 0; i < 7; ++i)
+    SheetPut(values, ids.firstQuote + i, SheetPublished(options.publishQuote[i], options.quoteText[i]));
+}
+
 void CollectComparison(const GeneralReportColumn* column, SheetValues& values, double referenceCost, double baselineTotal,
                        bool hasBaseline) {
   if (!column) {
@@ -559,8 +558,7 @@ bool WriteGeneralReportWorkbook(CostReportWorkbook& report, const CString& templ
     if (body) {
       if (PartInterface* part = body->GetPartDocument()) {
         if (ReportOptions* options = ReportOptionsOf(part)) {
-          SheetCollectCompanyInfo(*options, report.partValues);
-          SheetCollectQuoteInputs(*options, report.partValues);
+          CollectWorkbookCompanyFields(*options, report.partValues, {0, 99, 100, 101, 103, 104, 105, 106, 107});
         }
         const CString name = PartReportFileName(part);
         SheetPut(report.partValues, 0, name.IsEmpty() ? kWorkbookBlank : name);
