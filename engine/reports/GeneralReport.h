@@ -98,6 +98,25 @@ CString GeneralNumberText(double value);
 // The price per part at an alternate quantity text: "N/A" for a text that starts with no whole number.
 CString GeneralAlternatePrice(MachiningBodyInterface& body, const CString& quantityText);
 
+// The rows of a machining column's tables as both reports type them, with their sums; `shown` false
+// shows "-" for every time and cost.
+struct GeneralTableSums {
+  int64_t count = 0;
+  double time = 0.0;
+  double cost = 0.0;
+  double volume = 0.0;
+};
+// name | time | cost
+ReportRows GeneralSetupRows(const std::vector<BaselineCostItem>& items, bool shown, GeneralTableSums& sums);
+// name | operation | volume | time | cost | comments ("---" for a protected template) | cost per volume
+// ("N/A" for holes and rates of 0); volumes and rates in the column's length unit.
+ReportRows GeneralOperationRows(const std::vector<BaselineOperationItem>& items, int32_t lengthUnit, bool holes,
+                                bool protectedCopy, bool shown, GeneralTableSums& sums);
+// name | time | cost of the end cuts.
+ReportRows GeneralEndCutRows(const std::vector<BaselineListItem>& items, bool shown, GeneralTableSums& sums);
+// name | count | cost
+ReportRows GeneralCountedRows(const std::vector<NamedCostRecord>& items, bool shown, GeneralTableSums& sums);
+
 // Value texts of a workbook cell: one blank removes the row, four blanks show blanks.
 inline const CString kWorkbookRemoveRow = u" ";
 inline const CString kWorkbookBlank = u"    ";

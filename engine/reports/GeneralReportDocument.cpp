@@ -386,17 +386,12 @@ void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std:
   using Rows = std::vector<std::vector<CString>>;
 
   const auto setups = [&](const std::vector<BaselineCostItem>& items, int id, int timeId, int costId) {
-    Rows rows;
-    double time = 0.0, cost = 0.0;
-    for (const BaselineCostItem& item : items) {
-      rows.push_back({item.name, hidden(GeneralTimeText(item.time)), hidden(GeneralNumberText(item.cost))});
-      time += item.time;
-      cost += item.cost;
-      addTime(item.time, true);
-    }
+    GeneralTableSums sums;
+    const Rows rows = GeneralSetupRows(items, shown, sums);
+    addTime(sums.time, true);
     if (WriteRows(Key(keys, id), rows)) {
-      Put(keys, timeId, hidden(GeneralTimeText(time)));
-      Put(keys, costId, hidden(GeneralNumberText(cost)));
+      Put(keys, timeId, hidden(GeneralTimeText(sums.time)));
+      Put(keys, costId, hidden(GeneralNumberText(sums.cost)));
     }
   };
   setups(c.operationSetups, 77, 40, 53);
@@ -436,39 +431,24 @@ void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std:
     }
   }
   {
-    Rows rows;
-    double time = 0.0, cost = 0.0;
-    for (const BaselineListItem& item : c.endCuts) {
-      rows.push_back({item.name, hidden(GeneralTimeText(item.time)), hidden(GeneralNumberText(item.secondCost))});
-      time += item.time;
-      cost += item.secondCost;
-      addTime(item.time, false);
-    }
+    GeneralTableSums sums;
+    const Rows rows = GeneralEndCutRows(c.endCuts, shown, sums);
+    addTime(sums.time, false);
     if (WriteRows(Key(keys, 83), rows)) {
-      Put(keys, 43, hidden(GeneralTimeText(time)));
-      Put(keys, 56, hidden(GeneralNumberText(cost)));
+      Put(keys, 43, hidden(GeneralTimeText(sums.time)));
+      Put(keys, 56, hidden(GeneralNumberText(sums.cost)));
     }
   }
 
   const auto operations = [&](const std::vector<BaselineOperationItem>& items, int id, bool holes, int volumeId,
                               int timeId, int costId) {
-    Rows rows;
-    double volume = 0.0, time = 0.0, cost = 0.0;
-    for (const BaselineOperationItem& item : items) {
-      const double removed = mvuConvertVolume(2, c.lengthUnit, item.volume);
-      const double perVolume = mvuConvertPerVolume(2, c.lengthUnit, item.rate);
-      const CString last = holes || perVolume <= 0.0 ? CString(u"N/A") : GeneralNumberText(perVolume);
-      rows.push_back({item.name, item.operation, hidden(GeneralNumberText(removed)), hidden(GeneralTimeText(item.time)),
-                      hidden(GeneralNumberText(item.cost)), c.protectedCopy ? CString(u"---") : item.comments, last});
-      volume += removed;
-      time += item.time;
-      cost += item.cost;
-      addTime(item.time, false);
-    }
+    GeneralTableSums sums;
+    const Rows rows = GeneralOperationRows(items, c.lengthUnit, holes, c.protectedCopy, shown, sums);
+    addTime(sums.time, false);
     if (WriteRows(Key(keys, id), rows)) {
-      Put(keys, volumeId, hidden(GeneralNumberText(volume)));
-      Put(keys, timeId, hidden(GeneralTimeText(time)));
-      Put(keys, costId, hidden(GeneralNumberText(cost)));
+      Put(keys, volumeId, hidden(GeneralNumberText(sums.volume)));
+      Put(keys, timeId, hidden(GeneralTimeText(sums.time)));
+      Put(keys, costId, hidden(GeneralNumberText(sums.cost)));
     }
   };
   operations(c.milling, 84, false, 46, 45, 58);
@@ -476,17 +456,10 @@ void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std:
   operations(c.turning, 94, false, 52, 51, 76);
 
   {
-    Rows rows;
-    int64_t count = 0;
-    double cost = 0.0;
-    for (const NamedCostRecord& item : c.libraryFeatures) {
-      rows.push_back({item.name, ReportIntText(item.count), hidden(GeneralNumberText(item.cost))});
-      count += item.count;
-      cost += item.cost;
-    }
-    if (WriteRows(Key(keys, 86), rows)) {
-      Put(keys, 61, ReportIntText(count));
-      Put(keys, 60, hidden(GeneralNumberText(cost)));
+    GeneralTableSums sums;
+    if (WriteRows(Key(keys, 86), GeneralCountedRows(c.libraryFeatures, shown, sums))) {
+      Put(keys, 61, ReportIntText(sums.count));
+      Put(keys, 60, hidden(GeneralNumberText(sums.cost)));
     }
   }
 

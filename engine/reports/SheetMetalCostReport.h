@@ -99,6 +99,9 @@ class SheetMetalDocumentReport : public SheetMetalCostReport {
   // False, with the file kept for the message, when the picture could not be placed (no image).
   bool InsertPicture(const CString& key, const CString& path);
   void WriteColumnHead(const std::map<int, CString>& keys);
+  // The cost shares, quantities, price per part and the total price of a column.
+  void WriteCostLines(const std::map<int, CString>& keys, bool detailed, double total, double material,
+                      double manufacturing, double markup, int32_t quantity, int32_t lotSize);
   void WritePictures(double current, double reference, bool hasBaseline, SheetMetalBaseline* sheetMetalBaseline,
                      MachiningBaselineInterface* machiningBaseline);
   std::vector<CString> m_pictures;

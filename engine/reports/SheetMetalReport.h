@@ -28,6 +28,30 @@ namespace Weldment {
 class BodyInterface;
 class SheetMetalBaseline;
 
+// The texts of the sheet-metal report, by their ids in the engine's language resources.
+enum SheetMetalReportText : UINT {
+  kSheetMetalNoPathText = 3044,
+  kSheetMetalNoApplicationText = 3037,
+  kSheetMetalSaveFailedText = 3056,
+  kSheetMetalOldWordText = 3123,
+  kSheetMetalNotAnImageText = 3485,
+  kSheetMetalPartText = 3300,
+  kSheetMetalEstimatedCostText = 3307,
+  kSheetMetalTotalQuantityText = 3591,
+  kSheetMetalShopRateText = 3110,
+  kSheetMetalNotApplicableText = 3272,
+  kSheetMetalProcessText = 3354,
+  kSheetMetalWeightStockText = 3356,
+  kSheetMetalPricePerMassText = 3360,
+  kSheetMetalSheetStockText = 3500,
+  kSheetMetalPricePerSheetText = 3559,
+  kSheetMetalMaterialCostText = 3343,
+  kSheetMetalNoReportText = 3045,
+  kSheetMetalGaugeText = 3053,
+  kSheetMetalMarkupText = 3112,
+  kSheetMetalDiscountText = 3111,
+};
+
 struct SheetMetalReportCutRow {
   CString name;
   CString secondText;

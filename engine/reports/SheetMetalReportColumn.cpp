@@ -26,9 +26,6 @@ namespace Weldment {
 
 namespace {
 
-constexpr UINT kSmColumnGaugeText = 3053;
-constexpr UINT kSmColumnMarkupText = 3112;
-constexpr UINT kSmColumnDiscountText = 3111;
 
 void SmTakeMaterial(SheetMetalReportColumn& column, const mvcMaterialDataInterface& material) {
   column.materialName = GetLocalizedMaterialName(material.GetMaterialName());
@@ -93,12 +90,12 @@ CString SheetMetalPlainNumber(double value, int decimals) {
 
 CString SheetMetalThicknessText(const SheetMetalReportColumn& column, int32_t kind, HMODULE module) {
   if (column.units != 0) return ReportUnitValue(kind, column.thickness, 4);
-  return column.gaugeName + u" " + mvuLoadString(module, kSmColumnGaugeText) + u" (" +
+  return column.gaugeName + u" " + mvuLoadString(module, kSheetMetalGaugeText) + u" (" +
          ReportUnitValue(kind, column.gaugeThickness, 4) + u")";
 }
 
 CString SheetMetalMarkupLabel(double markup, HMODULE module) {
-  return mvuLoadString(module, markup < 0.0 ? kSmColumnDiscountText : kSmColumnMarkupText);
+  return mvuLoadString(module, markup < 0.0 ? kSheetMetalDiscountText : kSheetMetalMarkupText);
 }
 
 CString SheetMetalCustomQuantityText(const SheetMetalCostEntry& entry, bool detailed) {

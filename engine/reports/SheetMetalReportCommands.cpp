@@ -17,7 +17,6 @@ namespace Weldment {
 
 namespace {
 
-constexpr UINT kSmCommandNoReportText = 3045;
 constexpr const char16_t* kSmCommandDocumentTemplate = u"CostingReport_SheetMetal.dot";
 constexpr const char16_t* kSmCommandWorkbookTemplate = u"CostingReport_SheetMetal.xlt";
 
@@ -60,7 +59,7 @@ bool UpdateSheetMetalReport(SheetMetalCostReport& report, const CString& templat
 bool SendSheetMetalReportByMail(SheetMetalCostReport& report) {
   auto* body = dynamic_cast<SheetMetalBody*>(report.body);
   if (MailReportFile(report.resourceModule, body ? body->GetReportFileName() : CString())) return true;
-  report.ShowMessage(kSmCommandNoReportText);
+  report.ShowMessage(kSheetMetalNoReportText);
   return false;
 }
 

@@ -31,21 +31,6 @@ namespace Weldment {
 
 namespace {
 
-constexpr UINT kSmDocNoPathText = 3044;
-constexpr UINT kSmDocNoApplicationText = 3037;
-constexpr UINT kSmDocSaveFailedText = 3056;
-constexpr UINT kSmDocOldWordText = 3123;
-constexpr UINT kSmDocNotAnImageText = 3485;
-constexpr UINT kSmDocPartText = 3300;
-constexpr UINT kSmDocEstimatedCostText = 3307;
-constexpr UINT kSmDocTotalQuantityText = 3591;
-constexpr UINT kSmDocShopRateText = 3110;
-constexpr UINT kSmDocNotApplicableText = 3272;
-constexpr UINT kSmDocProcessText = 3354;
-constexpr UINT kSmDocWeightStockText = 3356;
-constexpr UINT kSmDocPricePerMassText = 3360;
-constexpr UINT kSmDocSheetStockText = 3500;
-constexpr UINT kSmDocPricePerSheetText = 3559;
 constexpr const char16_t* kSmDocMachiningProcess = u"Using Machining Processes";
 
 constexpr int kSmDocBaselineSectionId = 4;
@@ -98,15 +83,15 @@ bool SheetMetalDocumentReport::GenerateFromTemplate(const CString& templatePath,
                                                     double referenceCost, bool closeAfterSave, BodyInterface* callerBody,
                                                     bool detailed) {
   if (outputPath.IsEmpty() || templatePath.IsEmpty()) {
-    ShowMessage(kSmDocNoPathText);
+    ShowMessage(kSheetMetalNoPathText);
     return false;
   }
   if (!document.Connect()) {
-    ShowMessage(kSmDocNoApplicationText);
+    ShowMessage(kSheetMetalNoApplicationText);
     return false;
   }
   if (!document.IsVersionAbove10()) {
-    ShowMessage(kSmDocOldWordText);
+    ShowMessage(kSheetMetalOldWordText);
     document.Release();
     return false;
   }
@@ -118,7 +103,7 @@ bool SheetMetalDocumentReport::GenerateFromTemplate(const CString& templatePath,
   try {
     written = FillAndSave(outputPath, referenceCost, true, closeAfterSave, callerBody, detailed);
   } catch (const mrv::office::OfficeError&) {
-    ShowMessage(kSmDocSaveFailedText);
+    ShowMessage(kSheetMetalSaveFailedText);
   }
   if (!written && document.Document() != nullptr) {
     document.CloseWithoutSaving();
@@ -130,14 +115,14 @@ bool SheetMetalDocumentReport::GenerateFromTemplate(const CString& templatePath,
 bool SheetMetalDocumentReport::UpdateExistingReport(const CString& templatePath, const CString& reportPath,
                                                     double referenceCost, BodyInterface* callerBody) {
   if (reportPath.IsEmpty() || templatePath.IsEmpty()) {
-    ShowMessage(kSmDocNoPathText);
+    ShowMessage(kSheetMetalNoPathText);
     return false;
   }
   {
     // The report must be one the word processor reads; a damaged or missing file is reported and left.
     mvuWordDocument existing;
     if (!existing.Connect()) {
-      ShowMessage(kSmDocNoApplicationText);
+      ShowMessage(kSheetMetalNoApplicationText);
       return false;
     }
     if (!mvuFileExists(reportPath) || !existing.OpenDocument(reportPath)) {
@@ -216,14 +201,14 @@ bool SheetMetalDocumentReport::FillAndSave(const CString& outputPath, double ref
                 machiningBaseline);
   if (!m_badPicture.IsEmpty()) {
     // A report with a picture missing is no report: nothing is saved and the message names the file.
-    ShowReportMessageFrom(resourceModule, kSmDocNotAnImageText, m_badPicture);
+    ShowReportMessageFrom(resourceModule, kSheetMetalNotAnImageText, m_badPicture);
     cleanUp();
     return false;
   }
   const bool saved = SaveReportDocument(document, outputPath, closeAfterSave);
   cleanUp();
   if (!saved) {
-    ShowMessage(kSmDocSaveFailedText);
+    ShowMessage(kSheetMetalSaveFailedText);
     return false;
   }
   return true;
@@ -275,39 +260,61 @@ void SheetMetalDocumentReport::WriteColumnHead(const std::map<int, CString>& key
   Put(keys, 10, currency + u" / " + ReportUnitSymbol(2), 0);
   Put(keys, 11, currency, 0);
   Put(keys, 83, ReportUnitSymbol(0), 0);
-  Put(idToKey, 1, mvuLoadString(resourceModule, kSmDocPartText));
-  Put(idToKey, 5, mvuLoadString(resourceModule, kSmDocEstimatedCostText));
-  Put(idToKey, 6, mvuLoadString(resourceModule, kSmDocTotalQuantityText));
+  Put(idToKey, 1, mvuLoadString(resourceModule, kSheetMetalPartText));
+  Put(idToKey, 5, mvuLoadString(resourceModule, kSheetMetalEstimatedCostText));
+  Put(idToKey, 6, mvuLoadString(resourceModule, kSheetMetalTotalQuantityText));
+}
+
+void SheetMetalDocumentReport::WriteCostLines(const std::map<int, CString>& keys, bool detailed, double total,
+                                              double material, double manufacturing, double markup, int32_t quantity,
+                                              int32_t lotSize) {
+  const CString dash = u"-";
+  const CString currency = ReportUnitSymbol(7);
+  const auto money = [&](double value) { return detailed ? FormatReportNumber(value) + u" " + currency : dash; };
+  const auto share = [&](double value) { return detailed ? ReportShare(value, total) : dash; };
+  Put(keys, 27, money(material));
+  Put(keys, 28, share(material));
+  Put(keys, 29, money(manufacturing));
+  Put(keys, 30, share(manufacturing));
+  Put(keys, 31, detailed ? ReportUnitValue(3, std::abs(markup), 2) : dash);
+  Put(keys, 32, share(markup));
+  Put(keys, 33, SheetMetalMarkupLabel(markup, resourceModule));
+  Put(keys, 20, ReportIntText(quantity));
+  Put(keys, 21, ReportIntText(lotSize));
+  Put(keys, 24, FormatReportNumber(total) + u" " + currency);
+  Put(keys, 96, mvuLoadString(resourceModule, kSheetMetalShopRateText));
+  // The total price is the printed price per part times the quantity, as the reader multiplies it out.
+  Put(keys, 133, ReportTotalPriceText(total, quantity) + u" " + currency, 0);
 }
 
 void SheetMetalDocumentReport::WriteSheetMetalColumn(const SheetMetalReportColumn& c, const std::map<int, CString>& keys,
                                                      bool partSide) {
   const CString dash = u"-";
-  const CString na = mvuLoadString(resourceModule, kSmDocNotApplicableText);
+  const CString na = mvuLoadString(resourceModule, kSheetMetalNotApplicableText);
   const CString currency = ReportUnitSymbol(7);
   WriteColumnHead(keys);
   Put(keys, 13, c.materialName);
   Put(keys, 14, SheetMetalThicknessText(c, 0, resourceModule));
   CString stockLabel, stockInfo = u"0.0", priceLabel, price = u"0", scrap = u"N/A", perSheet, sheets;
   if (c.stockType == -1 || c.stockType == 1) {
-    stockLabel = mvuLoadString(resourceModule, kSmDocWeightStockText);
-    priceLabel = mvuLoadString(resourceModule, kSmDocPricePerMassText);
+    stockLabel = mvuLoadString(resourceModule, kSheetMetalWeightStockText);
+    priceLabel = mvuLoadString(resourceModule, kSheetMetalPricePerMassText);
     scrap = ReportUnitValue(12, c.blankScrap, 2);
     stockInfo = ReportUnitValue(1, c.weight, 2);
     price = ReportUnitValue(7, c.materialPricePerMass, 2);
     perSheet = sheets = na;
   } else if (c.stockType == 2) {
-    stockLabel = mvuLoadString(resourceModule, kSmDocSheetStockText) + u":";
+    stockLabel = mvuLoadString(resourceModule, kSheetMetalSheetStockText) + u":";
     const std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
     const int32_t system = units ? units->GetUnitSystem() : -1;
     const CString unit = ReportUnitSymbol(system == 0 ? 20 : system == 1 ? 23 : -1);
     stockInfo = SheetMetalPlainNumber(c.sheetWidth, 2) + unit + u" x " + SheetMetalPlainNumber(c.sheetLength, 2) + unit;
     if (c.partsPerSheet < 0) {
-      priceLabel = mvuLoadString(resourceModule, kSmDocPricePerMassText);
+      priceLabel = mvuLoadString(resourceModule, kSheetMetalPricePerMassText);
       price = c.sheetMass > 0.0 ? FormatReportNumber(c.sheetCost / c.sheetMass) : na;
       scrap = perSheet = sheets = na;
     } else {
-      priceLabel = mvuLoadString(resourceModule, kSmDocPricePerSheetText);
+      priceLabel = mvuLoadString(resourceModule, kSheetMetalPricePerSheetText);
       price = FormatReportNumber(c.sheetCost);
       scrap = ReportUnitValue(12, c.nestingScrap, 2);
       perSheet = ReportIntText(c.partsPerSheet);
@@ -321,39 +328,26 @@ void SheetMetalDocumentReport::WriteSheetMetalColumn(const SheetMetalReportColum
   Put(keys, 97, scrap);
   Put(keys, 22, perSheet);
   Put(keys, 23, sheets);
-  Put(keys, 34, mvuLoadString(resourceModule, kSmDocProcessText));
+  Put(keys, 34, mvuLoadString(resourceModule, kSheetMetalProcessText));
   Put(keys, 17, c.blankAreaKnown ? SheetMetalPlainNumber(c.blankArea, 4) + u" " + ReportUnitSymbol(4) : CString());
   Put(keys, 95, u"N/A");
-  const auto money = [&](double value) { return c.detailed ? FormatReportNumber(value) + u" " + currency : dash; };
-  const auto share = [&](double value) { return c.detailed ? ReportShare(value, c.total) : dash; };
-  Put(keys, 27, money(c.materialCost));
-  Put(keys, 28, share(c.materialCost));
-  Put(keys, 29, money(c.manufacturingCost));
-  Put(keys, 30, share(c.manufacturingCost));
-  Put(keys, 31, c.detailed ? ReportUnitValue(3, std::abs(c.markup), 2) : dash);
-  Put(keys, 32, share(c.markup));
-  Put(keys, 33, SheetMetalMarkupLabel(c.markup, resourceModule));
-  Put(keys, 20, ReportIntText(c.quantity));
-  Put(keys, 21, ReportIntText(c.lotSize));
-  Put(keys, 24, FormatReportNumber(c.total) + u" " + currency);
-  Put(keys, 96, mvuLoadString(resourceModule, kSmDocShopRateText));
+  WriteCostLines(keys, c.detailed, c.total, c.materialCost, c.manufacturingCost, c.markup, c.quantity, c.lotSize);
   Put(keys, 25, SmTemplateFileName(c.templatePath));
   Put(keys, 26, GetSheetMetalModeText(c.templateDocType));
-  Put(keys, 133, ReportTotalPriceText(c.total, c.quantity) + u" " + currency, 0);
   WriteSheetMetalTables(c, keys, partSide);
 }
 
 void SheetMetalDocumentReport::WriteMachiningColumn(const GeneralReportColumn& c, const std::map<int, CString>& keys,
                                                     double thickness, double plateArea, bool partSide) {
   const CString dash = u"-";
-  const CString na = mvuLoadString(resourceModule, kSmDocNotApplicableText);
+  const CString na = mvuLoadString(resourceModule, kSheetMetalNotApplicableText);
   const CString currency = ReportUnitSymbol(7);
   WriteColumnHead(keys);
   Put(keys, 13, c.materialName);
   Put(keys, 14, ReportUnitValue(0, thickness, 4));
-  Put(keys, 15, mvuLoadString(resourceModule, kSmDocWeightStockText));
+  Put(keys, 15, mvuLoadString(resourceModule, kSheetMetalWeightStockText));
   Put(keys, 16, ReportUnitValue(1, c.weight, 2));
-  Put(keys, 18, mvuLoadString(resourceModule, kSmDocPricePerMassText));
+  Put(keys, 18, mvuLoadString(resourceModule, kSheetMetalPricePerMassText));
   Put(keys, 19, c.detailed ? ReportUnitValue(7, c.materialPrice, 2) : dash);
   Put(keys, 97, u"N/A");
   Put(keys, 22, na);
@@ -361,22 +355,9 @@ void SheetMetalDocumentReport::WriteMachiningColumn(const GeneralReportColumn& c
   Put(keys, 34, kSmDocMachiningProcess);
   Put(keys, 17, SheetMetalPlainNumber(plateArea, 4) + u" " + ReportUnitSymbol(4));
   Put(keys, 95, c.detailed ? ReportUnitValue(3, c.shopRate, 2) : dash);
-  const auto money = [&](double value) { return c.detailed ? FormatReportNumber(value) + u" " + currency : dash; };
-  const auto share = [&](double value) { return c.detailed ? ReportShare(value, c.total) : dash; };
-  Put(keys, 27, money(c.materialCost));
-  Put(keys, 28, share(c.materialCost));
-  Put(keys, 29, money(c.manufacturingCost));
-  Put(keys, 30, share(c.manufacturingCost));
-  Put(keys, 31, c.detailed ? ReportUnitValue(3, std::abs(c.markup), 2) : dash);
-  Put(keys, 32, share(c.markup));
-  Put(keys, 33, SheetMetalMarkupLabel(c.markup, resourceModule));
-  Put(keys, 20, ReportIntText(c.quantity));
-  Put(keys, 21, ReportIntText(c.lotSize));
-  Put(keys, 24, FormatReportNumber(c.total) + u" " + currency);
-  Put(keys, 96, mvuLoadString(resourceModule, kSmDocShopRateText));
+  WriteCostLines(keys, c.detailed, c.total, c.materialCost, c.manufacturingCost, c.markup, c.quantity, c.lotSize);
   Put(keys, 25, SmTemplateFileName(c.templateName));
   Put(keys, 26, GetSheetMetalModeText(2));
-  Put(keys, 133, ReportTotalPriceText(c.total, c.quantity) + u" " + currency, 0);
   Put(keys, 66, ReportUnitSymbol(17), 0);
   Put(keys, 67, currency + u"/" + ReportUnitSymbol(17), 0);
   WriteMachiningTables(c, keys, partSide);
@@ -420,7 +401,7 @@ void SheetMetalDocumentReport::WriteSheetMetalSetupCostTable(const SheetMetalRep
   }
   if (key.IsEmpty() || !document.GoToTag(key)) return;
   const bool timed = c.inputMethod == 1;
-  const CString na = mvuLoadString(resourceModule, kSmDocNotApplicableText);
+  const CString na = mvuLoadString(resourceModule, kSheetMetalNotApplicableText);
   double time = 0.0, cost = 0.0;
   // Without a template no setup is priced: the table keeps no row.
   if (c.hasTemplate)
@@ -527,57 +508,35 @@ void SheetMetalDocumentReport::WriteMachiningTables(const GeneralReportColumn& c
   const auto hidden = [shown](const CString& text) { return shown ? text : CString(u"-"); };
   templateProtected = c.protectedCopy;
   if (partSide) WriteAlternateQuantitiesTable(keys);
-  const auto setups = [&](const std::vector<BaselineCostItem>& items, int id, int timeId, int costId) {
-    ReportRows rows;
-    double time = 0.0, cost = 0.0;
-    for (const BaselineCostItem& item : items) {
-      rows.push_back({item.name, hidden(GeneralTimeText(item.time)), hidden(GeneralNumberText(item.cost))});
-      time += item.time;
-      cost += item.cost;
-    }
+  // Each table's time and cost totals (and its count or volume) under the ids the table gives.
+  const auto table = [&](int id, const ReportRows& rows, const GeneralTableSums& sums, int timeId, int costId,
+                         int otherId, const CString& other) {
     if (!WriteTagTableRows(document, Key(keys, id), rows)) return;
-    Put(keys, timeId, hidden(GeneralTimeText(time)));
-    Put(keys, costId, hidden(GeneralNumberText(cost)));
+    if (timeId > 0) Put(keys, timeId, hidden(GeneralTimeText(sums.time)));
+    Put(keys, costId, hidden(GeneralNumberText(sums.cost)));
+    if (otherId > 0) Put(keys, otherId, other);
+  };
+  const auto setups = [&](const std::vector<BaselineCostItem>& items, int id, int timeId, int costId) {
+    GeneralTableSums sums;
+    const ReportRows rows = GeneralSetupRows(items, shown, sums);
+    table(id, rows, sums, timeId, costId, 0, CString());
   };
   setups(c.setups, 36, 71, 73);
   setups(c.operationSetups, 38, 76, 80);
   setups(c.customSetups, 37, 74, 75);
   DropTagTable(document, Key(keys, 41));
   {
-    ReportRows rows;
-    int64_t count = 0;
-    double cost = 0.0;
-    for (const NamedCostRecord& item : c.libraryFeatures) {
-      rows.push_back({item.name, ReportIntText(item.count), hidden(GeneralNumberText(item.cost))});
-      count += item.count;
-      cost += item.cost;
-    }
-    if (WriteTagTableRows(document, Key(keys, 42), rows)) {
-      Put(keys, 92, ReportIntText(count));
-      Put(keys, 91, hidden(GeneralNumberText(cost)));
-    }
+    GeneralTableSums sums;
+    const ReportRows rows = GeneralCountedRows(c.libraryFeatures, shown, sums);
+    table(42, rows, sums, 0, 91, 92, ReportIntText(sums.count));
   }
-  const auto operations = [&](const std::vector<BaselineOperationItem>& items, int id, bool holes, int volumeId,
-                              int timeId, int costId) {
-    ReportRows rows;
-    double volume = 0.0, time = 0.0, cost = 0.0;
-    for (const BaselineOperationItem& item : items) {
-      const double removed = mvuConvertVolume(2, c.lengthUnit, item.volume);
-      const double perVolume = mvuConvertPerVolume(2, c.lengthUnit, item.rate);
-      rows.push_back({item.name, item.operation, hidden(GeneralNumberText(removed)), hidden(GeneralTimeText(item.time)),
-                      hidden(GeneralNumberText(item.cost)), templateProtected ? CString(u"---") : item.comments,
-                      holes || perVolume <= 0.0 || !shown ? CString(u"N/A") : GeneralNumberText(perVolume)});
-      volume += removed;
-      time += item.time;
-      cost += item.cost;
-    }
-    if (!WriteTagTableRows(document, Key(keys, id), rows)) return;
-    Put(keys, volumeId, hidden(GeneralNumberText(volume)));
-    Put(keys, timeId, hidden(GeneralTimeText(time)));
-    Put(keys, costId, hidden(GeneralNumberText(cost)));
-  };
-  operations(c.holes, 62, true, 63, 70, 72);
-  operations(c.milling, 64, false, 77, 78, 79);
+  for (const bool holes : {true, false}) {
+    GeneralTableSums sums;
+    const ReportRows rows =
+        GeneralOperationRows(holes ? c.holes : c.milling, c.lengthUnit, holes, templateProtected, shown, sums);
+    table(holes ? 62 : 64, rows, sums, holes ? 70 : 78, holes ? 72 : 79, holes ? 63 : 77,
+          hidden(GeneralNumberText(sums.volume)));
+  }
   {
     ReportRows rows;
     double length = 0.0, time = 0.0, cost = 0.0;
@@ -598,17 +557,9 @@ void SheetMetalDocumentReport::WriteMachiningTables(const GeneralReportColumn& c
     }
   }
   {
-    ReportRows rows;
-    double time = 0.0, cost = 0.0;
-    for (const BaselineListItem& item : c.endCuts) {
-      rows.push_back({item.name, hidden(GeneralTimeText(item.time)), hidden(GeneralNumberText(item.secondCost))});
-      time += item.time;
-      cost += item.secondCost;
-    }
-    if (WriteTagTableRows(document, Key(keys, 40), rows)) {
-      Put(keys, 85, hidden(GeneralTimeText(time)));
-      Put(keys, 88, hidden(GeneralNumberText(cost)));
-    }
+    GeneralTableSums sums;
+    const ReportRows rows = GeneralEndCutRows(c.endCuts, shown, sums);
+    table(40, rows, sums, 85, 88, 0, CString());
   }
   ReportRows names;
   for (const CString& name : c.noCostNames) names.push_back({name});

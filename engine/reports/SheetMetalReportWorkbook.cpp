@@ -13,6 +13,7 @@
 #include "PartReportValues.h"
 #include "ReportFormat.h"
 #include "ReportOptions.h"
+#include "ReportWorkbookScan.h"
 #include "SheetMetalBaseline.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalReport.h"
@@ -27,15 +28,6 @@ namespace Weldment {
 
 namespace {
 
-constexpr UINT kSmBookNoPathText = 3044;
-constexpr UINT kSmBookNoApplicationText = 3037;
-constexpr UINT kSmBookSaveFailedText = 3056;
-constexpr UINT kSmBookTemplateNotOpenedText = 3108;
-constexpr UINT kSmBookNotApplicableText = 3272;
-constexpr UINT kSmBookMaterialCostText = 3343;
-constexpr UINT kSmBookProcessText = 3354;
-constexpr UINT kSmBookWeightStockText = 3356;
-constexpr UINT kSmBookSheetStockText = 3500;
 constexpr ReportCompanyIds kSmBookCompanyIds{101, 98, 99, 100, 102, 103, 104, 105, 106};
 
 using SmBookValues = std::map<int, CString>;
@@ -54,34 +46,17 @@ void SmBookPut(SmBookValues& values, int id, const CString& text) {
   values.emplace(id, text.IsEmpty() ? kWorkbookBlank : text);
 }
 
-class SmBookPass {
+class SmBookPass : public ReportWorkbookScan {
  public:
   SmBookPass(SheetMetalWorkbookReport& report, const SheetMetalReportColumn* column, mvuExcelWorkbook& book,
-           SmBookValues& values, const std::map<CString, int>& ids, bool partSide)
-      : m_report(report), m_column(column), m_book(book), m_values(values), m_ids(ids), m_partSide(partSide) {}
+             SmBookValues& values, const std::map<CString, int>& ids, bool partSide)
+      : ReportWorkbookScan(book, values, ids), m_report(report), m_column(column), m_partSide(partSide) {}
 
-  void Run() {
-    long rows = 0, columns = 0;
-    m_book.GetUsedRangeSize(rows, columns);
-    int bound = static_cast<int>(rows);
-    for (int r = 1; r <= bound; ++r) {
-      for (int c = 1; c <= columns; ++c) {
-        const CString text = m_book.GetCellText(r, c);
-        if (text.IsEmpty()) continue;
-        const auto found = m_ids.find(text);
-        if (found == m_ids.end()) {
-          Parenthesis(r, c, text);
-          continue;
-        }
-        int next = r;
-        if (IsTable(found->second)) next = Table(found->second, r, c);
-        else if (!Value(found->second, r, c, next)) continue;
-        if (next > r) bound += next - r;
-        // The rows moved: the scan goes on from the row that now stands at `next`.
-        r = std::max(next, 1) - 1;
-        break;
-      }
-    }
+ protected:
+  bool Placeholder(int id, int r, int c, int& next) override {
+    if (!IsTable(id)) return Value(id, r, c, next);
+    next = Table(id, r, c);
+    return true;
   }
 
  private:
@@ -97,17 +72,6 @@ class SmBookPass {
   bool Shown() const { return m_column && m_column->detailed; }
   CString Hidden(const CString& text) const { return Shown() ? text : CString(u"-"); }
 
-  void Parenthesis(int r, int c, const CString& text) {
-    const int open = text.Find(u'(');
-    const int close = open >= 0 ? text.Find(u')', open + 1) : -1;
-    if (close < 0) return;
-    const auto inner = m_ids.find(text.Mid(open + 1, close - open - 1));
-    if (inner == m_ids.end()) return;
-    const auto value = m_values.find(inner->second);
-    if (value == m_values.end()) return;
-    m_book.SetCellText(r, c, text.Left(open + 1) + value->second + text.Mid(close));
-  }
-
   // False when the cell stays as it is and the scan goes on in the same row.
   bool Value(int id, int r, int c, int& next) {
     const auto value = m_values.find(id);
@@ -120,17 +84,8 @@ class SmBookPass {
     int above = 0;
     if (!m_column && id == 12) above = 4;
     if (!m_column && (id == 20 || id == 24 || id == 27)) above = 2;
-    next = Remove(r, above, 0) - 1;
+    next = RemoveRows(r, above, 0) - 1;
     return true;
-  }
-
-  // Deletes row r with `below` rows under it and `above` rows over it, never above row 1; the first row of
-  // the block, where the rows under it now stand.
-  int Remove(int r, int above, int below) {
-    for (int k = 0; k <= below; ++k) m_book.DeleteRow(r, 1);
-    const int top = std::max(1, r - above);
-    for (int row = r - 1; row >= top; --row) m_book.DeleteRow(row, 1);
-    return top;
   }
 
   int Table(int id, int r, int c) {
@@ -138,18 +93,10 @@ class SmBookPass {
     Fill(id, table);
     if (table.rows.empty()) {
       for (int total : table.totalIds) SmBookPut(m_values, total, kWorkbookBlank);
-      return Remove(r, table.above, table.below);
+      return RemoveRows(r, table.above, table.below);
     }
     for (const auto& [total, text] : table.totals) SmBookPut(m_values, total, text);
-    // The blank rows go in with one move of the rows below, not one move per row.
-    if (table.rows.size() > 1) m_book.InsertRows(r, c - 1, static_cast<int>(table.rows.size()) - 1);
-    int row = r;
-    for (const std::vector<CString>& cells : table.rows) {
-      for (size_t k = 0; k < cells.size(); ++k)
-        if (!cells[k].IsEmpty() || k == 0) m_book.SetCellText(row, c + static_cast<int>(k), cells[k]);
-      ++row;
-    }
-    return row;
+    return WriteRows(r, c, table.rows);
   }
 
   void Fill(int id, SmBookTable& table) {
@@ -183,7 +130,7 @@ class SmBookPass {
     table.totalIds = {68, 69};
     if (!m_column) return;
     const bool timed = m_column->inputMethod == 1;
-    const CString na = mvuLoadString(m_report.resourceModule, kSmBookNotApplicableText);
+    const CString na = mvuLoadString(m_report.resourceModule, kSheetMetalNotApplicableText);
     double time = 0.0, cost = 0.0;
     for (const SheetMetalReportSetupRow& row : m_column->setups) {
       table.rows.push_back({row.name, Hidden(timed ? GeneralTimeText(row.time) : na), Hidden(GeneralNumberText(row.cost))});
@@ -263,9 +210,6 @@ class SmBookPass {
 
   SheetMetalWorkbookReport& m_report;
   const SheetMetalReportColumn* m_column;
-  mvuExcelWorkbook& m_book;
-  SmBookValues& m_values;
-  const std::map<CString, int>& m_ids;
   bool m_partSide;
 };
 
@@ -296,28 +240,28 @@ void SheetMetalWorkbookReport::CollectHeader(const SheetMetalReportColumn* colum
   }
   const SheetMetalReportColumn& c = *column;
   const CString dash = u"-";
-  const CString na = mvuLoadString(resourceModule, kSmBookNotApplicableText);
+  const CString na = mvuLoadString(resourceModule, kSheetMetalNotApplicableText);
   SmBookPut(values, 12, ReportNowText());
   SmBookPut(values, 13, c.materialName);
-  SmBookPut(values, 34, mvuLoadString(resourceModule, kSmBookProcessText));
+  SmBookPut(values, 34, mvuLoadString(resourceModule, kSheetMetalProcessText));
   SmBookPut(values, 14, SheetMetalThicknessText(c, 12, resourceModule));
   SmBookPut(values, 113, ReportUnitSymbol(0));
   if (c.stockType == -1 || c.stockType == 1) {
     SmBookPut(values, 16, ReportUnitValue(12, c.weight, 2));
     SmBookPut(values, 114, ReportUnitSymbol(1));
-    SmBookPut(values, 15, mvuLoadString(resourceModule, kSmBookWeightStockText));
+    SmBookPut(values, 15, mvuLoadString(resourceModule, kSheetMetalWeightStockText));
   } else if (c.stockType == 2) {
     SmBookPut(values, 16, c.sheetWidth > 0.0 && c.sheetLength > 0.0
                             ? SheetMetalPlainNumber(c.sheetWidth, 2) + u" x " + SheetMetalPlainNumber(c.sheetLength, 2)
                             : CString(u"N/A"));
     SmBookPut(values, 114, ReportUnitSymbol(c.units == 0 ? 21 : 24));
-    SmBookPut(values, 15, mvuLoadString(resourceModule, kSmBookSheetStockText) + u":");
+    SmBookPut(values, 15, mvuLoadString(resourceModule, kSheetMetalSheetStockText) + u":");
   } else {
     SmBookPut(values, 15, none);
   }
   SmBookPut(values, 17, c.blankAreaKnown ? SheetMetalPlainNumber(c.blankArea, 4) : CString(kWorkbookBlank));
   SmBookPut(values, 115, ReportUnitSymbol(4));
-  SmBookPut(values, 18, mvuLoadString(resourceModule, kSmBookMaterialCostText));
+  SmBookPut(values, 18, mvuLoadString(resourceModule, kSheetMetalMaterialCostText));
   CString price = blank, priceUnit = blank, scrap = blank, perSheet = na, sheets = na;
   if (c.stockType == -1 || c.stockType == 1) {
     price = c.detailed ? ReportUnitValue(12, c.materialPricePerMass, 2) : dash;
@@ -385,36 +329,12 @@ bool SheetMetalWorkbookReport::FillBaselineTables(const SheetMetalReportColumn* 
 
 bool SheetMetalWorkbookReport::Generate(const CString& templatePath, const CString& outputPath, double referenceCost,
                                         bool closeAfterSave, bool detailed) {
-  if (templatePath.IsEmpty() || outputPath.IsEmpty()) {
-    ShowReportMessageFrom(resourceModule, kSmBookNoPathText, CString());
-    return false;
-  }
   mvuExcelWorkbook workbook(templatePath, 1);
-  if (!workbook.Connect()) {
-    ShowReportMessageFrom(resourceModule, kSmBookNoApplicationText, CString());
-    return false;
-  }
-  if (!workbook.OpenWorkbook(templatePath)) {
-    ShowReportMessageFrom(resourceModule, kSmBookTemplateNotOpenedText, templatePath);
-    return false;
-  }
-  const bool alertsChanged = workbook.SetDisplayAlerts(false);
-  const bool copied = workbook.RefreshAndSaveAs(outputPath);
-  if (alertsChanged) workbook.SetDisplayAlerts(true);
-  try {
-    workbook.CloseWorkbookWithoutSaving();
-  } catch (const mrv::office::OfficeError&) {
-  }
-  if (!copied) {
-    ShowMessage(kSmBookSaveFailedText);
-    workbook.Quit();
-    return false;
-  }
-  if (!workbook.OpenWorkbook(outputPath)) {
-    ShowReportMessageFrom(resourceModule, kSmBookTemplateNotOpenedText, outputPath);
-    workbook.Quit();
-    return false;
-  }
+  const auto say = [this](UINT id, const CString& detail) {
+    if (id == kSheetMetalSaveFailedText) ShowMessage(id);
+    else ShowReportMessageFrom(resourceModule, id, detail);
+  };
+  if (!OpenWorkbookCopy(workbook, templatePath, outputPath, say)) return false;
 
   partValues.clear();
   baseValues.clear();
@@ -452,25 +372,10 @@ bool SheetMetalWorkbookReport::Generate(const CString& templatePath, const CStri
       FillBaselineTables(nullptr, workbook);
     }
   } catch (const mrv::office::OfficeError&) {
-    ShowMessage(kSmBookSaveFailedText);
+    ShowMessage(kSheetMetalSaveFailedText);
     result = false;
   }
-  workbook.GoToFirstCell();
-  workbook.SetAlignment(0);
-  workbook.SetVisible(!closeAfterSave);
-  if (result && !workbook.Save()) {
-    ShowMessage(kSmBookSaveFailedText);
-    result = false;
-  }
-  workbook.SetUserControl(!closeAfterSave);
-  if (closeAfterSave || !result) {
-    // A report that failed is closed unsaved; the template was never opened for writing.
-    if (result) workbook.CloseWorkbook();
-    else workbook.CloseWorkbookWithoutSaving();
-    if (workbook.GetWorkbookCount() == 0) workbook.Quit();
-    else workbook.SetVisible(true);
-  }
-  return result;
+  return FinishWorkbookReport(workbook, result, closeAfterSave, [this] { ShowMessage(kSheetMetalSaveFailedText); });
 }
 
 }  // namespace Weldment
