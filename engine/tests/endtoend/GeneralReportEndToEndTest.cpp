@@ -444,6 +444,38 @@ TEST(SheetMetalCostReport, TheBracketsDocumentAndWorkbookShowItsFiguresBesideIts
   setenv("MRV_MAIL_HANDLER", "/bin/true", 1);
   EXPECT_TRUE(body->EmailReport());
   unsetenv("MRV_MAIL_HANDLER");
+
+  // Saved and opened again: the stored baseline keeps no stock sheet, nesting or template, so its column
+  // prices its sheet by mass; its total and the part's figures are those of before.
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  const std::string partPath = world.folder + "/sheet-metal-bracket.mrvprt";
+  ASSERT_EQ(world.addin.active->SaveAs(CComBSTR(CString::FromUtf8(partPath)), 0, 0, &errors, &done), S_OK);
+  ASSERT_TRUE(done);
+  world.model.Release();
+  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(partPath))), S_OK);
+  world.addin.sinks.clear();
+  world.addin.partDocs.clear();
+  world.addin.active.Release();
+  configuration = world.Open("sheet-metal-bracket.mrvprt");
+  ASSERT_TRUE(configuration && !configuration->GetBodies().empty());
+  body = dynamic_cast<Weldment::SheetMetalBody*>(configuration->GetBodies().front());
+  ASSERT_TRUE(body && body->GetSheetMetalBaseline());
+  options = world.project->GetCurrentPart()->GetReportOptions();
+  options->OutputFolder = CString::FromUtf8(out);
+  options->OutputFileName = u"bracket-reopened";
+  options->ReportFormat = 0;
+  options->quoteReport = 0;
+  {
+    const SaidBoxes boxes;
+    ASSERT_TRUE(body->GenerateReport(0.0, true, nullptr)) << boxes.said;
+  }
+  const std::string reopened = ReportText(out + "/bracket-reopened.docx");
+  const size_t base = reopened.find("Baseline data");
+  ASSERT_NE(base, std::string::npos);
+  EXPECT_NE(reopened.find(Fixed(baselineTotal), base), std::string::npos);
+  EXPECT_NE(reopened.find("Material cost per mass", base), std::string::npos) << reopened.substr(base, 400);
+  EXPECT_EQ(reopened.find("&lt;"), std::string::npos);
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 
