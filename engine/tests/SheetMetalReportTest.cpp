@@ -12,6 +12,7 @@
 #include "mvuExcelWorkbook.h"
 
 #include "office/ExcelApplication.h"
+#include "office/Package.h"
 
 #include "EngineTestSupport.h"
 #include "OfficeTestSupport.h"
@@ -184,5 +185,77 @@ TEST(SheetMassInDisplayUnit, IsTheHandFigureInMetricAndInchTemplates) {
                         Case{1, 0.0, 2000.0, 1.0, 0.0}}) {
     SCOPED_TRACE(c.units);
     EXPECT_NEAR(Weldment::SheetMassInDisplayUnit(c.units, c.width, c.length, c.thickness, 7850.0), c.mass, 1e-3);
+  }
+}
+
+namespace sheet_metal_report_test {
+
+// The shipped document template opened and marked as a generate run marks it.
+struct DocumentFixture {
+  DocumentFixture() : report(CString()) {
+    const char* root = std::getenv("MRV_SOURCE_DIR");
+    mrv::office::Package::FromFolder(
+        CString::FromUtf8(std::string(root ? root : ".") + "/resources/reports/CostingReport_SheetMetal.dot"))
+        .Write(folder.Path("template.dot"));
+    Weldment::SheetMetalCostReport& tags = Tags();
+    report.AdoptTagMaps(enginetest::EngineResources(), nullptr, tags.singleKeys, tags.currentKeys, tags.baseKeys,
+                        tags.singleIds, tags.currentIds, tags.baseIds);
+    opened = report.document.Connect() && report.document.OpenDocument(folder.Path("template.dot"));
+    for (const auto* table : {&report.placeholderToKey, &report.partPlaceholderToKey, &report.basePlaceholderToKey})
+      Weldment::MarkReportTags(report.document, *table);
+  }
+  ~DocumentFixture() {
+    report.document.CloseWithoutSaving();
+    report.document.QuitApplication();
+  }
+  bool Has(int id) { return report.document.TagExists(report.idToPartKey[id]); }
+  // The document's text once saved.
+  std::string Text() {
+    report.document.SaveAs(folder.Path("report.docx"));
+    return mrv::office::Package::Read(folder.Path("report.docx")).Get("word/document.xml");
+  }
+  officetest::TempFolder folder;
+  Weldment::SheetMetalDocumentReport report;
+  bool opened = false;
+};
+
+}  // namespace sheet_metal_report_test
+
+using sheet_metal_report_test::DocumentFixture;
+
+// Which tables each driver keeps: a sheet-metal column takes out the machining tables and the end cuts and
+// fills its own, volume operations included; a machined body's column takes out the sheet-metal setups.
+TEST(SheetMetalDocumentReport, EachDriverKeepsItsOwnTablesAndTheCutTableFollowsTheTemplatesSetting) {
+  {
+    DocumentFixture fixture;
+    ASSERT_TRUE(fixture.opened);
+    Weldment::SheetMetalReportColumn column;
+    column.templateShown = false;  // the template hides its cut costs; the column itself shows costs
+    column.inputMethod = 2;
+    column.cutsKnown = true;
+    column.cuts = {{u"Outer", u"Laser", 1, 812.5, 0.25, 1.5, 1.25}};
+    column.customOperations[u"Deburr"] = {3, 4.0, 7, 0.0};
+    column.customOperations[u"Paint"] = {1, 2.0, 2, 0.0};
+    column.bends[u"Bend"] = {2, 1.5};
+    fixture.report.WriteSheetMetalTables(column, fixture.report.idToPartKey, false);
+    for (int gone : {35, 36, 37, 38, 40, 42, 43, 44, 50, 53, 56, 62, 64, 65}) EXPECT_FALSE(fixture.Has(gone)) << gone;
+    for (int kept : {39, 41, 47, 59}) EXPECT_TRUE(fixture.Has(kept)) << kept;
+    const std::string text = fixture.Text();
+    for (const char* shown : {"Deburr", "Paint", "Bend", "Outer", "812.50"}) EXPECT_NE(text.find(shown), std::string::npos) << shown;
+    EXPECT_EQ(text.find("1.25"), std::string::npos) << "the template hides the cut's cost";
+  }
+  {
+    DocumentFixture fixture;
+    ASSERT_TRUE(fixture.opened);
+    Weldment::GeneralReportColumn column;
+    column.detailed = true;
+    column.costingKind = 1;
+    column.setups.push_back({});
+    column.setups.back().name = u"Mill setup";
+    column.setups.back().cost = 3.0;
+    fixture.report.WriteMachiningTables(column, fixture.report.idToPartKey, false);
+    for (int gone : {35, 37, 38, 39, 40, 41, 42, 62, 64, 65}) EXPECT_FALSE(fixture.Has(gone)) << gone;
+    EXPECT_TRUE(fixture.Has(36));
+    EXPECT_NE(fixture.Text().find("Mill setup"), std::string::npos);
   }
 }
