@@ -245,14 +245,17 @@ double ConvertBaselineLength(MachiningBaselineInterface& baseline, double metres
   return 0.0;
 }
 
-BaselineNumberFormat::BaselineNumberFormat(MachiningBaselineInterface& baseline) {
+BaselineNumberFormat::BaselineNumberFormat(MachiningBaselineInterface& baseline)
+    : BaselineNumberFormat([&baseline] { baseline.ApplyNumberFormat(); }) {}
+
+BaselineNumberFormat::BaselineNumberFormat(const std::function<void()>& apply) {
   if (std::shared_ptr<UnitSystemInterface> units = GetUnitSystem()) {
     m_system = units->GetUnitSystem();
     m_separator = units->UsesDecimalComma() ? CString(u",") : CString(u".");
     m_currency = units->GetUnitSymbol(kCurrencySymbolKind);
     m_saved = true;
   }
-  baseline.ApplyNumberFormat();
+  apply();
 }
 
 BaselineNumberFormat::~BaselineNumberFormat() {

@@ -3,6 +3,8 @@
 // callers read them and never change them.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <vector>
 
@@ -75,6 +77,8 @@ double ConvertBaselineLength(MachiningBaselineInterface& baseline, double metres
 class BaselineNumberFormat {
  public:
   explicit BaselineNumberFormat(MachiningBaselineInterface& baseline);
+  // The same for any stored column: `apply` puts its number format in place.
+  explicit BaselineNumberFormat(const std::function<void()>& apply);
   ~BaselineNumberFormat();
   BaselineNumberFormat(const BaselineNumberFormat&) = delete;
   BaselineNumberFormat& operator=(const BaselineNumberFormat&) = delete;

@@ -18,6 +18,7 @@
 #include "GeneralCostReport.h"
 #include "GeneralReportTags.h"
 #include "MachiningBodyReportWriter.h"
+#include "ReportDocumentSteps.h"
 #include "mrvExport.h"
 
 #include "base/CString.h"
@@ -82,6 +83,12 @@ GeneralReportColumn ReadBodyColumn(MachiningBodyInterface& body, bool detailed);
 // The baseline's column, read while the baseline's number format is applied.
 GeneralReportColumn ReadBaselineColumn(MachiningBaselineInterface& baseline);
 
+// The folder the report templates are read from: the add-in's, else the bridge's; empty without either.
+CString ReportTemplateFolder();
+// Mails the report file, or offers it as a mail link (text 3051 with its path) when the mail program takes
+// nothing; false when there is no such file.
+bool MailReportFile(HMODULE module, const CString& path);
+
 // The template's show-detailed-costing setting of the body; true without a template.
 bool IsDetailedCostingShown(MachiningBodyInterface& body);
 
@@ -90,6 +97,25 @@ CString GeneralTimeText(double minutes);
 CString GeneralNumberText(double value);
 // The price per part at an alternate quantity text: "N/A" for a text that starts with no whole number.
 CString GeneralAlternatePrice(MachiningBodyInterface& body, const CString& quantityText);
+
+// The rows of a machining column's tables as both reports type them, with their sums; `shown` false
+// shows "-" for every time and cost.
+struct GeneralTableSums {
+  int64_t count = 0;
+  double time = 0.0;
+  double cost = 0.0;
+  double volume = 0.0;
+};
+// name | time | cost
+ReportRows GeneralSetupRows(const std::vector<BaselineCostItem>& items, bool shown, GeneralTableSums& sums);
+// name | operation | volume | time | cost | comments ("---" for a protected template) | cost per volume
+// ("N/A" for holes and rates of 0); volumes and rates in the column's length unit.
+ReportRows GeneralOperationRows(const std::vector<BaselineOperationItem>& items, int32_t lengthUnit, bool holes,
+                                bool protectedCopy, bool shown, GeneralTableSums& sums);
+// name | time | cost of the end cuts.
+ReportRows GeneralEndCutRows(const std::vector<BaselineListItem>& items, bool shown, GeneralTableSums& sums);
+// name | count | cost
+ReportRows GeneralCountedRows(const std::vector<NamedCostRecord>& items, bool shown, GeneralTableSums& sums);
 
 // Value texts of a workbook cell: one blank removes the row, four blanks show blanks.
 inline const CString kWorkbookRemoveRow = u" ";
@@ -104,6 +130,10 @@ bool WriteGeneralReportWorkbook(CostReportWorkbook& report, const CString& templ
 // Without `column` (no baseline) the rows its values mark are removed and every table block.
 bool FillWorkbookSide(CostReportWorkbook& report, const GeneralReportColumn* column, mvuExcelWorkbook& workbook,
                       std::map<int, CString>& values, const std::map<CString, int>& placeholderIds, bool partSide);
+// The published company and quote fields of a workbook, under the report's ids (the logo has none here);
+// an unpublished field removes its row, a published empty one shows blanks.
+void CollectWorkbookCompanyFields(const ReportOptions& options, std::map<int, CString>& values,
+                                  const ReportCompanyIds& ids);
 void CollectComparison(const GeneralReportColumn* column, std::map<int, CString>& values, double referenceCost,
                        double baselineTotal, bool hasBaseline);
 

@@ -24,6 +24,7 @@
 #include "mvmStockMaterial.h"
 #include "mvmTemplateInfo.h"
 #include "mvuTextHelpers.h"
+#include "mvuUnitConversion.h"
 
 
 namespace Weldment {
@@ -188,6 +189,55 @@ void ColumnDescribeStock(const ColumnStockSource& source, GeneralReportColumn& c
 }
 
 }  // namespace
+
+ReportRows GeneralSetupRows(const std::vector<BaselineCostItem>& items, bool shown, GeneralTableSums& sums) {
+  const auto hidden = [shown](const CString& text) { return shown ? text : CString(u"-"); };
+  ReportRows rows;
+  for (const BaselineCostItem& item : items) {
+    rows.push_back({item.name, hidden(GeneralTimeText(item.time)), hidden(GeneralNumberText(item.cost))});
+    sums.time += item.time;
+    sums.cost += item.cost;
+  }
+  return rows;
+}
+
+ReportRows GeneralOperationRows(const std::vector<BaselineOperationItem>& items, int32_t lengthUnit, bool holes,
+                                bool protectedCopy, bool shown, GeneralTableSums& sums) {
+  const auto hidden = [shown](const CString& text) { return shown ? text : CString(u"-"); };
+  ReportRows rows;
+  for (const BaselineOperationItem& item : items) {
+    const double removed = mvuConvertVolume(2, lengthUnit, item.volume);
+    const double perVolume = mvuConvertPerVolume(2, lengthUnit, item.rate);
+    const CString last = holes || perVolume <= 0.0 ? CString(u"N/A") : GeneralNumberText(perVolume);
+    rows.push_back({item.name, item.operation, hidden(GeneralNumberText(removed)), hidden(GeneralTimeText(item.time)),
+                    hidden(GeneralNumberText(item.cost)), protectedCopy ? CString(u"---") : item.comments, last});
+    sums.volume += removed;
+    sums.time += item.time;
+    sums.cost += item.cost;
+  }
+  return rows;
+}
+
+ReportRows GeneralEndCutRows(const std::vector<BaselineListItem>& items, bool shown, GeneralTableSums& sums) {
+  const auto hidden = [shown](const CString& text) { return shown ? text : CString(u"-"); };
+  ReportRows rows;
+  for (const BaselineListItem& item : items) {
+    rows.push_back({item.name, hidden(GeneralTimeText(item.time)), hidden(GeneralNumberText(item.secondCost))});
+    sums.time += item.time;
+    sums.cost += item.secondCost;
+  }
+  return rows;
+}
+
+ReportRows GeneralCountedRows(const std::vector<NamedCostRecord>& items, bool shown, GeneralTableSums& sums) {
+  ReportRows rows;
+  for (const NamedCostRecord& item : items) {
+    rows.push_back({item.name, ReportIntText(item.count), shown ? GeneralNumberText(item.cost) : CString(u"-")});
+    sums.count += item.count;
+    sums.cost += item.cost;
+  }
+  return rows;
+}
 
 CString GeneralTimeText(double minutes) { return FormatDurationHMS(std::llround(minutes * 60.0)); }
 

@@ -36,11 +36,6 @@ CString CommandActiveDocumentPath() {
 constexpr const char16_t* kCommandDocumentTemplate = u"CostingReport_Machining.dot";
 constexpr const char16_t* kCommandWorkbookTemplate = u"CostingReport_Machining.xlt";
 
-CString CommandReportTemplateFolder() {
-  if (AddinInterface* addin = GetAddinInterface()) return addin->GetReportFolder();
-  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) return bridge->GetReportFolder();
-  return CString();
-}
 
 void CommandAdoptInto(GeneralReportDocument& document, const GeneralBodyReport& report) {
   document.body = report.body;
@@ -62,6 +57,25 @@ bool CommandBaselineFits(GeneralBodyReport& report) {
 }
 
 }  // namespace
+
+CString ReportTemplateFolder() {
+  if (AddinInterface* addin = GetAddinInterface()) {
+    const CString folder = addin->GetReportFolder();
+    if (!folder.IsEmpty()) return folder;
+  }
+  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) return bridge->GetReportFolder();
+  return CString();
+}
+
+bool MailReportFile(HMODULE module, const CString& path) {
+  if (path.IsEmpty() || !mvuFileExists(path)) return false;
+  if (!ReportMailer::MailWithOutlook(path)) {
+    CString subject = mvuLoadString(module, kCommandMailSubjectText);
+    subject.Replace(u"<1>", path);
+    ReportMailer::OpenMailLink(subject);
+  }
+  return true;
+}
 
 bool IsDetailedCostingShown(MachiningBodyInterface& body) {
   if (std::shared_ptr<MachiningTemplateInterface> templ = body.GetMachiningTemplate())
@@ -92,17 +106,9 @@ bool UpdateGeneralReport(GeneralBodyReport& report, const CString& templatePath,
 }
 
 bool EmailGeneralReport(GeneralBodyReport& report) {
-  CString subject = mvuLoadString(report.resourceModule, kCommandMailSubjectText);
-  const CString path = report.body ? report.body->GetReportPath() : CString();
-  if (path.IsEmpty() || !mvuFileExists(path)) {
-    report.ShowMessage(kCommandNoReportText, CString());
-    return false;
-  }
-  if (!ReportMailer::MailWithOutlook(path)) {
-    subject.Replace(u"<1>", path);
-    ReportMailer::OpenMailLink(subject);
-  }
-  return true;
+  if (MailReportFile(report.resourceModule, report.body ? report.body->GetReportPath() : CString())) return true;
+  report.ShowMessage(kCommandNoReportText, CString());
+  return false;
 }
 
 GeneralBodyReport::GeneralBodyReport() = default;
@@ -127,7 +133,7 @@ bool GeneralReportWriter::WriteBodyReport(BodyInterface* body, const CString& fo
   ReportOptions* options = part ? ReportOptionsOf(part) : nullptr;
   CString templateName = options ? options->TemplateName : CString();
   if (templateName.IsEmpty()) templateName = word ? kCommandDocumentTemplate : kCommandWorkbookTemplate;
-  const CString templateFolder = CommandReportTemplateFolder();
+  const CString templateFolder = ReportTemplateFolder();
   if (templateFolder.IsEmpty()) return false;
   GeneralBodyReport report;
   report.Init(ReportResourceModule(), body);

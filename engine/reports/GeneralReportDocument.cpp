@@ -17,6 +17,7 @@
 #include "PartReportValues.h"
 #include "ReportFormat.h"
 #include "ReportOptions.h"
+#include "ReportDocumentSteps.h"
 #include "ReportPictures.h"
 #include "UnitSystemInterface.h"
 #include "mvuImageHelpers.h"
@@ -59,6 +60,7 @@ constexpr UINT kDocNotAnImageText = 3485;
 constexpr UINT kDocBuildBoxText = 3487;
 
 constexpr int kDocBaselineSectionId = 4;
+constexpr ReportCompanyIds kDocCompanyIds{102, 99, 100, 101, 103, 104, 105, 106, 107};
 constexpr int kDocSetupTreeId = 96;
 
 CString DocProcessText(HMODULE module, int32_t type) {
@@ -79,15 +81,6 @@ CString DocWithUnit(const CString& value, const CString& unit) {
   return trimmed.IsEmpty() ? value : value + u" " + unit;
 }
 
-// The total price of the printed price per part: what the reader of the report can multiply out.
-CString DocTotalPriceText(double pricePerPart, int32_t quantity) {
-  const CString printed = FormatReportNumber(pricePerPart);
-  const std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
-  CString invariant = printed;
-  if (!units) invariant.Replace(u",", u".");
-  const double price = units ? units->ParseNumber(printed) : std::strtod(invariant.ToUtf8().c_str(), nullptr);
-  return FormatReportNumber(price * quantity);
-}
 
 }  // namespace
 
@@ -212,16 +205,7 @@ bool GeneralReportDocument::FillAndSave(const CString& outputPath, double refere
     return false;
   }
 
-  word.GoToDocumentStart();
-  word.SetVisible(closeAfterSave ? 0 : 1);
-  const bool saved = word.SaveAs(outputPath);
-  word.ClearUndo();
-  if (closeAfterSave) {
-    word.CloseDocument();
-    if (word.GetDocumentCount() == 0) word.QuitApplication();
-    else word.SetVisible(1);
-  }
-  word.Release();
+  const bool saved = SaveReportDocument(word, outputPath, closeAfterSave);
   for (const CString& picture : m_pictures) mvuDeleteFile(picture);
   m_pictures.clear();
   if (!saved) {
@@ -267,19 +251,10 @@ void GeneralReportDocument::WritePictures(double referenceCost, const CString& p
   if (baseline) {
     // The baseline's pictures under names of their own, only once written: no file left by an earlier
     // report stands in for them.
-    CLSID jpeg{};
-    const bool encoder = mvuGetEncoderClsid(u"image/jpeg", &jpeg) >= 0;
     const int32_t baseType = baseline->GetBodyType();
     const bool withPreview = baseType == 1 || baseType == 3 || baseType == 6;
-    CString files[2];
-    Gdiplus::Bitmap* const bitmaps[2] = {baseline->GetScreenshot(), withPreview ? baseline->GetPreviewScreenshot() : nullptr};
-    for (int n = 0; n < 2; ++n) {
-      if (!bitmaps[n] || !encoder) continue;
-      const CString path = mvuGetTempFileName(u"jpg");
-      if (path.IsEmpty()) continue;
-      m_pictures.push_back(path);
-      if (bitmaps[n]->Save(path.GetString(), &jpeg, nullptr) == Gdiplus::Ok && mvuFileExists(path)) files[n] = path;
-    }
+    const CString files[2] = {SaveReportBitmap(baseline->GetScreenshot(), m_pictures),
+                              withPreview ? SaveReportBitmap(baseline->GetPreviewScreenshot(), m_pictures) : CString()};
     PlacePictures(idToBaseKey, baseType, files[0], files[1], baseBuildBox);
   }
 
@@ -298,17 +273,7 @@ void GeneralReportDocument::WritePictures(double referenceCost, const CString& p
 
 bool GeneralReportDocument::WriteFileName() {
   MachiningBodyInterface* body = this->body;
-  CString name = body ? PartReportFileName(body->GetPartDocument()) : CString();
-  if (name.IsEmpty() && body)
-    if (PartDoc* document = AsPartDoc(body->GetPartDocument())) {
-      // The host document's own file when the document window has no title.
-      CComPtr<Morvhost::IModelDocument> model;
-      document->GetModelDoc(model);
-      CComBSTR path;
-      if (model && SUCCEEDED(model->GetPathName(&path.m_str)) && path.m_str)
-        name = mvuRemoveExtension(mrv::path::GetFileName(CString(path.m_str)));
-    }
-  if (name.IsEmpty()) name = mvuRemoveExtension(activeDocPath);
+  const CString name = ReportDocumentFileName(body ? body->GetPartDocument() : nullptr, activeDocPath);
   Put(idToKey, 0, name);
   return !name.IsEmpty();
 }
@@ -318,41 +283,17 @@ void GeneralReportDocument::WriteCompanyInfo() {
   PartInterface* part = body ? body->GetPartDocument() : nullptr;
   ReportOptions* options = part ? ReportOptionsOf(part) : nullptr;
   if (!options) return;
-  if (options->publishLogo && mvuFileExists(options->logoFile))
-    InsertPicture(Key(idToKey, 102), options->logoFile);
-  else
-    Put(idToKey, 102, u" ");
-  const auto field = [&](int id, int published, const CString& text) { Put(idToKey, id, published ? text : CString(u" ")); };
-  field(99, options->publishCompany, options->company);
-  field(100, options->publishAddress, options->address1 + u"\n" + options->address2);
-  field(101, options->publishUrl, options->webAddress);
-  field(103, options->publishName, options->contactName);
-  field(104, options->publishTitle, options->contactTitle);
-  field(105, options->publishEmail, options->contactEmail);
-  field(106, options->publishPhone, options->contactPhone);
+  WriteReportCompanyInfo(word, idToKey, *options, kDocCompanyIds,
+                         [this](const CString& key, const CString& path) { return InsertPicture(key, path); });
 }
 
 void GeneralReportDocument::WriteQuoteInputs() {
   MachiningBodyInterface* body = this->body;
   PartInterface* part = body ? body->GetPartDocument() : nullptr;
-  ReportOptions* options = part ? ReportOptionsOf(part) : nullptr;
-  for (int i = 0; i < 7; ++i) {
-    const CString key = Key(idToKey, 107 + i);
-    if (key.IsEmpty()) continue;
-    if (options && options->publishQuote[i]) word.ReplaceAllTagText(key, options->quoteText[i], 1);
-    else word.DeleteTagRow(key);
-  }
+  WriteReportQuoteInputs(word, idToKey, part ? ReportOptionsOf(part) : nullptr, kDocCompanyIds);
 }
 
-void GeneralReportDocument::RemoveBaselineSection() {
-  const CString tag = Key(idToKey, kDocBaselineSectionId);
-  if (tag.IsEmpty() || !word.DeleteFromTagToEnd(tag)) return;
-  word.RemoveTag(tag);
-  try {
-    word.TypeBackspace();
-  } catch (const mrv::office::OfficeError&) {
-  }
-}
+void GeneralReportDocument::RemoveBaselineSection() { RemoveReportBaselineSection(word, Key(idToKey, kDocBaselineSectionId)); }
 
 void GeneralReportDocument::WriteColumn(const GeneralReportColumn& c, const std::map<int, CString>& keys,
                                         double* times, bool partSide) {
@@ -402,7 +343,7 @@ void GeneralReportDocument::WriteColumn(const GeneralReportColumn& c, const std:
   Put(keys, 39, ReportUnitSymbol(0));
   Put(keys, 47, ReportUnitSymbol(17));
   Put(keys, 48, currency + u"/" + ReportUnitSymbol(17));
-  Put(keys, 133, DocTotalPriceText(c.total, c.quantity) + u" " + currency);
+  Put(keys, 133, ReportTotalPriceText(c.total, c.quantity) + u" " + currency);
   WriteSetupTreeList(c, keys);
   WriteTables(c, keys, times, partSide);
   Put(keys, 32, c.detailed ? GeneralTimeText(times[0]) : dash);
@@ -428,24 +369,10 @@ void GeneralReportDocument::WriteSetupTreeList(const GeneralReportColumn& c, con
   word.RemoveListNumbers();
 }
 
-void GeneralReportDocument::DropTable(const CString& key) {
-  if (key.IsEmpty() || !word.TagExists(key)) return;
-  word.DeleteTagTable(key);
-  word.RemoveTag(key);
-}
+void GeneralReportDocument::DropTable(const CString& key) { DropTagTable(word, key); }
 
 bool GeneralReportDocument::WriteRows(const CString& key, const std::vector<std::vector<CString>>& rows) {
-  if (rows.empty()) {
-    DropTable(key);
-    return false;
-  }
-  if (key.IsEmpty() || !word.GoToTag(key)) return false;
-  for (const std::vector<CString>& cells : rows) {
-    for (size_t i = 0; i < cells.size(); ++i) word.TypeText(cells[i], i + 1 < cells.size() ? 1 : 0);
-    word.InsertRowBelow();
-  }
-  word.DeleteSelectedRow();
-  return true;
+  return WriteTagTableRows(word, key, rows);
 }
 
 void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std::map<int, CString>& keys,
@@ -459,17 +386,12 @@ void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std:
   using Rows = std::vector<std::vector<CString>>;
 
   const auto setups = [&](const std::vector<BaselineCostItem>& items, int id, int timeId, int costId) {
-    Rows rows;
-    double time = 0.0, cost = 0.0;
-    for (const BaselineCostItem& item : items) {
-      rows.push_back({item.name, hidden(GeneralTimeText(item.time)), hidden(GeneralNumberText(item.cost))});
-      time += item.time;
-      cost += item.cost;
-      addTime(item.time, true);
-    }
+    GeneralTableSums sums;
+    const Rows rows = GeneralSetupRows(items, shown, sums);
+    addTime(sums.time, true);
     if (WriteRows(Key(keys, id), rows)) {
-      Put(keys, timeId, hidden(GeneralTimeText(time)));
-      Put(keys, costId, hidden(GeneralNumberText(cost)));
+      Put(keys, timeId, hidden(GeneralTimeText(sums.time)));
+      Put(keys, costId, hidden(GeneralNumberText(sums.cost)));
     }
   };
   setups(c.operationSetups, 77, 40, 53);
@@ -509,39 +431,24 @@ void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std:
     }
   }
   {
-    Rows rows;
-    double time = 0.0, cost = 0.0;
-    for (const BaselineListItem& item : c.endCuts) {
-      rows.push_back({item.name, hidden(GeneralTimeText(item.time)), hidden(GeneralNumberText(item.secondCost))});
-      time += item.time;
-      cost += item.secondCost;
-      addTime(item.time, false);
-    }
+    GeneralTableSums sums;
+    const Rows rows = GeneralEndCutRows(c.endCuts, shown, sums);
+    addTime(sums.time, false);
     if (WriteRows(Key(keys, 83), rows)) {
-      Put(keys, 43, hidden(GeneralTimeText(time)));
-      Put(keys, 56, hidden(GeneralNumberText(cost)));
+      Put(keys, 43, hidden(GeneralTimeText(sums.time)));
+      Put(keys, 56, hidden(GeneralNumberText(sums.cost)));
     }
   }
 
   const auto operations = [&](const std::vector<BaselineOperationItem>& items, int id, bool holes, int volumeId,
                               int timeId, int costId) {
-    Rows rows;
-    double volume = 0.0, time = 0.0, cost = 0.0;
-    for (const BaselineOperationItem& item : items) {
-      const double removed = mvuConvertVolume(2, c.lengthUnit, item.volume);
-      const double perVolume = mvuConvertPerVolume(2, c.lengthUnit, item.rate);
-      const CString last = holes || perVolume <= 0.0 ? CString(u"N/A") : GeneralNumberText(perVolume);
-      rows.push_back({item.name, item.operation, hidden(GeneralNumberText(removed)), hidden(GeneralTimeText(item.time)),
-                      hidden(GeneralNumberText(item.cost)), c.protectedCopy ? CString(u"---") : item.comments, last});
-      volume += removed;
-      time += item.time;
-      cost += item.cost;
-      addTime(item.time, false);
-    }
+    GeneralTableSums sums;
+    const Rows rows = GeneralOperationRows(items, c.lengthUnit, holes, c.protectedCopy, shown, sums);
+    addTime(sums.time, false);
     if (WriteRows(Key(keys, id), rows)) {
-      Put(keys, volumeId, hidden(GeneralNumberText(volume)));
-      Put(keys, timeId, hidden(GeneralTimeText(time)));
-      Put(keys, costId, hidden(GeneralNumberText(cost)));
+      Put(keys, volumeId, hidden(GeneralNumberText(sums.volume)));
+      Put(keys, timeId, hidden(GeneralTimeText(sums.time)));
+      Put(keys, costId, hidden(GeneralNumberText(sums.cost)));
     }
   };
   operations(c.milling, 84, false, 46, 45, 58);
@@ -549,17 +456,10 @@ void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std:
   operations(c.turning, 94, false, 52, 51, 76);
 
   {
-    Rows rows;
-    int64_t count = 0;
-    double cost = 0.0;
-    for (const NamedCostRecord& item : c.libraryFeatures) {
-      rows.push_back({item.name, ReportIntText(item.count), hidden(GeneralNumberText(item.cost))});
-      count += item.count;
-      cost += item.cost;
-    }
-    if (WriteRows(Key(keys, 86), rows)) {
-      Put(keys, 61, ReportIntText(count));
-      Put(keys, 60, hidden(GeneralNumberText(cost)));
+    GeneralTableSums sums;
+    if (WriteRows(Key(keys, 86), GeneralCountedRows(c.libraryFeatures, shown, sums))) {
+      Put(keys, 61, ReportIntText(sums.count));
+      Put(keys, 60, hidden(GeneralNumberText(sums.cost)));
     }
   }
 

@@ -17,6 +17,7 @@
 #include "PartReportValues.h"
 #include "ReportFormat.h"
 #include "ReportOptions.h"
+#include "ReportWorkbookScan.h"
 #include "mvmCutMachineCostInfo.h"
 #include "mvuExcelWorkbook.h"
 #include "mvuTextHelpers.h"
@@ -28,10 +29,7 @@ namespace Weldment {
 
 namespace {
 
-constexpr UINT kSheetNoPathText = 3044;
-constexpr UINT kSheetNoApplicationText = 3037;
 constexpr UINT kSheetSaveFailedText = 3056;
-constexpr UINT kSheetTemplateNotOpenedText = 3108;
 constexpr UINT kSheetMachiningText = 3409;
 constexpr UINT kSheetWeldmentText = 3415;
 constexpr UINT kSheetPlasticText = 3410;
@@ -77,21 +75,6 @@ CString SheetLotSizeLabel(int32_t type) {
   return CString();
 }
 
-void SheetCollectCompanyInfo(const ReportOptions& options, SheetValues& values) {
-  SheetPut(values, 99, SheetPublished(options.publishCompany, options.company));
-  CString address;
-  if (!options.address1.IsEmpty() || !options.address2.IsEmpty()) address = options.address1 + u", " + options.address2;
-  SheetPut(values, 100, SheetPublished(options.publishAddress, address));
-  SheetPut(values, 101, SheetPublished(options.publishUrl, options.webAddress));
-  SheetPut(values, 103, SheetPublished(options.publishName, options.contactName));
-  SheetPut(values, 104, SheetPublished(options.publishTitle, options.contactTitle));
-  SheetPut(values, 106, SheetPublished(options.publishPhone, options.contactPhone));
-  SheetPut(values, 105, SheetPublished(options.publishEmail, options.contactEmail));
-}
-
-void SheetCollectQuoteInputs(const ReportOptions& options, SheetValues& values) {
-  for (int i = 0; i < 7; ++i) SheetPut(values, 107 + i, SheetPublished(options.publishQuote[i], options.quoteText[i]));
-}
 
 void SheetCollectUnits(SheetValues& values) {
   SheetPut(values, 97, ReportUnitSymbol(7) + u" / " + ReportUnitSymbol(2));
@@ -164,45 +147,26 @@ void SheetCollectHeader(const GeneralReportColumn* column, SheetValues& values) 
 }
 
 // One pass over the sheet for one column.
-class SheetPass {
+class SheetPass : public ReportWorkbookScan {
  public:
   SheetPass(CostReportWorkbook& report, const GeneralReportColumn* column, mvuExcelWorkbook& workbook, SheetValues& values,
             const std::map<CString, int>& ids, bool partSide)
-      : m_report(report), m_column(column), m_book(workbook), m_values(values), m_ids(ids), m_partSide(partSide),
+      : ReportWorkbookScan(workbook, values, ids), m_report(report), m_column(column), m_partSide(partSide),
         m_body(report.body) {}
 
-  void Run() {
-    long rows = 0, columns = 0;
-    m_book.GetUsedRangeSize(rows, columns);
-    int bound = static_cast<int>(rows);
-    for (int m = 1; m <= bound; ++m) {
-      for (int i = 1; i <= columns; ++i) {
-        const CString text = m_book.GetCellText(m, i);
-        if (text.IsEmpty()) continue;
-        const auto found = m_ids.find(text);
-        if (found == m_ids.end()) {
-          Parenthesis(m, i, text);
-          continue;
-        }
-        const int id = found->second;
-        if (id >= 32 && id <= 34) {
-          m_timeCells[id - 32] = {m, i};
-          continue;
-        }
-        int next = m;
-        if ((id >= 77 && id <= 95) || id == 131) {
-          next = Table(id, m, i);
-        } else if (!Value(id, m, i, next)) {
-          continue;
-        }
-        if (next > m) bound += next - m;
-        // The rows moved: the scan starts over on the row that now stands at `next`.
-        m = std::max(next, 1) - 1;
-        break;
-      }
+ protected:
+  bool Placeholder(int id, int m, int i, int& next) override {
+    if (id >= 32 && id <= 34) {
+      m_timeCells[id - 32] = {m, i};
+      return false;
     }
-    TimeTotals();
+    if ((id >= 77 && id <= 95) || id == 131) {
+      next = Table(id, m, i);
+      return true;
+    }
+    return Value(id, m, i, next);
   }
+  void Finish() override { TimeTotals(); }
 
  private:
   struct Cell {
@@ -212,17 +176,6 @@ class SheetPass {
 
   bool Shown() const { return m_column && m_column->detailed; }
   CString Hidden(const CString& text) const { return Shown() ? text : CString(u"-"); }
-
-  void Parenthesis(int m, int i, const CString& text) {
-    const int open = text.Find(u'(');
-    const int close = open >= 0 ? text.Find(u')', open + 1) : -1;
-    if (close < 0) return;
-    const auto inner = m_ids.find(text.Mid(open + 1, close - open - 1));
-    if (inner == m_ids.end()) return;
-    const auto value = m_values.find(inner->second);
-    if (value == m_values.end()) return;
-    m_book.SetCellText(m, i, text.Left(open + 1) + value->second + text.Mid(close));
-  }
 
   // False when the cell stays as it is and the scan goes on in the same row.
   bool Value(int id, int m, int i, int& next) {
@@ -242,25 +195,6 @@ class SheetPass {
     }
     m_book.SetCellText(m, i, value->second);
     return false;
-  }
-
-  // Deletes the placeholder row with `below` rows under it and `above` rows over it, never above row 1; the
-  // first row of the block, which the row under the block has moved into.
-  int RemoveRows(int m, int above, int below) {
-    for (int k = 0; k <= below; ++k) m_book.DeleteRow(m, 1);
-    const int top = std::max(1, m - above);
-    for (int row = m - 1; row >= top; --row) m_book.DeleteRow(row, 1);
-    return top;
-  }
-
-  // Writes the rows from (m, c) on, inserting a blank row under each but the last; the row under the last.
-  int WriteRows(int m, int c, const std::vector<std::vector<CString>>& rows) {
-    // The blank rows go in with one move of the rows below, not one move per row.
-    if (rows.size() > 1) m_book.InsertRows(m, c - 1, static_cast<int>(rows.size()) - 1);
-    int row = m;
-    for (size_t n = 0; n < rows.size(); ++n, ++row)
-      for (size_t k = 0; k < rows[n].size(); ++k) m_book.SetCellText(row, c + static_cast<int>(k), rows[n][k]);
-    return row;
   }
 
   int Removed(int id, int m) {
@@ -481,9 +415,6 @@ class SheetPass {
 
   CostReportWorkbook& m_report;
   const GeneralReportColumn* m_column;
-  mvuExcelWorkbook& m_book;
-  SheetValues& m_values;
-  const std::map<CString, int>& m_ids;
   bool m_partSide;
   MachiningBodyInterface* m_body;
   Cell m_timeCells[3];
@@ -495,6 +426,20 @@ class SheetPass {
 };
 
 }  // namespace
+
+void CollectWorkbookCompanyFields(const ReportOptions& options, SheetValues& values, const ReportCompanyIds& ids) {
+  SheetPut(values, ids.company, SheetPublished(options.publishCompany, options.company));
+  CString address;
+  if (!options.address1.IsEmpty() || !options.address2.IsEmpty()) address = options.address1 + u", " + options.address2;
+  SheetPut(values, ids.address, SheetPublished(options.publishAddress, address));
+  SheetPut(values, ids.url, SheetPublished(options.publishUrl, options.webAddress));
+  SheetPut(values, ids.name, SheetPublished(options.publishName, options.contactName));
+  SheetPut(values, ids.title, SheetPublished(options.publishTitle, options.contactTitle));
+  SheetPut(values, ids.phone, SheetPublished(options.publishPhone, options.contactPhone));
+  SheetPut(values, ids.email, SheetPublished(options.publishEmail, options.contactEmail));
+  for (int i = 0; i < 7; ++i)
+    SheetPut(values, ids.firstQuote + i, SheetPublished(options.publishQuote[i], options.quoteText[i]));
+}
 
 void CollectComparison(const GeneralReportColumn* column, SheetValues& values, double referenceCost, double baselineTotal,
                        bool hasBaseline) {
@@ -518,37 +463,11 @@ bool FillWorkbookSide(CostReportWorkbook& report, const GeneralReportColumn* col
 
 bool WriteGeneralReportWorkbook(CostReportWorkbook& report, const CString& templatePath, const CString& outputPath,
                                 double referenceCost, bool closeAfterSave, bool detailed) {
-  if (templatePath.IsEmpty() || outputPath.IsEmpty()) {
-    report.ShowMessage(kSheetNoPathText, CString());
-    return false;
-  }
   MachiningBodyInterface* body = report.body;
   mvuExcelWorkbook workbook(templatePath, 1);
-  if (!workbook.Connect()) {
-    report.ShowMessage(kSheetNoApplicationText, CString());
+  if (!OpenWorkbookCopy(workbook, templatePath, outputPath,
+                        [&report](UINT id, const CString& detail) { report.ShowMessage(id, detail); }))
     return false;
-  }
-  if (!workbook.OpenWorkbook(templatePath)) {
-    report.ShowMessage(kSheetTemplateNotOpenedText, templatePath);
-    return false;
-  }
-  const bool alertsChanged = workbook.SetDisplayAlerts(false);
-  const bool copied = workbook.RefreshAndSaveAs(outputPath);
-  if (alertsChanged) workbook.SetDisplayAlerts(true);
-  try {
-    workbook.CloseWorkbookWithoutSaving();
-  } catch (const mrv::office::OfficeError&) {
-  }
-  if (!copied) {
-    report.ShowMessage(kSheetSaveFailedText, outputPath);
-    workbook.Quit();
-    return false;
-  }
-  if (!workbook.OpenWorkbook(outputPath)) {
-    report.ShowMessage(kSheetTemplateNotOpenedText, outputPath);
-    workbook.Quit();
-    return false;
-  }
 
   report.partValues.clear();
   report.baseValues.clear();
@@ -559,8 +478,7 @@ bool WriteGeneralReportWorkbook(CostReportWorkbook& report, const CString& templ
     if (body) {
       if (PartInterface* part = body->GetPartDocument()) {
         if (ReportOptions* options = ReportOptionsOf(part)) {
-          SheetCollectCompanyInfo(*options, report.partValues);
-          SheetCollectQuoteInputs(*options, report.partValues);
+          CollectWorkbookCompanyFields(*options, report.partValues, {0, 99, 100, 101, 103, 104, 105, 106, 107});
         }
         const CString name = PartReportFileName(part);
         SheetPut(report.partValues, 0, name.IsEmpty() ? kWorkbookBlank : name);
@@ -585,22 +503,8 @@ bool WriteGeneralReportWorkbook(CostReportWorkbook& report, const CString& templ
     report.ShowMessage(kSheetSaveFailedText, CString::FromUtf8(error.what()));
     result = false;
   }
-  workbook.GoToFirstCell();
-  workbook.SetAlignment(0);
-  workbook.SetVisible(!closeAfterSave);
-  if (result && !workbook.Save()) {
-    report.ShowMessage(kSheetSaveFailedText, outputPath);
-    result = false;
-  }
-  workbook.SetUserControl(!closeAfterSave);
-  if (closeAfterSave || !result) {
-    // A report that failed is closed unsaved; what was written stays the template's copy.
-    if (result) workbook.CloseWorkbook();
-    else workbook.CloseWorkbookWithoutSaving();
-    if (workbook.GetWorkbookCount() == 0) workbook.Quit();
-    else workbook.SetVisible(true);
-  }
-  return result;
+  return FinishWorkbookReport(workbook, result, closeAfterSave,
+                              [&] { report.ShowMessage(kSheetSaveFailedText, outputPath); });
 }
 
 }  // namespace Weldment

@@ -13,6 +13,7 @@
 #include "PartReport.h"
 #include "SheetMetalBaseline.h"
 #include "SheetMetalBodyBaseline.h"
+#include "SheetMetalReport.h"
 #include "SurfaceAreaPreview.h"
 #include "WeldFeatureInterface.h"
 #include "WeldOperationInterface.h"
@@ -74,6 +75,7 @@ bool RegisterReportBuilders() {
   SheetMetalBodyBaseline::InstallMaker(&SheetMetalBaseline::Make);
   SetSheetMetalPreviewDataCreator(&SurfaceAreaPreview::Make);
   InstallGeneralReportCommands();
+  InstallSheetMetalReportCommands();
   return true;
 }
 

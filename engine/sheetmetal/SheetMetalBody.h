@@ -560,10 +560,16 @@ class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public m
   bool ReportExists() override;
   // The report of the document's report options into the bridge's report folder; both report events are
   // raised also when nothing is made. False when no report was made.
-  using BodyInterface::GenerateReport;
   bool GenerateReport(double value, bool flag, BodyInterface* other);
-  bool GenerateWordReport(double value);
+  // The report file refreshed from the sheet-metal template; `callerBody` is the machined body whose report
+  // goes through this body, null for the body's own.
+  bool GenerateWordReport(double value, BodyInterface* callerBody = nullptr);
   int32_t SendReport();
+  // The pane's report commands: the report as the options ask, the update and the mail.
+  void GenerateReportWithOptions(double value, bool closeAfterSave) override;
+  void GenerateReport(double value) override;
+  CString GetReportPath() override;
+  bool EmailReport() override;
   void SavePictures(CString& folded, CString& flattened, CString& nesting) override;
   Gdiplus::Bitmap* GetFoldedPicture() { return foldedPicture; }
   Gdiplus::Bitmap* GetFlattenedPicture() { return flattenedPicture; }

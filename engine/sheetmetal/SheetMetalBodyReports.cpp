@@ -62,28 +62,44 @@ bool SheetMetalBody::GenerateReport(double value, bool flag, BodyInterface* othe
   CString base = options ? mvuRemoveExtension(options->OutputFileName)
                          : mvuGetFileTitle(GetReportFileName(), true, false, false);
   const CString subFolder = options ? options->OutputFolder : CString();
+  // The folder the report options dialog proposes is absolute: the report goes there. Otherwise the
+  // options name one folder inside the report folder.
+  const bool absolute = !subFolder.IsEmpty() && subFolder[0] == u'/';
   if (folder.IsEmpty() || base.IsEmpty() || !IsPlainReportNameComponent(base) ||
-      !IsPlainReportNameComponent(subFolder))
+      (!absolute && !IsPlainReportNameComponent(subFolder)))
     return false;
-  CString target = subFolder.IsEmpty() ? mrv::path::Normalize(folder) : mrv::path::Combine(folder, subFolder);
+  CString target = absolute              ? mrv::path::Normalize(subFolder)
+                   : subFolder.IsEmpty() ? mrv::path::Normalize(folder)
+                                         : mrv::path::Combine(folder, subFolder);
   target += u"/";
   const bool word = !options || options->ReportFormat == 0;
   const CString name = base + (word ? u".docx" : u".xlsx");
-  if (!IsInsideReportFolder(folder, target + name)) return false;
+  if (!IsInsideReportFolder(absolute ? subFolder : folder, target + name)) return false;
   if (word && sheetStockKind == 2 && nestingResult.partsPerSheet >= 1) DrawNestingPreview(NestingPictureFrame());
   const bool detailed = costingTemplate ? templateInfo.show_detailed_costing_data : true;
   SheetMetalReportWriter* writer = SheetMetalReportWriter::Current();
   return writer && writer->Generate(this, target, name, value, flag, other, word, detailed);
 }
 
-bool SheetMetalBody::GenerateWordReport(double value) {
+bool SheetMetalBody::GenerateWordReport(double value, BodyInterface* callerBody) {
   const SheetMetalReportEvents events(model);
   const CString folder = SheetMetalReportFolder();
   const CString name = GetReportFileName();
   if (folder.IsEmpty() || name.IsEmpty()) return false;
   SheetMetalReportWriter* writer = SheetMetalReportWriter::Current();
-  return writer && writer->FillWordTemplate(this, mrv::path::Combine(folder, kSheetMetalWordTemplate), name, value);
+  return writer &&
+         writer->FillWordTemplate(this, mrv::path::Combine(folder, kSheetMetalWordTemplate), name, value, callerBody);
 }
+
+void SheetMetalBody::GenerateReportWithOptions(double value, bool closeAfterSave) {
+  GenerateReport(value, closeAfterSave, nullptr);
+}
+
+void SheetMetalBody::GenerateReport(double value) { GenerateWordReport(value, nullptr); }
+
+CString SheetMetalBody::GetReportPath() { return GetReportFileName(); }
+
+bool SheetMetalBody::EmailReport() { return SendReport() != 0; }
 
 int32_t SheetMetalBody::SendReport() {
   SheetMetalReportWriter* writer = SheetMetalReportWriter::Current();

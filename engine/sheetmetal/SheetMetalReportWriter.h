@@ -19,9 +19,10 @@ class SheetMetalReportWriter {
   // when `word`, ".xlsx" for Excel). `other` is the body a comparison runs against (may be null).
   virtual bool Generate(SheetMetalBodyInterface* body, const CString& folder, const CString& name, double value,
                         bool flag, BodyInterface* other, bool word, bool detailed) = 0;
-  // Fills the Word template into the report file `target`.
+  // Fills the Word template into the report file `target`; `callerBody` as for Generate, so that the
+  // report of a forwarding machined body is refreshed as that body's.
   virtual bool FillWordTemplate(SheetMetalBodyInterface* body, const CString& wordTemplate, const CString& target,
-                                double value) = 0;
+                                double value, BodyInterface* callerBody) = 0;
   virtual int32_t Send(SheetMetalBodyInterface* body) = 0;
 
   // The process's writer, not owned; null when none is registered (nothing is made then).

@@ -22,44 +22,12 @@
 
 #include "EngineTestSupport.h"
 #include "OfficeTestSupport.h"
+#include "WorkbookSheetSupport.h"
 
 namespace general_report_test {
 
-std::string Escaped(const std::string& text) {
-  std::string escaped;
-  for (char ch : text) escaped += ch == '<' ? "&lt;" : ch == '>' ? "&gt;" : std::string(1, ch);
-  return escaped;
-}
-
-// A sheet of texts, row by row from A1; "" leaves a cell empty.
-std::string Sheet(const std::vector<std::vector<std::string>>& rows, std::vector<std::string>& strings) {
-  std::string xml = "<sheetData>";
-  for (size_t r = 0; r < rows.size(); ++r) {
-    xml += "<row r=\"" + std::to_string(r + 1) + "\">";
-    for (size_t c = 0; c < rows[r].size(); ++c) {
-      if (rows[r][c].empty()) continue;
-      strings.push_back(Escaped(rows[r][c]));
-      xml += "<c r=\"" + std::string(1, static_cast<char>('A' + c)) + std::to_string(r + 1) + "\" t=\"s\"><v>" +
-             std::to_string(strings.size() - 1) + "</v></c>";
-    }
-    xml += "</row>";
-  }
-  return xml + "</sheetData>";
-}
-
-std::vector<std::vector<std::string>> Cells(mvuExcelWorkbook& book) {
-  long rows = 0, columns = 0;
-  book.GetUsedRangeSize(rows, columns);
-  std::vector<std::vector<std::string>> cells;
-  for (int r = 1; r <= rows; ++r) {
-    std::vector<std::string> row;
-    for (int c = 1; c <= columns; ++c) row.push_back(book.GetCellText(r, c).ToUtf8());
-    while (!row.empty() && row.back().empty()) row.pop_back();
-    cells.push_back(row);
-  }
-  while (!cells.empty() && cells.back().empty()) cells.pop_back();
-  return cells;
-}
+using workbooktest::Cells;
+using workbooktest::Sheet;
 
 class RunningExcel {
  public:

@@ -82,7 +82,7 @@ class RecordingReportWriter : public Weldment::SheetMetalReportWriter {
     return true;
   }
   bool FillWordTemplate(Weldment::SheetMetalBodyInterface*, const CString& wordTemplate, const CString& target,
-                        double) override {
+                        double, Weldment::BodyInterface*) override {
     calls.push_back("fill " + wordTemplate.ToUtf8() + " " + target.ToUtf8());
     return true;
   }
@@ -666,6 +666,9 @@ TEST_F(SheetMetalBodyPreviews, ReportsStayInTheReportFolderAndRaiseBothEvents) {
       {"no report folder", u"", true, 0, u"", u"cost.docx", ""},
       {"a name with a path", u"/reports", true, 0, u"", u"../cost.docx", ""},
       {"a subfolder leaving the folder", u"/reports", true, 0, u"..", u"cost.docx", ""},
+      {"the dialog's absolute folder", u"/reports", true, 0, u"/home/user/quotes", u"cost.docx",
+       "generate /home/user/quotes/ cost.docx word detailed"},
+      {"an absolute folder with a path as name", u"/reports", true, 0, u"/home/user", u"../cost.docx", ""},
   };
   RecordingReportWriter writer;
   Weldment::SheetMetalReportWriter::SetCurrent(&writer);

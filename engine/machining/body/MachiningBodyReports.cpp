@@ -126,7 +126,16 @@ CString MachiningBody::GetReportPath() { return BodyReportPath(document, GetName
 
 bool MachiningBody::ReportExists() { return mvuFileExists(GetReportPath()); }
 
-void MachiningBody::GenerateReport(double value) { RefreshBodyReport(this, document, reportBuilder, value); }
+void MachiningBody::GenerateReport(double value) {
+  // A sheet-metal-shaped body machined from plate was reported through its sheet-metal body: its report
+  // is refreshed there, as this body's.
+  if (sheetMetalAsPlate != 0 && bodyCategory == 0)
+    if (auto* sheetMetal = dynamic_cast<SheetMetalBody*>(GetSheetMetalBody())) {
+      sheetMetal->GenerateWordReport(value, this);
+      return;
+    }
+  RefreshBodyReport(this, document, reportBuilder, value);
+}
 
 void MachiningBody::GenerateReportWithOptions(double value, bool flag) {
   ReportOptions* options = document ? document->GetReportOptions() : nullptr;

@@ -20,6 +20,7 @@
 
 #include "AdditiveSampleTemplate.h"
 #include "BodyInterface.h"
+#include "BodySnapshots.h"
 #include "ConfigInterface.h"
 #include "CostingAppBridgeInterface.h"
 #include "GeneralBodyInterface.h"
@@ -30,11 +31,16 @@
 #include "MoldingSampleTemplate.h"
 #include "MultibodySampleTemplate.h"
 #include "PartInterface.h"
+#include "ReportFormat.h"
 #include "ReportOptions.h"
+#include "SheetMetalBaseline.h"
+#include "SheetMetalBody.h"
+#include "SheetMetalReport.h"
 #include "SheetMetalSampleTemplate.h"
 #include "TestPartAddin.h"
 #include "WeldmentBody.h"
 #include "WeldmentPrjInterface.h"
+#include "mvcMaterialDataInterface.h"
 #include "mvcMessageBox.h"
 #include "mvmSetupGroup.h"
 
@@ -50,6 +56,7 @@ namespace fs = std::filesystem;
 using mrv::mfc::ModalRunner;
 
 constexpr long kTemplateFoldersPreference = 77;
+constexpr long kReportFolderPreference = 76;
 
 const char* const kSamples[] = {"machined-block.mrvprt", "turned-shaft.mrvprt", "welded-frame.mrvprt",
                                 "cast-housing.mrvprt",   "plastic-cover.mrvprt", "printed-bracket.mrvprt",
@@ -70,7 +77,8 @@ class ReportWorld {
     for (const char* file : kSamples) fs::copy_file(root / "resources/samples" / file, fs::path(folder) / file, error);
     fs::create_directories(folder + "/reports");
     fs::create_directories(folder + "/formed");
-    for (const char* name : {"CostingReport_Machining.dot", "CostingReport_Machining.xlt"})
+    for (const char* name : {"CostingReport_Machining.dot", "CostingReport_Machining.xlt", "CostingReport_SheetMetal.dot",
+                             "CostingReport_SheetMetal.xlt"})
       mrv::office::Package::FromFolder(CString::FromUtf8((root / "resources/reports" / name).string()))
           .Write(CString::FromUtf8(folder + "/reports/" + name));
 
@@ -328,6 +336,147 @@ TEST(GeneralReport, EveryKindOfBodysDocumentAndWorkbookShowItsOwnFiguresBesideIt
     EXPECT_EQ(FileBytes(templates + "CostingReport_Machining.dot"), documentTemplate);
     EXPECT_EQ(ModalRunner::Failures(), 0);
   }
+}
+
+// The text a report file shows: the document's body, or the workbook's strings and cells.
+std::string ReportText(const std::string& path) {
+  if (path.size() > 5 && path.substr(path.size() - 5) == ".docx") return PartText(path, "word/document.xml");
+  return PartText(path, "xl/sharedStrings.xml") + PartText(path, "xl/worksheets/sheet1.xml");
+}
+
+// Collects what the report's message boxes said.
+struct SaidBoxes {
+  SaidBoxes() {
+    ModalRunner::Expect([this](mrv::mfc::ModalContext& box) {
+      if (auto* message = dynamic_cast<mvcMessageBox*>(CWnd::FromHandle(box.Window())))
+        for (const CString& line : message->GetBodyLines()) said += line.ToUtf8() + " ";
+      said += "|";
+      box.End(0);
+    });
+  }
+  ~SaidBoxes() { ModalRunner::Reset(); }
+  std::string said;
+};
+
+// The bracket as the user costs it on whole sheets with a nesting, its baseline set, its sheet priced by
+// the user and costed again; then its report through the body's own commands: a document (detailed and quote) and a
+// workbook from the shipped templates, the document updated beside the part and mailed; then the part
+// saved, opened again and reported once more.
+TEST(SheetMetalCostReport, TheBracketsDocumentAndWorkbookShowItsFiguresBesideItsBaseline) {
+  ReportWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  Weldment::ConfigInterface* configuration = world.Open("sheet-metal-bracket.mrvprt");
+  ASSERT_TRUE(configuration && !configuration->GetBodies().empty());
+  auto* body = dynamic_cast<Weldment::SheetMetalBody*>(configuration->GetBodies().front());
+  ASSERT_TRUE(body);
+  body->SetSheetStock(2, 1.0, 0.5);
+  ASSERT_TRUE(body->UpdateFromModel(true));
+  ASSERT_GT(body->GetNestingResult().partsPerSheet, 0);
+  body->SetBaseline();
+  auto* baseline = dynamic_cast<Weldment::SheetMetalBaseline*>(body->GetSheetMetalBaseline());
+  ASSERT_TRUE(baseline);
+  const double baselineTotal = baseline->GetTotalCost();
+  body->GetMaterialData()->SetUserMaterialCost(75.0);
+  body->Recalculate(true);
+  const double total = body->GetTotalCost(false, nullptr);
+  ASSERT_GT(total, 0.0);
+  ASSERT_NE(Fixed(total), Fixed(baselineTotal));
+
+  world.app->SetUserPreferenceText(kReportFolderPreference, CString::FromUtf8(world.folder + "/reports"));
+  Weldment::PartInterface* part = world.project->GetCurrentPart();
+  Weldment::ReportOptions* options = part->GetReportOptions();
+  ASSERT_TRUE(options);
+  const std::string out = world.folder + "/out";
+  fs::create_directories(out);
+  options->OutputFolder = CString::FromUtf8(out);
+  options->TemplateName.Empty();
+  const std::string templates = world.folder + "/reports/";
+  const std::string documentTemplate = FileBytes(templates + "CostingReport_SheetMetal.dot");
+  const std::string workbookTemplate = FileBytes(templates + "CostingReport_SheetMetal.xlt");
+  const std::string material = body->GetMaterialData()->GetMaterialName().ToUtf8();
+  const std::vector<std::string> shown = {Fixed(total),
+                                          Fixed(baselineTotal), material,
+                                          std::to_string(body->GetNestingResult().partsPerSheet)};
+  struct Run {
+    const char* name;
+    int format;
+    int quote;
+  };
+  for (const Run& run : {Run{"detailed", 0, 0}, Run{"quote", 0, 1}, Run{"workbook", 1, 0}}) {
+    SCOPED_TRACE(run.name);
+    options->ReportFormat = run.format;
+    options->quoteReport = run.quote;
+    options->OutputFileName = CString::FromUtf8(std::string("bracket-") + run.name);
+    const SaidBoxes boxes;
+    ASSERT_TRUE(body->GenerateReport(0.0, true, nullptr)) << boxes.said;
+    const std::string output = out + "/bracket-" + run.name + (run.format == 0 ? ".docx" : ".xlsx");
+    const std::string text = ReportText(output);
+    ASSERT_FALSE(text.empty()) << output;
+    const size_t left = text.find("&lt;");
+    EXPECT_EQ(left, std::string::npos) << text.substr(left == std::string::npos ? 0 : left, 80);
+    for (const std::string& figure : shown)
+      EXPECT_NE(text.find(run.format == 0 ? figure : AsWorkbookShowsIt(figure)), std::string::npos) << figure;
+  }
+  EXPECT_EQ(FileBytes(templates + "CostingReport_SheetMetal.dot"), documentTemplate);
+  EXPECT_EQ(FileBytes(templates + "CostingReport_SheetMetal.xlt"), workbookTemplate);
+
+  // The report beside the part, updated in place and mailed to the desktop's mail handler.
+  const std::string reportPath = body->GetReportPath().ToUtf8();
+  ASSERT_FALSE(reportPath.empty());
+  {
+    const SaidBoxes boxes;
+    EXPECT_FALSE(body->EmailReport());
+    EXPECT_NE(boxes.said.find("Generate the report first"), std::string::npos) << boxes.said;
+  }
+  {
+    const SaidBoxes boxes;
+    body->GenerateReport(0.0);
+    EXPECT_EQ(boxes.said, "|") << "a report never written cannot be updated";
+    EXPECT_FALSE(fs::exists(reportPath));
+  }
+  fs::copy_file(out + "/bracket-detailed.docx", reportPath);
+  {
+    const SaidBoxes boxes;
+    body->GenerateReport(0.0);
+    EXPECT_EQ(boxes.said, "");
+  }
+  EXPECT_NE(ReportText(reportPath).find(Fixed(total)), std::string::npos);
+  setenv("MRV_MAIL_HANDLER", "/bin/true", 1);
+  EXPECT_TRUE(body->EmailReport());
+  unsetenv("MRV_MAIL_HANDLER");
+
+  // Saved and opened again: the stored baseline keeps no stock sheet, nesting or template, so its column
+  // prices its sheet by mass; its total and the part's figures are those of before.
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  const std::string partPath = world.folder + "/sheet-metal-bracket.mrvprt";
+  ASSERT_EQ(world.addin.active->SaveAs(CComBSTR(CString::FromUtf8(partPath)), 0, 0, &errors, &done), S_OK);
+  ASSERT_TRUE(done);
+  world.model.Release();
+  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(partPath))), S_OK);
+  world.addin.sinks.clear();
+  world.addin.partDocs.clear();
+  world.addin.active.Release();
+  configuration = world.Open("sheet-metal-bracket.mrvprt");
+  ASSERT_TRUE(configuration && !configuration->GetBodies().empty());
+  body = dynamic_cast<Weldment::SheetMetalBody*>(configuration->GetBodies().front());
+  ASSERT_TRUE(body && body->GetSheetMetalBaseline());
+  options = world.project->GetCurrentPart()->GetReportOptions();
+  options->OutputFolder = CString::FromUtf8(out);
+  options->OutputFileName = u"bracket-reopened";
+  options->ReportFormat = 0;
+  options->quoteReport = 0;
+  {
+    const SaidBoxes boxes;
+    ASSERT_TRUE(body->GenerateReport(0.0, true, nullptr)) << boxes.said;
+  }
+  const std::string reopened = ReportText(out + "/bracket-reopened.docx");
+  const size_t base = reopened.find("Baseline data");
+  ASSERT_NE(base, std::string::npos);
+  EXPECT_NE(reopened.find(Fixed(baselineTotal), base), std::string::npos);
+  EXPECT_NE(reopened.find("Material cost per mass", base), std::string::npos) << reopened.substr(base, 400);
+  EXPECT_EQ(reopened.find("&lt;"), std::string::npos);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 
 }  // namespace general_report_end_to_end_test

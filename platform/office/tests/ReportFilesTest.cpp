@@ -24,9 +24,12 @@ namespace {
 CComVariant ReportArgMissing() { return MissingArgument(); }
 CComVariant ReportInt(int n) { return CComVariant(n, VT_INT); }
 
+// The shipped templates, and the fixture of this test that has the few placeholders it fills.
 std::string TemplateFolder(const char* name) {
   const char* source = std::getenv("MRV_SOURCE_DIR");
-  return std::string(source != nullptr ? source : ".") + "/resources/reports/" + name;
+  const std::string root = source != nullptr ? source : ".";
+  if (std::string(name) == "ReportFixture.dot") return root + "/platform/office/tests/data/" + name;
+  return root + "/resources/reports/" + name;
 }
 
 // Our template zipped under its own name into `folder`, as the build does.
@@ -210,7 +213,7 @@ CString WriteNewWorkbook(const TempFolder& folder) {
 std::vector<CString> WriteEveryKind(const TempFolder& folder) {
   // The multibody and machining templates are the part and general reports' now, filled by the engine's
   // report tests.
-  return {FillWordReport(folder, "CostingReport_SheetMetal.dot", "sheetmetal.docx"), FillExcelReport(folder),
+  return {FillWordReport(folder, "ReportFixture.dot", "sheetmetal.docx"), FillExcelReport(folder),
           WriteNewWorkbook(folder)};
 }
 
