@@ -127,13 +127,13 @@ void TemplateDatabase::Open(const CString& filePath, int32_t mode, int32_t lates
       int32_t version = 0;
       ReadInteger(fileDb, u"SELECT version FROM Template;", version, path);
       if (version >= latestVersion) {
-        // A current file is read in place; no transaction, no savepoint. The connection refuses writes, so
-        // nothing done through a template opened for reading can change the user's file.
-        if (MvcSQLite::OpenDatabase(workingDb, openPath) != SQLITE_OK ||
-            MvcSQLite::HardenReadConnection(workingDb) != SQLITE_OK ||
-            MvcSQLite::RunScript(workingDb, u"PRAGMA query_only = ON;") != SQLITE_OK) {
+        // A current file is read in place, through the connection that checked it (a second one would
+        // parse the schema again); no transaction, no savepoint. The connection refuses writes, so nothing
+        // done through a template opened for reading can change the user's file.
+        if (MvcSQLite::RunScript(fileDb, u"PRAGMA query_only = ON;") != SQLITE_OK) {
           ThrowTemplateError("cannot open the template", path);
         }
+        workingDb = fileDb;
         return;
       }
       // An older file is read from an upgraded copy; a reader never locks the file against editors.

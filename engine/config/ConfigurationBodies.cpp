@@ -151,6 +151,9 @@ void ConfigurationData::SynchroniseBodies(const HostBodyList& hostBodies) {
 
   const bool legacy = m_model->IsLegacyBodyData();
   std::vector<bool> matched(hostBodies.size(), false);
+  // Every host body before this one is matched: a search starts here, so that bodies kept in the host's
+  // order do not step over all the matched ones each time.
+  size_t firstOpen = 0;
   int32_t countBefore = 0;
   int32_t removals = 0;
   bool activeLost = false;
@@ -168,11 +171,12 @@ void ConfigurationData::SynchroniseBodies(const HostBodyList& hostBodies) {
     }
     bool keep = false;
     if (host && body->GetBodyCategory() == hostKind && !changed) {
-      for (size_t i = 0; i < hostBodies.size() && !keep; ++i) {
+      for (size_t i = firstOpen; i < hostBodies.size() && !keep; ++i) {
         if (matched[i] || !IsSameHostObject(hostBodies[i], host)) continue;
         matched[i] = true;
         keep = true;
       }
+      while (firstOpen < matched.size() && matched[firstOpen]) ++firstOpen;
     }
     if (keep) {
       ++it;

@@ -12,6 +12,7 @@
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
 #include "TemplateManagerInterface.h"
+#include "TemplateReadSharing.h"
 #include "WeldmentTemplateInterface.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -67,8 +68,10 @@ int32_t TemplateVersion(TemplateInterface* opened, int32_t kind) {
   return info.version;
 }
 
-// The checks of a freshly written copy; the problem text, or empty when the copy is a usable template.
-CString CheckTemplateFile(const CString& path, int32_t kind, int32_t versionLimit) {
+// The checks of a freshly written copy; the problem text, or empty when the copy is a usable template
+// (then `checked` holds the template the check opened for reading).
+CString CheckTemplateFile(const CString& path, int32_t kind, int32_t versionLimit,
+                          std::unique_ptr<TemplateInterface>& checked) {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;
   if (!manager) return u"no template manager to check the embedded template";
@@ -83,6 +86,7 @@ CString CheckTemplateFile(const CString& path, int32_t kind, int32_t versionLimi
       text.Format(u"the embedded template has the unsupported version %d", version);
       return text;
     }
+    checked = std::move(opened);
   } catch (const TemplateErrorException& error) {
     return u"the embedded template cannot be read (" + CString::FromUtf8(error.what()) + u")";
   }
@@ -152,22 +156,31 @@ std::vector<uint8_t> ReadEmbeddedTemplateBytes(mvuStreamReader& reader) {
 
 CString StoreEmbeddedTemplate(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension,
                               int32_t versionLimit) {
+  TemplateReadSharing* sharing = TemplateReadSharing::Current();
+  if (sharing) {
+    const CString shared = sharing->TakeCopy(bytes, kind, extension, versionLimit);
+    if (!shared.IsEmpty()) return shared;
+  }
   const CString path = mrv::CreateUniqueTempFile(extension);
   if (path.IsEmpty()) CostingReadProblem::Throw(u"no temporary file for the embedded template");
   CString problem;
+  std::unique_ptr<TemplateInterface> checked;
   if (!WriteFileBytes(path, bytes)) {
     problem = u"the embedded template could not be written to a temporary file";
   } else {
-    problem = CheckTemplateFile(path, kind, versionLimit);
+    problem = CheckTemplateFile(path, kind, versionLimit, checked);
   }
   if (!problem.IsEmpty()) {
     RemoveFile(path);
     CostingReadProblem::Throw(problem);
   }
+  if (sharing) sharing->AddCopy(bytes, kind, extension, versionLimit, path, std::move(checked));
   return path;
 }
 
 void RemoveEmbeddedTemplateFile(const CString& path) {
+  // Another body of the same read may still use the file.
+  if (TemplateReadSharing* sharing = TemplateReadSharing::Current(); sharing && !sharing->ReleaseCopy(path)) return;
   const CString folder = mrv::GetPrivateTempFolder();
   if (path.IsEmpty() || folder.IsEmpty()) return;
   if (!mrv::path::IsSamePath(mrv::path::GetFolder(path), mrv::path::RemoveTrailingSeparator(folder))) return;

@@ -56,12 +56,13 @@ std::vector<uint8_t> ReadEmbeddedTemplateBytes(mvuStreamReader& reader);
 // of `kind` (0 sheet metal, 1 machining, 2 multibody) and checks its document type and, for `kind` 2, that
 // its version is below `versionLimit`. Returns the file's path. Anything else (no file, bytes that are
 // not a template of the kind, no template manager) removes the file and is a read error naming the
-// problem.
+// problem. Within a TemplateReadSharing, bytes an earlier body of the read stored give that body's file.
 CString StoreEmbeddedTemplate(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension,
                               int32_t versionLimit);
 
 // Removes a file StoreEmbeddedTemplate made, when the document it came with closes; a path outside the
-// private temporary folder (a template of the user's) is never touched.
+// private temporary folder (a template of the user's) is never touched, nor, within a read, a file
+// another body of the read still holds.
 void RemoveEmbeddedTemplateFile(const CString& path);
 
 // Whether a path taken from a document may be opened and watched as a template: it names, after links

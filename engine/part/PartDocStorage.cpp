@@ -20,6 +20,7 @@
 #include "PartDoc.h"
 #include "ReportOptions.h"
 #include "TemplateErrorException.h"
+#include "TemplateReadSharing.h"
 #include "WeldmentPrj.h"
 #include "mvcMessageBox.h"
 #include "mvuStreamReader.h"
@@ -95,6 +96,8 @@ bool PartDoc::LoadFromStream(const CString& name) {
   CostingReadProblem::Take();
   try {
     CostingReadProblem::Scope scope(DocumentName());
+    // The bodies share one opened template per template file and one file per embedded copy.
+    TemplateReadSharing sharing;
     mvuStreamReader reader(stream);
     // An empty stream holds no data.
     if (reader.HasBytes(4)) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "../../common/tests/FakeArchiveStream.h"
 #include "EmbeddedTemplate.h"
 #include "FakePartDocument.h"
+#include "TemplateReadSharing.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 
@@ -27,6 +29,7 @@ using Weldment::IsConfiguredTemplatePath;
 using Weldment::IsPathInsideTemplateFolders;
 using Weldment::kEmbeddedTemplateByteCap;
 using Weldment::ReadEmbeddedTemplateBytes;
+using Weldment::RemoveEmbeddedTemplateFile;
 using Weldment::SafeFileNameComponent;
 using Weldment::StoreEmbeddedTemplate;
 using Weldment::WriteEmbeddedTemplateBytes;
@@ -163,6 +166,79 @@ TEST(StoreEmbeddedTemplate, WithoutATemplateManagerNothingIsKept) {
   EXPECT_THROW(StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 5), mvuStreamReader::mvuReadError);
   EXPECT_EQ(CostingReadProblem::Take(), u"the costing data: no template manager to check the embedded template");
   EXPECT_TRUE(env.TemporaryFiles().empty());
+}
+
+// Within one document's read, copies of the same bytes and checks become one file, kept until the last
+// body that holds it lets go; other bytes, other checks, another read or no read make files of their own.
+TEST(TemplateReadSharing, CopiesOfTheSameBytesShareOneFileUntilTheLastHolderLetsGo) {
+  ConfigEnvironment env;
+  env.MakeMultibodyTemplate(env.File("shop.mrvctc"), {1, 2});
+  const std::vector<uint8_t> bytes = env.ReducedCopy(env.File("shop.mrvctc"), {1});
+  const std::vector<uint8_t> other = env.ReducedCopy(env.File("shop.mrvctc"), {2});
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_NE(bytes, other);
+  const std::string content(bytes.begin(), bytes.end());
+  {
+    Weldment::TemplateReadSharing sharing;
+    const CString first = StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 5);
+    const CString second = StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 5);
+    EXPECT_EQ(second, first);
+    EXPECT_NE(StoreEmbeddedTemplate(other, 2, u"mrvctc", 5), first);
+    EXPECT_EQ(env.TemporaryFiles().size(), 2u);
+    EXPECT_NE(StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 6), first);
+    {
+      Weldment::TemplateReadSharing inner;
+      EXPECT_NE(StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 5), first);
+    }
+    EXPECT_EQ(env.TemporaryFiles().size(), 4u);
+
+    RemoveEmbeddedTemplateFile(second);
+    EXPECT_EQ(ReadFile(first), content);
+    RemoveEmbeddedTemplateFile(first);
+    EXPECT_EQ(env.TemporaryFiles().size(), 3u);
+    // Let go by every holder, the copy is made afresh.
+    EXPECT_EQ(ReadFile(StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 5)), content);
+    EXPECT_EQ(env.TemporaryFiles().size(), 4u);
+  }
+  EXPECT_NE(StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 5), StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 5));
+}
+
+// A new machining template saved by the store at the path.
+bool WriteMachiningTemplate(ConfigEnvironment& env, const CString& path) {
+  std::unique_ptr<TemplateInterface> made = env.bridge.manager->CreateTemplate(1);
+  auto* machining = dynamic_cast<Weldment::MachiningTemplateInterface*>(made.get());
+  return machining && machining->SaveAs(path, false, true) != nullptr;
+}
+
+// Within a read, a template file is opened once while it stays the same file; a file replaced in the
+// meantime is opened again, and another read or no read opens templates of its own.
+TEST(TemplateReadSharing, ATemplateFileIsOpenedOncePerReadWhileItIsTheSameFile) {
+  ConfigEnvironment env;
+  const CString path = env.File("shop.mrvctm");
+  ASSERT_TRUE(WriteMachiningTemplate(env, path));
+  TemplateManagerInterface& manager = *env.bridge.manager;
+  using Weldment::TemplateReadSharing;
+  {
+    TemplateReadSharing sharing;
+    const std::shared_ptr<Weldment::MachiningTemplateInterface> first = TemplateReadSharing::OpenMachining(manager, path);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(TemplateReadSharing::OpenMachining(manager, path), first);
+    {
+      TemplateReadSharing inner;
+      EXPECT_NE(TemplateReadSharing::OpenMachining(manager, path), first);
+    }
+    // Replaced by a new file under the same name.
+    ASSERT_TRUE(WriteMachiningTemplate(env, env.File("replacement.mrvctm")));
+    ASSERT_EQ(std::rename(env.File("replacement.mrvctm").ToUtf8().c_str(), path.ToUtf8().c_str()), 0);
+    const std::shared_ptr<Weldment::MachiningTemplateInterface> second = TemplateReadSharing::OpenMachining(manager, path);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(TemplateReadSharing::OpenMachining(manager, path), second);
+    EXPECT_FALSE(TemplateReadSharing::OpenMachining(manager, env.File("missing.mrvctm")));
+  }
+  const std::shared_ptr<Weldment::MachiningTemplateInterface> alone = TemplateReadSharing::OpenMachining(manager, path);
+  ASSERT_TRUE(alone);
+  EXPECT_NE(TemplateReadSharing::OpenMachining(manager, path), alone);
 }
 
 TEST(IsPathInsideTemplateFolders, OnlyRegularTemplateFilesInsideTheFolders) {

@@ -20,6 +20,7 @@
 #include "PartDoc.h"
 #include "TemplateErrorException.h"
 #include "TemplateOpeners.h"
+#include "TemplateReadSharing.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTaskpaneInterface.h"
 #include "mvmFacingManager.h"
@@ -743,7 +744,8 @@ void MachiningBody::OpenStoredTemplate(const CString& path) {
   std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;
   if (!manager) return;
   try {
-    std::shared_ptr<MachiningTemplateInterface> opened = OpenMachiningTemplate(manager.get(), 1, path);
+    // Bodies read with one document share the template they name.
+    std::shared_ptr<MachiningTemplateInterface> opened = TemplateReadSharing::OpenMachining(*manager, path);
     if (opened) machiningTemplate = opened;
   } catch (const TemplateErrorException&) {
     // The body goes on without a template.

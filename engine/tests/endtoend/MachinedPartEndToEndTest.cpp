@@ -36,6 +36,7 @@
 #include "GeneralReport.h"
 #include "PartDoc.h"
 #include "PartInterface.h"
+#include "TemplateReadSharing.h"
 #include "TestPartAddin.h"
 #include "WeldmentFactoryKeys.h"
 #include "WeldmentPrjInterface.h"
@@ -46,6 +47,7 @@
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
+#include "mvmTemplateInfo.h"
 
 #include "base/TempFiles.h"
 #include "office/Package.h"
@@ -836,6 +838,104 @@ TEST(CostingAppBridge, BlockWithATemplateFaceOperationCostsTheSelectedFacesAndKe
   ASSERT_EQ(definitions.size(), 1u);
   EXPECT_EQ(definitions[0].name, CString(u"Inspect"));
   EXPECT_EQ(definitions[0].cost, 12.0);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// ---- bodies of one part on one template ----
+
+// A part of two identical blocks, each with two holes and a pocket, saved at the path.
+void WriteTwoBlocks(EndToEndWorld& world, const std::string& path) {
+  host::TestModelBuilder builder;
+  for (int i = 0; i < 2; ++i) {
+    builder.Block("Block" + std::to_string(i), {0.2 * i, 0, 0}, {0.2 * i + 0.12, 0.08, 0.03})
+        .Hole(0.0085, 0.03)
+        .Hole(0.011, 0.03)
+        .Pocket(0.012, 0.04, 0.05, 0.004);
+  }
+  CComPtr<Morvhost::HostDocument> made = world.app->AddDocument(builder.Part("Default", "AISI 1020"));
+  std::string error;
+  EXPECT_TRUE(made->SaveTo(CString::FromUtf8(path), error)) << error;
+  world.app->CloseDocument(made);
+}
+
+// The costing data the host holds after saving the open part at the path, less the time of the save (the
+// text after the version: its length in UTF-16 units, then the units).
+std::vector<uint8_t> SaveAndTakeStream(EndToEndWorld& world, const std::string& path) {
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  EXPECT_EQ(world.model->SaveAs(CComBSTR(CString::FromUtf8(path)), 0, 0, &errors, &done), S_OK);
+  EXPECT_TRUE(done);
+  std::vector<uint8_t> bytes = StreamBytes(world.model, u"WELDMENT_STORAGE");
+  int32_t units = 0;
+  if (bytes.size() >= 8) std::memcpy(&units, bytes.data() + 4, 4);
+  if (units < 0 || bytes.size() < 8 + 2 * static_cast<size_t>(units)) return {};
+  bytes.erase(bytes.begin() + 4, bytes.begin() + 8 + 2 * units);
+  return bytes;
+}
+
+// Read back, the two bodies hold one opened template and one temporary copy; costed and saved again they
+// come to the same figures and write the same bytes. A body then given another template sees that
+// template's data, and the other body keeps the first's.
+TEST(TemplateReadSharing, BodiesOfOnePartShareTheirTemplateAndSaveWhatTheyRead) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.templateWritten);
+  const std::string source = world.folder + "/two blocks.mrvprt";
+  WriteTwoBlocks(world, source);
+  ASSERT_TRUE(world.Open(source));
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(world.Machined(i)) << i;
+    world.Machined(i)->SetStockType(1);
+  }
+  world.CostNow();
+  const Figures costed[] = {FiguresOf(*world.Machined(0)), FiguresOf(*world.Machined(1))};
+  const std::string first = world.folder + "/costed blocks.mrvprt";
+  const std::vector<uint8_t> saved = SaveAndTakeStream(world, first);
+  ASSERT_GE(saved.size(), 4u);
+  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(first))), S_OK);
+  world.Forget();
+
+  ASSERT_TRUE(world.Open(first));
+  Weldment::MachiningBody* a = world.Machined(0);
+  Weldment::MachiningBody* b = world.Machined(1);
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(a->GetMachiningTemplate());
+  EXPECT_EQ(a->GetMachiningTemplate(), b->GetMachiningTemplate());
+  EXPECT_FALSE(a->GetWorkingTemplatePath().IsEmpty());
+  EXPECT_EQ(a->GetWorkingTemplatePath(), b->GetWorkingTemplatePath());
+  // Costed again (a reopened body saved before its next costing writes its setups unnamed, with or
+  // without sharing), the part comes to the same figures and saves the same bytes.
+  world.CostNow();
+  for (size_t i = 0; i < 2; ++i) {
+    const Figures again = FiguresOf(*world.Machined(i));
+    EXPECT_NEAR(again.material, costed[i].material, 1e-9) << i;
+    EXPECT_NEAR(again.manufacturing, costed[i].manufacturing, 1e-9) << i;
+    EXPECT_NEAR(again.total, costed[i].total, 1e-9) << i;
+  }
+  EXPECT_EQ(SaveAndTakeStream(world, world.folder + "/saved again.mrvprt"), saved);
+  EXPECT_EQ(a->GetMachiningTemplate(), b->GetMachiningTemplate());
+
+  // Another template: the samples' with another shop rate and currency.
+  const CString otherPath = CString::FromUtf8(world.folder + "/other.mrvctm");
+  ASSERT_TRUE(machinedsample::WriteSampleTemplate(*world.bridge->GetTemplateManager(), otherPath));
+  {
+    std::unique_ptr<TemplateInterface> opened = world.bridge->GetTemplateManager()->OpenTemplateIfExists(1, otherPath);
+    auto* store = dynamic_cast<Weldment::MachiningTemplateInterface*>(opened.get());
+    ASSERT_TRUE(store);
+    std::unique_ptr<Weldment::mvmTemplateInfo> info = store->GetTemplateInfo();
+    ASSERT_TRUE(info);
+    info->shop_rate += 17.0;
+    info->currency_code = u"XTS";
+    store->SetTemplateInfo(*info);
+    store->Save();
+  }
+  const std::unique_ptr<Weldment::mvmTemplateInfo> shared = a->GetMachiningTemplate()->GetTemplateInfo();
+  ASSERT_TRUE(b->SetTemplate(otherPath, true));
+  ASSERT_TRUE(b->GetMachiningTemplate());
+  EXPECT_NE(a->GetMachiningTemplate(), b->GetMachiningTemplate());
+  EXPECT_EQ(b->GetMachiningTemplate()->GetTemplateInfo()->currency_code, u"XTS");
+  EXPECT_DOUBLE_EQ(b->GetMachiningTemplate()->GetTemplateInfo()->shop_rate, shared->shop_rate + 17.0);
+  EXPECT_EQ(a->GetMachiningTemplate()->GetTemplateInfo()->currency_code, shared->currency_code);
+  EXPECT_DOUBLE_EQ(a->GetMachiningTemplate()->GetTemplateInfo()->shop_rate, shared->shop_rate);
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 

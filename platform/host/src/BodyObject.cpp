@@ -68,6 +68,25 @@ BodyObject* BodyObject::ForComponent(const std::shared_ptr<GeometryState>& state
   return body;
 }
 
+GeomBody* FindBodyNamed(HostGeometry& geometry, const std::string& name, size_t& place) {
+  auto& bodies = geometry.bodies;
+  auto at = [&](size_t i) { return i < bodies.size() && bodies[i].name == name; };
+  if (at(place)) return &bodies[place];
+  auto& places = geometry.bodyIndex.places;
+  if (auto it = places.find(name); it != places.end() && at(it->second)) {
+    place = it->second;
+    return &bodies[place];
+  }
+  for (size_t i = 0; i < bodies.size(); ++i)
+    if (bodies[i].name == name) {
+      places.clear();
+      for (size_t k = 0; k < bodies.size(); ++k) places.try_emplace(bodies[k].name, k);
+      place = i;
+      return &bodies[i];
+    }
+  return nullptr;
+}
+
 BodyObject* BodyObject::MakeTemporary(GeomBody description) {
   auto* body = new BodyObject(nullptr, std::string());
   body->m_name = description.name;
@@ -80,24 +99,8 @@ GeomBody* BodyObject::Data() {
   GeometryState* state = m_link.State();
   if (!state || !m_link.Connected()) return nullptr;
   // Every call of a body object asks for its body, and walks make an object per body: a scan each time made
-  // them quadratic. Any edit can move the bodies, so each remembered place is checked before it is used.
-  HostGeometry& geometry = *state->Data();
-  auto& bodies = geometry.bodies;
-  auto at = [&](size_t i) { return i < bodies.size() && bodies[i].name == m_name; };
-  if (at(m_place)) return &bodies[m_place];
-  auto& places = geometry.bodyIndex.places;
-  if (auto it = places.find(m_name); it != places.end() && at(it->second)) {
-    m_place = it->second;
-    return &bodies[m_place];
-  }
-  for (size_t i = 0; i < bodies.size(); ++i)
-    if (bodies[i].name == m_name) {
-      places.clear();
-      for (size_t k = 0; k < bodies.size(); ++k) places.try_emplace(bodies[k].name, k);
-      m_place = i;
-      return &bodies[i];
-    }
-  return nullptr;
+  // them quadratic.
+  return FindBodyNamed(*state->Data(), m_name, m_place);
 }
 
 HRESULT BodyObject::Unavailable() const { return m_link.Connected() ? E_FAIL : RPC_E_DISCONNECTED; }

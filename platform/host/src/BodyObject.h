@@ -13,6 +13,10 @@
 
 namespace host {
 
+// The document body of the name, or null. `place` is where it was last found: checked first, then the
+// geometry's index by name (checked too: any edit can move the bodies), and a scan that rebuilds the index.
+GeomBody* FindBodyNamed(HostGeometry& geometry, const std::string& name, size_t& place);
+
 class BodyObject final
     : public GeometryObject<Morvhost::IBody, Morvhost::IBody2, Morvhost::IEntity, Morvhost::ISelectable, Morvhost::IBodyCheck,
                             Morvhost::IBodyExtremePoint, Morvhost::IBodyOffsetAlong> {

@@ -142,9 +142,9 @@ HRESULT ResolveKeyIn(const std::shared_ptr<GeometryState>& state, const std::str
   }
   std::string bodyName = rest, idText;
   if (kind != "body" && !SplitPart(rest, bodyName, idText)) return E_INVALIDARG;
-  bool found = false;
-  for (const auto& b : g.bodies) found = found || b.name == bodyName;
-  if (!found) return S_FALSE;
+  // Resolving every body of a part by its reference scanned the bodies each time (quadratic in a walk).
+  size_t place = 0;
+  if (!FindBodyNamed(g, bodyName, place)) return S_FALSE;
   BodyObject* body = component ? BodyObject::ForComponent(state, bodyName, component, componentKey)
                                : BodyObject::ForDocument(state, bodyName);
   if (kind == "body") {

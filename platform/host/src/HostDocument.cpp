@@ -365,15 +365,17 @@ HRESULT HostDocument::OpenStorageStream(BSTR name, VARIANT_BOOL create, IUnknown
     ++m_changeStamp;
   } else {
     auto open = m_openStreams.find(key);
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> openBytes;
+    const std::vector<uint8_t>* bytes = &openBytes;
     if (open != m_openStreams.end()) {
-      GetMemoryStreamBytes(open->second, &bytes);
+      GetMemoryStreamBytes(open->second, &openBytes);
     } else {
       auto stored = m_description.streams.find(key);
       if (stored == m_description.streams.end()) return S_FALSE;
-      bytes = stored->second;
+      // Copied once, straight into the reader's stream: a part's record holds a template copy per body.
+      bytes = &stored->second;
     }
-    if (HRESULT hr = CreateMemoryStream(bytes.data(), bytes.size(), &made); FAILED(hr)) return hr;
+    if (HRESULT hr = CreateMemoryStream(bytes->data(), bytes->size(), &made); FAILED(hr)) return hr;
   }
   *stream = made.Detach();
   return S_OK;

@@ -266,14 +266,30 @@ TEST_F(HostDocumentDriverEdits, BodyObjectsFollowTheirBodiesThroughEdits) {
     return body->GetBodyBox(box) == S_OK ? box[3] - box[0] : -1.0;
   };
   EXPECT_DOUBLE_EQ(size(bodies[2]), 0.03);
+  // Their persistent references resolve through the same edits.
+  std::vector<CComVariant> references(3);
+  for (size_t i = 0; i < 3; ++i) ASSERT_EQ(doc->GetPersistReference(bodies[i], &references[i]), S_OK);
+  auto resolved = [&](size_t i) {
+    CComPtr<IUnknown> object;
+    long error = -1;
+    if (doc->GetObjectByPersistReference(references[i], &error, &object) != S_OK) return -1.0;
+    CComQIPtr<IBody> body(object);
+    return body ? size(body) : -2.0;
+  };
+  EXPECT_DOUBLE_EQ(resolved(1), 0.02);
   auto& geometry = doc->ActiveGeometry().bodies;
   std::reverse(geometry.begin(), geometry.end());
   EXPECT_DOUBLE_EQ(size(bodies[0]), 0.01);
   EXPECT_DOUBLE_EQ(size(bodies[2]), 0.03);
+  EXPECT_DOUBLE_EQ(resolved(0), 0.01);
+  EXPECT_DOUBLE_EQ(resolved(2), 0.03);
   geometry.erase(geometry.begin() + 1);  // B
   EXPECT_DOUBLE_EQ(size(bodies[1]), -1.0);
   EXPECT_DOUBLE_EQ(size(bodies[0]), 0.01);
   EXPECT_DOUBLE_EQ(size(bodies[2]), 0.03);
+  EXPECT_DOUBLE_EQ(resolved(1), -1.0);
+  EXPECT_DOUBLE_EQ(resolved(0), 0.01);
+  EXPECT_DOUBLE_EQ(resolved(2), 0.03);
   Take();
 }
 

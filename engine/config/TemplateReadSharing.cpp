@@ -1,0 +1,122 @@
+// One opened template per template file and one temporary file per embedded copy within a document's read.
+#include "TemplateReadSharing.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+#include "TemplateOpeners.h"
+
+#include "base/Path.h"
+
+namespace Weldment {
+
+namespace {
+
+constexpr int32_t kReadSharingMachiningKind = 1;
+
+TemplateReadSharing*& CurrentSharing() {
+  static thread_local TemplateReadSharing* current = nullptr;
+  return current;
+}
+
+}  // namespace
+
+TemplateReadSharing::TemplateReadSharing() : m_previous(CurrentSharing()) { CurrentSharing() = this; }
+
+TemplateReadSharing::~TemplateReadSharing() { CurrentSharing() = m_previous; }
+
+TemplateReadSharing* TemplateReadSharing::Current() { return CurrentSharing(); }
+
+bool TemplateReadSharing::IdentityOf(const CString& path, FileIdentity& identity) {
+  struct stat info {};
+  if (::stat(mrv::path::ToSystem(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  identity.device = static_cast<uint64_t>(info.st_dev);
+  identity.inode = static_cast<uint64_t>(info.st_ino);
+  identity.size = static_cast<uint64_t>(info.st_size);
+  identity.changedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+  identity.changedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+  return true;
+}
+
+size_t TemplateReadSharing::HashOf(const std::vector<uint8_t>& bytes) {
+  return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::shared_ptr<TemplateInterface> TemplateReadSharing::Find(int32_t kind, const CString& path) {
+  FileIdentity identity;
+  if (!IdentityOf(path, identity)) return nullptr;
+  for (const Opened& entry : m_opened) {
+    // The same spelling of the path only: another name of the file simply opens again.
+    if (entry.kind == kind && entry.path == path && entry.identity == identity) return entry.opened;
+  }
+  return nullptr;
+}
+
+void TemplateReadSharing::Keep(int32_t kind, const CString& path, std::shared_ptr<TemplateInterface> opened) {
+  FileIdentity identity;
+  if (!opened || !IdentityOf(path, identity)) return;
+  for (Opened& entry : m_opened) {
+    if (entry.kind == kind && entry.path == path) {
+      // The file was replaced during the read: the newer one is given from now on.
+      entry.identity = identity;
+      entry.opened = std::move(opened);
+      return;
+    }
+  }
+  m_opened.push_back(Opened{kind, path, identity, std::move(opened)});
+}
+
+std::shared_ptr<MachiningTemplateInterface> TemplateReadSharing::OpenMachining(TemplateManagerInterface& manager,
+                                                                               const CString& path) {
+  TemplateReadSharing* sharing = Current();
+  if (!sharing) return OpenMachiningTemplate(&manager, 1, path);
+  std::shared_ptr<TemplateInterface> opened = sharing->Find(kReadSharingMachiningKind, path);
+  if (!opened) {
+    std::shared_ptr<MachiningTemplateInterface> made = OpenMachiningTemplate(&manager, 1, path);
+    if (made) sharing->Keep(kReadSharingMachiningKind, path, made);
+    return made;
+  }
+  auto* typed = dynamic_cast<MachiningTemplateInterface*>(opened.get());
+  return typed ? std::shared_ptr<MachiningTemplateInterface>(opened, typed) : nullptr;
+}
+
+CString TemplateReadSharing::TakeCopy(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension,
+                                      int32_t versionLimit) {
+  if (bytes.empty()) return CString();
+  const size_t hash = HashOf(bytes);
+  for (Copy& copy : m_copies) {
+    if (copy.kind != kind || copy.versionLimit != versionLimit || copy.extension != extension || copy.hash != hash ||
+        copy.bytes.size() != bytes.size() || std::memcmp(copy.bytes.data(), bytes.data(), bytes.size()) != 0) {
+      continue;
+    }
+    // A file removed behind the read's back is not given out: the caller makes a new one.
+    FileIdentity identity;
+    if (!IdentityOf(copy.path, identity) || identity.size != bytes.size()) continue;
+    ++copy.holders;
+    return copy.path;
+  }
+  return CString();
+}
+
+void TemplateReadSharing::AddCopy(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension,
+                                  int32_t versionLimit, const CString& path, std::unique_ptr<TemplateInterface> opened) {
+  if (bytes.empty() || path.IsEmpty()) return;
+  m_copies.push_back(Copy{kind, extension, versionLimit, HashOf(bytes), bytes, path, 1});
+  if (opened) Keep(kind, path, std::shared_ptr<TemplateInterface>(std::move(opened)));
+}
+
+bool TemplateReadSharing::ReleaseCopy(const CString& path) {
+  for (auto copy = m_copies.begin(); copy != m_copies.end(); ++copy) {
+    if (copy->path != path) continue;
+    if (--copy->holders > 0) return false;
+    m_copies.erase(copy);
+    break;
+  }
+  std::erase_if(m_opened, [&](const Opened& entry) { return entry.path == path; });
+  return true;
+}
+
+}  // namespace Weldment
