@@ -310,6 +310,8 @@ class MRV_EXPORT_CLASS MachiningBodyInterface : public BodyInterface {
   // Deletes the custom setup-cost group of that name (the list GetFeatureSetupGroups gives) while it has no
   // members; true when one went.
   virtual bool DeleteFeatureSetupGroup(const CString& /*name*/) { return false; }
+  // The profile's own setup leaves its group for a setup group of its own; nothing recalculated.
+  virtual void SeparateEndProfileSetup(EndProfileFeatureInterface* /*profile*/) {}
 };
 
 }  // namespace Weldment

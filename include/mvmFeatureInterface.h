@@ -12,6 +12,7 @@
 #include "mrvExport.h"
 #include "mvuSerializableInterface.h"
 #include "mvuVec3d.h"
+#include "mvmTurnedRowsInterface.h"
 
 #include "base/CString.h"
 #include "com/SmartPtr.h"
@@ -233,12 +234,16 @@ class MRV_EXPORT_CLASS mvmHoleInterface : public mvmFeatureInterface {
   virtual int SelectAdditionalOperationRow(int32_t key, int32_t rowId) = 0;
 };
 
-class MRV_EXPORT_CLASS EndProfileFeatureInterface : public mvmFeatureInterface, public mvmPassVolumeInterface {
+class MRV_EXPORT_CLASS EndProfileFeatureInterface : public mvmFeatureInterface,
+                                                   public mvmPassVolumeInterface,
+                                                   public mvmTurnedRowsInterface {
  public:
   virtual double GetTurningRadius() = 0;
 };
 
-class MRV_EXPORT_CLASS GrooveFeatureInterface : public mvmFeatureInterface, public mvmPassVolumeInterface {
+class MRV_EXPORT_CLASS GrooveFeatureInterface : public mvmFeatureInterface,
+                                               public mvmPassVolumeInterface,
+                                               public mvmTurnedRowsInterface {
  public:
   // The stored diameter, handed unconverted to the turning queries.
   virtual double GetDiameter() const = 0;

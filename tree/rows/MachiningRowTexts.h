@@ -84,4 +84,15 @@ inline constexpr unsigned kEndCutFeaturesFolderText = 3428;
 inline constexpr unsigned kFaceMillToolText = 3429;
 inline constexpr unsigned kSetupGroupNameTakenText = 3430;
 
+// Turning, removal volume and process rows.
+inline constexpr unsigned kOutsideGroovingToolText = 3122;
+inline constexpr unsigned kInsideGroovingToolText = 3124;
+inline constexpr unsigned kTurnRowMissingTip = 3132;
+inline constexpr unsigned kFaceGroovingToolText = 3135;
+inline constexpr unsigned kProcessExtentTip = 3205;
+inline constexpr unsigned kNoAdditiveMachineTip = 3206;
+inline constexpr unsigned kSeparateSetupText = 3245;
+inline constexpr unsigned kTurningToolText = 3460;
+inline constexpr unsigned kBoringToolText = 3461;
+
 }  // namespace Weldment::Machining::texts
