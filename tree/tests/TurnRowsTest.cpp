@@ -4,6 +4,7 @@
 // pass, which starts from the added pass's own offset.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "CostedFeatureRows.h"
 #include "MachiningFolders.h"
+#include "MultiTurnMenuManager.h"
+#include "mvcEventMenu.h"
 #include "TurnRowFakes.h"
 #include "TurnRows.h"
 
@@ -21,6 +24,7 @@ using Weldment::Machining::EndProfileFeatureItem;
 using Weldment::Machining::EndProfileOperationItem;
 using Weldment::Machining::GrooveFeatureItem;
 using Weldment::Machining::GrooveOperationItem;
+using Weldment::Machining::MultiTurnMenuManager;
 using Weldment::Machining::NCAFolder;
 using Weldment::Machining::TurnAdditionalOperationItem;
 using Weldment::Machining::TurnFeatureItem;
@@ -364,4 +368,118 @@ TEST(TurnPassItem, OffsetDialogStartsFromTheAddedPassesOwnOffset) {
     EXPECT_EQ(U8(shown), c.shown);
     EXPECT_EQ(Joined(), c.calls);
   }
+}
+
+namespace turnrowstest {
+
+std::string ManagerMenu(TurnFixture& f, const std::function<void(mvcEventMenu&)>& build) {
+  std::string seen;
+  ReadMenu(seen, f.scope.Module(), kTurnMenuIds);
+  mvcEventMenu menu;
+  build(menu);
+  menu.Track(f.frame.tree, CPoint(3, 3));
+  if (mrv::ui::PopupMenuScript::Pending() > 0) mrv::ui::PopupMenuScript::Reset();
+  return seen;
+}
+
+}  // namespace turnrowstest
+
+TEST(MultiTurnMenuManager, FeatureEntriesBySelectionCostAndOwnSetups) {
+  RowScope scope;
+  struct Case {
+    const char* what;
+    bool withGroove, profileOwnSetup, zeroCost, withOther;
+    const char* menu;
+  } cases[] = {
+      {"end profiles with own setups", false, true, false, false, "3074[Setup 1* Setup 2] - 3137[Lathe A* Lathe B] 3245"},
+      {"one without its own setup", false, false, false, false, "3074[Setup 1* Setup 2] - 3137[Lathe A* Lathe B]"},
+      {"a groove among them: never 3245", true, true, false, false, "3074[Setup 1* Setup 2] - 3137[Lathe A* Lathe B]"},
+      {"a feature without cost: no setups nor their separator", false, true, true, false, "3137[Lathe A* Lathe B] 3245"},
+      // Another node counts as a feature without setups (no setup submenu) and uses no machine.
+      {"another node", false, true, false, true, "- 3137[Lathe A Lathe B] 3245"},
+  };
+  for (const Case& c : cases) {
+    TurnFixture f(scope);
+    FakeEndProfile second;
+    second.body = &f.body;
+    second.cost = c.zeroCost ? 0.0 : 5.0;
+    second.setups = {&f.setupA};
+    f.profile.machineIds = second.machineIds = f.groove.machineIds = {1};
+    f.profile.ownSetup = &f.setupA;
+    second.ownSetup = c.profileOwnSetup ? &f.setupA : nullptr;
+    EndProfileFeatureItem* a = f.Profile();
+    TreeViewNode* b = c.withGroove ? static_cast<TreeViewNode*>(f.Groove())
+                                   : new EndProfileFeatureItem(f.frame.tree, a->GetParent(), &second, scope.Module());
+    KindRow other(kMillOperationsFolderKind);
+    MultiTurnMenuManager manager(nullptr, scope.Module());
+    manager.SetBody(&f.body);
+    std::vector<TreeViewNode*> selection = {a, b};
+    if (c.withOther) selection.push_back(&other);
+    EXPECT_EQ(ManagerMenu(f, [&](mvcEventMenu& menu) { manager.AppendFeatureEntries(menu, selection); }), c.menu)
+        << c.what;
+  }
+}
+
+TEST(MultiTurnMenuManager, HandlersActOnTheirClassAndRecalculateOnce) {
+  RowScope scope;
+  TurnFixture f(scope);
+  f.profile.ownSetup = &f.setupA;
+  EndProfileFeatureItem* profile = f.Profile();
+  GrooveFeatureItem* groove = f.Groove();
+  MultiTurnMenuManager manager(nullptr, scope.Module());
+  manager.SetBody(&f.body);
+  struct Case {
+    std::function<void()> pick;
+    const char* calls;
+  } cases[] = {
+      {[&] { manager.OnSeparateEndProfileSetup({profile, groove}); }, "body.SeparateEndProfileSetup body.Recalculate(0)"},
+      {[&] { manager.OnSetMachine(2, {profile, groove}); },
+       "feature.SetMachine(2) feature.SetMachine(2) body.Recalculate(1)"},
+      {[&] { manager.OnSetSetupGroup(u"Setup 2", {profile, groove}); },
+       "body.RemoveFromSetups(Setup 1) body.AddToSetup(Setup 2) body.Recalculate(1)"},
+  };
+  for (const Case& c : cases) {
+    Calls().clear();
+    c.pick();
+    EXPECT_EQ(Joined(), c.calls);
+  }
+  manager.SetBody(nullptr);
+  Calls().clear();
+  manager.OnSetMachine(2, {profile});
+  EXPECT_EQ(Joined(), "") << "no body: nothing";
+}
+
+TEST(MultiTurnMenuManager, PassToolMenusNeedOneFinishAndToolTypeAndCheckTheLastPassesRow) {
+  RowScope scope;
+  TurnFixture f(scope);
+  f.profile.ops[1].row = 31;
+  f.profile.ops[2].row = 32;
+  EndProfileOperationItem rough(1, &f.profile, 1, scope.Module());
+  EndProfileOperationItem semi(2, &f.profile, 1, scope.Module());
+  EndProfileOperationItem semiBoring(2, &f.profile, 2, scope.Module());
+  EndProfileOperationItem semiAgain(2, &f.profile, 1, scope.Module());
+  MultiTurnMenuManager manager(nullptr, scope.Module());
+  manager.SetBody(&f.body);
+  auto menuOf = [&](std::vector<TreeViewNode*> selection) {
+    return ManagerMenu(f, [&](mvcEventMenu& menu) { manager.AppendEndProfileOperationEntries(menu, selection); });
+  };
+  EXPECT_EQ(menuOf({&semi, &semiBoring}), "") << "same finish, other tool type";
+  EXPECT_EQ(menuOf({&rough, &semi}), "") << "other finish";
+  f.profile.ops[2].row = 31;
+  EXPECT_EQ(menuOf({&semi, &semiAgain}), "Turning Tool (Lathe A)*[Ø2.00 k0-insert* Ø4.00 k0] -");
+  Calls().clear();
+  manager.OnSetEndProfileTool(32, {&semi, &semiAgain, &rough});
+  EXPECT_EQ(Joined(),
+            "op(2,1).SetCost(-1) op(2,1).SetTool(32) op(2,1).SetCost(-1) op(2,1).SetTool(32) op(1,1).SetCost(-1) "
+            "op(1,1).SetTool(32) body.Recalculate(1)");
+  f.profile.extra[31].toolType = 1, f.profile.extra[31].finish = 3;
+  EndProfileAdditionalOperation added(31, &f.profile, scope.Module());
+  EXPECT_EQ(ManagerMenu(f, [&](mvcEventMenu& menu) { manager.AppendEndProfileAdditionalOperationEntries(menu, {&added}); }),
+            "Turning Tool (Lathe A)*[Ø2.00 k0-insert* Ø4.00 k0] -");
+  Calls().clear();
+  manager.OnSetEndProfileAdditionalTool(32, {&added, &semi});
+  EXPECT_EQ(Joined(), "extra(31).SetCost(-1) extra(31).SetRow(32) body.Recalculate(1)");
+  std::vector<mvmTurnMachineCostInfo> records(1);
+  manager.GetTurnToolRecords(1, 2, 1, records);
+  EXPECT_EQ(records.size(), 3u) << "appended to what was there";
 }
