@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "MachiningFolders.h"
+#include "MultiVolumeMenuManager.h"
+#include "mvcEventMenu.h"
 #include "TurnRowFakes.h"
 #include "VolumeRows.h"
 
@@ -21,6 +23,7 @@
 using namespace rowtest;
 using namespace Weldment;
 using Weldment::Machining::MillOperationsFolder;
+using Weldment::Machining::MultiVolumeMenuManager;
 using Weldment::Machining::NCAFolder;
 using Weldment::Machining::VolumeAdditionalOperationItem;
 using Weldment::Machining::VolumeFeatureItem;
@@ -66,9 +69,9 @@ struct VolumePass {
 };
 
 // Operations by finish; every call after `destroyed` is set is logged as a use of a destroyed volume.
-class FakeVolume : public FeatureBaseOf<VolumeFeatureInterface> {
+class FakeRemovalVolume : public FeatureBaseOf<VolumeFeatureInterface> {
  public:
-  FakeVolume() { name = u"Volume1", type = mvmFeatureTypeEnum::RemovalVolume; }
+  FakeRemovalVolume() { name = u"Volume1", type = mvmFeatureTypeEnum::RemovalVolume; }
   void Touch() const {
     if (destroyed) Log("USE OF A DESTROYED VOLUME");
   }
@@ -80,6 +83,9 @@ class FakeVolume : public FeatureBaseOf<VolumeFeatureInterface> {
   double GetFinishingOffset(int32_t) override { return 0; }
   double GetVolume() override { return 0; }
   double GetCostPerVolume(int32_t) override { return perVolumeValue; }
+  void SetCostPerVolume(int32_t kind, double value) override {
+    Log(U8(name) + ".SetCostPerVolume(" + std::to_string(kind) + "," + Num(value) + ")");
+  }
   void SetUseCostPerVolume(bool use) override { Log("volume.SetUseCostPerVolume(" + std::to_string(use) + ")"); }
   bool IsCostPerVolume() const override { return Touch(), perVolume; }
   int32_t GetCalculationType() const override { return Touch(), calculation; }
@@ -153,7 +159,7 @@ struct VolumeFixture {
   RowScope& scope;
   treetest::TreeFrame frame{200, 120};
   VolumeBody body;
-  FakeVolume volume;
+  FakeRemovalVolume volume;
   FakeSetup setupA{7, u"a", 0};
 };
 
@@ -481,4 +487,162 @@ TEST(VolumeOperationItem, CostAndTimeMenusByStateAndTheAddedOperationsByFinish) 
   EXPECT_EQ(Joined(),
             "op(2).SetCost(4) op(3).SetCost(5) volume.RemoveAdditionalOperation(3) body.Recalculate(1) op(2).SetTool(13) "
             "body.Recalculate(1)");
+}
+
+namespace volumerowstest {
+
+std::string FeatureSelectionMenu(VolumeFixture& f, MultiVolumeMenuManager& manager,
+                                 const std::vector<TreeViewNode*>& selection) {
+  std::string seen;
+  ReadMenu(seen, f.scope.Module(), kVolumeMenuIds);
+  mvcEventMenu menu;
+  // The dialog's order for volume rows.
+  manager.AppendSetupMenu(menu, selection);
+  manager.AppendMachineMenu(menu, selection);
+  menu.AppendSeparator();
+  manager.AppendCostMethodMenu(menu, selection);
+  manager.AppendMillToolTypeMenu(menu, selection);
+  manager.AppendDrillToolTypeMenu(menu, selection);
+  manager.AppendTurnToolTypeMenu(menu, selection);
+  menu.AppendSeparator();
+  manager.AppendSaveVolumesCommand(menu);
+  manager.AppendUnlinkCommand(menu, selection);
+  menu.Track(f.frame.tree, CPoint(3, 3));
+  if (mrv::ui::PopupMenuScript::Pending() > 0) mrv::ui::PopupMenuScript::Reset();
+  return seen;
+}
+
+}  // namespace volumerowstest
+
+TEST(MultiVolumeMenuManager, FeatureEntriesByCommonCalculationCostMethodToolTypeAndLink) {
+  RowScope scope;
+  const std::string families = "3157[3150 3151 3152] 3158[3153 3154] 3159[3460 3461 3142 3122 3124 3135] - 3145";
+  struct Case {
+    const char* what;
+    int32_t secondCalculation, firstTool, secondTool;
+    bool firstPerVolume, secondPerVolume;
+    int32_t secondLink;
+    std::string menu;
+  } cases[] = {
+      {"milling and turning: no machines, no cost method", 2, 1, 1, false, false, 1, "3074[Setup 1* Setup 2] - " + families},
+      {"both per volume", 0, 1, 1, true, true, 1,
+       "3074[Setup 1* Setup 2] 3137[Mill A* Mill B] - 3147[3148[3150 3151 3152] 3149*] " + families},
+      {"both on tool type 1", 0, 1, 1, false, false, 1,
+       "3074[Setup 1* Setup 2] 3137[Mill A* Mill B] - 3147[3148*[3150 3151* 3152] 3149] " + families},
+      {"tool types 1 and 2", 0, 1, 2, false, false, 1,
+       "3074[Setup 1* Setup 2] 3137[Mill A* Mill B] - 3147[3148*[3150 3151 3152] 3149] " + families},
+      {"one per volume, one not", 0, 1, 1, true, false, 1,
+       "3074[Setup 1* Setup 2] 3137[Mill A* Mill B] - 3147[3148[3150 3151 3152] 3149] " + families},
+      {"both from slots", 0, 1, 1, false, false, 2,
+       "3074[Setup 1* Setup 2] 3137[Mill A* Mill B] - 3147[3148*[3150 3151* 3152] 3149] " + families + " - 3170"},
+  };
+  for (const Case& c : cases) {
+    VolumeFixture f(scope);
+    FakeRemovalVolume second;
+    second.body = &f.body;
+    second.setups = {&f.setupA};
+    f.volume.machineIds = second.machineIds = {1};
+    second.calculation = c.secondCalculation;
+    f.volume.toolType = c.firstTool, second.toolType = c.secondTool;
+    f.volume.perVolume = c.firstPerVolume, second.perVolume = c.secondPerVolume;
+    f.volume.link = 2, second.link = c.secondLink;
+    VolumeFeatureItem* a = f.Build();
+    auto* b = new VolumeFeatureItem(f.frame.tree, a->GetParent(), &second, scope.Module());
+    MultiVolumeMenuManager manager(nullptr, scope.Module());
+    manager.SetBody(&f.body);
+    EXPECT_EQ(FeatureSelectionMenu(f, manager, {a, b}), c.menu) << c.what;
+  }
+}
+
+TEST(MultiVolumeMenuManager, HandlersActOnEveryVolumeAndRecalculateOnce) {
+  RowScope scope;
+  VolumeFixture f(scope);
+  FakeRemovalVolume second;
+  second.body = &f.body;
+  second.name = u"Volume2";
+  f.volume.link = second.link = 2;
+  f.volume.count = 1;
+  VolumeFeatureItem* a = f.Build();
+  auto* b = new VolumeFeatureItem(f.frame.tree, a->GetParent(), &second, scope.Module());
+  MultiVolumeMenuManager manager(nullptr, scope.Module());
+  manager.SetBody(&f.body);
+  Calls().clear();
+  manager.OnSetToolType(9, {a, b});
+  EXPECT_EQ(Joined(),
+            "volume.SetToolType(9) volume.SetUseCostPerVolume(0) volume.SetToolType(9) volume.SetUseCostPerVolume(0) "
+            "body.Recalculate(1)");
+  Calls().clear();
+  manager.OnUnlinkVolumes({a, b});
+  EXPECT_EQ(Joined(), "body.RevertVolumeFeature body.RevertVolumeFeature body.Recalculate(1)");
+  EXPECT_EQ(a->GetFeature(), nullptr);
+  std::list<TreeViewNode*> children;
+  a->GetChildren(children);
+  EXPECT_EQ(static_cast<VolumeOperationItem*>(children.front())->GetFeature(), nullptr)
+      << "the operation rows let go of the destroyed volume too";
+}
+
+TEST(MultiVolumeMenuManager, OperationsCostedPerVolumeTypeOneCostForThreeVolumesThroughTheDialog) {
+  RowScope scope;
+  VolumeFixture f(scope);
+  f.body.unitOptions.units = 1;
+  FakeRemovalVolume second, third;
+  second.name = u"Volume2", third.name = u"Volume3";
+  for (FakeRemovalVolume* volume : {&f.volume, &second, &third}) {
+    volume->body = &f.body;
+    volume->perVolume = true;
+    volume->perVolumeValue = 2e9;
+  }
+  VolumeOperationItem a(1, &f.volume, scope.Module()), a2(2, &f.volume, scope.Module());
+  VolumeOperationItem b(1, &second, scope.Module()), c(1, &third, scope.Module());
+  MultiVolumeMenuManager manager(nullptr, scope.Module());
+  manager.SetBody(&f.body);
+  std::string seen;
+  ReadMenu(seen, scope.Module(), kVolumeMenuIds, 3149);
+  CString shown;
+  ModalRunner::Expect([&](ModalContext& context) {
+    shown = context.ItemText(3036);
+    context.SetItemText(3036, u"1");
+    context.SetItemText(3037, u"1");
+    context.SetItemText(3038, u"1");
+    context.Click(3026);
+  });
+  Calls().clear();
+  mvcEventMenu menu;
+  manager.AppendOperationEntries(menu, {&a, &a2, &b, &c});
+  menu.Track(f.frame.tree, CPoint(3, 3));
+  EXPECT_EQ(seen, "3149");
+  EXPECT_EQ(manager.GetRememberedSelection().size(), 4u);
+  EXPECT_EQ(U8(shown), "2.0000 k12") << "the first volume's value, per cubic millimetre";
+  // Each volume once, whichever of its operations were selected; one recalculation after the last row.
+  std::string expected;
+  for (int kind = 1; kind <= 3; ++kind)
+    for (const char* name : {"Volume1", "Volume2", "Volume3"})
+      expected += std::string(name) + ".SetCostPerVolume(" + std::to_string(kind) + ",1e+09) volume.SetUseCostPerVolume(1) ";
+  EXPECT_EQ(Joined(), expected + "body.Recalculate(1)");
+}
+
+TEST(MultiVolumeMenuManager, OperationToolRowsNeedOneFinishAndKeepUserCosts) {
+  RowScope scope;
+  VolumeFixture f(scope);
+  f.volume.passes[1].row = 12;
+  f.volume.passes[2].row = 12;
+  VolumeOperationItem rough(1, &f.volume, scope.Module()), semi(2, &f.volume, scope.Module());
+  VolumeOperationItem roughAgain(1, &f.volume, scope.Module());
+  MultiVolumeMenuManager manager(nullptr, scope.Module());
+  manager.SetBody(&f.body);
+  auto menuOf = [&](std::vector<TreeViewNode*> selection) {
+    std::string seen;
+    ReadMenu(seen, scope.Module(), kVolumeMenuIds);
+    mvcEventMenu menu;
+    manager.AppendOperationEntries(menu, selection);
+    menu.Track(f.frame.tree, CPoint(3, 3));
+    if (mrv::ui::PopupMenuScript::Pending() > 0) mrv::ui::PopupMenuScript::Reset();
+    return seen;
+  };
+  EXPECT_EQ(menuOf({&rough, &semi}), "");
+  EXPECT_EQ(menuOf({&rough, &roughAgain}),
+            "Flat End Mill (Mill A)*[Ø12.00 k0-carbide* Ø6.00 k0] Bull Nose End Mill (Mill A)[Ø20.00 k0] -");
+  Calls().clear();
+  manager.OnSetOperationTool(13, {&rough, &semi});
+  EXPECT_EQ(Joined(), "op(1).SetTool(13) op(2).SetTool(13) body.Recalculate(1)");
 }
