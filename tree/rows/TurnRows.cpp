@@ -140,30 +140,14 @@ void TurnFeatureItem::SetOperationId(int machineId) {
 }
 
 std::vector<std::pair<int, CString>> TurnFeatureItem::GetChoices() {
-  std::vector<std::pair<int, CString>> choices;
-  if (!m_rows) return choices;
   std::vector<std::pair<int32_t, CString>> machines;
-  m_rows->GetMachineChoices(machines);
-  for (auto& [id, name] : machines) choices.emplace_back(id, name);
-  return choices;
+  if (m_rows) m_rows->GetMachineChoices(machines);
+  return MachineChoices(machines);
 }
 
-void TurnFeatureItem::AssignSetup(const CString& name) {
-  if (!m_feature) return;
-  std::list<mvcSetupCostInterface*> members;
-  m_feature->GetSetups(members);
-  MoveSetupsToGroup(Body(), members, name);
-}
+void TurnFeatureItem::AssignSetup(const CString& name) { MoveFeatureToSetupGroup(m_feature, name, false); }
 
-void TurnFeatureItem::MoveToSetup(CString name) {
-  MachiningBodyInterface* body = Body();
-  if (!m_feature || !body) return;
-  std::list<mvcSetupCostInterface*> members;
-  m_feature->GetSetups(members);
-  if (members.empty()) return;
-  AssignSetup(name);
-  body->Recalculate(true);
-}
+void TurnFeatureItem::MoveToSetup(CString name) { MoveFeatureToSetupGroup(m_feature, name, true); }
 
 void TurnFeatureItem::AddFinish(int32_t finish) {
   if (!m_rows) return;
@@ -202,10 +186,9 @@ CString EndProfileFeatureItem::GetImageName() {
 }
 
 int EndProfileFeatureItem::GetOperationId() {
-  if (!m_profile) return 0;
   std::vector<int32_t> machines;
-  m_profile->GetMachineIds(machines);
-  return machines.size() == 1 ? machines.front() : 0;
+  if (m_profile) m_profile->GetMachineIds(machines);
+  return SingleMachineId(machines);
 }
 
 bool EndProfileFeatureItem::OffersSeparateSetup() { return m_profile && m_profile->GetSetupCost() != nullptr; }
@@ -269,14 +252,7 @@ void TurnPassItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
     const bool offsetSet = OffsetOverridden();
     if (IsTimeMode()) {
       const bool timeSet = IsTimeOverridden();
-      if (!offsetSet) {
-        if (timeSet) {
-          menu.AppendItem(LoadText(m_resourceModule, kEditOperationTimeText), self, &MachiningPassItem::EditTime, tree, point);
-          menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationTimeText), self, &MachiningPassItem::ResetTime);
-        } else {
-          menu.AppendItem(LoadText(m_resourceModule, kEnterOperationTimeText), self, &MachiningPassItem::EditTime, tree, point);
-        }
-      }
+      if (!offsetSet) AddTimeEditCommands(menu, tree, point, true);
       if (!timeSet) AddOffsetCommands(menu);
       if (IsAdditional())
         menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationText), this, &TurnPassItem::RemoveAdded);

@@ -49,21 +49,15 @@ constexpr int32_t kTurning = 2;
 CPoint VolumePoint(CPoint* screenPoint) { return screenPoint ? *screenPoint : CPoint(); }
 
 // Volume tool types 5, 6, 8-11 are the turning tool types 1-6.
+constexpr int32_t kTurnVolumeToolTypes[] = {5, 6, 8, 9, 10, 11};
+
 int32_t TurnToolTypeOfVolume(int32_t volumeToolType) {
-  switch (volumeToolType) {
-    case 5: return 1;
-    case 6: return 2;
-    case 8: return 3;
-    case 9: return 4;
-    case 10: return 5;
-    case 11: return 6;
-    default: return 0;
-  }
+  const auto* found = std::find(std::begin(kTurnVolumeToolTypes), std::end(kTurnVolumeToolTypes), volumeToolType);
+  return found == std::end(kTurnVolumeToolTypes) ? 0 : static_cast<int32_t>(found - std::begin(kTurnVolumeToolTypes)) + 1;
 }
 
 int32_t VolumeToolTypeOfTurn(int32_t turnToolType) {
-  constexpr int32_t kinds[] = {5, 6, 8, 9, 10, 11};
-  return turnToolType >= 1 && turnToolType <= 6 ? kinds[turnToolType - 1] : 7;
+  return turnToolType >= 1 && turnToolType <= 6 ? kTurnVolumeToolTypes[turnToolType - 1] : 7;
 }
 
 // The template tool types of a calculation type's tool submenus, in order.
@@ -342,19 +336,15 @@ void VolumeFeatureItem::SetOperationId(int machineId) {
 }
 
 int VolumeFeatureItem::GetOperationId() {
-  if (!m_feature) return 0;
   std::vector<int32_t> machines;
-  m_feature->GetMachineIds(machines);
-  return machines.size() == 1 ? machines.front() : 0;
+  if (m_feature) m_feature->GetMachineIds(machines);
+  return SingleMachineId(machines);
 }
 
 std::vector<std::pair<int, CString>> VolumeFeatureItem::GetChoices() {
-  std::vector<std::pair<int, CString>> choices;
-  if (!m_feature) return choices;
   std::vector<std::pair<int32_t, CString>> machines;
-  m_feature->GetMachines(machines);
-  for (auto& [id, name] : machines) choices.emplace_back(id, name);
-  return choices;
+  if (m_feature) m_feature->GetMachines(machines);
+  return MachineChoices(machines);
 }
 
 void VolumeFeatureItem::AddFinish(int32_t finish) {
@@ -363,21 +353,9 @@ void VolumeFeatureItem::AddFinish(int32_t finish) {
   Recalculate(Body());
 }
 
-void VolumeFeatureItem::AssignSetup(const CString& name) {
-  if (!m_feature) return;
-  std::list<mvcSetupCostInterface*> members;
-  m_feature->GetSetups(members);
-  MoveSetupsToGroup(Body(), members, name);
-}
+void VolumeFeatureItem::AssignSetup(const CString& name) { MoveFeatureToSetupGroup(m_feature, name, false); }
 
-void VolumeFeatureItem::MoveToSetup(CString name) {
-  if (!m_feature) return;
-  std::list<mvcSetupCostInterface*> members;
-  m_feature->GetSetups(members);
-  if (members.empty()) return;
-  AssignSetup(name);
-  Recalculate(Body());
-}
+void VolumeFeatureItem::MoveToSetup(CString name) { MoveFeatureToSetupGroup(m_feature, name, true); }
 
 void VolumeFeatureItem::ChooseMachine(int32_t machineId) {
   if (!m_feature) return;
@@ -566,20 +544,9 @@ void VolumeOperationItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint
     if (perVolume) menu.AppendItem(LoadText(m_resourceModule, mrv::tree::rows::texts::kCostPerVolumeText), this, &VolumeOperationItem::EditCostPerVolume);
     else if (AddToolMenus(menu) > 0 && GetShowValue()) menu.AppendSeparator();
     if (IsTimeMode()) {
-      const int32_t status = m_feature->GetOperationStatus(m_finish);
       if (!perVolume) {
-        if (IsTimeOverridden()) {
-          menu.AppendItem(LoadText(m_resourceModule, kEditOperationTimeText), self, &MachiningPassItem::EditTime, tree, point);
-          menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationTimeText), self, &MachiningPassItem::ResetTime);
-        } else if (status == 0) {
-          menu.AppendItem(LoadText(m_resourceModule, kEnterOperationTimeText), self, &MachiningPassItem::EditTime, tree, point);
-        }
-        double minutes = 0.0;
-        GetTime(minutes);
-        if (minutes > 0.0) {
-          menu.AppendSeparator();
-          menu.AppendItem(LoadText(m_resourceModule, kZeroOperationTimeText), self, &MachiningPassItem::ZeroTime);
-        }
+        AddTimeEditCommands(menu, tree, point, m_feature->GetOperationStatus(m_finish) == 0);
+        AddZeroTimeCommand(menu, true);
       }
     } else {
       AddCostEditCommands(menu, tree, point);
@@ -636,18 +603,8 @@ void VolumeAdditionalOperationItem::ShowContextMenu(mvcTreeView* tree, CPoint* s
     const bool perVolume = CostPerVolume();
     if (IsTimeMode()) {
       if (!perVolume) {
-        if (IsTimeOverridden()) {
-          menu.AppendItem(LoadText(m_resourceModule, kEditOperationTimeText), self, &MachiningPassItem::EditTime, tree, point);
-          menu.AppendItem(LoadText(m_resourceModule, kRemoveOperationTimeText), self, &MachiningPassItem::ResetTime);
-        } else {
-          menu.AppendItem(LoadText(m_resourceModule, kEnterOperationTimeText), self, &MachiningPassItem::EditTime, tree, point);
-        }
-        double minutes = 0.0;
-        GetTime(minutes);
-        if (minutes > 0.0) {
-          menu.AppendSeparator();
-          menu.AppendItem(LoadText(m_resourceModule, kZeroOperationTimeText), self, &MachiningPassItem::ZeroTime);
-        }
+        AddTimeEditCommands(menu, tree, point, true);
+        AddZeroTimeCommand(menu, true);
       }
     } else {
       if (perVolume) {
