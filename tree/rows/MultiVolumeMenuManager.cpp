@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "CostingAppBridgeInterface.h"
@@ -294,11 +295,10 @@ void MultiVolumeMenuManager::OnEditCostPerVolume() {
 }
 
 void MultiVolumeMenuManager::ApplyCostPerVolume(int32_t kind, double value) {
-  std::vector<VolumeFeatureInterface*> done;
+  std::unordered_set<VolumeFeatureInterface*> done;
   for (TreeViewNode* node : m_remembered) {
     VolumeFeatureInterface* feature = FeatureRowVolume(node) ? FeatureRowVolume(node) : OperationRowVolume(node);
-    if (!feature || std::find(done.begin(), done.end(), feature) != done.end()) continue;
-    done.push_back(feature);
+    if (!feature || !done.insert(feature).second) continue;
     feature->SetCostPerVolume(kind, value);
     feature->SetUseCostPerVolume(true);
   }
