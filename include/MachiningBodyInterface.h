@@ -313,6 +313,8 @@ class MRV_EXPORT_CLASS MachiningBodyInterface : public BodyInterface {
   // Puts the setup cost into the custom setup-cost group of that name (nothing when there is none), out of
   // any other such group; byUser records the group on the setup, so that the next cost run keeps it there.
   virtual void AddToFeatureSetupGroup(const CString& /*name*/, mvcSetupCostInterface* /*setup*/, bool /*byUser*/) {}
+  // The profile's own setup leaves its group for a setup group of its own; nothing recalculated.
+  virtual void SeparateEndProfileSetup(EndProfileFeatureInterface* /*profile*/) {}
 };
 
 }  // namespace Weldment

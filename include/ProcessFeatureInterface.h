@@ -8,8 +8,11 @@
 #include "mrvExport.h"
 #include "mvuSerializableInterface.h"
 
+#include "base/CString.h"
+
 namespace Weldment {
 
+class GeneralBodyInterface;
 class mvcSetupCostInterface;
 
 class MRV_EXPORT_CLASS ProcessFeatureInterface : public mvuSerializableInterface {
@@ -30,6 +33,23 @@ class MRV_EXPORT_CLASS ProcessFeatureInterface : public mvuSerializableInterface
   virtual void ResetFeature() = 0;
   // The setup the body places into its setup groups; null before the first computation or read.
   virtual mvcSetupCostInterface* GetSetup() { return nullptr; }
+
+  // What the costing tree's process row reads and changes; nothing here recalculates the body.
+  virtual GeneralBodyInterface* GetOwnerBody() const { return nullptr; }
+  virtual CString GetProcessName() const { return CString(); }
+  // How the cost was found.
+  virtual CString GetCostFormulaText() const { return CString(); }
+  // The body does not fit the printing machine's build envelope.
+  virtual bool HasExtentWarning() { return false; }
+  virtual bool IsCostOverridden() const { return false; }
+  // -1 removes the user's cost.
+  virtual void SetCostOverride(double /*cost*/) {}
+  // Minutes per part.
+  virtual double GetProcessMinutes() const { return 0.0; }
+  virtual void SetMachineId(int32_t /*machineId*/) {}
+  // The setup of the chosen machine for `quantity` parts (0: an ordinary run).
+  virtual void UpdateProcessData(int32_t /*quantity*/) {}
+  virtual void SelectInHost() {}
 };
 
 }  // namespace Weldment

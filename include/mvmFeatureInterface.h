@@ -12,6 +12,7 @@
 #include "mrvExport.h"
 #include "mvuSerializableInterface.h"
 #include "mvuVec3d.h"
+#include "mvmTurnedRowsInterface.h"
 
 #include "base/CString.h"
 #include "com/SmartPtr.h"
@@ -233,12 +234,16 @@ class MRV_EXPORT_CLASS mvmHoleInterface : public mvmFeatureInterface {
   virtual int SelectAdditionalOperationRow(int32_t key, int32_t rowId) = 0;
 };
 
-class MRV_EXPORT_CLASS EndProfileFeatureInterface : public mvmFeatureInterface, public mvmPassVolumeInterface {
+class MRV_EXPORT_CLASS EndProfileFeatureInterface : public mvmFeatureInterface,
+                                                   public mvmPassVolumeInterface,
+                                                   public mvmTurnedRowsInterface {
  public:
   virtual double GetTurningRadius() = 0;
 };
 
-class MRV_EXPORT_CLASS GrooveFeatureInterface : public mvmFeatureInterface, public mvmPassVolumeInterface {
+class MRV_EXPORT_CLASS GrooveFeatureInterface : public mvmFeatureInterface,
+                                               public mvmPassVolumeInterface,
+                                               public mvmTurnedRowsInterface {
  public:
   // The stored diameter, handed unconverted to the turning queries.
   virtual double GetDiameter() const = 0;
@@ -311,6 +316,58 @@ class MRV_EXPORT_CLASS VolumeFeatureInterface : public mvmFeatureInterface, publ
   virtual void SetIncluded(bool /*included*/) {}
   // The slot milling feature the volume stands for; null when it is not linked to one.
   virtual mvmMillingFeatInterface* GetLinkedMillingFeature() const { return nullptr; }
+
+  // The cost per removed cubic metre of a surface finish (1-3; 0 sets all): the user's when entered, else
+  // the options'. Costing per volume takes effect at the next recalculation.
+  virtual double GetCostPerVolume(int32_t /*finish*/) { return 0.0; }
+  virtual void SetCostPerVolume(int32_t /*finish*/, double /*value*/) {}
+  virtual void SetUseCostPerVolume(bool /*use*/) {}
+  virtual bool IsCostPerVolume() const { return false; }
+
+  // What the costing tree's volume rows read and change. Operations are addressed by finish: 1 up to the
+  // operation count are the main ones, a finish above it the added operation of that finish (at most one
+  // each). Costs and times of -1 are "no user value"; offsets are read in metres and stored in the
+  // template's length unit; an unknown finish answers 0, false or an empty text. Nothing recalculates.
+  // 0 milling, 1 hole-making, 2 turning.
+  virtual int32_t GetCalculationType() const { return 0; }
+  // The tool type in effect (never 7), and whether every operation uses it.
+  virtual int32_t GetToolType() const { return 0; }
+  virtual bool UsesFeatureToolType() { return false; }
+  // Also drops the operations' chosen rows.
+  virtual void SetToolType(int32_t /*toolType*/) {}
+  virtual int32_t GetOperationCount() const { return 0; }
+  // 2 made from a slot of the model, else 1.
+  virtual int32_t GetLinkKind() const { return 1; }
+  virtual bool HasWarning() { return false; }
+  virtual CString GetVolumeText() const { return CString(); }
+  virtual void ShowVolume() {}
+  virtual void Rename(const CString& /*name*/) {}
+  virtual void GetMachineIds(std::vector<int32_t>& ids) const { ids.clear(); }
+  virtual void GetMachines(std::vector<std::pair<int32_t, CString>>& machines) { machines.clear(); }
+  virtual void SetMachine(int32_t /*machineId*/) {}
+  virtual void GetAddableFinishes(std::list<int32_t>& finishes) { finishes.clear(); }
+  virtual void AddOperation(int32_t /*finish*/) {}
+  // (key, finish) of each added operation in order; the key is the id of the row it uses (0: none found).
+  virtual void GetAdditionalOperations(std::vector<std::pair<int32_t, int32_t>>& operations) const {
+    operations.clear();
+  }
+  virtual void RemoveAdditionalOperation(int32_t /*finish*/) {}
+  virtual double GetOperationCost(int32_t /*finish*/) { return 0.0; }
+  virtual double GetOperationTime(int32_t /*finish*/) { return 0.0; }
+  virtual void SetOperationCostOverride(int32_t /*finish*/, double /*cost*/) {}
+  virtual void SetOperationTimeOverride(int32_t /*finish*/, double /*minutes*/) {}
+  virtual bool IsOperationCostOverridden(int32_t /*finish*/) { return false; }
+  virtual bool IsOperationTimeOverridden(int32_t /*finish*/) { return false; }
+  // 0 costed; 1 not costed; 2 no share of the volume; 3 a finishing pass with neither volume nor offset.
+  virtual int32_t GetOperationStatus(int32_t /*finish*/) { return 1; }
+  virtual CString GetOperationFormula(int32_t /*finish*/) { return CString(); }
+  virtual int32_t GetOperationToolId(int32_t /*finish*/) { return 0; }
+  // The operation's own tool type; 7 when it follows the feature's.
+  virtual int32_t GetOperationToolType(int32_t /*finish*/) { return 7; }
+  virtual void SetOperationTool(int32_t /*finish*/, int32_t /*rowId*/) {}
+  virtual bool HasCustomOffset(int32_t /*finish*/) { return false; }
+  virtual void SetCustomOffset(int32_t /*finish*/, double /*offset*/) {}
+  virtual double GetEffectiveOffset(int32_t /*finish*/) { return 0.0; }
 };
 
 class MRV_EXPORT_CLASS mvmChamferInterface : public mvmFeatureInterface {

@@ -358,4 +358,17 @@ double AdditiveFeature::GetCostForQuantity(int32_t quantity) {
   return result;
 }
 
+bool AdditiveFeature::HasExtentWarning() {
+  if (!owner || AdditiveOwnerKind(owner) != kAdditivePrintedKind) return false;
+  const AdditiveData data = owner->GetAdditiveData();
+  const mvuVec3d& size = data.orientedSize;
+  const mvuVec3d& envelope = data.machineEnvelope;
+  if (envelope.X() <= 0.0 && envelope.Y() <= 0.0 && envelope.Z() <= 0.0) return false;
+  return size.X() > envelope.X() || size.Y() > envelope.Y() || size.Z() > envelope.Z();
+}
+
+void AdditiveFeature::SelectInHost() {
+  if (owner) owner->SelectInModel();
+}
+
 }  // namespace Weldment

@@ -97,13 +97,23 @@ class MRV_EXPORT_CLASS AdditiveFeature : public ProcessFeatureInterface {
   // The process cost per part were `quantity` parts made; everything the computation touches is put back.
   double GetCostForQuantity(int32_t quantity);
   bool HasCostOverride() const { return costOverride >= 0.0; }
-  void SetCostOverride(double value) { costOverride = value; }
+  void SetCostOverride(double value) override { costOverride = value; }
   const CString& GetName() const { return name; }
   void SetName(const CString& text) { name = text; }
   const CString& GetCalculationText() const { return calculationText; }
   double GetTimeMinutes() const { return processTime * 60.0; }
-  void SetMachineId(int32_t id) { machineId = id; }
+  void SetMachineId(int32_t id) override { machineId = id; }
   bool HasSetup() const { return setup != nullptr; }
+
+  GeneralBodyInterface* GetOwnerBody() const override { return owner; }
+  CString GetProcessName() const override { return name; }
+  CString GetCostFormulaText() const override { return calculationText; }
+  // The oriented body exceeds the machine's build envelope along some axis; printed bodies only.
+  bool HasExtentWarning() override;
+  bool IsCostOverridden() const override { return HasCostOverride(); }
+  double GetProcessMinutes() const override { return GetTimeMinutes(); }
+  void UpdateProcessData(int32_t quantity) override { ComputeSetup(quantity); }
+  void SelectInHost() override;
 
  private:
   // The time and cost for the owner's kind at quantity q (0: an ordinary run), then the setup.

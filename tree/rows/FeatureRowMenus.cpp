@@ -12,4 +12,19 @@ void MoveSetupsToGroup(MachiningBodyInterface* body, const std::list<mvcSetupCos
   }
 }
 
+std::vector<std::pair<int, CString>> MachineChoices(const std::vector<std::pair<int32_t, CString>>& machines) {
+  return {machines.begin(), machines.end()};
+}
+
+int32_t SingleMachineId(const std::vector<int32_t>& ids) { return ids.size() == 1 ? ids.front() : 0; }
+
+void MoveFeatureToSetupGroup(mvmFeatureInterface* feature, const CString& name, bool recalculate) {
+  MachiningBodyInterface* body = feature ? feature->GetBody() : nullptr;
+  if (!body) return;
+  std::list<mvcSetupCostInterface*> members;
+  feature->GetSetups(members);
+  MoveSetupsToGroup(body, members, name);
+  if (recalculate && !members.empty()) body->Recalculate(true);
+}
+
 }  // namespace Weldment::Machining

@@ -14,6 +14,7 @@
 #include "MachiningRowTexts.h"
 #include "RowSupport.h"
 #include "mvcEventMenu.h"
+#include "mvmFeatureInterface.h"
 
 #include "base/CString.h"
 #include "base/WinTypes.h"
@@ -63,5 +64,13 @@ void AppendMachineSubMenu(mvcEventMenu& menu, HMODULE module, const std::vector<
     if (std::find(inUse.begin(), inUse.end(), machineId) != inUse.end()) menu.CheckItem(sub, id);
   }
 }
+
+// The machines (id, name) as the choices of a folder's "apply to all" menu.
+std::vector<std::pair<int, CString>> MachineChoices(const std::vector<std::pair<int32_t, CString>>& machines);
+// The one machine the ids name, else 0.
+int32_t SingleMachineId(const std::vector<int32_t>& ids);
+// The feature's setups into group `name` (MoveSetupsToGroup), then, when `recalculate` and the feature has
+// setups, one recalculation of its body.
+void MoveFeatureToSetupGroup(mvmFeatureInterface* feature, const CString& name, bool recalculate);
 
 }  // namespace Weldment::Machining

@@ -37,6 +37,23 @@ void MachiningPassItem::AddCostEditCommands(mvcEventMenu& menu, mvcTreeView* tre
   if (costSet) menu.AppendItem(LoadText(m_resourceModule, texts::kRemoveOperationCostText), this, &MachiningPassItem::ResetCost);
 }
 
+void MachiningPassItem::AddTimeEditCommands(mvcEventMenu& menu, mvcTreeView* tree, CPoint point, bool offerEnter) {
+  if (IsTimeOverridden()) {
+    menu.AppendItem(LoadText(m_resourceModule, texts::kEditOperationTimeText), this, &MachiningPassItem::EditTime, tree, point);
+    menu.AppendItem(LoadText(m_resourceModule, texts::kRemoveOperationTimeText), this, &MachiningPassItem::ResetTime);
+  } else if (offerEnter) {
+    menu.AppendItem(LoadText(m_resourceModule, texts::kEnterOperationTimeText), this, &MachiningPassItem::EditTime, tree, point);
+  }
+}
+
+void MachiningPassItem::AddZeroTimeCommand(mvcEventMenu& menu, bool separatorBefore) {
+  double minutes = 0.0;
+  GetTime(minutes);
+  if (minutes <= 0.0) return;
+  if (separatorBefore) menu.AppendSeparator();
+  menu.AppendItem(LoadText(m_resourceModule, texts::kZeroOperationTimeText), this, &MachiningPassItem::ZeroTime);
+}
+
 void MachiningPassItem::SetValue(double cost) {
   if (std::fabs(cost - GetValue()) > 1e-8) StoreCost(cost);
 }

@@ -62,6 +62,10 @@ class MachiningPassItem : public TreeViewNode {
   void AddOffsetCommands(mvcEventMenu& menu);
   // Edit (and reset, when the cost is the user's) while values are shown, else only the reset.
   void AddCostEditCommands(mvcEventMenu& menu, mvcTreeView* tree, CPoint point);
+  // Edit and reset when the time is the user's, else the editor when `offerEnter`.
+  void AddTimeEditCommands(mvcEventMenu& menu, mvcTreeView* tree, CPoint point, bool offerEnter);
+  // The zero-time command when the pass has a time, after a separator when asked.
+  void AddZeroTimeCommand(mvcEventMenu& menu, bool separatorBefore);
 
   HMODULE m_resourceModule;
 };

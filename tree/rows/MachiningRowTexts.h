@@ -84,4 +84,36 @@ inline constexpr unsigned kEndCutFeaturesFolderText = 3428;
 inline constexpr unsigned kFaceMillToolText = 3429;
 inline constexpr unsigned kSetupGroupNameTakenText = 3430;
 
+// Turning, removal volume and process rows.
+inline constexpr unsigned kOutsideGroovingToolText = 3122;
+inline constexpr unsigned kInsideGroovingToolText = 3124;
+inline constexpr unsigned kTurnRowMissingTip = 3132;
+inline constexpr unsigned kFaceGroovingToolText = 3135;
+inline constexpr unsigned kProcessExtentTip = 3205;
+inline constexpr unsigned kNoAdditiveMachineTip = 3206;
+inline constexpr unsigned kSeparateSetupText = 3245;
+inline constexpr unsigned kTurningToolText = 3460;
+inline constexpr unsigned kBoringToolText = 3461;
+inline constexpr unsigned kSaveVolumesText = 3145;
+inline constexpr unsigned kVolumeToolMenuText = 3147;
+inline constexpr unsigned kVolumeToolTypesText = 3148;
+inline constexpr unsigned kFlatEndMillVolumeText = 3150;
+inline constexpr unsigned kBullNoseMillVolumeText = 3151;
+inline constexpr unsigned kBallMillVolumeText = 3152;
+inline constexpr unsigned kDrillVolumeText = 3153;
+inline constexpr unsigned kLongDrillVolumeText = 3154;
+inline constexpr unsigned kToMillingToolsText = 3157;
+inline constexpr unsigned kToHoleToolsText = 3158;
+inline constexpr unsigned kToTurningToolsText = 3159;
+inline constexpr unsigned kUnlinkVolumeText = 3170;
+inline constexpr unsigned kVolumesOpenCheckText = 3171;
+inline constexpr unsigned kVolumesFileFilterText = 3172;
+inline constexpr unsigned kVolumesFileExtensionText = 3173;
+inline constexpr unsigned kVolumesFileNameText = 3174;
+inline constexpr unsigned kNoVolumeShareTip = 3177;
+inline constexpr unsigned kVolumeWarningTip = 3178;
+inline constexpr unsigned kSemiFinishNoVolumeTip = 3186;
+inline constexpr unsigned kFinishNoVolumeTip = 3187;
+inline constexpr unsigned kVolumesNotSavedText = 3463;
+
 }  // namespace Weldment::Machining::texts

@@ -55,7 +55,8 @@ class NeutralBodyOf : public Base {
 
 using NeutralBody = NeutralBodyOf<>;
 
-class NeutralMachiningBody : public NeutralBodyOf<MachiningBodyInterface> {
+template <class Base = MachiningBodyInterface>
+class NeutralMachiningBodyOf : public NeutralBodyOf<Base> {
  public:
   CString GetSetupGroupNameOf(const mvcSetupCostInterface*) override { return CString(); }
   void RemoveFeatureFromSetupGroups(const mvcSetupCostInterface*) override {}
@@ -97,6 +98,8 @@ class NeutralMachiningBody : public NeutralBodyOf<MachiningBodyInterface> {
   EndCutFeatureList endCuts;
   FixedCostOperationList fixedCosts;
 };
+
+using NeutralMachiningBody = NeutralMachiningBodyOf<>;
 
 class NeutralConfig : public ConfigInterface {
  public:

@@ -347,6 +347,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool DeleteSetupGroup(const CString& name) override;
   bool DeleteFeatureSetupGroup(const CString& name) override;
   void AddToFeatureSetupGroup(const CString& name, mvcSetupCostInterface* setup, bool byUser) override;
+  void SeparateEndProfileSetup(EndProfileFeatureInterface* profile) override;
   void GetVolumeBodyFaces(VolumeFeatureInterface* feature, std::vector<CComPtr<Morvhost::IFace2>>& out) override;
   void AddTemplateSetup(int32_t setupId) override;
   void RemoveSetup(mvcSetupCostInterface* setup) override;

@@ -198,6 +198,11 @@ void MachiningBody::MoveFeatureToNewSetupGroup(mvcSetupCostInterface* setup) {
   group->AddSetup(setup, true);
 }
 
+void MachiningBody::SeparateEndProfileSetup(EndProfileFeatureInterface* profile) {
+  if (!profile) return;
+  if (mvcSetupCostInterface* setup = profile->GetSetupCost()) MoveFeatureToNewSetupGroup(setup);
+}
+
 bool MachiningBody::DeleteSetupGroup(const CString& name) {
   bool deleted = false;
   auto automatic = SetupGroupsFindNamed(setupGroups, name);

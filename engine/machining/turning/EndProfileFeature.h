@@ -43,6 +43,8 @@ class MRV_EXPORT_CLASS EndProfileFeature : public EndProfileFeatureBase {
   // 1 for tool type 2, 2 for tool type 1, else 0.
   int32_t GetToolSide() const { return toolType == 2 ? 1 : toolType == 1 ? 2 : 0; }
   bool IsIncluded() const { return included; }
+  int32_t GetTurningSide() const override { return GetToolSide(); }
+  bool IsFeatureIncluded() const override { return included; }
   void SetIncluded(bool value);
   mvmHoleFeature* GetNestedHole() const { return nestedHole; }
   int32_t GetHoleId() const { return holeId; }

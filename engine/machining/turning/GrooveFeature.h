@@ -32,6 +32,8 @@ class MRV_EXPORT_CLASS GrooveFeature : public GrooveFeatureBase {
   bool Rebind();
   int32_t GetHostSubtype() const { return hostSubtype; }
   int32_t GetGrooveSide() const { return grooveSide; }
+  int32_t GetTurningSide() const override { return grooveSide; }
+  bool IsFeatureIncluded() const override { return true; }
 
  protected:
   // Groove layers are measured outwards whatever the tool.

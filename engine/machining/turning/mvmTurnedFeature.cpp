@@ -531,6 +531,171 @@ void MVM_TURNED::ReadOperations(mvuStreamReader& reader) {
   finishing.Read(reader);
 }
 
+// ---- the costing tree's rows ----
+
+MVM_TURNED_TEMPLATE
+mvcSetupCostInterface* MVM_TURNED::GetSetupCost() const {
+  return this->setups.empty() ? nullptr : this->setups.front();
+}
+
+MVM_TURNED_TEMPLATE
+void MVM_TURNED::GetAvailableAdditionalOperations(std::list<int>& finishes) const {
+  std::vector<int32_t> levels;
+  GetAddableLevels(levels);
+  finishes.assign(levels.begin(), levels.end());
+}
+
+MVM_TURNED_TEMPLATE
+void MVM_TURNED::GetAdditionalOperationIds(std::list<int>& keys) const {
+  std::vector<int32_t> ids;
+  GetAdditionalOperations(ids);
+  keys.assign(ids.begin(), ids.end());
+}
+
+MVM_TURNED_TEMPLATE
+double MVM_TURNED::GetOperationCost(int32_t finish, int32_t) const {
+  double value = 0.0;
+  GetOperationCost(finish, value);
+  return value;
+}
+
+MVM_TURNED_TEMPLATE
+double MVM_TURNED::GetOperationTime(int32_t finish, int32_t) const {
+  double value = 0.0;
+  GetOperationTime(finish, value);
+  return value;
+}
+
+MVM_TURNED_TEMPLATE
+void MVM_TURNED::SetOperationCostOverride(int32_t finish, int32_t, double cost) { SetOperationCost(finish, cost); }
+
+MVM_TURNED_TEMPLATE
+void MVM_TURNED::SetOperationTimeOverride(int32_t finish, int32_t, double minutes) {
+  SetOperationTime(finish, minutes);
+}
+
+MVM_TURNED_TEMPLATE
+void MVM_TURNED::SetOperationOffsetOverride(int32_t finish, int32_t, double offset) {
+  SetOperationDepth(finish, offset);
+}
+
+MVM_TURNED_TEMPLATE
+bool MVM_TURNED::IsOperationCostOverridden(int32_t finish, int32_t) const {
+  bool value = false;
+  IsOperationCostOverridden(finish, value);
+  return value;
+}
+
+MVM_TURNED_TEMPLATE
+bool MVM_TURNED::IsOperationTimeOverridden(int32_t finish, int32_t) const {
+  bool value = false;
+  IsOperationTimeOverridden(finish, value);
+  return value;
+}
+
+MVM_TURNED_TEMPLATE
+bool MVM_TURNED::IsOperationOffsetOverridden(int32_t finish, int32_t) const {
+  bool value = false;
+  IsOperationDepthOverridden(finish, value);
+  return value;
+}
+
+MVM_TURNED_TEMPLATE
+double MVM_TURNED::GetOperationOffset(int32_t finish, int32_t toolType) const {
+  return StandardOperation(finish) ? GetLevelAllowance(finish, toolType) : 0.0;
+}
+
+MVM_TURNED_TEMPLATE
+int32_t MVM_TURNED::GetOperationState(int32_t finish, int32_t) const {
+  const Operation* operation = StandardOperation(finish);
+  return operation && operation->valid ? 1 : 0;
+}
+
+MVM_TURNED_TEMPLATE
+bool MVM_TURNED::IsOperationComputed(int32_t finish, int32_t) const { return IsOperationCalculated(finish); }
+
+MVM_TURNED_TEMPLATE
+CString MVM_TURNED::GetOperationFormula(int32_t finish, int32_t) const {
+  CString text;
+  GetOperationFormulaText(finish, text);
+  return text;
+}
+
+MVM_TURNED_TEMPLATE
+int32_t MVM_TURNED::GetOperationToolId(int32_t finish, int32_t) const {
+  int32_t id = 0;
+  GetOperationCostId(finish, id);
+  return id;
+}
+
+MVM_TURNED_TEMPLATE
+void MVM_TURNED::SetOperationTool(int32_t finish, int32_t, int32_t rowId) { SetOperationUserCostId(finish, rowId); }
+
+MVM_TURNED_TEMPLATE
+double MVM_TURNED::GetAdditionalOperationCost(int32_t key) const {
+  double value = 0.0;
+  GetAdditionalOperationCost(key, value);
+  return value;
+}
+
+MVM_TURNED_TEMPLATE
+double MVM_TURNED::GetAdditionalOperationTime(int32_t key) const {
+  double value = 0.0;
+  GetAdditionalOperationTime(key, value);
+  return value;
+}
+
+MVM_TURNED_TEMPLATE
+int32_t MVM_TURNED::GetAdditionalOperationSurfaceFinish(int32_t key) const {
+  int32_t level = 0;
+  GetAdditionalOperationLevel(key, level);
+  return level;
+}
+
+MVM_TURNED_TEMPLATE
+int32_t MVM_TURNED::GetAdditionalOperationToolType(int32_t key) const {
+  int32_t tool = 0;
+  GetAdditionalOperationToolType(key, tool);
+  return tool;
+}
+
+MVM_TURNED_TEMPLATE
+CString MVM_TURNED::GetAdditionalOperationFormula(int32_t key) const {
+  CString text;
+  GetAdditionalOperationFormulaText(key, text);
+  return text;
+}
+
+MVM_TURNED_TEMPLATE
+bool MVM_TURNED::IsAdditionalOperationCostOverridden(int32_t key) const {
+  bool value = false;
+  IsAdditionalOperationCostOverridden(key, value);
+  return value;
+}
+
+MVM_TURNED_TEMPLATE
+bool MVM_TURNED::IsAdditionalOperationTimeOverridden(int32_t key) const {
+  bool value = false;
+  IsAdditionalOperationTimeOverridden(key, value);
+  return value;
+}
+
+MVM_TURNED_TEMPLATE
+bool MVM_TURNED::IsAdditionalOperationOffsetOverridden(int32_t key) const {
+  bool value = false;
+  IsAdditionalOperationDepthOverridden(key, value);
+  return value;
+}
+
+MVM_TURNED_TEMPLATE
+double MVM_TURNED::GetAdditionalOperationOffset(int32_t key) const {
+  const Operation* operation = FindAdditional(key);
+  if (!operation) return 0.0;
+  if (operation->userFinishingOffset >= 0.0)
+    return body ? body->TemplateLengthToMetres(operation->userFinishingOffset) : operation->userFinishingOffset;
+  return GetLevelAllowance(operation->surfaceFinish, operation->toolType);
+}
+
 #undef MVM_TURNED
 #undef MVM_TURNED_TEMPLATE
 

@@ -81,7 +81,7 @@ class mvmTurnedFeature : public mvmMachinedFeature<MVInternalLib::IMachiningTurn
   double GetRemovedVolume() const { return removedVolume; }
   bool HasVolume() const { return hasVolume; }
   void ResetTotals() { cost = time = 0.0; }
-  CString GetCostText() const;
+  CString GetCostText() const override;
   int32_t GetHostTurningType() const { return hostTurningType; }
   int32_t GetFinishingLevel() const { return finishingLevel; }
   int32_t GetToolType() const { return toolType; }
@@ -118,7 +118,7 @@ class mvmTurnedFeature : public mvmMachinedFeature<MVInternalLib::IMachiningTurn
   void GetAdditionalOperationTime(int32_t id, double& value) const;
   void GetAdditionalOperationLevel(int32_t id, int32_t& level) const;
   void GetAdditionalOperationToolType(int32_t id, int32_t& tool) const;
-  void RemoveAdditionalOperation(int32_t id);
+  void RemoveAdditionalOperation(int32_t id) override;
   void SetAdditionalOperationUserCostId(int32_t id, int32_t rowId);
   void SetAdditionalOperationCost(int32_t id, double value);
   void SetAdditionalOperationTime(int32_t id, double value);
@@ -141,6 +141,55 @@ class mvmTurnedFeature : public mvmMachinedFeature<MVInternalLib::IMachiningTurn
   void GetRemovalBodies(std::vector<CComPtr<Morvhost::IBody>>& out) const { out = removalBodies; }
   // The allowance of a level in metres: the pass's override, else the options' offset, else the row's r.
   double GetLevelAllowance(int32_t level, int32_t tool) const;
+
+  // mvmTurnedRowsInterface: the passes as the costing tree's rows address them.
+  int32_t GetOperationCount() const override { return CountedLevels(); }
+  int32_t GetFeatureToolType() const override { return toolType; }
+  void SelectInModel(int32_t mode) override { SelectFaces(mode != 0); }
+  mvcSetupCostInterface* GetSetupCost() const override;
+  void GetMachineIds(std::vector<int32_t>& ids) const override { GetSetupMachineIds(ids); }
+  void GetMachineChoices(std::vector<std::pair<int32_t, CString>>& machines) const override {
+    machines = GetMachinesForMaterial();
+  }
+  void SetMachine(int32_t machineId) override { SetMachineId(machineId); }
+  bool IsCostable() const override { return hasVolume; }
+  bool HasNoPricedOperation() const override { return IsCostMissing(); }
+  void GetAvailableAdditionalOperations(std::list<int>& finishes) const override;
+  void AddAdditionalOperation(int32_t finish) override { AddOperation(finish); }
+  void GetAdditionalOperationIds(std::list<int>& keys) const override;
+  double GetOperationCost(int32_t finish, int32_t toolType) const override;
+  double GetOperationTime(int32_t finish, int32_t toolType) const override;
+  void SetOperationCostOverride(int32_t finish, int32_t toolType, double cost) override;
+  void SetOperationTimeOverride(int32_t finish, int32_t toolType, double minutes) override;
+  void SetOperationOffsetOverride(int32_t finish, int32_t toolType, double offset) override;
+  bool IsOperationCostOverridden(int32_t finish, int32_t toolType) const override;
+  bool IsOperationTimeOverridden(int32_t finish, int32_t toolType) const override;
+  bool IsOperationOffsetOverridden(int32_t finish, int32_t toolType) const override;
+  double GetOperationOffset(int32_t finish, int32_t toolType) const override;
+  int32_t GetOperationState(int32_t finish, int32_t toolType) const override;
+  bool IsOperationComputed(int32_t finish, int32_t toolType) const override;
+  CString GetOperationFormula(int32_t finish, int32_t toolType) const override;
+  int32_t GetOperationToolId(int32_t finish, int32_t toolType) const override;
+  void SetOperationTool(int32_t finish, int32_t toolType, int32_t rowId) override;
+  double GetAdditionalOperationCost(int32_t key) const override;
+  double GetAdditionalOperationTime(int32_t key) const override;
+  int32_t GetAdditionalOperationSurfaceFinish(int32_t key) const override;
+  int32_t GetAdditionalOperationToolType(int32_t key) const override;
+  CString GetAdditionalOperationFormula(int32_t key) const override;
+  bool IsAdditionalOperationCostOverridden(int32_t key) const override;
+  bool IsAdditionalOperationTimeOverridden(int32_t key) const override;
+  bool IsAdditionalOperationOffsetOverridden(int32_t key) const override;
+  double GetAdditionalOperationOffset(int32_t key) const override;
+  void SetAdditionalOperationCostOverride(int32_t key, double cost) override { SetAdditionalOperationCost(key, cost); }
+  void SetAdditionalOperationTimeOverride(int32_t key, double minutes) override {
+    SetAdditionalOperationTime(key, minutes);
+  }
+  void SetAdditionalOperationOffsetOverride(int32_t key, double offset) override {
+    SetAdditionalOperationDepth(key, offset);
+  }
+  void SetAdditionalOperationCostRowId(int32_t key, int32_t rowId) override {
+    SetAdditionalOperationUserCostId(key, rowId);
+  }
 
  protected:
   // The sign the layer offsets take for the tool type; grooves measure outwards whatever the tool.

@@ -86,17 +86,22 @@ class MRV_EXPORT_CLASS VolumeFeature : public VolumeFeatureInterface, public Vol
   VolumeOperation* GetExtraPass(int32_t rowId);
   void GetExtraPassRowIds(std::list<int32_t>& out) const;
   // The removed volume in the body's units, formatted as a volume.
-  CString GetVolumeText() const;
+  CString GetVolumeText() const override;
   void GetAddablePassTypes(std::list<int32_t>& out);
   double GetPassAllowance(int32_t passType);
   double SumPassAllowances(int32_t from, int32_t to);
-  void SetMachine(int32_t machineId);
+  void SetMachine(int32_t machineId) override;
   // The machines of the stock material for the tool family: (id, name) pairs; empty without a material.
-  void GetMachines(std::vector<std::pair<int32_t, CString>>& out);
+  void GetMachines(std::vector<std::pair<int32_t, CString>>& out) override;
   bool IsCostMissing();
   void GetUsedRowIds(std::list<int32_t>& out);
-  void SetCostPerVolume(int32_t passType, double value);
-  double GetCostPerVolume(int32_t passType);
+  void SetCostPerVolume(int32_t passType, double value) override;
+  double GetCostPerVolume(int32_t passType) override;
+  void SetUseCostPerVolume(bool use) override { SetCostPerVolumeMode(use); }
+  // The user's choice, else the mode of the last recalculation.
+  bool IsCostPerVolume() const override {
+    return costPerVolumeChoice == -1 ? costPerVolumeMode != 0 : costPerVolumeChoice == 1;
+  }
   int32_t SetCostPerVolumeMode(bool on);
   int32_t GetCostPerVolumeMode() const { return costPerVolumeMode; }
   int32_t GetToolKind() const { return toolKind == 7 ? defaultToolKind : toolKind; }
@@ -106,6 +111,36 @@ class MRV_EXPORT_CLASS VolumeFeature : public VolumeFeatureInterface, public Vol
   int32_t GetPassLevel() const { return passLevel; }
   // flags: 2 keeps the passes' cost overrides, 4 their time overrides.
   void ResetOverrides(int32_t flags);
+
+  // ---- the costing tree's rows ----
+  int32_t GetCalculationType() const override { return GetToolFamily(); }
+  int32_t GetToolType() const override { return GetToolKind(); }
+  bool UsesFeatureToolType() override { return AllPassesUseToolKind(); }
+  void SetToolType(int32_t toolType) override { SetToolKind(toolType); }
+  int32_t GetOperationCount() const override { return passLevel; }
+  int32_t GetLinkKind() const override { return linkMode == 2 ? 2 : 1; }
+  bool HasWarning() override { return IsCostMissing(); }
+  void ShowVolume() override;
+  void Rename(const CString& name) override { SetName(name); }
+  void GetMachineIds(std::vector<int32_t>& ids) const override { GetSetupMachineIds(ids); }
+  void GetAddableFinishes(std::list<int32_t>& finishes) override { GetAddablePassTypes(finishes); }
+  void AddOperation(int32_t finish) override { AddPass(finish); }
+  void GetAdditionalOperations(std::vector<std::pair<int32_t, int32_t>>& operations) const override;
+  void RemoveAdditionalOperation(int32_t finish) override;
+  double GetOperationCost(int32_t finish) override;
+  double GetOperationTime(int32_t finish) override;
+  void SetOperationCostOverride(int32_t finish, double cost) override;
+  void SetOperationTimeOverride(int32_t finish, double minutes) override;
+  bool IsOperationCostOverridden(int32_t finish) override;
+  bool IsOperationTimeOverridden(int32_t finish) override;
+  int32_t GetOperationStatus(int32_t finish) override;
+  CString GetOperationFormula(int32_t finish) override;
+  int32_t GetOperationToolId(int32_t finish) override;
+  int32_t GetOperationToolType(int32_t finish) override;
+  void SetOperationTool(int32_t finish, int32_t rowId) override;
+  bool HasCustomOffset(int32_t finish) override;
+  void SetCustomOffset(int32_t finish, double offset) override;
+  double GetEffectiveOffset(int32_t finish) override { return GetPassAllowance(finish); }
 
   // ---- volume, faces, link ----
   void SetName(const CString& name);
