@@ -271,7 +271,7 @@ TEST(WeldmentTaskpane, ValuesReachThePageOfTheirKindAndAPendingUpdateFollowsOnly
   const Case cases[] = {
       {"quantity, machining", [&] { return pane->ApplyTotalQuantity(5, 1); }, true},
       {"quantity, sheet metal (no page)", [&] { return pane->ApplyTotalQuantity(6, 0); }, false},
-      {"quantity, weldment (no page)", [&] { return pane->ApplyTotalQuantity(7, 2); }, false},
+      {"quantity, weldment page", [&] { return pane->ApplyTotalQuantity(7, 2); }, true},
       {"lot size, machining", [&] { return pane->ApplyLotSize(2, 1); }, true},
       {"markup percent, machining", [&] { return pane->ApplyMarkUpPercent(15.0, 1); }, true},
       {"material class, kind 2", [&] { return pane->ApplyMaterialClass(u"Steel", 2); }, false},

@@ -1,0 +1,325 @@
+// The weldment and multiple-selection pages over the real engine: the welded frame costed on the samples'
+// multibody template (with its sheet-metal and machining sub-templates), the pages made in a window of the
+// test, driven through the window layer as the user drives them; the engine's objects follow.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseDialogInterface.h"
+#include "BodyInterface.h"
+#include "ConfigInterface.h"
+#include "CostingAppBridgeInterface.h"
+#include "MachinedSampleTemplate.h"
+#include "MessageDialog.h"
+#include "MultibodySampleTemplate.h"
+#include "PaneServices.h"
+#include "PaneTestSupport.h"
+#include "PartInterface.h"
+#include "SheetMetalSampleTemplate.h"
+#include "TemplateManagerInterface.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrjInterface.h"
+#include "WeldmentTemplateInterface.h"
+#include "boxes/BodyTypeDialog.h"
+#include "boxes/OperationOptionsDialog.h"
+#include "boxes/TemplateBoxes.h"
+#include "boxes/ValueBoxes.h"
+#include "com/SmartPtr.h"
+#include "host/HostApplication.h"
+#include "pages/MultiselectDialog.h"
+#include "pages/TaskpaneWeldmentDialog.h"
+#include "ui/TestInput.h"
+#include "ui/WinUser.h"
+#include "ui/draw/TextMeasure.h"
+#include "ui/mfc/ModalRunner.h"
+#include "ui/res/Resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Weldment;
+using mrv::ui::TestInput;
+
+constexpr long kTemplateFoldersPreference = 77;
+
+// The shell as the pages need it: counts what they ask of it.
+class CountingShell : public PaneShellInterface {
+ public:
+  void RecalculateNow() override {}
+  void MarkResultsOutdated(bool) override {}
+  void ShowStockNotice(bool show, uint32_t textId) override { notice = show ? textId : 0; }
+  void ArrangePaneAreas() override {}
+  PaneState GetPageState() override { return {1, false, false}; }
+  bool HasDashboard() override { return false; }
+  bool IsUpdateResultsVisible() override { return false; }
+  void ShowDashboard(bool) override {}
+  void SetDashboardHidden(bool) override {}
+  void UpdateCurrentModel() override { ++updates; }
+  bool IsUpdatePending() override { return false; }
+  int updates = 0;
+  uint32_t notice = 0;
+};
+
+// The user's session: the welded frame with the samples' three templates in a folder of its own, the host
+// stand-in with the test add-in, the real bridge and its engine, the pane's services from that bridge.
+class MultibodyWorld {
+ public:
+  MultibodyWorld() {
+    mrv::mfc::ModalRunner::Reset();
+    mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
+    std::string pattern = (fs::temp_directory_path() / "multibody-pages-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    folder = pattern;
+    const char* source = std::getenv("MRV_SOURCE_DIR");
+    const fs::path samples = fs::path(source ? source : ".") / "resources/samples";
+    std::error_code error;
+    fs::copy_file(samples / "welded-frame.mrvprt", fs::path(folder) / "welded-frame.mrvprt", error);
+    char self[4096] = {};
+    if (::readlink("/proc/self/exe", self, sizeof self - 1) > 0)
+      addinLibrary = ::dlopen((fs::path(self).parent_path() / "libEstimatorPlugin.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    app = Morvhost::HostApplication::Create();
+    app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
+    addin.host = app;
+    addin.queueUpdates = true;
+    static int16_t version = 1900;
+    addin.majorVersion = ++version;
+    bridge = mrvCreateCostingAppBridge(&addin);
+    if (!bridge) return;
+    CComVariant colours, option;
+    bridge->RefreshHostSettings(&colours, option);
+    TemplateManagerInterface& manager = *bridge->GetTemplateManager();
+    templatesWritten =
+        machinedsample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvctm")) &&
+        sheetmetalsample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvcts")) &&
+        multibodysample::WriteSampleTemplate(manager, MultibodyPath(), u"samples.mrvcts", u"samples.mrvctm");
+    addin.TaskpaneShown();
+    project = bridge->GetEngine();
+    Weldment::SetPaneServices(bridge);
+    module = mrv::res::LoadResourceModule(panetest::PaneModulePath());
+    parent.Attach(::CreateWindowExW(0, u"Static", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 1400, nullptr,
+                                    nullptr, nullptr, nullptr));
+  }
+  ~MultibodyWorld() {
+    if (parent.GetSafeHwnd()) ::DestroyWindow(parent.Detach());
+    Weldment::SetPaneServices(nullptr);
+    if (module) mrv::res::FreeResourceModule(module);
+    project.reset();
+    if (app) app->CloseAll();
+    addin.sinks.clear();
+    addin.partDocs.clear();
+    addin.active.Release();
+    if (bridge) mrvDestroyCostingAppBridge(bridge);
+    app.Release();
+    mrv::mfc::ModalRunner::Reset();
+    mrv::ui::TextMeasure::SetRealFonts();
+    if (addinLibrary) ::dlclose(addinLibrary);
+    std::error_code ignored;
+    if (!folder.empty()) fs::remove_all(folder, ignored);
+  }
+  MultibodyWorld(const MultibodyWorld&) = delete;
+  MultibodyWorld& operator=(const MultibodyWorld&) = delete;
+
+  CString MultibodyPath() const { return CString::FromUtf8(folder + "/samples.mrvctc"); }
+
+  // The frame opened alone and costed on the multibody template as "cost now" does.
+  PartInterface* OpenFrame() {
+    long errors = 0, warnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(folder + "/welded-frame.mrvprt")), 1, 0, CComBSTR(u""), &errors,
+                 &warnings, &model);
+    if (!model) return nullptr;
+    addin.AddPart(model);
+    addin.TaskpaneCreated();
+    addin.PendingEventsDue();
+    PartInterface* part = project->GetCurrentPart();
+    ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
+    if (!configuration) return nullptr;
+    if (!configuration->GetWeldmentTemplate()) configuration->ApplyTemplate(MultibodyPath(), false, true);
+    project->SetDataLoaded(true);
+    part->CreateCostingTree();
+    part->RecalculateAllBodies(model);
+    configuration->Recalculate(true);
+    return part;
+  }
+
+  std::string folder;
+  CComPtr<Morvhost::HostApplication> app;
+  parttest::TestPartAddin addin;
+  CostingAppBridgeInterface* bridge = nullptr;
+  std::shared_ptr<WeldmentPrjInterface> project;
+  CComPtr<Morvhost::IModelDocument> model;
+  bool templatesWritten = false;
+  HINSTANCE module = nullptr;
+  void* addinLibrary = nullptr;
+  CWnd parent;
+  CountingShell shell;
+};
+
+void TypeInto(CWnd* box, int editId, const char16_t* text) {
+  CWnd* edit = box->GetDlgItem(editId);
+  ASSERT_NE(edit, nullptr);
+  ::SetFocus(edit->m_hWnd);
+  ::SendMessageW(edit->m_hWnd, EM_SETSEL, 0, -1);
+  TestInput::TypeText(text);
+  TestInput::Key(VK_RETURN);
+}
+
+class TaskpaneWeldmentDialogOverEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world.templatesWritten);
+    part = world.OpenFrame();
+    ASSERT_NE(part, nullptr);
+    configuration = part->GetConfiguration(-1);
+    ASSERT_NE(configuration->GetWeldmentTemplate(), nullptr);
+    page = std::make_unique<TaskpaneWeldmentDialog>(world.module, &world.shell);
+    ASSERT_EQ(page->Create(&world.parent), 1);
+    page->SetWindowPos(nullptr, 0, 0, 400, 900, SWP_NOZORDER | SWP_SHOWWINDOW);
+    page->AttachPart(part);
+  }
+  void TearDown() override {
+    if (page) page->DestroyWindow();
+    page.reset();
+  }
+  MultibodyWorld world;
+  PartInterface* part = nullptr;
+  ConfigInterface* configuration = nullptr;
+  std::unique_ptr<TaskpaneWeldmentDialog> page;
+};
+
+TEST_F(TaskpaneWeldmentDialogOverEngine, LoadsTheFramesTemplateQuantityAndMarkup) {
+  TaskpaneTemplateDialog& box = *page->GetTemplateBox();
+  EXPECT_EQ(box.GetSelectedMultibodyTemplate().CompareNoCase(world.MultibodyPath()), 0);
+  for (int id : {TaskpaneTemplateDialog::kSheetMetalList, TaskpaneTemplateDialog::kMachiningList}) {
+    TemplateComboBox& list = box.GetList(id);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetCurSel(), 0) << "no body differs from the row: the entry is selected";
+    EXPECT_FALSE(list.IsWindowEnabled());
+  }
+  EXPECT_FALSE(page->HasSheetMetalMismatch());
+  EXPECT_FALSE(page->HasMachiningMismatch());
+  CString label;
+  page->GetQuantityBox()->GetWindowText(label);
+  EXPECT_EQ(label, PaneText(world.module, 3163));
+  EXPECT_EQ(page->GetQuantityBox()->GetTotalQuantity(), configuration->GetTotalQuantity());
+  EXPECT_TRUE(page->GetMarkupBox()->IsWindowVisible()) << "the template shows its details";
+}
+
+TEST_F(TaskpaneWeldmentDialogOverEngine, TypedQuantitiesAreCheckedAndTheConfigurationFollows) {
+  const int before = configuration->GetTotalQuantity();
+  struct Case {
+    const char16_t* typed;
+    int stored;
+  } cases[] = {{u"abc", before}, {u"0", before}, {u"-5", before}, {u"25", 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.typed).ToUtf8());
+    TypeInto(page->GetQuantityBox(), TaskpaneQuantityDialog::kTotalEdit, c.typed);
+    EXPECT_EQ(configuration->GetTotalQuantity(), c.stored);
+    EXPECT_EQ(page->GetQuantityBox()->GetTotalQuantity(), c.stored) << "a refused text is replaced";
+  }
+  page->ShowWindow(SW_HIDE);
+  EXPECT_TRUE(page->ApplyTotalQuantity(40));
+  EXPECT_EQ(configuration->GetTotalQuantity(), 25) << "the hidden page ignores the quantity";
+}
+
+TEST_F(TaskpaneWeldmentDialogOverEngine, TheTemplateInUseChangesNothingAndTabSkipsAnUncheckedMarkup) {
+  page->GetTemplateBox()->MultibodyTemplateChosen(world.MultibodyPath());
+  EXPECT_EQ(world.shell.updates, 0) << "the same template is not applied again";
+  page->GetMarkupBox()->SetMarkupEnabled(false);
+  EXPECT_EQ(page->NextBoxForTab(page->GetTemplateBox()), page->GetQuantityBox());
+  EXPECT_EQ(page->NextBoxForTab(page->GetQuantityBox()), nullptr);
+  page->GetMarkupBox()->SetMarkupEnabled(true);
+  EXPECT_EQ(page->NextBoxForTab(page->GetQuantityBox()), page->GetMarkupBox());
+}
+
+class MultiselectDialogOverEngine : public TaskpaneWeldmentDialogOverEngine {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world.templatesWritten);
+    part = world.OpenFrame();
+    ASSERT_NE(part, nullptr);
+    configuration = part->GetConfiguration(-1);
+    multiselect = std::make_unique<MultiselectDialog>(world.module, &world.shell);
+    ASSERT_EQ(multiselect->Create(&world.parent), 1);
+    multiselect->SetWindowPos(nullptr, 0, 0, 400, 1300, SWP_NOZORDER | SWP_SHOWWINDOW);
+    multiselect->AttachPart(part);
+  }
+  void TearDown() override {
+    if (multiselect) multiselect->DestroyWindow();
+    multiselect.reset();
+  }
+  void ClickRow(int index, bool control) {
+    TaskListBox& list = multiselect->GetBodyTypeBox()->GetList();
+    RECT r{};
+    list.GetItemRect(index, &r);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(list.m_hWnd, &p);
+    if (control) TestInput::KeyDown(VK_CONTROL);
+    TestInput::ButtonDownAt(p);
+    TestInput::ButtonUpAt(p);
+    if (control) TestInput::KeyUp(VK_CONTROL);
+  }
+  std::unique_ptr<MultiselectDialog> multiselect;
+};
+
+TEST_F(MultiselectDialogOverEngine, ThreeBodiesSelectedOneExcludedACustomCostAndCostNow) {
+  const std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
+  ASSERT_GE(bodies.size(), 3u);
+  TaskListBox& list = multiselect->GetBodyTypeBox()->GetList();
+  ASSERT_EQ(list.GetCount(), static_cast<int>(bodies.size()));
+  ClickRow(0, false);
+  ClickRow(1, true);
+  ClickRow(2, true);
+  ASSERT_EQ(multiselect->GetBodyTypeBox()->GetSelectedBodies().size(), 3u);
+
+  // One excluded: the exclude button with only it selected.
+  ClickRow(2, false);
+  multiselect->OnBodyInclusionChanged(true);
+  EXPECT_TRUE(bodies[2]->IsExcluded());
+  EXPECT_EQ(list.GetKind(2), TaskListExcluded);
+
+  // A custom cost for the first two: refused texts first, then a cost.
+  ClickRow(0, false);
+  ClickRow(1, true);
+  multiselect->OnBodyCategoryChanged(static_cast<BodyTypeEnum>(2), true);
+  OperationOptionsDialog& custom = *multiselect->GetCustomCostBox();
+  for (const char16_t* refused : {u"abc", u"-5"}) {
+    custom.GetDlgItem(OperationOptionsDialog::kCostEdit)->SetWindowText(refused);
+    multiselect->OnCustomCostEntered();
+    EXPECT_FALSE(bodies[0]->HasCustomCost() && bodies[0]->GetCustomCost() < 0.0) << CString(refused).ToUtf8();
+  }
+  custom.GetDlgItem(OperationOptionsDialog::kCostEdit)->SetWindowText(u"12.5");
+  multiselect->OnCustomCostEntered();
+  for (int i : {0, 1}) {
+    EXPECT_EQ(bodies[static_cast<size_t>(i)]->GetBodyType(), 2);
+    EXPECT_DOUBLE_EQ(bodies[static_cast<size_t>(i)]->GetCustomCost(), 12.5);
+  }
+
+  // "Cost now": its button off while it runs, the part costed, the button back.
+  multiselect->OnCostNow();
+  EXPECT_TRUE(world.project->IsDataLoaded());
+  EXPECT_TRUE(multiselect->GetMessageBox()->IsWindowEnabled());
+  EXPECT_NEAR(bodies[0]->GetTotalCost(true, nullptr), 12.5 * configuration->GetTotalQuantity() /
+                                                           std::max(1, configuration->GetTotalQuantity()), 1e-6);
+}
+
+TEST_F(MultiselectDialogOverEngine, PendingTypesWaitForCostNowAndTwoIsNeverApplied) {
+  BodyTypeDialog& box = *multiselect->GetBodyTypeBox();
+  const std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
+  ASSERT_FALSE(bodies.empty());
+  BodyInterface* body = bodies.front();
+  const int type = body->GetBodyType();
+  box.SetStoredType(body, 2);
+  EXPECT_FALSE(multiselect->ApplyPendingBodyTypes()) << "2 keeps the body's type";
+  EXPECT_EQ(body->GetBodyType(), type);
+  box.SetStoredType(body, type);
+  EXPECT_FALSE(multiselect->ApplyPendingBodyTypes());
+}
+
+}  // namespace
