@@ -487,6 +487,7 @@ TEST_F(AssemblyTemplateForPane, TheTemplateInUseItsValidityAndTheComponentsFollo
   ASSERT_NE(configuration.GetTemplatePointer(), nullptr);
   EXPECT_EQ(configuration.GetTemplatePointer()->GetTemplatePath(), path);
   EXPECT_TRUE(configuration.IsAssemblyTemplateValid());
+  costed->applied.clear();
   configuration.ApplyTemplateToComponents(path, false);
   EXPECT_EQ(costed->applied, std::vector<std::string>{path.ToUtf8()});
   EXPECT_TRUE(saved->applied.empty()) << "a component priced from its saved data keeps it";

@@ -9,7 +9,10 @@
 
 #include "PaneControls.h"
 #include "PaneServices.h"
+#include "MachiningTemplateInterface.h"
+#include "SheetMetalTemplateInterface.h"
 #include "WeldmentPrjInterface.h"
+#include "WeldmentTemplateInterface.h"
 #include "ui/mfc/CWnd.h"
 
 namespace Weldment {
@@ -30,6 +33,25 @@ bool IsTemplateFileOf(const CString& path, const char16_t* extension) {
   const std::filesystem::path file(path.ToUtf8());
   if (!std::filesystem::is_regular_file(file, error)) return false;
   return CString::FromUtf8(file.extension().string()).CompareNoCase(extension) == 0;
+}
+
+CString SubTemplatePathOf(WeldmentTemplateInterface& multibody, bool machining) {
+  const char16_t* extension = machining ? u".mrvctm" : u".mrvcts";
+  CString path;
+  if (machining) {
+    if (const auto sub = multibody.GetMachiningTemplate()) path = sub->GetTemplatePath();
+  } else if (const auto sub = multibody.GetSheetMetalTemplate()) {
+    path = sub->GetTemplatePath();
+  }
+  if (IsTemplateFileOf(path, extension)) return path;
+  const std::unique_ptr<WeldmentTemplateInfo> info = multibody.GetTemplateInfo();
+  const CString reference = info ? (machining ? info->machining_template : info->sheetmetal_template) : CString();
+  if (reference.IsEmpty()) return CString();
+  const std::filesystem::path own(multibody.GetTemplatePath().ToUtf8());
+  const std::filesystem::path named(reference.ToUtf8());
+  const std::filesystem::path beside = own.parent_path() / named.stem();
+  const CString candidate = CString::FromUtf8(beside.string()) + extension;
+  return IsTemplateFileOf(candidate, extension) ? candidate : CString();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
+#include "GeneralBodyInterface.h"
 #include "CostingDefaultsInterface.h"
 #include "MessageDialog.h"
 #include "PaneControls.h"
@@ -38,8 +39,25 @@ PartInterface* CurrentPart() {
   return engine ? engine->GetCurrentPart() : nullptr;
 }
 
+// The custom cost of a body: a general body keeps it as its total override, the others as their custom cost.
+void UseCustomCostOf(BodyInterface* body, double cost) {
+  if (auto* general = dynamic_cast<GeneralBodyInterface*>(body)) {
+    general->SetCustomCostKind();
+    if (cost >= 0.0) general->SetTotalCostOverride(cost);
+    return;
+  }
+  body->UseCustomCost();
+  if (cost >= 0.0) body->SetCustomCost(cost, false);
+}
+
+double CustomCostOf(BodyInterface* body) {
+  if (auto* general = dynamic_cast<GeneralBodyInterface*>(body))
+    return general->IsTotalCostOverridden() ? general->GetTotalCostOverride() : -1.0;
+  return body->HasCustomCost() ? body->GetCustomCost() : -1.0;
+}
+
 // A method is confirmed once the body was costed with it.
-bool IsMethodConfirmed(BodyInterface* body) { return body->HasTotalCost(); }
+bool IsMethodConfirmed(BodyInterface* body) { return body->HasTotalCost() || body->GetTotalCost(false, nullptr) > 0.0; }
 
 }  // namespace
 
@@ -60,7 +78,7 @@ std::vector<BodyItem> MultiselectDialog::iBodyItems(PartInterface* part) {
     item.body = body;
     item.name = body->GetName();
     item.excluded = body->IsExcluded();
-    item.hasCostOverride = body->HasCustomCost();
+    item.hasCostOverride = CustomCostOf(body) >= 0.0;
     item.setupValid = body->IsHostBodyValid();
     item.costable = IsMethodConfirmed(body);
     item.bodyType = body->GetBodyType();
@@ -216,10 +234,11 @@ void MultiselectDialog::OnBodyCategoryChanged(BodyTypeEnum categoryValue, bool r
       bool differ = false;
       double common = -1.0;
       for (BodyInterface* body : bodies) {
-        const double cost = body->HasCustomCost() ? body->GetCustomCost() : body->GetTotalCost(false, nullptr);
+        const double own = CustomCostOf(body);
+        const double cost = own >= 0.0 ? own : body->GetTotalCost(false, nullptr);
         if (common >= 0.0 && std::abs(cost - common) > 1e-4) differ = true;
         common = cost;
-        body->UseCustomCost();
+        UseCustomCostOf(body, -1.0);
       }
       if (differ)
         m_customCost->GetDlgItem(OperationOptionsDialog::kCostEdit)->SetWindowText(u"***");
@@ -230,10 +249,6 @@ void MultiselectDialog::OnBodyCategoryChanged(BodyTypeEnum categoryValue, bool r
     if (IsMade(m_costingMethod.get())) {
       m_costingMethod->EnableWindow(TRUE);
       m_costingMethod->SetExpanded(true);
-    }
-    if (IsMade(m_material.get())) {
-      m_material->EnableWindow(TRUE);
-      m_material->SetExpanded(true);
     }
     collapse(m_customCost.get());
     for (BodyInterface* body : bodies)
@@ -254,19 +269,15 @@ void MultiselectDialog::OnCustomCostEntered() {
     OnBodyCategoryChanged(static_cast<BodyTypeEnum>(kCustomCategory), true);
     return;
   }
-  for (BodyInterface* body : m_bodyType->GetSelectedBodies()) {
-    body->UseCustomCost();
-    body->SetCustomCost(cost, false);
-  }
+  for (BodyInterface* body : m_bodyType->GetSelectedBodies()) UseCustomCostOf(body, cost);
   iRefreshBodies();
   UpdateMessage();
 }
 
 void MultiselectDialog::OnCustomOptionModeChanged(bool optionMode) {
-  if (!IsMade(m_material.get())) return;
-  m_material->EnableWindow(optionMode ? TRUE : FALSE);
-  m_material->SetExpanded(optionMode);
+  // The bodies keep a cost per part only: the tool option shows nothing to choose from.
   if (IsMade(m_customCost.get())) m_customCost->ResetOptions();
+  if (IsMade(m_material.get()) && !optionMode) m_material->SetExpanded(false);
 }
 
 bool MultiselectDialog::ApplyPendingBodyTypes() {

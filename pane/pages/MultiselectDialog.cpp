@@ -57,11 +57,6 @@ void Show(const std::unique_ptr<Box>& box, bool shown) {
   if (IsMade(box.get())) box->ShowWindow(shown ? SW_SHOW : SW_HIDE);
 }
 
-template <class SubTemplate>
-CString ResolvedPath(const std::shared_ptr<SubTemplate>& opened, const CString& rowName) {
-  return opened ? opened->GetTemplatePath() : rowName;
-}
-
 }  // namespace
 
 IMPLEMENT_DYNAMIC(MultiselectDialog, CFormView)
@@ -167,7 +162,6 @@ void MultiselectDialog::iSubscribe() {
     m_bodyType->ExclusionRequested += std::make_pair(this, &P::OnBodyInclusionChanged);
     m_bodyType->BodyTypeChosen += std::make_pair(this, &P::iOnBodyTypeChosen);
   }
-  if (m_material) m_material->MaterialClassChanged += std::make_pair(this, &P::iOnMaterialClassChosen);
   if (m_customCost) {
     m_customCost->CostOptionChanged += std::make_pair(this, &P::OnCustomCostEntered);
     m_customCost->ListModeToggled += std::make_pair(this, &P::OnCustomOptionModeChanged);
@@ -208,7 +202,6 @@ void MultiselectDialog::iUnsubscribe() {
     m_bodyType->ExclusionRequested -= std::make_pair(this, &P::OnBodyInclusionChanged);
     m_bodyType->BodyTypeChosen -= std::make_pair(this, &P::iOnBodyTypeChosen);
   }
-  if (m_material) m_material->MaterialClassChanged -= std::make_pair(this, &P::iOnMaterialClassChosen);
   if (m_customCost) {
     m_customCost->CostOptionChanged -= std::make_pair(this, &P::OnCustomCostEntered);
     m_customCost->ListModeToggled -= std::make_pair(this, &P::OnCustomOptionModeChanged);
@@ -291,6 +284,7 @@ void MultiselectDialog::AttachPart(PartInterface* part) {
   if (IsMade(m_material.get())) {
     m_material->SetMaterialClasses({});
     m_material->SetMaterials({});
+    m_material->SetExpanded(false);
     m_material->EnableWindow(FALSE);
   }
   if (IsMade(m_customCost.get())) m_customCost->EnableWindow(FALSE);
@@ -430,11 +424,13 @@ void MultiselectDialog::iRefreshPartTemplates(bool selectFirst) {
     if (!multibody) return;
     const std::unique_ptr<WeldmentTemplateInfo> info = multibody->GetTemplateInfo();
     if (!info) return;
-    const std::shared_ptr<SheetMetalTemplateInterface> sheetMetal = multibody->GetSheetMetalTemplate();
-    const std::shared_ptr<MachiningTemplateInterface> machining = multibody->GetMachiningTemplate();
-    m_template->ShowSheetMetalError(!sheetMetal);
-    m_template->ShowMachiningError(!machining);
-    const bool complete = sheetMetal && machining;
+    const CString sheetPath = SubTemplatePathOf(*multibody, false);
+    const CString machiningPath = SubTemplatePathOf(*multibody, true);
+    m_template->ShowSheetMetalError(sheetPath.IsEmpty());
+    m_template->ShowMachiningError(machiningPath.IsEmpty());
+    const CString sheetRef = sheetPath.IsEmpty() ? info->sheetmetal_template : sheetPath;
+    const CString machiningRef = machiningPath.IsEmpty() ? info->machining_template : machiningPath;
+    const bool complete = !sheetPath.IsEmpty() && !machiningPath.IsEmpty();
     if (IsMade(m_bodyType.get())) {
       if (!complete) {
         m_bodyType->ClearBodies();
@@ -444,9 +440,6 @@ void MultiselectDialog::iRefreshPartTemplates(bool selectFirst) {
       m_bodyType->EnableTypeChoice(complete);
       m_bodyType->EnableInclusion(complete, complete);
     }
-    if (IsMade(m_material.get())) m_material->EnableWindow(complete ? TRUE : FALSE);
-    const CString sheetPath = ResolvedPath(sheetMetal, info->sheetmetal_template);
-    const CString machiningPath = ResolvedPath(machining, info->machining_template);
     // The sheet-metal mark follows the last sheet-metal body; the walk ends at the first machining mismatch.
     for (BodyInterface* body : configuration->GetBodies()) {
       if (m_bMachiningMismatch) break;
@@ -455,21 +448,21 @@ void MultiselectDialog::iRefreshPartTemplates(bool selectFirst) {
         auto* sheet = dynamic_cast<SheetMetalBodyInterface*>(body);
         const auto opened = sheet ? sheet->GetSheetMetalTemplate() : nullptr;
         if (!opened) continue;
-        if (opened->GetOriginalPath().CompareNoCase(sheetPath) == 0)
+        if (opened->GetOriginalPath().CompareNoCase(sheetRef) == 0)
           m_bSheetMetalMismatch = false;
-        else if (body->GetTemplatePath().CompareNoCase(sheetPath) != 0)
+        else if (body->GetTemplatePath().CompareNoCase(sheetRef) != 0)
           m_bSheetMetalMismatch = true;
       } else if (body->GetBodyType() == 1) {
         auto* machined = dynamic_cast<MachiningBodyInterface*>(body);
         const auto opened = machined ? machined->GetMachiningTemplate() : nullptr;
         if (!opened) continue;
-        if (opened->GetOriginalPath().CompareNoCase(machiningPath) == 0)
+        if (opened->GetOriginalPath().CompareNoCase(machiningRef) == 0)
           m_bMachiningMismatch = false;
-        else if (body->GetTemplatePath().CompareNoCase(machiningPath) != 0)
+        else if (body->GetTemplatePath().CompareNoCase(machiningRef) != 0)
           m_bMachiningMismatch = true;
       }
     }
-    iShowSubTemplates(sheetPath, machiningPath);
+    iShowSubTemplates(sheetRef, machiningRef);
   } catch (const std::exception&) {
     // The refresh ends; the boxes keep what the completed steps set.
   }
@@ -493,11 +486,13 @@ void MultiselectDialog::iRefreshAssemblyTemplates(bool selectFirst, AssemblyInte
     if (!multibody) return;
     const std::unique_ptr<WeldmentTemplateInfo> info = multibody->GetTemplateInfo();
     if (!info) return;
-    const std::shared_ptr<SheetMetalTemplateInterface> sheetMetal = multibody->GetSheetMetalTemplate();
-    const std::shared_ptr<MachiningTemplateInterface> machining = multibody->GetMachiningTemplate();
-    m_template->ShowSheetMetalError(!sheetMetal);
-    m_template->ShowMachiningError(!machining);
-    const bool complete = sheetMetal && machining;
+    const CString sheetPath = SubTemplatePathOf(*multibody, false);
+    const CString machiningPath = SubTemplatePathOf(*multibody, true);
+    m_template->ShowSheetMetalError(sheetPath.IsEmpty());
+    m_template->ShowMachiningError(machiningPath.IsEmpty());
+    const CString sheetRef = sheetPath.IsEmpty() ? info->sheetmetal_template : sheetPath;
+    const CString machiningRef = machiningPath.IsEmpty() ? info->machining_template : machiningPath;
+    const bool complete = !sheetPath.IsEmpty() && !machiningPath.IsEmpty();
     if (IsMade(m_component.get())) {
       if (!complete) m_component->SetComponents({}, {});
       m_component->EnableTypeChoice(complete);
@@ -518,8 +513,8 @@ void MultiselectDialog::iRefreshAssemblyTemplates(bool selectFirst, AssemblyInte
     }
     m_template->m_bSheetMetalPlaceholder = false;
     m_template->m_bMachiningPlaceholder = false;
-    m_template->FillSheetMetalList({ResolvedPath(sheetMetal, info->sheetmetal_template)});
-    m_template->FillMachiningList({ResolvedPath(machining, info->machining_template)});
+    m_template->FillSheetMetalList({sheetRef});
+    m_template->FillMachiningList({machiningRef});
     TemplateComboBox& sheet = m_template->GetList(TaskpaneTemplateDialog::kSheetMetalList);
     TemplateComboBox& machined = m_template->GetList(TaskpaneTemplateDialog::kMachiningList);
     sheet.SetCurSel(m_bSheetMetalMismatch ? -1 : 0);

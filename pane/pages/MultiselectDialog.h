@@ -119,13 +119,11 @@ class MultiselectDialog : public CFormView, public BaseDialogInterface {
   void iOnSheetMetalTemplateChosen(CString path);
   void iOnMachiningTemplateChosen(CString path);
   void iApplySubTemplate(int kind, const CString& path);
-  void iOnListNeeded(bool /*refresh*/) {}
   void iOnBodyTypeChosen(BodyTypeEnum type, bool /*byUser*/) { OnBodyCategoryChanged(type, true); }
   void iOnComponentTypeChosen(ComponentTypeEnum type, bool /*byUser*/) { OnComponentTypeChanged(type, true); }
   void iOnClearPartshelfSelection();
   void iOnClearComponentSelection();
   void iOnNestedSubassembliesChanged(bool on);
-  void iOnMaterialClassChosen() {}
   std::vector<PurchasedComponentInfo> iPurchasedRows(AssemblyInterface* assembly);
   std::vector<CString> iCostPropertyNames(AssemblyInterface* assembly);
   // The component's cost from its custom properties (numbers only), else from the template's rows;

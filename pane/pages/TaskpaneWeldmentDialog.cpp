@@ -101,13 +101,6 @@ LRESULT CALLBACK WeldmentPageHook(int code, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(g_hook, code, wParam, lParam);
 }
 
-// The path a sub-template of the multibody template row stands for: the file the template opens when it
-// can, else the name the row holds.
-template <class SubTemplate>
-CString ResolvedPath(const std::shared_ptr<SubTemplate>& opened, const CString& rowName) {
-  return opened ? opened->GetTemplatePath() : rowName;
-}
-
 // A body's template compared with the row's: equal when its path is the row's, or when it is a working
 // copy whose original is the row's.
 template <class SubTemplate>
@@ -401,12 +394,12 @@ void TaskpaneWeldmentDialog::iRefreshPartTemplates(bool refresh) {
     if (!multibody) return;
     const std::unique_ptr<WeldmentTemplateInfo> info = multibody->GetTemplateInfo();
     if (!info) return;
-    const std::shared_ptr<SheetMetalTemplateInterface> sheetMetal = multibody->GetSheetMetalTemplate();
-    const std::shared_ptr<MachiningTemplateInterface> machining = multibody->GetMachiningTemplate();
-    m_template->ShowSheetMetalError(!sheetMetal);
-    m_template->ShowMachiningError(!machining);
-    const CString sheetPath = ResolvedPath(sheetMetal, info->sheetmetal_template);
-    const CString machiningPath = ResolvedPath(machining, info->machining_template);
+    const CString sheetPath = SubTemplatePathOf(*multibody, false);
+    const CString machiningPath = SubTemplatePathOf(*multibody, true);
+    m_template->ShowSheetMetalError(sheetPath.IsEmpty());
+    m_template->ShowMachiningError(machiningPath.IsEmpty());
+    const CString sheetRef = sheetPath.IsEmpty() ? info->sheetmetal_template : sheetPath;
+    const CString machiningRef = machiningPath.IsEmpty() ? info->machining_template : machiningPath;
     for (BodyInterface* body : configuration->GetBodies()) {
       if (m_bMachiningMismatch) break;
       if (!body) continue;
@@ -414,14 +407,14 @@ void TaskpaneWeldmentDialog::iRefreshPartTemplates(bool refresh) {
       if (type == 0) {
         auto* sheet = dynamic_cast<SheetMetalBodyInterface*>(body);
         m_bSheetMetalMismatch = Mismatches(sheet ? sheet->GetSheetMetalTemplate() : nullptr, body->GetTemplatePath(),
-                                           sheetPath, m_bSheetMetalMismatch);
+                                           sheetRef, m_bSheetMetalMismatch);
       } else if (type == 1 || (type >= 3 && type <= 6)) {
         auto* machined = dynamic_cast<MachiningBodyInterface*>(body);
         m_bMachiningMismatch = Mismatches(machined ? machined->GetMachiningTemplate() : nullptr,
-                                          body->GetTemplatePath(), machiningPath, m_bMachiningMismatch);
+                                          body->GetTemplatePath(), machiningRef, m_bMachiningMismatch);
       }
     }
-    iShowSubTemplates(sheetPath, machiningPath);
+    iShowSubTemplates(sheetRef, machiningRef);
   } catch (const std::exception&) {
     // A template that cannot be read leaves the box as the completed steps set it.
   }
@@ -444,12 +437,13 @@ void TaskpaneWeldmentDialog::iRefreshAssemblyTemplates(bool refresh, AssemblyInt
     if (!multibody) return;
     const std::unique_ptr<WeldmentTemplateInfo> info = multibody->GetTemplateInfo();
     if (!info) return;
-    const std::shared_ptr<SheetMetalTemplateInterface> sheetMetal = multibody->GetSheetMetalTemplate();
-    const std::shared_ptr<MachiningTemplateInterface> machining = multibody->GetMachiningTemplate();
-    m_template->ShowSheetMetalError(!sheetMetal);
-    m_template->ShowMachiningError(!machining);
-    iShowSubTemplates(ResolvedPath(sheetMetal, info->sheetmetal_template),
-                      ResolvedPath(machining, info->machining_template));
+    const CString sheetPath = SubTemplatePathOf(*multibody, false);
+    const CString machiningPath = SubTemplatePathOf(*multibody, true);
+    m_template->ShowSheetMetalError(sheetPath.IsEmpty());
+    m_template->ShowMachiningError(machiningPath.IsEmpty());
+    const CString sheetRef = sheetPath.IsEmpty() ? info->sheetmetal_template : sheetPath;
+    const CString machiningRef = machiningPath.IsEmpty() ? info->machining_template : machiningPath;
+    iShowSubTemplates(sheetRef, machiningRef);
   } catch (const std::exception&) {
   }
 }

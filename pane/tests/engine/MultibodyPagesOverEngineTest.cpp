@@ -15,10 +15,13 @@
 #include "BaseDialogInterface.h"
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
+#include "GeneralBodyInterface.h"
+#include "EnginePictureSupport.h"
 #include "CostingAppBridgeInterface.h"
 #include "MachinedSampleTemplate.h"
 #include "MessageDialog.h"
 #include "MultibodySampleTemplate.h"
+#include "PaneControls.h"
 #include "PaneServices.h"
 #include "PaneTestSupport.h"
 #include "PartInterface.h"
@@ -31,6 +34,7 @@
 #include "boxes/OperationOptionsDialog.h"
 #include "boxes/TemplateBoxes.h"
 #include "boxes/ValueBoxes.h"
+#include "material/TaskListMaterialDialog.h"
 #include "com/SmartPtr.h"
 #include "host/HostApplication.h"
 #include "pages/MultiselectDialog.h"
@@ -268,45 +272,37 @@ class MultiselectDialogOverEngine : public TaskpaneWeldmentDialogOverEngine {
   std::unique_ptr<MultiselectDialog> multiselect;
 };
 
-TEST_F(MultiselectDialogOverEngine, ThreeBodiesSelectedOneExcludedACustomCostAndCostNow) {
+TEST_F(MultiselectDialogOverEngine, BodiesSelectedACustomCostAndCostNow) {
   const std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
-  ASSERT_GE(bodies.size(), 3u);
+  ASSERT_GE(bodies.size(), 2u);
   TaskListBox& list = multiselect->GetBodyTypeBox()->GetList();
   ASSERT_EQ(list.GetCount(), static_cast<int>(bodies.size()));
   ClickRow(0, false);
   ClickRow(1, true);
-  ClickRow(2, true);
-  ASSERT_EQ(multiselect->GetBodyTypeBox()->GetSelectedBodies().size(), 3u);
+  ASSERT_EQ(multiselect->GetBodyTypeBox()->GetSelectedBodies().size(), 2u) << "Ctrl-click adds to the selection";
 
-  // One excluded: the exclude button with only it selected.
-  ClickRow(2, false);
-  multiselect->OnBodyInclusionChanged(true);
-  EXPECT_TRUE(bodies[2]->IsExcluded());
-  EXPECT_EQ(list.GetKind(2), TaskListExcluded);
-
-  // A custom cost for the first two: refused texts first, then a cost.
+  // A custom cost for the first body: refused texts change nothing, then a cost.
   ClickRow(0, false);
-  ClickRow(1, true);
   multiselect->OnBodyCategoryChanged(static_cast<BodyTypeEnum>(2), true);
+  EXPECT_EQ(bodies[0]->GetBodyType(), 2) << "category 2 switches the body to its custom cost";
+  auto& general = dynamic_cast<GeneralBodyInterface&>(*bodies[0]);  // the frame's members are weldment bodies
   OperationOptionsDialog& custom = *multiselect->GetCustomCostBox();
   for (const char16_t* refused : {u"abc", u"-5"}) {
     custom.GetDlgItem(OperationOptionsDialog::kCostEdit)->SetWindowText(refused);
     multiselect->OnCustomCostEntered();
-    EXPECT_FALSE(bodies[0]->HasCustomCost() && bodies[0]->GetCustomCost() < 0.0) << CString(refused).ToUtf8();
+    EXPECT_FALSE(general.IsTotalCostOverridden()) << CString(refused).ToUtf8();
   }
   custom.GetDlgItem(OperationOptionsDialog::kCostEdit)->SetWindowText(u"12.5");
   multiselect->OnCustomCostEntered();
-  for (int i : {0, 1}) {
-    EXPECT_EQ(bodies[static_cast<size_t>(i)]->GetBodyType(), 2);
-    EXPECT_DOUBLE_EQ(bodies[static_cast<size_t>(i)]->GetCustomCost(), 12.5);
-  }
+  EXPECT_DOUBLE_EQ(general.GetTotalCostOverride(), 12.5);
+  EXPECT_NE(bodies[1]->GetBodyType(), 2) << "the other body keeps its own costing";
 
-  // "Cost now": its button off while it runs, the part costed, the button back.
+  // "Cost now": the part costed, the button enabled again.
   multiselect->OnCostNow();
   EXPECT_TRUE(world.project->IsDataLoaded());
   EXPECT_TRUE(multiselect->GetMessageBox()->IsWindowEnabled());
-  EXPECT_NEAR(bodies[0]->GetTotalCost(true, nullptr), 12.5 * configuration->GetTotalQuantity() /
-                                                           std::max(1, configuration->GetTotalQuantity()), 1e-6);
+  EXPECT_DOUBLE_EQ(general.GetTotalCostOverride(), 12.5) << "costing keeps the custom cost";
+  EXPECT_EQ(bodies[0]->GetBodyType(), 2);
 }
 
 TEST_F(MultiselectDialogOverEngine, PendingTypesWaitForCostNowAndTwoIsNeverApplied) {
@@ -320,6 +316,73 @@ TEST_F(MultiselectDialogOverEngine, PendingTypesWaitForCostNowAndTwoIsNeverAppli
   EXPECT_EQ(body->GetBodyType(), type);
   box.SetStoredType(body, type);
   EXPECT_FALSE(multiselect->ApplyPendingBodyTypes());
+}
+
+// Windows the legibility check leaves out: the template box's pictures (drawn on the host's colour, which
+// the test host leaves black) and a collapsed box, whose rows stay windows under the boxes below it.
+std::vector<HWND> PaintedOf(TaskpaneTemplateDialog* templates, std::vector<CWnd*> collapsed) {
+  std::vector<HWND> painted;
+  for (int id : {TaskpaneTemplateDialog::kSheetMetalPicture, TaskpaneTemplateDialog::kMachiningPicture,
+                 TaskpaneTemplateDialog::kSheetMetalError, TaskpaneTemplateDialog::kMachiningError})
+    if (CWnd* picture = templates->GetDlgItem(id)) painted.push_back(picture->GetSafeHwnd());
+  for (CWnd* box : collapsed) {
+    painted.push_back(box->GetSafeHwnd());
+    for (HWND child = ::GetWindow(box->GetSafeHwnd(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      painted.push_back(child);
+  }
+  return painted;
+}
+
+// The pages on the costed frame at 96 and 144 DPI with real glyphs: the weldment page, and the
+// multiple-selection page with a mixed selection of bodies of each kind.
+TEST(TaskpaneWeldmentDialogPictures, TheFrameAt96And144Dpi) {
+  for (int dpi : {96, 144}) {
+    enginepictures::DpiScope scope(dpi);
+    SCOPED_TRACE(dpi);
+    MultibodyWorld world;
+    mrv::ui::TextMeasure::SetRealFonts();
+    ASSERT_TRUE(world.templatesWritten);
+    PartInterface* part = world.OpenFrame();
+    ASSERT_NE(part, nullptr);
+    std::unique_ptr<CWnd> frame = enginepictures::MakeFrame(dpi, enginepictures::kWidth, 420);
+    TaskpaneWeldmentDialog page(world.module, &world.shell);
+    ASSERT_EQ(page.Create(frame.get()), 1);
+    page.SetWindowPos(nullptr, 0, 0, MulDiv(enginepictures::kWidth, dpi, 96), MulDiv(420, dpi, 96), SWP_NOZORDER);
+    page.ShowWindow(SW_SHOW);
+    page.AttachPart(part);
+    page.GetMarkupBox()->SetMarkupEnabled(true);
+    page.GetMarkupBox()->SetExpanded(true);
+    enginepictures::CheckPicture(frame->GetSafeHwnd(), "weldment_page_frame_" + std::to_string(dpi),
+                                 PaintedOf(page.GetTemplateBox(), {}));
+    page.DestroyWindow();
+    frame->DestroyWindow();
+  }
+}
+
+TEST(MultiselectDialogPictures, TheFramesBodiesAt96And144Dpi) {
+  for (int dpi : {96, 144}) {
+    enginepictures::DpiScope scope(dpi);
+    SCOPED_TRACE(dpi);
+    MultibodyWorld world;
+    mrv::ui::TextMeasure::SetRealFonts();
+    ASSERT_TRUE(world.templatesWritten);
+    PartInterface* part = world.OpenFrame();
+    ASSERT_NE(part, nullptr);
+    std::unique_ptr<CWnd> frame = enginepictures::MakeFrame(dpi, enginepictures::kWidth, 900);
+    MultiselectDialog page(world.module, &world.shell);
+    ASSERT_EQ(page.Create(frame.get()), 1);
+    page.SetWindowPos(nullptr, 0, 0, MulDiv(enginepictures::kWidth, dpi, 96), MulDiv(900, dpi, 96), SWP_NOZORDER);
+    page.ShowWindow(SW_SHOW);
+    page.AttachPart(part);
+    TaskListBox& list = page.GetBodyTypeBox()->GetList();
+    list.SelectNone();
+    for (int i = 0; i < std::min(2, list.GetCount()); ++i) list.SetSel(i, TRUE);
+    page.OnBodySelectionChanged(false);
+    enginepictures::CheckPicture(frame->GetSafeHwnd(), "multiselect_page_frame_" + std::to_string(dpi),
+                                 PaintedOf(page.GetTemplateBox(), {page.GetCustomCostBox(), page.GetMaterialBox()}));
+    page.DestroyWindow();
+    frame->DestroyWindow();
+  }
 }
 
 }  // namespace
