@@ -144,18 +144,11 @@ bool IsVisible(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd() && ::IsWindow
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(MachiningTaskpane, CFormView)
-
-BEGIN_MESSAGE_MAP(MachiningTaskpane, CFormView)
-ON_WM_DESTROY()
-ON_WM_SIZE()
-ON_WM_PAINT()
-ON_MESSAGE(WM_PRINTCLIENT, &MachiningTaskpane::OnPrintMessage)
-END_MESSAGE_MAP()
+IMPLEMENT_DYNAMIC(MachiningTaskpane, TaskpanePageView)
 
 MachiningTaskpane::MachiningTaskpane(HINSTANCE resourceModule, PaneShellInterface* shell)
-    : CFormView(kTemplateId), m_hResources(resourceModule), m_shell(shell) {
-  m_backgroundBrush.CreateSolidBrush(iBackColour());
+    : TaskpanePageView(kTemplateId), m_hResources(resourceModule), m_shell(shell) {
+  m_backgroundBrush.CreateSolidBrush(PageBackColour());
 }
 
 MachiningTaskpane::~MachiningTaskpane() {
@@ -176,7 +169,7 @@ MachiningTaskpane::~MachiningTaskpane() {
 
 MachiningTaskpane* MachiningTaskpane::GetProcessPage() { return g_page; }
 
-COLORREF MachiningTaskpane::iBackColour() const {
+COLORREF MachiningTaskpane::PageBackColour() const {
   const auto drawItem = GetDrawItem();
   return mvcColorRefFromArgb(drawItem ? drawItem->GetHostColor3() : 0xFFF7F7F7u);
 }
@@ -358,7 +351,7 @@ void MachiningTaskpane::iUnsubscribe() {
   m_markup->MarkupToggled -= std::make_pair(this, &P::iOnMarkUpSwitch);
 }
 
-void MachiningTaskpane::OnDestroy() {
+void MachiningTaskpane::OnPageDestroy() {
   iUnsubscribe();
   // The hook is this page's only when the page is the process-wide one.
   if (g_page == this) {
@@ -366,42 +359,6 @@ void MachiningTaskpane::OnDestroy() {
     g_hook = nullptr;
     g_page = nullptr;
   }
-  CFormView::OnDestroy();
-}
-
-void MachiningTaskpane::OnSize(UINT nType, int cx, int cy) {
-  if (m_bBusy) return;
-  m_bBusy = true;
-  CFormView::OnSize(nType, cx, cy);
-  if (m_layout) {
-    m_layout->SetWidth(cx);
-    SetScrollSizes(MM_TEXT, CSize(0, m_layout->GetTotalHeight()));
-  }
-  m_bBusy = false;
-}
-
-void MachiningTaskpane::OnPaint() {
-  CPaintDC dc(this);
-  m_backgroundBrush.DeleteObject();
-  m_backgroundBrush.CreateSolidBrush(iBackColour());
-  CRect client;
-  GetClientRect(&client);
-  dc.FillRect(&client, &m_backgroundBrush);
-}
-
-LRESULT MachiningTaskpane::OnPrintMessage(WPARAM wParam, LPARAM /*lParam*/) {
-  CRect client;
-  GetClientRect(&client);
-  CBrush brush;
-  brush.CreateSolidBrush(iBackColour());
-  ::FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(brush.GetSafeHandle()));
-  return 0;
-}
-
-BOOL MachiningTaskpane::OnCommand(WPARAM wParam, LPARAM lParam) {
-  // Enter and Escape inside a panel must not end the page.
-  if (lParam == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) return TRUE;
-  return CFormView::OnCommand(wParam, lParam);
 }
 
 // ---- attaching ----

@@ -12,9 +12,7 @@
 #include "StockInfo.h"
 #include "base/CString.h"
 #include "mvuVec3d.h"
-#include "ui/draw/CBrush.h"
-#include "ui/mfc/CScrollView.h"
-#include "ui/mfc/MessageMap.h"
+#include "pages/TaskpanePageView.h"
 
 class MessageDialog;
 class mvcClientTaskpaneLayoutManager;
@@ -35,7 +33,7 @@ class StockDialog;
 class TaskpaneMarkupDiscountDialog;
 class TaskpaneQuantityDialog;
 
-class MachiningTaskpane : public CFormView, public BaseDialogInterface {
+class MachiningTaskpane : public TaskpanePageView, public BaseDialogInterface {
   DECLARE_DYNAMIC(MachiningTaskpane)
 
  public:
@@ -102,11 +100,8 @@ class MachiningTaskpane : public CFormView, public BaseDialogInterface {
   static MachiningTaskpane* GetProcessPage();
 
  protected:
-  void OnDestroy();
-  void OnSize(UINT nType, int cx, int cy);
-  void OnPaint();
-  LRESULT OnPrintMessage(WPARAM wParam, LPARAM lParam);
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  COLORREF PageBackColour() const override;
+  void OnPageDestroy() override;
 
  private:
   // Settings panels.
@@ -218,14 +213,12 @@ class MachiningTaskpane : public CFormView, public BaseDialogInterface {
   void iRecalculateNow();
   void iMarkOutdated();
   void iRecalculateBody();
-  COLORREF iBackColour() const;
   int iBodyType() const;
 
   PartInterface* m_part = nullptr;
   MachiningBodyInterface* m_body = nullptr;
   GeneralBodyInterface* m_generalBody = nullptr;
   std::shared_ptr<MachiningTemplateInterface> m_templateRef;
-  std::shared_ptr<mvcClientTaskpaneLayoutManager> m_layout;
   std::shared_ptr<CostingMethodDialog> m_costingMethod;
   std::shared_ptr<MachiningTemplateDialog> m_template;
   std::unique_ptr<MessageDialog> m_updateNotice;
@@ -235,16 +228,12 @@ class MachiningTaskpane : public CFormView, public BaseDialogInterface {
   std::shared_ptr<TaskpaneMarkupDiscountDialog> m_markup;
   std::shared_ptr<ShopRateDialog> m_shopRate;
   std::shared_ptr<MoldingDialog> m_molding;
-  CBrush m_backgroundBrush;
   CString m_templatePath;
   HINSTANCE m_hResources;
   PaneShellInterface* m_shell;
-  bool m_bBusy = false;
   int m_lastLotSize = -1;
   int m_lastGeneralLotSize = -1;
   bool m_bSubscribed = false;
-
-  DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace Weldment

@@ -164,17 +164,10 @@ std::vector<Record> ReadAll(Reader reader) {
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(SheetMetalTaskpane, CFormView)
-
-BEGIN_MESSAGE_MAP(SheetMetalTaskpane, CFormView)
-ON_WM_DESTROY()
-ON_WM_SIZE()
-ON_WM_PAINT()
-ON_MESSAGE(WM_PRINTCLIENT, &SheetMetalTaskpane::OnPrintMessage)
-END_MESSAGE_MAP()
+IMPLEMENT_DYNAMIC(SheetMetalTaskpane, TaskpanePageView)
 
 SheetMetalTaskpane::SheetMetalTaskpane(HINSTANCE resourceModule, PaneShellInterface* shell)
-    : CFormView(kTemplateId), m_hResources(resourceModule), m_shell(shell) {
+    : TaskpanePageView(kTemplateId), m_hResources(resourceModule), m_shell(shell) {
   m_backgroundBrush.CreateSolidBrush(0xF7F7F7);
 }
 
@@ -199,7 +192,7 @@ std::unique_ptr<SheetMetalPageInterface> MakeSheetMetalPage(HINSTANCE resourceMo
   return std::make_unique<SheetMetalTaskpane>(resourceModule, shell);
 }
 
-COLORREF SheetMetalTaskpane::iBackColour() const {
+COLORREF SheetMetalTaskpane::PageBackColour() const {
   const auto drawItem = GetDrawItem();
   // Without the owner-draw service the page is black, as the host paints an unknown colour.
   return drawItem ? mvcColorRefFromArgb(drawItem->GetHostColor3()) : 0;
@@ -334,49 +327,13 @@ void SheetMetalTaskpane::iUnsubscribe() {
   m_markup->MarkupToggled -= std::make_pair(this, &P::iOnMarkUpAppliedChanged);
 }
 
-void SheetMetalTaskpane::OnDestroy() {
+void SheetMetalTaskpane::OnPageDestroy() {
   iUnsubscribe();
   if (g_page == this) {
     if (g_hook) ::UnhookWindowsHookEx(g_hook);
     g_hook = nullptr;
     g_page = nullptr;
   }
-  CFormView::OnDestroy();
-}
-
-void SheetMetalTaskpane::OnSize(UINT nType, int cx, int cy) {
-  if (m_bBusy) return;
-  m_bBusy = true;
-  CFormView::OnSize(nType, cx, cy);
-  if (m_layout) {
-    m_layout->SetWidth(cx);
-    SetScrollSizes(MM_TEXT, CSize(0, m_layout->GetTotalHeight()));
-  }
-  m_bBusy = false;
-}
-
-void SheetMetalTaskpane::OnPaint() {
-  CPaintDC dc(this);
-  m_backgroundBrush.DeleteObject();
-  m_backgroundBrush.CreateSolidBrush(iBackColour());
-  CRect client;
-  GetClientRect(&client);
-  dc.FillRect(&client, &m_backgroundBrush);
-}
-
-LRESULT SheetMetalTaskpane::OnPrintMessage(WPARAM wParam, LPARAM /*lParam*/) {
-  CRect client;
-  GetClientRect(&client);
-  CBrush brush;
-  brush.CreateSolidBrush(iBackColour());
-  ::FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(brush.GetSafeHandle()));
-  return 0;
-}
-
-BOOL SheetMetalTaskpane::OnCommand(WPARAM wParam, LPARAM lParam) {
-  // Enter and Escape inside a box must not end the page.
-  if (lParam == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) return TRUE;
-  return CFormView::OnCommand(wParam, lParam);
 }
 
 // ---- services ----

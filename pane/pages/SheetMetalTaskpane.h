@@ -9,9 +9,7 @@
 
 #include "pages/SheetMetalPage.h"
 #include "base/CString.h"
-#include "ui/draw/CBrush.h"
-#include "ui/mfc/CScrollView.h"
-#include "ui/mfc/MessageMap.h"
+#include "pages/TaskpanePageView.h"
 
 class MessageDialog;
 class mvcClientTaskpaneLayoutManager;
@@ -31,7 +29,7 @@ class SheetMetalTemplateInterface;
 class TaskpaneMarkupDiscountDialog;
 class TaskpaneQuantityDialog;
 
-class SheetMetalTaskpane : public CFormView, public SheetMetalPageInterface {
+class SheetMetalTaskpane : public TaskpanePageView, public SheetMetalPageInterface {
   DECLARE_DYNAMIC(SheetMetalTaskpane)
 
  public:
@@ -93,11 +91,8 @@ class SheetMetalTaskpane : public CFormView, public SheetMetalPageInterface {
   static SheetMetalTaskpane* GetCurrentPage();
 
  protected:
-  void OnDestroy();
-  void OnSize(UINT nType, int cx, int cy);
-  void OnPaint();
-  LRESULT OnPrintMessage(WPARAM wParam, LPARAM lParam);
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  COLORREF PageBackColour() const override;
+  void OnPageDestroy() override;
 
  private:
   // Loading and refresh.
@@ -164,13 +159,11 @@ class SheetMetalTaskpane : public CFormView, public SheetMetalPageInterface {
   void iNoticeAtField(CWnd* box, int fieldId, UINT textId);
   void iRefreshHost();
   CString iText(UINT id) const;
-  COLORREF iBackColour() const;
   int iTemplateUnits();
 
   PartInterface* m_part = nullptr;
   SheetMetalBodyInterface* m_body = nullptr;
   std::shared_ptr<SheetMetalTemplateInterface> m_templateRef;
-  std::shared_ptr<mvcClientTaskpaneLayoutManager> m_layout;
   std::shared_ptr<CostingMethodDialog> m_costingMethod;
   std::shared_ptr<CostingTemplateDialog> m_template;
   std::unique_ptr<MessageDialog> m_prompt;
@@ -184,13 +177,9 @@ class SheetMetalTaskpane : public CFormView, public SheetMetalPageInterface {
   int m_previousBlankSizeType = 0;
   HINSTANCE m_hResources;
   PaneShellInterface* m_shell;
-  CBrush m_backgroundBrush;
-  bool m_bBusy = false;
   bool m_bSubscribed = false;
   // While the page shows the body, the boxes' own events (mode and preview) change nothing.
   bool m_bLoading = false;
-
-  DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace Weldment
