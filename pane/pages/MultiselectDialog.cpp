@@ -33,7 +33,6 @@
 #include "mvuTextHelpers.h"
 #include "pages/MultibodyPageSupport.h"
 #include "ui/WinUser.h"
-#include "ui/draw/CPaintDC.h"
 
 namespace Weldment {
 
@@ -59,17 +58,13 @@ void Show(const std::unique_ptr<Box>& box, bool shown) {
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(MultiselectDialog, CFormView)
+IMPLEMENT_DYNAMIC(MultiselectDialog, TaskpanePageView)
 
-BEGIN_MESSAGE_MAP(MultiselectDialog, CFormView)
-ON_WM_DESTROY()
-ON_WM_SIZE()
-ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(MultiselectDialog, TaskpanePageView)
 END_MESSAGE_MAP()
 
 MultiselectDialog::MultiselectDialog(HINSTANCE resourceModule, PaneShellInterface* shell)
-    : CFormView(kTemplateId), m_hResources(resourceModule), m_shell(shell) {
-  m_background.CreateSolidBrush(RGB(247, 247, 247));
+    : TaskpanePageView(kTemplateId), m_hResources(resourceModule), m_shell(shell) {
   if (const auto engine = GetWeldmentPrj()) engine->GetProcessPartshelf(m_processPartshelf);
 }
 
@@ -90,7 +85,7 @@ CString MultiselectDialog::iText(UINT id) const { return PaneText(m_hResources, 
 
 int MultiselectDialog::Create(CWnd* parent) {
   mvuResourceScope scope(m_hResources);
-  if (!CFormView::Create(parent, kTemplateId, 0x41200000, CRect(0, 0, 0, 0))) return 0;
+  if (!TaskpanePageView::Create(parent, kTemplateId, 0x41200000, CRect(0, 0, 0, 0))) return 0;
   m_layout = std::make_shared<mvcClientTaskpaneLayoutManager>(this);
   auto made = [&](auto& box, bool ok) {
     if (!ok) {
@@ -225,37 +220,6 @@ void MultiselectDialog::iUnsubscribe() {
     m_partshelf->ProcessingToggled -= std::make_pair(this, &P::OnProcessPartshelfChanged);
     m_partshelf->Clicked -= std::make_pair(this, &P::iOnClearComponentSelection);
   }
-}
-
-void MultiselectDialog::OnDestroy() {
-  iUnsubscribe();
-  CFormView::OnDestroy();
-}
-
-void MultiselectDialog::OnSize(UINT nType, int cx, int cy) {
-  if (m_bInSize) return;
-  m_bInSize = true;
-  CFormView::OnSize(nType, cx, cy);
-  if (m_layout && IsMade(m_bodyType.get())) {
-    SetScrollSizes(MM_TEXT, CSize(0, m_layout->GetTotalHeight()));
-    CRect client;
-    GetClientRect(&client);
-    m_layout->SetWidth(client.Width());
-  }
-  m_bInSize = false;
-}
-
-void MultiselectDialog::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  dc.FillRect(&client, &m_background);
-}
-
-BOOL MultiselectDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-  // Enter and Escape inside a box must not end the page.
-  if (lParam == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) return TRUE;
-  return CFormView::OnCommand(wParam, lParam);
 }
 
 void MultiselectDialog::iNoticeAt(CWnd* anchor, UINT textId) {

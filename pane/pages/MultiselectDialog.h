@@ -12,12 +12,10 @@
 #include "WeldmentFactoryKeys.h"
 #include "base/CString.h"
 #include "boxes/ChoiceItems.h"
-#include "ui/draw/CBrush.h"
-#include "ui/mfc/CScrollView.h"
+#include "pages/TaskpanePageView.h"
 #include "ui/mfc/MessageMap.h"
 
 class MessageDialog;
-class mvcClientTaskpaneLayoutManager;
 
 namespace Weldment {
 
@@ -30,7 +28,7 @@ class TaskListMaterialDialog;
 class TaskpaneTemplateDialog;
 struct PurchasedComponentInfo;
 
-class MultiselectDialog : public CFormView, public BaseDialogInterface {
+class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   DECLARE_DYNAMIC(MultiselectDialog)
 
  public:
@@ -100,10 +98,8 @@ class MultiselectDialog : public CFormView, public BaseDialogInterface {
   std::vector<std::pair<CString, int>> CategoryEntries(const std::vector<BodyInterface*>& bodies) const;
 
  protected:
-  void OnDestroy();
-  void OnSize(UINT nType, int cx, int cy);
-  void OnPaint();
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  COLORREF PageBackColour() const override { return RGB(247, 247, 247); }
+  void OnPageDestroy() override { iUnsubscribe(); }
 
  private:
   void iFillMultibodyTemplateList(bool selectFirst);
@@ -140,7 +136,6 @@ class MultiselectDialog : public CFormView, public BaseDialogInterface {
 
   HINSTANCE m_hResources;
   PaneShellInterface* m_shell;
-  std::shared_ptr<mvcClientTaskpaneLayoutManager> m_layout;
   std::unique_ptr<BodyTypeDialog> m_bodyType;
   std::unique_ptr<TaskpaneTemplateDialog> m_template;
   std::unique_ptr<MessageDialog> m_message;
@@ -153,8 +148,6 @@ class MultiselectDialog : public CFormView, public BaseDialogInterface {
   bool m_bSheetMetalMismatch = false;
   bool m_bMachiningMismatch = false;
   bool m_bSubscribed = false;
-  bool m_bInSize = false;
-  CBrush m_background;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -28,7 +28,6 @@
 #include "pages/MultibodyPageSupport.h"
 #include "base/Threads.h"
 #include "ui/WinUser.h"
-#include "ui/draw/CPaintDC.h"
 
 namespace Weldment {
 
@@ -113,18 +112,13 @@ bool Mismatches(const std::shared_ptr<SubTemplate>& bodyTemplate, const CString&
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(TaskpaneWeldmentDialog, CFormView)
+IMPLEMENT_DYNAMIC(TaskpaneWeldmentDialog, TaskpanePageView)
 
-BEGIN_MESSAGE_MAP(TaskpaneWeldmentDialog, CFormView)
-ON_WM_DESTROY()
-ON_WM_SIZE()
-ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(TaskpaneWeldmentDialog, TaskpanePageView)
 END_MESSAGE_MAP()
 
 TaskpaneWeldmentDialog::TaskpaneWeldmentDialog(HINSTANCE resourceModule, PaneShellInterface* shell)
-    : CFormView(kTemplateId), m_hResources(resourceModule), m_shell(shell) {
-  m_background.CreateSolidBrush(RGB(247, 247, 247));
-}
+    : TaskpanePageView(kTemplateId), m_hResources(resourceModule), m_shell(shell) {}
 
 TaskpaneWeldmentDialog::~TaskpaneWeldmentDialog() {
   if (GetSafeHwnd()) DestroyWindow();
@@ -141,7 +135,7 @@ CString TaskpaneWeldmentDialog::iText(UINT id) const { return PaneText(m_hResour
 
 int TaskpaneWeldmentDialog::Create(CWnd* parentWindow) {
   mvuResourceScope scope(m_hResources);
-  if (!CFormView::Create(parentWindow, kTemplateId, 0x41200000, CRect(0, 0, 0, 0))) return 0;
+  if (!TaskpanePageView::Create(parentWindow, kTemplateId, 0x41200000, CRect(0, 0, 0, 0))) return 0;
   m_layout = std::make_shared<mvcClientTaskpaneLayoutManager>(this);
   auto make = [&](auto& box) {
     if (!box->CreateBox(this)) {
@@ -217,38 +211,13 @@ void TaskpaneWeldmentDialog::iUnsubscribe() {
   }
 }
 
-void TaskpaneWeldmentDialog::OnDestroy() {
+void TaskpaneWeldmentDialog::OnPageDestroy() {
   iUnsubscribe();
   if (g_page == this) {
     if (g_hook) ::UnhookWindowsHookEx(g_hook);
     g_hook = nullptr;
     g_page = nullptr;
   }
-  CFormView::OnDestroy();
-}
-
-void TaskpaneWeldmentDialog::OnSize(UINT nType, int cx, int cy) {
-  if (m_bInSize) return;
-  m_bInSize = true;
-  CFormView::OnSize(nType, cx, cy);
-  if (m_layout) {
-    m_layout->SetWidth(cx);
-    SetScrollSizes(MM_TEXT, CSize(0, m_layout->GetTotalHeight()));
-  }
-  m_bInSize = false;
-}
-
-void TaskpaneWeldmentDialog::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  dc.FillRect(&client, &m_background);
-}
-
-BOOL TaskpaneWeldmentDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-  // Enter and Escape inside a box must not end the page.
-  if (lParam == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) return TRUE;
-  return CFormView::OnCommand(wParam, lParam);
 }
 
 mvcGroupBox* TaskpaneWeldmentDialog::NextBoxForTab(CWnd* box) {

@@ -7,11 +7,9 @@
 
 #include "BaseDialogInterface.h"
 #include "base/CString.h"
-#include "ui/draw/CBrush.h"
-#include "ui/mfc/CScrollView.h"
+#include "pages/TaskpanePageView.h"
 #include "ui/mfc/MessageMap.h"
 
-class mvcClientTaskpaneLayoutManager;
 class mvcGroupBox;
 
 namespace Weldment {
@@ -23,7 +21,7 @@ class TaskpaneMarkupDiscountDialog;
 class TaskpaneQuantityDialog;
 class TaskpaneTemplateDialog;
 
-class TaskpaneWeldmentDialog : public CFormView, public BaseDialogInterface {
+class TaskpaneWeldmentDialog : public TaskpanePageView, public BaseDialogInterface {
   DECLARE_DYNAMIC(TaskpaneWeldmentDialog)
 
  public:
@@ -61,10 +59,8 @@ class TaskpaneWeldmentDialog : public CFormView, public BaseDialogInterface {
   static TaskpaneWeldmentDialog* GetCurrentPage();
 
  protected:
-  void OnDestroy();
-  void OnSize(UINT nType, int cx, int cy);
-  void OnPaint();
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  COLORREF PageBackColour() const override { return RGB(247, 247, 247); }
+  void OnPageDestroy() override;
 
  private:
   void iRefreshPartTemplates(bool refresh);
@@ -94,7 +90,6 @@ class TaskpaneWeldmentDialog : public CFormView, public BaseDialogInterface {
 
   HINSTANCE m_hResources;
   PaneShellInterface* m_shell;
-  std::shared_ptr<mvcClientTaskpaneLayoutManager> m_layout;
   std::shared_ptr<TaskpaneTemplateDialog> m_template;
   std::shared_ptr<TaskpaneQuantityDialog> m_quantity;
   std::shared_ptr<TaskpaneMarkupDiscountDialog> m_markup;
@@ -102,8 +97,6 @@ class TaskpaneWeldmentDialog : public CFormView, public BaseDialogInterface {
   bool m_bSheetMetalMismatch = false;
   bool m_bMachiningMismatch = false;
   bool m_bSubscribed = false;
-  bool m_bInSize = false;
-  CBrush m_background;
 
   DECLARE_MESSAGE_MAP()
 };
