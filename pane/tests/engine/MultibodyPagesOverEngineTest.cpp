@@ -13,7 +13,11 @@
 #include <vector>
 
 #include "BaseDialogInterface.h"
+#include "AssemblyConfigInterface.h"
+#include "AssemblyInterface.h"
 #include "BodyInterface.h"
+#include "MachiningBodyInterface.h"
+#include "SheetMetalBodyInterface.h"
 #include "ConfigInterface.h"
 #include "GeneralBodyInterface.h"
 #include "EnginePictureSupport.h"
@@ -31,12 +35,14 @@
 #include "WeldmentPrjInterface.h"
 #include "WeldmentTemplateInterface.h"
 #include "boxes/BodyTypeDialog.h"
+#include "boxes/ComponentTypeDialog.h"
 #include "boxes/OperationOptionsDialog.h"
 #include "boxes/TemplateBoxes.h"
 #include "boxes/ValueBoxes.h"
 #include "material/TaskListMaterialDialog.h"
 #include "com/SmartPtr.h"
 #include "host/HostApplication.h"
+#include "host/HostDocument.h"
 #include "pages/MultiselectDialog.h"
 #include "pages/TaskpaneWeldmentDialog.h"
 #include "ui/TestInput.h"
@@ -84,7 +90,9 @@ class MultibodyWorld {
     const char* source = std::getenv("MRV_SOURCE_DIR");
     const fs::path samples = fs::path(source ? source : ".") / "resources/samples";
     std::error_code error;
-    fs::copy_file(samples / "welded-frame.mrvprt", fs::path(folder) / "welded-frame.mrvprt", error);
+    for (const char* file : {"welded-frame.mrvprt", "machined-block.mrvprt", "turned-shaft.mrvprt",
+                             "sheet-metal-bracket.mrvprt", "gearbox-assembly.mrvasm"})
+      fs::copy_file(samples / file, fs::path(folder) / file, error);
     char self[4096] = {};
     if (::readlink("/proc/self/exe", self, sizeof self - 1) > 0)
       addinLibrary = ::dlopen((fs::path(self).parent_path() / "libEstimatorPlugin.so").c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -116,9 +124,7 @@ class MultibodyWorld {
     if (module) mrv::res::FreeResourceModule(module);
     project.reset();
     if (app) app->CloseAll();
-    addin.sinks.clear();
-    addin.partDocs.clear();
-    addin.active.Release();
+    Forget();
     if (bridge) mrvDestroyCostingAppBridge(bridge);
     app.Release();
     mrv::mfc::ModalRunner::Reset();
@@ -152,6 +158,74 @@ class MultibodyWorld {
     return part;
   }
 
+  void Forget() {
+    addin.sinks.clear();
+    addin.partDocs.clear();
+    addin.assemblyDocs.clear();
+    addin.assemblySinks.clear();
+    addin.active.Release();
+  }
+
+  // A part opened alone, its bodies costed (machined ones on `stockType`) and saved with its costing data.
+  bool CostAndSave(const char* file, int32_t stockType) {
+    long errors = 0, warnings = 0;
+    CComPtr<Morvhost::IModelDocument> part;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(folder + "/" + file)), 1, 0, CComBSTR(u""), &errors, &warnings, &part);
+    if (!part) return false;
+    addin.AddPart(part);
+    addin.TaskpaneCreated();
+    addin.PendingEventsDue();
+    PartInterface* wrapper = project->GetCurrentPart();
+    ConfigInterface* configuration = wrapper ? wrapper->GetConfiguration(-1) : nullptr;
+    if (configuration) {
+      project->SetDataLoaded(true);
+      wrapper->CreateCostingTree();
+      for (BodyInterface* body : configuration->GetBodies()) {
+        if (auto* sheet = dynamic_cast<SheetMetalBodyInterface*>(body)) {
+          sheet->UpdateFromModel(true);
+        } else if (auto* machined = dynamic_cast<MachiningBodyInterface*>(body)) {
+          machined->SetStockType(stockType);
+          body->Update(true);
+        }
+      }
+      configuration->Recalculate(true);
+      VARIANT_BOOL done = VARIANT_FALSE;
+      part->SaveAs(CComBSTR(CString::FromUtf8(folder + "/" + file)), 0, 0, &errors, &done);
+    }
+    for (const auto& sink : addin.sinks) addin.DocumentClosing(sink.get());
+    app->CloseDocument(Morvhost::HostDocument::FromModel(part));
+    Forget();
+    return configuration != nullptr;
+  }
+
+  // The gearbox with its parts costed and saved first, taken up by the engine and costed through cost-all.
+  AssemblyInterface* OpenGearbox() {
+    if (!CostAndSave("machined-block.mrvprt", 1) || !CostAndSave("turned-shaft.mrvprt", 3) ||
+        !CostAndSave("sheet-metal-bracket.mrvprt", 0))
+      return nullptr;
+    long errors = 0, warnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(folder + "/gearbox-assembly.mrvasm")), 2, 0, CComBSTR(u""), &errors,
+                 &warnings, &assemblyModel);
+    if (!assemblyModel) return nullptr;
+    addin.AddAssembly(assemblyModel);
+    addin.queueUpdates = true;
+    addin.TaskpaneCreated();
+    addin.PendingEventsDue();
+    for (const CComPtr<Morvhost::HostDocument>& opened : app->Documents()) {
+      if (Morvhost::HostDocument::FromModel(assemblyModel) == opened.p) continue;
+      if (opened->Description().type == 1) addin.AddPart(static_cast<Morvhost::IModelDocument*>(opened.p));
+    }
+    addin.active = assemblyModel;
+    addin.PendingEventsDue();
+    AssemblyInterface* assembly = project->GetAssembly(false);
+    if (!assembly || !assembly->GetCurrentConfiguration()) return nullptr;
+    project->SetDataLoaded(true);
+    assembly->Rebuild();
+    assembly->CostAllComponents();
+    return project->GetAssembly(false);
+  }
+
+  CComPtr<Morvhost::IModelDocument> assemblyModel;
   std::string folder;
   CComPtr<Morvhost::HostApplication> app;
   parttest::TestPartAddin addin;
@@ -316,6 +390,67 @@ TEST_F(MultiselectDialogOverEngine, PendingTypesWaitForCostNowAndTwoIsNeverAppli
   EXPECT_EQ(body->GetBodyType(), type);
   box.SetStoredType(body, type);
   EXPECT_FALSE(multiselect->ApplyPendingBodyTypes());
+}
+
+class MultiselectDialogOnTheGearbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world.templatesWritten);
+    assembly = world.OpenGearbox();
+    ASSERT_NE(assembly, nullptr);
+    page = std::make_unique<MultiselectDialog>(world.module, &world.shell);
+    ASSERT_EQ(page->Create(&world.parent), 1);
+    page->SetWindowPos(nullptr, 0, 0, 400, 1300, SWP_NOZORDER | SWP_SHOWWINDOW);
+    page->LoadAssembly(assembly);
+  }
+  void TearDown() override {
+    if (page) page->DestroyWindow();
+    page.reset();
+  }
+  // The costed list's parts, selected as the user selects them.
+  std::vector<PartInterface*> SelectCosted(int count) {
+    ComponentTypeDialog& box = *page->GetComponentBox();
+    std::vector<ModelInterface*> models;
+    std::vector<PartInterface*> parts;
+    for (const ComponentItem& item : box.GetManufactured()) {
+      auto* part = dynamic_cast<PartInterface*>(item.model);
+      if (!part || static_cast<int>(parts.size()) == count) continue;
+      models.push_back(item.model);
+      parts.push_back(part);
+    }
+    box.SelectComponents(models);
+    return parts;
+  }
+  MultibodyWorld world;
+  AssemblyInterface* assembly = nullptr;
+  std::unique_ptr<MultiselectDialog> page;
+};
+
+TEST_F(MultiselectDialogOnTheGearbox, PurchasedComponentsKeepTheirOwnCostsAndTypedCostsAreChecked) {
+  std::vector<PartInterface*> parts = SelectCosted(2);
+  ASSERT_EQ(parts.size(), 2u);
+  parts[0]->SetCustomCost(3.5, -1);
+  parts[1]->SetCustomCost(8.25, -1);
+  page->OnComponentTypeChanged(ComponentTypeEnum::Purchased, false);
+  for (PartInterface* part : parts) EXPECT_EQ(part->GetCostingMode(), 1);
+  int source = 0;
+  EXPECT_DOUBLE_EQ(parts[0]->GetCustomCost(&source), 3.5) << "each keeps its own cost";
+  EXPECT_DOUBLE_EQ(parts[1]->GetCustomCost(&source), 8.25);
+  EXPECT_EQ(page->GetComponentBox()->GetCostText(), CString(u"***")) << "the costs differ";
+
+  struct Case {
+    const char16_t* typed;
+    double first, second;
+  } cases[] = {{u"abc", 3.5, 8.25}, {u"-5", 3.5, 8.25}, {u"12.5", 12.5, 12.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.typed).ToUtf8());
+    page->GetComponentBox()->GetDlgItem(3334)->SetWindowText(c.typed);  // the cost field
+    page->OnPurchasedCostEdited();
+    EXPECT_DOUBLE_EQ(parts[0]->GetCustomCost(&source), c.first);
+    EXPECT_DOUBLE_EQ(parts[1]->GetCustomCost(&source), c.second);
+  }
+  page->OnComponentTypeChanged(ComponentTypeEnum::FromTemplate, true);
+  for (PartInterface* part : parts) EXPECT_EQ(part->GetCostingMode(), 0) << "back to the assembly's template";
 }
 
 // Windows the legibility check leaves out: the template box's pictures (drawn on the host's colour, which
