@@ -19,6 +19,7 @@
 #include "ui/ctl/CListBox.h"
 #include "ui/ctl/ListBoxControl.h"
 #include "ui/draw/Gdiplus.h"
+#include "ui/draw/Paint.h"
 #include "ui/draw/TextMeasure.h"
 
 namespace {
