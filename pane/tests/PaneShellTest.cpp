@@ -18,6 +18,7 @@
 #include "mvcDPIScaling.h"
 #include "mvcGuard.h"
 #include "pages/MachiningTaskpane.h"
+#include "pages/MultiselectDialog.h"
 #include "shell/TaskpaneOptionsDialog.h"
 #include "shell/WeldmentMultiBodyDialog.h"
 #include "shell/WeldmentTaskpane.h"
@@ -285,6 +286,10 @@ TEST(WeldmentTaskpane, ValuesReachThePageOfTheirKindAndAPendingUpdateFollowsOnly
       {"component selection outside the multiple selection", [&] { return pane->ApplyComponentSelection({}); }, false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.call(), c.applied) << c.name;
+  world.Switcher()->Fire(Weldment::TaskpaneOptionsDialog::RunMultiSelect);
+  EXPECT_TRUE(pane->ApplyComponentSelection({})) << "the multiple-selection page takes the selection";
+  EXPECT_NE(world.Switcher()->GetMultiselectPage(), nullptr);
+  world.Switcher()->Fire(Weldment::TaskpaneOptionsDialog::RunMachining);
   EXPECT_EQ(world.body.quantity, 5);
   EXPECT_EQ(world.body.lotSize, 2);
   EXPECT_DOUBLE_EQ(world.body.markupFraction, 0.15);

@@ -46,6 +46,7 @@
 #include "pages/MultiselectDialog.h"
 #include "pages/TaskpaneWeldmentDialog.h"
 #include "ui/TestInput.h"
+#include "ui/ctl/ButtonControl.h"
 #include "ui/WinUser.h"
 #include "ui/draw/TextMeasure.h"
 #include "ui/mfc/ModalRunner.h"
@@ -451,6 +452,26 @@ TEST_F(MultiselectDialogOnTheGearbox, PurchasedComponentsKeepTheirOwnCostsAndTyp
   }
   page->OnComponentTypeChanged(ComponentTypeEnum::FromTemplate, true);
   for (PartInterface* part : parts) EXPECT_EQ(part->GetCostingMode(), 0) << "back to the assembly's template";
+}
+
+TEST_F(MultiselectDialogOnTheGearbox, CostNowAsksFirstWithNestedSubassembliesAndKeepsTheDoNotAsk) {
+  assembly->SetRollUpByLevel(true);
+  assembly->SetRecordSwitch1(true);  // nested sub-assemblies listed
+  world.project->SetUpdateState(false);
+  int asked = 0;
+  mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& context) {
+    ++asked;
+    // The do-not-ask check box, ticked as the user ticks it.
+    for (HWND child = ::GetWindow(context.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      if ((::GetWindowLongPtrW(child, GWL_STYLE) & 0xF) == BS_AUTOCHECKBOX) ::SendMessageW(child, BM_CLICK, 0, 0);
+    context.End(IDYES);
+  });
+  page->OnCostNow();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(world.project->GetUpdateState()) << "the check box is remembered";
+  EXPECT_TRUE(page->GetMessageBox()->IsWindowEnabled());
+  page->OnCostNow();
+  EXPECT_EQ(asked, 1) << "not asked again";
 }
 
 // Windows the legibility check leaves out: the template box's pictures (drawn on the host's colour, which
