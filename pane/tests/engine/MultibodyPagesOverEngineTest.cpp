@@ -36,6 +36,7 @@
 #include "WeldmentTemplateInterface.h"
 #include "boxes/BodyTypeDialog.h"
 #include "boxes/ComponentTypeDialog.h"
+#include "boxes/PartshelfPartTypeDialog.h"
 #include "boxes/OperationOptionsDialog.h"
 #include "boxes/TemplateBoxes.h"
 #include "boxes/ValueBoxes.h"
@@ -46,6 +47,8 @@
 #include "pages/MultiselectDialog.h"
 #include "pages/TaskpaneWeldmentDialog.h"
 #include "ui/TestInput.h"
+#include "ui/ctl/ListBoxControl.h"
+#include "ui/draw/WinGdi.h"
 #include "ui/ctl/ButtonControl.h"
 #include "ui/WinUser.h"
 #include "ui/draw/TextMeasure.h"
@@ -535,8 +538,73 @@ TEST(MultiselectDialogPictures, TheFramesBodiesAt96And144Dpi) {
     for (int i = 0; i < std::min(2, list.GetCount()); ++i) list.SetSel(i, TRUE);
     page.OnBodySelectionChanged(false);
     enginepictures::CheckPicture(frame->GetSafeHwnd(), "multiselect_page_frame_" + std::to_string(dpi),
-                                 PaintedOf(page.GetTemplateBox(), {page.GetCustomCostBox(), page.GetMaterialBox()}));
+                                 PaintedOf(page.GetTemplateBox(), {static_cast<CWnd*>(page.GetCustomCostBox()), page.GetMaterialBox()}));
     page.DestroyWindow();
+    frame->DestroyWindow();
+  }
+}
+
+// The gearbox's components on the page: the costed and purchased lists, one component made purchased.
+TEST(MultiselectDialogPictures, TheGearboxsComponentsAt96And144Dpi) {
+  for (int dpi : {96, 144}) {
+    enginepictures::DpiScope scope(dpi);
+    SCOPED_TRACE(dpi);
+    MultibodyWorld world;
+    mrv::ui::TextMeasure::SetRealFonts();
+    ASSERT_TRUE(world.templatesWritten);
+    AssemblyInterface* assembly = world.OpenGearbox();
+    ASSERT_NE(assembly, nullptr);
+    std::unique_ptr<CWnd> frame = enginepictures::MakeFrame(dpi, enginepictures::kWidth, 900);
+    MultiselectDialog page(world.module, &world.shell);
+    ASSERT_EQ(page.Create(frame.get()), 1);
+    page.SetWindowPos(nullptr, 0, 0, MulDiv(enginepictures::kWidth, dpi, 96), MulDiv(900, dpi, 96), SWP_NOZORDER);
+    page.ShowWindow(SW_SHOW);
+    page.LoadAssembly(assembly);
+    ComponentTypeDialog& box = *page.GetComponentBox();
+    ASSERT_FALSE(box.GetManufactured().empty());
+    box.SelectComponents({box.GetManufactured().front().model});
+    box.SelectComponentType(1);  // the user's choice in the type list
+    page.OnComponentTypeChanged(ComponentTypeEnum::Purchased, true);
+    enginepictures::CheckPicture(frame->GetSafeHwnd(), "multiselect_page_gearbox_" + std::to_string(dpi),
+                                 PaintedOf(page.GetTemplateBox(), {static_cast<CWnd*>(page.GetPartshelfBox())}));
+    page.DestroyWindow();
+    frame->DestroyWindow();
+  }
+}
+
+// A component list with a row of every kind and the bridge's own images; the second row selected.
+TEST(TaskListBoxPictures, EveryKindAt96And144Dpi) {
+  for (int dpi : {96, 144}) {
+    enginepictures::DpiScope scope(dpi);
+    SCOPED_TRACE(dpi);
+    MultibodyWorld world;
+    mrv::ui::TextMeasure::SetRealFonts();
+    std::unique_ptr<CWnd> frame = enginepictures::MakeFrame(dpi, 220, 250);
+    // A window of the class layer holds the list: it hands the rows' drawing back to the list, as a box does.
+    static const bool registered = [] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = &::DefWindowProcW;
+      wc.lpszClassName = u"TaskListPictureHost";
+      return ::RegisterClassW(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    CWnd host;
+    host.CreateEx(0, u"TaskListPictureHost", u"", WS_CHILD | WS_VISIBLE,
+                  CRect(0, 0, MulDiv(220, dpi, 96), MulDiv(250, dpi, 96)), frame.get(), 0);
+    TaskListBox list(TaskListBox::kComponentMode);
+    ASSERT_TRUE(list.SubclassWindow(::CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL, 0, 0,
+                                                      MulDiv(220, dpi, 96), MulDiv(250, dpi, 96), host.GetSafeHwnd(),
+                                                      nullptr, nullptr, nullptr)));
+    list.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), 0);
+    const char16_t* names[] = {u"Sheet metal", u"Machined", u"Weldment", u"Custom cost", u"Excluded",
+                               u"No material", u"Component", u"Purchased", u"Purchased (other)", u"Partshelf",
+                               u"Partshelf (other)"};
+    list.Clear();
+    for (int kind = 0; kind <= 10; ++kind) list.AddItem(names[kind], kind);
+    list.SetSel(1, TRUE);
+    enginepictures::CheckPicture(frame->GetSafeHwnd(), "task_list_kinds_" + std::to_string(dpi));
+    list.DestroyWindow();
+    host.DestroyWindow();
     frame->DestroyWindow();
   }
 }
