@@ -38,8 +38,6 @@ constexpr UINT kPurchasedTypeText = 3346;
 constexpr UINT kRefusedValueText = 3202;
 constexpr UINT kConfirmText = 3405;
 constexpr UINT kDoNotAskText = 3407;
-constexpr UINT kYesText = 3063;
-constexpr UINT kNoText = 3062;
 // How a purchased cost was set (the engine's AssemblyCostSourceEnum).
 constexpr int kEnteredSource = -1;
 constexpr int kPropertySource = 2;
@@ -437,6 +435,7 @@ bool MultiselectDialog::ConfirmAssemblyCosting() {
   mvuResourceScope scope(bridge->GetBridgeResourceModule());
   mvcMessageBox box(this);
   box.SetContent(CString(), CString(), iText(kConfirmText), 1, 0);
+  // Yes and No in the bridge's module (its strings 3063 and 3062), answering 6 and 7.
   box.AddStandardButton(1, IDYES);
   box.AddStandardButton(2, IDNO);
   box.SetCheckBoxText(iText(kDoNotAskText));
