@@ -388,6 +388,27 @@ void MultiselectDialog::OnPartshelfCostEdited() {
   m_partshelf->ShowCost(cost, false);
 }
 
+void MultiselectDialog::OnPartshelfCostReset() {
+  AssemblyInterface* assembly = iAssembly();
+  if (!assembly || !IsMade(m_partshelf.get())) return;
+  const std::vector<PurchasedComponentInfo> rows = iPurchasedRows(assembly);
+  const std::vector<CString> properties = iCostPropertyNames(assembly);
+  bool differ = false, first = true;
+  double last = 0.0;
+  for (ModelInterface* model : m_partshelf->GetSelectedParts()) {
+    int source = -1;
+    const double cost = iSourceCost(model, rows, properties, source);
+    if (source < 0) continue;
+    iSetPurchased(assembly, model, cost, source);
+    if (!first && !SameCost(cost, last)) differ = true;
+    last = cost;
+    first = false;
+  }
+  m_partshelf->ShowCost(last, differ);
+  m_partshelf->EnableReset(false);
+  m_partshelf->FillList();
+}
+
 void MultiselectDialog::OnProcessPartshelfChanged(bool process) {
   m_processPartshelf = process ? 1 : 0;
   if (process) PostMessage(WM_VSCROLL, SB_BOTTOM, 0);

@@ -175,6 +175,7 @@ void MultiselectDialog::iSubscribe() {
   if (m_partshelf) {
     m_partshelf->SelectionChanged += std::make_pair(this, &P::OnPartshelfSelectionChanged);
     m_partshelf->CostChanged += std::make_pair(this, &P::OnPartshelfCostEdited);
+    m_partshelf->CostReset += std::make_pair(this, &P::OnPartshelfCostReset);
     m_partshelf->ProcessingToggled += std::make_pair(this, &P::OnProcessPartshelfChanged);
     m_partshelf->Clicked += std::make_pair(this, &P::iOnClearComponentSelection);
   }
@@ -217,6 +218,7 @@ void MultiselectDialog::iUnsubscribe() {
     if (const auto engine = GetWeldmentPrj()) engine->SetProcessPartshelf(m_processPartshelf);
     m_partshelf->SelectionChanged -= std::make_pair(this, &P::OnPartshelfSelectionChanged);
     m_partshelf->CostChanged -= std::make_pair(this, &P::OnPartshelfCostEdited);
+    m_partshelf->CostReset -= std::make_pair(this, &P::OnPartshelfCostReset);
     m_partshelf->ProcessingToggled -= std::make_pair(this, &P::OnProcessPartshelfChanged);
     m_partshelf->Clicked -= std::make_pair(this, &P::iOnClearComponentSelection);
   }

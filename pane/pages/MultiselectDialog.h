@@ -72,6 +72,7 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void OnProcessPartshelfChanged(bool process);
   void OnPartshelfSelectionChanged(bool selectInHost, bool clearComponents);
   void OnPartshelfCostEdited();
+  void OnPartshelfCostReset();
   void OnSubassemblyCostingOff();
   void OnSubassemblyCostingOn();
   // The confirmation before an assembly is costed with its nested sub-assemblies; true to go on.
