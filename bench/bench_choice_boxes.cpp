@@ -62,7 +62,7 @@ void BM_ComponentListFill(benchmark::State& state) {
   for (auto _ : state) {
     box.SetComponents(made, bought);
     // Every fifth component of the manufactured list is selected before the refill.
-    Weldment::PaneItemList& list = box.GetList(Weldment::ComponentTypeDialog::kManufacturedList);
+    Weldment::TaskListBox& list = box.GetList(Weldment::ComponentTypeDialog::kManufacturedList);
     for (int i = 0; i < selected && i * 3 < list.GetCount(); ++i) list.SetSel(i * 3, TRUE);
     Clock::time_point start = Clock::now();
     box.SetComponents(made, bought);

@@ -33,6 +33,7 @@ struct AssemblyComponentRecord;
 struct AssemblySubAssemblyRecord;
 class ModelInterface;
 class WeldFeatureInterface;
+class WeldmentTemplateInterface;
 
 // Component wrappers: part wrappers (PartInterface) and nested assembly wrappers (AssemblyInterface).
 using ComponentDocumentList = std::list<ModelInterface*>;
@@ -168,6 +169,14 @@ class MRV_EXPORT_CLASS AssemblyConfigInterface {
   // ---- what the reports read ----
   // The assembly wrapper the configuration belongs to; null for one without.
   virtual AssemblyInterface* GetOwnerAssembly() { return nullptr; }
+
+  // ---- what the task pane's multibody template boxes need ----
+  // The multibody template the configuration prices with; null without one.
+  virtual std::shared_ptr<WeldmentTemplateInterface> GetTemplatePointer() { return nullptr; }
+  // Gives `path` to every component model of every level whose costing mode is not 2 (own data).
+  virtual void ApplyTemplateToComponents(const CString& /*path*/, bool /*keepValues*/) {}
+  // The last ApplyTemplate was taken and left a template in use.
+  virtual bool IsAssemblyTemplateValid() { return false; }
 };
 
 }  // namespace Weldment

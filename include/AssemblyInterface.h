@@ -164,6 +164,12 @@ class MRV_EXPORT_CLASS AssemblyInterface : public ModelInterface, public mvuSeri
   // Raised by the costing tree after it changed what the assembly shows; its listeners (the pane among
   // them) refresh from the assembly.
   costingDelegateDefine::delegate<void(AssemblyInterface*)> AssemblyChanged;
+
+  // ---- what the task pane's pages need ----
+  // Before a multibody template is applied: the costing tree stops redrawing until it is rebuilt.
+  virtual void PrepareTemplateChange() {}
+  // Selects the named components in the host and shows them as excluded (`included` false) or costed.
+  virtual void MarkInHost(const std::vector<CString>& /*names*/, bool /*included*/) {}
 };
 
 }  // namespace Weldment

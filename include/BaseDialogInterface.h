@@ -50,6 +50,10 @@ class MRV_EXPORT_CLASS PaneShellInterface {
   virtual bool IsUpdateResultsVisible() = 0;
   virtual void ShowDashboard(bool show) = 0;
   virtual void SetDashboardHidden(bool hidden) = 0;
+  // Shows the costs of the current part or assembly again (after a template or a markup changed).
+  virtual void UpdateCurrentModel() {}
+  // An update of the costs waits for the user.
+  virtual bool IsUpdatePending() { return false; }
 };
 
 }  // namespace Weldment

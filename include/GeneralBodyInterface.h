@@ -124,6 +124,10 @@ class MRV_EXPORT_CLASS GeneralBodyInterface : public MachiningBodyInterface {
   virtual void SetAdditiveSwitch(bool /*on*/) {}
   virtual bool GetAdditiveSwitch() { return false; }
   virtual void ApplyOrientation() {}
+
+  // Weldment bodies: the body can be costed as it is (no template, or the template was taken); other
+  // kinds are always ready.
+  virtual bool IsWeldmentReady() { return true; }
 };
 
 }  // namespace Weldment

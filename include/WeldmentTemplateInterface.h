@@ -210,4 +210,27 @@ class MRV_EXPORT_CLASS WeldmentTemplateInterface : public TemplateInterface {
   virtual bool PurchasedComponentExists(const CString& componentName, const CString& configName) = 0;
 };
 
+// The cost the purchased-component rows give a component named "<component> [<configuration>]": every
+// "]" is removed and the name split at its last "["; the component name is the text before it without the
+// one separating character. The first row whose two names equal these ignoring case gives `cost`. A name
+// without "[" stands for two empty names. False (cost unchanged) when no row matches.
+inline bool FindTemplatePurchasedCost(const std::vector<PurchasedComponentInfo>& rows, const CString& name,
+                                      double& cost) {
+  CString text = name;
+  text.Remove(u']');
+  CString component, configuration;
+  const int open = text.ReverseFind(u'[');
+  if (open >= 0) {
+    configuration = text.Mid(open + 1);
+    component = text.Left(open > 0 ? open - 1 : 0);
+  }
+  for (const PurchasedComponentInfo& row : rows) {
+    if (row.component_name.CompareNoCase(component) != 0 || row.config_name.CompareNoCase(configuration) != 0)
+      continue;
+    cost = row.cost;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace Weldment

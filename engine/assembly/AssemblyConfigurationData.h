@@ -273,6 +273,11 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   void CreateComponents(const std::vector<AssemblyComponentRecord>& parts,
                         const std::vector<AssemblySubAssemblyRecord>& subAssemblies) override;
   AssemblyInterface* GetOwnerAssembly() override { return m_ownerDocument; }
+  std::shared_ptr<WeldmentTemplateInterface> GetTemplatePointer() override { return m_costingTemplate; }
+  void ApplyTemplateToComponents(const CString& path, bool keepValues) override {
+    PropagateCostingTemplate(path, keepValues);
+  }
+  bool IsAssemblyTemplateValid() override { return m_templateAccepted && m_costingTemplate != nullptr; }
   void SynchronizeComponents(const std::vector<AssemblyComponentRecord>& parts,
                              const std::vector<AssemblySubAssemblyRecord>& subAssemblies);
   void RemoveMissingComponents(const std::vector<AssemblyComponentRecord>& parts,

@@ -197,6 +197,8 @@ class AssemblyDoc : public AssemblyInterface {
   bool GetExclusionFlag() override { return m_exclusionFlag; }
   bool ShowComponentsByDisplayName(const std::vector<CString>& texts, bool show) override;
   void RebuildAndRecost() override;
+  void PrepareTemplateChange() override;
+  void MarkInHost(const std::vector<CString>& names, bool included) override;
   bool ComponentsNeedRecalculation(const ComponentDocumentList& components) override;
   AssemblyFeatureList& GetAssemblyFeatures() override;
   std::vector<ModelInterface*> GetRepeatedInstances(ModelInterface* part) override;

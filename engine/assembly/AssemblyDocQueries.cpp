@@ -102,6 +102,25 @@ bool AssemblyDoc::ShowComponentsByDisplayName(const std::vector<CString>& texts,
   return HostDocument() != nullptr;
 }
 
+// The host's commands that show the selected components as left out of costing and as costed again.
+constexpr long kShowExcludedCommand = 1471;
+constexpr long kShowIncludedCommand = 1472;
+
+void AssemblyDoc::MarkInHost(const std::vector<CString>& names, bool included) {
+  ClearSelection();
+  for (const CString& name : names) SelectComponentByDisplayName(name);
+  CComPtr<Morvhost::IMorvApp> app;
+  if (WeldmentPrj* project = PeekWeldmentPrj()) app.Attach(project->GetHostApplication());
+  if (!app || names.empty()) return;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  app->RunCommand(included ? kShowIncludedCommand : kShowExcludedCommand, CComBSTR(u""), &done);
+}
+
+void AssemblyDoc::PrepareTemplateChange() {
+  // The tree is rebuilt from the new template's costs; redrawing each component on the way only flickers.
+  if (m_costingTree) m_costingTree->SuspendUpdates();
+}
+
 void AssemblyDoc::RefreshHostDocument(Morvhost::IModelDocument* document) {
   if (!m_sink) return;
   if (CComPtr<Morvhost::IModelDocument> own = document ? CComPtr<Morvhost::IModelDocument>(document) : HostDocument())

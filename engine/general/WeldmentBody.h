@@ -84,6 +84,7 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   void GetStructuralData(StockInfo& record, CString& modelStandard, CString& modelType, CString& modelSize) override;
   // False without a template, a material or a bar row for the record's profile and cost method.
   bool IsBarStockValid() override;
+  bool IsWeldmentReady() override { return !GetTemplate() || IsTemplateAccepted(); }
   void SetBarPreviewShown(bool shown) override { SetStockPreviewShown(shown); }
   int32_t GetMemberCount() override { return stock.GetCutListBodyCount(); }
   void MatchStructuralData(int32_t materialId, StockInfo& record);

@@ -1349,3 +1349,46 @@ TEST_F(AssemblyDoc, InstancesByNameGroupingSwitchesUpdateMarkCoveringAndChangeEv
   top.AssemblyChanged(&top);
   EXPECT_EQ(raised, 1);
 }
+
+namespace {
+
+class SuspendCountingTree : public NameRecordingTree {
+ public:
+  void SuspendUpdates() override { ++suspended; }
+  int suspended = 0;
+};
+
+}  // namespace
+
+TEST_F(AssemblyDoc, MarkInHostSelectsTheNamedComponentsAndRunsTheCommandOfTheFlag) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  std::vector<std::string> commands;
+  app->SetCommandAction(1471, [&] { commands.push_back("excluded"); });
+  app->SetCommandAction(1472, [&] { commands.push_back("included"); });
+  CComPtr<Morvhost::ISelectionManager> selection;
+  model->SelectionManager(&selection);
+  auto selected = [&selection] {
+    long count = 0;
+    selection->GetSelectedObjectCount(-1, &count);
+    return count;
+  };
+  assembly->SelectComponentByName(u"shaft-1");
+  assembly->MarkInHost({u"bracket []"}, false);
+  EXPECT_EQ(selected(), 2) << "both brackets, the earlier selection cleared";
+  assembly->MarkInHost({u"BRACKET []", u"gear []"}, true);
+  EXPECT_EQ(selected(), 4);
+  assembly->MarkInHost({}, true);
+  EXPECT_EQ(commands, (std::vector<std::string>{"excluded", "included"})) << "no names, no command";
+}
+
+TEST_F(AssemblyDoc, PrepareTemplateChangeStopsTheTreesRedrawing) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  assembly->PrepareTemplateChange();  // no tree: nothing to stop
+  auto tree = std::make_shared<SuspendCountingTree>();
+  assembly->AdoptCostingTree(tree);
+  assembly->PrepareTemplateChange();
+  EXPECT_EQ(tree->suspended, 1);
+  assembly->AdoptCostingTree(nullptr);
+}

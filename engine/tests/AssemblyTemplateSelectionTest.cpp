@@ -470,6 +470,32 @@ TEST_F(PropagateCostingTemplate, SkipsComponentsPricedFromSavedData) {
   EXPECT_TRUE(savedSub.GetRequestedTemplatePath().IsEmpty());
 }
 
+// What the task pane's template boxes reach through the configuration's interface.
+using AssemblyTemplateForPane = TemplateChoiceTest;
+
+TEST_F(AssemblyTemplateForPane, TheTemplateInUseItsValidityAndTheComponentsFollowTheInterface) {
+  const CString path = Multibody("templates/pane.mrvctc");
+  const CString damaged = Path("templates/damaged.mrvctc");
+  std::ofstream(damaged.ToUtf8()) << "not a template";
+  ChoicePart* costed = AddPart(false);
+  ChoicePart* saved = AddPart(false);
+  saved->mode = 2;
+  Weldment::AssemblyConfigInterface& configuration = Configuration();
+  EXPECT_EQ(configuration.GetTemplatePointer(), nullptr);
+  EXPECT_FALSE(configuration.IsAssemblyTemplateValid());
+  configuration.ApplyTemplate(path, true);
+  ASSERT_NE(configuration.GetTemplatePointer(), nullptr);
+  EXPECT_EQ(configuration.GetTemplatePointer()->GetTemplatePath(), path);
+  EXPECT_TRUE(configuration.IsAssemblyTemplateValid());
+  costed->applied.clear();
+  configuration.ApplyTemplateToComponents(path, false);
+  EXPECT_EQ(costed->applied, std::vector<std::string>{path.ToUtf8()});
+  EXPECT_TRUE(saved->applied.empty()) << "a component priced from its saved data keeps it";
+  configuration.ApplyTemplate(damaged, true);
+  EXPECT_FALSE(configuration.IsAssemblyTemplateValid()) << "the store refused the file";
+  EXPECT_EQ(configuration.GetTemplatePointer()->GetTemplatePath(), path) << "the one in use stays";
+}
+
 using ApplyCostingDefaults = TemplateChoiceTest;
 
 TEST_F(ApplyCostingDefaults, ANewConfigurationGetsTheDefaultTemplateAndQuantities) {

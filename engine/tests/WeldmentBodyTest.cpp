@@ -1002,4 +1002,19 @@ TEST_F(WeldmentBody_, ItsBaselineKeepsTheMembersStructuralSettings) {
   EXPECT_EQ(back.GetStructuralSettings().stock.memberLength, initial.memberLength);
 }
 
+TEST_F(WeldmentBody_, IsReadyWithoutATemplateOrWithOneTheBodyTook) {
+  host::TestModelBuilder builder;
+  builder.Member("Beam", "C:/profiles/weldment profiles/EN/IPE/100.mrvlfp", {0, 0, 0}, {1, 0, 0}, 2.0, 0.055, 0.1,
+                 0.005);
+  builder.CutList("Beams", 1, {"Beam"});
+  OpenPart(builder);
+  auto body = std::make_unique<WeldmentBody>(configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Beam")));
+  Weldment::GeneralBodyInterface& general = *body;
+  EXPECT_TRUE(general.IsWeldmentReady()) << "no template";
+  Weldment::machiningtest::TemplateFixture rows;
+  body->UseTemplate(rows.Get(), u"");
+  body->SetTemplate(u"", false);  // the template in use confirmed
+  EXPECT_TRUE(general.IsWeldmentReady());
+}
+
 }  // namespace weldment_body_test

@@ -259,4 +259,29 @@ void BodyTypeDialog::OnSize(UINT nType, int cx, int cy) {
   UpdateLayout();
 }
 
+void BodyTypeDialog::RefreshBodies(const std::vector<BodyItem>& bodies) {
+  m_bodies = bodies;
+  for (const BodyItem& body : m_bodies) m_types.emplace(body.body, body.bodyType);
+  RefreshList();
+}
+
+void BodyTypeDialog::EnableInclusion(bool include, bool exclude) {
+  EnableItem(this, kInclude, include);
+  EnableItem(this, kExclude, exclude);
+}
+
+void BodyTypeDialog::EnableTypeChoice(bool on) {
+  if (m_typeCombo.m_hWnd) m_typeCombo.EnableWindow(on ? TRUE : FALSE);
+}
+
+void BodyTypeDialog::EnableList(bool on) {
+  if (m_list.m_hWnd) m_list.EnableWindow(on ? TRUE : FALSE);
+}
+
+void BodyTypeDialog::ClearBodies() {
+  m_bodies.clear();
+  m_types.clear();
+  m_list.Clear();
+}
+
 }  // namespace Weldment

@@ -9,7 +9,7 @@
 
 #include "WeldmentFactoryKeys.h"
 #include "boxes/ChoiceItems.h"
-#include "boxes/PaneItemList.h"
+#include "boxes/TaskListBox.h"
 #include "costingDelegateDefine.h"
 #include "mvcBaseButton.h"
 #include "mvcBaseComboBox.h"
@@ -50,8 +50,17 @@ class BodyTypeDialog : public mvcGroupBox {
   void CollectSheetMetalTemplatePaths(std::vector<CString>& paths) const;
   void CollectMachiningTemplatePaths(std::vector<CString>& paths) const;
   void UpdateLayout();
+  // The multiple-selection page's controls of the box.
+  // Replaces the records shown (same bodies, new states) and refills the list; the recorded types stay.
+  void RefreshBodies(const std::vector<BodyItem>& bodies);
+  void EnableInclusion(bool include, bool exclude);
+  void EnableTypeChoice(bool on);
+  void EnableList(bool on);
+  // Empties the list and forgets the bodies.
+  void ClearBodies();
+  const std::vector<BodyItem>& GetBodies() const { return m_bodies; }
 
-  PaneItemList& GetList() { return m_list; }
+  TaskListBox& GetList() { return m_list; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -67,7 +76,7 @@ class BodyTypeDialog : public mvcGroupBox {
   std::map<BodyInterface*, int> m_types;
   HINSTANCE m_hResources;
 
-  PaneItemList m_list;
+  TaskListBox m_list;
   mvcPictureView m_picture;
   mvcBaseButton m_exclude;
   mvcBaseButton m_include;

@@ -66,7 +66,10 @@ ON_WM_SIZE()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-ComponentTypeDialog::ComponentTypeDialog(HINSTANCE resources) : m_hResources(resources) {}
+ComponentTypeDialog::ComponentTypeDialog(HINSTANCE resources)
+    : m_hResources(resources),
+      m_manufacturedList(TaskListBox::kComponentMode),
+      m_purchasedList(TaskListBox::kComponentMode) {}
 
 ComponentTypeDialog::~ComponentTypeDialog() {
   m_manufacturedList.SelectionChanged -= std::make_pair(this, &ComponentTypeDialog::iListSelectionChanged);
@@ -164,7 +167,7 @@ BOOL ComponentTypeDialog::OnInitDialog() {
   return TRUE;
 }
 
-void ComponentTypeDialog::iFillList(PaneItemList& list, const std::vector<ComponentItem>& items, bool purchased) {
+void ComponentTypeDialog::iFillList(TaskListBox& list, const std::vector<ComponentItem>& items, bool purchased) {
   list.SetRedraw(FALSE);
   list.Clear();
   for (const ComponentItem& item : items) list.AddItem(ComponentText(item), ComponentKind(item, purchased));
@@ -175,7 +178,7 @@ void ComponentTypeDialog::iFillList(PaneItemList& list, const std::vector<Compon
 void ComponentTypeDialog::FillLists(const std::vector<CString>* remembered) {
   if (!m_hWnd) return;
   const std::vector<int> noted[2] = {m_manufacturedList.GetSelectedIndices(), m_purchasedList.GetSelectedIndices()};
-  PaneItemList* lists[2] = {&m_manufacturedList, &m_purchasedList};
+  TaskListBox* lists[2] = {&m_manufacturedList, &m_purchasedList};
   const std::vector<ComponentItem>* items[2] = {&m_manufactured, &m_purchased};
   for (int i = 0; i < 2; ++i) iFillList(*lists[i], *items[i], i == 1);
 
@@ -277,7 +280,7 @@ void ComponentTypeDialog::SelectComponents(const std::vector<ModelInterface*>& c
 
 void ComponentTypeDialog::SelectByName(const CString& name) {
   const std::vector<ComponentItem>* items[2] = {&m_manufactured, &m_purchased};
-  PaneItemList* lists[2] = {&m_manufacturedList, &m_purchasedList};
+  TaskListBox* lists[2] = {&m_manufacturedList, &m_purchasedList};
   for (int i = 0; i < 2; ++i) {
     for (size_t k = 0; k < items[i]->size(); ++k) {
       if ((*items[i])[k].name.CompareNoCase(name) != 0) continue;
@@ -364,7 +367,7 @@ BOOL ComponentTypeDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if ((id == kManufacturedList || id == kPurchasedList) && code == LBN_SETFOCUS) {
     // One list's selection at a time.
-    PaneItemList& focused = GetList(id);
+    TaskListBox& focused = GetList(id);
     GetList(id == kManufacturedList ? kPurchasedList : kManufacturedList).SelectNone();
     if (focused.GetCount() == 0) ClearSelectionAndDisable();
     return TRUE;
@@ -484,6 +487,52 @@ void ComponentTypeDialog::OnDestroy() {
   m_manufacturedList.SelectionChanged -= std::make_pair(this, &ComponentTypeDialog::iListSelectionChanged);
   m_purchasedList.SelectionChanged -= std::make_pair(this, &ComponentTypeDialog::iListSelectionChanged);
   mvcGroupBox::OnDestroy();
+}
+
+void ComponentTypeDialog::SetTypeChoices(const std::vector<std::pair<CString, int>>& entries) {
+  if (!m_typeCombo.m_hWnd) return;
+  m_typeCombo.ResetContent();
+  for (const auto& [text, value] : entries) {
+    const int index = m_typeCombo.AddString(text.GetString());
+    m_typeCombo.SetItemData(index, static_cast<DWORD_PTR>(static_cast<INT_PTR>(value)));
+  }
+}
+
+void ComponentTypeDialog::SelectNoType() {
+  if (m_typeCombo.m_hWnd) m_typeCombo.SetCurSel(-1);
+}
+
+void ComponentTypeDialog::EnableTypeChoice(bool on) {
+  if (m_typeCombo.m_hWnd) m_typeCombo.EnableWindow(on ? TRUE : FALSE);
+}
+
+void ComponentTypeDialog::EnableInclusion(bool include, bool exclude) {
+  EnableItem(this, kInclude, include);
+  EnableItem(this, kExclude, exclude);
+}
+
+void ComponentTypeDialog::EnableCostEdit(bool on) {
+  if (m_costEdit.m_hWnd) m_costEdit.EnableWindow(on ? TRUE : FALSE);
+}
+
+void ComponentTypeDialog::EnableReset(bool on) {
+  if (m_resetButton.m_hWnd) m_resetButton.EnableWindow(on ? TRUE : FALSE);
+}
+
+void ComponentTypeDialog::ShowReset(bool on) { ShowItem(this, kCostReset, on); }
+
+CString ComponentTypeDialog::GetCostText() const {
+  CString text;
+  if (m_costEdit.m_hWnd) m_costEdit.GetWindowText(text);
+  return text;
+}
+
+void ComponentTypeDialog::SetSubassemblyCosting(bool on, bool nested) {
+  if (!m_hWnd) return;
+  m_buttons[kMode1Radio]->SetCheck(on ? BST_UNCHECKED : BST_CHECKED);
+  m_buttons[kMode2Radio]->SetCheck(on ? BST_CHECKED : BST_UNCHECKED);
+  m_buttons[kMode2Option]->SetCheck(on && nested ? BST_CHECKED : BST_UNCHECKED);
+  m_buttons[kMode2Option]->EnableWindow(on ? TRUE : FALSE);
 }
 
 }  // namespace Weldment

@@ -4,10 +4,11 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "boxes/ChoiceItems.h"
-#include "boxes/PaneItemList.h"
+#include "boxes/TaskListBox.h"
 #include "costingDelegateDefine.h"
 #include "mvcBaseButton.h"
 #include "mvcBaseComboBox.h"
@@ -59,8 +60,22 @@ class ComponentTypeDialog : public mvcGroupBox {
   void ShowPartshelfCost(double value, bool mixed);
   void ForwardToFocusedList(UINT message, WPARAM wParam, LPARAM lParam);
   void UpdateLayout();
+  // The multiple-selection page's controls of the box.
+  void SetTypeChoices(const std::vector<std::pair<CString, int>>& entries);
+  void SelectNoType();
+  void EnableTypeChoice(bool on);
+  void EnableInclusion(bool include, bool exclude);
+  void EnableCostEdit(bool on);
+  void EnableReset(bool on);
+  void ShowReset(bool on);
+  // The text of the cost field as the user left it.
+  CString GetCostText() const;
+  // The sub-assembly costing radio buttons and the nested sub-assemblies check box (enabled with costing on).
+  void SetSubassemblyCosting(bool on, bool nested);
+  const std::vector<ComponentItem>& GetManufactured() const { return m_manufactured; }
+  const std::vector<ComponentItem>& GetPurchased() const { return m_purchased; }
 
-  PaneItemList& GetList(int id) { return id == kPurchasedList ? m_purchasedList : m_manufacturedList; }
+  TaskListBox& GetList(int id) { return id == kPurchasedList ? m_purchasedList : m_manufacturedList; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -74,7 +89,7 @@ class ComponentTypeDialog : public mvcGroupBox {
  private:
   void iListSelectionChanged();
   void iCommitCost();
-  void iFillList(PaneItemList& list, const std::vector<ComponentItem>& items, bool purchased);
+  void iFillList(TaskListBox& list, const std::vector<ComponentItem>& items, bool purchased);
   CString iCostUnit() const;
   CString Text(UINT id) const;
 
@@ -86,8 +101,8 @@ class ComponentTypeDialog : public mvcGroupBox {
   bool m_bLayoutDirty = false;
   CToolTipCtrl m_toolTip;
 
-  PaneItemList m_manufacturedList;
-  PaneItemList m_purchasedList;
+  TaskListBox m_manufacturedList;
+  TaskListBox m_purchasedList;
   std::map<int, std::unique_ptr<mvcStatic>> m_statics;
   std::map<int, std::unique_ptr<mvcBaseButton>> m_buttons;
   mvcBaseComboBox m_typeCombo;

@@ -35,7 +35,8 @@ ON_MESSAGE(WM_USER + 104, &PartshelfPartTypeDialog::OnCharRefused)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-PartshelfPartTypeDialog::PartshelfPartTypeDialog(HINSTANCE resources) : m_hResources(resources) {}
+PartshelfPartTypeDialog::PartshelfPartTypeDialog(HINSTANCE resources)
+    : m_hResources(resources), m_list(TaskListBox::kComponentMode) {}
 
 PartshelfPartTypeDialog::~PartshelfPartTypeDialog() {
   m_list.SelectionChanged -= std::make_pair(this, &PartshelfPartTypeDialog::iListSelectionChanged);
@@ -285,6 +286,21 @@ void PartshelfPartTypeDialog::UpdateLayout() {
 void PartshelfPartTypeDialog::OnSize(UINT nType, int cx, int cy) {
   mvcGroupBox::OnSize(nType, cx, cy);
   UpdateLayout();
+}
+
+void PartshelfPartTypeDialog::EnableInclusion(bool include, bool exclude) {
+  EnableItem(this, kInclude, include);
+  EnableItem(this, kExclude, exclude);
+}
+
+void PartshelfPartTypeDialog::EnableReset(bool on) {
+  if (m_reset.m_hWnd) m_reset.EnableWindow(on ? TRUE : FALSE);
+}
+
+CString PartshelfPartTypeDialog::GetCostText() const {
+  CString text;
+  if (m_costEdit.m_hWnd) m_costEdit.GetWindowText(text);
+  return text;
 }
 
 }  // namespace Weldment

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "boxes/ChoiceItems.h"
-#include "boxes/PaneItemList.h"
+#include "boxes/TaskListBox.h"
 #include "costingDelegateDefine.h"
 #include "mvcBaseButton.h"
 #include "mvcBaseComboBox.h"
@@ -54,8 +54,13 @@ class PartshelfPartTypeDialog : public mvcGroupBox {
   void ShowCost(double value, bool mixed);
   double GetCost() const;
   void UpdateLayout();
+  // The multiple-selection page's controls of the box.
+  void EnableInclusion(bool include, bool exclude);
+  void EnableReset(bool on);
+  CString GetCostText() const;
+  const std::vector<ComponentItem>& GetParts() const { return m_parts; }
 
-  PaneItemList& GetList() { return m_list; }
+  TaskListBox& GetList() { return m_list; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -74,7 +79,7 @@ class PartshelfPartTypeDialog : public mvcGroupBox {
   CString m_strCommittedCost;
   CToolTipCtrl m_toolTip;
 
-  PaneItemList m_list;
+  TaskListBox m_list;
   std::map<int, std::unique_ptr<mvcBaseButton>> m_buttons;
   std::map<int, std::unique_ptr<mvcStatic>> m_statics;
   mvcBaseEdit m_costEdit;

@@ -15,6 +15,8 @@
 #include "boxes/TaskpaneUpdateResultsDialog.h"
 #include "mvuTextHelpers.h"
 #include "pages/MachiningTaskpane.h"
+#include "pages/MultiselectDialog.h"
+#include "pages/TaskpaneWeldmentDialog.h"
 #include "pages/SheetMetalPage.h"
 #include "shell/WeldmentMultiBodyDialog.h"
 #include "base/Threads.h"
@@ -171,6 +173,8 @@ TaskpaneOptionsDialog::~TaskpaneOptionsDialog() {
   }
   m_currentPage = nullptr;
   m_quickView.reset();
+  m_multiselect.reset();
+  m_weldment.reset();
   m_machining.reset();
   if (GetSafeHwnd()) DestroyWindow();
 }
@@ -190,11 +194,21 @@ int TaskpaneOptionsDialog::CreateSwitcher(CWnd* parent) {
     m_sheetMetal->GetPageWindow()->ShowWindow(SW_HIDE);
   else
     m_sheetMetal.reset();
+  m_multiselect = std::make_shared<MultiselectDialog>(m_hResources, m_container);
+  if (m_multiselect->Create(this) == 1)
+    m_multiselect->ShowWindow(SW_HIDE);
+  else
+    m_multiselect.reset();
   m_machining = std::make_shared<MachiningTaskpane>(m_hResources, m_container);
   if (m_machining->Create(this) == 1)
     m_machining->ShowWindow(SW_HIDE);
   else
     m_machining.reset();
+  m_weldment = std::make_shared<TaskpaneWeldmentDialog>(m_hResources, m_container);
+  if (m_weldment->Create(this) == 1)
+    m_weldment->ShowWindow(SW_HIDE);
+  else
+    m_weldment.reset();
   m_quickView = std::make_shared<QuickViewDialog>(m_hResources);
   if (m_quickView->CreateQuickView(this))
     m_quickView->ShowWindow(SW_HIDE);
@@ -223,9 +237,11 @@ CWnd* TaskpaneOptionsDialog::iWindowOf(int state) const {
   switch (state) {
     case SheetMetal: return GetSheetMetalWindow();
     case Machining: return m_machining.get();
+    case General: return m_weldment.get();
+    case MultiSelect: return m_multiselect.get();
     case QuickView:
     case Reason: return m_quickView.get();
-    default: return nullptr;  // the weldment and multiple-selection pages are not part of this pane
+    default: return nullptr;
   }
 }
 
@@ -233,6 +249,8 @@ BaseDialogInterface* TaskpaneOptionsDialog::iPageOf(int state) const {
   switch (state) {
     case SheetMetal: return m_sheetMetal.get();
     case Machining: return m_machining.get();
+    case General: return m_weldment.get();
+    case MultiSelect: return m_multiselect.get();
     case QuickView:
     case Reason: return m_quickView.get();
     default: return nullptr;
@@ -448,7 +466,10 @@ void TaskpaneOptionsDialog::OnAssemblyChanged(AssemblyInterface* assembly) {
 }
 
 void TaskpaneOptionsDialog::ForwardMouseWheel(UINT message, WPARAM wParam, LPARAM lParam) {
-  // The multiple-selection page is not part of this pane: the visible page scrolls.
+  if (m_machine.GetCurrentState() == MultiSelect && m_multiselect) {
+    m_multiselect->ForwardMouseWheel(message, wParam, lParam);
+    return;
+  }
   CWnd* page = iWindowOf(m_machine.GetCurrentState());
   if (IsWindowObject(page)) ::SendMessageW(page->GetSafeHwnd(), message, wParam, lParam);
 }
@@ -459,7 +480,9 @@ void TaskpaneOptionsDialog::OnSize(UINT nType, int cx, int cy) {
   CFormView::OnSize(nType, cx, cy);
   CRect client;
   GetClientRect(&client);
-  for (CWnd* wnd : {GetSheetMetalWindow(), static_cast<CWnd*>(m_machining.get()), static_cast<CWnd*>(m_quickView.get())})
+  for (CWnd* wnd : {GetSheetMetalWindow(), static_cast<CWnd*>(m_machining.get()), static_cast<CWnd*>(m_weldment.get()),
+                    static_cast<CWnd*>(m_multiselect.get()),
+                    static_cast<CWnd*>(m_quickView.get())})
     if (IsWindowObject(wnd)) wnd->MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
   m_bInSize = false;
 }

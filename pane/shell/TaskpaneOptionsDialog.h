@@ -25,6 +25,8 @@ class AssemblyInterface;
 class MachiningTaskpane;
 class PartInterface;
 class SheetMetalPageInterface;
+class TaskpaneWeldmentDialog;
+class MultiselectDialog;
 class WeldmentMultiBodyDialog;
 
 template <class State>
@@ -132,6 +134,8 @@ class TaskpaneOptionsDialog : public CFormView {
   SheetMetalPageInterface* GetSheetMetalPage() const { return m_sheetMetal.get(); }
   MachiningTaskpane* GetMachiningPage() const { return m_machining.get(); }
   QuickViewDialog* GetQuickView() const { return m_quickView.get(); }
+  TaskpaneWeldmentDialog* GetWeldmentPage() const { return m_weldment.get(); }
+  MultiselectDialog* GetMultiselectPage() const { return m_multiselect.get(); }
   // The window of a page; null when the page is absent.
   CWnd* GetSheetMetalWindow() const;
 
@@ -168,6 +172,8 @@ class TaskpaneOptionsDialog : public CFormView {
   bool m_bInSize = false;
   std::unique_ptr<SheetMetalPageInterface> m_sheetMetal;
   std::shared_ptr<MachiningTaskpane> m_machining;
+  std::shared_ptr<TaskpaneWeldmentDialog> m_weldment;
+  std::shared_ptr<MultiselectDialog> m_multiselect;
   std::shared_ptr<QuickViewDialog> m_quickView;
   BaseDialogInterface* m_currentPage = nullptr;
   bool m_bQuickViewFlag = false;

@@ -356,6 +356,18 @@ void WeldmentMultiBodyDialog::ShowStockNotice(bool show, uint32_t textId) {
   if (header) header->ShowWarning(show, show ? iText(textId) : CString());
 }
 
+void WeldmentMultiBodyDialog::UpdateCurrentModel() {
+  const auto engine = GetWeldmentPrj();
+  if (!engine) {
+    ShowRegistrationProblem();
+    return;
+  }
+  if (PartInterface* part = engine->GetCurrentPart())
+    ShowPartCosts(part);
+  else if (AssemblyInterface* assembly = engine->GetAssembly(false))
+    ShowAssemblyCosts(assembly);
+}
+
 PaneState WeldmentMultiBodyDialog::GetPageState() {
   PaneState state;
   const int page = m_switcher ? m_switcher->GetCurrentState() : 0;

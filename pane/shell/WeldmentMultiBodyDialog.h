@@ -47,7 +47,8 @@ class WeldmentMultiBodyDialog : public CDialog, public PaneShellInterface {
   void ToggleBaseline();
   void OpenOptions();
 
-  bool IsUpdatePending() const { return m_bUpdatePending; }
+  bool IsUpdatePending() override { return m_bUpdatePending; }
+  void UpdateCurrentModel() override;
   bool IsBusyNoticeShown() const { return m_bBusyNotice; }
   bool IsDashboardHidden() const { return m_bDashboardHidden; }
   ModelInterface* GetCurrentModel() const { return m_currentModel; }

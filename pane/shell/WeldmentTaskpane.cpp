@@ -17,6 +17,8 @@
 #include "mvuTextHelpers.h"
 #include "pages/MachiningTaskpane.h"
 #include "pages/SheetMetalPage.h"
+#include "pages/MultiselectDialog.h"
+#include "pages/TaskpaneWeldmentDialog.h"
 #include "shell/TaskpaneOptionsDialog.h"
 #include "shell/WeldmentMultiBodyDialog.h"
 #include "ui/WinUser.h"
@@ -362,17 +364,39 @@ bool WeldmentTaskpane::iThenUpdate(bool applied) {
     applied = page && page->call;                                                         \
   } while (false)
 
-// Kind 0 the sheet-metal page, 1 the machining page; the third page of these operations is not part of
-// this pane.
-#define MRV_BY_KIND(call)             \
+#define MRV_WELDMENT_PAGE(call)                                                           \
+  do {                                                                                    \
+    TaskpaneOptionsDialog* switcher = SwitcherOf(m_container);                            \
+    TaskpaneWeldmentDialog* page = switcher ? switcher->GetWeldmentPage() : nullptr;      \
+    applied = page && page->call;                                                         \
+  } while (false)
+
+// Kind 0 the sheet-metal page, 1 the machining page; the other pages have no such value.
+#define MRV_BY_BODY_KIND(call)        \
   bool applied = false;               \
   if (pageKind == 0)                  \
     MRV_SHEET_PAGE(call);             \
   else if (pageKind == 1)             \
     MRV_MACHINING_PAGE(call)
 
+// Kind 0 the sheet-metal page, 1 the machining page, any other the weldment page.
+#define MRV_BY_KIND(call)             \
+  bool applied = false;               \
+  if (pageKind == 0)                  \
+    MRV_SHEET_PAGE(call);             \
+  else if (pageKind == 1)             \
+    MRV_MACHINING_PAGE(call);         \
+  else                                \
+    MRV_WELDMENT_PAGE(call)
+
 bool WeldmentTaskpane::ApplyCostingTemplate(const CString& name, int pageKind) {
-  MRV_BY_KIND(ApplyCostingTemplate(name));
+  bool applied = false;
+  if (pageKind == 0)
+    MRV_SHEET_PAGE(ApplyCostingTemplate(name));
+  else if (pageKind == 1)
+    MRV_MACHINING_PAGE(ApplyCostingTemplate(name));
+  else if (MultiselectDialog* page = SwitcherOf(m_container) ? SwitcherOf(m_container)->GetMultiselectPage() : nullptr)
+    applied = page->ApplyCostingTemplate(name);
   return iThenUpdate(applied);
 }
 
@@ -397,25 +421,23 @@ bool WeldmentTaskpane::ApplyMarkUpPercent(double percent, int pageKind) {
 }
 
 bool WeldmentTaskpane::ApplyMaterialClass(const CString& name, int pageKind) {
-  MRV_BY_KIND(ApplyMaterialClass(name));
+  MRV_BY_BODY_KIND(ApplyMaterialClass(name));
   return iThenUpdate(applied);
 }
 
 bool WeldmentTaskpane::ApplyMaterial(const CString& name, int pageKind) {
-  MRV_BY_KIND(ApplyMaterial(name));
+  MRV_BY_BODY_KIND(ApplyMaterial(name));
   return iThenUpdate(applied);
 }
 
 bool WeldmentTaskpane::ApplyPreviewShown(bool shown, int pageKind) {
-  MRV_BY_KIND(ApplyPreviewShown(shown));
+  MRV_BY_BODY_KIND(ApplyPreviewShown(shown));
   return applied;
 }
 
 void WeldmentTaskpane::UpdateCostBreakdown() {
-  // The breakdown of bodies is the multiple-selection page's; the visible page shows the part again.
-  const auto engine = GetWeldmentPrj();
-  if (PartInterface* part = engine ? engine->GetCurrentPart() : nullptr)
-    if (m_container) m_container->ShowPartCosts(part);
+  TaskpaneOptionsDialog* switcher = SwitcherOf(m_container);
+  if (MultiselectDialog* page = switcher ? switcher->GetMultiselectPage() : nullptr) page->UpdateCostBreakdown();
 }
 
 bool WeldmentTaskpane::ApplyBlankSizeType(int index) {
@@ -511,10 +533,9 @@ bool WeldmentTaskpane::ApplyGroupOption(bool on) {
   return applied;
 }
 
-void WeldmentTaskpane::SelectBodies(const std::vector<CString>& /*names*/) {
-  // Selecting bodies by name is the multiple-selection page's, which this pane does not have: the
-  // visible page shows the part as it is.
-  UpdateCostBreakdown();
+void WeldmentTaskpane::SelectBodies(const std::vector<CString>& names) {
+  TaskpaneOptionsDialog* switcher = SwitcherOf(m_container);
+  if (MultiselectDialog* page = switcher ? switcher->GetMultiselectPage() : nullptr) page->SelectBodies(names);
 }
 
 bool WeldmentTaskpane::ApplyOptionIndex(bool second) {
@@ -542,6 +563,8 @@ bool WeldmentTaskpane::ApplyGeneralText(const CString& text) {
 }
 
 #undef MRV_BY_KIND
+#undef MRV_BY_BODY_KIND
+#undef MRV_WELDMENT_PAGE
 #undef MRV_MACHINING_PAGE
 #undef MRV_SHEET_PAGE
 
@@ -551,9 +574,13 @@ void WeldmentTaskpane::RunPendingUpdate() {
 
 bool WeldmentTaskpane::IsUpdatePending() { return m_container && m_container->IsUpdatePending(); }
 
-// The components would become the multiple-selection page's selection, which this pane does not have yet:
-// the caller's costing tree follows the selection instead.
-bool WeldmentTaskpane::ApplyComponentSelection(const std::vector<ModelInterface*>& /*models*/) { return false; }
+// Only while the multiple-selection page shows: otherwise the caller's costing tree follows the selection.
+bool WeldmentTaskpane::ApplyComponentSelection(const std::vector<ModelInterface*>& models) {
+  TaskpaneOptionsDialog* switcher = SwitcherOf(m_container);
+  if (!switcher || switcher->GetCurrentState() != TaskpaneOptionsDialog::MultiSelect) return false;
+  MultiselectDialog* page = switcher->GetMultiselectPage();
+  return page && page->ApplyComponentSelection(models);
+}
 
 void WeldmentTaskpane::ShowPane(int showCommand) {
   if (IsWindowObject(m_container.get())) m_container->ShowWindow(showCommand);

@@ -36,7 +36,7 @@ ComponentItem Component(int id, const char16_t* name, int mode = 0, bool exclude
   return item;
 }
 
-std::vector<CString> ListTexts(PaneItemList& list) {
+std::vector<CString> ListTexts(TaskListBox& list) {
   std::vector<CString> texts;
   for (int i = 0; i < list.GetCount(); ++i) {
     CString text;
@@ -59,7 +59,7 @@ CString TextOf(CWnd* dialog, int id) {
   return text;
 }
 
-void ClickItem(PaneItemList& list, int index) {
+void ClickItem(TaskListBox& list, int index) {
   RECT r{};
   list.GetItemRect(index, &r);
   TestInput::Click(list.m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
@@ -115,8 +115,8 @@ struct ComponentFixture {
   ComponentTypeDialog box;
   EventLog log;
   Taps taps{&log.entries};
-  PaneItemList& made() { return box.GetList(ComponentTypeDialog::kManufacturedList); }
-  PaneItemList& bought() { return box.GetList(ComponentTypeDialog::kPurchasedList); }
+  TaskListBox& made() { return box.GetList(ComponentTypeDialog::kManufacturedList); }
+  TaskListBox& bought() { return box.GetList(ComponentTypeDialog::kPurchasedList); }
 };
 
 }  // namespace
@@ -150,7 +150,7 @@ TEST(ComponentTypeDialog, ItemKindsAndMarks) {
   EXPECT_EQ(ListTexts(f.made()), (std::vector<CString>{u"*Shaft", u"Frame"}));
   EXPECT_EQ(f.made().GetKind(1), 4);
   EXPECT_EQ(f.bought().GetKind(0), 7);
-  EXPECT_EQ(f.made().GetItemHeight(0), PaneItemList::kItemHeight);
+  EXPECT_EQ(f.made().GetItemHeight(0), TaskListBox::kItemHeight);
 }
 
 TEST(ComponentTypeDialog, SelectionFollowsNamesAcrossLists) {

@@ -18,6 +18,7 @@
 #include "mvcDPIScaling.h"
 #include "mvcGuard.h"
 #include "pages/MachiningTaskpane.h"
+#include "pages/MultiselectDialog.h"
 #include "shell/TaskpaneOptionsDialog.h"
 #include "shell/WeldmentMultiBodyDialog.h"
 #include "shell/WeldmentTaskpane.h"
@@ -271,7 +272,7 @@ TEST(WeldmentTaskpane, ValuesReachThePageOfTheirKindAndAPendingUpdateFollowsOnly
   const Case cases[] = {
       {"quantity, machining", [&] { return pane->ApplyTotalQuantity(5, 1); }, true},
       {"quantity, sheet metal (no page)", [&] { return pane->ApplyTotalQuantity(6, 0); }, false},
-      {"quantity, weldment (no page)", [&] { return pane->ApplyTotalQuantity(7, 2); }, false},
+      {"quantity, weldment page", [&] { return pane->ApplyTotalQuantity(7, 2); }, true},
       {"lot size, machining", [&] { return pane->ApplyLotSize(2, 1); }, true},
       {"markup percent, machining", [&] { return pane->ApplyMarkUpPercent(15.0, 1); }, true},
       {"material class, kind 2", [&] { return pane->ApplyMaterialClass(u"Steel", 2); }, false},
@@ -285,6 +286,10 @@ TEST(WeldmentTaskpane, ValuesReachThePageOfTheirKindAndAPendingUpdateFollowsOnly
       {"component selection outside the multiple selection", [&] { return pane->ApplyComponentSelection({}); }, false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.call(), c.applied) << c.name;
+  world.Switcher()->Fire(Weldment::TaskpaneOptionsDialog::RunMultiSelect);
+  EXPECT_TRUE(pane->ApplyComponentSelection({})) << "the multiple-selection page takes the selection";
+  EXPECT_NE(world.Switcher()->GetMultiselectPage(), nullptr);
+  world.Switcher()->Fire(Weldment::TaskpaneOptionsDialog::RunMachining);
   EXPECT_EQ(world.body.quantity, 5);
   EXPECT_EQ(world.body.lotSize, 2);
   EXPECT_DOUBLE_EQ(world.body.markupFraction, 0.15);

@@ -1,0 +1,192 @@
+// The pane's owner-drawn task list.
+#include "boxes/TaskListBox.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "PaneServices.h"
+#include "base/CaseFold.h"
+#include "mvcDPIScaling.h"
+#include "ui/WinUser.h"
+#include "ui/draw/Gdiplus.h"
+#include "ui/draw/WinGdi.h"
+
+namespace Weldment {
+
+IMPLEMENT_DYNAMIC(TaskListBox, CListBox)
+
+BEGIN_MESSAGE_MAP(TaskListBox, CListBox)
+ON_CONTROL_REFLECT_EX(LBN_SELCHANGE, &TaskListBox::OnSelChange)
+ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+namespace {
+
+struct KindImage {
+  int kind;
+  const char16_t* name;
+};
+
+constexpr KindImage kEveryList[] = {
+    {TaskListSheetMetal, u"SheetmetalCostingPP"},    {TaskListMachined, u"MachinedCostingPP"},
+    {TaskListWeldment, u"WeldmentCostingPP"},        {TaskListCustom, u"PartCustomOperation"},
+    {TaskListExcluded, u"ExcludedItemTaskList"},     {TaskListNoMaterial, u"NoMaterialItemTaskList"},
+};
+
+constexpr KindImage kComponentLists[] = {
+    {TaskListComponent, u"MachinedCostingPP"},   {TaskListPurchased, u"PartCustomOperation"},
+    {TaskListPurchasedOther, u"PartCustomOperation"}, {TaskListPartshelf, u"PartshelfPart"},
+    {TaskListPartshelfOther, u"PartshelfPart"},
+};
+
+}  // namespace
+
+TaskListBox::TaskListBox(int mode) {
+  if (!GetResourceManager()) return;
+  auto add = [this](const KindImage& entry) {
+    if (std::shared_ptr<Gdiplus::Bitmap> image = GetResourceImage(entry.name)) m_icons[entry.kind] = std::move(image);
+  };
+  for (const KindImage& entry : kEveryList) add(entry);
+  if (mode == kComponentMode)
+    for (const KindImage& entry : kComponentLists) add(entry);
+}
+
+TaskListBox::~TaskListBox() = default;
+
+void TaskListBox::PreSubclassWindow() {
+  // The dialog templates declare plain lists: the rows are drawn here.
+  ::SetWindowLongPtrW(m_hWnd, GWL_STYLE,
+                      ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS);
+  CListBox::PreSubclassWindow();
+}
+
+std::u16string TaskListBox::FoldedKey(const CString& text) {
+  std::u16string key(text.GetString(), static_cast<size_t>(text.GetLength()));
+  for (char16_t& ch : key) ch = CaseFold::Fold(ch);
+  return key;
+}
+
+void TaskListBox::Clear() {
+  if (m_hWnd) {
+    m_iSavedTop = GetTopIndex();
+    CListBox::ResetContent();
+  }
+  m_texts.clear();
+  m_index.clear();
+  m_bIndexValid = false;
+}
+
+int TaskListBox::AddItem(const CString& text, int kind) {
+  m_texts.push_back(text);
+  m_bIndexValid = false;
+  if (!m_hWnd) return static_cast<int>(m_texts.size()) - 1;
+  const int index = AddString(text.GetString());
+  // The list's items share one height: set with the first.
+  if (index == 0) SetItemHeight(index, mvcScaleX(kItemHeight));
+  SetItemData(index, static_cast<DWORD_PTR>(kind));
+  return index;
+}
+
+int TaskListBox::FindText(const CString& text) const {
+  if (!m_bIndexValid) {
+    m_index.clear();
+    m_index.reserve(m_texts.size());
+    for (size_t i = 0; i < m_texts.size(); ++i) m_index.emplace(FoldedKey(m_texts[i]), static_cast<int>(i));
+    m_bIndexValid = true;
+  }
+  const auto it = m_index.find(FoldedKey(text));
+  return it == m_index.end() ? -1 : it->second;
+}
+
+void TaskListBox::UpdateHorizontalExtent() {
+  if (!m_hWnd) return;
+  // One device context for all the texts.
+  HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return;
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
+  int widest = 0;
+  SIZE extent{0, 0};
+  for (const CString& text : m_texts) {
+    ::GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &extent);
+    widest = std::max(widest, static_cast<int>(extent.cx));
+  }
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+  SetHorizontalExtent(widest + 5 * static_cast<int>(metrics.tmAveCharWidth));
+}
+
+std::vector<int> TaskListBox::GetSelectedIndices() const {
+  std::vector<int> indices;
+  if (!m_hWnd) return indices;
+  const int count = GetSelCount();
+  if (count <= 0) return indices;
+  indices.resize(static_cast<size_t>(count));
+  const int got = GetSelItems(count, indices.data());
+  indices.resize(static_cast<size_t>(std::max(got, 0)));
+  return indices;
+}
+
+void TaskListBox::SelectNone() {
+  // Index -1 deselects every item (a range of one item would be selected instead).
+  if (m_hWnd && GetCount() > 0) SetSel(-1, FALSE);
+}
+
+void TaskListBox::SelectAll() {
+  if (!m_hWnd) return;
+  if (GetCount() > 0) SetSel(-1, TRUE);
+  SelectionChanged();
+}
+
+BOOL TaskListBox::OnSelChange() {
+  m_iSavedTop = GetTopIndex();
+  SelectionChanged();
+  return FALSE;  // the owner sees the notification too
+}
+
+void TaskListBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  CListBox::OnKeyDown(nChar, nRepCnt, nFlags);
+  if (nChar == 'A' && (::GetKeyState(VK_CONTROL) & 0x8000) != 0) SelectAll();
+}
+
+void TaskListBox::DrawItem(LPDRAWITEMSTRUCT item) {
+  if (!item || item->CtlType != ODT_LISTBOX) return;
+  if ((item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) == 0) return;
+  const int index = static_cast<int>(item->itemID);
+  if (index < 0 || index >= static_cast<int>(m_texts.size())) return;
+  const RECT& row = item->rcItem;
+  const int kind = static_cast<int>(item->itemData);
+  Gdiplus::Graphics graphics(item->hDC);
+  Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+  graphics.FillRectangle(&white, static_cast<INT>(row.left), static_cast<INT>(row.top),
+                         static_cast<INT>(row.right - row.left), static_cast<INT>(row.bottom - row.top));
+  int iconWidth = 0;
+  if (const auto it = m_icons.find(kind); it != m_icons.end() && it->second) {
+    iconWidth = static_cast<int>(it->second->GetWidth());
+    graphics.DrawImage(it->second.get(), static_cast<INT>(row.left), static_cast<INT>(row.top),
+                       static_cast<INT>(iconWidth), static_cast<INT>(row.bottom - row.top));
+  }
+  const bool selected = (item->itemState & ODS_SELECTED) != 0;
+  if (selected) {
+    Gdiplus::SolidBrush blue(Gdiplus::Color(0xFF0000FFu));
+    graphics.FillRectangle(&blue, static_cast<INT>(row.left + iconWidth), static_cast<INT>(row.top),
+                           static_cast<INT>(row.right - row.left - iconWidth), static_cast<INT>(row.bottom - row.top));
+    ::SetBkMode(item->hDC, TRANSPARENT);
+    ::SetTextColor(item->hDC, RGB(255, 255, 255));
+  } else {
+    ::SetBkMode(item->hDC, OPAQUE);
+    ::SetBkColor(item->hDC, RGB(255, 255, 255));
+    COLORREF colour = RGB(0, 0, 0);
+    if (kind == TaskListNoMaterial) colour = RGB(255, 0, 0);
+    if (kind == TaskListExcluded) colour = RGB(192, 192, 192);
+    ::SetTextColor(item->hDC, colour);
+  }
+  const HGDIOBJ old = ::SelectObject(item->hDC, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
+  RECT text{row.left + iconWidth + 3, row.top + 2, row.right, row.bottom};
+  const CString& label = m_texts[static_cast<size_t>(index)];
+  ::DrawTextW(item->hDC, label.GetString(), label.GetLength(), &text, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  ::SelectObject(item->hDC, old);
+}
+
+}  // namespace Weldment

@@ -1,0 +1,83 @@
+// Helpers of the multiple-selection and weldment pages.
+#include "pages/MultibodyPageSupport.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <list>
+#include <string>
+
+#include "PaneControls.h"
+#include "PaneServices.h"
+#include "MachiningTemplateInterface.h"
+#include "SheetMetalTemplateInterface.h"
+#include "WeldmentPrjInterface.h"
+#include "WeldmentTemplateInterface.h"
+#include "ui/mfc/CWnd.h"
+
+namespace Weldment {
+
+std::vector<CString> MultibodyTemplateFiles() {
+  std::vector<CString> paths;
+  const auto engine = GetWeldmentPrj();
+  if (!engine) return paths;
+  std::list<CString> files;
+  engine->GetTemplateFiles(u"mrvctc", files);
+  paths.assign(files.begin(), files.end());
+  return paths;
+}
+
+bool IsTemplateFileOf(const CString& path, const char16_t* extension) {
+  if (path.IsEmpty()) return false;
+  std::error_code error;
+  const std::filesystem::path file(path.ToUtf8());
+  if (!std::filesystem::is_regular_file(file, error)) return false;
+  return CString::FromUtf8(file.extension().string()).CompareNoCase(extension) == 0;
+}
+
+CString SubTemplatePathOf(WeldmentTemplateInterface& multibody, bool machining) {
+  const char16_t* extension = machining ? u".mrvctm" : u".mrvcts";
+  CString path;
+  if (machining) {
+    if (const auto sub = multibody.GetMachiningTemplate()) path = sub->GetTemplatePath();
+  } else if (const auto sub = multibody.GetSheetMetalTemplate()) {
+    path = sub->GetTemplatePath();
+  }
+  if (IsTemplateFileOf(path, extension)) return path;
+  const std::unique_ptr<WeldmentTemplateInfo> info = multibody.GetTemplateInfo();
+  const CString reference = info ? (machining ? info->machining_template : info->sheetmetal_template) : CString();
+  if (reference.IsEmpty()) return CString();
+  const std::filesystem::path own(multibody.GetTemplatePath().ToUtf8());
+  const std::filesystem::path named(reference.ToUtf8());
+  const std::filesystem::path beside = own.parent_path() / named.stem();
+  const CString candidate = CString::FromUtf8(beside.string()) + extension;
+  return IsTemplateFileOf(candidate, extension) ? candidate : CString();
+}
+
+namespace {
+
+bool ParseLeading(CString text, double& value, bool whole) {
+  text.Trim();
+  if (text.IsEmpty()) return false;
+  text.Replace(u",", u".");
+  const std::string utf8 = text.ToUtf8();
+  char* end = nullptr;
+  const double parsed = std::strtod(utf8.c_str(), &end);
+  if (end == utf8.c_str() || !std::isfinite(parsed)) return false;
+  if (whole && *end != '\0') return false;
+  value = parsed;
+  return true;
+}
+
+}  // namespace
+
+bool ReadTypedNumber(const CWnd* field, double& value) {
+  if (!field || !field->GetSafeHwnd()) return false;
+  CString text;
+  field->GetWindowText(text);
+  return ParseLeading(WithoutPercent(text), value, false);
+}
+
+bool ReadWholeNumber(const CString& text, double& value) { return ParseLeading(text, value, true); }
+
+}  // namespace Weldment

@@ -1,0 +1,318 @@
+// The multiple-selection page on a multibody part: the bodies' selection, exclusion, category, costing
+// method (recorded, applied by "cost now"), custom cost, and costing the part.
+#include <algorithm>
+#include <vector>
+
+#include "BodyInterface.h"
+#include "ConfigInterface.h"
+#include "GeneralBodyInterface.h"
+#include "CostingDefaultsInterface.h"
+#include "MessageDialog.h"
+#include "PaneControls.h"
+#include "PaneServices.h"
+#include "PartInterface.h"
+#include "WeldmentPrjInterface.h"
+#include "boxes/BodyTypeDialog.h"
+#include "boxes/CostingMethodDialog.h"
+#include "boxes/OperationOptionsDialog.h"
+#include "material/TaskListMaterialDialog.h"
+#include "mvuTextHelpers.h"
+#include "pages/MultibodyPageSupport.h"
+#include "pages/MultiselectDialog.h"
+
+namespace Weldment {
+
+namespace {
+
+constexpr UINT kSheetMetalCategoryText = 3011;
+constexpr UINT kMachinedCategoryText = 3010;
+constexpr UINT kStructuralCategoryText = 3308;
+constexpr UINT kCustomCategoryText = 3013;
+constexpr UINT kChooseMethodText = 3212;
+constexpr UINT kRefusedValueText = 3202;
+constexpr int kCustomCategory = 2;
+
+bool IsMade(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd(); }
+
+PartInterface* CurrentPart() {
+  const auto engine = GetWeldmentPrj();
+  return engine ? engine->GetCurrentPart() : nullptr;
+}
+
+// The custom cost of a body: a general body keeps it as its total override, the others as their custom cost.
+void UseCustomCostOf(BodyInterface* body, double cost) {
+  if (auto* general = dynamic_cast<GeneralBodyInterface*>(body)) {
+    general->SetCustomCostKind();
+    if (cost >= 0.0) general->SetTotalCostOverride(cost);
+    return;
+  }
+  body->UseCustomCost();
+  if (cost >= 0.0) body->SetCustomCost(cost, false);
+}
+
+double CustomCostOf(BodyInterface* body) {
+  if (auto* general = dynamic_cast<GeneralBodyInterface*>(body))
+    return general->IsTotalCostOverridden() ? general->GetTotalCostOverride() : -1.0;
+  return body->HasCustomCost() ? body->GetCustomCost() : -1.0;
+}
+
+// A method is confirmed once the body was costed with it.
+bool IsMethodConfirmed(BodyInterface* body) { return body->HasTotalCost() || body->GetTotalCost(false, nullptr) > 0.0; }
+
+}  // namespace
+
+int MultiselectDialog::ShownCategory(PartInterface* part, BodyInterface* body) {
+  if (!body) return -1;
+  const int category = body->GetBodyCategory();
+  if (category != 3) return category;
+  return part && part->IsStructuralMemberBody(body->GetPersistentId()) ? 3 : 1;
+}
+
+std::vector<BodyItem> MultiselectDialog::iBodyItems(PartInterface* part) {
+  std::vector<BodyItem> items;
+  ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
+  if (!configuration) return items;
+  for (BodyInterface* body : configuration->GetBodies()) {
+    if (!body) continue;
+    BodyItem item;
+    item.body = body;
+    item.name = body->GetName();
+    item.excluded = body->IsExcluded();
+    item.hasCostOverride = CustomCostOf(body) >= 0.0;
+    item.setupValid = body->IsHostBodyValid();
+    item.costable = IsMethodConfirmed(body);
+    item.bodyType = body->GetBodyType();
+    item.category = ShownCategory(part, body);
+    item.instanceCount = body->GetBodyCount();
+    item.templatePath = body->GetTemplatePath();
+    items.push_back(item);
+  }
+  return items;
+}
+
+void MultiselectDialog::iRefreshBodies() {
+  if (IsMade(m_bodyType.get())) m_bodyType->RefreshBodies(iBodyItems(CurrentPart()));
+}
+
+std::vector<std::pair<CString, int>> MultiselectDialog::CategoryEntries(
+    const std::vector<BodyInterface*>& bodies) const {
+  std::vector<std::pair<CString, int>> entries;
+  if (bodies.empty()) return entries;
+  PartInterface* part = CurrentPart();
+  const int first = ShownCategory(part, bodies.front());
+  const int firstType = bodies.front()->GetBodyType();
+  bool categoriesDiffer = false, typesDiffer = false, anyConfirmed = false;
+  for (BodyInterface* body : bodies) {
+    anyConfirmed = anyConfirmed || IsMethodConfirmed(body);
+    categoriesDiffer = categoriesDiffer || !body->IsHostBodyValid() || ShownCategory(part, body) != first;
+    typesDiffer = typesDiffer || body->GetBodyType() != firstType;
+  }
+  if (!categoriesDiffer) {
+    if (first == 0) entries.emplace_back(iText(kSheetMetalCategoryText), 0);
+    if (first == 1) entries.emplace_back(iText(kMachinedCategoryText), 1);
+    if (first == 3) entries.emplace_back(iText(kStructuralCategoryText), 3);
+  }
+  if (typesDiffer) entries.emplace_back(anyConfirmed ? CString(u"***") : CString(), -1);
+  entries.emplace_back(iText(kCustomCategoryText), kCustomCategory);
+  return entries;
+}
+
+void MultiselectDialog::OnBodySelectionChanged(bool selectInHost) {
+  const auto engine = GetWeldmentPrj();
+  if (!engine || !engine->ShouldQueueUpdates() || !IsMade(m_bodyType.get())) return;
+  engine->RefreshHost();
+  const std::vector<BodyInterface*> bodies = m_bodyType->GetSelectedBodies();
+  const auto included = std::count_if(bodies.begin(), bodies.end(), [](BodyInterface* b) { return !b->IsExcluded(); });
+  m_bodyType->EnableInclusion(!bodies.empty() && included == 0, included > 0);
+  if (bodies.empty()) {
+    m_bodyType->SetTypeChoices({});
+    m_bodyType->EnableTypeChoice(false);
+    if (IsMade(m_material.get())) {
+      m_material->SetExpanded(false);
+      m_material->EnableWindow(FALSE);
+    }
+    return;
+  }
+  m_bodyType->EnableTypeChoice(true);
+  PartInterface* part = engine->GetCurrentPart();
+  if (selectInHost && part) part->ClearHostSelection();
+  bool typesDiffer = false, anyConfirmed = false;
+  for (BodyInterface* body : bodies) {
+    if (selectInHost) body->SelectInModel();
+    anyConfirmed = anyConfirmed || IsMethodConfirmed(body);
+    typesDiffer = typesDiffer || body->GetBodyType() != bodies.front()->GetBodyType();
+  }
+  const std::vector<std::pair<CString, int>> entries = CategoryEntries(bodies);
+  m_bodyType->SetTypeChoices(entries);
+  const int common = entries.size() > 1 && entries.front().second >= 0 && entries.front().second != kCustomCategory
+                         ? entries.front().second
+                         : -1;
+  int value = bodies.front()->GetBodyType();
+  if (typesDiffer) {
+    value = -1;
+  } else if (!anyConfirmed) {
+    ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
+    if (!configuration) return;
+    if (configuration->GetWeldmentTemplate()) {
+      iNoticeAt(m_bodyType.get(), kChooseMethodText);
+      value = -1;
+    }
+  }
+  if (common == 3) value = 3;
+  m_bodyType->SelectType(value, common);
+  OnBodyCategoryChanged(static_cast<BodyTypeEnum>(value), true);
+}
+
+void MultiselectDialog::OnBodyInclusionChanged(bool exclude) {
+  if (!IsMade(m_bodyType.get())) return;
+  for (BodyInterface* body : m_bodyType->GetSelectedBodies()) {
+    body->SetExcluded(exclude);
+    body->SetHostVisible(!exclude, false);
+  }
+  iRefreshBodies();
+  OnBodySelectionChanged(true);
+  UpdateMessage();
+}
+
+void MultiselectDialog::OnCostingMethodChanged(BodyTypeEnum method) {
+  if (!IsMade(m_bodyType.get())) return;
+  for (BodyInterface* body : m_bodyType->GetSelectedBodies()) m_bodyType->SetStoredType(body, static_cast<int>(method));
+  OnBodyCategoryChanged(method, false);
+}
+
+void MultiselectDialog::OnBodyCategoryChanged(BodyTypeEnum categoryValue, bool refillMethods) {
+  if (!IsMade(m_bodyType.get())) return;
+  const int category = static_cast<int>(categoryValue);
+  const std::vector<BodyInterface*> bodies = m_bodyType->GetSelectedBodies();
+  if (IsMade(m_costingMethod.get())) {
+    if (refillMethods) m_costingMethod->FillMethods(category);
+    const auto engine = GetWeldmentPrj();
+    CostingDefaultsInterface* defaults = engine ? engine->GetCostingDefaults() : nullptr;
+    if (category != kCustomCategory && defaults) {
+      for (BodyInterface* body : bodies) {
+        if (IsMethodConfirmed(body)) continue;
+        // A body never costed takes the method the costing defaults give its category.
+        const int method = category == 3 ? defaults->GetStructuralMemberMethod() : defaults->GetGeneralMethod();
+        if ((category == 3 && method == 3) || (category != 3 && method == category && category >= 1)) {
+          m_costingMethod->SelectMethod(method);
+          m_bodyType->SetStoredType(body, static_cast<int>(method));
+        }
+      }
+    }
+    const int chosen = m_costingMethod->GetSelectedMethod();
+    for (BodyInterface* body : bodies) {
+      const int pending = m_bodyType->GetStoredType(body);
+      if (pending == -1) {
+        m_bodyType->SetStoredType(body, chosen);
+      } else {
+        m_costingMethod->SelectMethod(pending);
+        if (category == kCustomCategory) m_bodyType->SetStoredType(body, kCustomCategory);
+      }
+    }
+    if (m_bodyType->HasMixedTypes(bodies)) m_costingMethod->SelectMethod(-1);
+  }
+  if (IsMade(m_material.get())) {
+    m_material->SetMaterialClasses({});
+    m_material->SetMaterials({});
+  }
+  auto collapse = [](mvcGroupBox* box) {
+    if (!IsMade(box)) return;
+    box->SetExpanded(false);
+    box->EnableWindow(FALSE);
+  };
+  if (category == -1) {
+    collapse(m_material.get());
+    collapse(m_customCost.get());
+    collapse(m_costingMethod.get());
+  } else if (category == kCustomCategory) {
+    collapse(m_costingMethod.get());
+    if (IsMade(m_customCost.get())) {
+      m_customCost->EnableWindow(TRUE);
+      m_customCost->SetExpanded(true);
+      m_customCost->ResetOptions();
+      // The per-part cost is the one option the bodies keep: their common cost or "***".
+      bool differ = false;
+      double common = -1.0;
+      for (BodyInterface* body : bodies) {
+        const double own = CustomCostOf(body);
+        const double cost = own >= 0.0 ? own : body->GetTotalCost(false, nullptr);
+        if (common >= 0.0 && std::abs(cost - common) > 1e-4) differ = true;
+        common = cost;
+        UseCustomCostOf(body, -1.0);
+      }
+      if (differ)
+        m_customCost->GetDlgItem(OperationOptionsDialog::kCostEdit)->SetWindowText(u"***");
+      else
+        m_customCost->SetCostValue(std::max(common, 0.0));
+    }
+  } else {
+    if (IsMade(m_costingMethod.get())) {
+      m_costingMethod->EnableWindow(TRUE);
+      m_costingMethod->SetExpanded(true);
+    }
+    collapse(m_customCost.get());
+    for (BodyInterface* body : bodies)
+      if (body->GetBodyType() == kCustomCategory) body->UseCalculatedCost();
+  }
+  iRefreshBodies();
+  UpdateMessage();
+}
+
+void MultiselectDialog::OnCustomCostEntered() {
+  if (!IsMade(m_customCost.get()) || !IsMade(m_bodyType.get())) return;
+  CString text;
+  m_customCost->GetDlgItem(OperationOptionsDialog::kCostEdit)->GetWindowText(text);
+  double cost = 0.0;
+  if (!ReadWholeNumber(text, cost) || cost < 0.0) {
+    // Nothing is applied: the field shows the bodies' values again.
+    iNoticeAt(m_customCost->GetDlgItem(OperationOptionsDialog::kCostEdit), kRefusedValueText);
+    OnBodyCategoryChanged(static_cast<BodyTypeEnum>(kCustomCategory), true);
+    return;
+  }
+  for (BodyInterface* body : m_bodyType->GetSelectedBodies()) UseCustomCostOf(body, cost);
+  iRefreshBodies();
+  UpdateMessage();
+}
+
+void MultiselectDialog::OnCustomOptionModeChanged(bool optionMode) {
+  // The bodies keep a cost per part only: the tool option shows nothing to choose from.
+  if (IsMade(m_customCost.get())) m_customCost->ResetOptions();
+  if (IsMade(m_material.get()) && !optionMode) m_material->SetExpanded(false);
+}
+
+bool MultiselectDialog::ApplyPendingBodyTypes() {
+  if (!m_bodyType) return false;
+  bool any = false;
+  for (const BodyItem& item : std::vector<BodyItem>(m_bodyType->GetBodies())) {
+    BodyInterface* body = item.body;
+    const int pending = m_bodyType->GetStoredType(body);
+    if (!body || pending == 2 || pending < 0 || pending == body->GetBodyType()) continue;
+    ConfigInterface* owner = body->GetConfiguration();
+    if (!owner) continue;
+    any = true;
+    owner->ChangeBodyType(body, pending);
+  }
+  return any;
+}
+
+void MultiselectDialog::OnCostNow() {
+  if (IsMade(m_message.get())) m_message->EnableButton(false);
+  const auto engine = GetWeldmentPrj();
+  if (engine) {
+    if (PartInterface* part = engine->GetCurrentPart()) {
+      ApplyPendingBodyTypes();
+      engine->SetDataLoaded(true);
+      if (!part->GetTreeView()) part->CreateCostingTree();
+      part->Recalculate(true);
+      if (IsMade(m_bodyType.get())) m_bodyType->SetBodies(iBodyItems(part));
+      UpdateMessage();
+    } else if (AssemblyInterface* assembly = engine->GetAssembly(false)) {
+      iCostAssembly(assembly);
+    }
+  } else {
+    ShowRegistrationProblem();
+  }
+  if (IsMade(m_message.get())) m_message->EnableButton(true);
+}
+
+}  // namespace Weldment

@@ -1,0 +1,193 @@
+// The owner-drawn task list: the icons each kind gets in the two list modes, Ctrl+A, and the drawn rows
+// (icon, text 3 pixels in without one, the selection's blue, the colours of excluded and unset items).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+#include "PaneTestSupport.h"
+#include "ResourceManagerInterface.h"
+#include "boxes/TaskListBox.h"
+#include "base/CodePage.h"
+#include "ui/ctl/ListBoxControl.h"
+#include "ui/draw/Gdiplus.h"
+#include "ui/draw/Paint.h"
+
+using panetest::PaneEnvironment;
+using Weldment::TaskListBox;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class GdiplusScope {
+ public:
+  GdiplusScope() {
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&token_, &input, nullptr);
+  }
+  ~GdiplusScope() { Gdiplus::GdiplusShutdown(token_); }
+
+ private:
+  ULONG_PTR token_ = 0;
+};
+
+// A solid 16 x 16 tile per image name, green so that it differs from every text colour.
+class TileImage : public ResourceInterface, public ResourceImageInterface {
+ public:
+  explicit TileImage(const CString& name) : m_name(name) {
+    m_image = std::make_shared<Gdiplus::Bitmap>(16, 16, PixelFormat32bppARGB);
+    Gdiplus::Graphics g(m_image.get());
+    g.Clear(Gdiplus::Color(255, 0, 160, 0));
+  }
+  CString GetName() const override { return m_name; }
+  void Load() override {}
+  std::shared_ptr<Gdiplus::Bitmap> GetImage() override { return m_image; }
+
+ private:
+  CString m_name;
+  std::shared_ptr<Gdiplus::Bitmap> m_image;
+};
+
+class TileResources : public ResourceManagerInterface {
+ public:
+  TileResources() {
+    for (const char16_t* name : {u"SheetmetalCostingPP", u"MachinedCostingPP", u"WeldmentCostingPP", u"PartCustomOperation",
+                                 u"ExcludedItemTaskList", u"NoMaterialItemTaskList", u"PartshelfPart"})
+      m_images[name] = std::make_shared<TileImage>(name);
+  }
+  std::shared_ptr<ResourceInterface> GetResource(const CString& name) const override {
+    const auto it = m_images.find(name);
+    return it == m_images.end() ? nullptr : it->second;
+  }
+  int32_t GetLoadPolicy() const override { return 0; }
+
+ private:
+  std::map<CString, std::shared_ptr<TileImage>> m_images;
+};
+
+// A window of the class layer that reflects its children's drawing to them, as the boxes do.
+class ListHost {
+ public:
+  explicit ListHost(CWnd& parent) {
+    static const bool registered = [] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = &::DefWindowProcW;
+      wc.lpszClassName = u"TaskListTestHost";
+      return ::RegisterClassW(&wc) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    host.CreateEx(0, u"TaskListTestHost", u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), &parent, 0);
+  }
+  ~ListHost() { host.DestroyWindow(); }
+  CWnd host;
+};
+
+// A plain list window of the host, taken over by the task list as a box's template list is.
+void MakeList(TaskListBox& list, CWnd& parent, int height = 200) {
+  HWND hwnd = ::CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_EXTENDEDSEL, 0, 0, 200,
+                                height, parent.GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(3181)),
+                                nullptr, nullptr);
+  ASSERT_TRUE(list.SubclassWindow(hwnd));
+}
+
+struct Counter {
+  int count = 0;
+  void Count() { ++count; }
+};
+
+}  // namespace
+
+TEST(TaskListBox, KindsSixToTenHaveIconsOnlyInComponentLists) {
+  PaneEnvironment env;
+  env.bridge.resources = std::make_shared<TileResources>();
+  Weldment::SetPaneServices(&env.bridge);
+  const TaskListBox bodies(1), components(TaskListBox::kComponentMode);
+  for (int kind = 0; kind <= 10; ++kind) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(bodies.HasIcon(kind), kind <= 5);
+    EXPECT_TRUE(components.HasIcon(kind));
+  }
+  env.bridge.resources.reset();
+  Weldment::SetPaneServices(&env.bridge);
+  const TaskListBox bare(TaskListBox::kComponentMode);
+  for (int kind = 0; kind <= 10; ++kind) EXPECT_FALSE(bare.HasIcon(kind)) << "no resource manager, no icons";
+}
+
+TEST(TaskListBox, CtrlASelectsEveryRowAndRaisesTheEventOnce) {
+  PaneEnvironment env;
+  TaskListBox list;
+  MakeList(list, env.parent);
+  for (const char16_t* name : {u"Plate", u"Rib", u"Tube"}) list.AddItem(name, Weldment::TaskListMachined);
+  Counter counter;
+  list.SelectionChanged += std::make_pair(&counter, &Counter::Count);
+  ::SetFocus(list.m_hWnd);
+  mrv::ui::TestInput::KeyWith(VK_CONTROL, 'A');
+  EXPECT_EQ(list.GetSelCount(), 3);
+  EXPECT_EQ(counter.count, 1);
+  mrv::ui::TestInput::Key('A');
+  EXPECT_EQ(counter.count, 1) << "A alone is the list's own search key";
+  list.SelectionChanged -= std::make_pair(&counter, &Counter::Count);
+  list.DestroyWindow();
+}
+
+TEST(TaskListBox, FindTextIgnoresCaseAndTheExtentAddsFiveAverageCharacters) {
+  PaneEnvironment env;  // fixed-advance text: 7 pixels a character
+  TaskListBox list;
+  MakeList(list, env.parent);
+  list.AddItem(u"Bracket [Default]", 6);
+  list.AddItem(u"Shaft", 6);
+  EXPECT_EQ(list.FindText(u"bracket [default]"), 0);
+  EXPECT_EQ(list.FindText(u"SHAFT"), 1);
+  EXPECT_EQ(list.FindText(u"Cover"), -1);
+  list.UpdateHorizontalExtent();
+  EXPECT_EQ(list.GetHorizontalExtent(), (17 + 5) * 7);
+  list.DestroyWindow();
+}
+
+TEST(TaskListBox, RowsShowTheIconTheSelectionAndTheKindColours) {
+  GdiplusScope gdiplus;
+  PaneEnvironment env;
+  env.bridge.resources = std::make_shared<TileResources>();
+  Weldment::SetPaneServices(&env.bridge);
+  ListHost host(env.parent);
+  TaskListBox list;  // body list: kind 7 has no icon here
+  MakeList(list, host.host, 100);
+  list.AddItem(u"Unpriced", Weldment::TaskListPurchased);
+  list.AddItem(u"Selected", Weldment::TaskListMachined);
+  list.AddItem(u"Excluded", Weldment::TaskListExcluded);
+  list.AddItem(u"Unset", Weldment::TaskListNoMaterial);
+  list.SetSel(1, TRUE);
+  const fs::path file = fs::temp_directory_path() / ("tasklist_" + std::to_string(getpid()) + ".png");
+  ASSERT_TRUE(SaveWindowImage(list.m_hWnd, mrv::Utf8ToUtf16(file.string()).c_str()));
+  Gdiplus::Bitmap picture(mrv::Utf8ToUtf16(file.string()).c_str());
+  fs::remove(file);
+  const int height = list.GetItemHeight(0);
+  auto at = [&](int x, int y) {
+    Gdiplus::Color c;
+    picture.GetPixel(x, y, &c);
+    return c.GetValue() | 0xFF000000u;
+  };
+  // The first column holding a pixel other than white in a row, from `from` on.
+  auto firstInk = [&](int row, int from) {
+    for (int x = from; x < 120; ++x)
+      for (int y = row * height; y < (row + 1) * height; ++y)
+        if (at(x, y) != 0xFFFFFFFFu) return x;
+    return -1;
+  };
+  auto anyOf = [&](int row, uint32_t colour) {
+    for (int x = 16; x < 120; ++x)
+      for (int y = row * height; y < (row + 1) * height; ++y)
+        if (at(x, y) == colour) return true;
+    return false;
+  };
+  EXPECT_GE(firstInk(0, 0), 3) << "no icon: the text starts 3 pixels in";
+  EXPECT_LE(firstInk(0, 0), 5);
+  EXPECT_EQ(at(1, height + 5), 0xFF00A000u) << "the icon at the row's left edge";
+  EXPECT_EQ(at(17, height + 1), 0xFF0000FFu) << "the selection's blue right of the icon";
+  EXPECT_TRUE(anyOf(2, 0xFFC0C0C0u)) << "excluded items in silver";
+  EXPECT_TRUE(anyOf(3, 0xFFFF0000u)) << "items without a material in red";
+  list.DestroyWindow();
+}

@@ -1,0 +1,612 @@
+// The weldment and multiple-selection pages over the real engine: the welded frame costed on the samples'
+// multibody template (with its sheet-metal and machining sub-templates), the pages made in a window of the
+// test, driven through the window layer as the user drives them; the engine's objects follow.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseDialogInterface.h"
+#include "AssemblyConfigInterface.h"
+#include "AssemblyInterface.h"
+#include "BodyInterface.h"
+#include "MachiningBodyInterface.h"
+#include "SheetMetalBodyInterface.h"
+#include "ConfigInterface.h"
+#include "GeneralBodyInterface.h"
+#include "EnginePictureSupport.h"
+#include "CostingAppBridgeInterface.h"
+#include "MachinedSampleTemplate.h"
+#include "MessageDialog.h"
+#include "MultibodySampleTemplate.h"
+#include "PaneControls.h"
+#include "PaneServices.h"
+#include "PaneTestSupport.h"
+#include "PartInterface.h"
+#include "SheetMetalSampleTemplate.h"
+#include "TemplateManagerInterface.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrjInterface.h"
+#include "WeldmentTemplateInterface.h"
+#include "boxes/BodyTypeDialog.h"
+#include "boxes/ComponentTypeDialog.h"
+#include "boxes/PartshelfPartTypeDialog.h"
+#include "boxes/OperationOptionsDialog.h"
+#include "boxes/TemplateBoxes.h"
+#include "boxes/ValueBoxes.h"
+#include "material/TaskListMaterialDialog.h"
+#include "com/SmartPtr.h"
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "pages/MultiselectDialog.h"
+#include "pages/TaskpaneWeldmentDialog.h"
+#include "ui/TestInput.h"
+#include "ui/ctl/ListBoxControl.h"
+#include "ui/draw/WinGdi.h"
+#include "ui/ctl/ButtonControl.h"
+#include "ui/WinUser.h"
+#include "ui/draw/TextMeasure.h"
+#include "ui/mfc/ModalRunner.h"
+#include "ui/res/Resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Weldment;
+using mrv::ui::TestInput;
+
+constexpr long kTemplateFoldersPreference = 77;
+
+// The shell as the pages need it: counts what they ask of it.
+class CountingShell : public PaneShellInterface {
+ public:
+  void RecalculateNow() override {}
+  void MarkResultsOutdated(bool) override {}
+  void ShowStockNotice(bool show, uint32_t textId) override { notice = show ? textId : 0; }
+  void ArrangePaneAreas() override {}
+  PaneState GetPageState() override { return {1, false, false}; }
+  bool HasDashboard() override { return false; }
+  bool IsUpdateResultsVisible() override { return false; }
+  void ShowDashboard(bool) override {}
+  void SetDashboardHidden(bool) override {}
+  void UpdateCurrentModel() override { ++updates; }
+  bool IsUpdatePending() override { return false; }
+  int updates = 0;
+  uint32_t notice = 0;
+};
+
+// The user's session: the welded frame with the samples' three templates in a folder of its own, the host
+// stand-in with the test add-in, the real bridge and its engine, the pane's services from that bridge.
+class MultibodyWorld {
+ public:
+  MultibodyWorld() {
+    mrv::mfc::ModalRunner::Reset();
+    mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
+    std::string pattern = (fs::temp_directory_path() / "multibody-pages-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    folder = pattern;
+    const char* source = std::getenv("MRV_SOURCE_DIR");
+    const fs::path samples = fs::path(source ? source : ".") / "resources/samples";
+    std::error_code error;
+    for (const char* file : {"welded-frame.mrvprt", "machined-block.mrvprt", "turned-shaft.mrvprt",
+                             "sheet-metal-bracket.mrvprt", "gearbox-assembly.mrvasm"})
+      fs::copy_file(samples / file, fs::path(folder) / file, error);
+    char self[4096] = {};
+    if (::readlink("/proc/self/exe", self, sizeof self - 1) > 0)
+      addinLibrary = ::dlopen((fs::path(self).parent_path() / "libEstimatorPlugin.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    app = Morvhost::HostApplication::Create();
+    app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
+    addin.host = app;
+    addin.queueUpdates = true;
+    static int16_t version = 1900;
+    addin.majorVersion = ++version;
+    bridge = mrvCreateCostingAppBridge(&addin);
+    if (!bridge) return;
+    CComVariant colours, option;
+    bridge->RefreshHostSettings(&colours, option);
+    TemplateManagerInterface& manager = *bridge->GetTemplateManager();
+    templatesWritten =
+        machinedsample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvctm")) &&
+        sheetmetalsample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvcts")) &&
+        multibodysample::WriteSampleTemplate(manager, MultibodyPath(), u"samples.mrvcts", u"samples.mrvctm");
+    addin.TaskpaneShown();
+    project = bridge->GetEngine();
+    Weldment::SetPaneServices(bridge);
+    module = mrv::res::LoadResourceModule(panetest::PaneModulePath());
+    parent.Attach(::CreateWindowExW(0, u"Static", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 1400, nullptr,
+                                    nullptr, nullptr, nullptr));
+  }
+  ~MultibodyWorld() {
+    if (parent.GetSafeHwnd()) ::DestroyWindow(parent.Detach());
+    Weldment::SetPaneServices(nullptr);
+    if (module) mrv::res::FreeResourceModule(module);
+    project.reset();
+    if (app) app->CloseAll();
+    Forget();
+    if (bridge) mrvDestroyCostingAppBridge(bridge);
+    app.Release();
+    mrv::mfc::ModalRunner::Reset();
+    mrv::ui::TextMeasure::SetRealFonts();
+    if (addinLibrary) ::dlclose(addinLibrary);
+    std::error_code ignored;
+    if (!folder.empty()) fs::remove_all(folder, ignored);
+  }
+  MultibodyWorld(const MultibodyWorld&) = delete;
+  MultibodyWorld& operator=(const MultibodyWorld&) = delete;
+
+  CString MultibodyPath() const { return CString::FromUtf8(folder + "/samples.mrvctc"); }
+
+  // The frame opened alone and costed on the multibody template as "cost now" does.
+  PartInterface* OpenFrame() {
+    long errors = 0, warnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(folder + "/welded-frame.mrvprt")), 1, 0, CComBSTR(u""), &errors,
+                 &warnings, &model);
+    if (!model) return nullptr;
+    addin.AddPart(model);
+    addin.TaskpaneCreated();
+    addin.PendingEventsDue();
+    PartInterface* part = project->GetCurrentPart();
+    ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
+    if (!configuration) return nullptr;
+    if (!configuration->GetWeldmentTemplate()) configuration->ApplyTemplate(MultibodyPath(), false, true);
+    project->SetDataLoaded(true);
+    part->CreateCostingTree();
+    part->RecalculateAllBodies(model);
+    configuration->Recalculate(true);
+    return part;
+  }
+
+  void Forget() {
+    addin.sinks.clear();
+    addin.partDocs.clear();
+    addin.assemblyDocs.clear();
+    addin.assemblySinks.clear();
+    addin.active.Release();
+  }
+
+  // A part opened alone, its bodies costed (machined ones on `stockType`) and saved with its costing data.
+  bool CostAndSave(const char* file, int32_t stockType) {
+    long errors = 0, warnings = 0;
+    CComPtr<Morvhost::IModelDocument> part;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(folder + "/" + file)), 1, 0, CComBSTR(u""), &errors, &warnings, &part);
+    if (!part) return false;
+    addin.AddPart(part);
+    addin.TaskpaneCreated();
+    addin.PendingEventsDue();
+    PartInterface* wrapper = project->GetCurrentPart();
+    ConfigInterface* configuration = wrapper ? wrapper->GetConfiguration(-1) : nullptr;
+    if (configuration) {
+      project->SetDataLoaded(true);
+      wrapper->CreateCostingTree();
+      for (BodyInterface* body : configuration->GetBodies()) {
+        if (auto* sheet = dynamic_cast<SheetMetalBodyInterface*>(body)) {
+          sheet->UpdateFromModel(true);
+        } else if (auto* machined = dynamic_cast<MachiningBodyInterface*>(body)) {
+          machined->SetStockType(stockType);
+          body->Update(true);
+        }
+      }
+      configuration->Recalculate(true);
+      VARIANT_BOOL done = VARIANT_FALSE;
+      part->SaveAs(CComBSTR(CString::FromUtf8(folder + "/" + file)), 0, 0, &errors, &done);
+    }
+    for (const auto& sink : addin.sinks) addin.DocumentClosing(sink.get());
+    app->CloseDocument(Morvhost::HostDocument::FromModel(part));
+    Forget();
+    return configuration != nullptr;
+  }
+
+  // The gearbox with its parts costed and saved first, taken up by the engine and costed through cost-all.
+  AssemblyInterface* OpenGearbox() {
+    if (!CostAndSave("machined-block.mrvprt", 1) || !CostAndSave("turned-shaft.mrvprt", 3) ||
+        !CostAndSave("sheet-metal-bracket.mrvprt", 0))
+      return nullptr;
+    long errors = 0, warnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(folder + "/gearbox-assembly.mrvasm")), 2, 0, CComBSTR(u""), &errors,
+                 &warnings, &assemblyModel);
+    if (!assemblyModel) return nullptr;
+    addin.AddAssembly(assemblyModel);
+    addin.queueUpdates = true;
+    addin.TaskpaneCreated();
+    addin.PendingEventsDue();
+    for (const CComPtr<Morvhost::HostDocument>& opened : app->Documents()) {
+      if (Morvhost::HostDocument::FromModel(assemblyModel) == opened.p) continue;
+      if (opened->Description().type == 1) addin.AddPart(static_cast<Morvhost::IModelDocument*>(opened.p));
+    }
+    addin.active = assemblyModel;
+    addin.PendingEventsDue();
+    AssemblyInterface* assembly = project->GetAssembly(false);
+    if (!assembly || !assembly->GetCurrentConfiguration()) return nullptr;
+    project->SetDataLoaded(true);
+    assembly->Rebuild();
+    assembly->CostAllComponents();
+    return project->GetAssembly(false);
+  }
+
+  CComPtr<Morvhost::IModelDocument> assemblyModel;
+  std::string folder;
+  CComPtr<Morvhost::HostApplication> app;
+  parttest::TestPartAddin addin;
+  CostingAppBridgeInterface* bridge = nullptr;
+  std::shared_ptr<WeldmentPrjInterface> project;
+  CComPtr<Morvhost::IModelDocument> model;
+  bool templatesWritten = false;
+  HINSTANCE module = nullptr;
+  void* addinLibrary = nullptr;
+  CWnd parent;
+  CountingShell shell;
+};
+
+void TypeInto(CWnd* box, int editId, const char16_t* text) {
+  CWnd* edit = box->GetDlgItem(editId);
+  ASSERT_NE(edit, nullptr);
+  ::SetFocus(edit->m_hWnd);
+  ::SendMessageW(edit->m_hWnd, EM_SETSEL, 0, -1);
+  TestInput::TypeText(text);
+  TestInput::Key(VK_RETURN);
+}
+
+class TaskpaneWeldmentDialogOverEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world.templatesWritten);
+    part = world.OpenFrame();
+    ASSERT_NE(part, nullptr);
+    configuration = part->GetConfiguration(-1);
+    ASSERT_NE(configuration->GetWeldmentTemplate(), nullptr);
+    page = std::make_unique<TaskpaneWeldmentDialog>(world.module, &world.shell);
+    ASSERT_EQ(page->Create(&world.parent), 1);
+    page->SetWindowPos(nullptr, 0, 0, 400, 900, SWP_NOZORDER | SWP_SHOWWINDOW);
+    page->AttachPart(part);
+  }
+  void TearDown() override {
+    if (page) page->DestroyWindow();
+    page.reset();
+  }
+  MultibodyWorld world;
+  PartInterface* part = nullptr;
+  ConfigInterface* configuration = nullptr;
+  std::unique_ptr<TaskpaneWeldmentDialog> page;
+};
+
+TEST_F(TaskpaneWeldmentDialogOverEngine, LoadsTheFramesTemplateQuantityAndMarkup) {
+  TaskpaneTemplateDialog& box = *page->GetTemplateBox();
+  EXPECT_EQ(box.GetSelectedMultibodyTemplate().CompareNoCase(world.MultibodyPath()), 0);
+  for (int id : {TaskpaneTemplateDialog::kSheetMetalList, TaskpaneTemplateDialog::kMachiningList}) {
+    TemplateComboBox& list = box.GetList(id);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetCurSel(), 0) << "no body differs from the row: the entry is selected";
+    EXPECT_FALSE(list.IsWindowEnabled());
+  }
+  EXPECT_FALSE(page->HasSheetMetalMismatch());
+  EXPECT_FALSE(page->HasMachiningMismatch());
+  CString label;
+  page->GetQuantityBox()->GetWindowText(label);
+  EXPECT_EQ(label, PaneText(world.module, 3163));
+  EXPECT_EQ(page->GetQuantityBox()->GetTotalQuantity(), configuration->GetTotalQuantity());
+  EXPECT_TRUE(page->GetMarkupBox()->IsWindowVisible()) << "the template shows its details";
+}
+
+TEST_F(TaskpaneWeldmentDialogOverEngine, TypedQuantitiesAreCheckedAndTheConfigurationFollows) {
+  const int before = configuration->GetTotalQuantity();
+  struct Case {
+    const char16_t* typed;
+    int stored;
+  } cases[] = {{u"abc", before}, {u"0", before}, {u"-5", before}, {u"25", 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.typed).ToUtf8());
+    TypeInto(page->GetQuantityBox(), TaskpaneQuantityDialog::kTotalEdit, c.typed);
+    EXPECT_EQ(configuration->GetTotalQuantity(), c.stored);
+    EXPECT_EQ(page->GetQuantityBox()->GetTotalQuantity(), c.stored) << "a refused text is replaced";
+  }
+  page->ShowWindow(SW_HIDE);
+  EXPECT_TRUE(page->ApplyTotalQuantity(40));
+  EXPECT_EQ(configuration->GetTotalQuantity(), 25) << "the hidden page ignores the quantity";
+}
+
+TEST_F(TaskpaneWeldmentDialogOverEngine, TheTemplateInUseChangesNothingAndTabSkipsAnUncheckedMarkup) {
+  page->GetTemplateBox()->MultibodyTemplateChosen(world.MultibodyPath());
+  EXPECT_EQ(world.shell.updates, 0) << "the same template is not applied again";
+  page->GetMarkupBox()->SetMarkupEnabled(false);
+  EXPECT_EQ(page->NextBoxForTab(page->GetTemplateBox()), page->GetQuantityBox());
+  EXPECT_EQ(page->NextBoxForTab(page->GetQuantityBox()), nullptr);
+  page->GetMarkupBox()->SetMarkupEnabled(true);
+  EXPECT_EQ(page->NextBoxForTab(page->GetQuantityBox()), page->GetMarkupBox());
+}
+
+class MultiselectDialogOverEngine : public TaskpaneWeldmentDialogOverEngine {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world.templatesWritten);
+    part = world.OpenFrame();
+    ASSERT_NE(part, nullptr);
+    configuration = part->GetConfiguration(-1);
+    multiselect = std::make_unique<MultiselectDialog>(world.module, &world.shell);
+    ASSERT_EQ(multiselect->Create(&world.parent), 1);
+    multiselect->SetWindowPos(nullptr, 0, 0, 400, 1300, SWP_NOZORDER | SWP_SHOWWINDOW);
+    multiselect->AttachPart(part);
+  }
+  void TearDown() override {
+    if (multiselect) multiselect->DestroyWindow();
+    multiselect.reset();
+  }
+  void ClickRow(int index, bool control) {
+    TaskListBox& list = multiselect->GetBodyTypeBox()->GetList();
+    RECT r{};
+    list.GetItemRect(index, &r);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(list.m_hWnd, &p);
+    if (control) TestInput::KeyDown(VK_CONTROL);
+    TestInput::ButtonDownAt(p);
+    TestInput::ButtonUpAt(p);
+    if (control) TestInput::KeyUp(VK_CONTROL);
+  }
+  std::unique_ptr<MultiselectDialog> multiselect;
+};
+
+TEST_F(MultiselectDialogOverEngine, BodiesSelectedACustomCostAndCostNow) {
+  const std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
+  ASSERT_GE(bodies.size(), 2u);
+  TaskListBox& list = multiselect->GetBodyTypeBox()->GetList();
+  ASSERT_EQ(list.GetCount(), static_cast<int>(bodies.size()));
+  ClickRow(0, false);
+  ClickRow(1, true);
+  ASSERT_EQ(multiselect->GetBodyTypeBox()->GetSelectedBodies().size(), 2u) << "Ctrl-click adds to the selection";
+
+  // A custom cost for the first body: refused texts change nothing, then a cost.
+  ClickRow(0, false);
+  multiselect->OnBodyCategoryChanged(static_cast<BodyTypeEnum>(2), true);
+  EXPECT_EQ(bodies[0]->GetBodyType(), 2) << "category 2 switches the body to its custom cost";
+  auto& general = dynamic_cast<GeneralBodyInterface&>(*bodies[0]);  // the frame's members are weldment bodies
+  OperationOptionsDialog& custom = *multiselect->GetCustomCostBox();
+  for (const char16_t* refused : {u"abc", u"-5"}) {
+    custom.GetDlgItem(OperationOptionsDialog::kCostEdit)->SetWindowText(refused);
+    multiselect->OnCustomCostEntered();
+    EXPECT_FALSE(general.IsTotalCostOverridden()) << CString(refused).ToUtf8();
+  }
+  custom.GetDlgItem(OperationOptionsDialog::kCostEdit)->SetWindowText(u"12.5");
+  multiselect->OnCustomCostEntered();
+  EXPECT_DOUBLE_EQ(general.GetTotalCostOverride(), 12.5);
+  EXPECT_NE(bodies[1]->GetBodyType(), 2) << "the other body keeps its own costing";
+
+  // "Cost now": the part costed, the button enabled again.
+  multiselect->OnCostNow();
+  EXPECT_TRUE(world.project->IsDataLoaded());
+  EXPECT_TRUE(multiselect->GetMessageBox()->IsWindowEnabled());
+  EXPECT_DOUBLE_EQ(general.GetTotalCostOverride(), 12.5) << "costing keeps the custom cost";
+  EXPECT_EQ(bodies[0]->GetBodyType(), 2);
+}
+
+TEST_F(MultiselectDialogOverEngine, PendingTypesWaitForCostNowAndTwoIsNeverApplied) {
+  BodyTypeDialog& box = *multiselect->GetBodyTypeBox();
+  const std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
+  ASSERT_FALSE(bodies.empty());
+  BodyInterface* body = bodies.front();
+  const int type = body->GetBodyType();
+  box.SetStoredType(body, 2);
+  EXPECT_FALSE(multiselect->ApplyPendingBodyTypes()) << "2 keeps the body's type";
+  EXPECT_EQ(body->GetBodyType(), type);
+  box.SetStoredType(body, type);
+  EXPECT_FALSE(multiselect->ApplyPendingBodyTypes());
+}
+
+class MultiselectDialogOnTheGearbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world.templatesWritten);
+    assembly = world.OpenGearbox();
+    ASSERT_NE(assembly, nullptr);
+    page = std::make_unique<MultiselectDialog>(world.module, &world.shell);
+    ASSERT_EQ(page->Create(&world.parent), 1);
+    page->SetWindowPos(nullptr, 0, 0, 400, 1300, SWP_NOZORDER | SWP_SHOWWINDOW);
+    page->LoadAssembly(assembly);
+  }
+  void TearDown() override {
+    if (page) page->DestroyWindow();
+    page.reset();
+  }
+  // The costed list's parts, selected as the user selects them.
+  std::vector<PartInterface*> SelectCosted(int count) {
+    ComponentTypeDialog& box = *page->GetComponentBox();
+    std::vector<ModelInterface*> models;
+    std::vector<PartInterface*> parts;
+    for (const ComponentItem& item : box.GetManufactured()) {
+      auto* part = dynamic_cast<PartInterface*>(item.model);
+      if (!part || static_cast<int>(parts.size()) == count) continue;
+      models.push_back(item.model);
+      parts.push_back(part);
+    }
+    box.SelectComponents(models);
+    return parts;
+  }
+  MultibodyWorld world;
+  AssemblyInterface* assembly = nullptr;
+  std::unique_ptr<MultiselectDialog> page;
+};
+
+TEST_F(MultiselectDialogOnTheGearbox, PurchasedComponentsKeepTheirOwnCostsAndTypedCostsAreChecked) {
+  std::vector<PartInterface*> parts = SelectCosted(2);
+  ASSERT_EQ(parts.size(), 2u);
+  parts[0]->SetCustomCost(3.5, -1);
+  parts[1]->SetCustomCost(8.25, -1);
+  page->OnComponentTypeChanged(ComponentTypeEnum::Purchased, false);
+  for (PartInterface* part : parts) EXPECT_EQ(part->GetCostingMode(), 1);
+  int source = 0;
+  EXPECT_DOUBLE_EQ(parts[0]->GetCustomCost(&source), 3.5) << "each keeps its own cost";
+  EXPECT_DOUBLE_EQ(parts[1]->GetCustomCost(&source), 8.25);
+  EXPECT_EQ(page->GetComponentBox()->GetCostText(), CString(u"***")) << "the costs differ";
+
+  struct Case {
+    const char16_t* typed;
+    double first, second;
+  } cases[] = {{u"abc", 3.5, 8.25}, {u"-5", 3.5, 8.25}, {u"12.5", 12.5, 12.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.typed).ToUtf8());
+    page->GetComponentBox()->GetDlgItem(3334)->SetWindowText(c.typed);  // the cost field
+    page->OnPurchasedCostEdited();
+    EXPECT_DOUBLE_EQ(parts[0]->GetCustomCost(&source), c.first);
+    EXPECT_DOUBLE_EQ(parts[1]->GetCustomCost(&source), c.second);
+  }
+  page->OnComponentTypeChanged(ComponentTypeEnum::FromTemplate, true);
+  for (PartInterface* part : parts) EXPECT_EQ(part->GetCostingMode(), 0) << "back to the assembly's template";
+}
+
+TEST_F(MultiselectDialogOnTheGearbox, CostNowAsksFirstWithNestedSubassembliesAndKeepsTheDoNotAsk) {
+  assembly->SetRollUpByLevel(true);
+  assembly->SetRecordSwitch1(true);  // nested sub-assemblies listed
+  world.project->SetUpdateState(false);
+  int asked = 0;
+  mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& context) {
+    ++asked;
+    // The do-not-ask check box, ticked as the user ticks it.
+    for (HWND child = ::GetWindow(context.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      if ((::GetWindowLongPtrW(child, GWL_STYLE) & 0xF) == BS_AUTOCHECKBOX) ::SendMessageW(child, BM_CLICK, 0, 0);
+    context.End(IDYES);
+  });
+  page->OnCostNow();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(world.project->GetUpdateState()) << "the check box is remembered";
+  EXPECT_TRUE(page->GetMessageBox()->IsWindowEnabled());
+  page->OnCostNow();
+  EXPECT_EQ(asked, 1) << "not asked again";
+}
+
+// Windows the legibility check leaves out: the template box's pictures (drawn on the host's colour, which
+// the test host leaves black) and a collapsed box, whose rows stay windows under the boxes below it.
+std::vector<HWND> PaintedOf(TaskpaneTemplateDialog* templates, std::vector<CWnd*> collapsed) {
+  std::vector<HWND> painted;
+  for (int id : {TaskpaneTemplateDialog::kSheetMetalPicture, TaskpaneTemplateDialog::kMachiningPicture,
+                 TaskpaneTemplateDialog::kSheetMetalError, TaskpaneTemplateDialog::kMachiningError})
+    if (CWnd* picture = templates->GetDlgItem(id)) painted.push_back(picture->GetSafeHwnd());
+  for (CWnd* box : collapsed) {
+    painted.push_back(box->GetSafeHwnd());
+    for (HWND child = ::GetWindow(box->GetSafeHwnd(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      painted.push_back(child);
+  }
+  return painted;
+}
+
+// The pages on the costed frame at 96 and 144 DPI with real glyphs: the weldment page, and the
+// multiple-selection page with a mixed selection of bodies of each kind.
+TEST(TaskpaneWeldmentDialogPictures, TheFrameAt96And144Dpi) {
+  for (int dpi : {96, 144}) {
+    enginepictures::DpiScope scope(dpi);
+    SCOPED_TRACE(dpi);
+    MultibodyWorld world;
+    mrv::ui::TextMeasure::SetRealFonts();
+    ASSERT_TRUE(world.templatesWritten);
+    PartInterface* part = world.OpenFrame();
+    ASSERT_NE(part, nullptr);
+    std::unique_ptr<CWnd> frame = enginepictures::MakeFrame(dpi, enginepictures::kWidth, 420);
+    TaskpaneWeldmentDialog page(world.module, &world.shell);
+    ASSERT_EQ(page.Create(frame.get()), 1);
+    page.SetWindowPos(nullptr, 0, 0, MulDiv(enginepictures::kWidth, dpi, 96), MulDiv(420, dpi, 96), SWP_NOZORDER);
+    page.ShowWindow(SW_SHOW);
+    page.AttachPart(part);
+    page.GetMarkupBox()->SetMarkupEnabled(true);
+    page.GetMarkupBox()->SetExpanded(true);
+    enginepictures::CheckPicture(frame->GetSafeHwnd(), "weldment_page_frame_" + std::to_string(dpi),
+                                 PaintedOf(page.GetTemplateBox(), {}));
+    page.DestroyWindow();
+    frame->DestroyWindow();
+  }
+}
+
+TEST(MultiselectDialogPictures, TheFramesBodiesAt96And144Dpi) {
+  for (int dpi : {96, 144}) {
+    enginepictures::DpiScope scope(dpi);
+    SCOPED_TRACE(dpi);
+    MultibodyWorld world;
+    mrv::ui::TextMeasure::SetRealFonts();
+    ASSERT_TRUE(world.templatesWritten);
+    PartInterface* part = world.OpenFrame();
+    ASSERT_NE(part, nullptr);
+    std::unique_ptr<CWnd> frame = enginepictures::MakeFrame(dpi, enginepictures::kWidth, 900);
+    MultiselectDialog page(world.module, &world.shell);
+    ASSERT_EQ(page.Create(frame.get()), 1);
+    page.SetWindowPos(nullptr, 0, 0, MulDiv(enginepictures::kWidth, dpi, 96), MulDiv(900, dpi, 96), SWP_NOZORDER);
+    page.ShowWindow(SW_SHOW);
+    page.AttachPart(part);
+    TaskListBox& list = page.GetBodyTypeBox()->GetList();
+    list.SelectNone();
+    for (int i = 0; i < std::min(2, list.GetCount()); ++i) list.SetSel(i, TRUE);
+    page.OnBodySelectionChanged(false);
+    enginepictures::CheckPicture(frame->GetSafeHwnd(), "multiselect_page_frame_" + std::to_string(dpi),
+                                 PaintedOf(page.GetTemplateBox(), {static_cast<CWnd*>(page.GetCustomCostBox()), page.GetMaterialBox()}));
+    page.DestroyWindow();
+    frame->DestroyWindow();
+  }
+}
+
+// The gearbox's components on the page: the costed and purchased lists, one component made purchased.
+TEST(MultiselectDialogPictures, TheGearboxsComponentsAt96And144Dpi) {
+  for (int dpi : {96, 144}) {
+    enginepictures::DpiScope scope(dpi);
+    SCOPED_TRACE(dpi);
+    MultibodyWorld world;
+    mrv::ui::TextMeasure::SetRealFonts();
+    ASSERT_TRUE(world.templatesWritten);
+    AssemblyInterface* assembly = world.OpenGearbox();
+    ASSERT_NE(assembly, nullptr);
+    std::unique_ptr<CWnd> frame = enginepictures::MakeFrame(dpi, enginepictures::kWidth, 900);
+    MultiselectDialog page(world.module, &world.shell);
+    ASSERT_EQ(page.Create(frame.get()), 1);
+    page.SetWindowPos(nullptr, 0, 0, MulDiv(enginepictures::kWidth, dpi, 96), MulDiv(900, dpi, 96), SWP_NOZORDER);
+    page.ShowWindow(SW_SHOW);
+    page.LoadAssembly(assembly);
+    ComponentTypeDialog& box = *page.GetComponentBox();
+    ASSERT_FALSE(box.GetManufactured().empty());
+    box.SelectComponents({box.GetManufactured().front().model});
+    box.SelectComponentType(1);  // the user's choice in the type list
+    page.OnComponentTypeChanged(ComponentTypeEnum::Purchased, true);
+    enginepictures::CheckPicture(frame->GetSafeHwnd(), "multiselect_page_gearbox_" + std::to_string(dpi),
+                                 PaintedOf(page.GetTemplateBox(), {static_cast<CWnd*>(page.GetPartshelfBox())}));
+    page.DestroyWindow();
+    frame->DestroyWindow();
+  }
+}
+
+// A component list with a row of every kind and the bridge's own images; the second row selected.
+TEST(TaskListBoxPictures, EveryKindAt96And144Dpi) {
+  for (int dpi : {96, 144}) {
+    enginepictures::DpiScope scope(dpi);
+    SCOPED_TRACE(dpi);
+    MultibodyWorld world;
+    mrv::ui::TextMeasure::SetRealFonts();
+    std::unique_ptr<CWnd> frame = enginepictures::MakeFrame(dpi, 220, 250);
+    // A window of the class layer holds the list: it hands the rows' drawing back to the list, as a box does.
+    static const bool registered = [] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = &::DefWindowProcW;
+      wc.lpszClassName = u"TaskListPictureHost";
+      return ::RegisterClassW(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    CWnd host;
+    host.CreateEx(0, u"TaskListPictureHost", u"", WS_CHILD | WS_VISIBLE,
+                  CRect(0, 0, MulDiv(220, dpi, 96), MulDiv(250, dpi, 96)), frame.get(), 0);
+    TaskListBox list(TaskListBox::kComponentMode);
+    ASSERT_TRUE(list.SubclassWindow(::CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL, 0, 0,
+                                                      MulDiv(220, dpi, 96), MulDiv(250, dpi, 96), host.GetSafeHwnd(),
+                                                      nullptr, nullptr, nullptr)));
+    list.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), 0);
+    const char16_t* names[] = {u"Sheet metal", u"Machined", u"Weldment", u"Custom cost", u"Excluded",
+                               u"No material", u"Component", u"Purchased", u"Purchased (other)", u"Partshelf",
+                               u"Partshelf (other)"};
+    list.Clear();
+    for (int kind = 0; kind <= 10; ++kind) list.AddItem(names[kind], kind);
+    list.SetSel(1, TRUE);
+    enginepictures::CheckPicture(frame->GetSafeHwnd(), "task_list_kinds_" + std::to_string(dpi));
+    list.DestroyWindow();
+    host.DestroyWindow();
+    frame->DestroyWindow();
+  }
+}
+
+}  // namespace
