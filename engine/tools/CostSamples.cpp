@@ -597,6 +597,7 @@ CostingAppBridgeInterface* LoadAddin(Morvhost::HostApplication* app) {
 int main(int argc, char** argv) {
   std::vector<Document> documents;
   int32_t stock = 0, kind = 0;
+  std::string templatesOnly;  // --templates: the folder the samples' templates are written to, nothing costed
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
@@ -605,6 +606,8 @@ int main(int argc, char** argv) {
                   "  --stock block|cylinder   the stock of the machined documents after it (else the part's own)\n"
                   "  --method casting|plastic|additive\n"
                   "                           the parts after it are costed as cast, plastic-molded or printed\n"
+                  "usage: cost_samples --templates <folder>\n"
+                  "  writes the samples' machining, sheet-metal and multibody templates into the folder, costs nothing\n"
                   "exit code: 0 all costed, 1 a document or body not opened or not costed, 2 wrong usage\n");
       return 0;
     }
@@ -622,6 +625,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cost_samples: unknown costing method \"%s\" (casting, plastic or additive)\n", method.c_str());
         return 2;
       }
+    } else if (argument == "--templates" && i + 1 < argc && argv[i + 1][0] != '\0') {
+      templatesOnly = argv[++i];
     } else if (!argument.empty() && argument[0] != '-') {
       documents.push_back({argument, stock, kind});
     } else {
@@ -629,8 +634,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (documents.empty()) {
-    std::fprintf(stderr, "usage: cost_samples [--stock block|cylinder] <document>...\n");
+  if (documents.empty() == templatesOnly.empty()) {
+    std::fprintf(stderr, "usage: cost_samples [--stock block|cylinder] <document>... | --templates <folder>\n");
     return 2;
   }
 
@@ -651,11 +656,12 @@ int main(int argc, char** argv) {
   int failed = 0;
   {
     CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
-    app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder + "/templates"));
+    const std::string templates = templatesOnly.empty() ? folder + "/templates" : templatesOnly;
+    app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(templates));
     CostingAppBridgeInterface* bridge = LoadAddin(app);
-    const CString templatePath = CString::FromUtf8(folder + "/templates/samples.mrvctm");
-    const CString sheetTemplatePath = CString::FromUtf8(folder + "/templates/samples.mrvcts");
-    const CString multibodyTemplatePath = CString::FromUtf8(folder + "/templates/samples.mrvctc");
+    const CString templatePath = CString::FromUtf8(templates + "/samples.mrvctm");
+    const CString sheetTemplatePath = CString::FromUtf8(templates + "/samples.mrvcts");
+    const CString multibodyTemplatePath = CString::FromUtf8(templates + "/samples.mrvctc");
     const FormedTemplates formedTemplates{CString::FromUtf8(folder + "/formed/samples-molding.mrvctm"),
                                           CString::FromUtf8(folder + "/formed/samples-additive.mrvctm")};
     if (!bridge) {
@@ -675,6 +681,8 @@ int main(int argc, char** argv) {
                                        : nullptr) {
       std::fprintf(stderr, "cost_samples: the samples' %s template could not be written\n", which);
       failed = 1;
+    } else if (!templatesOnly.empty()) {
+      std::printf("the samples' templates written to %s\n", templatesOnly.c_str());
     } else {
       std::printf("costed on the samples' machining, sheet-metal, multibody, molding and additive templates (millimetres, USD, markup %.0f%%)\n",
                   machinedsample::SampleRows::kMarkupPercent);

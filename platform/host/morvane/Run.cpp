@@ -20,6 +20,7 @@
 #include "ui/ctl/Accelerators.h"
 #include "ui/mfc/AfxDefs.h"
 #include "ui/mfc/ModalRunner.h"
+#include "PaneInput.h"
 #include "Print.h"
 
 namespace morvane {
@@ -228,6 +229,8 @@ class HostSession {
       return true;
     }
     if (verb == "page") return PageAction(argument, problem);
+    if (verb == "pane") return PaneAction(argument, problem);
+    if (verb == "preference") return SetPreference(argument, problem);
     if (verb == "answer") return QueueAnswer(argument, problem);
     if (verb == "rebuild" || verb == "configuration" || verb == "component") {
       if (DriverEdit(verb, argument, problem)) return problem.empty();
@@ -495,6 +498,47 @@ class HostSession {
     return false;
   }
 
+  // "pane <control> <action> [text]" on the task pane shown in the main window.
+  bool PaneAction(const std::string& argument, std::string& problem) {
+    SyncWindow(false);
+    HWND panel = m_window ? m_window->PanePanel() : nullptr;
+    if (!panel || !IsWindowVisible(panel)) {
+      problem = m_window ? "no task pane is shown" : "no document is open";
+      return false;
+    }
+    std::string control, action, text;
+    SplitPaneLine(argument, control, action, text);
+    const size_t shown = m_app->NotifierShows().size();
+    PaneInput input(panel, m_out);
+    const bool done = input.Do(argument, m_paneNotices, problem);
+    // The notices of the user's last input on the pane, for a following "noticed".
+    if (action != "read" && action != "expect" && action != "noticed") {
+      m_paneNotices.clear();
+      const auto& shows = m_app->NotifierShows();
+      for (size_t i = shown; i < shows.size(); ++i)
+        m_paneNotices.push_back(
+            {POINT{static_cast<LONG>(shows[i].n1), static_cast<LONG>(shows[i].n2)}, shows[i].message.ToUtf8()});
+    }
+    PrintAddinWork();
+    SyncWindow(false);
+    return done;
+  }
+
+  // "preference <number> <text>": a setting of the host's options, as the user sets it there (77: the
+  // folders of the costing templates, separated by ";").
+  bool SetPreference(const std::string& argument, std::string& problem) {
+    const size_t space = argument.find(' ');
+    const std::string number = argument.substr(0, space);
+    char* end = nullptr;
+    const long id = std::strtol(number.c_str(), &end, 10);
+    if (number.empty() || *end) {
+      problem = "\"" + number + "\" is no preference number";
+      return false;
+    }
+    m_app->SetUserPreferenceText(id, CString::FromUtf8(space == std::string::npos ? std::string() : argument.substr(space + 1)));
+    return true;
+  }
+
   // File's items of the main window.
   void FileCommand(Morvhost::HostMainWindow::Command command) {
     Morvhost::HostDocument* doc = Active();
@@ -515,7 +559,7 @@ class HostSession {
   }
 
   // The user's input on the main window, by simulated mouse and keys: "click menu <menu>/<item>",
-  // "click tab <caption>", "click tree <feature or component>", "rightclick tree <feature>", "click item <text>" (of
+  // "click tab <caption>", "click panetab <caption>" (a task pane's tab), "click tree <feature or component>", "rightclick tree <feature>", "click item <text>" (of
   // the open drop-down), "click model <x> <y>" or "click model <face key or component>", "drag model
   // <x1> <y1> <x2> <y2> [middle|right]", "wheel model <clicks>", "type <text>", "key <[ctrl+][shift+]key>",
   // and "selected", which prints the document's selection.
@@ -568,6 +612,8 @@ class HostSession {
       if (!done) window.CloseDrop();
     } else if ((verb == "click" || verb == "rightclick") && what == "tab") {
       done = clickAt(window.TabTarget(rest), "no tab \"" + rest + "\"");
+    } else if (verb == "click" && what == "panetab") {
+      done = clickAt(window.PaneTabTarget(rest), "no task-pane tab \"" + rest + "\"");
     } else if ((verb == "click" || verb == "rightclick") && what == "tree") {
       done = clickAt(window.TreeItemTarget(rest), "no tree item \"" + rest + "\"",
                      verb == "click" ? TestInput::Left : TestInput::Right);
@@ -688,6 +734,7 @@ class HostSession {
   DWORD m_appCookie = 0;
   size_t m_logShown = 0, m_showsShown = 0, m_pageShown = 0;
   const Morvhost::HostPropertyPage* m_lastPage = nullptr;  // only compared, never called
+  std::vector<PaneNotice> m_paneNotices;
   bool m_logged = false;
 };
 
@@ -723,7 +770,8 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     std::string problem;
     bool done = session.Do(verb, argument, problem);
     if (done) session.SyncWindow(verb != "click" && verb != "rightclick" && verb != "type" && verb != "key" &&
-                                 verb != "drag" && verb != "wheel" && verb != "selected" && verb != "window");
+                                 verb != "drag" && verb != "wheel" && verb != "selected" && verb != "window" &&
+                                 verb != "pane");
     if (done) {
       problem = session.Unanswered();
       done = problem.empty();

@@ -35,7 +35,8 @@ TEST(HostApplication, LoadsRegisteredAddinsReportsTheBrokenOnesAndCallsMenuCallb
                   "add-in Unknown " + CString(kUnknownClass).ToUtf8() + " skipped: its class is not registered",
                   "connected Good " + CString(HOST_TEST_ADDIN_CLSID_TEXT).ToUtf8()}));
 
-    EXPECT_EQ(app->MenuTexts(1), (std::vector<CString>{u"mrvTest/&Run test", u"mrvTest/&Note test", u"mrvTest/&Ask test"}));
+    EXPECT_EQ(app->MenuTexts(1), (std::vector<CString>{u"mrvTest/&Run test", u"mrvTest/&Note test", u"mrvTest/&Ask test",
+                                                        u"mrvTest/&Pane test"}));
     for (long type : {2L, 3L}) EXPECT_EQ(app->MenuTexts(type), std::vector<CString>{u"mrvTest/&Run test"});
     EXPECT_TRUE(app->MenuTexts(0).empty());
     EXPECT_FALSE(app->PickMenuItem(1, u"&Run nothing"));

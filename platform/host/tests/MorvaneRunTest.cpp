@@ -37,6 +37,7 @@ TEST(Morvane, RunConnectsTheRegisteredAddinRunsItsCommandAndSavesItsStream) {
                      "menu for parts: mrvTest/&Run test\n"
                      "menu for parts: mrvTest/&Note test\n"
                      "menu for parts: mrvTest/&Ask test\n"
+                     "menu for parts: mrvTest/&Pane test\n"
                      "menu for assemblies: mrvTest/&Run test\n"
                      "menu for drawings: mrvTest/&Run test\n"
                      "application event 5\n"
@@ -247,6 +248,7 @@ TEST(Morvane, RunSavesTheActiveDocumentsMainWindow) {
                                "window menu: mrvTest/&Run test\n"
                                "window menu: mrvTest/&Note test\n"
                                "window menu: mrvTest/&Ask test\n"
+                               "window menu: mrvTest/&Pane test\n"
                                "window tree tab: Feature tree\n";
   EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
   EXPECT_EQ(hosttest::ReadBytes(picture).substr(0, 4), "\x89PNG");
@@ -255,4 +257,58 @@ TEST(Morvane, RunSavesTheActiveDocumentsMainWindow) {
   const std::string message = "morvane: " + folder.File("script.txt") + ":1: the window picture cannot be written to " +
                               folder.File("missing/window.png") + "\n";
   EXPECT_EQ(failed.err.substr(0, message.size()), message);
+}
+
+// "pane" lines reach the controls of the shown task pane by id, label or text, through the boxes holding
+// them, as the user's mouse and keys: what each control was given shows in what the add-in tells the user,
+// the refusal notice is found at its field, and each mistake fails with its line.
+TEST(Morvane, RunDrivesTheShownTaskPanesControls) {
+  hosttest::PrivateAddinRegistry();
+  hosttest::ScratchFolder folder;
+  std::string part = CopySample(folder, "turned-shaft.mrvprt");
+  hosttest::RegisterAddin(HOST_TEST_ADDIN_CLSID_TEXT, hosttest::TestAddinLibrary(), u"Good");
+  const std::string script = folder.File("script.txt");
+  struct Case {
+    std::string lines;  // after the line showing the pane
+    int exit;
+    std::string out;    // in the output, in this order
+    std::string error;  // after "<script>:"
+  } cases[] = {
+      {"pane \"Quantity/Total quantity\" type 25\npane \"Quantity/Total quantity\" expect 25\n"
+       "pane Lot/11 expect 4\n",
+       0, "notification: Pane: quantity 25\n", ""},
+      {"pane \"Quantity/Total quantity\" type 0\npane \"Quantity/Total quantity\" noticed above 0\n"
+       "pane \"Quantity/Total quantity\" expect 1\n",
+       0, "notification: Pane: Please enter a quantity above 0\n", ""},
+      {"pane Apply click\npane \"Quantity/Total quantity\" noticed above 0\n", 3, "notification: Pane: applied\n",
+       ":3: no notice \"above 0\" at pane \"Quantity/Total quantity\" (shown: \"applied\")"},
+      {"pane Preview check\npane Preview check\npane Preview expect checked\npane Preview uncheck\n", 0,
+       "notification: Pane: preview on\nnotification: Pane: preview off\n", ""},
+      {"pane 13 pick Copper\npane 13 expect Copper\npane 14 pick Two\npane 14 read\n", 0,
+       "notification: Pane: picked Copper\nnotification: Pane: listed Two\npane \"14\": Two\n", ""},
+      {"pane 13 pick Gold\n", 3, "", ":2: pane \"13\": no entry \"Gold\" (entries: \"Steel\", \"Aluminium\", \"Copper\")"},
+      {"pane 11 type 5\n", 3, "", ":2: \"11\" names 2 controls in the pane; name the box first (\"box/control\")"},
+      {"pane Nothing click\n", 3, "", ":2: no control \"Nothing\" in the pane"},
+      {"pane Lot/Nothing click\n", 3, "", ":2: no control \"Nothing\" in \"Lot\" in the pane"},
+      {"pane Locked click\n", 3, "", ":2: pane \"Locked\" is disabled"},
+      {"pane Cost expect 13\n", 3, "", ":2: pane \"Cost\" reads \"12.50\", expected \"13\""},
+      {"pane Preview type x\n", 3, "", ":2: pane \"Preview\" takes no typing"},
+      {"pane Apply check\n", 3, "", ":2: pane \"Apply\" is no check box"},
+      {"pane Apply jump\n", 3, "", ":2: unknown pane action \"jump\""},
+      {"pane Apply\n", 3, "", ":2: a pane line is \"pane <control> <action> [text]\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    hosttest::WriteBytes(script, "menu &Pane test\n" + c.lines);
+    hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--script", script});
+    EXPECT_EQ(run.exit, c.exit) << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, c.error.empty() ? std::string() : "morvane: " + script + c.error + "\n");
+  }
+  // Without the pane shown there is nothing to reach.
+  hosttest::WriteBytes(script, "pane Apply click\n");
+  hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--script", script});
+  hosttest::UnregisterAddin(HOST_TEST_ADDIN_CLSID_TEXT);
+  EXPECT_EQ(run.exit, 3);
+  EXPECT_EQ(run.err, "morvane: " + script + ":1: no task pane is shown\n");
 }

@@ -862,12 +862,15 @@ LRESULT HostMainWindow::OnNotify(NMHDR* header) {
     PostRefresh();
     return 0;
   }
-  if (header->code == TCN_SELCHANGE && header->hwndFrom == m_paneTabs) {
+  // A click on the tab the control already holds as its own (the first one, while no view is shown) shows
+  // that view as well.
+  if ((header->code == TCN_SELCHANGE || header->code == NM_CLICK) && header->hwndFrom == m_paneTabs) {
     const int selected = static_cast<int>(SendMessageW(m_paneTabs, TCM_GETCURSEL, 0, 0));
     int index = 0;
     HostTaskpaneView* chosen = nullptr;
     for (const auto& view : m_app->Taskpanes())
       if (!view->IsDeleted() && index++ == selected) chosen = view.p;
+    if (header->code == NM_CLICK && (!chosen || chosen->IsShown())) return 0;
     if (chosen) {
       // The chosen view comes to the front: the others are hidden as the user hides them.
       for (const auto& view : m_app->Taskpanes())
@@ -971,15 +974,22 @@ std::optional<HostMainWindow::Target> HostMainWindow::DropItemTarget(const std::
 }
 
 std::optional<HostMainWindow::Target> HostMainWindow::TabTarget(const std::string& caption) const {
-  for (HWND tabs : {m_treeTabs, m_paneTabs}) {
-    const auto texts = TabTexts(tabs);
-    for (size_t i = 0; i < texts.size(); ++i)
-      if (texts[i] == caption) {
-        RECT r{};
-        SendMessageW(tabs, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-        return Target{tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}};
-      }
-  }
+  if (auto tree = TabTargetIn(m_treeTabs, caption)) return tree;
+  return TabTargetIn(m_paneTabs, caption);
+}
+
+std::optional<HostMainWindow::Target> HostMainWindow::PaneTabTarget(const std::string& caption) const {
+  return TabTargetIn(m_paneTabs, caption);
+}
+
+std::optional<HostMainWindow::Target> HostMainWindow::TabTargetIn(HWND tabs, const std::string& caption) const {
+  const auto texts = TabTexts(tabs);
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (texts[i] == caption) {
+      RECT r{};
+      SendMessageW(tabs, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+      return Target{tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}};
+    }
   return std::nullopt;
 }
 

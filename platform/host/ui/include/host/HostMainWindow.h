@@ -68,6 +68,7 @@ class PLATFORM_API HostMainWindow {
   // An item of the open drop-down (menu or context menu).
   std::optional<Target> DropItemTarget(const std::string& text) const;
   std::optional<Target> TabTarget(const std::string& caption) const;  // tree tabs, then pane tabs
+  std::optional<Target> PaneTabTarget(const std::string& caption) const;  // pane tabs only
   std::optional<Target> TreeItemTarget(const std::string& name) const;
   // A point of a face or a component in the model view ("face:<body>#<id>", "component:..."), where it is seen.
   std::optional<Target> ModelTarget(const std::string& key) const;
@@ -83,6 +84,8 @@ class PLATFORM_API HostMainWindow {
   HWND ModelView() const { return m_model; }
   HWND Drop() const { return m_drop; }
   HWND Splitter() const { return m_splitter; }
+  // The panel window of the task pane shown in front (null when none is shown).
+  HWND PanePanel() const { return m_panePanel; }
   ViewCamera& Camera() { return m_camera; }
   int PaneWidth() const { return m_paneWidth; }
 
@@ -114,6 +117,7 @@ class PLATFORM_API HostMainWindow {
  private:
   void Clear();
   void Lend(LONG_PTR panel, RECT inside);
+  std::optional<Target> TabTargetIn(HWND tabs, const std::string& caption) const;
   void BuildMenus();
 
   CComPtr<HostApplication> m_app;
