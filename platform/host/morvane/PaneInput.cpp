@@ -255,7 +255,9 @@ bool PaneInput::BringIntoSight(HWND control, std::string& problem) const {
   GetWindowRect(control, &own);
   const POINT centre{(own.left + own.right) / 2, (own.top + own.bottom) / 2};
   HWND hit = WindowFromPoint(centre);
-  if (hit != control && !IsChild(control, hit)) {
+  // A label lets the pointer through to the window holding it, which then takes the click.
+  const bool through = ClassOf(control) == "static" && hit && IsChild(hit, control);
+  if (hit != control && !IsChild(control, hit) && !through) {
     problem = "the control is covered by another window (" + Quoted(TextOf(hit)) + ")";
     return false;
   }
