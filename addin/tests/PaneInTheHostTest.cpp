@@ -1,7 +1,7 @@
 // The whole task pane in the host stand-in, driven by simulated input: the add-in connected to the host,
 // the sheet-metal bracket opened, the pane shown in the host's main window and its controls reached as the
-// user reaches them (the host program's own "pane" input). The body's values, its recalculated costs and
-// the dashboard's figure follow each change; the pane closes cleanly.
+// user reaches them (the host program's own "pane" input). The body's values and its recalculated costs
+// follow each change; the part saved and opened again keeps them; the pane closes cleanly.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -196,6 +196,33 @@ TEST(WeldmentTaskpane, TheBracketFollowsTheUsersInputThroughThePaneInTheHost) {
     user("\"Blank size/Show blank preview\" check");
     EXPECT_TRUE(body->IsPreviewShown());
     EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
+    // Saved, closed and opened again: the engine takes the chosen values back from the document.
+    long saveErrors = 0;
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    model->Save(&saveErrors, &saved);
+    EXPECT_TRUE(saved);
+  }
+  app->CloseAll();
+  Pump();
+  app->GoIdle();
+  model.Release();
+  app->OpenDoc(CComBSTR(CString::FromUtf8(part).GetString()), 1, 1, CComBSTR(u""), &errors, &warnings, &model);
+  ASSERT_TRUE(model);
+  app->GoIdle();
+  addin->ShowTaskpane();
+  app->GoIdle();
+  {
+    std::shared_ptr<WeldmentPrjInterface> engine = addin->GetBridge()->GetEngine();
+    Weldment::PartInterface* reopened = engine ? engine->GetCurrentPart() : nullptr;
+    ASSERT_NE(reopened, nullptr);
+    auto* body = dynamic_cast<Weldment::SheetMetalBodyInterface*>(reopened->GetActiveBody());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetTotalQuantity(), 25);
+    EXPECT_EQ(body->GetMaterialData()->GetMaterialId(), 2);
+    EXPECT_EQ(body->GetMaterialData()->GetThicknessId(), 2);
+    EXPECT_EQ(body->GetLotSize(), 25);
+    EXPECT_EQ(body->GetSurfaceAreaData()->GetBlankSizeType(), 0);
+    EXPECT_EQ(body->GetTemplatePath(), CString::FromUtf8(folder + "/samples.mrvcts"));
   }
 
   // The pane closes cleanly with the add-in: its windows go, nothing is left for the host to call.
