@@ -229,6 +229,25 @@ TEST_F(HostMainWindow, LaysOutTheDocumentAndLendsTheShownPanels) {
   EXPECT_TRUE(IsWindow(reinterpret_cast<HWND>(tabObject->Window())));
 }
 
+// A pane made and never shown: its tab is the one the tab control holds, and a click on it still brings the
+// pane up (the user's way to see a pane an add-in made without showing it); a second click changes nothing.
+TEST_F(HostMainWindow, AClickOnTheOnlyPanesTabShowsIt) {
+  CComPtr<ITaskpaneView> pane = AddPane(u"Costing", false);
+  auto* paneObject = static_cast<HostTaskpaneView*>(pane.p);
+  Morvhost::HostMainWindow main(app, document, 1024, 700);
+  ShowWindow(main.Frame(), SW_SHOWNOACTIVATE);
+  EXPECT_EQ(main.PanePanel(), nullptr);
+  EXPECT_FALSE(main.PaneTabTarget("Feature tree"));
+  for (int click = 0; click < 2; ++click) {
+    const auto tab = main.PaneTabTarget("Costing");
+    ASSERT_TRUE(tab);
+    mrv::ui::TestInput::Click(tab->window, tab->point);
+    mrv::ui::TestInput::Pump();
+    EXPECT_TRUE(paneObject->IsShown());
+    EXPECT_EQ(main.PanePanel(), reinterpret_cast<HWND>(paneObject->Window()));
+  }
+}
+
 TEST_F(HostMainWindow, PictureMatchesItsReference) {
   Gdiplus::GdiplusStartupInput input;
   ULONG_PTR token = 0;
