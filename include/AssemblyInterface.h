@@ -164,6 +164,11 @@ class MRV_EXPORT_CLASS AssemblyInterface : public ModelInterface, public mvuSeri
   // Raised by the costing tree after it changed what the assembly shows; its listeners (the pane among
   // them) refresh from the assembly.
   costingDelegateDefine::delegate<void(AssemblyInterface*)> AssemblyChanged;
+
+  // The report options, then the assembly's report with the given comparison cost.
+  virtual void ShowReportOptions(double /*quantity*/) {}
+  // Packs the assembly with its components, templates, stock models and report after a dialog.
+  virtual void PackAndGo() {}
 };
 
 }  // namespace Weldment

@@ -138,6 +138,7 @@ TEST_F(SheetMetalTaskpaneTest, QuantityAndLotSizeAsTyped) {
     body.lot = c.lot;
     page->AttachPart(&part);
     engine->notifications.clear();
+    shell.recalculations = 0;
     Enter(page->GetQuantityBox(), c.lotField ? Weldment::TaskpaneQuantityDialog::kLotEdit
                                              : Weldment::TaskpaneQuantityDialog::kTotalEdit,
           c.text);
@@ -145,6 +146,8 @@ TEST_F(SheetMetalTaskpaneTest, QuantityAndLotSizeAsTyped) {
     EXPECT_EQ(body.quantity, c.wantQuantity) << what;
     EXPECT_EQ(body.lot, c.wantLot) << what;
     EXPECT_EQ(page->GetQuantityBox()->GetLotSize(), c.wantLot) << what;
+    // The dashboard follows every change the body took.
+    EXPECT_EQ(shell.recalculations, c.wantQuantity != c.quantity || c.wantLot != c.lot ? 1 : 0) << what;
     EXPECT_EQ(!engine->notifications.empty(), c.notice) << what;
     if (c.notice) {
       EXPECT_EQ(Notice(), env.Text(3202));
@@ -188,6 +191,35 @@ TEST_F(SheetMetalTaskpaneTest, AllowanceAndOffsetLimits) {
     } else {
       EXPECT_TRUE(engine->notifications.empty()) << what;
       EXPECT_EQ(std::count(log.begin(), log.end(), "recalculate"), 1) << what;
+    }
+  }
+}
+
+// Typed into the custom area as the user types: the edit refuses the minus sign, and what is left ("5") must
+// not be taken for the value meant.
+TEST_F(SheetMetalTaskpaneTest, ACustomAreaTypedWithARefusedCharacterLeavesTheBody) {
+  body.blank.type = 3;
+  body.blank.area = 0.05;
+  page->AttachPart(&part);
+  CWnd* edit = page->GetBlankSizeBox()->GetCustomAreaPage()->GetDlgItem(3073);
+  ASSERT_NE(edit, nullptr);
+  struct Case {
+    const char16_t* typed;
+    bool refused;
+  };
+  for (const Case& c : {Case{u"-5", true}, Case{u"0.2", false}}) {
+    body.blank.area = 0.05;
+    page->AttachPart(&part);
+    engine->notifications.clear();
+    ::SetFocus(edit->m_hWnd);
+    ::SendMessageW(edit->m_hWnd, EM_SETSEL, 0, -1);
+    mrv::ui::TestInput::TypeText(c.typed);
+    mrv::ui::TestInput::Key(VK_RETURN);
+    const std::string what = CString(c.typed).ToUtf8();
+    EXPECT_EQ(body.blank.area == 0.05, c.refused) << what << " " << body.blank.area;
+    EXPECT_EQ(!engine->notifications.empty(), c.refused) << what;
+    if (c.refused) {
+      EXPECT_EQ(Notice(), env.Text(3202)) << what;
     }
   }
 }
@@ -305,7 +337,14 @@ TEST_F(SheetMetalTaskpaneTest, StartCostingFromThePrompt) {
   EXPECT_FALSE(shell.dashboardHidden);
   EXPECT_FALSE(::IsWindowVisible(page->GetPromptBox()->GetSafeHwnd()));
   EXPECT_TRUE(page->GetPromptBox()->IsWindowEnabled());
-  EXPECT_EQ(log, Log{"recalculate"});
+  // The body reads its model first (weight and blank), and the container's figures follow.
+  EXPECT_EQ(log, Log{"read model reload"});
+  EXPECT_EQ(shell.recalculations, 1);
+  // A model that cannot be read still gets the body's recalculation.
+  body.modelReadable = false;
+  log.clear();
+  page->GetPromptBox()->ButtonClicked();
+  EXPECT_EQ(log, (Log{"read model reload", "recalculate"}));
   part.FirstPartEvent -= std::make_pair(&counter, &Counter::On);
 }
 
