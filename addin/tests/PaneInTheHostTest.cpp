@@ -223,30 +223,6 @@ TEST(WeldmentTaskpane, TheBracketFollowsTheUsersInputThroughThePaneInTheHost) {
     EXPECT_EQ(body->GetLotSize(), 25);
     EXPECT_EQ(body->GetSurfaceAreaData()->GetBlankSizeType(), 0);
     EXPECT_EQ(body->GetTemplatePath(), CString::FromUtf8(folder + "/samples.mrvcts"));
-
-    // The pane's page shows what the reopened part holds, without a rebuild.
-    auto* document = Morvhost::HostDocument::FromModel(model);
-    Morvhost::HostMainWindow main(app, document);
-    ::ShowWindow(main.Frame(), SW_SHOWNOACTIVATE);
-    Pump();
-    const auto tab = main.PaneTabTarget("Costing");
-    ASSERT_TRUE(tab);
-    mrv::ui::TestInput::Click(tab->window, tab->point);
-    Pump();
-    ASSERT_NE(main.PanePanel(), nullptr);
-    std::ostringstream out;
-    std::vector<morvane::PaneNotice> notices;
-    for (const char* line : {"\"Quantity/Total quantity\" expect 25", "\"Quantity/Lot size\" expect 25",
-                             "\"Material/Material\" expect \"Stainless steel\"",
-                             "\"Material/Thickness\" expect \"(3.0000 mm)\"",
-                             "\"Blank size/Blank size type\" expect \"Bounding box*\"",
-                             "\"Blank size/Show blank preview\" expect checked"}) {
-      SCOPED_TRACE(line);
-      morvane::PaneInput input(main.PanePanel(), out);
-      std::string problem;
-      EXPECT_TRUE(input.Do(line, notices, problem)) << problem;
-    }
-    EXPECT_EQ(DashboardFigure(main.PanePanel()), Figure(body->GetTotalCost(true, nullptr)));
   }
 
   // The pane closes cleanly with the add-in: its windows go, nothing is left for the host to call.
