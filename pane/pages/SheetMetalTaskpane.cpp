@@ -57,7 +57,6 @@ constexpr int kAllowanceEdit = 3237;
 constexpr int kBoundingBoxOffsetEdit = 3060;
 constexpr int kFlatPatternOffsetEdit = 3064;
 constexpr int kCustomWidthEdit = 3068;
-constexpr int kCustomAreaEdit = 3073;
 constexpr int kNestingFirstEdit = 3341;
 constexpr int kNestingSecondEdit = 3343;
 constexpr int kNestingPreview = 3344;
@@ -1248,7 +1247,6 @@ void SheetMetalTaskpane::iOnCustomAreaChanged() {
   const double d = page->GetValue();
   if (!std::isfinite(d) || d < kEpsilon) {
     page->SetArea(std::max(blank->GetCustomBlankArea(), kEpsilon) / (k * k));
-    iNoticeAtField(page, kCustomAreaEdit, 3202);
     return;
   }
   if (!Differs(d, blank->GetCustomBlankArea() / (k * k))) return;

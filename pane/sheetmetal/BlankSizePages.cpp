@@ -240,16 +240,12 @@ BOOL BSizeCustomAreaDialog::OnInitDialog() {
 }
 
 void BSizeCustomAreaDialog::SetArea(double area) {
-  m_charRefused = false;
   if (m_area.GetSafeHwnd()) m_area.SetWindowText(FormatBlankMeasure(area, 21, 24));
 }
 
-double BSizeCustomAreaDialog::GetValue() const {
-  return m_charRefused ? std::numeric_limits<double>::quiet_NaN() : ParseNumber(EditText(m_area));
-}
+double BSizeCustomAreaDialog::GetValue() const { return ParseNumber(EditText(m_area)); }
 
 BOOL BSizeCustomAreaDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (HIWORD(wParam) == EN_SETFOCUS && LOWORD(wParam) == 3073) m_charRefused = false;
   if (HIWORD(wParam) == EN_KILLFOCUS && LOWORD(wParam) == 3073) {
     AreaChanged();
     return TRUE;
@@ -263,7 +259,6 @@ LRESULT BSizeCustomAreaDialog::OnValueCommitted(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT BSizeCustomAreaDialog::OnCharRefused(WPARAM, LPARAM lParam) {
-  m_charRefused = true;
   Balloon(lParam, 3081);
   return 0;
 }

@@ -105,7 +105,6 @@ class BSizeCustomAreaDialog : public PanePage {
   explicit BSizeCustomAreaDialog(HINSTANCE resources) : PanePage(resources) {}
   BOOL CreateIn(CWnd* parent) { return CreatePage(kTemplateId, parent); }
   void SetArea(double area);
-  // Not a number when the entry lost a refused character ("-5" would otherwise read as 5).
   double GetValue() const;
   void ArrangeControls();
 
@@ -119,7 +118,6 @@ class BSizeCustomAreaDialog : public PanePage {
  private:
   mvcStatic m_label;
   mvcBaseEdit m_area;
-  bool m_charRefused = false;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -195,35 +195,6 @@ TEST_F(SheetMetalTaskpaneTest, AllowanceAndOffsetLimits) {
   }
 }
 
-// Typed into the custom area as the user types: the edit refuses the minus sign, and what is left ("5") must
-// not be taken for the value meant.
-TEST_F(SheetMetalTaskpaneTest, ACustomAreaTypedWithARefusedCharacterLeavesTheBody) {
-  body.blank.type = 3;
-  body.blank.area = 0.05;
-  page->AttachPart(&part);
-  CWnd* edit = page->GetBlankSizeBox()->GetCustomAreaPage()->GetDlgItem(3073);
-  ASSERT_NE(edit, nullptr);
-  struct Case {
-    const char16_t* typed;
-    bool refused;
-  };
-  for (const Case& c : {Case{u"-5", true}, Case{u"0.2", false}}) {
-    body.blank.area = 0.05;
-    page->AttachPart(&part);
-    engine->notifications.clear();
-    ::SetFocus(edit->m_hWnd);
-    ::SendMessageW(edit->m_hWnd, EM_SETSEL, 0, -1);
-    mrv::ui::TestInput::TypeText(c.typed);
-    mrv::ui::TestInput::Key(VK_RETURN);
-    const std::string what = CString(c.typed).ToUtf8();
-    EXPECT_EQ(body.blank.area == 0.05, c.refused) << what << " " << body.blank.area;
-    EXPECT_EQ(!engine->notifications.empty(), c.refused) << what;
-    if (c.refused) {
-      EXPECT_EQ(Notice(), env.Text(3202)) << what;
-    }
-  }
-}
-
 // One usage text before the body changes; a class change resets material, thickness and the user's cost
 // before the body recalculates.
 TEST_F(SheetMetalTaskpaneTest, UsageTextFirstAndAClassChangeResetsBeforeRecalculating) {
