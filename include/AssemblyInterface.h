@@ -170,6 +170,10 @@ class MRV_EXPORT_CLASS AssemblyInterface : public ModelInterface, public mvuSeri
   virtual void PrepareTemplateChange() {}
   // Selects the named components in the host and shows them as excluded (`included` false) or costed.
   virtual void MarkInHost(const std::vector<CString>& /*names*/, bool /*included*/) {}
+  // The report options, then the assembly's report with the given comparison cost.
+  virtual void ShowReportOptions(double /*quantity*/) {}
+  // Packs the assembly with its components, templates, stock models and report after a dialog.
+  virtual void PackAndGo() {}
 };
 
 }  // namespace Weldment

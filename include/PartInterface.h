@@ -211,6 +211,8 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual std::vector<CString> GetSavedCostingDataNames() { return {}; }
   // Shows the part's costing options; true when they were shown and accepted.
   virtual bool ShowCostingOptions() { return false; }
+  // Packs the part with its templates, stock models and last report into an archive after a dialog.
+  virtual void PackAndGo() {}
 };
 
 }  // namespace Weldment

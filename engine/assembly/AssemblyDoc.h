@@ -382,11 +382,11 @@ class AssemblyDoc : public AssemblyInterface {
   using ReportOptionsAsker = std::function<bool(ReportOptions& options, const CString& fileName,
                                                 const CString& documentPath, const CString& kindText)>;
   static void SetReportOptionsAsker(ReportOptionsAsker asker);
-  void ShowReportOptions(double quantity);
+  void ShowReportOptions(double quantity) override;
   using AssemblyInterface::PublishReport;
   void PublishReport(double quantity, bool hidden);
   CString GetDefaultReportName() override;
-  void PackAndGo();
+  void PackAndGo() override;
   // The template files of the current configuration, appended, sorted and unique.
   std::list<CString>& GetTemplateNames(std::list<CString>& names);
   // Of every part and sub-assembly wrapper at every level and of this assembly: sorted, unique.

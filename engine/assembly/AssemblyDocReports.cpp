@@ -107,7 +107,9 @@ void AssemblyDoc::ShowReportOptions(double quantity) {
 
   const CString documentPath =
       path.IsEmpty() ? mrv::path::Combine(options->OutputFolder, mrv::path::GetFileTitle(activePath)) : path;
-  if (!AdrOptionsAsker() ||
+  // Without a dialog to ask, the proposed folder and name stand as the user's answer: a first report
+  // must not end silently with nothing written.
+  if (AdrOptionsAsker() &&
       !AdrOptionsAsker()(*options, reportName + AdrReportExtension(*options), documentPath, u"assembly"))
     return;
   PublishReport(quantity, options->showReportOnPublish == 0);
@@ -126,6 +128,11 @@ void AssemblyDoc::PublishReport(double quantity, bool hidden) {
         mrv::path::Combine(options->OutputFolder, SafeFileNameComponent(name + AdrReportExtension(*options)));
     if (CostReport* report = GetCostReport())
       report->BuildAssemblyReport(templatePath, outputPath, quantity, hidden, options->ReportFormat != 1);
+  } else if (bridge) {
+    bridge->ShowMessageBox(reportFolder.IsEmpty() ? CString(u"No report folder is set, so the report cannot be written.")
+                                                  : CString(u"The report options name no file for the report; open "
+                                                            u"the report options to choose one."),
+                           CString(), 1, 1, CString());
   }
   ReportFinished(this);
 }

@@ -221,7 +221,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   std::vector<CString> GetSavedCostingDataNames() override;
   bool ShowCostingOptions() override { return ShowCostingOptionsSheet(); }
   // Packs the saved part with its templates, the chosen extra file and its stock files into one archive.
-  void PackAndGo();
+  void PackAndGo() override;
   std::list<CString>& GetTemplateNames(std::list<CString>& names) override;
   bool HasCostingData() override { return m_hasCostingData; }
   bool IsLegacyBodyData() override { return m_legacyBodyData; }

@@ -69,6 +69,10 @@ class PartReportEvents {
   PartDoc* m_part;
 };
 
+void TellReportNotWritten(const CString& text, const CString& detail) {
+  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->ShowMessageBox(text, detail, 1, 1, CString());
+}
+
 }  // namespace
 
 void PartDoc::SetReportBuilderFactory(ReportBuilderFactory factory) { PartReportBuilderFactory() = std::move(factory); }
@@ -120,30 +124,33 @@ void PartDoc::ShowReportOptions(double value) {
   for (const CString& text : options->quoteText) quoteEmpty = quoteEmpty && text.IsEmpty();
   if (quoteEmpty && project) options->LoadFromRegistry(false, true, project->GetRegistryRoot());
 
-  if (!PartReportDialogFactory()) return;
-  std::unique_ptr<ReportOptionsDialogInterface> dialog = PartReportDialogFactory()(*options, EngineResources());
-  if (!dialog) return;
-  const CString shownName = options->OutputFileName + (options->ReportFormat == 1 ? u".xlsx" : u".docx");
-  const CString shownPath =
-      documentPath.IsEmpty() ? mrv::path::Combine(options->OutputFolder, mrv::path::GetFileTitle(activePath))
-                             : documentPath;
-  dialog->SetDocument(shownPath, shownName);
+  // Without a dialog to ask, the proposed folder and name stand as the user's answer: a first report
+  // must not end silently with nothing written.
+  std::unique_ptr<ReportOptionsDialogInterface> dialog =
+      PartReportDialogFactory() ? PartReportDialogFactory()(*options, EngineResources()) : nullptr;
+  if (dialog) {
+    const CString shownName = options->OutputFileName + (options->ReportFormat == 1 ? u".xlsx" : u".docx");
+    const CString shownPath =
+        documentPath.IsEmpty() ? mrv::path::Combine(options->OutputFolder, mrv::path::GetFileTitle(activePath))
+                               : documentPath;
+    dialog->SetDocument(shownPath, shownName);
 
-  CString kind = u"machining";
-  bool sheetMetal = false;
-  if (IsComponentPart()) {
-    kind = u"Assembly";
-  } else if (body) {
-    if (body->GetBodyCategory() == 0) {
-      kind = u"sheetmetal";
-      sheetMetal = body->GetBodyType() == 1;
+    CString kind = u"machining";
+    bool sheetMetal = false;
+    if (IsComponentPart()) {
+      kind = u"Assembly";
+    } else if (body) {
+      if (body->GetBodyCategory() == 0) {
+        kind = u"sheetmetal";
+        sheetMetal = body->GetBodyType() == 1;
+      }
+    } else {
+      kind = u"multibody";
     }
-  } else {
-    kind = u"multibody";
-  }
-  dialog->SetDocumentKind(kind, sheetMetal);
+    dialog->SetDocumentKind(kind, sheetMetal);
 
-  if (!dialog->Run()) return;
+    if (!dialog->Run()) return;
+  }
   if (body)
     body->GenerateReportWithOptions(value, options->showReportOnPublish == 0);
   else
@@ -154,12 +161,23 @@ void PartDoc::PublishReport(double value, bool quiet) {
   const PartReportEvents events(this);
   const CString folder = PartReportFolder();
   ReportOptions* options = GetReportOptions();
-  if (folder.IsEmpty() || !options) return;
+  if (folder.IsEmpty() || !options) {
+    TellReportNotWritten(u"No report folder is set, so the report cannot be written.", CString());
+    return;
+  }
   const CString name = ReduceToReportNameComponent(mvuRemoveExtension(options->OutputFileName));
   // A folder that is no absolute path would put the report wherever the host happens to run.
-  if (name.IsEmpty() || !mrv::path::IsAbsolute(mrv::path::ToPosix(options->OutputFolder))) return;
+  if (name.IsEmpty() || !mrv::path::IsAbsolute(mrv::path::ToPosix(options->OutputFolder))) {
+    TellReportNotWritten(u"The report options name no output folder or file for the report; open the report "
+                         u"options to choose them.",
+                         options->OutputFolder + options->OutputFileName);
+    return;
+  }
   const CString templatePath = PartReportTemplatePath(folder, options->TemplateName);
-  if (templatePath.IsEmpty()) return;
+  if (templatePath.IsEmpty()) {
+    TellReportNotWritten(u"The report options name no report template.", options->TemplateName);
+    return;
+  }
   const CString outputPath = mrv::path::Combine(options->OutputFolder, name + PartReportExtension(options->ReportFormat));
   CString currency;
   int32_t units = -1;

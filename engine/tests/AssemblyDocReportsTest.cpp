@@ -46,7 +46,12 @@ using Weldment::ReportOptions;
 class ArtBridge : public FakeBridge {
  public:
   CString reportFolder;
+  std::vector<CString> messages;
   CString GetReportFolder() override { return reportFolder; }
+  int32_t ShowMessageBox(const CString& text, const CString&, uint32_t, int32_t, const CString&) override {
+    messages.push_back(text);
+    return 1;
+  }
 };
 
 // A component part using the given templates and stock files.
@@ -183,8 +188,11 @@ TEST_F(AssemblyDocReports, PublishBuildsFromTheReportFolderIntoOneFileOfTheOutpu
     options->OutputFileName = c.fileName;
     options->TemplateName = c.templateName;
     options->ReportFormat = c.format;
+    bridge.messages.clear();
     assembly->PublishReport(3.0, true);
     EXPECT_EQ(events.seen, (std::vector<std::string>{"starting", "finished"})) << c.what;
+    // Nothing written is said, never passed over in silence.
+    EXPECT_EQ(bridge.messages.size(), c.templatePath ? 0u : 1u) << c.what;
     if (!c.templatePath) {
       EXPECT_TRUE(report->builds.empty()) << c.what;
       continue;
@@ -255,6 +263,20 @@ TEST_F(AssemblyDocReports, ReportOptionsKeepAnExistingFolderAndPublishWhatTheDia
     EXPECT_EQ(report->builds[0].hidden, c.showOnPublish == 0) << c.what;
     EXPECT_EQ(report->builds[0].quantity, 5.0) << c.what;
   }
+}
+
+TEST_F(AssemblyDocReports, WithoutADialogTheProposedFolderAndNameMakeTheReport) {
+  Open(ArtAssembly(u"/virtual/box.mrvasm"));
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  bridge.reportFolder = u"/reports";
+  ReportOptions* options = assembly->GetReportOptions();
+  options->OutputFolder = u"";
+  options->OutputFileName = u"";
+  options->quoteText[0] = u"Q-1";
+  assembly->ShowReportOptions(5.0);
+  ASSERT_EQ(report->builds.size(), 1u);
+  EXPECT_EQ(report->builds[0].outputPath, u"/virtual/box_Report.docx");
+  EXPECT_TRUE(bridge.messages.empty());
 }
 
 // ---- the baseline ----

@@ -245,6 +245,52 @@ TEST_F(PartDocReports, TheOptionsDialogProposesTheNamesAndItsOkPublishesThePartR
   EXPECT_TRUE(events.empty());
 }
 
+// The dashboard's first report: no dialog to ask, no folder chosen yet.
+TEST_F(PartDocReports, WithoutADialogTheProposedFolderAndNameMakeTheReport) {
+  Weldment::PartDoc::SetReportOptionsDialogFactory(nullptr);
+  Weldment::PartDoc* doc = OpenReportPart(configtest::Blocks(2), "bracket.mrvprt");
+  Weldment::ReportOptions& options = *doc->GetReportOptions();
+  options.OutputFolder = u"";
+  options.OutputFileName = u"";
+  options.TemplateName = u"PartReport.dot";
+  options.ReportFormat = 0;
+  options.showReportOnPublish = 1;
+  doc->ShowReportOptions(2.5);
+  std::vector<std::string> creates;
+  for (const std::string& line : builderLog)
+    if (line.rfind("create", 0) == 0) creates.push_back(line);
+  EXPECT_EQ(creates, std::vector<std::string>{"create " + folder + "/reports/PartReport.dot | " + folder +
+                                              "/bracket_Report.docx | 2.500000 word detailed"});
+  EXPECT_TRUE(bridge.messages.empty());
+}
+
+TEST_F(PartDocReports, AReportThatCannotBeWrittenIsSaid) {
+  ReportPart* doc = OpenReportPart(configtest::Blocks(1), "bracket.mrvprt");
+  Weldment::ReportOptions& options = *doc->GetReportOptions();
+  struct Case {
+    const char* what;
+    CString reportFolder, outputFolder, fileName, templateName;
+  };
+  const CString out = InFolder("out/");
+  const Case cases[] = {
+      {"no report folder", u"", out, u"bracket_Report", u"Part.dot"},
+      {"no output folder yet", reports, u"", u"bracket_Report", u"Part.dot"},
+      {"no file name", reports, out, u"", u"Part.dot"},
+      {"no template", reports, out, u"bracket_Report", u""},
+  };
+  for (const Case& c : cases) {
+    bridge.reportFolder = c.reportFolder;
+    options.OutputFolder = c.outputFolder;
+    options.OutputFileName = c.fileName;
+    options.TemplateName = c.templateName;
+    builderLog.clear();
+    bridge.messages.clear();
+    doc->PublishReport(1.0, false);
+    EXPECT_EQ(bridge.messages.size(), 1u) << c.what;
+    for (const std::string& line : builderLog) EXPECT_NE(line.rfind("create", 0), 0u) << c.what;
+  }
+}
+
 TEST_F(PartDocReports, TheDialogIsToldTheKindOfTheActiveBody) {
   Weldment::PartDoc* doc = OpenReportPart(configtest::Blocks(2), "bracket.mrvprt");
   Weldment::ConfigurationData* configuration = doc->GetCurrentConfiguration();

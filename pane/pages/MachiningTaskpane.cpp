@@ -93,7 +93,8 @@ HWND PanelOf(HWND window, HWND page) {
 LRESULT CALLBACK PageMessageHook(int code, WPARAM wParam, LPARAM lParam) {
   MSG* msg = reinterpret_cast<MSG*>(lParam);
   MachiningTaskpane* page = g_page;
-  if (code >= 0 && wParam == PM_REMOVE && msg && page && page->GetSafeHwnd()) {
+  // Both pages share one rectangle under the switcher: only the page shown takes the input.
+  if (code >= 0 && wParam == PM_REMOVE && msg && page && page->GetSafeHwnd() && ::IsWindowVisible(page->GetSafeHwnd())) {
     const HWND pageWnd = page->GetSafeHwnd();
     if (msg->message == WM_MOUSEWHEEL) {
       char16_t className[256] = {};

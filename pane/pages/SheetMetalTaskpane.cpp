@@ -113,7 +113,8 @@ void NullMessage(MSG* msg) {
 LRESULT CALLBACK PageMessageHook(int code, WPARAM wParam, LPARAM lParam) {
   MSG* msg = reinterpret_cast<MSG*>(lParam);
   SheetMetalTaskpane* page = g_page;
-  if (code >= 0 && wParam == PM_REMOVE && msg && page && page->GetSafeHwnd()) {
+  // Both pages share one rectangle under the switcher: only the page shown takes the input.
+  if (code >= 0 && wParam == PM_REMOVE && msg && page && page->GetSafeHwnd() && ::IsWindowVisible(page->GetSafeHwnd())) {
     const HWND pageWnd = page->GetSafeHwnd();
     if (msg->message == WM_MOUSEWHEEL) {
       char16_t className[256] = {};
@@ -931,7 +932,7 @@ void SheetMetalTaskpane::iOnCostingTemplateChanged() {
   if (mvcMaterialDataInterface* data = m_body->GetMaterialData()) data->SetUserMaterialCost(-1.0);
   m_body->ResetSheetStock();
   if (IsMade(m_blankSize.get())) m_blankSize->ClearMode();
-  m_body->Recalculate(true);
+  iRecalculateBody();
   EnableBoxes(true);
 }
 
@@ -948,7 +949,9 @@ void SheetMetalTaskpane::iOnStartCosting() {
     engine->SetDataLoaded(true);
     if (!part->GetTreeView()) part->CreateCostingTree();
     if (m_body && !m_body->HasTotalCost()) {
-      m_body->Recalculate(true);
+      // A body never read from its model has no weight or blank yet: a recalculation alone leaves it at 0.
+      if (!m_body->UpdateFromModel(true)) m_body->Recalculate(true);
+      if (m_shell) m_shell->RecalculateNow();
       if (m_body->UsesOnlineTemplate()) EnableItem(m_template.get(), kTemplateOnlineExtra, true);
     }
   }
@@ -970,7 +973,7 @@ void SheetMetalTaskpane::iOnMaterialClassChanged() {
   data->SetUserMaterialCost(-1.0);
   iRefreshMaterialBox();
   m_body->ResetSheetStock();
-  m_body->Recalculate(true);
+  iRecalculateBody();
 }
 
 void SheetMetalTaskpane::iOnMaterialChanged() {
@@ -987,7 +990,7 @@ void SheetMetalTaskpane::iOnMaterialChanged() {
   m_body->SetMaterialUserSet(true);
   iRefreshMaterialBox();
   m_body->ResetSheetStock();
-  m_body->Recalculate(true);
+  iRecalculateBody();
 }
 
 void SheetMetalTaskpane::iOnThicknessChanged() {
@@ -1000,7 +1003,7 @@ void SheetMetalTaskpane::iOnThicknessChanged() {
   iRefreshMaterialBox();
   m_body->ResetSheetStock();
   if (IsMade(m_blankSize.get())) m_blankSize->ClearMode();
-  m_body->Recalculate(true);
+  iRecalculateBody();
 }
 
 void SheetMetalTaskpane::iOnMaterialCostEdited(bool /*flag*/) {
@@ -1017,7 +1020,7 @@ void SheetMetalTaskpane::iOnMaterialCostEdited(bool /*flag*/) {
   iSendUsage(u"Material cost overrided");
   if (Differs(x, data->GetUserMaterialCost())) {
     data->SetUserMaterialCost(x);
-    m_body->Recalculate(true);
+    iRecalculateBody();
   }
 }
 
@@ -1025,7 +1028,7 @@ void SheetMetalTaskpane::iOnMaterialCostReset() {
   mvcMaterialDataInterface* data = m_body ? m_body->GetMaterialData() : nullptr;
   if (!data) return;
   data->SetUserMaterialCost(-1.0);
-  m_body->Recalculate(true);
+  iRecalculateBody();
 }
 
 void SheetMetalTaskpane::iOnApplyMaterialToModel() {
@@ -1055,7 +1058,7 @@ void SheetMetalTaskpane::iOnTotalQuantityChanged() {
     m_body->SetNestingResult(result);
     m_body->SetTotalQuantity(q);
     iRefreshHost();
-    m_body->Recalculate(true);
+    iRecalculateBody();
   } else if (q != m_body->GetTotalQuantity()) {
     m_quantity->SetTotalQuantity(m_body->GetTotalQuantity());
     iNoticeAtField(m_quantity.get(), TaskpaneQuantityDialog::kTotalEdit, 3202);
@@ -1080,7 +1083,7 @@ void SheetMetalTaskpane::iOnLotSizeChanged() {
     SheetMetalNestingResult result = m_body->GetNestingResult();
     result.needsRecompute = true;
     m_body->SetNestingResult(result);
-    m_body->Recalculate(true);
+    iRecalculateBody();
   } else if (n != m_body->GetLotSize()) {
     m_quantity->SetLotSize(m_body->GetLotSize());
     iNoticeAtField(m_quantity.get(), TaskpaneQuantityDialog::kLotEdit, 3202);
@@ -1093,7 +1096,7 @@ void SheetMetalTaskpane::iOnMarkUpTypeChanged() {
   m_markup->SetMarkupPercent(m_body->GetMarkUpPercent());
   // A choice of the user's keeps the markup rules from replacing it.
   m_body->SetMarkUpEditedByUser(true);
-  m_body->Recalculate(true);
+  iRecalculateBody();
 }
 
 void SheetMetalTaskpane::iOnMarkUpPercentChanged() {
@@ -1106,7 +1109,7 @@ void SheetMetalTaskpane::iOnMarkUpPercentChanged() {
       if (Differs(a, m_body->GetMarkUpPercent())) {
         m_body->SetMarkUpEditedByUser(true);
         m_body->SetMarkUpPercent(a);
-        m_body->Recalculate(true);
+        iRecalculateBody();
         return;
       }
     }
@@ -1117,7 +1120,7 @@ void SheetMetalTaskpane::iOnMarkUpPercentChanged() {
 void SheetMetalTaskpane::iOnMarkUpAppliedChanged() {
   if (!m_body || !IsMade(m_markup.get())) return;
   m_body->SetMarkUpApplied(m_markup->IsChecked());
-  m_body->Recalculate(true);
+  iRecalculateBody();
 }
 
 // ---- blank size ----
@@ -1128,7 +1131,7 @@ void SheetMetalTaskpane::iOnBlankSizeTypeChanged() {
   const int selected = m_blankSize->GetBlankSizeType();
   if (selected < 0 || selected == blank->GetBlankSizeType()) return;
   blank->SetBlankSizeType(selected);
-  m_body->Recalculate(true);
+  iRecalculateBody();
   iRefreshBlankSizeBox();
 }
 
@@ -1181,7 +1184,7 @@ void SheetMetalTaskpane::iOnOffsetChanged(bool boundingBox) {
       m_body->SetNestingResult(result);
       page->SetValue(x);
     }
-    m_body->Recalculate(true);
+    iRecalculateBody();
     return;
   }
   // The body refused it: the stored offset stays and the page shows the body again.
@@ -1207,7 +1210,7 @@ void SheetMetalTaskpane::iOnCustomSheetWidthChanged() {
   }
   if (!Differs(d, blank->GetCustomBlankWidth() / k)) return;
   blank->SetCustomBlankWidth(d * k);
-  m_body->Recalculate(true);
+  iRecalculateBody();
   iRefreshBlankSizeBox();
 }
 
@@ -1224,8 +1227,15 @@ void SheetMetalTaskpane::iOnCustomSheetLengthChanged() {
   }
   if (!Differs(d, blank->GetCustomBlankLength() / k)) return;
   blank->SetCustomBlankLength(d * k);
-  m_body->Recalculate(true);
+  iRecalculateBody();
   iRefreshBlankSizeBox();
+}
+
+// The container's figures follow the body: the body's own recalculation tells the dashboard nothing.
+void SheetMetalTaskpane::iRecalculateBody() {
+  if (!m_body) return;
+  m_body->Recalculate(true);
+  if (m_shell) m_shell->RecalculateNow();
 }
 
 void SheetMetalTaskpane::iOnCustomAreaChanged() {
@@ -1242,7 +1252,7 @@ void SheetMetalTaskpane::iOnCustomAreaChanged() {
   if (!Differs(d, blank->GetCustomBlankArea() / (k * k))) return;
   blank->SetCustomBlankArea(d * k * k);
   page->SetArea(blank->GetCustomBlankArea() / (k * k));
-  m_body->Recalculate(true);
+  iRecalculateBody();
   iRefreshBlankSizeBox();
 }
 
@@ -1255,7 +1265,7 @@ void SheetMetalTaskpane::iOnAllowanceChanged() {
     if (Differs(x, blank->GetAreaAllowancePercent())) {
       blank->SetAreaAllowancePercent(x);
       m_blankSize->SetAreaPercent(blank->GetAreaAllowancePercent());
-      m_body->Recalculate(true);
+      iRecalculateBody();
       iRefreshBlankSizeBox();
     }
     return;
@@ -1301,6 +1311,7 @@ void SheetMetalTaskpane::iOnStockTypeOneChosen() {
     m_nesting->EnableWindow(FALSE);
   }
   m_body->Recalculate(false);
+  if (m_shell) m_shell->RecalculateNow();
   iRefreshMaterialCost();
   if (m_layout) m_layout->Arrange();
 }
@@ -1365,7 +1376,7 @@ void SheetMetalTaskpane::iOnSheetSizeChosen(bool /*flag*/) {
   const bool listed = std::any_of(sizes.begin(), sizes.end(), [&](const auto& s) {
     return !Differs(s.first, chosen.first) && !Differs(s.second, chosen.second);
   });
-  if (listed) m_body->Recalculate(true);
+  if (listed) iRecalculateBody();
   EnableItem(m_material.get(), kCostReset, false);
   if (IsMade(m_material.get())) m_material->m_bResetEnabled = false;
   iRefreshMaterialCost();
@@ -1423,14 +1434,14 @@ void SheetMetalTaskpane::iOnNestingGapChanged(bool horizontal) {
   EnableItem(m_nesting.get(), kNestingPreview, false);
   if (result.partsPerSheet != -1 && fits) result.needsRecompute = true;
   m_body->SetNestingResult(result);
-  m_body->Recalculate(true);
+  iRecalculateBody();
 }
 
 void SheetMetalTaskpane::iOnRotationModeChanged(int mode) {
   if (!m_body) return;
   m_body->SetNestingOrientation(mode);
   EnableItem(m_nesting.get(), kNestingPreview, mode == 2);
-  m_body->Recalculate(true);
+  iRecalculateBody();
 }
 
 void SheetMetalTaskpane::iOnNestingPreview() {

@@ -103,6 +103,7 @@ class SheetMetalTaskpane : public TaskpanePageView, public SheetMetalPageInterfa
   void iFillThicknessList(int materialId);
   bool iIsMaterialCostFromTemplate(double thickness);
   void iRefreshBlankSizeBox();
+  void iRecalculateBody();
   void iRefreshNestingBox();
   void iRefreshMarkupBox();
   void iRefreshQuantityBox();

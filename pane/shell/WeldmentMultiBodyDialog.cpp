@@ -89,6 +89,7 @@ BOOL WeldmentMultiBodyDialog::OnInitDialog() {
   m_header = std::make_shared<HeaderToolbar>(m_hResources);
   if (m_header->CreateToolbar(this)) m_header->ShowWindow(SW_SHOW);
   m_dashboard->CreateReportClicked += std::make_pair(this, &WeldmentMultiBodyDialog::iCreateReport);
+  m_dashboard->PackAndGoClicked += std::make_pair(this, &WeldmentMultiBodyDialog::iPackAndGo);
   m_dashboard->BaselineToggled += std::make_pair(this, &WeldmentMultiBodyDialog::ToggleBaseline);
   m_notice->Clicked += std::make_pair(this, &WeldmentMultiBodyDialog::RunUpdate);
   m_header->HelpClicked += std::make_pair(this, &WeldmentMultiBodyDialog::iShowHelp);
@@ -102,6 +103,7 @@ void WeldmentMultiBodyDialog::iUnsubscribe() {
   if (!m_bSubscribed) return;
   m_bSubscribed = false;
   m_dashboard->CreateReportClicked -= std::make_pair(this, &WeldmentMultiBodyDialog::iCreateReport);
+  m_dashboard->PackAndGoClicked -= std::make_pair(this, &WeldmentMultiBodyDialog::iPackAndGo);
   m_dashboard->BaselineToggled -= std::make_pair(this, &WeldmentMultiBodyDialog::ToggleBaseline);
   m_notice->Clicked -= std::make_pair(this, &WeldmentMultiBodyDialog::RunUpdate);
   m_header->HelpClicked -= std::make_pair(this, &WeldmentMultiBodyDialog::iShowHelp);
@@ -319,10 +321,23 @@ void WeldmentMultiBodyDialog::iCreateReport() {
     ShowRegistrationProblem();
     return;
   }
+  // The options come first: they propose the output folder and name a first report needs.
   if (PartInterface* part = engine->GetCurrentPart())
-    part->PublishReport(m_lastTotal, false);
+    part->ShowReportOptions(m_lastTotal);
   else if (AssemblyInterface* assembly = engine->GetAssembly(false))
-    assembly->PublishReport(0);
+    assembly->ShowReportOptions(m_lastTotal);
+}
+
+void WeldmentMultiBodyDialog::iPackAndGo() {
+  const auto engine = GetWeldmentPrj();
+  if (!engine) {
+    ShowRegistrationProblem();
+    return;
+  }
+  if (PartInterface* part = engine->GetCurrentPart())
+    part->PackAndGo();
+  else if (AssemblyInterface* assembly = engine->GetAssembly(false))
+    assembly->PackAndGo();
 }
 
 void WeldmentMultiBodyDialog::iShowHelp() {

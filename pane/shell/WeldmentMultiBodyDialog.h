@@ -80,6 +80,7 @@ class WeldmentMultiBodyDialog : public CDialog, public PaneShellInterface {
 
  private:
   void iCreateReport();
+  void iPackAndGo();
   void iShowHelp();
   void iUnsubscribe();
   CString iText(UINT id) const;

@@ -19,6 +19,7 @@
 #include "mvcGuard.h"
 #include "pages/MachiningTaskpane.h"
 #include "pages/MultiselectDialog.h"
+#include "pages/SheetMetalTaskpane.h"
 #include "shell/TaskpaneOptionsDialog.h"
 #include "shell/WeldmentMultiBodyDialog.h"
 #include "shell/WeldmentTaskpane.h"
@@ -67,6 +68,8 @@ class ShellPart : public panetest::PagePart {
   void Recalculate(bool rebuild) override { calls.push_back(rebuild ? "recalculate rebuild" : "recalculate"); }
   void PromptCostUpdate() override { calls.push_back("prompt"); }
   void PublishReport(double, bool) override { calls.push_back("report"); }
+  void ShowReportOptions(double value) override { calls.push_back("report options " + std::to_string(value)); }
+  void PackAndGo() override { calls.push_back("pack and go"); }
   bool flagged = false, deferred = false, secondKind = false;
   std::vector<std::string> calls;
 };
@@ -79,6 +82,8 @@ class AssemblyStates : public Weldment::AssemblyInterface {
   void Update() override {}
   bool IsCostingDeferred() override { return deferred; }
   bool IsComponentWalkSkipped() override { return skipped; }
+  void ShowReportOptions(double) override { calls.push_back("report options"); }
+  void PackAndGo() override { calls.push_back("pack and go"); }
   std::list<Weldment::WeldFeatureInterface*>& GetWeldFeatures() override { return welds; }
   void Rebuild() override {}
   void RebuildAndRecost() override {}
@@ -92,6 +97,7 @@ class AssemblyStates : public Weldment::AssemblyInterface {
   std::list<Weldment::WeldFeatureInterface*> welds;
   Weldment::AssemblyFeatureList features;
   bool deferred = false, skipped = false;
+  std::vector<std::string> calls;
 };
 
 // Another listener of the part's lists, which the pane's detach must leave in place.
@@ -429,6 +435,28 @@ TEST(WeldmentMultiBodyDialog, CloseMessageAsksThePartThenClosesAndHeaderCommands
   EXPECT_EQ(world.bridge.calls.back(), "help 120541");
 }
 
+// A first report has no output folder yet: the options propose it before anything is written.
+TEST(WeldmentMultiBodyDialog, ReportCommandsOfTheDashboardReachTheCurrentModel) {
+  ShellWorld world;
+  ASSERT_NE(world.Container(), nullptr);
+  Weldment::DashboardCommandDialog* commands = world.Container()->GetDashboard()->GetCommands();
+  ASSERT_NE(commands, nullptr);
+  world.part.calls.clear();
+  commands->CreateReportClicked();
+  commands->PackAndGoClicked();
+  ASSERT_EQ(world.part.calls.size(), 2u);
+  EXPECT_EQ(world.part.calls[0].rfind("report options ", 0), 0u) << world.part.calls[0];
+  EXPECT_EQ(world.part.calls[1], "pack and go");
+
+  AssemblyStates assembly;
+  world.engine->part = nullptr;
+  world.engine->assembly = &assembly;
+  commands->CreateReportClicked();
+  commands->PackAndGoClicked();
+  EXPECT_EQ(assembly.calls, (std::vector<std::string>{"report options", "pack and go"}));
+  world.engine->assembly = nullptr;
+}
+
 // ---- the page switcher ----
 
 // Every state by every event: the target, the page shown, whether the dashboard is hidden, the options
@@ -623,6 +651,31 @@ TEST(TaskpaneOptionsDialog, WheelOverAListBoxInsideIsForwardedAndNulled) {
     EXPECT_EQ(page->GetScrollPosition().y > 0, c.forwarded) << CString(c.className).ToUtf8() << c.at.x << "," << c.at.y;
     ::DestroyWindow(list);
   }
+}
+
+// Both pages lie in the same rectangle; the hidden one must leave the wheel to the one shown.
+TEST(MachiningTaskpane, AHiddenPageLeavesTheWheelToThePageShown) {
+  ShellWorld world;
+  TaskpaneOptionsDialog* sw = world.Switcher();
+  ASSERT_NE(sw, nullptr);
+  sw->Fire(Event::RunMachining);
+  sw->Fire(Event::RunSheetMetal);
+  Weldment::MachiningTaskpane* machining = sw->GetMachiningPage();
+  auto* sheetMetal = dynamic_cast<Weldment::SheetMetalTaskpane*>(sw->GetSheetMetalPage());
+  ASSERT_NE(machining, nullptr);
+  ASSERT_NE(sheetMetal, nullptr);
+  ASSERT_FALSE(Shown(machining));
+  ASSERT_TRUE(Shown(sheetMetal));
+  machining->SetScrollSizes(MM_TEXT, CSize(0, 4000));
+  sheetMetal->SetScrollSizes(MM_TEXT, CSize(0, 4000));
+  machining->ScrollToPosition(CPoint(0, 0));
+  sheetMetal->ScrollToPosition(CPoint(0, 0));
+  CRect r;
+  sheetMetal->GetWindowRect(&r);
+  mrv::ui::TestInput::WheelAt(POINT{r.left + 5, r.top + 5}, -120);
+  mrv::ui::TestInput::Pump();
+  EXPECT_GT(sheetMetal->GetScrollPosition().y, 0);
+  EXPECT_EQ(machining->GetScrollPosition().y, 0);
 }
 
 }  // namespace

@@ -137,6 +137,11 @@ class PageSheetBody : public panetest::NeutralSheetMetalBody {
   bool IsMarkUpApplied() override { return markupApplied; }
   void SetMarkUpApplied(bool on) override { markupApplied = on; }
   void Recalculate(bool) override { log.push_back("recalculate"); }
+  bool UpdateFromModel(bool reload) override {
+    log.push_back(reload ? "read model reload" : "read model");
+    return modelReadable;
+  }
+  bool modelReadable = true;
   std::shared_ptr<Weldment::SheetMetalTemplateInterface> GetSheetMetalTemplate() override { return costing; }
   Weldment::mvcMaterialDataInterface* GetMaterialData() override { return &material; }
   Weldment::mvcSurfaceAreaDataInterface* GetSurfaceAreaData() override { return &blank; }
@@ -196,7 +201,9 @@ class PageEngine : public panetest::RecordingEngine {
 
 class TestShell : public Weldment::PaneShellInterface {
  public:
-  void RecalculateNow() override {}
+  // The figures the container shows are refreshed from the part.
+  void RecalculateNow() override { ++recalculations; }
+  int recalculations = 0;
   void MarkResultsOutdated(bool) override {}
   void ShowStockNotice(bool, uint32_t) override {}
   void ArrangePaneAreas() override {}

@@ -138,6 +138,7 @@ TEST_F(SheetMetalTaskpaneTest, QuantityAndLotSizeAsTyped) {
     body.lot = c.lot;
     page->AttachPart(&part);
     engine->notifications.clear();
+    shell.recalculations = 0;
     Enter(page->GetQuantityBox(), c.lotField ? Weldment::TaskpaneQuantityDialog::kLotEdit
                                              : Weldment::TaskpaneQuantityDialog::kTotalEdit,
           c.text);
@@ -145,6 +146,8 @@ TEST_F(SheetMetalTaskpaneTest, QuantityAndLotSizeAsTyped) {
     EXPECT_EQ(body.quantity, c.wantQuantity) << what;
     EXPECT_EQ(body.lot, c.wantLot) << what;
     EXPECT_EQ(page->GetQuantityBox()->GetLotSize(), c.wantLot) << what;
+    // The dashboard follows every change the body took.
+    EXPECT_EQ(shell.recalculations, c.wantQuantity != c.quantity || c.wantLot != c.lot ? 1 : 0) << what;
     EXPECT_EQ(!engine->notifications.empty(), c.notice) << what;
     if (c.notice) {
       EXPECT_EQ(Notice(), env.Text(3202));
@@ -305,7 +308,14 @@ TEST_F(SheetMetalTaskpaneTest, StartCostingFromThePrompt) {
   EXPECT_FALSE(shell.dashboardHidden);
   EXPECT_FALSE(::IsWindowVisible(page->GetPromptBox()->GetSafeHwnd()));
   EXPECT_TRUE(page->GetPromptBox()->IsWindowEnabled());
-  EXPECT_EQ(log, Log{"recalculate"});
+  // The body reads its model first (weight and blank), and the container's figures follow.
+  EXPECT_EQ(log, Log{"read model reload"});
+  EXPECT_EQ(shell.recalculations, 1);
+  // A model that cannot be read still gets the body's recalculation.
+  body.modelReadable = false;
+  log.clear();
+  page->GetPromptBox()->ButtonClicked();
+  EXPECT_EQ(log, (Log{"read model reload", "recalculate"}));
   part.FirstPartEvent -= std::make_pair(&counter, &Counter::On);
 }
 
