@@ -142,12 +142,25 @@ function(mrv_add_bench NAME)
   endif()
 endfunction()
 
+# The interpreter itself rather than a version manager's wrapper script (which took 1.2 s a start: as much as
+# the check after a link).
+function(_mrv_bench_python OUT)
+  get_property(_python GLOBAL PROPERTY MRV_BENCH_PYTHON)
+  if(NOT _python)
+    find_package(Python3 COMPONENTS Interpreter REQUIRED)
+    execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+                    OUTPUT_VARIABLE _python OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set_property(GLOBAL PROPERTY MRV_BENCH_PYTHON ${_python})
+  endif()
+  set(${OUT} ${_python} PARENT_SCOPE)
+endfunction()
+
 # Makes NAME an object library of its sources and a member of the program of its library set (LIBS, in any
 # order); sets OUT to that program. Each member's main is renamed and its cases held back (bench/group). A
 # support source another member of the program already compiles (the engine tests' support) is linked once.
-# After each link, scripts/check-bench-odr fails the build when two members share a symbol that names what one
-# of them declares itself (a helper of one name in two sources): the linker would keep one of two different
-# definitions without a word.
+# After each link of a program of two members or more, scripts/check-bench-odr fails the build when two
+# members share a symbol that names what one of them declares itself (a helper of one name in two sources):
+# the linker would keep one of two different definitions without a word.
 function(_mrv_bench_group_member NAME SOURCES LIBS OUT)
   set(_set ${LIBS})
   list(SORT _set)
@@ -156,7 +169,6 @@ function(_mrv_bench_group_member NAME SOURCES LIBS OUT)
   set(_program bench_group_${_hash})
   set(_group_dir ${CMAKE_CURRENT_BINARY_DIR}/${_program})
   if(NOT TARGET ${_program})
-    find_package(Python3 COMPONENTS Interpreter REQUIRED)
     add_executable(${_program} ${CMAKE_SOURCE_DIR}/bench/group/BenchGroupMain.cpp)
     set_target_properties(${_program} PROPERTIES MRV_BENCH_PROGRAM ON MRV_NO_UNITY ON)
     target_include_directories(${_program} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/bench/group/include ${_group_dir})
@@ -165,11 +177,17 @@ function(_mrv_bench_group_member NAME SOURCES LIBS OUT)
     file(GENERATE OUTPUT ${_group_dir}/BenchGroupMembers.h
          CONTENT "#define MRV_BENCH_GROUP_MEMBERS(X) X($<JOIN:${_members},) X(>)\n")
     file(GENERATE OUTPUT ${_group_dir}/members.txt CONTENT "$<JOIN:${_members},\n>\n")
-    add_custom_command(TARGET ${_program} POST_BUILD
-                       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-bench-odr
-                               ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles ${CMAKE_CURRENT_SOURCE_DIR}
-                               ${_group_dir}/members.txt
-                       VERBATIM)
+  else()
+    get_target_property(_checked ${_program} MRV_BENCH_ODR_CHECKED)
+    if(NOT _checked)
+      _mrv_bench_python(_python)
+      add_custom_command(TARGET ${_program} POST_BUILD
+                         COMMAND ${_python} ${CMAKE_SOURCE_DIR}/scripts/check-bench-odr
+                                 ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles ${CMAKE_CURRENT_SOURCE_DIR}
+                                 ${_group_dir}/members.txt
+                         VERBATIM)
+      set_target_properties(${_program} PROPERTIES MRV_BENCH_ODR_CHECKED ON)
+    endif()
   endif()
   get_target_property(_linked ${_program} MRV_BENCH_SOURCES)
   set(_own)
