@@ -107,11 +107,23 @@ endfunction()
 # MRV_BENCH_SMOKE (the sanitize tree's default) it is also a test that runs every case once, so that a
 # benchmark that no longer builds, crashes or leaks fails the tests rather than the next main job.
 option(MRV_BENCH_SMOKE "Register each benchmark as a test running every case once" ${MRV_SANITIZE})
+# With MRV_BENCH_GROUP (the smoke tree's default) the benchmarks of one library set share one program, run as
+# `<program> <benchmark> [options]`: each link of a program over the engine or the editor cost the sanitize
+# tree 2-5 processor seconds, and some ninety were made. NAME is then an object library of the benchmark's
+# own sources (target_include_directories and the like on NAME work as on a program). The release tree,
+# whose benchmarks scripts/run measures, keeps one program per benchmark.
+option(MRV_BENCH_GROUP "Link the benchmarks of one library set into one program" ${MRV_BENCH_SMOKE})
 function(mrv_add_bench NAME)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${NAME} ${A_SOURCES})
-  set_target_properties(${NAME} PROPERTIES MRV_BENCH_PROGRAM ON)
-  target_link_libraries(${NAME} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
+  if(MRV_BENCH_GROUP)
+    _mrv_bench_group_member(${NAME} "${A_SOURCES}" "${A_LIBS}" _program)
+    set(_command ${_program} ${NAME})
+  else()
+    add_executable(${NAME} ${A_SOURCES})
+    set_target_properties(${NAME} PROPERTIES MRV_BENCH_PROGRAM ON)
+    target_link_libraries(${NAME} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
+    set(_command ${NAME})
+  endif()
   if(MRV_BENCH_SMOKE)
     set(_environment "MRV_BENCH_SMOKE=1;MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     mrv_sanitizer_environment(_environment _modification)
@@ -120,8 +132,81 @@ function(mrv_add_bench NAME)
     if(MRV_SANITIZE)
       list(APPEND _modification "ASAN_OPTIONS=string_append::detect_odr_violation=0")
     endif()
-    add_test(NAME smoke_${NAME} COMMAND ${NAME} --benchmark_min_time=0)
+    set(_cost ${MRV_TEST_COST_smoke_${NAME}})
+    if(NOT _cost)
+      set(_cost 1)
+    endif()
+    add_test(NAME smoke_${NAME} COMMAND ${_command} --benchmark_min_time=0)
     set_tests_properties(smoke_${NAME} PROPERTIES ENVIRONMENT "${_environment}" ENVIRONMENT_MODIFICATION
-                         "${_modification}" TIMEOUT 900 LABELS bench_smoke)
+                         "${_modification}" TIMEOUT 900 LABELS bench_smoke COST ${_cost})
   endif()
+endfunction()
+
+# The interpreter itself rather than a version manager's wrapper script (which took 1.2 s a start: as much as
+# the check after a link).
+function(_mrv_bench_python OUT)
+  get_property(_python GLOBAL PROPERTY MRV_BENCH_PYTHON)
+  if(NOT _python)
+    find_package(Python3 COMPONENTS Interpreter REQUIRED)
+    execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+                    OUTPUT_VARIABLE _python OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set_property(GLOBAL PROPERTY MRV_BENCH_PYTHON ${_python})
+  endif()
+  set(${OUT} ${_python} PARENT_SCOPE)
+endfunction()
+
+# Makes NAME an object library of its sources and a member of the program of its library set (LIBS, in any
+# order); sets OUT to that program. Each member's main is renamed and its cases held back (bench/group). A
+# support source another member of the program already compiles (the engine tests' support) is linked once.
+# After each link of a program of two members or more, scripts/check-bench-odr fails the build when two
+# members share a symbol that names what one of them declares itself (a helper of one name in two sources):
+# the linker would keep one of two different definitions without a word.
+function(_mrv_bench_group_member NAME SOURCES LIBS OUT)
+  set(_set ${LIBS})
+  list(SORT _set)
+  string(MD5 _hash "${_set}")
+  string(SUBSTRING ${_hash} 0 8 _hash)
+  set(_program bench_group_${_hash})
+  set(_group_dir ${CMAKE_CURRENT_BINARY_DIR}/${_program})
+  if(NOT TARGET ${_program})
+    add_executable(${_program} ${CMAKE_SOURCE_DIR}/bench/group/BenchGroupMain.cpp)
+    set_target_properties(${_program} PROPERTIES MRV_BENCH_PROGRAM ON MRV_NO_UNITY ON)
+    target_include_directories(${_program} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/bench/group/include ${_group_dir})
+    target_link_libraries(${_program} PRIVATE ${LIBS} benchmark::benchmark Threads::Threads)
+    set(_members "$<TARGET_PROPERTY:${_program},MRV_BENCH_MEMBERS>")
+    file(GENERATE OUTPUT ${_group_dir}/BenchGroupMembers.h
+         CONTENT "#define MRV_BENCH_GROUP_MEMBERS(X) X($<JOIN:${_members},) X(>)\n")
+    file(GENERATE OUTPUT ${_group_dir}/members.txt CONTENT "$<JOIN:${_members},\n>\n")
+  else()
+    get_target_property(_checked ${_program} MRV_BENCH_ODR_CHECKED)
+    if(NOT _checked)
+      _mrv_bench_python(_python)
+      add_custom_command(TARGET ${_program} POST_BUILD
+                         COMMAND ${_python} ${CMAKE_SOURCE_DIR}/scripts/check-bench-odr
+                                 ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles ${CMAKE_CURRENT_SOURCE_DIR}
+                                 ${_group_dir}/members.txt
+                         VERBATIM)
+      set_target_properties(${_program} PROPERTIES MRV_BENCH_ODR_CHECKED ON)
+    endif()
+  endif()
+  get_target_property(_linked ${_program} MRV_BENCH_SOURCES)
+  set(_own)
+  foreach(s ${SOURCES})
+    get_filename_component(_abs ${s} ABSOLUTE)
+    if(NOT _linked OR NOT _abs IN_LIST _linked)
+      list(APPEND _own ${_abs})
+    endif()
+  endforeach()
+  set_property(TARGET ${_program} APPEND PROPERTY MRV_BENCH_SOURCES ${_own})
+  set_property(TARGET ${_program} APPEND PROPERTY MRV_BENCH_MEMBERS ${NAME})
+  add_library(${NAME} OBJECT ${_own})
+  # Compiled as a program's own sources are, so that the benchmarks' precompiled header serves them.
+  set_target_properties(${NAME} PROPERTIES MRV_BENCH_PROGRAM ON MRV_NO_UNITY ON POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${NAME} PRIVATE -fPIE)
+  target_include_directories(${NAME} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/bench/group/include)
+  target_compile_definitions(${NAME} PRIVATE main=MrvBenchMain_${NAME} MRV_BENCH_GROUP_MEMBER="${NAME}"
+                                             RegisterBenchmarkInternal=MrvDeferRegistration)
+  target_link_libraries(${NAME} PRIVATE ${LIBS} benchmark::benchmark Threads::Threads)
+  target_link_libraries(${_program} PRIVATE ${NAME})
+  set(${OUT} ${_program} PARENT_SCOPE)
 endfunction()
