@@ -36,6 +36,8 @@
 #include "GeneralReport.h"
 #include "PartDoc.h"
 #include "PartInterface.h"
+#include "SheetMetalBody.h"
+#include "SheetMetalSampleTemplate.h"
 #include "TemplateReadSharing.h"
 #include "TestPartAddin.h"
 #include "WeldmentFactoryKeys.h"
@@ -1009,6 +1011,54 @@ TEST(MachiningBody, AReopenedPartSavedBeforeItsNextCostingKeepsWhatItRead) {
     EXPECT_NEAR(kept.total, figures.total, 1e-9);
     EXPECT_EQ(ModalRunner::Failures(), 0);
   }
+}
+
+// The embedded template copy of the first sheet-metal body of a save (its length, then its bytes); empty
+// when there is none.
+std::vector<uint8_t> EmbeddedCopy(const std::vector<uint8_t>& stream) {
+  static const std::string header = "SQLite format 3";
+  const auto at = std::search(stream.begin(), stream.end(), header.begin(), header.end());
+  if (at == stream.end() || at - stream.begin() < 4) return {};
+  int32_t length = 0;
+  std::memcpy(&length, &*(at - 4), 4);
+  if (length <= 0 || stream.end() - at < length) return {};
+  return std::vector<uint8_t>(at, at + length);
+}
+
+// The sheet-metal bracket costed by whole sheets, saved, reopened and saved again without a costing in
+// between: the template copy it read is written again, not dropped.
+TEST(SheetMetalBody, AReopenedBracketSavedBeforeItsNextCostingKeepsItsTemplateCopy) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.bridge);
+  ASSERT_TRUE(sheetmetalsample::WriteSampleTemplate(*world.bridge->GetTemplateManager(),
+                                                    CString::FromUtf8(world.folder + "/samples.mrvcts")));
+  ASSERT_TRUE(world.Open(SamplePath("sheet-metal-bracket.mrvprt")));
+  std::vector<Weldment::BodyInterface*> bodies = world.Bodies();
+  ASSERT_FALSE(bodies.empty());
+  auto* body = dynamic_cast<Weldment::SheetMetalBody*>(bodies.front());
+  ASSERT_TRUE(body);
+  world.project->SetDataLoaded(true);
+  world.Part()->CreateCostingTree();
+  body->SetSheetStock(2, 1.0, 0.5);
+  ASSERT_TRUE(body->UpdateFromModel(true));
+  const double total = body->GetTotalCost(false, nullptr);
+  ASSERT_GT(total, 0.0);
+
+  const std::string first = world.folder + "/first.mrvprt";
+  const std::vector<uint8_t> saved = SaveAndTakeStream(world, first);
+  const std::vector<uint8_t> copy = EmbeddedCopy(saved);
+  ASSERT_FALSE(copy.empty());
+  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(first))), S_OK);
+  world.Forget();
+
+  ASSERT_TRUE(world.Open(first));
+  const std::vector<uint8_t> again = SaveAndTakeStream(world, world.folder + "/second.mrvprt");
+  EXPECT_EQ(again.size(), saved.size());
+  EXPECT_TRUE(EmbeddedCopy(again) == copy);
+  bodies = world.Bodies();
+  ASSERT_FALSE(bodies.empty());
+  EXPECT_DOUBLE_EQ(bodies.front()->GetTotalCost(false, nullptr), total);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 
 // ---- damaged costing data ----
