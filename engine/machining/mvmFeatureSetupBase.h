@@ -11,8 +11,20 @@ namespace Weldment {
 
 class MachiningTemplateInterface;
 
+// The name of the setup group a stored setup was in when it was written. Group members are not stored:
+// the body puts a read setup back into that group, so a part saved again before its next costing writes
+// what it read.
+class mvmStoredSetupHolder {
+ public:
+  const CString& GetStoredHolder() const { return storedHolder; }
+  void ForgetStoredHolder() { storedHolder = CString(); }
+
+ protected:
+  CString storedHolder;
+};
+
 template <class Feature, mvcSetupCostTypeEnum kind>
-class mvmFeatureSetupBase : public mvcSetupCostInterface, public SetupCostBaseInterface {
+class mvmFeatureSetupBase : public mvcSetupCostInterface, public SetupCostBaseInterface, public mvmStoredSetupHolder {
  public:
   explicit mvmFeatureSetupBase(Feature& owner) : feature(&owner) {}
   // A clone bound to another feature.
@@ -41,7 +53,7 @@ class mvmFeatureSetupBase : public mvcSetupCostInterface, public SetupCostBaseIn
     MachiningBodyInterface* body = Body();
     return body ? body->GetMachiningTemplate() : nullptr;
   }
-  // The setup group holding this setup when the record is written; readers drop it.
+  // The setup group holding this setup when the record is written; readers keep it as the stored holder.
   CString Holder() const {
     MachiningBodyInterface* body = Body();
     return body ? body->GetSetupGroupNameOf(this) : CString();

@@ -80,8 +80,7 @@ mvuStreamWriter& mvmLibraryFeatureSetupCost::Write(mvuStreamWriter& writer) {
 mvuStreamReader& mvmLibraryFeatureSetupCost::Read(mvuStreamReader& reader) {
   reader >> name >> setupValue >> userCost >> sourceId;
   if (reader.GetVersion() >= 2) reader >> distribution >> costPerPart;
-  CString holder;
-  reader >> holder;
+  reader >> storedHolder;
   if (reader.GetVersion() >= 4) reader >> machineId;
   if (reader.GetVersion() >= 7) reader >> groupName;
   return reader;

@@ -46,8 +46,7 @@ mvuStreamWriter& mvmOrientationSetup<Feature, kind>::Write(mvuStreamWriter& writ
 template <class Feature, mvcSetupCostTypeEnum kind>
 mvuStreamReader& mvmOrientationSetup<Feature, kind>::Read(mvuStreamReader& reader) {
   ReadHead(reader);
-  CString holder;
-  reader >> holder;
+  reader >> this->storedHolder;
   if (reader.GetVersion() >= 4) reader >> machineId;
   if (reader.GetVersion() >= 7) reader >> this->groupName;
   return reader;

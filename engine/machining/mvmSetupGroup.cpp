@@ -198,6 +198,14 @@ void mvmSetupGroup::AddSetup(mvcSetupCostInterface* setup, bool byUser) {
   m_ruleMembers.Add(setup);
 }
 
+void mvmSetupGroup::RestoreMember(mvcSetupCostInterface* setup) {
+  if (!setup || Contains(setup)) return;
+  if (!m_name.IsEmpty() && setup->GetGroupName() == m_name)
+    m_namedMembers.Add(setup);
+  else
+    m_ruleMembers.Add(setup);
+}
+
 void mvmSetupGroup::RemoveSetup(mvcSetupCostInterface* setup) {
   if (m_ruleMembers.Remove(setup)) {
     if (!setup->IsTwoSided()) ReaimAfterRemoval();

@@ -94,6 +94,9 @@ class MRV_EXPORT_CLASS mvmSetupGroup : public mvmSetupGroupInterface {
     m_turning = true;
     m_turnSide = side;
   }
+  // Puts a read setup back as it was when written: a named member when it names this group, else a rule
+  // member; the group's stored direction and machine stay.
+  void RestoreMember(mvcSetupCostInterface* setup);
   // Rule members, then named members, each in the order they joined.
   std::list<mvcSetupCostInterface*> GetSetups() const;
 

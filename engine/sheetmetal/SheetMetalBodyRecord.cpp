@@ -5,6 +5,8 @@
 #include "SheetMetalBody.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "ConfigInterface.h"
 #include "CostCustomOperation.h"
@@ -84,13 +86,16 @@ void ReadSheetMetalBodyData(mvuStreamReader& reader, SheetMetalBodyData& data) {
 }
 
 void SheetMetalBody::WriteTemplateBlock(mvuStreamWriter& writer) {
-  std::shared_ptr<SheetMetalTemplateInterface> costing = costingTemplate;
-  if (!costing && !workingTemplatePath.IsEmpty() && std::filesystem::exists(workingTemplatePath.ToUtf8()))
-    costing = OpenSheetMetalFile(workingTemplatePath);
   std::vector<uint8_t> bytes;
-  if (costing) {
+  if (costingTemplate) {
     const SheetMetalUsedData used = CollectUsedTemplateRows();
-    bytes = costing->ExportUsedDataToBuffer(used);
+    bytes = costingTemplate->ExportUsedDataToBuffer(used);
+  } else if (!workingTemplatePath.IsEmpty() && std::filesystem::exists(workingTemplatePath.ToUtf8())) {
+    // Without a template of its own the body has only the copy it read: it is written back as read (its
+    // rows were the used ones when it was written), not reduced to the nothing a template-less body uses.
+    std::ifstream copy(workingTemplatePath.ToUtf8(), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(copy), std::istreambuf_iterator<char>());
+    if (copy.bad()) bytes.clear();
   }
   WriteEmbeddedTemplateBytes(writer, bytes);
 }

@@ -968,6 +968,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // MachiningBodyInterface, and AddSetupToGroupByName.
   // Every feature's setups into groups, kind by kind (before a cost run, after the groups forgot them).
   void AssignSetupGroups();
+  // After a read: each feature setup back into the group that held it when written (members are not
+  // stored), so that the groups and what a save writes are as read until the next cost run.
+  void RestoreStoredSetupGroupMembers();
   // Empty automatic groups go, turned stock gets a group per side, groups of one machine and direction
   // merge; with no group left the numbering of new groups starts again at 1.
   void RebuildSetupGroups();

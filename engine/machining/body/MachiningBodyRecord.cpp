@@ -251,6 +251,7 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
       ReadCustomSetupGroups(reader, customSetupGroups, u"custom setup group");
       ReadCustomSetupGroups(reader, customSetupGroups2, u"second custom setup group");
     }
+    RestoreStoredSetupGroupMembers();
     Gdiplus::Bitmap* picture = nullptr;
     reader.ReadPicture(picture);
     SetPictureA(picture);

@@ -20,6 +20,7 @@
 #include "TemplateErrorException.h"
 #include "mvmMachineInfo.h"
 #include "mvmCustomSetupGroup.h"
+#include "mvmFeatureSetupBase.h"
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
@@ -371,6 +372,45 @@ void MachiningBody::AssignSetupGroups() {
     }
   }
   AssignFeatureSetupsToGroups(endCuts);
+}
+
+void MachiningBody::RestoreStoredSetupGroupMembers() {
+  const auto restore = [this](auto* feature) {
+    if (!feature) return;
+    std::list<mvcSetupCostInterface*> setups;
+    feature->GetSetups(setups);
+    for (mvcSetupCostInterface* setup : setups) {
+      auto* stored = dynamic_cast<mvmStoredSetupHolder*>(setup);
+      if (!stored || stored->GetStoredHolder().IsEmpty()) continue;
+      for (mvmSetupGroup* group : setupGroups) {
+        if (group->GetName() != stored->GetStoredHolder()) continue;
+        group->RestoreMember(setup);
+        break;
+      }
+      stored->ForgetStoredHolder();
+    }
+  };
+  const auto restoreAll = [&](const auto& features) {
+    for (auto* feature : features) restore(feature);
+  };
+  restoreAll(millingFeatures);
+  restoreAll(grooves);
+  restoreAll(endProfiles);
+  restoreAll(holes);
+  for (mvmPatternedHoleInterface* pattern : patternedHoles) {
+    auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern);
+    if (!concrete) continue;
+    std::vector<mvmHoleFeature*> members;
+    concrete->GetHoles(members);
+    restoreAll(members);
+  }
+  restoreAll(faces);
+  restoreAll(chamfers);
+  restoreAll(fillets);
+  restoreAll(cutPaths);
+  restoreAll(volumeFeatures);
+  restoreAll(endCuts);
+  restoreAll(libraryFeatures);
 }
 
 bool MachiningBody::PlaceFeatureInSetupGroups(mvmFeatureInterface* feature, bool regroup) {

@@ -36,6 +36,8 @@
 #include "GeneralReport.h"
 #include "PartDoc.h"
 #include "PartInterface.h"
+#include "SheetMetalBody.h"
+#include "SheetMetalSampleTemplate.h"
 #include "TemplateReadSharing.h"
 #include "TestPartAddin.h"
 #include "WeldmentFactoryKeys.h"
@@ -47,6 +49,7 @@
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
+#include "mvmSetupGroup.h"
 #include "mvmTemplateInfo.h"
 
 #include "base/TempFiles.h"
@@ -936,6 +939,125 @@ TEST(TemplateReadSharing, BodiesOfOnePartShareTheirTemplateAndSaveWhatTheyRead) 
   EXPECT_DOUBLE_EQ(b->GetMachiningTemplate()->GetTemplateInfo()->shop_rate, shared->shop_rate + 17.0);
   EXPECT_EQ(a->GetMachiningTemplate()->GetTemplateInfo()->currency_code, shared->currency_code);
   EXPECT_DOUBLE_EQ(a->GetMachiningTemplate()->GetTemplateInfo()->shop_rate, shared->shop_rate);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// ---- saved again before the next costing ----
+
+// What a user reads off a body's setup groups: name, the setup and handling figures and the user's marks.
+struct GroupRow {
+  std::string name;
+  double setupCost, setupTime, handlingCost, handlingTime;
+  bool userSetupCost, userSetupTime;
+  bool operator==(const GroupRow&) const = default;
+};
+
+std::vector<GroupRow> GroupRows(Weldment::MachiningBody& body) {
+  Weldment::SetupGroupList groups;
+  body.GetSetupGroups(groups);
+  std::vector<GroupRow> rows;
+  for (Weldment::mvmSetupGroup* group : groups)
+    rows.push_back({group->GetName().ToUtf8(), group->GetSetupCost(), group->GetSetupTime(), group->GetHandlingCost(),
+                    group->GetHandlingTime(), group->HasUserSetupCost(), group->HasUserSetupTime()});
+  return rows;
+}
+
+std::ostream& operator<<(std::ostream& out, const GroupRow& row) {
+  return out << row.name << " " << row.setupCost << "/" << row.setupTime << " " << row.handlingCost << "/"
+             << row.handlingTime << (row.userSetupCost ? " user cost" : "") << (row.userSetupTime ? " user time" : "");
+}
+
+// A costed sample whose first setup group the user renamed and priced, saved, reopened and saved again
+// without a costing in between, writes what it first wrote; reopened, it shows the same groups and figures.
+TEST(MachiningBody, AReopenedPartSavedBeforeItsNextCostingKeepsWhatItRead) {
+  for (const char* file : {"machined-block.mrvprt", "turned-shaft.mrvprt"}) {
+    SCOPED_TRACE(file);
+    EndToEndWorld world;
+    Weldment::MachiningBody* body = CostSample(world, file);
+    ASSERT_TRUE(body);
+    Weldment::SetupGroupList groups;
+    body->GetSetupGroups(groups);
+    ASSERT_FALSE(groups.empty());
+    const CString oldName = groups.front()->GetName();
+    ASSERT_TRUE(body->RenameSetupGroup(oldName, u"Vice, first side"));
+    groups.front()->SetUserSetupCost(42.5);
+    body->Recalculate(false);
+    const std::vector<GroupRow> rows = GroupRows(*body);
+    const Figures figures = FiguresOf(*body);
+
+    const std::string first = world.folder + "/first.mrvprt";
+    const std::vector<uint8_t> saved = SaveAndTakeStream(world, first);
+    ASSERT_GE(saved.size(), 4u);
+    ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(first))), S_OK);
+    world.Forget();
+
+    ASSERT_TRUE(world.Open(first));
+    ASSERT_TRUE(world.Machined(0));
+    EXPECT_EQ(GroupRows(*world.Machined(0)), rows);
+    const std::string second = world.folder + "/second.mrvprt";
+    const std::vector<uint8_t> again = SaveAndTakeStream(world, second);
+    EXPECT_EQ(again.size(), saved.size());
+    const auto differs = std::mismatch(again.begin(), again.end(), saved.begin(), saved.end());
+    EXPECT_TRUE(again == saved) << "first difference at byte " << (differs.first - again.begin());
+    ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(second))), S_OK);
+    world.Forget();
+
+    ASSERT_TRUE(world.Open(second));
+    Weldment::MachiningBody* reopened = world.Machined(0);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(GroupRows(*reopened), rows);
+    const Figures kept = FiguresOf(*reopened);
+    EXPECT_NEAR(kept.manufacturing, figures.manufacturing, 1e-9);
+    EXPECT_NEAR(kept.total, figures.total, 1e-9);
+    EXPECT_EQ(ModalRunner::Failures(), 0);
+  }
+}
+
+// The embedded template copy of the first sheet-metal body of a save (its length, then its bytes); empty
+// when there is none.
+std::vector<uint8_t> EmbeddedCopy(const std::vector<uint8_t>& stream) {
+  static const std::string header = "SQLite format 3";
+  const auto at = std::search(stream.begin(), stream.end(), header.begin(), header.end());
+  if (at == stream.end() || at - stream.begin() < 4) return {};
+  int32_t length = 0;
+  std::memcpy(&length, &*(at - 4), 4);
+  if (length <= 0 || stream.end() - at < length) return {};
+  return std::vector<uint8_t>(at, at + length);
+}
+
+// The sheet-metal bracket costed by whole sheets, saved, reopened and saved again without a costing in
+// between: the template copy it read is written again, not dropped.
+TEST(SheetMetalBody, AReopenedBracketSavedBeforeItsNextCostingKeepsItsTemplateCopy) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.bridge);
+  ASSERT_TRUE(sheetmetalsample::WriteSampleTemplate(*world.bridge->GetTemplateManager(),
+                                                    CString::FromUtf8(world.folder + "/samples.mrvcts")));
+  ASSERT_TRUE(world.Open(SamplePath("sheet-metal-bracket.mrvprt")));
+  std::vector<Weldment::BodyInterface*> bodies = world.Bodies();
+  ASSERT_FALSE(bodies.empty());
+  auto* body = dynamic_cast<Weldment::SheetMetalBody*>(bodies.front());
+  ASSERT_TRUE(body);
+  world.project->SetDataLoaded(true);
+  world.Part()->CreateCostingTree();
+  body->SetSheetStock(2, 1.0, 0.5);
+  ASSERT_TRUE(body->UpdateFromModel(true));
+  const double total = body->GetTotalCost(false, nullptr);
+  ASSERT_GT(total, 0.0);
+
+  const std::string first = world.folder + "/first.mrvprt";
+  const std::vector<uint8_t> saved = SaveAndTakeStream(world, first);
+  const std::vector<uint8_t> copy = EmbeddedCopy(saved);
+  ASSERT_FALSE(copy.empty());
+  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(first))), S_OK);
+  world.Forget();
+
+  ASSERT_TRUE(world.Open(first));
+  const std::vector<uint8_t> again = SaveAndTakeStream(world, world.folder + "/second.mrvprt");
+  EXPECT_EQ(again.size(), saved.size());
+  EXPECT_TRUE(EmbeddedCopy(again) == copy);
+  bodies = world.Bodies();
+  ASSERT_FALSE(bodies.empty());
+  EXPECT_DOUBLE_EQ(bodies.front()->GetTotalCost(false, nullptr), total);
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 
