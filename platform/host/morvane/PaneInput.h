@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/WinUserTypes.h"
+#include "base/Geometry.h"
+
+// The window layer's handle, declared as it declares it: the host library this header sits beside does not
+// reach the window layer's headers, only the script program does.
+struct HWND__;
+typedef HWND__* HWND;
 
 namespace morvane {
 
