@@ -15,6 +15,7 @@
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
+#include "MachiningTexts.h"
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
 #include "TemplateErrorException.h"
@@ -34,6 +35,8 @@ namespace Weldment {
 namespace {
 
 constexpr double kPrintedPi = 3.141592653589793;
+// The printing process, as the reports name it.
+constexpr uint32_t kPrintingProcessText = 3412;
 
 BodyInterface* AdditiveBodyCreate(ConfigurationData* configuration, const mvuPersistentID& id) {
   return new (std::nothrow) AdditiveManufacturingBody(configuration, id);
@@ -59,6 +62,9 @@ double PrintedUnitMetres(int32_t units) {
 AdditiveManufacturingBody::AdditiveManufacturingBody(ConfigInterface* configuration, const mvuPersistentID& id)
     : MoldedBody(configuration, id) {
   SetBodyKind(6);
+  // Unnamed, the process row of the costing tree has no caption.
+  if (auto* feature = dynamic_cast<AdditiveFeature*>(GetProcessFeature()))
+    feature->SetName(LoadEngineText(kPrintingProcessText));
   AttachBoxPreview();
   // A part whose costing data was never saved starts from the costing defaults.
   if (GetPartDoc() && !GetPartDoc()->IsDataSaved()) ApplyCostingDefaults();

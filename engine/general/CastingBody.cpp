@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "AdditiveFeature.h"
 #include "ConfigurationData.h"
 #include "EngineFactories.h"
 #include "MachiningTemplateInterface.h"
@@ -16,6 +17,8 @@ namespace Weldment {
 namespace {
 
 constexpr uint32_t kCastingKindText = 3477;
+// The casting process, as the reports name it.
+constexpr uint32_t kCastingProcessText = 3446;
 
 BodyInterface* CastingBodyCreate(ConfigurationData* configuration, const mvuPersistentID& id) {
   return new (std::nothrow) CastingBody(configuration, id);
@@ -33,6 +36,9 @@ void CastingBodyDestroy(BodyInterface* body) { delete body; }
 
 CastingBody::CastingBody(ConfigInterface* configuration, const mvuPersistentID& id) : MoldedBody(configuration, id) {
   SetBodyKind(5);
+  // Unnamed, the process row of the costing tree has no caption.
+  if (auto* feature = dynamic_cast<AdditiveFeature*>(GetProcessFeature()))
+    feature->SetName(LoadEngineText(kCastingProcessText));
   // A body of a part without stored costing data starts from the costing defaults.
   if (GetPartDoc() && !GetPartDoc()->HasCostingData()) ApplyCostingDefaults();
 }

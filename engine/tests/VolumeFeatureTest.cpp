@@ -172,6 +172,7 @@ TEST_F(VolumeFeatureTest, AllowancesTakeTheUsersOnlyAboveZero) {
     volume.SetCostPerVolumeMode(c.perVolumeChoice == 1);
     volume.Recalculate();
     EXPECT_NEAR(volume.GetPassAllowance(2), c.expected, 1e-12);
+    EXPECT_EQ(volume.HasCustomOffset(2), c.user > 0.0) << "the rows mark only an allowance the user set";
   }
   // Without geometry no offset layer is measured: roughing is left nothing once an allowance applies, and
   // semi-finishing falls back to the whole volume.

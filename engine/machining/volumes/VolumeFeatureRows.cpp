@@ -85,9 +85,11 @@ void VolumeFeature::SetOperationTool(int32_t finish, int32_t rowId) {
   }
 }
 
+// A volume pass starts at 0, which stands for "none": only a value above 0 is the user's (as the allowance
+// reads it).
 bool VolumeFeature::HasCustomOffset(int32_t finish) {
   const VolumeOperation* pass = GetPass(finish);
-  return pass && pass->userFinishingOffset >= 0.0;
+  return pass && pass->userFinishingOffset > 0.0;
 }
 
 void VolumeFeature::SetCustomOffset(int32_t finish, double offset) {

@@ -106,6 +106,9 @@ inline std::shared_ptr<Gdiplus::Bitmap> NamedIcon(const CString& name) {
       {"SetupCostOperation", Gdiplus::Color(255, 140, 70, 30)}, {"SetupCostItem", Gdiplus::Color(255, 80, 170, 210)},
       {"FaceFeature", Gdiplus::Color(255, 160, 200, 80)},      {"Machining_EndCutItemImage", Gdiplus::Color(255, 200, 60, 120)},
       {"CutPathItemImage", Gdiplus::Color(255, 230, 110, 40)},
+      {"VolumeFeature", Gdiplus::Color(255, 90, 60, 140)},     {"VolumeSlotFeature", Gdiplus::Color(255, 150, 100, 200)},
+      {"CastMoldingImage", Gdiplus::Color(255, 130, 130, 150)}, {"InjectionMoldingImage", Gdiplus::Color(255, 30, 170, 110)},
+      {"AdditiveMfgImage", Gdiplus::Color(255, 240, 150, 170)},
   };
   const CString copy = name;
   auto it = colours.find(mrv::Utf16ToUtf8(std::u16string(copy.GetString(), static_cast<size_t>(copy.GetLength()))));

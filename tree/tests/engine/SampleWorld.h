@@ -22,8 +22,11 @@
 #include "CostingAppBridgeInterface.h"
 #include "CustomPartItems.h"
 #include "EstimateTreeServices.h"
+#include "GeneralBodyInterface.h"
 #include "MachinedSampleTemplate.h"
 #include "MachiningBody.h"
+#include "AdditiveSampleTemplate.h"
+#include "MoldingSampleTemplate.h"
 #include "MultibodySampleTemplate.h"
 #include "NestedItems.h"
 #include "PartInterface.h"
@@ -58,7 +61,13 @@ using mrv::mfc::ModalRunner;
 constexpr long kTemplateFoldersPreference = 77;
 
 inline const char* const kSampleFiles[] = {"machined-block.mrvprt", "turned-shaft.mrvprt", "sheet-metal-bracket.mrvprt",
-                                    "plastic-cover.mrvprt", "welded-frame.mrvprt", "gearbox-assembly.mrvasm"};
+                                    "plastic-cover.mrvprt", "welded-frame.mrvprt", "gearbox-assembly.mrvasm",
+                                    "cast-housing.mrvprt", "printed-bracket.mrvprt"};
+
+// The costing methods a user picks for a body modelled as a plain solid.
+constexpr int32_t kPlasticMethod = 4;
+constexpr int32_t kCastingMethod = 5;
+constexpr int32_t kPrintedMethod = 6;
 
 inline std::string NameOf(ModelInterface* model) { return mrv::tree::rows::ModelName(model).ToUtf8(); }
 
@@ -176,6 +185,54 @@ class SampleWorld {
     CostBodies(*part, stockType);
     configuration->Recalculate(true);
     return part;
+  }
+
+  // The molding or additive template of the samples, written once; outside the template folders, so that
+  // the other samples keep their choice of template.
+  CString FormedTemplate(int32_t method) {
+    const bool printed = method == kPrintedMethod;
+    const std::string path = folder + (printed ? "/formed/samples-additive.mrvctm" : "/formed/samples-molding.mrvctm");
+    if (fs::exists(path)) return CString::FromUtf8(path);
+    std::error_code ignored;
+    fs::create_directories(folder + "/formed", ignored);
+    TemplateManagerInterface& manager = *bridge->GetTemplateManager();
+    const bool written = printed ? additivesample::WriteSampleTemplate(manager, CString::FromUtf8(path))
+                                 : moldingsample::WriteSampleTemplate(manager, CString::FromUtf8(path));
+    return written ? CString::FromUtf8(path) : CString();
+  }
+
+  // The part opened alone and its one body costed as the user's costing-method choice makes it (plastic,
+  // cast or printed): the body of that kind in its place, on the kind's sample template, updated from the
+  // model and costed as the pane's cost-now button does. The plastic rows give no cycle: the user enters
+  // the press's 30 seconds a shot on the pane. Null when the engine did not take the part up or refused the
+  // template.
+  GeneralBodyInterface* OpenAndCostFormedPart(const char* file, int32_t method,
+                                              CComPtr<Morvhost::IModelDocument>& model) {
+    const CString templatePath = FormedTemplate(method);
+    if (templatePath.IsEmpty()) return nullptr;
+    long errors = 0, warnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(folder + "/" + file)), 1, 0, CComBSTR(u""), &errors, &warnings, &model);
+    if (!model) return nullptr;
+    addin.AddPart(model);
+    addin.TaskpaneCreated();
+    addin.PendingEventsDue();
+    PartInterface* part = project->GetCurrentPart();
+    ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
+    if (!configuration || configuration->GetBodies().empty()) return nullptr;
+    project->SetDataLoaded(true);
+    part->CreateCostingTree();
+    auto* formed = dynamic_cast<GeneralBodyInterface*>(
+        configuration->ChangeBodyType(configuration->GetBodies().front(), method));
+    if (!formed || !formed->SetTemplate(templatePath, false) || !formed->IsTemplateAccepted()) return nullptr;
+    formed->Update(true);
+    if (method == kPlasticMethod) {
+      MoldedData data = formed->GetMoldedData();
+      data.calculationMethod = 1;
+      data.cycleTime = moldingsample::SampleRows::kPlasticShotSeconds * formed->GetLotSize() / 3600.0;
+      formed->SetMoldedData(data);
+    }
+    formed->Recalculate(true);
+    return formed;
   }
 
   // Each costed part saved with its costing data, as the user does before opening the assembly.

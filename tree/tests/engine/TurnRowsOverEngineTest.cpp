@@ -8,11 +8,17 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "CostedFeatureRows.h"
 #include "MachiningFolders.h"
+#include "MenuKeys.h"
 #include "SampleWorld.h"
 #include "TurnRows.h"
 #include "mvmFeatureInterface.h"
+
+#include "ui/TestInput.h"
+#include "ui/ctl/PopupMenuScript.h"
 
 namespace rows_over_engine_test {
 
@@ -20,6 +26,8 @@ Weldment::MachiningBodyInterface* MachinedBlockBody(PartInterface& part);
 
 namespace turnrowsengine {
 
+using mrv::ui::PopupMenuScript;
+using mrv::ui::TestInput;
 using rowpictures::CheckPicture;
 using Weldment::Machining::EndProfileFeatureItem;
 using Weldment::Machining::GrooveFeatureItem;
@@ -29,10 +37,27 @@ using Weldment::Machining::TurnOperationsFolder;
 
 constexpr unsigned kTurnFolderText = 3120;
 constexpr unsigned kNoCostFolderText = 3052;
+constexpr unsigned kAddOperationText = 3077;
+constexpr unsigned kFinishingText = 3422;
+constexpr unsigned kEnterOffsetText = 3163;
+constexpr int kOffsetEdit = 3030, kOffsetOk = 3028;
+
+// The user's finishing row for the groove tool, added to the sample template before the shaft is costed.
+bool AddGrooveFinishingRow(const std::string& folder) {
+  sqlite3* db = nullptr;
+  const char* sql =
+      "INSERT INTO TurnOperationCost (id_material, id_stock_type, id_operation, tool_type, surface_finish, H, Fr, S, "
+      "depth, r) SELECT id_material, id_stock_type, id_operation, tool_type, 3, H, 0.02, S, 0.2, 0.1 FROM "
+      "TurnOperationCost WHERE tool_type = 5 AND surface_finish = 1;";
+  const bool done = sqlite3_open((folder + "/samples.mrvctm").c_str(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(db) > 0;
+  sqlite3_close(db);
+  return done;
+}
 
 struct ShaftSession {
-  ShaftSession() {
-    if (!world.templatesWritten) return;
+  explicit ShaftSession(bool grooveFinishing = false) {
+    if (!world.templatesWritten || (grooveFinishing && !AddGrooveFinishingRow(world.folder))) return;
     PartInterface* part = world.OpenAndCostPart("turned-shaft.mrvprt", 3, model);
     body = part ? MachinedBlockBody(*part) : nullptr;
     if (body) world.TakeTreeServices();
@@ -109,6 +134,70 @@ TEST_P(TurnFeatureItemPictures, TurnedShaftProfilesAndGrooves) {
   window.tree->Invalidate();
   CheckPicture(window.frame.m_hWnd,
                std::string("engine_turned_shaft_") + (timeMode ? "time_" : "cost_") + std::to_string(dpi));
+}
+
+// The user's steps on the shaft's groove, by mouse and keys: a finishing pass added from the groove's menu;
+// in the rebuilt tree the pass's "enter offset" opens the offset dialog on its own offset (its row's), and
+// 0.25 typed makes the engine keep 0.25 mm for it.
+TEST(GrooveFeatureItemOverEngine, FinishingPassAddedAndItsOffsetTyped) {
+  ShaftSession session(true);
+  ASSERT_TRUE(session.body);
+  const HMODULE module = session.Module();
+  treetest::TreeFrame window(360, 220);
+  window.tree->SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+  mvcTreeView& tree = *window.tree;
+  TurnTree rows = FillTurnRows(tree, *session.body, module);
+  const auto groove = [&]() -> GrooveFeatureItem* {
+    for (TurnFeatureItem* row : rows.features)
+      if (auto* found = dynamic_cast<GrooveFeatureItem*>(row)) return found;
+    return nullptr;
+  };
+  ASSERT_TRUE(groove());
+  auto* feature = dynamic_cast<Weldment::GrooveFeatureInterface*>(groove()->GetFeature());
+  ASSERT_TRUE(feature);
+  const auto rightClick = [&](TreeViewNode* row) {
+    TestInput::Reset();
+    TestInput::Click(tree.m_hWnd, window.LabelPoint(row), TestInput::Right);
+    TestInput::Pump();
+    PopupMenuScript::Reset();
+  };
+  const auto rebuild = [&] {
+    tree.RemoveNode(rows.turns);
+    tree.RemoveNode(rows.noCost);
+    rows = FillTurnRows(tree, *session.body, module);
+  };
+  const int passesBefore = groove()->GetChildCount();
+  bool found = false;
+  PickByKeys(Text(module, kAddOperationText), Text(module, kFinishingText), found);
+  rightClick(groove());
+  ASSERT_TRUE(found);
+  std::list<int> keys;
+  feature->GetAdditionalOperationIds(keys);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(feature->GetAdditionalOperationSurfaceFinish(keys.front()), 3);
+  rebuild();
+  ASSERT_EQ(groove()->GetChildCount(), passesBefore + 1);
+  TreeViewNode* finishing = ChildrenOf(groove()).back();
+
+  CString shown;
+  ModalRunner::Expect([&](mrv::mfc::ModalContext& ctx) {
+    shown = ctx.ItemText(kOffsetEdit);
+    HWND edit = ctx.Item(kOffsetEdit);
+    TestInput::Click(edit);
+    ::SetWindowTextW(edit, u"");
+    TestInput::TypeText(u"0.25");
+    ctx.Click(kOffsetOk);
+  });
+  PickByKeys(u"", Text(module, kEnterOffsetText), found);
+  rightClick(finishing);
+  TestInput::Reset();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(ModalRunner::Pending(), 0u);
+  EXPECT_EQ(shown.ToUtf8(), "0.100000000") << "the pass's own offset (its row's 0.1 mm), not the roughing's";
+  EXPECT_TRUE(feature->IsAdditionalOperationOffsetOverridden(keys.front()));
+  EXPECT_NEAR(feature->GetAdditionalOperationOffset(keys.front()), 0.00025, 1e-15);
+  rebuild();
+  EXPECT_TRUE(ChildrenOf(groove()).back()->ShowsNameItalic()) << "the user's offset";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, TurnFeatureItemPictures,
