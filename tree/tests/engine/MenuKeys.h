@@ -2,6 +2,8 @@
 // keys into a submenu and onto an entry, and a tree set up for a picture (the real font, the named images).
 #pragma once
 
+#include <initializer_list>
+#include <list>
 #include <string>
 
 #include "RowPictureSupport.h"
@@ -18,6 +20,22 @@ inline void PreparePictureTree(mvcTreeView& tree, bool timeMode) {
   tree.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
   tree.SetImageProvider(&rowpictures::NamedIcon);
   tree.SetTimeMode(timeMode);
+}
+
+// The folders a machining tree dialog makes, in its time or cost mode.
+inline void InsertRootFolders(mvcTreeView& tree, std::initializer_list<TreeViewNode*> folders) {
+  for (TreeViewNode* folder : folders) {
+    tree.InsertRootNode(folder);
+    folder->SetTimeMode(tree.GetTimeMode());
+  }
+}
+
+// Every row below `root` opened.
+inline void OpenEveryRow(mvcTreeView& tree, TreeViewNode* root) {
+  tree.ExpandNode(root, true);
+  std::list<TreeViewNode*> children;
+  root->GetChildren(children);
+  for (TreeViewNode* child : children) OpenEveryRow(tree, child);
 }
 
 inline std::u16string MenuText(HMENU menu, int position) {

@@ -4,7 +4,6 @@
 // the figures it recalculates, and the user's own input (right clicks, keys, a typed offset, drags).
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -90,10 +89,7 @@ MillTree FillMillRows(mvcTreeView& tree, Weldment::MachiningBodyInterface& body,
   MillTree made;
   made.mills = new MillOperationsFolder(mrv::tree::rows::LoadText(module, kMillFolderText), module);
   made.noCost = new NCAFolder(mrv::tree::rows::LoadText(module, kNoCostFolderText), module);
-  for (TreeViewNode* folder : {made.mills, static_cast<TreeViewNode*>(made.noCost)}) {
-    tree.InsertRootNode(folder);
-    folder->SetTimeMode(tree.GetTimeMode());
-  }
+  InsertRootFolders(tree, {made.mills, made.noCost});
   for (Weldment::mvmMillingFeatInterface* feature : body.GetMillFeatures()) {
     TreeViewNode* parent = MillFeatureItem::IsNoCostFeature(feature, made.noCost) ? made.noCost : made.mills;
     auto* row = new MillFeatureItem(&tree, parent, feature, module);
@@ -104,12 +100,8 @@ MillTree FillMillRows(mvcTreeView& tree, Weldment::MachiningBodyInterface& body,
     auto* row = new ChamferFeatureItem(&tree, parent, chamfer, module);
     if (!made.chamfer) made.chamfer = row;
   }
-  std::function<void(TreeViewNode*)> open = [&](TreeViewNode* row) {
-    tree.ExpandNode(row, true);
-    for (TreeViewNode* child : ChildrenOf(row)) open(child);
-  };
-  open(made.mills);
-  open(made.noCost);
+  OpenEveryRow(tree, made.mills);
+  OpenEveryRow(tree, made.noCost);
   return made;
 }
 

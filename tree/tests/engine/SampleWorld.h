@@ -166,9 +166,9 @@ class SampleWorld {
     }
   }
 
-  // The part opened alone, taken up by the engine and costed as the pane's cost-now button does; the
-  // part stays open. Null when the engine did not take it up.
-  PartInterface* OpenAndCostPart(const char* file, int32_t stockType, CComPtr<Morvhost::IModelDocument>& model) {
+  // The part opened alone, taken up by the engine with its costing tree; the part stays open. Null when
+  // the engine did not take it up.
+  PartInterface* OpenPart(const char* file, CComPtr<Morvhost::IModelDocument>& model) {
     long errors = 0, warnings = 0;
     app->OpenDoc(CComBSTR(CString::FromUtf8(folder + "/" + file)), 1, 0, CComBSTR(u""), &errors, &warnings, &model);
     if (!model) return nullptr;
@@ -176,10 +176,17 @@ class SampleWorld {
     addin.TaskpaneCreated();
     addin.PendingEventsDue();
     PartInterface* part = project->GetCurrentPart();
-    ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
-    if (!configuration) return nullptr;
+    if (!part || !part->GetConfiguration(-1)) return nullptr;
     project->SetDataLoaded(true);
     part->CreateCostingTree();
+    return part;
+  }
+
+  // The part opened and costed as the pane's cost-now button does. Null when the engine did not take it up.
+  PartInterface* OpenAndCostPart(const char* file, int32_t stockType, CComPtr<Morvhost::IModelDocument>& model) {
+    PartInterface* part = OpenPart(file, model);
+    if (!part) return nullptr;
+    ConfigInterface* configuration = part->GetConfiguration(-1);
     // A part with weld beads is costed on a multibody template: its members are priced by it.
     if (configuration->GetWeldmentTemplate()) part->RecalculateAllBodies(model);
     CostBodies(*part, stockType);
@@ -209,18 +216,9 @@ class SampleWorld {
   GeneralBodyInterface* OpenAndCostFormedPart(const char* file, int32_t method,
                                               CComPtr<Morvhost::IModelDocument>& model) {
     const CString templatePath = FormedTemplate(method);
-    if (templatePath.IsEmpty()) return nullptr;
-    long errors = 0, warnings = 0;
-    app->OpenDoc(CComBSTR(CString::FromUtf8(folder + "/" + file)), 1, 0, CComBSTR(u""), &errors, &warnings, &model);
-    if (!model) return nullptr;
-    addin.AddPart(model);
-    addin.TaskpaneCreated();
-    addin.PendingEventsDue();
-    PartInterface* part = project->GetCurrentPart();
+    PartInterface* part = templatePath.IsEmpty() ? nullptr : OpenPart(file, model);
     ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
     if (!configuration || configuration->GetBodies().empty()) return nullptr;
-    project->SetDataLoaded(true);
-    part->CreateCostingTree();
     auto* formed = dynamic_cast<GeneralBodyInterface*>(
         configuration->ChangeBodyType(configuration->GetBodies().front(), method));
     if (!formed || !formed->SetTemplate(templatePath, false) || !formed->IsTemplateAccepted()) return nullptr;

@@ -4,7 +4,6 @@
 // engine's.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,10 +81,7 @@ TurnTree FillTurnRows(mvcTreeView& tree, Weldment::MachiningBodyInterface& body,
   TurnTree made;
   made.turns = new TurnOperationsFolder(mrv::tree::rows::LoadText(module, kTurnFolderText), module);
   made.noCost = new NCAFolder(mrv::tree::rows::LoadText(module, kNoCostFolderText), module);
-  for (TreeViewNode* folder : {made.turns, static_cast<TreeViewNode*>(made.noCost)}) {
-    tree.InsertRootNode(folder);
-    folder->SetTimeMode(tree.GetTimeMode());
-  }
+  InsertRootFolders(tree, {made.turns, made.noCost});
   for (Weldment::EndProfileFeatureInterface* profile : body.GetEndProfileFeatures()) {
     TreeViewNode* parent = TurnFeatureItem::IsNoCostCandidate(profile, profile, made.noCost) ? made.noCost : made.turns;
     made.features.push_back(new EndProfileFeatureItem(&tree, parent, profile, module));
@@ -94,12 +90,8 @@ TurnTree FillTurnRows(mvcTreeView& tree, Weldment::MachiningBodyInterface& body,
     TreeViewNode* parent = TurnFeatureItem::IsNoCostCandidate(groove, groove, made.noCost) ? made.noCost : made.turns;
     made.features.push_back(new GrooveFeatureItem(&tree, parent, groove, module));
   }
-  std::function<void(TreeViewNode*)> open = [&](TreeViewNode* row) {
-    tree.ExpandNode(row, true);
-    for (TreeViewNode* child : ChildrenOf(row)) open(child);
-  };
-  open(made.turns);
-  open(made.noCost);
+  OpenEveryRow(tree, made.turns);
+  OpenEveryRow(tree, made.noCost);
   return made;
 }
 

@@ -5,7 +5,6 @@
 // switched, the volumes saved.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,18 +99,11 @@ VolumeTree FillVolumeRows(mvcTreeView& tree, const std::vector<VolumeFeatureInte
   VolumeTree made;
   made.mills = new MillOperationsFolder(mrv::tree::rows::LoadText(module, kMillFolderText), module);
   made.noCost = new NCAFolder(mrv::tree::rows::LoadText(module, kNoCostFolderText), module);
-  for (TreeViewNode* folder : {made.mills, static_cast<TreeViewNode*>(made.noCost)}) {
-    tree.InsertRootNode(folder);
-    folder->SetTimeMode(tree.GetTimeMode());
-  }
+  InsertRootFolders(tree, {made.mills, made.noCost});
   for (VolumeFeatureInterface* volume : volumes)
     made.rows.push_back(new VolumeFeatureItem(&tree, volume->GetCost() > 0.0 ? made.mills : made.noCost, volume, module));
-  std::function<void(TreeViewNode*)> open = [&](TreeViewNode* row) {
-    tree.ExpandNode(row, true);
-    for (TreeViewNode* child : ChildrenOf(row)) open(child);
-  };
-  open(made.mills);
-  open(made.noCost);
+  OpenEveryRow(tree, made.mills);
+  OpenEveryRow(tree, made.noCost);
   return made;
 }
 
