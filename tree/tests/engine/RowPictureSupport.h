@@ -109,6 +109,8 @@ inline std::shared_ptr<Gdiplus::Bitmap> NamedIcon(const CString& name) {
       {"VolumeFeature", Gdiplus::Color(255, 90, 60, 140)},     {"VolumeSlotFeature", Gdiplus::Color(255, 150, 100, 200)},
       {"CastMoldingImage", Gdiplus::Color(255, 130, 130, 150)}, {"InjectionMoldingImage", Gdiplus::Color(255, 30, 170, 110)},
       {"AdditiveMfgImage", Gdiplus::Color(255, 240, 150, 170)},
+      {"OD_Turning", Gdiplus::Color(255, 200, 0, 200)},        {"ID_Turning", Gdiplus::Color(255, 120, 90, 20)},
+      {"OD_Groove", Gdiplus::Color(255, 60, 120, 220)},        {"ID_Groove", Gdiplus::Color(255, 20, 60, 130)},
   };
   const CString copy = name;
   auto it = colours.find(mrv::Utf16ToUtf8(std::u16string(copy.GetString(), static_cast<size_t>(copy.GetLength()))));
