@@ -77,6 +77,48 @@ std::string Figure(double value) {
   return text;
 }
 
+// One line of the user's input to the pane shown in the main window, then the host's idle; the notices
+// the line raised are kept for a following "noticed" line.
+class PaneUser {
+ public:
+  PaneUser(Morvhost::HostApplication* app, Morvhost::HostMainWindow& main) : m_app(app), m_main(main) {}
+  bool operator()(const std::string& line) {
+    SCOPED_TRACE(line);
+    const size_t shown = m_app->NotifierShows().size();
+    morvane::PaneInput input(m_main.PanePanel(), m_out);
+    std::string problem;
+    const bool done = input.Do(line, m_notices, problem);
+    Pump();
+    m_app->GoIdle();  // the host's idle after the user's input runs the engine's deferred work
+    if (line.find(" noticed ") == std::string::npos) {
+      m_notices.clear();
+      for (size_t i = shown; i < m_app->NotifierShows().size(); ++i) {
+        const auto& show = m_app->NotifierShows()[i];
+        m_notices.push_back({POINT{static_cast<LONG>(show.n1), static_cast<LONG>(show.n2)}, show.message.ToUtf8()});
+      }
+    }
+    EXPECT_TRUE(done) << problem;
+    return done;
+  }
+
+ private:
+  Morvhost::HostApplication* m_app;
+  Morvhost::HostMainWindow& m_main;
+  std::ostringstream m_out;
+  std::vector<morvane::PaneNotice> m_notices;
+};
+
+// Shows the pane in the document's main window by a click on its tab.
+bool ShowPaneByItsTab(Morvhost::HostMainWindow& main) {
+  ::ShowWindow(main.Frame(), SW_SHOWNOACTIVATE);
+  Pump();
+  const auto tab = main.PaneTabTarget("Costing");
+  if (!tab) return false;
+  mrv::ui::TestInput::Click(tab->window, tab->point);
+  Pump();
+  return main.PanePanel() != nullptr;
+}
+
 TEST(WeldmentTaskpane, TheBracketFollowsTheUsersInputThroughThePaneInTheHost) {
   addintest::PrivateRegistry();
   ASSERT_EQ(addintest::RunExport(addintest::PaneControlLibrary(), "DllRegisterServer"), S_OK);
@@ -87,6 +129,7 @@ TEST(WeldmentTaskpane, TheBracketFollowsTheUsersInputThroughThePaneInTheHost) {
   const std::string part = folder + "/sheet-metal-bracket.mrvprt";
   fs::copy_file(fs::path(source) / "resources/samples/sheet-metal-bracket.mrvprt", part);
   mrv::mfc::ModalRunner::Reset();
+  double savedTotal = 0.0;
 
   CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
   Morvhost::PanelWindowsUi windows;
@@ -114,32 +157,8 @@ TEST(WeldmentTaskpane, TheBracketFollowsTheUsersInputThroughThePaneInTheHost) {
     app->GoIdle();
     auto* document = Morvhost::HostDocument::FromModel(model);
     Morvhost::HostMainWindow main(app, document);
-    ::ShowWindow(main.Frame(), SW_SHOWNOACTIVATE);
-    Pump();
-    const auto tab = main.PaneTabTarget("Costing");
-    ASSERT_TRUE(tab);
-    mrv::ui::TestInput::Click(tab->window, tab->point);
-    Pump();
-    ASSERT_NE(main.PanePanel(), nullptr);
-    std::ostringstream out;
-    std::vector<morvane::PaneNotice> notices;
-    auto user = [&](const std::string& line) {
-      SCOPED_TRACE(line);
-      const size_t shown = app->NotifierShows().size();
-      morvane::PaneInput input(main.PanePanel(), out);
-      std::string problem;
-      const bool done = input.Do(line, notices, problem);
-      Pump();
-      app->GoIdle();  // the host's idle after the user's input runs the engine's deferred work
-      if (line.find(" noticed ") == std::string::npos) {
-        notices.clear();
-        for (size_t i = shown; i < app->NotifierShows().size(); ++i)
-          notices.push_back({POINT{static_cast<LONG>(app->NotifierShows()[i].n1), static_cast<LONG>(app->NotifierShows()[i].n2)},
-                             app->NotifierShows()[i].message.ToUtf8()});
-      }
-      EXPECT_TRUE(done) << problem;
-      return done;
-    };
+    ASSERT_TRUE(ShowPaneByItsTab(main));
+    PaneUser user(app, main);
 
     ASSERT_TRUE(user("\"Cost now\" click"));
     VARIANT_BOOL rebuilt = VARIANT_FALSE;
@@ -195,6 +214,7 @@ TEST(WeldmentTaskpane, TheBracketFollowsTheUsersInputThroughThePaneInTheHost) {
     EXPECT_EQ(blank->GetBlankSizeType(), 0);
     user("\"Blank size/Show blank preview\" check");
     EXPECT_TRUE(body->IsPreviewShown());
+    savedTotal = body->GetTotalCost(true, nullptr);
     EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
     // Saved, closed and opened again: the engine takes the chosen values back from the document.
     long saveErrors = 0;
@@ -223,6 +243,23 @@ TEST(WeldmentTaskpane, TheBracketFollowsTheUsersInputThroughThePaneInTheHost) {
     EXPECT_EQ(body->GetLotSize(), 25);
     EXPECT_EQ(body->GetSurfaceAreaData()->GetBlankSizeType(), 0);
     EXPECT_EQ(body->GetTemplatePath(), CString::FromUtf8(folder + "/samples.mrvcts"));
+    EXPECT_NE(body->GetSheetMetalTemplate(), nullptr);
+
+    // The pane shows the reopened part as it was saved, with no costing in between.
+    Morvhost::HostMainWindow main(app, Morvhost::HostDocument::FromModel(model));
+    ASSERT_TRUE(ShowPaneByItsTab(main));
+    PaneUser user(app, main);
+    user("\"Costing template/3007\" expect samples");
+    user("\"Quantity/Total quantity\" expect 25");
+    user("\"Quantity/Lot size\" expect 25");
+    user("\"Material/Material\" expect \"Stainless steel\"");
+    user("\"Material/Thickness\" expect \"(3.0000 mm)\"");
+    user("\"Material/Material cost\" expect 6.00");
+    user("\"Blank size/Blank size type\" expect \"Bounding box*\"");
+    user("\"Blank size/Show blank preview\" expect checked");
+    EXPECT_EQ(body->GetMaterialData()->GetThicknessId(), 2) << "showing the page keeps the thickness";
+    EXPECT_NEAR(body->GetTotalCost(true, nullptr), savedTotal, 1e-9);
+    EXPECT_EQ(DashboardFigure(main.PanePanel()), Figure(savedTotal));
   }
 
   // The pane closes cleanly with the add-in: its windows go, nothing is left for the host to call.

@@ -93,6 +93,9 @@ void mvcBaseEdit::OnChar(UINT nChar, UINT, UINT) {
   if (!m_bValidate) return;
   CString newText;
   GetWindowText(newText);
+  // Enter, Tab, Escape and the control keys type nothing: they are no refused characters. One that changed
+  // the text (a paste) still has to leave a number.
+  if (nChar < 0x20 && nChar != 8 && newText == oldText) return;
   if (iIsAccepted(nChar, newText)) {
     m_strLastValid = newText;
     return;
@@ -117,7 +120,8 @@ bool mvcBaseEdit::iIsAccepted(UINT nChar, const CString& newText) const {
 
   const bool isDigit = nChar >= u'0' && nChar <= u'9';
   const bool isPercentSign = m_bPercent && nChar == u'%';  // percent signs are ignored, so they may be typed
-  if (!isDigit && !isPercentSign && nChar != u',' && nChar != u'.' && nChar != u'-') return false;
+  const bool isControl = nChar < 0x20;
+  if (!isControl && !isDigit && !isPercentSign && nChar != u',' && nChar != u'.' && nChar != u'-') return false;
 
   const bool startsWithMinus = !text.IsEmpty() && text[0] == u'-';
   bool matches = false;

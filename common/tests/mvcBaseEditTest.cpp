@@ -129,6 +129,9 @@ TEST(mvcBaseEdit, TypedCharactersKeepTheTextANumber) {
       {"percent 100", Percent, u"10", -1, u"0", u"100", 0},
       {"unit after a blank", Real, u"25 mm", 2, u"0", u"250 mm", 0},
       {"backspace", Real, u"25", -1, u"\b", u"2", 0},
+      {"enter", RealPositive, u"25", -1, u"\r", u"25", 0},
+      {"tab", RealPositive, u"25", -1, u"\t", u"25", 0},
+      {"enter after a refused minus", RealPositive, u"", -1, u"-5\r", u"5", 1},
       {"no validation", NoValidation, u"12", -1, u"a", u"12a", 0},
   };
   for (const Case& c : cases) {
@@ -192,6 +195,7 @@ TEST(mvcBaseEdit, EscapeRestoresTheTextOnFocusAndEnterCommits) {
   f.edit.SetFocus();
   g_received.clear();
   TestInput::Key(VK_RETURN);
+  EXPECT_EQ(CountReceived(1128), 0);
   ASSERT_EQ(CountReceived(1124), 1);
   EXPECT_EQ(g_received.back().lParam, reinterpret_cast<LPARAM>(f.edit.m_hWnd));
 }

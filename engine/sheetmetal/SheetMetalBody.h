@@ -394,6 +394,8 @@ class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public m
   void ClearFeatureSetups();
   void DestroyOwnedObjects();
   void ReadTemplateBlock(mvuStreamReader& reader);
+  // The template at `path` when it opens and this version can use it; silent, as a read is.
+  static std::shared_ptr<SheetMetalTemplateInterface> OpenUsableTemplate(const CString& path);
   void WriteTemplateBlock(mvuStreamWriter& writer);
   void ReadBaseline(mvuStreamReader& reader);
 

@@ -54,17 +54,6 @@ int32_t SheetMetalReadCount(mvuStreamReader& reader, const char16_t* what, uint6
   CostingReadProblem::Throw(problem);
 }
 
-std::shared_ptr<SheetMetalTemplateInterface> OpenSheetMetalFile(const CString& path) {
-  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
-  std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;
-  if (!manager || path.IsEmpty()) return nullptr;
-  try {
-    return OpenSheetMetalTemplate(manager.get(), 0, path);
-  } catch (const TemplateErrorException&) {
-    return nullptr;
-  }
-}
-
 template <class List>
 void WriteKindedSetups(mvuStreamWriter& writer, const List& setups) {
   writer << static_cast<int32_t>(setups.size());
@@ -101,16 +90,23 @@ void SheetMetalBody::WriteTemplateBlock(mvuStreamWriter& writer) {
 }
 
 // A stored path is opened only inside the configured template folders; the embedded copy is kept in a
-// private file for the body's later use.
+// private file and stands in for a stored template that is gone or lies elsewhere. The body comes back
+// with its template open, so the pane shows it and the next rebuild finds the same template and keeps the
+// material and thickness read after this block.
 void SheetMetalBody::ReadTemplateBlock(mvuStreamReader& reader) {
   const std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
   if (!templatePath.IsEmpty() && IsConfiguredTemplatePath(templatePath, u"mrvcts")) {
-    SetCostingTemplate(OpenSheetMetalFile(templatePath));
+    SetCostingTemplate(OpenUsableTemplate(templatePath));
+    if (costingTemplate) initialTemplatePath = templatePath;
   }
   if (!bytes.empty()) {
     workingTemplatePath = StoreEmbeddedTemplate(bytes, 0, u"mrvcts", 0x7fffffff);
     if (WeldmentPrj* project = PeekWeldmentPrj())
       project->AddTemporaryFile(mvuGetFileTitle(workingTemplatePath, false, false, false));
+    if (!costingTemplate && !workingTemplatePath.IsEmpty()) {
+      SetCostingTemplate(OpenUsableTemplate(workingTemplatePath));
+      if (costingTemplate) costingTemplate->SetOriginalPath(templatePath);
+    }
   }
 }
 

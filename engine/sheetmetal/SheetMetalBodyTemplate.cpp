@@ -124,6 +124,11 @@ void SheetMetalShowTooNew(const CString& path) {
 
 }  // namespace
 
+std::shared_ptr<SheetMetalTemplateInterface> SheetMetalBody::OpenUsableTemplate(const CString& path) {
+  std::shared_ptr<SheetMetalTemplateInterface> opened;
+  return SheetMetalOpenTemplate(path, opened) == SheetMetalOpenVerdict::Usable ? opened : nullptr;
+}
+
 // ---- template files and units ----
 
 std::list<CString> SheetMetalBody::GetTemplateFiles() {

@@ -57,6 +57,8 @@ constexpr int kAllowanceEdit = 3237;
 constexpr int kBoundingBoxOffsetEdit = 3060;
 constexpr int kFlatPatternOffsetEdit = 3064;
 constexpr int kCustomWidthEdit = 3068;
+constexpr int kCustomLengthEdit = 3070;
+constexpr int kCustomAreaEdit = 3073;
 constexpr int kNestingFirstEdit = 3341;
 constexpr int kNestingSecondEdit = 3343;
 constexpr int kNestingPreview = 3344;
@@ -1202,8 +1204,8 @@ void SheetMetalTaskpane::iOnCustomSheetWidthChanged() {
   if (!blank || !page) return;
   const auto units = GetUnitSystem();
   const double k = sheetpage::DisplayFactor(units ? units->GetUnitSystem() : -1);
-  double d = 0.0;
-  if (!ReadNumber(page->GetDlgItem(kCustomWidthEdit), d) || d < kEpsilon) {
+  const double d = page->GetWidth();
+  if (!std::isfinite(d) || d < kEpsilon) {
     page->SetWidth(blank->GetCustomBlankWidth() / k);
     iNoticeAtField(page, kCustomWidthEdit, 3202);
     return;
@@ -1223,6 +1225,7 @@ void SheetMetalTaskpane::iOnCustomSheetLengthChanged() {
   const double d = page->GetLength();
   if (!std::isfinite(d) || d < kEpsilon) {
     page->SetLength(blank->GetCustomBlankLength() / k);
+    iNoticeAtField(page, kCustomLengthEdit, 3202);
     return;
   }
   if (!Differs(d, blank->GetCustomBlankLength() / k)) return;
@@ -1247,6 +1250,7 @@ void SheetMetalTaskpane::iOnCustomAreaChanged() {
   const double d = page->GetValue();
   if (!std::isfinite(d) || d < kEpsilon) {
     page->SetArea(std::max(blank->GetCustomBlankArea(), kEpsilon) / (k * k));
+    iNoticeAtField(page, kCustomAreaEdit, 3202);
     return;
   }
   if (!Differs(d, blank->GetCustomBlankArea() / (k * k))) return;

@@ -164,15 +164,22 @@ BOOL BSizeCustomSheetDialog::OnInitDialog() {
 }
 
 void BSizeCustomSheetDialog::SetWidth(double width) {
+  m_widthRefused = false;
   if (m_width.GetSafeHwnd()) m_width.SetWindowText(FormatBlankMeasure(width, 20, 23));
 }
 
 void BSizeCustomSheetDialog::SetLength(double length) {
+  m_lengthRefused = false;
   if (m_length.GetSafeHwnd()) m_length.SetWindowText(FormatBlankMeasure(length, 20, 23));
 }
 
-double BSizeCustomSheetDialog::GetWidth() const { return ParseNumber(EditText(m_width)); }
-double BSizeCustomSheetDialog::GetLength() const { return ParseNumber(EditText(m_length)); }
+double BSizeCustomSheetDialog::GetWidth() const {
+  return m_widthRefused ? std::numeric_limits<double>::quiet_NaN() : ParseNumber(EditText(m_width));
+}
+
+double BSizeCustomSheetDialog::GetLength() const {
+  return m_lengthRefused ? std::numeric_limits<double>::quiet_NaN() : ParseNumber(EditText(m_length));
+}
 
 void BSizeCustomSheetDialog::iCommit(int id) {
   if (id == 3068) WidthChanged();
@@ -180,6 +187,8 @@ void BSizeCustomSheetDialog::iCommit(int id) {
 }
 
 BOOL BSizeCustomSheetDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == EN_SETFOCUS && LOWORD(wParam) == 3068) m_widthRefused = false;
+  if (HIWORD(wParam) == EN_SETFOCUS && LOWORD(wParam) == 3070) m_lengthRefused = false;
   if (HIWORD(wParam) == EN_KILLFOCUS && (LOWORD(wParam) == 3068 || LOWORD(wParam) == 3070)) {
     iCommit(LOWORD(wParam));
     return TRUE;
@@ -193,6 +202,9 @@ LRESULT BSizeCustomSheetDialog::OnValueCommitted(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT BSizeCustomSheetDialog::OnCharRefused(WPARAM, LPARAM lParam) {
+  const HWND edit = reinterpret_cast<HWND>(lParam);
+  if (edit && edit == m_width.GetSafeHwnd()) m_widthRefused = true;
+  if (edit && edit == m_length.GetSafeHwnd()) m_lengthRefused = true;
   Balloon(lParam, 3081);
   return 0;
 }
@@ -240,12 +252,16 @@ BOOL BSizeCustomAreaDialog::OnInitDialog() {
 }
 
 void BSizeCustomAreaDialog::SetArea(double area) {
+  m_refused = false;
   if (m_area.GetSafeHwnd()) m_area.SetWindowText(FormatBlankMeasure(area, 21, 24));
 }
 
-double BSizeCustomAreaDialog::GetValue() const { return ParseNumber(EditText(m_area)); }
+double BSizeCustomAreaDialog::GetValue() const {
+  return m_refused ? std::numeric_limits<double>::quiet_NaN() : ParseNumber(EditText(m_area));
+}
 
 BOOL BSizeCustomAreaDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == EN_SETFOCUS && LOWORD(wParam) == 3073) m_refused = false;
   if (HIWORD(wParam) == EN_KILLFOCUS && LOWORD(wParam) == 3073) {
     AreaChanged();
     return TRUE;
@@ -259,6 +275,7 @@ LRESULT BSizeCustomAreaDialog::OnValueCommitted(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT BSizeCustomAreaDialog::OnCharRefused(WPARAM, LPARAM lParam) {
+  if (reinterpret_cast<HWND>(lParam) == m_area.GetSafeHwnd()) m_refused = true;
   Balloon(lParam, 3081);
   return 0;
 }

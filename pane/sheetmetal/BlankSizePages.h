@@ -74,6 +74,8 @@ class BSizeCustomSheetDialog : public PanePage {
   BOOL CreateIn(CWnd* parent) { return CreatePage(kTemplateId, parent); }
   void SetWidth(double width);
   void SetLength(double length);
+  // Not a number when a character was refused since the field was set or focused: what is left of "-5"
+  // is no value the user meant.
   double GetWidth() const;
   double GetLength() const;
   void ArrangeControls();
@@ -91,6 +93,8 @@ class BSizeCustomSheetDialog : public PanePage {
   mvcBaseEdit m_width;
   mvcStatic m_separator;
   mvcBaseEdit m_length;
+  bool m_widthRefused = false;
+  bool m_lengthRefused = false;
 
   DECLARE_MESSAGE_MAP()
 };
@@ -105,6 +109,7 @@ class BSizeCustomAreaDialog : public PanePage {
   explicit BSizeCustomAreaDialog(HINSTANCE resources) : PanePage(resources) {}
   BOOL CreateIn(CWnd* parent) { return CreatePage(kTemplateId, parent); }
   void SetArea(double area);
+  // Not a number when a character was refused since the field was set or focused.
   double GetValue() const;
   void ArrangeControls();
 
@@ -118,6 +123,7 @@ class BSizeCustomAreaDialog : public PanePage {
  private:
   mvcStatic m_label;
   mvcBaseEdit m_area;
+  bool m_refused = false;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -195,6 +195,56 @@ TEST_F(SheetMetalTaskpaneTest, AllowanceAndOffsetLimits) {
   }
 }
 
+// Typed key by key into the custom sheet and area, as the user types: the edit refuses a minus sign or a
+// letter, and what is left of the entry ("5" of "-5") must not be taken for the value meant; Enter, Tab and
+// Backspace are no refused characters.
+TEST_F(SheetMetalTaskpaneTest, CustomBlankSizesAsTypedKeyByKey) {
+  struct Case {
+    int field;  // 3068 sheet width, 3070 sheet length, 3073 area
+    const char16_t* typed;
+    UINT leaveBy;  // VK_RETURN or VK_TAB
+    double want;   // the body's value after, as shown (m, m²)
+    bool refused;  // notice 3202 at the field, the field showing the body's value
+  };
+  const Case cases[] = {
+      {3073, u"0.2", VK_RETURN, 0.2, false},  {3073, u"0,25", VK_RETURN, 0.25, false},
+      {3073, u"0.3", VK_TAB, 0.3, false},     {3073, u"12\b5", VK_RETURN, 15, false},
+      {3073, u"-5", VK_RETURN, 0.05, true},   {3073, u"abc", VK_RETURN, 0.05, true},
+      {3073, u"1e400", VK_RETURN, 0.05, true}, {3073, u"0", VK_RETURN, 0.05, true},
+      {3068, u"0.4", VK_RETURN, 0.4, false},  {3068, u"-5", VK_RETURN, 0.5, true},
+      {3070, u"0.3", VK_RETURN, 0.3, false},  {3070, u"-5", VK_RETURN, 0.5, true},
+  };
+  body.costing->info.units = 1;
+  const double k = Weldment::sheetpage::DisplayFactor(1);  // the body holds mm
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.field) + " " + CString(c.typed).ToUtf8();
+    body.blank.type = c.field == 3073 ? 3 : 2;
+    body.blank.area = 0.05 * k * k;
+    body.blank.width = body.blank.length = 0.5 * k;
+    page->AttachPart(&part);
+    engine->notifications.clear();
+    CWnd* box = c.field == 3073 ? static_cast<CWnd*>(page->GetBlankSizeBox()->GetCustomAreaPage())
+                                : static_cast<CWnd*>(page->GetBlankSizeBox()->GetCustomSheetPage());
+    CWnd* edit = box->GetDlgItem(c.field);
+    ASSERT_NE(edit, nullptr) << what;
+    ::SetFocus(edit->m_hWnd);
+    ::SendMessageW(edit->m_hWnd, EM_SETSEL, 0, -1);
+    mrv::ui::TestInput::TypeText(c.typed);
+    mrv::ui::TestInput::Key(c.leaveBy);
+    const double held = c.field == 3073   ? body.blank.area / (k * k)
+                        : c.field == 3068 ? body.blank.width / k
+                                          : body.blank.length / k;
+    EXPECT_DOUBLE_EQ(held, c.want) << what;
+    EXPECT_EQ(!engine->notifications.empty(), c.refused) << what;
+    if (c.refused) {
+      EXPECT_EQ(Notice(), env.Text(3202)) << what;
+      CString shown;
+      edit->GetWindowText(shown);
+      EXPECT_EQ(shown.Left(6).ToUtf8(), c.field == 3073 ? "0.0500" : "0.5000") << what;
+    }
+  }
+}
+
 // One usage text before the body changes; a class change resets material, thickness and the user's cost
 // before the body recalculates.
 TEST_F(SheetMetalTaskpaneTest, UsageTextFirstAndAClassChangeResetsBeforeRecalculating) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "BodyInterface.h"
 #include "Chamfer.h"
@@ -1059,6 +1060,84 @@ TEST(SheetMetalBody, AReopenedBracketSavedBeforeItsNextCostingKeepsItsTemplateCo
   ASSERT_FALSE(bodies.empty());
   EXPECT_DOUBLE_EQ(bodies.front()->GetTotalCost(false, nullptr), total);
   EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// A second material of the bracket's class and a 3 mm thickness, priced by weight.
+bool AddStainlessSteel(const std::string& path) {
+  const char* sql =
+      "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (2, 1, 'Stainless steel', -1, 8000);"
+      "INSERT INTO Material (id, specific_id, name) VALUES (2, 2, 'Stainless steel');"
+      "INSERT INTO Thickness (id, value) VALUES (2, 3.0);"
+      "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES (2, 1, 5.0), (2, 2, 6.0), (1, 2, 3.5);";
+  sqlite3* db = nullptr;
+  const bool done =
+      sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return done;
+}
+
+// The bracket costed in stainless steel at 3 mm for 25 parts, saved and opened again: the body comes back
+// with its template open (the stored file, or the copy the document carries when the file is gone) and
+// the values it was saved with, and costing it again changes no figure.
+TEST(SheetMetalBody, AReopenedBracketHasItsTemplateOpenWithTheSavedValues) {
+  for (const bool fileKept : {true, false}) {
+    SCOPED_TRACE(fileKept ? "template file kept" : "template file gone");
+    EndToEndWorld world;
+    ASSERT_TRUE(world.bridge);
+    const std::string templateFile = world.folder + "/samples.mrvcts";
+    ASSERT_TRUE(sheetmetalsample::WriteSampleTemplate(*world.bridge->GetTemplateManager(),
+                                                      CString::FromUtf8(templateFile)));
+    ASSERT_TRUE(AddStainlessSteel(templateFile));
+    ASSERT_TRUE(world.Open(SamplePath("sheet-metal-bracket.mrvprt")));
+    auto* body = world.Bodies().empty() ? nullptr : dynamic_cast<Weldment::SheetMetalBody*>(world.Bodies().front());
+    ASSERT_TRUE(body);
+    world.project->SetDataLoaded(true);
+    world.Part()->CreateCostingTree();
+    ASSERT_TRUE(body->UpdateFromModel(true));
+    ASSERT_TRUE(body->GetSheetMetalTemplate());
+    Weldment::mvcMaterialDataInterface* material = body->GetMaterialData();
+    material->SetMaterialId(2);
+    material->SetThicknessId(2);
+    material->SetUserMaterialCost(-1.0);
+    body->SetMaterialUserSet(true);
+    body->ResetSheetStock();
+    body->SetTotalQuantity(25);
+    body->SetLotSize(25);
+    body->Recalculate(true);
+    const Figures figures = FiguresOf(*body);
+    ASSERT_NEAR(material->GetMaterialCost(), 6.0, 1e-9);
+
+    const std::string saved = world.folder + "/saved.mrvprt";
+    SaveAndTakeStream(world, saved);
+    ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(saved))), S_OK);
+    world.Forget();
+    if (!fileKept) {
+      ASSERT_TRUE(std::filesystem::remove(templateFile));
+    }
+
+    ASSERT_TRUE(world.Open(saved));
+    auto* reopened = world.Bodies().empty() ? nullptr : dynamic_cast<Weldment::SheetMetalBody*>(world.Bodies().front());
+    ASSERT_TRUE(reopened);
+    ASSERT_NE(reopened->GetSheetMetalTemplate(), nullptr);
+    EXPECT_EQ(reopened->GetTemplatePath(), CString::FromUtf8(templateFile));
+    auto expectSaved = [&](const char* when) {
+      SCOPED_TRACE(when);
+      Weldment::mvcMaterialDataInterface* data = reopened->GetMaterialData();
+      EXPECT_EQ(data->GetMaterialId(), 2);
+      EXPECT_EQ(data->GetThicknessId(), 2);
+      EXPECT_NEAR(data->GetMaterialCost(), 6.0, 1e-9);
+      EXPECT_EQ(reopened->GetTotalQuantity(), 25);
+      EXPECT_EQ(reopened->GetLotSize(), 25);
+      const Figures now = FiguresOf(*reopened);
+      EXPECT_NEAR(now.material, figures.material, 1e-9);
+      EXPECT_NEAR(now.manufacturing, figures.manufacturing, 1e-9);
+      EXPECT_NEAR(now.total, figures.total, 1e-9);
+    };
+    expectSaved("as read");
+    world.CostNow();
+    expectSaved("costed again");
+    EXPECT_EQ(ModalRunner::Failures(), 0);
+  }
 }
 
 // ---- damaged costing data ----
