@@ -406,6 +406,23 @@ TEST_F(MultiselectDialogOverEngine, ExcludeAndIncludeButtonsFollowTheSelectedBod
   EXPECT_FALSE(bodies[1]->IsExcluded());
 }
 
+TEST_F(MultiselectDialogOverEngine, AStructuralMemberAtACustomCostKeepsItWhenSelectedAgain) {
+  const std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
+  ASSERT_GE(bodies.size(), 2u);
+  ASSERT_EQ(MultiselectDialog::ShownCategory(part, bodies[0]), 3) << "the frame's members are structural";
+  ClickRow(0, false);
+  multiselect->OnBodyCategoryChanged(static_cast<BodyTypeEnum>(2), true);
+  multiselect->GetCustomCostBox()->GetDlgItem(OperationOptionsDialog::kCostEdit)->SetWindowText(u"12.5");
+  multiselect->OnCustomCostEntered();
+  ClickRow(1, false);
+  ClickRow(0, false);
+  EXPECT_EQ(bodies[0]->GetBodyType(), 2);
+  EXPECT_DOUBLE_EQ(dynamic_cast<GeneralBodyInterface&>(*bodies[0]).GetTotalCostOverride(), 12.5);
+  CString shown;
+  multiselect->GetBodyTypeBox()->GetDlgItem(3185)->GetWindowText(shown);
+  EXPECT_EQ(shown, CString(u"Custom cost"));
+}
+
 TEST_F(MultiselectDialogOverEngine, PendingTypesWaitForCostNowAndTwoIsNeverApplied) {
   BodyTypeDialog& box = *multiselect->GetBodyTypeBox();
   const std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "base/CString.h"
 #include "ui/TestInput.h"
@@ -154,6 +155,15 @@ std::string PaneInput::ValueOf(HWND control) {
     return chosen < 0 ? std::string() : ItemText(control, true, chosen);
   }
   if (kind == "listbox") {
+    // A list of several choices reads as its selected entries, in list order.
+    if (GetWindowLongW(control, GWL_STYLE) & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) {
+      const int count = static_cast<int>(SendMessageW(control, LB_GETSELCOUNT, 0, 0));
+      std::vector<int> chosen(static_cast<size_t>(std::max(count, 0)));
+      if (count > 0) SendMessageW(control, LB_GETSELITEMS, count, reinterpret_cast<LPARAM>(chosen.data()));
+      std::string entries;
+      for (int index : chosen) entries += (entries.empty() ? "" : ", ") + ItemText(control, false, index);
+      return entries;
+    }
     const int chosen = static_cast<int>(SendMessageW(control, LB_GETCURSEL, 0, 0));
     return chosen < 0 ? std::string() : ItemText(control, false, chosen);
   }
