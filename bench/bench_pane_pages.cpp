@@ -1,17 +1,33 @@
 // The task list against its limit, measured in the same run: 5,000 rows added with their kinds, the
 // horizontal extent measured and every visible page of rows drawn (owner-drawn, with icons), next to a
-// plain list box given the same strings and drawn by itself.
+// plain list box given the same strings and drawn by itself. The multiple-selection page on an assembly
+// of 2,000 component instances (400 documents of five instances), 200 of them selected and switched to
+// the assembly's template and then to purchased, against the same template applied and costs set
+// through the components directly; each template application reads a template file of 256 KiB, as
+// opening it does. And a selection change over the 500 bodies of a multibody part, against reading the
+// same values of every body directly and listing their names, all selected, in a plain list box.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchRounds.h"
+#include "MessageDialog.h"
 #include "PaneFakes.h"
+#include "RowNeutralEngine.h"
+#include "WeldmentTemplateInterface.h"
+#include "boxes/BodyTypeDialog.h"
+#include "boxes/ComponentTypeDialog.h"
+#include "pages/MultiselectDialog.h"
+#include "ui/res/Resources.h"
 #include "PaneServices.h"
 #include "ResourceManagerInterface.h"
 #include "boxes/TaskListBox.h"
@@ -108,7 +124,318 @@ void BM_TaskListFillAndDraw(benchmark::State& state) {
   Gdiplus::GdiplusShutdown(token);
 }
 
+
+// ---- the multiple-selection page ----
+
+class QuietShell : public Weldment::PaneShellInterface {
+ public:
+  void RecalculateNow() override {}
+  void MarkResultsOutdated(bool) override {}
+  void ShowStockNotice(bool, uint32_t) override {}
+  void ArrangePaneAreas() override {}
+  Weldment::PaneState GetPageState() override { return {2, false, false}; }
+  bool HasDashboard() override { return false; }
+  bool IsUpdateResultsVisible() override { return false; }
+  void ShowDashboard(bool) override {}
+  void SetDashboardHidden(bool) override {}
+  void UpdateCurrentModel() override {}
+  bool IsUpdatePending() override { return false; }
+};
+
+// A template file of 256 KiB; an application of the template reads it whole.
+struct TemplateFile {
+  TemplateFile() {
+    path = (std::filesystem::temp_directory_path() / ("bench-pane-pages-" + std::to_string(::getpid()) + ".mrvctc"))
+               .string();
+    std::ofstream out(path, std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 64; ++i) out << block;
+  }
+  ~TemplateFile() { std::remove(path.c_str()); }
+  long Open() const {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes(1 << 18);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<long>(in.gcount());
+  }
+  std::string path;
+};
+
+struct ComponentDocument {
+  long opens = 0;
+  long bytes = 0;
+};
+
+class BenchComponent : public rowtest::NeutralPart {
+ public:
+  BenchComponent(CString key, ComponentDocument* document, const TemplateFile* file)
+      : key(std::move(key)), document(document), file(file) {}
+  CString& GetName(CString& text) override { return text = key; }
+  int32_t GetDocType() override { return 1; }
+  int32_t GetCostingMode() override { return mode; }
+  void SetCostingMode(int32_t value) override { mode = value; }
+  bool ApplyTemplate(const CString&, bool, bool) override {
+    ++document->opens;
+    document->bytes += file->Open();
+    return true;
+  }
+  void SetCustomCost(double value, int32_t from) override {
+    cost = value;
+    source = from;
+  }
+  double GetCustomCost(int32_t* from) override {
+    if (from) *from = source;
+    return cost;
+  }
+  bool HasCustomCost() override { return cost >= 0.0; }
+
+  CString key;
+  ComponentDocument* document;
+  const TemplateFile* file;
+  int32_t mode = 0;
+  double cost = -1.0;
+  int32_t source = -1;
+  BenchComponent* documentWrapper = nullptr;
+  std::vector<Weldment::ModelInterface*> instances;
+};
+
+class BenchMultibodyTemplate : public rowtest::NeutralWeldmentTemplate {
+ public:
+  explicit BenchMultibodyTemplate(CString path) : path(std::move(path)) {}
+  CString GetTemplatePath() override { return path;   }
+  CString path;
+};
+
+class BenchAssemblyConfiguration : public rowtest::NeutralAssemblyConfig {
+ public:
+  std::shared_ptr<Weldment::WeldmentTemplateInterface> GetTemplatePointer() override { return multibody; }
+  std::shared_ptr<Weldment::WeldmentTemplateInterface> multibody;
+};
+
+class BenchAssembly : public rowtest::NeutralAssembly {
+ public:
+  Weldment::AssemblyConfigInterface* GetCurrentConfiguration() override { return &configuration; }
+  void GetAllComponents(Weldment::ComponentDocumentList& out) override {
+    for (auto& component : components) out.push_back(component.get());
+  }
+  std::vector<Weldment::ModelInterface*> GetRepeatedInstances(Weldment::ModelInterface* part) override {
+    auto* component = static_cast<BenchComponent*>(part);
+    std::vector<Weldment::ModelInterface*> others;
+    for (Weldment::ModelInterface* instance : component->documentWrapper->instances)
+      if (instance != part) others.push_back(instance);
+    return others;
+  }
+  Weldment::ModelInterface* ResolvePartWrapper(Weldment::ModelInterface* part) override {
+    return static_cast<BenchComponent*>(part)->documentWrapper;
+  }
+
+  BenchAssemblyConfiguration configuration;
+  std::vector<std::unique_ptr<BenchComponent>> components;
+};
+
+class PageEngine : public panetest::RecordingEngine {
+ public:
+  bool ShouldQueueUpdates() override { return true; }
+  Weldment::AssemblyInterface* GetAssembly(bool) override { return assembly; }
+  Weldment::PartInterface* GetCurrentPart() override { return part; }
+  Weldment::AssemblyInterface* assembly = nullptr;
+  Weldment::PartInterface* part = nullptr;
+};
+
+// The pane's language module, its services on a fake bridge with `engine`, a parent window.
+struct PageBench {
+  explicit PageBench(std::shared_ptr<PageEngine> engine) {
+    mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
+    bridge.engine = engine;
+    Weldment::SetPaneServices(&bridge);
+    const char* root = std::getenv("MRV_SOURCE_DIR");
+    module = mrv::res::LoadResourceModule(CString::FromUtf8(std::string(root ? root : MRV_BENCH_SOURCE_DIR) +
+                                                            "/resources/lang/english/EstimatePaneResU.mrvres"));
+    parent.Attach(::CreateWindowExW(0, u"Static", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 1400, nullptr,
+                                    nullptr, nullptr, nullptr));
+    page = std::make_unique<Weldment::MultiselectDialog>(module, &shell);
+    page->Create(&parent);
+    page->SetWindowPos(nullptr, 0, 0, 400, 1300, SWP_NOZORDER | SWP_SHOWWINDOW);
+  }
+  ~PageBench() {
+    if (page) page->DestroyWindow();
+    page.reset();
+    ::DestroyWindow(parent.Detach());
+    Weldment::SetPaneServices(nullptr);
+    if (module) mrv::res::FreeResourceModule(module);
+  }
+  panetest::PaneBridge bridge;
+  QuietShell shell;
+  HINSTANCE module = nullptr;
+  CWnd parent;
+  std::unique_ptr<Weldment::MultiselectDialog> page;
+};
+
+void BM_ComponentsSwitchedToTemplateAndPurchased(benchmark::State& state) {
+  constexpr int kInstancesPerDocument = 5;
+  const int instances = static_cast<int>(mrvbench::Size(2000));
+  const int selectedCount = instances / 10;
+  TemplateFile file;
+  std::vector<ComponentDocument> documents(static_cast<size_t>(instances / kInstancesPerDocument));
+  BenchAssembly assembly;
+  assembly.configuration.multibody = std::make_shared<BenchMultibodyTemplate>(CString::FromUtf8(file.path));
+  for (int i = 0; i < instances; ++i) {
+    const int document = i / kInstancesPerDocument;
+    CString key = CString::FromUtf8("Part " + std::to_string(document) + "-" + std::to_string(i % kInstancesPerDocument) +
+                                    " [Default]");
+    assembly.components.push_back(
+        std::make_unique<BenchComponent>(key, &documents[static_cast<size_t>(document)], &file));
+    BenchComponent* component = assembly.components.back().get();
+    BenchComponent* first = assembly.components[static_cast<size_t>(document * kInstancesPerDocument)].get();
+    component->documentWrapper = first;
+    first->instances.push_back(component);
+  }
+  auto engine = std::make_shared<PageEngine>();
+  engine->assembly = &assembly;
+  PageBench bench(engine);
+  bench.page->LoadAssembly(&assembly);
+  // Every tenth instance: 200 distinct documents with four more instances each.
+  std::vector<Weldment::ModelInterface*> selected;
+  for (int i = 0; i < instances; i += 10) selected.push_back(assembly.components[static_cast<size_t>(i)].get());
+  auto reset = [&] {
+    for (auto& component : assembly.components) {
+      component->mode = 2;
+      component->cost = -1.0;
+    }
+    for (ComponentDocument& document : documents) document.opens = 0;
+  };
+  auto opens = [&] {
+    long sum = 0;
+    for (const ComponentDocument& document : documents) sum += document.opens;
+    return sum;
+  };
+  double pageSeconds = 0, directSeconds = 0;
+  long pageOpens = 0, directOpens = 0;
+  for (auto _ : state) {
+    reset();
+    bench.page->LoadAssembly(&assembly);
+    bench.page->ApplyComponentSelection(selected);
+    for (ComponentDocument& document : documents) document.opens = 0;
+    Clock::time_point start = Clock::now();
+    bench.page->OnComponentTypeChanged(Weldment::ComponentTypeEnum::FromTemplate, true);
+    pageSeconds += Seconds(start);
+    pageOpens = opens();
+    // Selected again after the lists were rebuilt (outside the timing: a selection of template-costed
+    // components applies the template to them as well).
+    bench.page->ApplyComponentSelection(selected);
+    start = Clock::now();
+    bench.page->OnComponentTypeChanged(Weldment::ComponentTypeEnum::Purchased, true);
+    pageSeconds += Seconds(start);
+
+    reset();
+    start = Clock::now();
+    const CString path = assembly.configuration.multibody->GetTemplatePath();
+    for (Weldment::ModelInterface* model : selected) {
+      auto* component = static_cast<BenchComponent*>(model);
+      for (Weldment::ModelInterface* instance : component->documentWrapper->instances) instance->SetCostingMode(0);
+      component->ApplyTemplate(path, false, true);
+    }
+    for (Weldment::ModelInterface* model : selected) {
+      auto* component = static_cast<BenchComponent*>(model);
+      const double cost = component->HasCustomCost() ? component->GetCustomCost(nullptr) : 0.0;
+      for (Weldment::ModelInterface* instance : component->documentWrapper->instances) {
+        instance->SetCostingMode(1);
+        static_cast<BenchComponent*>(instance)->SetCustomCost(cost, -1);
+      }
+    }
+    directSeconds += Seconds(start);
+    directOpens = opens();
+  }
+  if (static_cast<int>(bench.page->GetComponentBox()->GetSelectedComponents().size()) != selectedCount ||
+      pageOpens != selectedCount) {
+    state.SkipWithError("the page did not switch the selected components with one template open each");
+    return;
+  }
+  state.counters["page_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
+  state.counters["direct_ms"] = 1000 * directSeconds / static_cast<double>(state.iterations());
+  state.counters["template_opens_per_change"] = static_cast<double>(pageOpens) / static_cast<double>(directOpens);
+  state.counters["ratio_to_direct"] = pageSeconds / directSeconds;
+}
+
+class BenchBody : public rowtest::NeutralBodyOf<Weldment::BodyInterface> {
+ public:
+  BenchBody(CString name, int32_t type) : name(std::move(name)), type(type) {}
+  const CString& GetName() override { return name; }
+  int32_t GetBodyType() override { return type; }
+  int32_t GetBodyCategory() override { return type == 0 ? 0 : 1; }
+  bool HasTotalCost() override { return true; }
+  double GetTotalCost(bool, CString*) override { return 10.0 + type; }
+  bool IsExcluded() override { return false; }
+  CString name;
+  int32_t type;
+};
+
+class BenchConfiguration : public rowtest::NeutralConfig {
+ public:
+  Weldment::BodyList& GetBodies() override { return bodies; }
+  Weldment::BodyList bodies;
+};
+
+class BenchPart : public rowtest::NeutralPart {
+ public:
+  Weldment::ConfigInterface* GetConfiguration(int32_t) override { return &configuration; }
+  int32_t GetDocType() override { return 1; }
+  BenchConfiguration configuration;
+};
+
+void BM_BodySelectionChange(benchmark::State& state) {
+  const int count = static_cast<int>(mrvbench::Size(500));
+  std::vector<std::unique_ptr<BenchBody>> bodies;
+  BenchPart part;
+  std::vector<CString> names;
+  for (int i = 0; i < count; ++i) {
+    bodies.push_back(std::make_unique<BenchBody>(CString::FromUtf8("Body " + std::to_string(i)), i % 2));
+    part.configuration.bodies.push_back(bodies.back().get());
+    names.push_back(bodies.back()->name);
+  }
+  auto engine = std::make_shared<PageEngine>();
+  engine->part = &part;
+  PageBench bench(engine);
+  bench.page->AttachPart(&part);
+  Weldment::BodyTypeDialog& box = *bench.page->GetBodyTypeBox();
+  CListBox bare;
+  bare.Create(WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL | WS_VSCROLL, CRect(0, 0, 200, 400), &bench.parent, 77);
+  double pageSeconds = 0, directSeconds = 0;
+  double sum = 0;
+  for (auto _ : state) {
+    bench.page->ResetSelection();
+    Clock::time_point start = Clock::now();
+    // As the host's selection reaches the page: the rows selected by name, then the selection handled.
+    bench.page->SelectBodies(names);
+    pageSeconds += Seconds(start);
+    start = Clock::now();
+    bare.SetRedraw(FALSE);
+    bare.ResetContent();
+    for (Weldment::BodyInterface* body : part.configuration.bodies) {
+      sum += body->IsExcluded() + body->GetBodyCategory() + body->GetBodyType() + body->HasTotalCost() +
+             body->GetTotalCost(false, nullptr) + body->IsHostBodyValid() + body->GetBodyCount() +
+             body->GetTemplatePath().GetLength();
+      body->SelectInModel();
+      bare.AddString(body->GetName().GetString());
+    }
+    bare.SetRedraw(TRUE);
+    bare.SelItemRange(TRUE, 0, bare.GetCount() - 1);
+    directSeconds += Seconds(start);
+  }
+  benchmark::DoNotOptimize(sum);
+  bare.DestroyWindow();
+  if (static_cast<int>(box.GetSelectedBodies().size()) != count) {
+    state.SkipWithError("the bodies were not selected");
+    return;
+  }
+  state.counters["page_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
+  state.counters["direct_ms"] = 1000 * directSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio_to_direct"] = pageSeconds / directSeconds;
+}
+
 }  // namespace
 
 BENCHMARK(BM_TaskListFillAndDraw)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_ComponentsSwitchedToTemplateAndPurchased)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_BodySelectionChange)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 BENCHMARK_MAIN();

@@ -159,7 +159,10 @@ void mvcGroupBox::SetExpanded(bool expanded) {
 }
 
 void mvcGroupBox::SetBackgroundColor(COLORREF color) {
-  m_argbBack = 0xFF000000 | ArgbToColorRef(color);  // the same byte swap turns COLORREF into ARGB
+  const DWORD argb = 0xFF000000 | ArgbToColorRef(color);  // the same byte swap turns COLORREF into ARGB
+  // The colour in use already: no new brush and no repaint (a message set again on every selection).
+  if (argb == m_argbBack && m_brushBack.GetSafeHandle()) return;
+  m_argbBack = argb;
   iRecreateBrush();
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }

@@ -226,6 +226,9 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   bool IsTemplateAccepted() override { return templateAccepted; }
   bool IsHiddenByUser() override { return hiddenByUser; }
   void SetHiddenByUser(bool hidden) override;
+  // Left out of costing is the stored hidden-by-user mark: the body is hidden in the host while it is out.
+  bool IsExcluded() override { return hiddenByUser; }
+  void SetExcluded(bool excluded) override { SetHiddenByUser(excluded); }
   const CString& GetDisplayName() override;
   bool IsUserModified() override { return userModified; }
   void SetUserModified() override { userModified = true; }

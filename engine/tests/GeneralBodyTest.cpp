@@ -567,6 +567,23 @@ TEST_F(GeneralBodyHost, HidingByTheUserTakesTheCutListPartnersAlong) {
   project->SetCutListOption(false);
 }
 
+TEST_F(GeneralBodyHost, LeftOutOfCostingTheBodyIsHiddenAndTheMarkIsStored) {
+  Open(host::TestModelBuilder().Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
+  MakePart();
+  auto body = MakeBody(u"Plate");
+  Weldment::BodyInterface* asBody = body.get();
+  EXPECT_FALSE(asBody->IsExcluded());
+  asBody->SetExcluded(true);
+  EXPECT_TRUE(asBody->IsExcluded());
+  EXPECT_FALSE(Visible(u"Plate"));
+  TestGeneralBody read(configuration.get(), body->GetPersistentId());
+  ReadRecord(read, RecordOf(*body));
+  EXPECT_TRUE(read.IsExcluded()) << "a reopened part keeps the body out";
+  asBody->SetExcluded(false);
+  EXPECT_FALSE(asBody->IsExcluded());
+  EXPECT_TRUE(Visible(u"Plate"));
+}
+
 TEST_F(GeneralBodyHost, TheHostBodyIsValidWhenTheHostsCheckFindsNoFaultAndTheCheckMendsNothing) {
   Open(host::TestModelBuilder()
            .Block("Sound", {0, 0, 0}, {0.1, 0.06, 0.02})

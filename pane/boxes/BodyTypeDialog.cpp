@@ -2,6 +2,7 @@
 #include "boxes/BodyTypeDialog.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "PaneControls.h"
 #include "PaneServices.h"
@@ -164,12 +165,17 @@ bool BodyTypeDialog::HasMixedTypes(const std::vector<BodyInterface*>& bodies) co
 
 void BodyTypeDialog::SelectBodiesByName(const std::vector<CString>& names) {
   m_list.SelectNone();
+  if (!m_list.m_hWnd) return;
+  // Every listed body named like one of `names`, found through the names' folded hashes in one pass.
+  std::unordered_multimap<size_t, const CString*> wanted;
+  wanted.reserve(names.size());
+  for (const CString& name : names) wanted.emplace(FoldedNameHash(name), &name);
   bool any = false;
-  for (const CString& name : names) {
-    const auto it = std::find_if(m_bodies.begin(), m_bodies.end(),
-                                 [&](const BodyItem& body) { return body.name.CompareNoCase(name) == 0; });
-    if (it == m_bodies.end() || !m_list.m_hWnd) continue;
-    m_list.SetSel(static_cast<int>(it - m_bodies.begin()), TRUE);
+  for (size_t index = 0; index < m_bodies.size(); ++index) {
+    const auto [begin, end] = wanted.equal_range(FoldedNameHash(m_bodies[index].name));
+    if (std::none_of(begin, end, [&](const auto& entry) { return m_bodies[index].name.CompareNoCase(*entry.second) == 0; }))
+      continue;
+    m_list.SetSel(static_cast<int>(index), TRUE);
     any = true;
   }
   if (any) SelectionChanged(false);

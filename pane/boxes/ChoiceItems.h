@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/CaseFold.h"
 #include "base/CString.h"
 
 namespace Weldment {
@@ -74,5 +75,16 @@ CString ComponentText(const ComponentItem& item);
 // The list kind and text of a body (see BodyTypeDialog).
 int BodyKind(const BodyItem& item);
 CString BodyText(const BodyItem& item);
+
+// A hash of a name as `CaseFold` folds it, so that names equal ignoring case meet: the boxes select many
+// rows by name in one pass over their lists.
+inline size_t FoldedNameHash(const CString& text) {
+  size_t hash = 1469598103934665603ull;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    hash ^= static_cast<size_t>(CaseFold::Fold(text[i]));
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
 
 }  // namespace Weldment

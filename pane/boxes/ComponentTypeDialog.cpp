@@ -37,18 +37,6 @@ constexpr int kUnused = 3336;
 constexpr int kRadioGlyph = 18;  // the radio's circle and its gap before the text
 }  // namespace
 
-namespace {
-// A hash of the text as `CaseFold` folds it, so that names equal ignoring case meet.
-size_t FoldedHash(const CString& text) {
-  size_t hash = 1469598103934665603ull;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    hash ^= static_cast<size_t>(CaseFold::Fold(text[i]));
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
-}  // namespace
-
 int ComponentKind(const ComponentItem& item, bool purchasedList) {
   if (item.excluded) return kKindExcluded;
   if (purchasedList && item.costingMode == 1 && item.isPart) return kKindPurchasedPart;
@@ -194,12 +182,12 @@ void ComponentTypeDialog::FillLists(const std::vector<CString>* remembered) {
   // in the number of components.
   std::unordered_multimap<size_t, size_t> wanted;
   wanted.reserve(remembered->size());
-  for (size_t k = 0; k < remembered->size(); ++k) wanted.emplace(FoldedHash((*remembered)[k]), k);
+  for (size_t k = 0; k < remembered->size(); ++k) wanted.emplace(FoldedNameHash((*remembered)[k]), k);
   int firstMatch[2] = {-1, -1};
   for (int i = 0; i < 2; ++i) {
     const std::vector<ComponentItem>& list = *items[i];
     for (size_t index = 0; index < list.size() && !wanted.empty(); ++index) {
-      const auto [begin, end] = wanted.equal_range(FoldedHash(list[index].name));
+      const auto [begin, end] = wanted.equal_range(FoldedNameHash(list[index].name));
       for (auto it = begin; it != end;) {
         const CString& name = (*remembered)[it->second];
         if (!CaseFold::Equal(std::u16string_view(name.GetString(), name.GetLength()),
@@ -301,10 +289,8 @@ void ComponentTypeDialog::ShowCostRow(bool show) {
   if (show != m_bShowCostRow) m_bLayoutDirty = true;
   m_bShowCostRow = show;
   UpdateLayout();
-  if (m_hWnd) {
-    Invalidate();
-    UpdateWindow();
-  }
+  // Painted with the next messages: a switch of many components shows the row once, not once per change.
+  if (m_hWnd) Invalidate();
 }
 
 void ComponentTypeDialog::ShowPurchaseCost(double value, bool mixed) {

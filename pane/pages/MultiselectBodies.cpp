@@ -158,7 +158,9 @@ void MultiselectDialog::OnBodySelectionChanged(bool selectInHost) {
       value = -1;
     }
   }
-  if (common == 3) value = 3;
+  // Bodies at a custom cost stay on the custom entry: selecting them again must not return a structural
+  // member to its calculated cost, which would drop the cost the user entered.
+  if (common == 3 && value != kCustomCategory) value = 3;
   m_bodyType->SelectType(value, common);
   OnBodyCategoryChanged(static_cast<BodyTypeEnum>(value), true);
 }

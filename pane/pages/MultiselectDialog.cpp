@@ -143,84 +143,55 @@ int MultiselectDialog::Create(CWnd* parent) {
 void MultiselectDialog::iSubscribe() {
   if (m_bSubscribed) return;
   m_bSubscribed = true;
-  using P = MultiselectDialog;
-  if (m_template) {
-    m_template->EditTemplateClicked += std::make_pair(this, &P::iOnEditTemplate);
-    m_template->MultibodyTemplateChosen += std::make_pair(this, &P::iOnTemplateChosen);
-    m_template->SheetMetalTemplateChosen += std::make_pair(this, &P::iOnSheetMetalTemplateChosen);
-    m_template->MachiningTemplateChosen += std::make_pair(this, &P::iOnMachiningTemplateChosen);
-    m_template->MultibodyListNeeded += std::make_pair(this, &P::iFillMultibodyTemplateList);
-  }
-  if (m_message) m_message->ButtonClicked += std::make_pair(this, &P::OnCostNow);
-  if (m_bodyType) {
-    m_bodyType->SelectionChanged += std::make_pair(this, &P::OnBodySelectionChanged);
-    m_bodyType->ExclusionRequested += std::make_pair(this, &P::OnBodyInclusionChanged);
-    m_bodyType->BodyTypeChosen += std::make_pair(this, &P::iOnBodyTypeChosen);
-  }
-  if (m_customCost) {
-    m_customCost->CostOptionChanged += std::make_pair(this, &P::OnCustomCostEntered);
-    m_customCost->ListModeToggled += std::make_pair(this, &P::OnCustomOptionModeChanged);
-  }
-  if (m_costingMethod) m_costingMethod->MethodChosen += std::make_pair(this, &P::OnCostingMethodChanged);
-  if (m_component) {
-    m_component->SelectionChanged += std::make_pair(this, &P::OnComponentSelectionChanged);
-    m_component->ComponentTypeChosen += std::make_pair(this, &P::iOnComponentTypeChosen);
-    m_component->CostChanged += std::make_pair(this, &P::OnPurchasedCostEdited);
-    m_component->CostReset += std::make_pair(this, &P::OnPurchasedCostReset);
-    m_component->Clicked += std::make_pair(this, &P::iOnClearPartshelfSelection);
-    m_component->Mode1Chosen += std::make_pair(this, &P::OnSubassemblyCostingOff);
-    m_component->Mode2Chosen += std::make_pair(this, &P::OnSubassemblyCostingOn);
-    m_component->Mode2OptionToggled += std::make_pair(this, &P::iOnNestedSubassembliesChanged);
-  }
-  if (m_partshelf) {
-    m_partshelf->SelectionChanged += std::make_pair(this, &P::OnPartshelfSelectionChanged);
-    m_partshelf->CostChanged += std::make_pair(this, &P::OnPartshelfCostEdited);
-    m_partshelf->CostReset += std::make_pair(this, &P::OnPartshelfCostReset);
-    m_partshelf->ProcessingToggled += std::make_pair(this, &P::OnProcessPartshelfChanged);
-    m_partshelf->Clicked += std::make_pair(this, &P::iOnClearComponentSelection);
-  }
+  iLinkEvents(true);
 }
 
 void MultiselectDialog::iUnsubscribe() {
   if (!m_bSubscribed) return;
   m_bSubscribed = false;
+  // The switch is written back once, when the page goes.
+  if (m_partshelf)
+    if (const auto engine = GetWeldmentPrj()) engine->SetProcessPartshelf(m_processPartshelf);
+  iLinkEvents(false);
+}
+
+// Every handler of the page on its boxes' events, subscribed (`on`) or let go by the same list.
+void MultiselectDialog::iLinkEvents(bool on) {
   using P = MultiselectDialog;
   if (m_template) {
-    m_template->EditTemplateClicked -= std::make_pair(this, &P::iOnEditTemplate);
-    m_template->MultibodyTemplateChosen -= std::make_pair(this, &P::iOnTemplateChosen);
-    m_template->SheetMetalTemplateChosen -= std::make_pair(this, &P::iOnSheetMetalTemplateChosen);
-    m_template->MachiningTemplateChosen -= std::make_pair(this, &P::iOnMachiningTemplateChosen);
-    m_template->MultibodyListNeeded -= std::make_pair(this, &P::iFillMultibodyTemplateList);
+    LinkEvent(m_template->EditTemplateClicked, std::make_pair(this, &P::iOnEditTemplate), on);
+    LinkEvent(m_template->MultibodyTemplateChosen, std::make_pair(this, &P::iOnTemplateChosen), on);
+    LinkEvent(m_template->SheetMetalTemplateChosen, std::make_pair(this, &P::iOnSheetMetalTemplateChosen), on);
+    LinkEvent(m_template->MachiningTemplateChosen, std::make_pair(this, &P::iOnMachiningTemplateChosen), on);
+    LinkEvent(m_template->MultibodyListNeeded, std::make_pair(this, &P::iFillMultibodyTemplateList), on);
   }
-  if (m_message) m_message->ButtonClicked -= std::make_pair(this, &P::OnCostNow);
+  if (m_message) LinkEvent(m_message->ButtonClicked, std::make_pair(this, &P::OnCostNow), on);
   if (m_bodyType) {
-    m_bodyType->SelectionChanged -= std::make_pair(this, &P::OnBodySelectionChanged);
-    m_bodyType->ExclusionRequested -= std::make_pair(this, &P::OnBodyInclusionChanged);
-    m_bodyType->BodyTypeChosen -= std::make_pair(this, &P::iOnBodyTypeChosen);
+    LinkEvent(m_bodyType->SelectionChanged, std::make_pair(this, &P::OnBodySelectionChanged), on);
+    LinkEvent(m_bodyType->ExclusionRequested, std::make_pair(this, &P::OnBodyInclusionChanged), on);
+    LinkEvent(m_bodyType->BodyTypeChosen, std::make_pair(this, &P::iOnBodyTypeChosen), on);
   }
   if (m_customCost) {
-    m_customCost->CostOptionChanged -= std::make_pair(this, &P::OnCustomCostEntered);
-    m_customCost->ListModeToggled -= std::make_pair(this, &P::OnCustomOptionModeChanged);
+    LinkEvent(m_customCost->CostOptionChanged, std::make_pair(this, &P::OnCustomCostEntered), on);
+    LinkEvent(m_customCost->ListModeToggled, std::make_pair(this, &P::OnCustomOptionModeChanged), on);
   }
-  if (m_costingMethod) m_costingMethod->MethodChosen -= std::make_pair(this, &P::OnCostingMethodChanged);
+  if (m_costingMethod) LinkEvent(m_costingMethod->MethodChosen, std::make_pair(this, &P::OnCostingMethodChanged), on);
   if (m_component) {
-    m_component->SelectionChanged -= std::make_pair(this, &P::OnComponentSelectionChanged);
-    m_component->ComponentTypeChosen -= std::make_pair(this, &P::iOnComponentTypeChosen);
-    m_component->CostChanged -= std::make_pair(this, &P::OnPurchasedCostEdited);
-    m_component->CostReset -= std::make_pair(this, &P::OnPurchasedCostReset);
-    m_component->Clicked -= std::make_pair(this, &P::iOnClearPartshelfSelection);
-    m_component->Mode1Chosen -= std::make_pair(this, &P::OnSubassemblyCostingOff);
-    m_component->Mode2Chosen -= std::make_pair(this, &P::OnSubassemblyCostingOn);
-    m_component->Mode2OptionToggled -= std::make_pair(this, &P::iOnNestedSubassembliesChanged);
+    LinkEvent(m_component->SelectionChanged, std::make_pair(this, &P::OnComponentSelectionChanged), on);
+    LinkEvent(m_component->ComponentTypeChosen, std::make_pair(this, &P::iOnComponentTypeChosen), on);
+    LinkEvent(m_component->CostChanged, std::make_pair(this, &P::OnPurchasedCostEdited), on);
+    LinkEvent(m_component->CostReset, std::make_pair(this, &P::OnPurchasedCostReset), on);
+    LinkEvent(m_component->Clicked, std::make_pair(this, &P::iOnClearPartshelfSelection), on);
+    LinkEvent(m_component->Mode1Chosen, std::make_pair(this, &P::OnSubassemblyCostingOff), on);
+    LinkEvent(m_component->Mode2Chosen, std::make_pair(this, &P::OnSubassemblyCostingOn), on);
+    LinkEvent(m_component->Mode2OptionToggled, std::make_pair(this, &P::iOnNestedSubassembliesChanged), on);
   }
   if (m_partshelf) {
-    // The switch is written back once, when the page goes.
-    if (const auto engine = GetWeldmentPrj()) engine->SetProcessPartshelf(m_processPartshelf);
-    m_partshelf->SelectionChanged -= std::make_pair(this, &P::OnPartshelfSelectionChanged);
-    m_partshelf->CostChanged -= std::make_pair(this, &P::OnPartshelfCostEdited);
-    m_partshelf->CostReset -= std::make_pair(this, &P::OnPartshelfCostReset);
-    m_partshelf->ProcessingToggled -= std::make_pair(this, &P::OnProcessPartshelfChanged);
-    m_partshelf->Clicked -= std::make_pair(this, &P::iOnClearComponentSelection);
+    LinkEvent(m_partshelf->SelectionChanged, std::make_pair(this, &P::OnPartshelfSelectionChanged), on);
+    LinkEvent(m_partshelf->CostChanged, std::make_pair(this, &P::OnPartshelfCostEdited), on);
+    LinkEvent(m_partshelf->CostReset, std::make_pair(this, &P::OnPartshelfCostReset), on);
+    LinkEvent(m_partshelf->ProcessingToggled, std::make_pair(this, &P::OnProcessPartshelfChanged), on);
+    LinkEvent(m_partshelf->Clicked, std::make_pair(this, &P::iOnClearComponentSelection), on);
   }
 }
 

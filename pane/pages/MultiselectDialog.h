@@ -133,6 +133,7 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void iNoticeAt(CWnd* anchor, UINT textId);
   void iSubscribe();
   void iUnsubscribe();
+  void iLinkEvents(bool on);
   CString iText(UINT id) const;
 
   HINSTANCE m_hResources;

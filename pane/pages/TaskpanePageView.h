@@ -14,6 +14,16 @@ class mvcClientTaskpaneLayoutManager;
 
 namespace Weldment {
 
+// Subscribes (`on`) or lets go a page's handler on a box's event, so that one list of a page's handlers
+// serves its creation and its destruction.
+template <class Event, class Handler>
+void LinkEvent(Event& event, Handler handler, bool on) {
+  if (on)
+    event += handler;
+  else
+    event -= handler;
+}
+
 class TaskpanePageView : public CFormView {
   DECLARE_DYNAMIC(TaskpanePageView)
 

@@ -166,48 +166,35 @@ int TaskpaneWeldmentDialog::Create(CWnd* parentWindow) {
 void TaskpaneWeldmentDialog::iSubscribe() {
   if (m_bSubscribed) return;
   m_bSubscribed = true;
-  using P = TaskpaneWeldmentDialog;
-  if (m_template) {
-    m_template->EditTemplateClicked += std::make_pair(this, &P::iOnEditMultibodyTemplate);
-    m_template->MultibodyTemplateChosen += std::make_pair(this, &P::iOnMultibodyTemplateChosen);
-    m_template->SheetMetalTemplateChosen += std::make_pair(this, &P::iOnSheetMetalTemplateChosen);
-    m_template->MachiningTemplateChosen += std::make_pair(this, &P::iOnMachiningTemplateChosen);
-    m_template->MultibodyListNeeded += std::make_pair(this, &P::iFillMultibodyTemplateList);
-    m_template->SheetMetalListNeeded += std::make_pair(this, &P::iOnSubListNeeded);
-    m_template->MachiningListNeeded += std::make_pair(this, &P::iOnSubListNeeded);
-  }
-  if (m_quantity) {
-    m_quantity->TotalQuantityChanged += std::make_pair(this, &P::iOnTotalQuantityChanged);
-    m_quantity->LotSizeChanged += std::make_pair(this, &P::iOnLotSizeChanged);
-  }
-  if (m_markup) {
-    m_markup->MarkupTypeChanged += std::make_pair(this, &P::iOnMarkUpTypeChanged);
-    m_markup->MarkupPercentChanged += std::make_pair(this, &P::iOnMarkUpPercentChanged);
-    m_markup->MarkupToggled += std::make_pair(this, &P::iOnMarkUpAppliedChanged);
-  }
+  iLinkEvents(true);
 }
 
 void TaskpaneWeldmentDialog::iUnsubscribe() {
   if (!m_bSubscribed) return;
   m_bSubscribed = false;
+  iLinkEvents(false);
+}
+
+// Every handler of the page on its boxes' events, subscribed (`on`) or let go by the same list.
+void TaskpaneWeldmentDialog::iLinkEvents(bool on) {
   using P = TaskpaneWeldmentDialog;
   if (m_template) {
-    m_template->EditTemplateClicked -= std::make_pair(this, &P::iOnEditMultibodyTemplate);
-    m_template->MultibodyTemplateChosen -= std::make_pair(this, &P::iOnMultibodyTemplateChosen);
-    m_template->SheetMetalTemplateChosen -= std::make_pair(this, &P::iOnSheetMetalTemplateChosen);
-    m_template->MachiningTemplateChosen -= std::make_pair(this, &P::iOnMachiningTemplateChosen);
-    m_template->MultibodyListNeeded -= std::make_pair(this, &P::iFillMultibodyTemplateList);
-    m_template->SheetMetalListNeeded -= std::make_pair(this, &P::iOnSubListNeeded);
-    m_template->MachiningListNeeded -= std::make_pair(this, &P::iOnSubListNeeded);
+    LinkEvent(m_template->EditTemplateClicked, std::make_pair(this, &P::iOnEditMultibodyTemplate), on);
+    LinkEvent(m_template->MultibodyTemplateChosen, std::make_pair(this, &P::iOnMultibodyTemplateChosen), on);
+    LinkEvent(m_template->SheetMetalTemplateChosen, std::make_pair(this, &P::iOnSheetMetalTemplateChosen), on);
+    LinkEvent(m_template->MachiningTemplateChosen, std::make_pair(this, &P::iOnMachiningTemplateChosen), on);
+    LinkEvent(m_template->MultibodyListNeeded, std::make_pair(this, &P::iFillMultibodyTemplateList), on);
+    LinkEvent(m_template->SheetMetalListNeeded, std::make_pair(this, &P::iOnSubListNeeded), on);
+    LinkEvent(m_template->MachiningListNeeded, std::make_pair(this, &P::iOnSubListNeeded), on);
   }
   if (m_quantity) {
-    m_quantity->TotalQuantityChanged -= std::make_pair(this, &P::iOnTotalQuantityChanged);
-    m_quantity->LotSizeChanged -= std::make_pair(this, &P::iOnLotSizeChanged);
+    LinkEvent(m_quantity->TotalQuantityChanged, std::make_pair(this, &P::iOnTotalQuantityChanged), on);
+    LinkEvent(m_quantity->LotSizeChanged, std::make_pair(this, &P::iOnLotSizeChanged), on);
   }
   if (m_markup) {
-    m_markup->MarkupTypeChanged -= std::make_pair(this, &P::iOnMarkUpTypeChanged);
-    m_markup->MarkupPercentChanged -= std::make_pair(this, &P::iOnMarkUpPercentChanged);
-    m_markup->MarkupToggled -= std::make_pair(this, &P::iOnMarkUpAppliedChanged);
+    LinkEvent(m_markup->MarkupTypeChanged, std::make_pair(this, &P::iOnMarkUpTypeChanged), on);
+    LinkEvent(m_markup->MarkupPercentChanged, std::make_pair(this, &P::iOnMarkUpPercentChanged), on);
+    LinkEvent(m_markup->MarkupToggled, std::make_pair(this, &P::iOnMarkUpAppliedChanged), on);
   }
 }
 

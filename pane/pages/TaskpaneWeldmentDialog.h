@@ -86,6 +86,7 @@ class TaskpaneWeldmentDialog : public TaskpanePageView, public BaseDialogInterfa
   void iOnMarkUpAppliedChanged();
   void iSubscribe();
   void iUnsubscribe();
+  void iLinkEvents(bool on);
   CString iText(UINT id) const;
 
   HINSTANCE m_hResources;

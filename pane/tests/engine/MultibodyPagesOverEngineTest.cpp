@@ -383,6 +383,46 @@ TEST_F(MultiselectDialogOverEngine, BodiesSelectedACustomCostAndCostNow) {
   EXPECT_EQ(bodies[0]->GetBodyType(), 2);
 }
 
+TEST_F(MultiselectDialogOverEngine, ExcludeAndIncludeButtonsFollowTheSelectedBodies) {
+  const std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
+  ASSERT_GE(bodies.size(), 2u);
+  BodyTypeDialog& box = *multiselect->GetBodyTypeBox();
+  CWnd* exclude = box.GetDlgItem(3182);
+  CWnd* include = box.GetDlgItem(3183);
+  ASSERT_TRUE(exclude && include);
+  ClickRow(1, false);
+  EXPECT_TRUE(exclude->IsWindowEnabled());
+  EXPECT_FALSE(include->IsWindowEnabled());
+  TestInput::Click(exclude->GetSafeHwnd());
+  EXPECT_TRUE(bodies[1]->IsExcluded()) << "a weldment body is left out of costing";
+  EXPECT_FALSE(bodies[0]->IsExcluded());
+  EXPECT_TRUE(include->IsWindowEnabled()) << "with every selected body out, only include is offered";
+  EXPECT_FALSE(exclude->IsWindowEnabled());
+  ClickRow(0, true);
+  EXPECT_TRUE(exclude->IsWindowEnabled()) << "one selected body is still costed";
+  EXPECT_FALSE(include->IsWindowEnabled());
+  ClickRow(1, false);
+  TestInput::Click(include->GetSafeHwnd());
+  EXPECT_FALSE(bodies[1]->IsExcluded());
+}
+
+TEST_F(MultiselectDialogOverEngine, AStructuralMemberAtACustomCostKeepsItWhenSelectedAgain) {
+  const std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
+  ASSERT_GE(bodies.size(), 2u);
+  ASSERT_EQ(MultiselectDialog::ShownCategory(part, bodies[0]), 3) << "the frame's members are structural";
+  ClickRow(0, false);
+  multiselect->OnBodyCategoryChanged(static_cast<BodyTypeEnum>(2), true);
+  multiselect->GetCustomCostBox()->GetDlgItem(OperationOptionsDialog::kCostEdit)->SetWindowText(u"12.5");
+  multiselect->OnCustomCostEntered();
+  ClickRow(1, false);
+  ClickRow(0, false);
+  EXPECT_EQ(bodies[0]->GetBodyType(), 2);
+  EXPECT_DOUBLE_EQ(dynamic_cast<GeneralBodyInterface&>(*bodies[0]).GetTotalCostOverride(), 12.5);
+  CString shown;
+  multiselect->GetBodyTypeBox()->GetDlgItem(3185)->GetWindowText(shown);
+  EXPECT_EQ(shown, CString(u"Custom cost"));
+}
+
 TEST_F(MultiselectDialogOverEngine, PendingTypesWaitForCostNowAndTwoIsNeverApplied) {
   BodyTypeDialog& box = *multiselect->GetBodyTypeBox();
   const std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
@@ -567,6 +607,57 @@ TEST(MultiselectDialogPictures, TheGearboxsComponentsAt96And144Dpi) {
     page.OnComponentTypeChanged(ComponentTypeEnum::Purchased, true);
     enginepictures::CheckPicture(frame->GetSafeHwnd(), "multiselect_page_gearbox_" + std::to_string(dpi),
                                  PaintedOf(page.GetTemplateBox(), {static_cast<CWnd*>(page.GetPartshelfBox())}));
+    page.DestroyWindow();
+    frame->DestroyWindow();
+  }
+}
+
+// The confirmation before the gearbox is costed with its nested sub-assemblies, as it is shown.
+TEST(MultiselectDialogPictures, TheConfirmationBoxAt96And144Dpi) {
+  for (int dpi : {96, 144}) {
+    enginepictures::DpiScope scope(dpi);
+    SCOPED_TRACE(dpi);
+    MultibodyWorld world;
+    mrv::ui::TextMeasure::SetRealFonts();
+    ASSERT_TRUE(world.templatesWritten);
+    AssemblyInterface* assembly = world.OpenGearbox();
+    ASSERT_NE(assembly, nullptr);
+    std::unique_ptr<CWnd> frame = enginepictures::MakeFrame(dpi, enginepictures::kWidth, 900);
+    MultiselectDialog page(world.module, &world.shell);
+    ASSERT_EQ(page.Create(frame.get()), 1);
+    page.LoadAssembly(assembly);
+    world.project->SetUpdateState(false);
+    bool shown = false;
+    mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& context) {
+      shown = true;
+      enginepictures::CheckPicture(context.Window(), "multiselect_confirmation_" + std::to_string(dpi));
+      context.End(IDNO);
+    });
+    EXPECT_FALSE(page.ConfirmAssemblyCosting());
+    EXPECT_TRUE(shown);
+    page.DestroyWindow();
+    frame->DestroyWindow();
+  }
+}
+
+// The weldment page on the gearbox: the assembly's quantity and the markup in its assembly mode.
+TEST(TaskpaneWeldmentDialogPictures, TheGearboxAt96And144Dpi) {
+  for (int dpi : {96, 144}) {
+    enginepictures::DpiScope scope(dpi);
+    SCOPED_TRACE(dpi);
+    MultibodyWorld world;
+    mrv::ui::TextMeasure::SetRealFonts();
+    ASSERT_TRUE(world.templatesWritten);
+    AssemblyInterface* assembly = world.OpenGearbox();
+    ASSERT_NE(assembly, nullptr);
+    std::unique_ptr<CWnd> frame = enginepictures::MakeFrame(dpi, enginepictures::kWidth, 420);
+    TaskpaneWeldmentDialog page(world.module, &world.shell);
+    ASSERT_EQ(page.Create(frame.get()), 1);
+    page.SetWindowPos(nullptr, 0, 0, MulDiv(enginepictures::kWidth, dpi, 96), MulDiv(420, dpi, 96), SWP_NOZORDER);
+    page.ShowWindow(SW_SHOW);
+    page.LoadAssembly(assembly);
+    enginepictures::CheckPicture(frame->GetSafeHwnd(), "weldment_page_gearbox_" + std::to_string(dpi),
+                                 PaintedOf(page.GetTemplateBox(), {}));
     page.DestroyWindow();
     frame->DestroyWindow();
   }

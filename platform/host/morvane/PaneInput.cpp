@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "base/CString.h"
 #include "ui/TestInput.h"
@@ -154,6 +155,15 @@ std::string PaneInput::ValueOf(HWND control) {
     return chosen < 0 ? std::string() : ItemText(control, true, chosen);
   }
   if (kind == "listbox") {
+    // A list of several choices reads as its selected entries, in list order.
+    if (GetWindowLongW(control, GWL_STYLE) & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) {
+      const int count = static_cast<int>(SendMessageW(control, LB_GETSELCOUNT, 0, 0));
+      std::vector<int> chosen(static_cast<size_t>(std::max(count, 0)));
+      if (count > 0) SendMessageW(control, LB_GETSELITEMS, count, reinterpret_cast<LPARAM>(chosen.data()));
+      std::string entries;
+      for (int index : chosen) entries += (entries.empty() ? "" : ", ") + ItemText(control, false, index);
+      return entries;
+    }
     const int chosen = static_cast<int>(SendMessageW(control, LB_GETCURSEL, 0, 0));
     return chosen < 0 ? std::string() : ItemText(control, false, chosen);
   }
@@ -265,11 +275,15 @@ bool PaneInput::BringIntoSight(HWND control, std::string& problem) const {
 }
 
 // A combo box's entry is clicked in its dropped list, a list box's in the list, as the user picks it.
-bool PaneInput::Pick(HWND control, const std::string& entry, std::string& problem) const {
+bool PaneInput::Pick(HWND control, const std::string& entry, bool adding, std::string& problem) const {
   const std::string kind = ClassOf(control);
   const bool combo = kind == "combobox";
   if (!combo && kind != "listbox") {
     problem = "the control is no list";
+    return false;
+  }
+  if (adding && combo) {
+    problem = "only a list box's selection is added to";
     return false;
   }
   const int count = static_cast<int>(SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
@@ -293,7 +307,10 @@ bool PaneInput::Pick(HWND control, const std::string& entry, std::string& proble
     if (index < top || (index - top + 1) * height > client.bottom) SendMessageW(control, LB_SETTOPINDEX, index, 0);
     RECT item{};
     SendMessageW(control, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
+    // Ctrl-click adds the entry to a multiple selection.
+    if (adding) TestInput::KeyDown(VK_CONTROL);
     TestInput::Click(control, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+    if (adding) TestInput::KeyUp(VK_CONTROL);
     return true;
   }
   TestInput::Click(control);
@@ -323,13 +340,13 @@ bool PaneInput::Do(const std::string& argument, const std::vector<PaneNotice>& l
     problem = "a pane line is \"pane <control> <action> [text]\"";
     return false;
   }
-  static const char* const kActions[] = {"click", "type", "pick", "check", "uncheck", "read", "expect", "noticed"};
+  static const char* const kActions[] = {"click", "type", "pick", "add", "check", "uncheck", "read", "expect", "noticed"};
   if (std::find_if(std::begin(kActions), std::end(kActions), [&](const char* a) { return action == a; }) ==
       std::end(kActions)) {
     problem = "unknown pane action " + Quoted(action);
     return false;
   }
-  if ((action == "type" || action == "pick" || action == "noticed") && text.empty()) {
+  if ((action == "type" || action == "pick" || action == "add" || action == "noticed") && text.empty()) {
     problem = action + " needs a text";
     return false;
   }
@@ -382,8 +399,8 @@ bool PaneInput::Do(const std::string& argument, const std::vector<PaneNotice>& l
     SendMessageW(field, EM_SETSEL, 0, -1);
     TestInput::TypeText(CString::FromUtf8(text).GetString());
     TestInput::Key(VK_RETURN);
-  } else if (action == "pick") {
-    if (!Pick(control, text, problem)) {
+  } else if (action == "pick" || action == "add") {
+    if (!Pick(control, text, action == "add", problem)) {
       problem = where + ": " + problem;
       return false;
     }

@@ -40,7 +40,8 @@ class PaneInput {
  private:
   HWND Find(const std::string& reference, std::string& problem) const;
   bool BringIntoSight(HWND control, std::string& problem) const;
-  bool Pick(HWND control, const std::string& entry, std::string& problem) const;
+  // A list entry clicked; `adding` holds Ctrl down so that a list box adds it to its selection.
+  bool Pick(HWND control, const std::string& entry, bool adding, std::string& problem) const;
 
   HWND m_panel = nullptr;
   std::ostream& m_out;
