@@ -479,4 +479,79 @@ TEST(SheetMetalCostReport, TheBracketsDocumentAndWorkbookShowItsFiguresBesideIts
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 
+// The bracket costed with machining processes: its sheet-metal body handed to a machined body of the
+// same host body, costed on plate from the samples' machining template, its baseline set and its quantity
+// changed; the document goes through the sheet-metal report with the machined body's column ("Using
+// Machining Processes", its own total beside its baseline's), an update keeps that column, and the workbook
+// is the machined body's own general report.
+TEST(SheetMetalCostReport, TheBracketCostedWithMachiningProcessesShowsTheMachiningColumn) {
+  ReportWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  Weldment::ConfigInterface* configuration = world.Open("sheet-metal-bracket.mrvprt");
+  ASSERT_TRUE(configuration && !configuration->GetBodies().empty());
+  auto* machined = dynamic_cast<Weldment::MachiningBody*>(configuration->ChangeBodyType(
+      configuration->GetBodies().front(), static_cast<int32_t>(Weldment::BodyTypeEnum::MachiningBody)));
+  ASSERT_TRUE(machined);
+  ASSERT_EQ(machined->GetBodyCategory(), 0) << "the body keeps its sheet-metal shape";
+  ASSERT_TRUE(dynamic_cast<Weldment::SheetMetalBody*>(machined->GetSheetMetalBody()));
+  if (machined->GetTemplatePath().IsEmpty()) machined->SetTemplate(CString::FromUtf8(world.folder + "/samples.mrvctm"), false);
+  machined->Update(true);
+  machined->Recalculate(true);
+  ASSERT_EQ(machined->GetStockType(), 2) << "a sheet-metal body is machined from plate";
+  const double baselineTotal = machined->GetTotalCost(false, nullptr);
+  std::fprintf(stderr, "DBG template=%s material=%s mat=%f man=%f cuts=%zu\n", machined->GetTemplatePath().ToUtf8().c_str(), machined->GetMaterialName().ToUtf8().c_str(), machined->GetMaterialCost(), machined->GetManufacturingCost(), machined->GetCutPathFeatures().size());
+  ASSERT_GT(baselineTotal, 0.0);
+  machined->SetBaseline();
+  ASSERT_TRUE(machined->GetBaseline());
+  machined->SetTotalQuantity(machined->GetTotalQuantity() * 2);
+  machined->Recalculate(true);
+  const double total = machined->GetTotalCost(false, nullptr);
+  ASSERT_NE(Fixed(total), Fixed(baselineTotal));
+
+  world.app->SetUserPreferenceText(kReportFolderPreference, CString::FromUtf8(world.folder + "/reports"));
+  Weldment::ReportOptions* options = world.project->GetCurrentPart()->GetReportOptions();
+  ASSERT_TRUE(options);
+  const std::string out = world.folder + "/out";
+  fs::create_directories(out);
+  options->OutputFolder = CString::FromUtf8(out);
+  options->TemplateName.Empty();
+  options->quoteReport = 0;
+  for (int format : {0, 1}) {
+    SCOPED_TRACE(format);
+    options->ReportFormat = format;
+    options->OutputFileName = format == 0 ? u"bracket-machined" : u"bracket-machined-book";
+    const SaidBoxes boxes;
+    machined->GenerateReportWithOptions(0.0, true);
+    EXPECT_EQ(boxes.said, "");
+    const std::string text = ReportText(out + (format == 0 ? "/bracket-machined.docx" : "/bracket-machined-book.xlsx"));
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("&lt;"), std::string::npos);
+    for (const std::string& figure : {Fixed(total), Fixed(baselineTotal)})
+      EXPECT_NE(text.find(format == 0 ? figure : AsWorkbookShowsIt(figure)), std::string::npos) << figure;
+    if (format == 0) {
+      const size_t column = text.find("Using Machining Processes");
+      ASSERT_NE(column, std::string::npos) << "the document shows the machined body's column";
+      EXPECT_EQ(text.find("Using Machining Processes", column + 1), std::string::npos)
+          << "the baseline is the machined body's too, not a second sheet-metal column";
+    }
+  }
+
+  // The update of the report beside the part keeps the machined body's column.
+  const std::string reportPath = machined->GetSheetMetalBody()->GetReportPath().ToUtf8();
+  ASSERT_FALSE(reportPath.empty());
+  fs::copy_file(out + "/bracket-machined.docx", reportPath);
+  machined->SetTotalQuantity(machined->GetTotalQuantity() * 2);
+  machined->Recalculate(true);
+  const double updatedTotal = machined->GetTotalCost(false, nullptr);
+  {
+    const SaidBoxes boxes;
+    machined->GenerateReport(0.0);
+    EXPECT_EQ(boxes.said, "");
+  }
+  const std::string updated = ReportText(reportPath);
+  EXPECT_NE(updated.find("Using Machining Processes"), std::string::npos);
+  EXPECT_NE(updated.find(Fixed(updatedTotal)), std::string::npos) << Fixed(updatedTotal);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
 }  // namespace general_report_end_to_end_test
