@@ -14,7 +14,9 @@
 #include "PackAndGoFiles.h"
 #include "PartInterface.h"
 #include "ReportOptions.h"
+#include "ReportPlaces.h"
 #include "WeldmentPrj.h"
+#include "mvuPathHelpers.h"
 #include "mvuTextHelpers.h"
 
 #include "base/Path.h"
@@ -109,9 +111,19 @@ void AssemblyDoc::ShowReportOptions(double quantity) {
       path.IsEmpty() ? mrv::path::Combine(options->OutputFolder, mrv::path::GetFileTitle(activePath)) : path;
   // Without a dialog to ask, the proposed folder and name stand as the user's answer: a first report
   // must not end silently with nothing written.
-  if (AdrOptionsAsker() &&
-      !AdrOptionsAsker()(*options, reportName + AdrReportExtension(*options), documentPath, u"assembly"))
-    return;
+  if (AdrOptionsAsker()) {
+    if (!AdrOptionsAsker()(*options, reportName + AdrReportExtension(*options), documentPath, u"assembly")) return;
+  } else {
+    // The template the dialog would offer first stands too, unless the assembly's own is still there.
+    CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+    const CString folder = bridge ? bridge->GetReportFolder() : CString();
+    const CString chosen = SafeFileNameComponent(options->TemplateName);
+    const CString proposed =
+        chosen.IsEmpty() || !mvuFileExists(mrv::path::Combine(folder, chosen))
+            ? ProposeReportTemplate(folder, options->ReportFormat, u"Assembly", options->quoteReport != 0)
+            : CString();
+    if (!proposed.IsEmpty()) options->TemplateName = proposed;
+  }
   PublishReport(quantity, options->showReportOnPublish == 0);
 }
 

@@ -126,6 +126,18 @@ void PartDoc::ShowReportOptions(double value) {
 
   // Without a dialog to ask, the proposed folder and name stand as the user's answer: a first report
   // must not end silently with nothing written.
+  CString kind = u"machining";
+  bool sheetMetal = false;
+  if (IsComponentPart()) {
+    kind = u"Assembly";
+  } else if (body) {
+    if (body->GetBodyCategory() == 0) {
+      kind = u"sheetmetal";
+      sheetMetal = body->GetBodyType() == 1;
+    }
+  } else {
+    kind = u"multibody";
+  }
   std::unique_ptr<ReportOptionsDialogInterface> dialog =
       PartReportDialogFactory() ? PartReportDialogFactory()(*options, EngineResources()) : nullptr;
   if (dialog) {
@@ -134,22 +146,18 @@ void PartDoc::ShowReportOptions(double value) {
         documentPath.IsEmpty() ? mrv::path::Combine(options->OutputFolder, mrv::path::GetFileTitle(activePath))
                                : documentPath;
     dialog->SetDocument(shownPath, shownName);
-
-    CString kind = u"machining";
-    bool sheetMetal = false;
-    if (IsComponentPart()) {
-      kind = u"Assembly";
-    } else if (body) {
-      if (body->GetBodyCategory() == 0) {
-        kind = u"sheetmetal";
-        sheetMetal = body->GetBodyType() == 1;
-      }
-    } else {
-      kind = u"multibody";
-    }
     dialog->SetDocumentKind(kind, sheetMetal);
-
     if (!dialog->Run()) return;
+  } else if (!body) {
+    // The template the dialog would offer first stands too, unless the part's own is still there (a
+    // body's report commands choose their own).
+    const CString folder = PartReportFolder();
+    const CString chosen = PartReportTemplatePath(folder, options->TemplateName);
+    const CString proposed =
+        chosen.IsEmpty() || !mvuFileExists(chosen)
+            ? ProposeReportTemplate(folder, options->ReportFormat, kind, options->quoteReport != 0)
+            : CString();
+    if (!proposed.IsEmpty()) options->TemplateName = proposed;
   }
   if (body)
     body->GenerateReportWithOptions(value, options->showReportOnPublish == 0);

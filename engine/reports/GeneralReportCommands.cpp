@@ -135,8 +135,12 @@ bool GeneralReportWriter::WriteBodyReport(BodyInterface* body, const CString& fo
   if (templateName.IsEmpty()) templateName = word ? kCommandDocumentTemplate : kCommandWorkbookTemplate;
   const CString templateFolder = ReportTemplateFolder();
   if (templateFolder.IsEmpty()) return false;
+  // The engine's texts as the bridge hands them out: the module the last report's tags recorded is none
+  // before a session's first report, and the texts would then come from whichever module is current.
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  HMODULE resources = bridge ? bridge->GetEngineResourceModule() : nullptr;
   GeneralBodyReport report;
-  report.Init(ReportResourceModule(), body);
+  report.Init(resources ? resources : ReportResourceModule(), body);
   return GenerateGeneralReport(report, mrv::path::Combine(templateFolder, templateName), folder + name, value, flag,
                                word, flag2);
 }

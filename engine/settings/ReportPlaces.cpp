@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include "mvuPathHelpers.h"
 
 namespace Weldment {
 
@@ -35,6 +38,22 @@ CString ReduceToReportNameComponent(const CString& text) {
     if (c == u'/' || c == u'\\' || c == u':' || c < 0x20 || c == 0x7f) name.SetAt(i, u'_');
   }
   return name == u"." || name == u".." ? CString() : name;
+}
+
+CString ProposeReportTemplate(const CString& folder, int format, const CString& kind, bool quote) {
+  if (folder.IsEmpty()) return CString();
+  std::vector<CString> names;
+  mvuListFilesWithExtension(folder, format == 1 ? u"xlt" : u"dot", names);
+  CString wanted = quote ? CString(u"costingreport_simple_estimate") : kind;
+  wanted.MakeLower();
+  const bool assembly = !quote && wanted == u"assembly";
+  for (const CString& name : names) {
+    CString lower = name;
+    lower.MakeLower();
+    if (lower.Find(wanted) < 0 || (assembly && lower.Find(u"ecotrace") == 0)) continue;
+    return name;
+  }
+  return CString();
 }
 
 }  // namespace Weldment

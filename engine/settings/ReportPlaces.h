@@ -16,4 +16,11 @@ bool IsInsideReportFolder(const CString& folder, const CString& path);
 // control characters become "_". Empty when nothing usable is left ("", "." or "..").
 CString ReduceToReportNameComponent(const CString& text);
 
+// The report template the report options propose for a kind of document ("multibody", "Assembly", ...):
+// the first file, in name order, of the report folder with the format's extension ("dot" for a document,
+// "xlt" for a workbook) whose name holds the kind, case ignored (an assembly's leaves out names beginning
+// with "ecotrace"); for a quote, the first whose name holds "costingreport_simple_estimate". Empty when
+// the folder has none.
+CString ProposeReportTemplate(const CString& folder, int format, const CString& kind, bool quote);
+
 }  // namespace Weldment

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -261,6 +262,37 @@ TEST_F(PartDocReports, WithoutADialogTheProposedFolderAndNameMakeTheReport) {
     if (line.rfind("create", 0) == 0) creates.push_back(line);
   EXPECT_EQ(creates, std::vector<std::string>{"create " + folder + "/reports/PartReport.dot | " + folder +
                                               "/bracket_Report.docx | 2.500000 word detailed"});
+  EXPECT_TRUE(bridge.messages.empty());
+}
+
+// Without a dialog the template it would offer first stands too: the first of the report folder's files of
+// the format whose name holds the document's kind; a template of the part's own that is still there is kept.
+TEST_F(PartDocReports, WithoutADialogTheTemplateTheDialogOffersFirstMakesTheReport) {
+  Weldment::PartDoc::SetReportOptionsDialogFactory(nullptr);
+  for (const char* name : {"CostingReport_Machining.dot", "CostingReport_MultiBody.dot", "CostingReport_MultiBody.xlt",
+                           "CostingReport_MultiBodyCopy.dot", "Other.dot"})
+    std::ofstream(folder + "/reports/" + name) << "template";
+  Weldment::PartDoc* doc = OpenReportPart(configtest::Blocks(2), "frame.mrvprt");
+  Weldment::ReportOptions& options = *doc->GetReportOptions();
+  struct Case {
+    const char* templateName;
+    int format;
+    const char* used;
+  } cases[] = {
+      {"", 0, "CostingReport_MultiBody.dot"},
+      {"Missing.dot", 0, "CostingReport_MultiBody.dot"},
+      {"", 1, "CostingReport_MultiBody.xlt"},
+      {"Other.dot", 0, "Other.dot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.templateName);
+    builderLog.clear();
+    options.TemplateName = CString::FromUtf8(c.templateName);
+    options.ReportFormat = c.format;
+    doc->ShowReportOptions(1.0);
+    ASSERT_FALSE(builderLog.empty());
+    EXPECT_EQ(builderLog.back().rfind("create " + folder + "/reports/" + c.used + " | ", 0), 0u) << builderLog.back();
+  }
   EXPECT_TRUE(bridge.messages.empty());
 }
 

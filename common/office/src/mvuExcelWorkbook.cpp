@@ -151,22 +151,26 @@ long mvuExcelWorkbook::GetWorkbookCount() {
 CString mvuExcelWorkbook::GetCellAddress(int row, int column) {
   // Two letters reach ZZ; past it there is no address, and a wrapped one would name another cell.
   if (column < 1 || column > 702 || row < 1) return CString();
-  CString address;
-  if (column > 26) address += static_cast<char16_t>(u'A' + (column - 1) / 26 - 1);
-  address += static_cast<char16_t>(u'A' + (column - 1) % 26);
-  CString number;
-  number.Format(u"%d", row);
-  return address + number;
+  // Built by hand: every cell a report writes or scans asks for its address.
+  char16_t text[16];
+  int length = 0;
+  if (column > 26) text[length++] = static_cast<char16_t>(u'A' + (column - 1) / 26 - 1);
+  text[length++] = static_cast<char16_t>(u'A' + (column - 1) % 26);
+  char digits[12];
+  int count = 0;
+  for (unsigned value = static_cast<unsigned>(row); value; value /= 10) digits[count++] = static_cast<char>('0' + value % 10);
+  while (count) text[length++] = static_cast<char16_t>(digits[--count]);
+  return CString(text, length);
 }
 
 ExcelRange mvuExcelWorkbook::GetCellRange(int row, int column) {
   if (m_sheet == nullptr) throw OfficeError(E_FAIL, m_path.ToUtf8() + ": no sheet is open");
-  const CString address = GetCellAddress(row, column);
-  if (address.IsEmpty()) {
+  if (column < 1 || column > 702 || row < 1) {
     throw OfficeError(E_INVALIDARG, m_path.ToUtf8() + ": row " + std::to_string(row) + ", column " +
                                         std::to_string(column) + " is outside A1:ZZ1048576");
   }
-  return m_sheet->Range(address);
+  // By row and column, as the address would name it, without writing and reading the address back.
+  return m_sheet->Cells(row, column);
 }
 
 CString mvuExcelWorkbook::NumberText(const CString& displayed) const {

@@ -20,6 +20,7 @@
 #include "ui/ctl/Accelerators.h"
 #include "ui/mfc/AfxDefs.h"
 #include "ui/mfc/ModalRunner.h"
+#include "FileCheck.h"
 #include "PaneInput.h"
 #include "Print.h"
 
@@ -149,6 +150,9 @@ class HostSession {
     return true;
   }
 
+  // The folder that relative paths of "expect file" lines are taken in.
+  void SetFolder(const std::string& folder) { m_folder = folder; }
+
   void LoadAddins() {
     std::vector<std::string> report;
     m_app->LoadAddins(report);
@@ -243,6 +247,14 @@ class HostSession {
     if (verb == "idle") {
       m_app->GoIdle();
       return true;
+    }
+    if (verb == "expect") {
+      // "expect file <path> [contains|lacks <text>]": what the session wrote, as a user reads it.
+      if (argument.rfind("file ", 0) != 0) {
+        problem = "unknown expectation \"" + argument + "\"";
+        return false;
+      }
+      return CheckFile(argument.substr(5), m_folder, m_out, problem);
     }
     problem = "unknown action \"" + verb + "\"";
     return false;
@@ -735,6 +747,7 @@ class HostSession {
   size_t m_logShown = 0, m_showsShown = 0, m_pageShown = 0;
   const Morvhost::HostPropertyPage* m_lastPage = nullptr;  // only compared, never called
   std::vector<PaneNotice> m_paneNotices;
+  std::string m_folder = ".";
   bool m_logged = false;
 };
 
@@ -759,6 +772,10 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   }
   if (!options.window.empty()) lines.push_back({-1, "window " + options.window});
   HostSession session(out, err, options.live);
+  if (!options.script.empty()) {
+    const size_t slash = options.script.find_last_of('/');
+    if (slash != std::string::npos) session.SetFolder(slash == 0 ? "/" : options.script.substr(0, slash));
+  }
   for (const std::string& path : options.documents)
     if (!session.Open(path)) return 1;
   session.LoadAddins();

@@ -7,6 +7,9 @@
 
 #include "AddinTestSupport.h"
 #include "host/DocumentFile.h"
+#include "office/ExcelWorkbook.h"
+#include "office/ExcelWorksheet.h"
+#include "office/Package.h"
 
 using namespace Morvhost;
 
@@ -311,4 +314,55 @@ TEST(Morvane, RunDrivesTheShownTaskPanesControls) {
   hosttest::UnregisterAddin(HOST_TEST_ADDIN_CLSID_TEXT);
   EXPECT_EQ(run.exit, 3);
   EXPECT_EQ(run.err, "morvane: " + script + ":1: no task pane is shown\n");
+}
+
+// "expect file" reads what a session wrote as a user reads it: a document's text and a workbook's cells
+// through the Office stand-in, any other file as it is; paths are the script's folder's unless absolute,
+// and each failing check names its line, the file and the text.
+TEST(Morvane, RunChecksTheFilesTheScriptNames) {
+  hosttest::PrivateAddinRegistry();
+  hosttest::ScratchFolder folder;
+  std::string part = CopySample(folder, "turned-shaft.mrvprt");
+  mrv::office::Package::FromFolder(CString::FromUtf8(MRV_SOURCE_ROOT "/platform/office/tests/data/ReportFixture.dot"))
+      .Write(CString::FromUtf8(folder.File("report.docx")));
+  {
+    auto workbook = mrv::office::ExcelWorkbook::CreateNew(u"costs", 1);
+    workbook->Sheet(1L)->Range(u"A2").PutValue(CComVariant(u"Total price"));
+    workbook->Sheet(1L)->Range(u"B2").PutValue(CComVariant(123.5));
+    workbook->SaveAs(CComVariant(CString::FromUtf8(folder.File("costs.xls")).GetString()), CComVariant(), CComVariant());
+  }
+  hosttest::WriteBytes(folder.File("note.txt"), "plain words\n");
+  hosttest::WriteBytes(folder.File("broken.docx"), "no zip");
+  const std::string script = folder.File("script.txt");
+  struct Case {
+    std::string line;
+    std::string error;  // after "<script>:1: "; empty when the check holds
+  } cases[] = {
+      {"expect file report.docx", ""},
+      {"expect file report.docx contains \"Material cost: <part_costMat/>\"", ""},
+      {"expect file costs.xls contains \"Total price\t123.5\"", ""},
+      {"expect file costs.xls contains \"Total price\\t123.5\"", ""},
+      {"expect file " + folder.File("note.txt") + " contains words", ""},
+      {"expect file costs.xls lacks \"<\"", ""},
+      {"expect file costs.xls contains 124", folder.File("costs.xls") + " does not show \"124\""},
+      {"expect file report.docx lacks \"<file_name/>\"", folder.File("report.docx") + " shows \"<file_name/>\""},
+      {"expect file missing.docx", "no file " + folder.File("missing.docx")},
+      {"expect file ../report.docx", "\"../report.docx\" leaves the script's folder"},
+      {"expect file broken.docx contains x", "cannot read " + folder.File("broken.docx") + ": "},
+      {"expect file report.docx sings x", "a file check is \"expect file <path> [contains|lacks <text>]\""},
+      {"expect file report.docx contains", "a file check is \"expect file <path> [contains|lacks <text>]\""},
+      {"expect nothing", "unknown expectation \"nothing\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    hosttest::WriteBytes(script, c.line + "\n");
+    hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--script", script});
+    EXPECT_EQ(run.exit, c.error.empty() ? 0 : 3) << run.err;
+    const std::string message = c.error.empty() ? std::string() : "morvane: " + script + ":1: " + c.error;
+    EXPECT_EQ(run.err.substr(0, message.size()), message);
+  }
+  // A failed check shows what the file reads.
+  hosttest::WriteBytes(script, "expect file costs.xls contains 124\n");
+  hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--script", script});
+  EXPECT_NE(run.out.find("reads:\n[Sheet1]\n\t\nTotal price\t123.5\n"), std::string::npos) << run.out;
 }
