@@ -82,6 +82,8 @@ class MachiningTreeViewDialog : public CDialog, public TreeViewController, publi
   void AttachBody(MachiningBodyInterface* body);
 
   MachiningBodyInterface* GetBody() const { return m_body; }
+  // The part view's resource handle given at construction.
+  HMODULE GetViewModule() const { return m_module; }
   bool IsBackButtonShown() const { return m_backButtonShown; }
 
   // A name split into the text before its trailing digits and those digits without leading zeros (empty:
@@ -130,8 +132,6 @@ class MachiningTreeViewDialog : public CDialog, public TreeViewController, publi
   void RemoveIfEmpty(Folder*& folder);
   void ApplyTemplateFlags();
   void Recalculate();
-  // A typed number, or nothing after telling the user the text is no number.
-  bool ParseTypedNumber(const CString& text, double& value);
 
   void OnSelectionChanged(TreeViewNode* node, bool multi);
   void OnValueEdited(TreeViewNode* node, CString text);
@@ -168,7 +168,7 @@ class MachiningTreeViewDialog : public CDialog, public TreeViewController, publi
   EndCutFeaturesFolder* m_endCutFolder = nullptr;
   MachiningBodyInterface* m_body = nullptr;
   HMODULE m_module;
-  CWnd* m_parent;
+  CPoint m_menuPoint;
   std::shared_ptr<Gdiplus::Image> m_legendImage;
   MultiHoleMenuManager m_holeMenus;
   MultiMillFeatureMenuManager m_millMenus;

@@ -1,0 +1,178 @@
+// The machining tree dialog over the real engine: the machined block opened and costed in the host
+// stand-in, its dialog built from the body (folders, rows, caption, buttons), pictured in cost and time
+// display at 96 and 144 DPI, and a drilling cost typed into the tree by simulated input recosting the part.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConfigInterface.h"
+#include "HoleFeatureItems.h"
+#include "HoleOperationItems.h"
+#include "MachiningTreeViewDialog.h"
+#include "MenuKeys.h"
+#include "RowPictureSupport.h"
+#include "SampleWorld.h"
+#include "mvcTreeViewEdit.h"
+
+#include "ui/TestInput.h"
+
+namespace rows_over_engine_test {
+
+Weldment::MachiningBodyInterface* MachinedBlockBody(PartInterface& part);
+
+namespace machiningdialogengine {
+
+using mrv::ui::TestInput;
+using rowpictures::CheckPicture;
+using Weldment::Machining::MachiningTreeViewDialog;
+
+// The block opened and costed on block stock, and its tree dialog made as the part view makes it: a child
+// of the costing tab's window, from the tree's language module, attached to the block's body.
+struct BlockDialog {
+  explicit BlockDialog(int width = 340, int height = 520) : dialog(&frame, nullptr, world.Module()) {
+    if (!world.templatesWritten) return;
+    part = world.OpenAndCostPart("machined-block.mrvprt", 1, model);
+    body = part ? MachinedBlockBody(*part) : nullptr;
+    if (!body) return;
+    world.TakeTreeServices();
+    static const bool registered = [] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = &::DefWindowProcW;
+      wc.lpszClassName = u"MachiningDialogEngineFrame";
+      return ::RegisterClassW(&wc) != 0;
+    }();
+    (void)registered;
+    frame.CreateEx(0, u"MachiningDialogEngineFrame", u"Costing", WS_POPUP | WS_VISIBLE, CRect(0, 0, width, height),
+                   nullptr, 0);
+    mrv::tree::rows::ResourceModuleScope resources(world.Module());
+    if (!dialog.Create(MachiningTreeViewDialog::IDD, &frame)) return;
+    dialog.MoveWindow(0, 0, width, height);
+    dialog.ShowWindow(SW_SHOW);
+    PreparePictureTree(dialog.GetTree(), false);
+    dialog.AttachBody(body);
+    created = true;
+  }
+  ~BlockDialog() {
+    dialog.DestroyWindow();
+    frame.DestroyWindow();
+    world.app->CloseAll();
+  }
+
+  mvcTreeView& Tree() { return dialog.GetTree(); }
+  std::vector<TreeViewNode*> Roots() {
+    std::vector<TreeViewNode*> roots;
+    for (HTREEITEM item = Tree().GetRootItem(); item; item = Tree().GetNextSiblingItem(item))
+      roots.push_back(Tree().GetItemNode(item));
+    return roots;
+  }
+  TreeViewNode* Root(int kind) {
+    for (TreeViewNode* root : Roots())
+      if (root->GetNodeKind() == kind) return root;
+    return nullptr;
+  }
+  double Total() { return part->GetConfiguration(-1)->GetTotalCost(false, nullptr); }
+
+  SampleWorld world;
+  CComPtr<Morvhost::IModelDocument> model;
+  PartInterface* part = nullptr;
+  Weldment::MachiningBodyInterface* body = nullptr;
+  CWnd frame;
+  MachiningTreeViewDialog dialog;
+  bool created = false;
+};
+
+std::string KindsOf(const std::vector<TreeViewNode*>& nodes) {
+  std::string out;
+  for (TreeViewNode* node : nodes) out += (out.empty() ? "" : " ") + std::to_string(node->GetNodeKind());
+  return out;
+}
+
+}  // namespace machiningdialogengine
+
+using namespace machiningdialogengine;
+
+TEST(MachiningTreeViewDialogOverEngine, TheBlocksFoldersHoldItsCostedFeaturesUnderItsName) {
+  BlockDialog f;
+  ASSERT_TRUE(f.created);
+  EXPECT_EQ(f.dialog.GetBody(), f.body);
+  // Setup costs, mill operations (pocket and chamfer), hole operations, custom operations, no cost assigned.
+  EXPECT_EQ(KindsOf(f.Roots()), "51 48 46 45 50");
+  double holes = 0.0;
+  for (Weldment::mvmHoleInterface* hole : f.body->GetHoleFeatures()) holes += hole->GetCost();
+  for (Weldment::mvmPatternedHoleInterface* pattern : f.body->GetPatternedHoles()) holes += pattern->GetCost();
+  EXPECT_NEAR(f.Root(46)->GetValue(), holes, 1e-9);
+  EXPECT_EQ(f.Root(50)->GetChildCount(), 0);
+  // A body the dialog was attached to through its part: the same tree.
+  f.dialog.AttachModel(f.part);
+  EXPECT_EQ(KindsOf(f.Roots()), "51 48 46 45 50");
+}
+
+TEST(MachiningTreeViewDialogOverEngine, ACostTypedOnAHolesDrillingChangesThePartsTotalByTheDifference) {
+  TestInput::Reset();
+  BlockDialog f;
+  ASSERT_TRUE(f.created);
+  TreeViewNode* holes = f.Root(46);
+  ASSERT_NE(holes, nullptr);
+  std::list<TreeViewNode*> rows;
+  holes->GetChildren(rows);
+  Weldment::Machining::HoleDrillOperationItem* drill = nullptr;
+  for (TreeViewNode* row : rows) {
+    if (!dynamic_cast<Weldment::Machining::HoleFeatureItem*>(row)) continue;
+    f.Tree().ExpandNode(holes, true);
+    f.Tree().ExpandNode(row, true);
+    std::list<TreeViewNode*> operations;
+    row->GetChildren(operations);
+    for (TreeViewNode* operation : operations)
+      if ((drill = dynamic_cast<Weldment::Machining::HoleDrillOperationItem*>(operation))) break;
+    if (drill) break;
+  }
+  ASSERT_NE(drill, nullptr);
+  const double before = f.Total();
+  const double drilling = drill->GetValue();
+  ASSERT_GT(drilling, 0.0);
+  f.Tree().EnsureVisible(f.Tree().GetNodeItem(drill));
+
+  CRect client, text;
+  f.Tree().GetClientRect(&client);
+  f.Tree().GetItemRect(f.Tree().GetNodeItem(drill), &text, TRUE);
+  TestInput::DoubleClick(f.Tree().m_hWnd, CPoint(client.right - 12, text.CenterPoint().y));
+  TestInput::Pump();
+  mvcTreeViewEdit* editor = f.Tree().GetValueEditor();
+  ASSERT_TRUE(editor && editor->IsWindowVisible());
+  editor->SetWindowText(u"");
+  TestInput::TypeText(u"12.5");
+  TestInput::Key(VK_RETURN);
+  TestInput::Pump();
+  ServeMessages();
+  EXPECT_NEAR(f.Total() - before, 12.5 - drilling, 1e-6);
+  TestInput::Reset();
+}
+
+class MachiningTreeViewDialogPictures : public ::testing::TestWithParam<std::tuple<int, bool>> {
+ protected:
+  rowpictures::PictureScope pictures;
+};
+
+// The block's dialog as the costing tab shows it: the band with back, add-operation, cost and time
+// buttons, the body's name, and the folders with the mill and hole folders open.
+TEST_P(MachiningTreeViewDialogPictures, MachinedBlock) {
+  const auto [dpi, timeMode] = GetParam();
+  rowpictures::DpiScope scale(dpi);
+  BlockDialog f(MulDiv(340, dpi, 96), MulDiv(360, dpi, 96));
+  ASSERT_TRUE(f.created);
+  for (int kind : {48, 46}) f.Tree().ExpandNode(f.Root(kind), true);
+  if (timeMode)
+    ::SendMessageW(f.dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(MachiningTreeViewDialog::kTimeButtonId, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(f.dialog.GetSafeHwnd(), MachiningTreeViewDialog::kTimeButtonId)));
+  EXPECT_EQ(f.Tree().GetTimeMode(), timeMode);
+  f.dialog.Invalidate();
+  f.dialog.UpdateWindow();
+  CheckPicture(f.frame.m_hWnd,
+               std::string("engine_machining_dialog_") + (timeMode ? "time_" : "cost_") + std::to_string(dpi));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MachiningTreeViewDialogPictures,
+                         ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
+
+}  // namespace rows_over_engine_test
