@@ -536,12 +536,56 @@ void MachiningTreeViewDialog::RemoveIfEmpty(Folder*& folder) {
   folder = nullptr;
 }
 
+namespace machiningdialog {
+
+// A name's sort key, made once per name: the prefix folded to lower case, the trailing digits without
+// leading zeros, the whole name for the last tie-break.
+struct NaturalKey {
+  CString foldedPrefix;
+  CString digits;
+  const CString* name = nullptr;
+};
+
+NaturalKey KeyOf(const CString& name) {
+  MachiningTreeViewDialog::NameParts parts = MachiningTreeViewDialog::SplitTrailingNumber(name);
+  parts.prefix.MakeLower();
+  return {parts.prefix, parts.digits, &name};
+}
+
+bool KeyLess(const NaturalKey& a, const NaturalKey& b) {
+  if (const int prefixes = a.foldedPrefix.Compare(b.foldedPrefix)) return prefixes < 0;
+  if (a.digits.GetLength() != b.digits.GetLength()) return a.digits.GetLength() < b.digits.GetLength();
+  if (const int numbers = a.digits.Compare(b.digits)) return numbers < 0;
+  return a.name->Compare(*b.name) < 0;
+}
+
+// Sorts by the natural order of the names `nameOf` gives.
+template <class T, class NameOf>
+void SortNaturally(std::vector<T*>& items, NameOf nameOf) {
+  std::vector<CString> names;
+  names.reserve(items.size());
+  for (T* item : items) names.push_back(nameOf(item));
+  const std::vector<size_t> order = MachiningTreeViewDialog::NaturalOrder(names);
+  std::vector<T*> sorted;
+  sorted.reserve(items.size());
+  for (size_t index : order) sorted.push_back(items[index]);
+  items.swap(sorted);
+}
+
+}  // namespace machiningdialog
+
 bool MachiningTreeViewDialog::CompareNamesNaturally(const CString& a, const CString& b) {
-  const NameParts left = SplitTrailingNumber(a), right = SplitTrailingNumber(b);
-  if (const int prefixes = left.prefix.CompareNoCase(right.prefix)) return prefixes < 0;
-  if (left.digits.GetLength() != right.digits.GetLength()) return left.digits.GetLength() < right.digits.GetLength();
-  if (const int numbers = left.digits.Compare(right.digits)) return numbers < 0;
-  return a.Compare(b) < 0;
+  return KeyLess(KeyOf(a), KeyOf(b));
+}
+
+std::vector<size_t> MachiningTreeViewDialog::NaturalOrder(const std::vector<CString>& names) {
+  std::vector<NaturalKey> keys;
+  keys.reserve(names.size());
+  for (const CString& name : names) keys.push_back(KeyOf(name));
+  std::vector<size_t> order(names.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return KeyLess(keys[a], keys[b]); });
+  return order;
 }
 
 MachiningTreeViewDialog::NameParts MachiningTreeViewDialog::SplitTrailingNumber(const CString& name) {
@@ -563,9 +607,7 @@ void MachiningTreeViewDialog::FillOperationSetups() {
   m_body->GetSetupGroupLists(setupGroups, otherGroups, customGroups);
   std::vector<mvmBaseSetupGroupInterface*> groups(setupGroups.begin(), setupGroups.end());
   groups.insert(groups.end(), otherGroups.begin(), otherGroups.end());
-  std::stable_sort(groups.begin(), groups.end(), [](mvmBaseSetupGroupInterface* a, mvmBaseSetupGroupInterface* b) {
-    return CompareNamesNaturally(a->GetName(), b->GetName());
-  });
+  SortNaturally(groups, [](mvmBaseSetupGroupInterface* group) { return group->GetName(); });
   const HMODULE texts = GetTreeResources();
   for (mvmBaseSetupGroupInterface* group : groups) {
     auto* row = new SetupCostOperationItem(m_operationSetupsFolder, group, texts);
@@ -573,9 +615,7 @@ void MachiningTreeViewDialog::FillOperationSetups() {
     std::list<mvcSetupCostInterface*> members;
     group->CollectSetups(members, 0);
     std::vector<mvcSetupCostInterface*> sorted(members.begin(), members.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [](mvcSetupCostInterface* a, mvcSetupCostInterface* b) {
-      return CompareNamesNaturally(a->GetName(), b->GetName());
-    });
+    SortNaturally(sorted, [](mvcSetupCostInterface* member) { return member->GetName(); });
     for (mvcSetupCostInterface* member : sorted) new SetupCostFeatureItem(&m_tree, row, member, texts);
   }
 }
@@ -585,9 +625,7 @@ void MachiningTreeViewDialog::FillCustomSetups() {
   std::list<mvmCustomSetupGroupInterface*> customGroups;
   m_body->GetSetupGroupLists(setupGroups, otherGroups, customGroups);
   std::vector<mvmCustomSetupGroupInterface*> groups(customGroups.begin(), customGroups.end());
-  std::stable_sort(groups.begin(), groups.end(), [](mvmCustomSetupGroupInterface* a, mvmCustomSetupGroupInterface* b) {
-    return CompareNamesNaturally(a->GetName(), b->GetName());
-  });
+  SortNaturally(groups, [](mvmCustomSetupGroupInterface* group) { return group->GetName(); });
   const HMODULE texts = GetTreeResources();
   for (mvmCustomSetupGroupInterface* group : groups) {
     auto* row = new CustomSetupCostOperationItem(m_customSetupsFolder, group, texts);
@@ -595,9 +633,7 @@ void MachiningTreeViewDialog::FillCustomSetups() {
     std::list<mvcSetupCostInterface*> members;
     group->CollectSetups(members, 0);
     std::vector<mvcSetupCostInterface*> sorted(members.begin(), members.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [](mvcSetupCostInterface* a, mvcSetupCostInterface* b) {
-      return CompareNamesNaturally(a->GetName(), b->GetName());
-    });
+    SortNaturally(sorted, [](mvcSetupCostInterface* member) { return member->GetName(); });
     for (mvcSetupCostInterface* member : sorted) new SetupCostItem(&m_tree, row, member, texts);
   }
 }
@@ -609,9 +645,7 @@ void MachiningTreeViewDialog::FillMachineSetups() {
   std::vector<mvmBaseSetupGroupInterface*> groups(setupGroups.begin(), setupGroups.end());
   groups.insert(groups.end(), customGroups.begin(), customGroups.end());
   groups.insert(groups.end(), otherGroups.begin(), otherGroups.end());
-  std::stable_sort(groups.begin(), groups.end(), [](mvmBaseSetupGroupInterface* a, mvmBaseSetupGroupInterface* b) {
-    return CompareNamesNaturally(a->GetName(), b->GetName());
-  });
+  SortNaturally(groups, [](mvmBaseSetupGroupInterface* group) { return group->GetName(); });
   for (mvmBaseSetupGroupInterface* group : groups)
     new MachineSetupCostItem(&m_tree, m_machineSetupsFolder, group, GetTreeResources());
 }

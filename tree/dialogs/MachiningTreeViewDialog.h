@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "BaseDialogInterface.h"
+#include "control/BaseDialogInterface.h"
 #include "MultiHoleMenuManager.h"
 #include "MultiMillFeatureMenuManager.h"
 #include "MultiSelectionMenu.h"
@@ -96,6 +96,8 @@ class MachiningTreeViewDialog : public CDialog, public TreeViewController, publi
   // The natural order of setup groups and their members: prefixes without regard to case, then the
   // trailing numbers, then the whole names; a strict weak ordering for any names (Setup2 < setup3 < Setup10).
   static bool CompareNamesNaturally(const CString& a, const CString& b);
+  // The positions of the names in that order (equal names keep their order); each name is split once.
+  static std::vector<size_t> NaturalOrder(const std::vector<CString>& names);
 
   // True when no node's value is exactly 0 (also for none).
   static bool AllValuesNonZero(std::vector<TreeViewNode*> nodes);

@@ -3,7 +3,10 @@
 // display at 96 and 144 DPI, and a drilling cost typed into the tree by simulated input recosting the part.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConfigInterface.h"
@@ -27,6 +30,33 @@ using mrv::ui::TestInput;
 using rowpictures::CheckPicture;
 using Weldment::Machining::MachiningTreeViewDialog;
 
+// The engine's bridge for everything but the named images, which come from the data folder's files: the
+// bridge finds that folder beside the add-in's library, which this program does not load.
+class ImagesBridge : public treetest::TestBridge {
+ public:
+  explicit ImagesBridge(CostingAppBridgeInterface* real) : m_real(real) {
+    treeResources = real->GetTreeViewResourceModule();
+    drawItem = nullptr;
+    const char* root = std::getenv("MRV_SOURCE_DIR");
+    const std::string folder = std::string(root ? root : ".") + "/resources/data/resources/images/";
+    const std::pair<const char16_t*, const char*> files[] = {
+        {u"timenormal", "TimeButton.png"},  {u"costnormal", "CostButton.png"},     {u"BackButtonUp", "BackButton.png"},
+        {u"adopnormal", "AddOperation.png"}, {u"legendbg", "TreeLegend.png"}, {u"TreeViewHeader", "TreeHeader.png"}};
+    for (const auto& [name, file] : files) {
+      std::shared_ptr<Gdiplus::Bitmap> image(
+          Gdiplus::Bitmap::FromFile(CString::FromUtf8(folder + file).GetString()));
+      resources->images[name] = std::make_shared<treetest::TestImage>(name, image);
+    }
+  }
+  std::shared_ptr<WeldmentPrjInterface> GetEngine() override { return m_real->GetEngine(); }
+  std::shared_ptr<UnitSystemInterface> GetUnitSystem() override { return m_real->GetUnitSystem(); }
+  std::shared_ptr<mvcDrawItemInterface> GetDrawItem() override { return m_real->GetDrawItem(); }
+  HMODULE GetBridgeResourceModule() override { return m_real->GetBridgeResourceModule(); }
+
+ private:
+  CostingAppBridgeInterface* m_real;
+};
+
 // The block opened and costed on block stock, and its tree dialog made as the part view makes it: a child
 // of the costing tab's window, from the tree's language module, attached to the block's body.
 struct BlockDialog {
@@ -35,7 +65,8 @@ struct BlockDialog {
     part = world.OpenAndCostPart("machined-block.mrvprt", 1, model);
     body = part ? MachinedBlockBody(*part) : nullptr;
     if (!body) return;
-    world.TakeTreeServices();
+    images = std::make_unique<ImagesBridge>(world.bridge);
+    mrv::tree::TakeServices(images.get());
     static const bool registered = [] {
       WNDCLASSW wc{};
       wc.lpfnWndProc = &::DefWindowProcW;
@@ -57,6 +88,7 @@ struct BlockDialog {
     dialog.DestroyWindow();
     frame.DestroyWindow();
     world.app->CloseAll();
+    world.TakeTreeServices();
   }
 
   mvcTreeView& Tree() { return dialog.GetTree(); }
@@ -74,6 +106,7 @@ struct BlockDialog {
   double Total() { return part->GetConfiguration(-1)->GetTotalCost(false, nullptr); }
 
   SampleWorld world;
+  std::unique_ptr<ImagesBridge> images;
   CComPtr<Morvhost::IModelDocument> model;
   PartInterface* part = nullptr;
   Weldment::MachiningBodyInterface* body = nullptr;
@@ -102,7 +135,11 @@ TEST(MachiningTreeViewDialogOverEngine, TheBlocksFoldersHoldItsCostedFeaturesUnd
   for (Weldment::mvmHoleInterface* hole : f.body->GetHoleFeatures()) holes += hole->GetCost();
   for (Weldment::mvmPatternedHoleInterface* pattern : f.body->GetPatternedHoles()) holes += pattern->GetCost();
   EXPECT_NEAR(f.Root(46)->GetValue(), holes, 1e-9);
-  EXPECT_EQ(f.Root(50)->GetChildCount(), 0);
+  // The block's faces, not faced on its block stock, wait in "no cost assigned".
+  std::list<TreeViewNode*> waiting;
+  f.Root(50)->GetChildren(waiting);
+  for (TreeViewNode* row : waiting) EXPECT_EQ(row->GetNodeKind(), 26);
+  EXPECT_EQ(waiting.size(), f.body->GetFaceFeatures().size());
   // A body the dialog was attached to through its part: the same tree.
   f.dialog.AttachModel(f.part);
   EXPECT_EQ(KindsOf(f.Roots()), "51 48 46 45 50");
@@ -129,6 +166,10 @@ TEST(MachiningTreeViewDialogOverEngine, ACostTypedOnAHolesDrillingChangesThePart
   }
   ASSERT_NE(drill, nullptr);
   const double before = f.Total();
+  const double bodyTotal = f.body->GetTotalCost(false, nullptr);
+  const double manufacturing = f.body->GetManufacturingCost();
+  // The markup the body adds on its cost.
+  const double markup = f.body->GetMarkUpCost() / (bodyTotal - f.body->GetMarkUpCost());
   const double drilling = drill->GetValue();
   ASSERT_GT(drilling, 0.0);
   f.Tree().EnsureVisible(f.Tree().GetNodeItem(drill));
@@ -145,7 +186,12 @@ TEST(MachiningTreeViewDialogOverEngine, ACostTypedOnAHolesDrillingChangesThePart
   TestInput::Key(VK_RETURN);
   TestInput::Pump();
   ServeMessages();
-  EXPECT_NEAR(f.Total() - before, 12.5 - drilling, 1e-6);
+  // The block's manufacturing cost grows by the difference; the part's total by that with the body's
+  // markup on it, which the body's total shows.
+  EXPECT_NEAR(drill->GetValue(), 12.5, 1e-9);
+  EXPECT_NEAR(f.body->GetManufacturingCost() - manufacturing, 12.5 - drilling, 1e-6);
+  EXPECT_NEAR(f.Total() - before, f.body->GetTotalCost(false, nullptr) - bodyTotal, 1e-6);
+  EXPECT_NEAR(f.Total() - before, (12.5 - drilling) * (1.0 + markup), 1e-6);
   TestInput::Reset();
 }
 
