@@ -5,6 +5,7 @@
 // 1,000 mixed-case setup-group names put in natural order, next to std::sort of the same names with the
 // plain comparison: goal ratio_to_plain_sort 3 or less.
 #include <benchmark/benchmark.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
