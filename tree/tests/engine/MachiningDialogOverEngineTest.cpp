@@ -195,6 +195,70 @@ TEST(MachiningTreeViewDialogOverEngine, ACostTypedOnAHolesDrillingChangesThePart
   TestInput::Reset();
 }
 
+TEST(MachiningTreeViewDialogOverEngine, TwoDrillingsPickedWithCtrlAreSetToZeroInOneRecalculation) {
+  TestInput::Reset();
+  BlockDialog f;
+  ASSERT_TRUE(f.created);
+  TreeViewNode* holes = f.Root(46);
+  ASSERT_NE(holes, nullptr);
+  f.Tree().ExpandNode(holes, true);
+  std::list<TreeViewNode*> rows;
+  holes->GetChildren(rows);
+  std::vector<TreeViewNode*> drills;
+  for (TreeViewNode* row : rows) {
+    if (!dynamic_cast<Weldment::Machining::HoleFeatureItem*>(row)) continue;
+    f.Tree().ExpandNode(row, true);
+    std::list<TreeViewNode*> operations;
+    row->GetChildren(operations);
+    for (TreeViewNode* operation : operations)
+      if (dynamic_cast<Weldment::Machining::HoleDrillOperationItem*>(operation) && operation->GetValue() > 0.0) {
+        drills.push_back(operation);
+        break;
+      }
+  }
+  ASSERT_GE(drills.size(), 2u);
+  drills.resize(2);
+  const double before = f.Total();
+  const double bodyTotal = f.body->GetTotalCost(false, nullptr);
+  const double markup = f.body->GetMarkUpCost() / (bodyTotal - f.body->GetMarkUpCost());
+  const double removed = drills[0]->GetValue() + drills[1]->GetValue();
+  struct Counter {
+    int starts = 0;
+    void Started() { ++starts; }
+  } counter;
+  f.part->RecalculationStarted += std::make_pair(&counter, &Counter::Started);
+
+  auto labelPoint = [&](TreeViewNode* node) {
+    CRect text;
+    f.Tree().GetItemRect(f.Tree().GetNodeItem(node), &text, TRUE);
+    return CPoint(text.left + 3, text.CenterPoint().y);
+  };
+  TestInput::Click(f.Tree().m_hWnd, labelPoint(drills[0]));
+  TestInput::KeyDown(VK_CONTROL);
+  TestInput::Click(f.Tree().m_hWnd, labelPoint(drills[1]));
+  TestInput::KeyUp(VK_CONTROL);
+  TestInput::Pump();
+  ASSERT_EQ(f.Tree().GetSelectedNodes().size(), 2u);
+  std::string seen;
+  const CString zero = mrv::tree::rows::LoadText(f.world.Module(), 3079);
+  mrv::ui::PopupMenuScript::Expect([&](HMENU menu, const mrv::ui::PopupMenuRecord&) -> UINT {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+      char16_t text[256] = {};
+      ::GetMenuStringW(menu, static_cast<UINT>(i), text, 255, MF_BYPOSITION);
+      if (zero == CString(text)) return ::GetMenuItemID(menu, i);
+    }
+    return 0;
+  });
+  TestInput::Click(f.Tree().m_hWnd, labelPoint(drills[1]), TestInput::Right);
+  TestInput::Pump();
+  ServeMessages();
+  EXPECT_EQ(mrv::ui::PopupMenuScript::Pending(), 0u);
+  EXPECT_EQ(counter.starts, 1);
+  EXPECT_NEAR(f.Total() - before, -removed * (1.0 + markup), 1e-6);
+  f.part->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
+  TestInput::Reset();
+}
+
 class MachiningTreeViewDialogPictures : public ::testing::TestWithParam<std::tuple<int, bool>> {
  protected:
   rowpictures::PictureScope pictures;
