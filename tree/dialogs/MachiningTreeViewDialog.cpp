@@ -86,7 +86,6 @@ constexpr int32_t kMachinedBody = 1;
 constexpr int32_t kWeldmentBody = 3;
 constexpr int32_t kPlasticBody = 4;
 constexpr int32_t kCastBody = 5;
-constexpr int32_t kPrintedBody = 6;
 constexpr int32_t kPlateCosting = 2;
 constexpr int32_t kTurnedCosting = 3;
 constexpr int32_t kMillingClass = 0;
