@@ -41,8 +41,10 @@ class GrooveFeatureInterface;
 class MachiningTemplateInterface;
 class VolumeFeatureInterface;
 class mvcSetupCostInterface;
+class mvmBaseSetupGroupInterface;
 class mvmChamferInterface;
 class mvmCustomSetupGroup;
+class mvmCustomSetupGroupInterface;
 class mvmCutPathFeatInterface;
 class mvmEndCutFeatureInterface;
 class mvmFaceFeatInterface;
@@ -315,6 +317,16 @@ class MRV_EXPORT_CLASS MachiningBodyInterface : public BodyInterface {
   virtual void AddToFeatureSetupGroup(const CString& /*name*/, mvcSetupCostInterface* /*setup*/, bool /*byUser*/) {}
   // The profile's own setup leaves its group for a setup group of its own; nothing recalculated.
   virtual void SeparateEndProfileSetup(EndProfileFeatureInterface* /*profile*/) {}
+  // The three setup-group lists as the costing tree reads them, by their interfaces (copies, in the body's
+  // order): the setup groups (GetSetupGroups), the other setup groups (the second custom list,
+  // GetCustomSetupGroups) and the custom setup-cost groups (GetFeatureSetupGroups).
+  virtual void GetSetupGroupLists(std::list<mvmBaseSetupGroupInterface*>& setupGroups,
+                                  std::list<mvmBaseSetupGroupInterface*>& otherGroups,
+                                  std::list<mvmCustomSetupGroupInterface*>& customGroups) {
+    setupGroups.clear();
+    otherGroups.clear();
+    customGroups.clear();
+  }
 };
 
 }  // namespace Weldment

@@ -445,6 +445,8 @@ class MRV_EXPORT_CLASS mvmEndCutFeatureInterface : public mvmFeatureInterface {
   // A stock side the user costs as an end cut instead of facing it; only such a cut goes back to a face.
   virtual bool IsMadeFromFace() const { return false; }
   virtual bool HasCutGeometry() const { return true; }
+  // Takes part in costing (listed in the costing tree); an end cut left out costs nothing.
+  virtual bool IsIncludedInCosting() const { return true; }
 };
 
 class MRV_EXPORT_CLASS mvmCutPathFeatInterface : public mvmFeatureInterface {
@@ -469,6 +471,7 @@ class MRV_EXPORT_CLASS mvmCutPathFeatInterface : public mvmFeatureInterface {
   virtual mvmHoleInterface* GetLinkedHole() const { return nullptr; }
   // Left out of costing: the cut path costs 0 and keeps its values.
   virtual void SetIncludedInCosting(bool /*included*/) {}
+  virtual bool IsIncludedInCosting() const { return true; }
 };
 
 class MRV_EXPORT_CLASS mvmLibFeatInterface : public mvmFeatureInterface {

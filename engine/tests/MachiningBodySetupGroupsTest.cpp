@@ -412,6 +412,28 @@ TEST_F(AssignSetupCostsToGroups, ByKeyIntoTheFirstListOrIntoTheGroupTheyName) {
   EXPECT_TRUE(body->customSetupGroups2.empty());
 }
 
+class GetSetupGroupLists : public SetupGroupsTest {};
+
+TEST_F(GetSetupGroupLists, HandsTheTreeTheSetupGroupsTheOtherGroupsAndTheSetupCostGroups) {
+  GroupSetup milled(SetupKind::MillSetup, 5), library(SetupKind::LibraryFeatureSetup, 0),
+      clamp(SetupKind::TemplateSetup, 0);
+  body->AssignSetupToGroup(&milled, kUp, 5, false);
+  library.groupName = u"Fixture";
+  body->AssignOwnedSetups({&library});
+  clamp.sourceName = u"Clamp";
+  body->AssignSetupCostsToGroups({&clamp});
+  std::list<Weldment::mvmBaseSetupGroupInterface*> setups{nullptr}, others{nullptr};
+  std::list<Weldment::mvmCustomSetupGroupInterface*> customs{nullptr};
+  body->GetSetupGroupLists(setups, others, customs);
+  ASSERT_EQ(setups.size(), 1u);
+  ASSERT_EQ(others.size(), 1u);
+  ASSERT_EQ(customs.size(), 1u);
+  EXPECT_EQ(setups.front(), static_cast<Weldment::mvmBaseSetupGroupInterface*>(body->setupGroups.front()));
+  EXPECT_EQ(others.front(), static_cast<Weldment::mvmBaseSetupGroupInterface*>(body->customSetupGroups2.front()));
+  EXPECT_EQ(customs.front(), static_cast<Weldment::mvmCustomSetupGroupInterface*>(body->customSetupGroups.front()));
+  EXPECT_EQ(others.front()->GetName(), CString(u"Fixture"));
+}
+
 class AddToFeatureSetupGroup : public SetupGroupsTest {};
 
 // Moved by the user, a setup cost leaves its group, names the new one and stays there through the next

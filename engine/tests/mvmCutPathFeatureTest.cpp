@@ -120,7 +120,10 @@ TEST_F(mvmCutPathFeature_, CostsTheLengthInTemplateUnitsWithOneSetupForItsRow) {
   EXPECT_NEAR(cutPath->GetCost(), 90.0 * kMinutes / 60.0, 1e-9);
 
   // Excluded: no cost and no setups, its values kept.
+  const Weldment::mvmCutPathFeatInterface& asTreeSeesIt = *cutPath;
+  EXPECT_TRUE(asTreeSeesIt.IsIncludedInCosting());
   cutPath->SetIncluded(false);
+  EXPECT_FALSE(asTreeSeesIt.IsIncludedInCosting());
   EXPECT_EQ(cutPath->GetCost(), 0.0);
   std::list<Weldment::mvcSetupCostInterface*> setups{nullptr};
   cutPath->GetSetups(setups);

@@ -115,6 +115,13 @@ TEST_F(mvmEndCutFeature_, CostsTheCutTimeAtTheMachinesRatesWithOneSetup) {
   body.shopRateApplied = true;
   endCut->Recalculate();
   EXPECT_NEAR(endCut->GetCost(), 120.0 * minutes / 60.0, 1e-12);
+
+  // Left out of costing, as the costing tree reads it: no cost.
+  const Weldment::mvmEndCutFeatureInterface& asTreeSeesIt = *endCut;
+  EXPECT_TRUE(asTreeSeesIt.IsIncludedInCosting());
+  endCut->SetIncluded(false);
+  EXPECT_FALSE(asTreeSeesIt.IsIncludedInCosting());
+  EXPECT_EQ(endCut->GetCost(), 0.0);
 }
 
 TEST_F(mvmEndCutFeature_, WithoutMeasuresTheCostStaysMissingAndTheSetupsGo) {

@@ -247,7 +247,8 @@ void mvcTreeView::ForgetSubtree(HTREEITEM item, bool withItem) {
   // The native rows are the full record of the subtree: a leaf class may keep no child list.
   std::vector<HTREEITEM> items;
   for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child)) items.push_back(child);
-  for (HTREEITEM child : items) ForgetSubtree(child, true);
+  // Last first: each row then leaves the end of its parent's list, and no sibling after it is renumbered.
+  for (auto child = items.rbegin(); child != items.rend(); ++child) ForgetSubtree(*child, true);
   if (!withItem) return;
   TreeViewNode* node = GetItemNode(item);
   UnlinkRow(item);
@@ -275,9 +276,9 @@ void mvcTreeView::DeleteChildNodes(TreeViewNode* parent) {
   if (parentItem) {
     std::vector<HTREEITEM> children;
     for (HTREEITEM child = GetChildItem(parentItem); child; child = GetNextSiblingItem(child)) children.push_back(child);
-    for (HTREEITEM child : children) {
-      ForgetSubtree(child, true);
-      DeleteItem(child);
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+      ForgetSubtree(*child, true);
+      DeleteItem(*child);
     }
   }
   m_selection.clear();

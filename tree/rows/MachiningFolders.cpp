@@ -52,6 +52,7 @@ void CustomOperationsFolder::AddCustomOperation() {
 
 int LibraryFeaturesFolder::GetNodeKind() { return kLibraryFeaturesFolderKind; }
 int MillOperationsFolder::GetNodeKind() { return kMillOperationsFolderKind; }
+int BendsFolder::GetNodeKind() { return kBendsFolderKind; }
 int CutPathesFolder::GetNodeKind() { return kCutPathesFolderKind; }
 
 void CutPathesFolder::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {

@@ -52,6 +52,13 @@ class CutPathesFolder : public BaseFolder {
   MachiningBodyInterface* m_body;
 };
 
+// The costed bends and hems of a machined body, and costed formed features of other kinds.
+class BendsFolder : public BaseFolder {
+ public:
+  BendsFolder(const CString& caption, HMODULE resourceModule) : BaseFolder(caption, resourceModule) {}
+  int GetNodeKind() override;
+};
+
 // Counts its rows in the caption, shows no cost (its summed time in time mode) and a warning image while a
 // feature in it lacks cost data.
 class NCAFolder : public BaseFolder {

@@ -348,6 +348,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool DeleteFeatureSetupGroup(const CString& name) override;
   void AddToFeatureSetupGroup(const CString& name, mvcSetupCostInterface* setup, bool byUser) override;
   void SeparateEndProfileSetup(EndProfileFeatureInterface* profile) override;
+  void GetSetupGroupLists(std::list<mvmBaseSetupGroupInterface*>& setupGroups,
+                          std::list<mvmBaseSetupGroupInterface*>& otherGroups,
+                          std::list<mvmCustomSetupGroupInterface*>& customGroups) override;
   void GetVolumeBodyFaces(VolumeFeatureInterface* feature, std::vector<CComPtr<Morvhost::IFace2>>& out) override;
   void AddTemplateSetup(int32_t setupId) override;
   void RemoveSetup(mvcSetupCostInterface* setup) override;

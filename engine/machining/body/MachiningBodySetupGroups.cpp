@@ -77,6 +77,14 @@ void MachiningBody::GetFeatureSetupGroups(CustomSetupGroupList& out) {
   out.assign(customSetupGroups.begin(), customSetupGroups.end());
 }
 
+void MachiningBody::GetSetupGroupLists(std::list<mvmBaseSetupGroupInterface*>& setupGroupsOut,
+                                       std::list<mvmBaseSetupGroupInterface*>& otherGroups,
+                                       std::list<mvmCustomSetupGroupInterface*>& customGroups) {
+  setupGroupsOut.assign(setupGroups.begin(), setupGroups.end());
+  otherGroups.assign(customSetupGroups2.begin(), customSetupGroups2.end());
+  customGroups.assign(customSetupGroups.begin(), customSetupGroups.end());
+}
+
 CString MachiningBody::GetSetupGroupNameOf(const mvcSetupCostInterface* setup) {
   for (mvmSetupGroup* group : setupGroups)
     if (group->Contains(setup)) return group->GetName();

@@ -91,6 +91,7 @@ class MRV_EXPORT_CLASS mvmEndCutFeature : public mvmEndCutFeatureBase, public mv
   const CString& GetMachineName() const { return machineName; }
   void SetIncluded(bool value);
   bool IsIncluded() const { return included; }
+  bool IsIncludedInCosting() const override { return included; }
   // Reads the cut's measures again; false when the host feature is gone.
   bool RebindHostFeature();
   const CString& GetFormulaText() const { return formulaText; }

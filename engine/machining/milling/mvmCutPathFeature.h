@@ -90,6 +90,7 @@ class MRV_EXPORT_CLASS mvmCutPathFeature : public mvmCutPathFeatInterface, publi
   // The body's hole whose drilling this cut path replaces (the hole names the path and is cut with it).
   mvmHoleInterface* GetLinkedHole() const override;
   void SetIncludedInCosting(bool value) override { SetIncluded(value); }
+  bool IsIncludedInCosting() const override { return included; }
 
   mvuStreamWriter& Write(mvuStreamWriter& writer) override;
   mvuStreamReader& Read(mvuStreamReader& reader) override;
