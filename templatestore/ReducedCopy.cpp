@@ -1,6 +1,8 @@
 // The private in-memory copy that a template's reduction works on.
 #include "ReducedCopy.h"
 
+#include <cstring>
+
 #include "sqlite/SQLiteConnection.h"
 
 #include "base/CString.h"
@@ -67,6 +69,11 @@ std::vector<uint8_t> ReducedCopy::Bytes() const {
   if (!image) return {};
   std::vector<uint8_t> bytes(image, image + size);
   ::sqlite3_free(image);
+  constexpr size_t kCookieAt = 40;  // big-endian, in the file header
+  if (bytes.size() >= kCookieAt + 4) {
+    static constexpr uint8_t kCookie[4] = {0, 0, 0, 1};
+    std::memcpy(bytes.data() + kCookieAt, kCookie, 4);
+  }
   return bytes;
 }
 

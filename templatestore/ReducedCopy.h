@@ -34,7 +34,9 @@ class ReducedCopy {
   // A temporary table `name` (a name of the code) holding the ids; a repeated id is there already.
   bool MakeIdTable(const char16_t* name, const std::vector<int32_t>& ids);
 
-  // The copy as the bytes of a database file; empty when they cannot be read.
+  // The copy as the bytes of a database file; empty when they cannot be read. Its schema cookie is always
+  // 1: the cookie only tells a connection that the schema changed, and it counts how the source was
+  // opened and vacuumed, so the same rows read back and exported again would differ in it alone.
   std::vector<uint8_t> Bytes() const;
 
  private:
