@@ -548,9 +548,10 @@ TEST(PartDoc, AReopenedPartSavedBeforeItsNextCostingWritesWhatItRead) {
     world.addin.TaskpaneCreated();
     world.addin.PendingEventsDue();
     Weldment::PartInterface* part = world.project->GetCurrentPart();
-    ASSERT_TRUE(part && part->GetCurrentConfiguration());
-    ASSERT_FALSE(part->GetCurrentConfiguration()->GetBodies().empty());
-    EXPECT_NEAR(part->GetCurrentConfiguration()->GetBodies().front()->GetTotalCost(false, nullptr), total, 1e-9);
+    Weldment::ConfigInterface* reopened = part ? part->GetCurrentConfiguration() : nullptr;
+    ASSERT_TRUE(reopened);
+    ASSERT_FALSE(reopened->GetBodies().empty());
+    EXPECT_NEAR(reopened->GetBodies().front()->GetTotalCost(false, nullptr), total, 1e-9);
 
     const std::vector<uint8_t> again = SaveAndTakeStream(world, world.folder + "/second.mrvprt");
     EXPECT_EQ(again.size(), saved.size());
