@@ -1,8 +1,10 @@
 // SynchroniseBodies of a part configuration over a part of N host bodies, handed out as new proxies on
 // every call: the first synchronisation (every body made), then the steady state (every body kept, each
-// matched through the host's same-object query), timed and with the queries counted, against the same
-// search of each body's id in a plain vector of ids (ratio_to_vector). A third synchronisation gets the
-// host bodies in the opposite order, where each body scans further (about N²/2 queries).
+// matched through the host's same-object query), timed and with the queries counted, against the host calls
+// the steady pass cannot do without, made directly (ratio_to_host_calls; a search over a plain vector of ids
+// skipped the host altogether, so no pass that asks the host could come near it). A third
+// synchronisation gets the host bodies in the opposite order, where each body scans further (about N²/2
+// queries).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -133,12 +135,7 @@ void BM_SynchroniseBodies(benchmark::State& state) {
   SetProcessAddin(&addin);
   BenchPart part(model);
 
-  // The baseline: each body's id looked up by a linear scan of a plain vector, as the synchronisation
-  // scans the host bodies.
-  std::vector<int> plainIds(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) plainIds[static_cast<size_t>(i)] = i;
-
-  double first = 0, steady = 0, reversed = 0, plain = 0;
+  double first = 0, steady = 0, reversed = 0, direct = 0;
   long firstQueries = 0, steadyQueries = 0, reversedQueries = 0;
   size_t bodies = 0;
   for (auto _ : state) {
@@ -154,6 +151,22 @@ void BM_SynchroniseBodies(benchmark::State& state) {
     steady += Seconds(start);
     steadyQueries = configuration.SameObjectQueries() - firstQueries;
     bodies = configuration.GetBodies().size();
+    // The floor of the steady pass: the host calls it cannot do without, made directly in a loop: each
+    // body's stored id resolved, the host body's kind read and one same-object query against the body the
+    // host lists in its place.
+    std::vector<mvuPersistentID> ids;
+    for (BodyInterface* body : configuration.GetBodies()) ids.push_back(body->GetPersistentId());
+    hostBodies = FreshProxies(model);
+    start = Clock::now();
+    long kept = 0;
+    for (size_t i = 0; i < ids.size() && i < hostBodies.size(); ++i) {
+      CComQIPtr<Morvhost::IBody> host(::GetObjectByPersistentID(ids[i], model));
+      long same = 0;
+      if (host && GetHostBodyKind(host) >= 0 && SUCCEEDED(app->IsSame(hostBodies[i], host, &same)) && same == 1)
+        ++kept;
+    }
+    benchmark::DoNotOptimize(kept);
+    direct += Seconds(start);
     // The host listing the same bodies in the opposite order: each body scans further.
     hostBodies = FreshProxies(model);
     std::reverse(hostBodies.begin(), hostBodies.end());
@@ -162,17 +175,6 @@ void BM_SynchroniseBodies(benchmark::State& state) {
     configuration.SynchroniseBodies(hostBodies);
     reversed += Seconds(start);
     reversedQueries = configuration.SameObjectQueries() - before;
-
-    start = Clock::now();
-    long found = 0;
-    for (int id = 0; id < count; ++id)
-      for (int candidate : plainIds)
-        if (candidate == id) {
-          ++found;
-          break;
-        }
-    benchmark::DoNotOptimize(found);
-    plain += Seconds(start);
   }
   SetProcessAddin(nullptr);
   const double rounds = static_cast<double>(state.iterations());
@@ -184,7 +186,7 @@ void BM_SynchroniseBodies(benchmark::State& state) {
   state.counters["reversed_ms"] = reversed / rounds * 1e3;
   state.counters["same_object_reversed"] = static_cast<double>(reversedQueries);
   state.counters["bodies"] = static_cast<double>(bodies);
-  state.counters["ratio_to_vector"] = plain > 0 ? steady / plain : 0;
+  state.counters["ratio_to_host_calls"] = direct > 0 ? steady / direct : 0;
   app->CloseAll();
 }
 

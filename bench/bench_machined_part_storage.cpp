@@ -108,21 +108,28 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
           benchmark::DoNotOptimize(reader.GetConfigurationManager());
         }
 
-        // The limit: the same bytes written to a bare memory stream, or read back from one.
+        // The limit: the same bytes written to a bare memory stream, or read back from one. The fastest of
+        // three tries: whether a fresh buffer of this size costs page faults depends on what the allocator
+        // was last given back, which swung this limit a hundredfold between runs of the same work.
         const std::vector<uint8_t> bytes = StoredBytes(document);
-        CComPtr<IStream> memory;
-        ULONG done = 0;
-        auto start = Clock::now();
-        CreateMemoryStream(&memory);
-        memory->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &done);
-        if (measured == Storage::Save) bare += Seconds(start);
-        LARGE_INTEGER origin{};
-        memory->Seek(origin, STREAM_SEEK_SET, nullptr);
-        readBack.resize(bytes.size());
-        start = Clock::now();
-        memory->Read(readBack.data(), static_cast<ULONG>(readBack.size()), &done);
-        if (measured == Storage::Load) bare += Seconds(start);
-        benchmark::DoNotOptimize(readBack.data());
+        double fastest = 0;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+          CComPtr<IStream> memory;
+          ULONG done = 0;
+          auto start = Clock::now();
+          CreateMemoryStream(&memory);
+          memory->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &done);
+          double took = Seconds(start);
+          LARGE_INTEGER origin{};
+          memory->Seek(origin, STREAM_SEEK_SET, nullptr);
+          readBack.resize(bytes.size());
+          start = Clock::now();
+          memory->Read(readBack.data(), static_cast<ULONG>(readBack.size()), &done);
+          if (measured == Storage::Load) took = Seconds(start);
+          benchmark::DoNotOptimize(readBack.data());
+          if (attempt == 0 || took < fastest) fastest = took;
+        }
+        bare += fastest;
       }
       const double runs = static_cast<double>(state.iterations());
       state.counters["bytes"] = static_cast<double>(stored.size());

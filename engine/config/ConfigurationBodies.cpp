@@ -90,12 +90,19 @@ bool DestroyBody(BodyInterface* body) {
 }
 
 // The host answers whether two proxies stand for the same object; proxies are not compared by address.
-bool ConfigurationData::IsSameHostObject(IUnknown* first, IUnknown* second) {
-  if (!first || !second) return false;
-  AddinInterface* addin = GetAddinInterface();
-  if (!addin) return false;
+CComPtr<Morvhost::IMorvApp> ConfigurationData::HostApplication() {
   CComPtr<Morvhost::IMorvApp> app;
-  app.Attach(addin->GetHostApp());
+  if (AddinInterface* addin = GetAddinInterface()) app.Attach(addin->GetHostApp());
+  return app;
+}
+
+bool ConfigurationData::IsSameHostObject(IUnknown* first, IUnknown* second, Morvhost::IMorvApp* app) {
+  if (!first || !second) return false;
+  CComPtr<Morvhost::IMorvApp> own;
+  if (!app) {
+    own = HostApplication();
+    app = own;
+  }
   long same = 0;
   ++m_sameObjectQueries;
   return app && SUCCEEDED(app->IsSame(first, second, &same)) && same == 1;
@@ -150,6 +157,7 @@ void ConfigurationData::SynchroniseBodies(const HostBodyList& hostBodies) {
                                             m_activeBody->GetPersistentId());
 
   const bool legacy = m_model->IsLegacyBodyData();
+  const CComPtr<Morvhost::IMorvApp> app = HostApplication();
   std::vector<bool> matched(hostBodies.size(), false);
   // Every host body before this one is matched: a search starts here, so that bodies kept in the host's
   // order do not step over all the matched ones each time.
@@ -172,7 +180,7 @@ void ConfigurationData::SynchroniseBodies(const HostBodyList& hostBodies) {
     bool keep = false;
     if (host && body->GetBodyCategory() == hostKind && !changed) {
       for (size_t i = firstOpen; i < hostBodies.size() && !keep; ++i) {
-        if (matched[i] || !IsSameHostObject(hostBodies[i], host)) continue;
+        if (matched[i] || !IsSameHostObject(hostBodies[i], host, app)) continue;
         matched[i] = true;
         keep = true;
       }

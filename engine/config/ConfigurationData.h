@@ -238,7 +238,9 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
   void AggregateBodyCosts();
   void AggregateCustomBodies();
   void MarkUnsoundBodies();
-  bool IsSameHostObject(IUnknown* first, IUnknown* second);
+  // `app` is the host application when the caller has it already (a pass asks once, not per query).
+  bool IsSameHostObject(IUnknown* first, IUnknown* second, Morvhost::IMorvApp* app = nullptr);
+  CComPtr<Morvhost::IMorvApp> HostApplication();
   void DestroyBodyList(std::list<BodyInterface*>& bodies);
   void UpdateBodyLoop(bool clearFirst);
   CString SubTemplatePath(bool machining);

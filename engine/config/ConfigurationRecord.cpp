@@ -21,6 +21,7 @@
 #include "HostModelCalls.h"
 #include "PartInterface.h"
 #include "StoredRecordReading.h"
+#include "StoredSummaryTexts.h"
 #include "TemplateErrorException.h"
 #include "TemplateManagerInterface.h"
 #include "WeldFeatureInterface.h"
@@ -182,6 +183,8 @@ void ConfigurationData::ReadBodySummary(mvuStreamReader& reader) {
     BodyInterface* body = BodyFactory::Instance().Create(static_cast<BodyTypeEnum>(entry.kind), this, entry.id);
     if (!body) ThrowUnknownStoredKind(u"body", entry.kind);
     pending.bodies.push_back(body);
+    if (reader.GetVersion() >= 7)
+      if (auto* kept = dynamic_cast<StoredSummaryTexts*>(body)) kept->KeepStoredStockSizeText(entry.stockSize);
   }
   m_summaryBodyCount = count;
   m_bodies.splice(m_bodies.end(), pending.bodies);

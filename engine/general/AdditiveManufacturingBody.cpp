@@ -252,11 +252,13 @@ void AdditiveManufacturingBody::CalculateCosts(bool resetCustomOperations) {
 void AdditiveManufacturingBody::ClearCostingData(unsigned flags) {
   MoldedBody::ClearCostingData(flags);
   if (ProcessFeatureInterface* feature = GetProcessFeature()) feature->ResetFeature();
+  orientedSizeRead = false;
   data.orientedSize = mvuVec3d();
   data.machineEnvelope = mvuVec3d();
 }
 
 void AdditiveManufacturingBody::ComputeOrientedSize() {
+  orientedSizeRead = false;
   data.orientedSize = mvuVec3d();
   data.machineEnvelope = mvuVec3d();
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetMachiningTemplate();
@@ -285,6 +287,10 @@ void AdditiveManufacturingBody::ComputeOrientedSize() {
 
 CString* AdditiveManufacturingBody::GetStockSizeText(CString* out) {
   if (!out) return out;
+  if (orientedSizeRead && stockSizeTextKept) {
+    *out = storedStockSizeText;
+    return out;
+  }
   out->Format(u"%.2lf x %.2lf x %.2lf", ToTemplateLength(data.orientedSize.X()),
               ToTemplateLength(data.orientedSize.Y()), ToTemplateLength(data.orientedSize.Z()));
   return out;
@@ -373,6 +379,7 @@ void AdditiveManufacturingBody::ReadTail(mvuStreamReader& reader) {
   shellVolume = shell;
   showBuildEnvelope = show;
   wallThicknessChanged = false;
+  orientedSizeRead = true;
 }
 
 void AdditiveManufacturingBody::GetCostSummary(BodyCostSummary& out) {

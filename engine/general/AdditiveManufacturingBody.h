@@ -16,10 +16,11 @@
 #include "BuildEnvelopePreview.h"
 #include "EngineFactories.h"
 #include "MoldedBody.h"
+#include "StoredSummaryTexts.h"
 
 namespace Weldment {
 
-class MRV_EXPORT_CLASS AdditiveManufacturingBody : public MoldedBody {
+class MRV_EXPORT_CLASS AdditiveManufacturingBody : public MoldedBody, public StoredSummaryTexts {
  public:
   AdditiveManufacturingBody(ConfigInterface* configuration, const mvuPersistentID& id);
   AdditiveManufacturingBody(const AdditiveManufacturingBody& source, ConfigInterface* configuration,
@@ -99,6 +100,8 @@ class MRV_EXPORT_CLASS AdditiveManufacturingBody : public MoldedBody {
   AdditiveData data;
   double shellVolume = 0.0;
   bool wallThicknessChanged = false;
+  // The oriented size is not stored: from a read until it is worked out again the summary's text stands for it.
+  bool orientedSizeRead = false;
   bool wallVolumeMissing = false;
   bool showBuildEnvelope = true;
   AdditiveBoxPreview boxPreview;

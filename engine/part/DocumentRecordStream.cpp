@@ -15,29 +15,31 @@ namespace Weldment {
 
 bool StoreDocumentRecord(Morvhost::IModelDocument* document, const char16_t* streamName, int version,
                          mvuSerializableInterface& record) {
-  std::vector<uint8_t> bytes;
+  CComPtr<IStream> memory;
   try {
-    CComPtr<IStream> memory;
     if (FAILED(CreateMemoryStream(&memory)) || !memory) return false;
-    {
-      mvuStreamWriter writer(memory);
-      writer << version;
-      record.Write(writer);
-      writer.Flush();
-    }
-    if (FAILED(GetMemoryStreamBytes(memory, &bytes))) return false;
+    mvuStreamWriter writer(memory);
+    writer << version;
+    record.Write(writer);
+    writer.Flush();
   } catch (const TemplateErrorException&) {
     return false;  // nothing reached the document
   } catch (const mvuStreamReader::mvuReadError&) {
     return false;
   }
+  // The record goes to the document from where it was written, without a copy of its own on the way.
+  const uint8_t* bytes = nullptr;
+  ULONG size = 0;
+  LARGE_INTEGER start{};
+  if (FAILED(memory->Seek(start, STREAM_SEEK_SET, nullptr)) || FAILED(BeginMemoryStreamRead(memory, &bytes, &size)))
+    return false;
   CComBSTR name(streamName);
   CComPtr<IUnknown> object;
   document->OpenStorageStream(name, VARIANT_TRUE, &object);
   CComQIPtr<IStream> stream(object);
   ULONG written = 0;
-  const bool stored = stream && SUCCEEDED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) &&
-                      written == bytes.size();
+  const bool stored = stream && SUCCEEDED(stream->Write(bytes, size, &written)) && written == size;
+  EndMemoryStreamRead(memory, 0);
   stream.Release();
   object.Release();
   document->ReleaseStorageStream(name);

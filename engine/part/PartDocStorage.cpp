@@ -61,7 +61,8 @@ void PartDoc::Load() {
   }
   m_defaultTemplatePending = false;
 
-  if (!m_isComponentPart && m_optionsManager && project && !m_optionsManager->GetDocumentOptions(this, 0))
+  // Asking with a unit system would convert the set read from the document before anything uses it.
+  if (!m_isComponentPart && m_optionsManager && project && !m_optionsManager->HasDocumentOptions(this))
     m_optionsManager->SetDocumentOptions(this, CostingOptions(project->GetRegistryRoot()));
   if (project) m_reportOptions->LoadFromRegistry(true, false, project->GetRegistryRoot());
   if (!m_isComponentPart) RequestUpdate(CString());

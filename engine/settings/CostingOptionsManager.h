@@ -29,6 +29,8 @@ class CostingOptionsManager {
   // True when the document map was empty before the call.
   bool SetDocumentOptions(BaseModelInterface* document, CostingOptions options);
   CostingOptions* GetDocumentOptions(BaseModelInterface* document, int unitSystem);
+  // Whether the document has a set, which stays in its own units.
+  bool HasDocumentOptions(BaseModelInterface* document) const { return m_documentOptions.count(document) != 0; }
   void RemoveDocumentOptions(BaseModelInterface* document);
 
   void WriteBodyOptions(BodyInterface* body, mvuStreamWriter& writer) const;

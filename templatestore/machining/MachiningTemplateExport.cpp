@@ -110,15 +110,26 @@ bool Reduce(ReducedCopy& copy, const MachiningUsedData& used) {
          copy.Run(u"UPDATE Template SET read_only=0;") && copy.RunScript(u"COMMIT;VACUUM;");
 }
 
+// Everything the reduction reads of the usage, in one list.
+std::vector<int64_t> UsageKey(const MachiningUsedData& used) {
+  std::vector<int64_t> key = {used.material_id, used.stock_material_id, used.stock_kind, used.machine_id};
+  for (const std::vector<int32_t>* ids :
+       {&used.cut_operation_cost_ids, &used.mill_operation_cost_ids, &used.drill_operation_cost_ids,
+        &used.turn_operation_cost_ids, &used.library_feature_ids, &used.custom_operation_ids, &used.setup_ids,
+        &used.end_cut_operation_cost_ids}) {
+    key.push_back(static_cast<int64_t>(ids->size()));
+    key.insert(key.end(), ids->begin(), ids->end());
+  }
+  return key;
+}
+
 }  // namespace
 
 // A reduction that stops half way would put other rows into the document than the part uses: then the
 // buffer stays empty, which tells the caller that no copy could be made.
 void MachiningTemplate::ExportUsedDataToBuffer(const MachiningUsedData& used, std::vector<unsigned char>& buffer) {
-  buffer.clear();
-  ReducedCopy copy(m_frame.Working());
-  if (!copy.IsOpen() || !Reduce(copy, used)) return;
-  buffer = copy.Bytes();
+  buffer = ExportReducedCopy(m_frame.Working(), UsageKey(used),
+                             [&used](ReducedCopy& copy) { return Reduce(copy, used); });
 }
 
 }  // namespace Weldment

@@ -277,6 +277,8 @@ TEST(MachiningTemplate, ExportUsedDataToBufferKeepsOnlyTheStockKindOfThePart) {
 TEST(MachiningTemplate, ExportUsedDataToBufferThatFailsGivesNoCopy) {
   MachiningTemplate t(nullptr);
   SeedMachining(t.Frame().Working());
+  // Content no other test exports: a copy made before of the same content would be given again.
+  InsertRows(t.Frame().Working(), "Thickness", {{2, 4.5}});
   const std::string before = Dump(t.Frame().Working());
   for (const char16_t* failing : {u"DELETE FROM EndCutMachine", u"DELETE FROM Machine", u"UPDATE Template SET read_only=0"}) {
     CopyFaultGuard fault(failing);
@@ -285,6 +287,39 @@ TEST(MachiningTemplate, ExportUsedDataToBufferThatFailsGivesNoCopy) {
     EXPECT_TRUE(buffer.empty());
   }
   EXPECT_EQ(Dump(t.Frame().Working()), before);
+}
+
+// A copy made before is given again only for the same content and usage: another template of the same rows
+// gets the same bytes, an edit of the source or another usage gets a copy of its own.
+TEST(MachiningTemplate, ExportUsedDataToBufferGivesAKeptCopyOnlyForTheSameContentAndUsage) {
+  MachiningTemplate first(nullptr), second(nullptr);
+  for (MachiningTemplate* t : {&first, &second}) {
+    SeedMachining(t->Frame().Working());
+    InsertRows(t->Frame().Working(), "Thickness", {{3, 7.25}});
+  }
+  std::vector<unsigned char> made, again, other;
+  first.ExportUsedDataToBuffer(PlasticPartUses(), made);
+  ASSERT_FALSE(made.empty());
+  second.ExportUsedDataToBuffer(PlasticPartUses(), again);
+  EXPECT_EQ(again, made);
+
+  ASSERT_EQ(sqlite3_exec(second.Frame().Working(), "UPDATE Block SET cost = 99.5 WHERE id_material = 1;", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  second.ExportUsedDataToBuffer(PlasticPartUses(), other);
+  EXPECT_NE(other, made);
+  ReducedCopyDb edited(other);
+  ASSERT_TRUE(edited.ok());
+  EXPECT_EQ(QueryInt(edited.db(), "SELECT COUNT(*) FROM Block WHERE cost = 99.5;"), 1);
+
+  MachiningUsedData fewer = PlasticPartUses();
+  fewer.custom_operation_ids = {1};
+  first.ExportUsedDataToBuffer(fewer, other);
+  ReducedCopyDb reduced(other);
+  ASSERT_TRUE(reduced.ok());
+  EXPECT_EQ(reduced.Ids("CustomOperation"), "1,5");
+  first.ExportUsedDataToBuffer(PlasticPartUses(), again);
+  EXPECT_EQ(again, made);
 }
 
 TEST(WeldmentTemplate, ReduceToUsedDataKeepsTheListedRowsAndTheRest) {

@@ -85,6 +85,7 @@
 #include "StockBodyCylinderPreview.h"
 #include "StockBodyPlatePreview.h"
 #include "StockPreviewOwnerInterface.h"
+#include "StoredSummaryTexts.h"
 #include "mvmCutPathFeature.h"
 #include "mvmEndCutFeature.h"
 #include "mvmFacingBodyInterface.h"
@@ -157,6 +158,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
                                        public mvmCutPathBodyInterface,
                                        public mvmEndCutBodyInterface,
                                        public VolumeBodyKeeper,
+                                       public StoredSummaryTexts,
                                        public BaselineBodyValuesInterface {
  public:
   MachiningBody(ConfigInterface* configuration, const mvuPersistentID& id);

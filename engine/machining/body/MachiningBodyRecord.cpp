@@ -373,6 +373,12 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
     throw;
   }
   HandOverTemplateCopy();
+  // The groups' figures are not stored: they come from the members put back, as a cost run works them out.
+  try {
+    for (mvmSetupGroup* group : setupGroups) group->Update(0);
+  } catch (const TemplateErrorException&) {
+    // A template that cannot be read now leaves them at nothing until the next costing.
+  }
   return reader;
 }
 

@@ -159,7 +159,8 @@ int32_t MachiningBody::GetStockBoxSize(mvuVec3d* io, bool stored) {
                                                   : nullptr;
   if (!preview) return 0;
   mvuVec3d& size = stockType == 1 ? blockSize : plateSize;
-  if (!stored && StockBoxHasBody(*preview)) {
+  // Until the previews take up the stock read from the document, their box lacks its offsets.
+  if (!stored && !stockOffsetsLoaded && StockBoxHasBody(*preview)) {
     mvuVec3d metres;
     preview->GetStockSize(metres);
     size = preview->FromMetres(metres);
@@ -558,6 +559,11 @@ double MachiningBody::GetStockWeight(bool documentUnits, double* finishedWeight)
 
 CString* MachiningBody::GetStockSizeText(CString* out) {
   if (!out) return out;
+  // A read body's previews know its size only once they have taken up the stored stock.
+  if (stockOffsetsLoaded && stockSizeTextKept) {
+    *out = storedStockSizeText;
+    return out;
+  }
   switch (stockType) {
     case 1: {
       mvuVec3d size;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -477,6 +478,88 @@ TEST(SheetMetalCostReport, TheBracketsDocumentAndWorkbookShowItsFiguresBesideIts
   EXPECT_NE(reopened.find("Material cost per mass", base), std::string::npos) << reopened.substr(base, 400);
   EXPECT_EQ(reopened.find("&lt;"), std::string::npos);
   EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// ---- saved again before the next costing ----
+
+// The costing data the host holds after saving the active part at the path, less the time of the save (the
+// text after the version: its length in UTF-16 units, then the units).
+std::vector<uint8_t> SaveAndTakeStream(ReportWorld& world, const std::string& path) {
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  EXPECT_EQ(world.model->SaveAs(CComBSTR(CString::FromUtf8(path)), 0, 0, &errors, &done), S_OK);
+  EXPECT_TRUE(done);
+  Morvhost::HostDocument* document = Morvhost::HostDocument::FromModel(world.model);
+  if (!document) return {};
+  const auto& streams = document->Description().streams;
+  const auto found = streams.find("WELDMENT_STORAGE");
+  if (found == streams.end()) return {};
+  std::vector<uint8_t> bytes = found->second;
+  int32_t units = 0;
+  if (bytes.size() >= 8) std::memcpy(&units, bytes.data() + 4, 4);
+  if (units < 0 || bytes.size() < 8 + 2 * static_cast<size_t>(units)) return {};
+  bytes.erase(bytes.begin() + 4, bytes.begin() + 8 + 2 * units);
+  // Then the host's change count when the data was written, which the host keeps per session, before the
+  // last flag.
+  if (bytes.size() >= 9) std::fill(bytes.end() - 5, bytes.end() - 1, uint8_t{0});
+  return bytes;
+}
+
+// Each kind of body costed and saved, closed, opened with its costing deferred (the engine reads the stored
+// data and runs no cost pass) and saved again: the second save writes what the first wrote, and the body
+// shows the total it was saved with.
+TEST(PartDoc, AReopenedPartSavedBeforeItsNextCostingWritesWhatItRead) {
+  std::vector<ReportCase> cases(std::begin(kCases), std::end(kCases));
+  cases.push_back({"sheet-metal-bracket.mrvprt", 0, 0, 0, nullptr});
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    ReportWorld world;
+    ASSERT_TRUE(world.templatesWritten);
+    Weldment::BodyInterface* body = nullptr;
+    if (c.figures) {
+      body = dynamic_cast<Weldment::BodyInterface*>(CostCase(world, c));
+    } else {
+      Weldment::ConfigInterface* configuration = world.Open(c.file);
+      ASSERT_TRUE(configuration && !configuration->GetBodies().empty());
+      auto* bracket = dynamic_cast<Weldment::SheetMetalBody*>(configuration->GetBodies().front());
+      ASSERT_TRUE(bracket);
+      bracket->SetSheetStock(2, 1.0, 0.5);
+      ASSERT_TRUE(bracket->UpdateFromModel(true));
+      body = bracket;
+    }
+    ASSERT_TRUE(body);
+    const double total = body->GetTotalCost(false, nullptr);
+    ASSERT_GT(total, 0.0);
+
+    const std::string first = world.folder + "/first.mrvprt";
+    const std::vector<uint8_t> saved = SaveAndTakeStream(world, first);
+    ASSERT_GE(saved.size(), 4u);
+    world.model.Release();
+    ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(first))), S_OK);
+    world.addin.sinks.clear();
+    world.addin.partDocs.clear();
+    world.addin.active.Release();
+
+    long errors = 0, warnings = 0;
+    world.app->OpenDoc(CComBSTR(CString::FromUtf8(first)), 1, 0, CComBSTR(u""), &errors, &warnings, &world.model);
+    ASSERT_TRUE(world.model);
+    Morvhost::HostDocument::FromModel(world.model)->Modes().deferral = true;
+    world.addin.AddPart(world.model);
+    world.addin.TaskpaneCreated();
+    world.addin.PendingEventsDue();
+    Weldment::PartInterface* part = world.project->GetCurrentPart();
+    Weldment::ConfigInterface* reopened = part ? part->GetCurrentConfiguration() : nullptr;
+    ASSERT_TRUE(reopened);
+    ASSERT_FALSE(reopened->GetBodies().empty());
+    EXPECT_NEAR(reopened->GetBodies().front()->GetTotalCost(false, nullptr), total, 1e-9);
+
+    const std::vector<uint8_t> again = SaveAndTakeStream(world, world.folder + "/second.mrvprt");
+    EXPECT_EQ(again.size(), saved.size());
+    const auto differs = std::mismatch(again.begin(), again.end(), saved.begin(), saved.end());
+    EXPECT_TRUE(again == saved) << "first difference at byte " << (differs.first - again.begin()) << " of "
+                                << saved.size();
+    EXPECT_EQ(ModalRunner::Failures(), 0);
+  }
 }
 
 }  // namespace general_report_end_to_end_test

@@ -131,11 +131,15 @@ class EndToEndWorld {
 
   // Opens the document through the host's object model, makes it the add-in's active part and lets the
   // engine take it up as it does when the host is idle.
-  Weldment::PartInterface* Open(const std::string& path) {
+  // With `deferCosting` the document asks for its updates to be deferred, so the engine reads the stored data
+  // and runs no cost pass.
+  Weldment::PartInterface* Open(const std::string& path, bool deferCosting = false) {
     long errors = 0, warnings = 0;
     CComPtr<Morvhost::IModelDocument> opened;
     app->OpenDoc(CComBSTR(CString::FromUtf8(path)), 1, 0, CComBSTR(u""), &errors, &warnings, &opened);
     if (!opened) return nullptr;
+    if (deferCosting)
+      if (Morvhost::HostDocument* document = Morvhost::HostDocument::FromModel(opened)) document->Modes().deferral = true;
     model = opened;
     sink = addin.AddPart(model);
     // The add-in announces the pane again for the document now active; the engine takes the document up
@@ -906,8 +910,7 @@ TEST(TemplateReadSharing, BodiesOfOnePartShareTheirTemplateAndSaveWhatTheyRead) 
   EXPECT_EQ(a->GetMachiningTemplate(), b->GetMachiningTemplate());
   EXPECT_FALSE(a->GetWorkingTemplatePath().IsEmpty());
   EXPECT_EQ(a->GetWorkingTemplatePath(), b->GetWorkingTemplatePath());
-  // Costed again (a reopened body saved before its next costing writes its setups unnamed, with or
-  // without sharing), the part comes to the same figures and saves the same bytes.
+  // Costed again, the part comes to the same figures and saves the same bytes.
   world.CostNow();
   for (size_t i = 0; i < 2; ++i) {
     const Figures again = FiguresOf(*world.Machined(i));
@@ -992,7 +995,7 @@ TEST(MachiningBody, AReopenedPartSavedBeforeItsNextCostingKeepsWhatItRead) {
     ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(first))), S_OK);
     world.Forget();
 
-    ASSERT_TRUE(world.Open(first));
+    ASSERT_TRUE(world.Open(first, true));
     ASSERT_TRUE(world.Machined(0));
     EXPECT_EQ(GroupRows(*world.Machined(0)), rows);
     const std::string second = world.folder + "/second.mrvprt";
@@ -1052,7 +1055,7 @@ TEST(SheetMetalBody, AReopenedBracketSavedBeforeItsNextCostingKeepsItsTemplateCo
   ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(first))), S_OK);
   world.Forget();
 
-  ASSERT_TRUE(world.Open(first));
+  ASSERT_TRUE(world.Open(first, true));
   const std::vector<uint8_t> again = SaveAndTakeStream(world, world.folder + "/second.mrvprt");
   EXPECT_EQ(again.size(), saved.size());
   EXPECT_TRUE(EmbeddedCopy(again) == copy);
