@@ -2,7 +2,7 @@
 // sheet-metal dialog; until then the view shows nothing for a sheet-metal body.
 #include "PartTreeDialogs.h"
 
-#include "WeldmentMultiBodyDialog.h"
+#include "dialogs/WeldmentMultiBodyDialog.h"
 
 namespace Weldment {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "BaseDialogInterface.h"
+#include "control/BaseDialogInterface.h"
 #include "TreeViewController.h"
 
 #include "base/WinTypes.h"

@@ -85,12 +85,13 @@ void UnregisterView(WeldmentTreeView* view) {
   }
 }
 
-mrv::res::DialogLayout ViewLayout() {
+// A child of its tab; without a tab window a window of its own (a child needs a parent to be made).
+mrv::res::DialogLayout ViewLayout(bool child) {
   mrv::res::DialogLayout layout;
   layout.extended = true;
   layout.cx = 320;
   layout.cy = 456;
-  layout.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+  layout.style = (child ? WS_CHILD | DS_CONTROL : WS_POPUP) | DS_SETFONT;
   layout.font.pointSize = 8;
   layout.font.face = u"Segoe UI";
   return layout;
@@ -111,7 +112,7 @@ WeldmentTreeView::WeldmentTreeView(CWnd* parent, PartTreeDialogMaker maker) : m_
   m_savedResources = AfxGetResourceHandle();
   if (CostingAppBridgeInterface* bridge = mrv::tree::GetBridgeOrWarn())
     m_treeResources = bridge->GetTreeViewResourceModule();
-  CreateIndirect(ViewLayout(), parent);
+  CreateIndirect(ViewLayout(parent && parent->GetSafeHwnd()), parent);
   if (GetSafeHwnd()) {
     ::SetParent(m_hWnd, parent ? parent->GetSafeHwnd() : nullptr);
     ShowWindow(SW_SHOW);
@@ -224,6 +225,7 @@ void WeldmentTreeView::AttachPart(PartInterface* part) {
   part->BodiesChanged += std::make_pair(this, &WeldmentTreeView::OnCostingCleared);
   part->CostsRecalculated += std::make_pair(this, &WeldmentTreeView::OnRefresh);
   part->ReadyChanged += std::make_pair(this, &WeldmentTreeView::OnReadyChanged);
+  part->CostsChanged += std::make_pair(this, &WeldmentTreeView::OnCostsChanged);
 }
 
 void WeldmentTreeView::DetachPart(PartInterface* part) {
@@ -234,6 +236,7 @@ void WeldmentTreeView::DetachPart(PartInterface* part) {
   part->BodiesChanged -= std::make_pair(this, &WeldmentTreeView::OnCostingCleared);
   part->CostsRecalculated -= std::make_pair(this, &WeldmentTreeView::OnRefresh);
   part->ReadyChanged -= std::make_pair(this, &WeldmentTreeView::OnReadyChanged);
+  part->CostsChanged -= std::make_pair(this, &WeldmentTreeView::OnCostsChanged);
 }
 
 HWND WeldmentTreeView::GetWindow() {
@@ -353,6 +356,11 @@ void WeldmentTreeView::OnRefresh(PartInterface* part) {
     Invalidate(TRUE);
     UpdateWindow();
   }
+}
+
+// A configuration's own recalculation tells only the model that its costs changed.
+void WeldmentTreeView::OnCostsChanged() {
+  if (PartInterface* part = mrv::tree::rows::CurrentPart()) OnRefresh(part);
 }
 
 void WeldmentTreeView::OnReadyChanged(bool ready) {

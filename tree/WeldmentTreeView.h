@@ -77,6 +77,7 @@ class WeldmentTreeView : public CDialog, public WeldmentTreeViewInterface {
   void OnRefresh(PartInterface* part);
   void OnCostingCleared(PartInterface* part);
   void OnReadyChanged(bool ready);
+  void OnCostsChanged();
   void OnLockedClick();
   void OnBack();
 

@@ -1,6 +1,6 @@
 // The body list: folders made once and kept in a fixed order, rows placed by the body's cost state and
 // kind, and the menu for several rows chosen by the kinds of the selected rows.
-#include "WeldmentMultiBodyDialog.h"
+#include "dialogs/WeldmentMultiBodyDialog.h"
 
 #include <bitset>
 #include <list>

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "BaseDialogInterface.h"
+#include "control/BaseDialogInterface.h"
 #include "TreeViewController.h"
 #include "mvcBitmapButton.h"
 

@@ -12,7 +12,7 @@
 #include "RowTestSupport.h"
 #include <stdexcept>
 #include "TreeTestSupport.h"
-#include "WeldmentMultiBodyDialog.h"
+#include "dialogs/WeldmentMultiBodyDialog.h"
 
 #include "base/Threads.h"
 #include "ui/WinUser.h"

@@ -4,7 +4,7 @@
 
 #include "PartViewFakes.h"
 #include "TreeViewDataType.h"
-#include "WeldmentMultiBodyDialog.h"
+#include "dialogs/WeldmentMultiBodyDialog.h"
 
 #include "ui/ctl/PopupMenuScript.h"
 #include "ui/mfc/ModalRunner.h"
