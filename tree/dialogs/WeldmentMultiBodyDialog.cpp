@@ -175,11 +175,9 @@ void WeldmentMultiBodyDialog::OnPaint() {
   GetClientRect(&client);
   const int band = mvcScaleX(static_cast<int>(m_headerImage->GetHeight()));
   dc.FillSolidRect(CRect(client.left, band, client.right, client.bottom), kBackground);
-  COLORREF bandColour = kBackground;  // until the host's colours are known
-  if (std::shared_ptr<mvcDrawItemInterface> draw = GetDrawItem()) {
-    const uint32_t host = draw->GetHostColor3();
-    if (host != 0xFFFFFFFF) bandColour = RGB((host >> 16) & 0xFF, (host >> 8) & 0xFF, host & 0xFF);
-  }
+  // The host's colour entry 3 (red and blue swapped into a COLORREF); the plain background until it is known.
+  COLORREF bandColour = kBackground;
+  if (std::shared_ptr<mvcDrawItemInterface> draw = GetDrawItem()) bandColour = mvcColorRefFromArgb(draw->GetHostColor3());
   dc.FillSolidRect(CRect(0, 0, client.Width(), band), bandColour);
 }
 

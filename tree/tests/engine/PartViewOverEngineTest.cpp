@@ -83,20 +83,53 @@ class PartViewPictures : public ::testing::TestWithParam<int> {
   rowpictures::PictureScope pictures;
 };
 
+// The real bridge's engine, units, language module and host colours with the named images of the product's
+// resource list: the bridge of a test program finds no resource folder (it looks beside the add-in's module).
+class PictureBridge : public treetest::TestBridge {
+ public:
+  explicit PictureBridge(CostingAppBridgeInterface* real) : m_real(real) {
+    treeResources = real->GetTreeViewResourceModule();
+    units = real->GetUnitSystem();
+    const char* root = std::getenv("MRV_SOURCE_DIR");
+    const std::string folder = std::string(root ? root : ".") + "/resources/data/resources/images/";
+    for (auto [name, file] : {std::pair<const char16_t*, const char*>{u"legendbg", "TreeLegendBand.png"},
+                              {u"timenormal", "TreeTimeButton.png"},
+                              {u"costnormal", "TreeCostButton.png"},
+                              {u"adopnormal", "TreeAddOperation.png"}}) {
+      const CString path = CString::FromUtf8(folder + file);
+      resources->images[name] =
+          std::make_shared<treetest::TestImage>(name, std::shared_ptr<Gdiplus::Bitmap>(Gdiplus::Bitmap::FromFile(path)));
+    }
+  }
+  std::shared_ptr<WeldmentPrjInterface> GetEngine() override { return m_real->GetEngine(); }
+  std::shared_ptr<mvcDrawItemInterface> GetDrawItem() override { return m_real->GetDrawItem(); }
+
+ private:
+  CostingAppBridgeInterface* m_real;
+};
+
 TEST_P(PartViewPictures, WeldedFrameBodyList) {
   const int dpi = GetParam();
   rowpictures::DpiScope scale(dpi);
   FrameInTab f;
   ASSERT_TRUE(f.view);
-  HWND window = f.view->GetWindow();
-  ::MoveWindow(window, 0, 0, MulDiv(320, dpi, 96), MulDiv(300, dpi, 96), TRUE);
-  mvcTreeView& tree = f.List();
-  tree.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
-  tree.SetImageProvider(&rowpictures::NamedIcon);
-  for (HTREEITEM item = tree.GetNextItem(nullptr, TVGN_ROOT); item; item = tree.GetNextItem(item, TVGN_NEXT))
-    tree.ExpandNode(tree.GetItemNode(item), true);
-  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  rowpictures::CheckPicture(window, "part_view_welded_frame_" + std::to_string(dpi));
+  PictureBridge bridge(f.world.bridge);
+  mrv::tree::TakeServices(&bridge);
+  {
+    View view(nullptr);
+    view.AttachPart(f.part);
+    HWND window = view.GetWindow();
+    ::MoveWindow(window, 0, 0, MulDiv(320, dpi, 96), MulDiv(300, dpi, 96), TRUE);
+    mvcTreeView& tree = view.GetDialog(PartTreeDialogKind::MultiBody)->Controller().GetTree();
+    tree.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+    tree.SetImageProvider(&rowpictures::NamedIcon);
+    for (HTREEITEM item = tree.GetNextItem(nullptr, TVGN_ROOT); item; item = tree.GetNextItem(item, TVGN_NEXT))
+      tree.ExpandNode(tree.GetItemNode(item), true);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    rowpictures::CheckPicture(window, "part_view_welded_frame_" + std::to_string(dpi));
+    view.DetachPart(f.part);
+  }
+  f.world.TakeTreeServices();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, PartViewPictures, ::testing::Values(96, 144));
