@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "control/BaseDialogInterface.h"
 #include "TreeViewController.h"
 
+#include "base/CString.h"
 #include "base/WinTypes.h"
 #include "costingDelegateDefine.h"
 

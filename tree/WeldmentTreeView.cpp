@@ -115,7 +115,8 @@ WeldmentTreeView::WeldmentTreeView(CWnd* parent, PartTreeDialogMaker maker) : m_
   CreateIndirect(ViewLayout(parent && parent->GetSafeHwnd()), parent);
   if (GetSafeHwnd()) {
     ::SetParent(m_hWnd, parent ? parent->GetSafeHwnd() : nullptr);
-    ShowWindow(SW_SHOW);
+    // Without a tab window there is no place to show the view: a window of its own would cover the host's.
+    if (parent && parent->GetSafeHwnd()) ShowWindow(SW_SHOW);
   }
   AfxSetResourceHandle(m_savedResources);
   RegisterView(this);

@@ -108,7 +108,6 @@ class WeldmentTreeView : public CDialog, public WeldmentTreeViewInterface {
   HINSTANCE m_savedResources = nullptr;
   HMODULE m_treeResources = nullptr;
   StateMachine m_machine{BodyList};
-  bool m_registered = false;
 };
 
 }  // namespace Weldment

@@ -24,6 +24,8 @@ struct FrameInTab {
     if (!world.templatesWritten || !world.project) return;
     part = world.OpenAndCostPart("welded-frame.mrvprt", 0, model);
     view = part ? dynamic_cast<View*>(part->GetTreeView()) : nullptr;
+    // The test add-in's tab has no window: the view is shown where the tab would show it.
+    if (view) ::ShowWindow(view->GetWindow(), SW_SHOWNOACTIVATE);
   }
   ~FrameInTab() {
     if (world.app) world.app->CloseAll();
@@ -46,10 +48,12 @@ TEST(WeldmentTreeViewOverEngine, WeldedFramesTabShowsTheBodyListAndADoubleClickO
   FrameInTab f;
   ASSERT_TRUE(f.part);
   ASSERT_TRUE(f.view) << "the product's view in the costing tab";
+  // Each dialog's own flag tells which one the view shows.
+  const auto shown = [](PartTreeDialog* dialog) { return (dialog->Window().GetStyle() & WS_VISIBLE) != 0; };
   EXPECT_EQ(f.view->GetState(), View::BodyList);
   PartTreeDialog* list = f.view->GetDialog(PartTreeDialogKind::MultiBody);
   ASSERT_TRUE(list);
-  EXPECT_TRUE(list->Window().IsWindowVisible());
+  EXPECT_TRUE(shown(list));
   const std::vector<std::string> folders = f.Folders();
   const auto text = [&](unsigned id) { return mrv::tree::rows::LoadText(f.world.Module(), id).ToUtf8(); };
   ASSERT_FALSE(folders.empty());
@@ -68,13 +72,13 @@ TEST(WeldmentTreeViewOverEngine, WeldedFramesTabShowsTheBodyListAndADoubleClickO
   mrv::ui::TestInput::DoubleClick(tree.GetSafeHwnd(), CPoint(label.left + 4, label.CenterPoint().y));
   ASSERT_TRUE(f.part->GetActiveBody());
   EXPECT_EQ(f.view->GetState(), View::MachiningBody);
-  EXPECT_FALSE(list->Window().IsWindowVisible());
+  EXPECT_FALSE(shown(list));
 
   // Back: no active body, the body list rebuilt and shown.
   f.view->OnBack();
   EXPECT_EQ(f.part->GetActiveBody(), nullptr);
   EXPECT_EQ(f.view->GetState(), View::BodyList);
-  EXPECT_TRUE(list->Window().IsWindowVisible());
+  EXPECT_TRUE(shown(list));
   EXPECT_EQ(f.view->GetCurrentDialog(), &list->Dialog());
 }
 
@@ -119,6 +123,7 @@ TEST_P(PartViewPictures, WeldedFrameBodyList) {
     View view(nullptr);
     view.AttachPart(f.part);
     HWND window = view.GetWindow();
+    ::ShowWindow(window, SW_SHOWNOACTIVATE);  // a view without a tab window stays hidden
     ::MoveWindow(window, 0, 0, MulDiv(320, dpi, 96), MulDiv(300, dpi, 96), TRUE);
     mvcTreeView& tree = view.GetDialog(PartTreeDialogKind::MultiBody)->Controller().GetTree();
     tree.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
