@@ -169,6 +169,8 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   virtual double GetTime() { return 0.0; }
   // Whether the user entered the body's time (kept by the machined body; false for the others).
   virtual bool HasTimeOverride() { return false; }
+  // The body's place in a weldment besides structural members: 1 a gusset, 2 an end cap, 0 any other body.
+  virtual int32_t GetMemberKind() { return 0; }
 
  protected:
   // The text the name and path getters answer when a kind keeps none: one per process, never changed.

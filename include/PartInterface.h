@@ -213,6 +213,8 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual bool ShowCostingOptions() { return false; }
   // Packs the part with its templates, stock models and last report into an archive after a dialog.
   virtual void PackAndGo() {}
+  // The total of the part's baseline; false (and `total` untouched) when the part has none.
+  virtual bool GetBaselineTotal(double& /*total*/) { return false; }
 };
 
 }  // namespace Weldment

@@ -29,6 +29,16 @@ class MRV_EXPORT_CLASS WeldmentTreeViewInterface : public ObserverInterface {
   // ---- the assembly's recompute ----
   // Shows the assembly's components level by level (its roll-up by level is on).
   virtual void ShowComponent(AssemblyInterface* /*assembly*/) {}
+
+  // ---- the part view's dialogs ----
+  // The first row of the tree of a kind (0 sheet metal, 1 machining, 2 the body list) and that tree's
+  // window; false, with both left as they were, when the view has no such tree to offer.
+  virtual bool GetRootItem(void*& /*item*/, HWND& /*tree*/, int /*kind*/) { return false; }
+  // Goes back from the machining (true) or sheet-metal body's tree to the body list; false when that tree
+  // is not there or its updates are suspended.
+  virtual bool ShowBodyList(bool /*machining*/) { return false; }
+  // Stops (true) or resumes the body list's redrawing.
+  virtual void SetRedraw(bool /*lock*/) {}
 };
 
 }  // namespace Weldment

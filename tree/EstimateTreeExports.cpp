@@ -6,6 +6,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "EstimateTreeServices.h"
 #include "TreeViewCreators.h"
+#include "WeldmentTreeView.h"
 #include "WeldmentTreeViewInterface.h"
 
 #include "ui/WinUser.h"
@@ -19,7 +20,7 @@ struct TreeKindTable {
   std::set<Weldment::WeldmentTreeViewInterface*> live;
 };
 
-TreeKindTable g_partViews;
+TreeKindTable g_partViews{&Weldment::WeldmentTreeView::Make, {}};
 TreeKindTable g_assemblyViews;
 int g_liveViews = 0;
 
@@ -72,6 +73,8 @@ void DestroyView(Weldment::TreeViewKind kind, Weldment::WeldmentTreeViewInterfac
 namespace Weldment {
 
 void RegisterTreeViewCreator(TreeViewKind kind, TreeViewCreator creator) { TableOf(kind).creator = creator; }
+
+TreeViewCreator GetTreeViewCreator(TreeViewKind kind) { return TableOf(kind).creator; }
 
 }  // namespace Weldment
 

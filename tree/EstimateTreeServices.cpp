@@ -11,13 +11,15 @@
 namespace {
 
 CostingAppBridgeInterface* g_treeBridge = nullptr;
-std::shared_ptr<WeldmentPrjInterface> g_treeProject;
+// Not owned: the project owns the documents, which own their views, which keep these services; holding the
+// project here would keep it (and every view) alive past the bridge that made it.
+std::weak_ptr<WeldmentPrjInterface> g_treeProject;
 std::shared_ptr<UnitSystemInterface> g_treeUnits;
 std::shared_ptr<ResourceManagerInterface> g_treeResources;
 
 }  // namespace
 
-std::shared_ptr<WeldmentPrjInterface> GetWeldmentPrj() { return g_treeProject; }
+std::shared_ptr<WeldmentPrjInterface> GetWeldmentPrj() { return g_treeProject.lock(); }
 std::shared_ptr<UnitSystemInterface> GetUnitSystem() { return g_treeUnits; }
 std::shared_ptr<ResourceManagerInterface> GetResourceManager() { return g_treeResources; }
 

@@ -1,6 +1,6 @@
-// The view classes behind the library's create functions. The part and the assembly tree views register
-// their makers here; until one is registered the matching create function answers null and the engine
-// costs without a tree.
+// The view classes behind the library's create functions. The part view's maker is the library's own; the
+// assembly view registers its maker here, and until one is registered the matching create function answers
+// null and the engine costs without a tree.
 #pragma once
 
 #include "mrvExport.h"
@@ -18,5 +18,7 @@ using TreeViewCreator = WeldmentTreeViewInterface* (*)(CWnd* parent);
 
 // Replaces the maker of a kind (null removes it). Exported so that a view library or a test can fill it.
 MRV_EXPORT void RegisterTreeViewCreator(TreeViewKind kind, TreeViewCreator creator);
+// The maker a kind has now (null when none).
+MRV_EXPORT TreeViewCreator GetTreeViewCreator(TreeViewKind kind);
 
 }  // namespace Weldment

@@ -495,6 +495,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void SetBaseline() override;
   void DeleteBaseline() override { m_configurations.ClearBaseline(); }
   MultiBodyBaseline* GetBaseline() { return m_configurations.GetBaseline(); }
+  bool GetBaselineTotal(double& total) override;
   bool StartCosting(const CString& templatePath) override;
   bool ApplyTotalQuantity(int32_t quantity) override;
   bool ApplyLotSize(int32_t lotSize) override;

@@ -12,6 +12,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "EngineAccessors.h"
 #include "ModelViewState.h"
+#include "MultiBodyBaseline.h"
 #include "PartDoc.h"
 #include "ReportOptions.h"
 #include "ReportPlaces.h"
@@ -238,6 +239,13 @@ void PartDoc::SetBaseline() {
   // The picture is asked for only when a configuration can take it: nothing else would hold it.
   m_configurations.SetBaseline(GetCurrentConfiguration() ? TakeScreenshotBitmap(HostDocument(), app) : nullptr);
   BaselineSet(this);
+}
+
+bool PartDoc::GetBaselineTotal(double& total) {
+  MultiBodyBaseline* baseline = GetBaseline();
+  if (!baseline) return false;
+  total = baseline->GetTotalCost();
+  return true;
 }
 
 bool PartDoc::StartCosting(const CString& templatePath) {

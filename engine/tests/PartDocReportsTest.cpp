@@ -14,6 +14,7 @@
 
 #include "EngineFakes.h"
 #include "MachiningBodyServicesTestSupport.h"
+#include "MultiBodyBaseline.h"
 #include "PartCostReport.h"
 #include "ReportBuilders.h"
 #include "ReportFormat.h"
@@ -459,13 +460,16 @@ TEST_F(PartDocReports, OnlyAMultibodyTemplateStartsCosting) {
   EXPECT_FALSE(doc->ApplyMarkUpPercent(0.25));
 }
 
-TEST_F(PartDocReports, SettingTheBaselineRaisesBothEventsWithOrWithoutAConfiguration) {
+TEST_F(PartDocReports, SettingTheBaselineRaisesBothEventsWithOrWithoutAConfigurationAndGivesItsTotal) {
   Weldment::PartDoc* doc = OpenReportPart(configtest::Blocks(1), "bracket.mrvprt", false);
   ASSERT_EQ(doc->GetCurrentConfiguration(), nullptr);
   doc->SetBaseline();
   EXPECT_EQ(events, (std::vector<std::string>{"baseline setting", "baseline set"}));
   EXPECT_EQ(bridge.usage, (std::vector<CString>{u"Set baseline clicked"}));
   EXPECT_EQ(doc->GetBaseline(), nullptr);
+  double total = -7.0;
+  EXPECT_FALSE(doc->GetBaselineTotal(total));
+  EXPECT_EQ(total, -7.0);
 
   doc->Load();
   doc->ReactivateConfiguration();
@@ -473,8 +477,11 @@ TEST_F(PartDocReports, SettingTheBaselineRaisesBothEventsWithOrWithoutAConfigura
   events.clear();
   doc->SetBaseline();
   EXPECT_EQ(events, (std::vector<std::string>{"baseline setting", "baseline set"}));
-  EXPECT_NE(doc->GetBaseline(), nullptr);
+  ASSERT_NE(doc->GetBaseline(), nullptr);
+  EXPECT_TRUE(doc->GetBaselineTotal(total));
+  EXPECT_EQ(total, doc->GetBaseline()->GetTotalCost());
   doc->DeleteBaseline();
+  EXPECT_FALSE(doc->GetBaselineTotal(total));
   EXPECT_EQ(doc->GetBaseline(), nullptr);
 }
 

@@ -1832,6 +1832,7 @@ TEST_F(PartDoc, CostUpdateExportsNeedTheAddinAndAnswerTrueWithAPane) {
 TEST_F(PartDoc, CreateCostingTreeMakesTheViewThroughTheTreeLibrarysExports) {
   project.reset();
   project = std::make_unique<WeldmentPrj>(&bridge, addin.get());
+  const Weldment::TreeViewCreator product = Weldment::GetTreeViewCreator(Weldment::TreeViewKind::Part);
   Weldment::RegisterTreeViewCreator(Weldment::TreeViewKind::Part,
                                     [](CWnd*) -> Weldment::WeldmentTreeViewInterface* { return new RecordingTree; });
   OpenPart(1);
@@ -1842,7 +1843,7 @@ TEST_F(PartDoc, CreateCostingTreeMakesTheViewThroughTheTreeLibrarysExports) {
   EXPECT_TRUE(part->IsObserverAttached());
   project->RemoveDocument(sink);
   EXPECT_EQ(RecordingTree::Destroyed(), 1);
-  Weldment::RegisterTreeViewCreator(Weldment::TreeViewKind::Part, nullptr);
+  Weldment::RegisterTreeViewCreator(Weldment::TreeViewKind::Part, product);
 }
 
 }  // namespace

@@ -43,9 +43,13 @@ class CreatorsScope {
     Weldment::RegisterTreeViewCreator(Weldment::TreeViewKind::Assembly, &TestView::Make);
   }
   ~CreatorsScope() {
-    Weldment::RegisterTreeViewCreator(Weldment::TreeViewKind::Part, nullptr);
-    Weldment::RegisterTreeViewCreator(Weldment::TreeViewKind::Assembly, nullptr);
+    Weldment::RegisterTreeViewCreator(Weldment::TreeViewKind::Part, m_part);
+    Weldment::RegisterTreeViewCreator(Weldment::TreeViewKind::Assembly, m_assembly);
   }
+
+ private:
+  Weldment::TreeViewCreator m_part = Weldment::GetTreeViewCreator(Weldment::TreeViewKind::Part);
+  Weldment::TreeViewCreator m_assembly = Weldment::GetTreeViewCreator(Weldment::TreeViewKind::Assembly);
 };
 
 HWND Parent() {
