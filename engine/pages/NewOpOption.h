@@ -26,14 +26,13 @@
 
 namespace Weldment {
 
-template <class T>
-class NewOpOption {
+// What the new-operation box asks of an option whatever the owner's type, so the box's code is compiled once.
+class NewOpOptionBase {
  public:
-  NewOpOption(HINSTANCE resources, T* owner, PropertyPageLabelInterface* summaryLabel)
-      : m_resources(resources), m_owner(owner), m_summaryLabel(summaryLabel) {}
-  NewOpOption(const NewOpOption&) = delete;
-  NewOpOption& operator=(const NewOpOption&) = delete;
-  virtual ~NewOpOption() = default;
+  NewOpOptionBase() = default;
+  NewOpOptionBase(const NewOpOptionBase&) = delete;
+  NewOpOptionBase& operator=(const NewOpOptionBase&) = delete;
+  virtual ~NewOpOptionBase() = default;
 
   virtual void Activate(bool selectAll) = 0;
   virtual void Deactivate() = 0;
@@ -43,6 +42,13 @@ class NewOpOption {
   virtual void ApplyToOperation(CustomOperationInterface* operation) = 0;
   virtual void UpdateSummary(double rate, double setupCost, int32_t setupDistribution, int32_t unitType) = 0;
   virtual bool Validate() = 0;
+};
+
+template <class T>
+class NewOpOption : public NewOpOptionBase {
+ public:
+  NewOpOption(HINSTANCE resources, T* owner, PropertyPageLabelInterface* summaryLabel)
+      : m_resources(resources), m_owner(owner), m_summaryLabel(summaryLabel) {}
 
   int32_t GetDistributionCount(int32_t setupDistribution) {
     return GetSetupDistributionCount(PageOwner<T>::Entity(m_owner), setupDistribution);

@@ -25,9 +25,9 @@ constexpr int kMode2Option = 3406;
 constexpr int kManufacturedCaption = 3189;
 constexpr int kPurchasedCaption = 3190;
 constexpr int kButtonsCaption = 3401;
-constexpr int kExclude = 3331;
-constexpr int kInclude = 3332;
-constexpr int kTypeCaption = 3337;
+constexpr int kComponentExclude = 3331;
+constexpr int kComponentInclude = 3332;
+constexpr int kComponentTypeCaption = 3337;
 constexpr int kTypeCombo = 3333;
 constexpr int kCostEdit = 3334;
 constexpr int kCostUnit = 3338;
@@ -82,12 +82,12 @@ BOOL ComponentTypeDialog::OnInitDialog() {
   m_purchasedList.SubclassDlgItem(kPurchasedList, this);
   m_manufacturedList.SelectionChanged += std::make_pair(this, &ComponentTypeDialog::iListSelectionChanged);
   m_purchasedList.SelectionChanged += std::make_pair(this, &ComponentTypeDialog::iListSelectionChanged);
-  for (int id : {kManufacturedCaption, kPurchasedCaption, kButtonsCaption, kTypeCaption, kCostUnit, kPartshelfCost,
+  for (int id : {kManufacturedCaption, kPurchasedCaption, kButtonsCaption, kComponentTypeCaption, kCostUnit, kPartshelfCost,
                  kUnused}) {
     m_statics[id] = std::make_unique<mvcStatic>();
     m_statics[id]->SubclassDlgItem(id, this);
   }
-  for (int id : {kMode1Radio, kMode2Radio, kMode2Option, kExclude, kInclude}) {
+  for (int id : {kMode1Radio, kMode2Radio, kMode2Option, kComponentExclude, kComponentInclude}) {
     m_buttons[id] = std::make_unique<mvcBaseButton>();
     m_buttons[id]->SubclassDlgItem(id, this);
   }
@@ -101,9 +101,9 @@ BOOL ComponentTypeDialog::OnInitDialog() {
     control->GetWindowText(text);
     control->SetText(text);
   };
-  reset(m_buttons[kExclude]);
-  reset(m_buttons[kInclude]);
-  reset(m_statics[kTypeCaption]);
+  reset(m_buttons[kComponentExclude]);
+  reset(m_buttons[kComponentInclude]);
+  reset(m_statics[kComponentTypeCaption]);
   ShowItem(this, kUnused, false);
   m_costEdit.SetWindowText(u"0.0");
   SetWindowText(Text(3355));
@@ -112,10 +112,10 @@ BOOL ComponentTypeDialog::OnInitDialog() {
   reset(m_statics[kPurchasedCaption]);
 
   for (int id : {kManufacturedCaption, kPurchasedCaption}) AddControl(m_statics[id].get());
-  AddControl(m_buttons[kExclude].get());
-  AddControl(m_buttons[kInclude].get());
+  AddControl(m_buttons[kComponentExclude].get());
+  AddControl(m_buttons[kComponentInclude].get());
   AddControl(&m_typeCombo);
-  AddControl(m_statics[kTypeCaption].get());
+  AddControl(m_statics[kComponentTypeCaption].get());
   AddControl(&m_manufacturedList);
   AddControl(&m_purchasedList);
   AddControl(&m_costEdit);
@@ -281,8 +281,8 @@ void ComponentTypeDialog::SelectByName(const CString& name) {
 
 void ComponentTypeDialog::ClearSelectionAndDisable() {
   ClearSelection();
-  EnableItem(this, kExclude, false);
-  EnableItem(this, kInclude, false);
+  EnableItem(this, kComponentExclude, false);
+  EnableItem(this, kComponentInclude, false);
 }
 
 void ComponentTypeDialog::ShowCostRow(bool show) {
@@ -360,9 +360,9 @@ BOOL ComponentTypeDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code != BN_CLICKED) return mvcGroupBox::OnCommand(wParam, lParam);
   switch (id) {
-    case kExclude:
-    case kInclude:
-      if (m_manufacturedList.GetSelCount() > 0 || m_purchasedList.GetSelCount() > 0) ExclusionRequested(id == kExclude);
+    case kComponentExclude:
+    case kComponentInclude:
+      if (m_manufacturedList.GetSelCount() > 0 || m_purchasedList.GetSelCount() > 0) ExclusionRequested(id == kComponentExclude);
       return TRUE;
     case kCostReset: CostReset(); return TRUE;
     case kMode1Radio:
@@ -431,12 +431,12 @@ void ComponentTypeDialog::UpdateLayout() {
   y += height(kButtonsCaption) + gap;
 
   const int half = (W - S(9)) / 2;
-  const int buttonHeight = height(kExclude);
-  PlaceItem(this, kExclude, S(9), y, half - S(9), buttonHeight);
-  PlaceItem(this, kInclude, half + S(9), y, W - half - S(18), buttonHeight);
+  const int buttonHeight = height(kComponentExclude);
+  PlaceItem(this, kComponentExclude, S(9), y, half - S(9), buttonHeight);
+  PlaceItem(this, kComponentInclude, half + S(9), y, W - half - S(18), buttonHeight);
   y += buttonHeight + S(9);
-  PlaceItem(this, kTypeCaption, S(9), y, W - S(18), height(kTypeCaption));
-  y += height(kTypeCaption) + S(9);
+  PlaceItem(this, kComponentTypeCaption, S(9), y, W - S(18), height(kComponentTypeCaption));
+  y += height(kComponentTypeCaption) + S(9);
   const int comboHeight = height(kTypeCombo);
   PlaceItem(this, kTypeCombo, S(9), y, W - S(18), comboHeight);
   y += comboHeight;
@@ -493,8 +493,8 @@ void ComponentTypeDialog::EnableTypeChoice(bool on) {
 }
 
 void ComponentTypeDialog::EnableInclusion(bool include, bool exclude) {
-  EnableItem(this, kInclude, include);
-  EnableItem(this, kExclude, exclude);
+  EnableItem(this, kComponentInclude, include);
+  EnableItem(this, kComponentExclude, exclude);
 }
 
 void ComponentTypeDialog::EnableCostEdit(bool on) {

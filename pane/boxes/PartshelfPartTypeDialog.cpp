@@ -16,15 +16,15 @@ namespace Weldment {
 namespace {
 constexpr int kListOption1 = 3399;
 constexpr int kListOption2 = 3400;
-constexpr int kExclude = 3182;
-constexpr int kInclude = 3183;
-constexpr int kCostCaption = 3186;
-constexpr int kCostUnit = 3187;
-constexpr int kCostReset = 3327;
-constexpr int kPicture = 3180;
-constexpr int kTypeCaption = 3184;
-constexpr int kTypeCombo = 3185;
-constexpr int kRadioGlyph = 18;
+constexpr int kPartshelfExclude = 3182;
+constexpr int kPartshelfInclude = 3183;
+constexpr int kPartshelfCostCaption = 3186;
+constexpr int kPartshelfCostUnit = 3187;
+constexpr int kPartshelfCostReset = 3327;
+constexpr int kPartshelfPicture = 3180;
+constexpr int kPartshelfTypeCaption = 3184;
+constexpr int kPartshelfTypeCombo = 3185;
+constexpr int kPartshelfRadioGlyph = 18;
 }  // namespace
 
 IMPLEMENT_DYNAMIC(PartshelfPartTypeDialog, mvcGroupBox)
@@ -50,45 +50,45 @@ BOOL PartshelfPartTypeDialog::OnInitDialog() {
   mvcGroupBox::OnInitDialog();
   m_list.SubclassDlgItem(kPartList, this);
   m_list.SelectionChanged += std::make_pair(this, &PartshelfPartTypeDialog::iListSelectionChanged);
-  for (int id : {kListOption1, kListOption2, kExclude, kInclude}) {
+  for (int id : {kListOption1, kListOption2, kPartshelfExclude, kPartshelfInclude}) {
     m_buttons[id] = std::make_unique<mvcBaseButton>();
     m_buttons[id]->SubclassDlgItem(id, this);
   }
-  for (int id : {kCostCaption, kCostUnit}) {
+  for (int id : {kPartshelfCostCaption, kPartshelfCostUnit}) {
     m_statics[id] = std::make_unique<mvcStatic>();
     m_statics[id]->SubclassDlgItem(id, this);
   }
   m_costEdit.SubclassDlgItem(kCostEdit, this);
-  m_reset.SubclassDlgItem(kCostReset, this);
-  m_typeCombo.SubclassDlgItem(kTypeCombo, this);
+  m_reset.SubclassDlgItem(kPartshelfCostReset, this);
+  m_typeCombo.SubclassDlgItem(kPartshelfTypeCombo, this);
 
   CString text;
-  for (int id : {kExclude, kInclude}) {
+  for (int id : {kPartshelfExclude, kPartshelfInclude}) {
     m_buttons[id]->GetWindowText(text);
     m_buttons[id]->SetText(text);
   }
-  m_statics[kCostCaption]->GetWindowText(text);
-  m_statics[kCostCaption]->SetText(text);
-  ShowItem(this, kTypeCaption, false);
+  m_statics[kPartshelfCostCaption]->GetWindowText(text);
+  m_statics[kPartshelfCostCaption]->SetText(text);
+  ShowItem(this, kPartshelfTypeCaption, false);
   m_costEdit.SetWindowText(u"0.0");
   SetWindowText(PaneText(m_hResources, 3362));
-  ShowItem(this, kPicture, false);
-  ShowItem(this, kTypeCombo, false);
+  ShowItem(this, kPartshelfPicture, false);
+  ShowItem(this, kPartshelfTypeCombo, false);
 
-  AddControl(m_buttons[kExclude].get());
-  AddControl(m_buttons[kInclude].get());
+  AddControl(m_buttons[kPartshelfExclude].get());
+  AddControl(m_buttons[kPartshelfInclude].get());
   AddControl(&m_list);
-  AddControl(m_statics[kCostCaption].get());
+  AddControl(m_statics[kPartshelfCostCaption].get());
   AddControl(&m_costEdit);
-  AddControl(m_statics[kCostUnit].get());
-  for (int id : {kCostCaption, kCostEdit, kCostUnit, kCostReset}) ShowItem(this, id, true);
+  AddControl(m_statics[kPartshelfCostUnit].get());
+  for (int id : {kPartshelfCostCaption, kCostEdit, kPartshelfCostUnit, kPartshelfCostReset}) ShowItem(this, id, true);
 
   m_costEdit.SetValidate(true);
   m_costEdit.SetNumberMode(true, true);
   CString symbol = UnitSymbol(7);
   if (symbol.IsEmpty()) symbol = u"USD";
-  m_statics[kCostUnit]->SetText(symbol + u"/" + PaneText(m_hResources, 3356));
-  m_reset.SetWindowPos(m_statics[kCostUnit].get(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  m_statics[kPartshelfCostUnit]->SetText(symbol + u"/" + PaneText(m_hResources, 3356));
+  m_reset.SetWindowPos(m_statics[kPartshelfCostUnit].get(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   m_reset.SetImage(GetResourceImage(u"ResetImage"), kButtonBack);
   m_toolTip.Create(this);
   m_toolTip.SetMaxTipWidth(0xFFFFFF);
@@ -160,8 +160,8 @@ void PartshelfPartTypeDialog::SelectByName(const CString& name) {
 
 void PartshelfPartTypeDialog::ClearSelectionAndDisable() {
   m_list.SelectNone();
-  EnableItem(this, kInclude, false);
-  EnableItem(this, kExclude, false);
+  EnableItem(this, kPartshelfInclude, false);
+  EnableItem(this, kPartshelfExclude, false);
 }
 
 void PartshelfPartTypeDialog::ShowCost(double value, bool mixed) {
@@ -169,7 +169,7 @@ void PartshelfPartTypeDialog::ShowCost(double value, bool mixed) {
   m_strCommittedCost = mixed ? CString(u"***") : FormatNumber(12, value, 2);
   m_costEdit.SetWindowText(m_strCommittedCost);
   const CString symbol = UnitSymbol(7);
-  if (!symbol.IsEmpty()) m_statics[kCostUnit]->SetText(symbol + u"/" + PaneText(m_hResources, 3356));
+  if (!symbol.IsEmpty()) m_statics[kPartshelfCostUnit]->SetText(symbol + u"/" + PaneText(m_hResources, 3356));
   UpdateLayout();
 }
 
@@ -205,7 +205,7 @@ BOOL PartshelfPartTypeDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     iCommitCost();
     return TRUE;
   }
-  if (id == kTypeCombo && code == CBN_SELCHANGE) {
+  if (id == kPartshelfTypeCombo && code == CBN_SELCHANGE) {
     const int sel = m_typeCombo.GetCurSel();
     if (sel >= 0)
       ComponentTypeChosen(static_cast<ComponentTypeEnum>(static_cast<INT_PTR>(m_typeCombo.GetItemData(sel))), true);
@@ -213,11 +213,11 @@ BOOL PartshelfPartTypeDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code != BN_CLICKED) return mvcGroupBox::OnCommand(wParam, lParam);
   switch (id) {
-    case kExclude:
-    case kInclude:
-      if (m_list.GetSelCount() > 0) ExclusionRequested(id == kExclude);
+    case kPartshelfExclude:
+    case kPartshelfInclude:
+      if (m_list.GetSelCount() > 0) ExclusionRequested(id == kPartshelfExclude);
       return TRUE;
-    case kCostReset: CostReset(); return TRUE;
+    case kPartshelfCostReset: CostReset(); return TRUE;
     case kListOption1: Mode1Chosen(); return TRUE;
     case kListOption2: Mode2Chosen(); return TRUE;
     default: return mvcGroupBox::OnCommand(wParam, lParam);
@@ -252,30 +252,30 @@ void PartshelfPartTypeDialog::UpdateLayout() {
   int listTop = top + S(9);
   if (m_buttons[kListOption1]->IsWindowVisible() && m_buttons[kListOption2]->IsWindowVisible()) {
     const int radioHeight = ItemRect(this, kListOption1).Height();
-    PlaceItem(this, kListOption1, S(9), top + S(9), MeasureWindowText(m_buttons[kListOption1].get()).cx + S(5) + S(kRadioGlyph),
+    PlaceItem(this, kListOption1, S(9), top + S(9), MeasureWindowText(m_buttons[kListOption1].get()).cx + S(5) + S(kPartshelfRadioGlyph),
               radioHeight);
-    PlaceItem(this, kListOption2, S(160), top + S(9), MeasureWindowText(m_buttons[kListOption2].get()).cx + S(kRadioGlyph),
+    PlaceItem(this, kListOption2, S(160), top + S(9), MeasureWindowText(m_buttons[kListOption2].get()).cx + S(kPartshelfRadioGlyph),
               radioHeight);
     listTop = top + S(42);
   }
   PlaceItem(this, kPartList, S(9), listTop, W - S(18), S(100));
   const int half = (W - S(9)) / 2;
   int y = listTop + S(109);
-  const int buttonHeight = ItemRect(this, kExclude).Height();
-  PlaceItem(this, kExclude, S(9), y, half - S(9), buttonHeight);
-  PlaceItem(this, kInclude, half + S(9), y, W - half - S(18), buttonHeight);
+  const int buttonHeight = ItemRect(this, kPartshelfExclude).Height();
+  PlaceItem(this, kPartshelfExclude, S(9), y, half - S(9), buttonHeight);
+  PlaceItem(this, kPartshelfInclude, half + S(9), y, W - half - S(18), buttonHeight);
   y += buttonHeight;
   {
     y += S(9);
-    const int captionHeight = ItemRect(this, kCostCaption).Height();
-    PlaceItem(this, kCostCaption, S(9), y, W - S(18), captionHeight);
+    const int captionHeight = ItemRect(this, kPartshelfCostCaption).Height();
+    PlaceItem(this, kPartshelfCostCaption, S(9), y, W - S(18), captionHeight);
     y += captionHeight + S(9);
-    const int labelWidth = m_statics[kCostUnit]->GetTextWidth();
+    const int labelWidth = m_statics[kPartshelfCostUnit]->GetTextWidth();
     const int R = W - S(9) - 3 * gap - labelWidth - h;
     PlaceItem(this, kCostEdit, S(9), y, R - S(9), ItemRect(this, kCostEdit).Height());
-    PlaceItem(this, kCostUnit, R + gap, y + m_statics[kCostUnit]->GetTextHeight() / 4, labelWidth,
-              m_statics[kCostUnit]->GetTextHeight());
-    PlaceItem(this, kCostReset, R + 2 * gap + labelWidth, y, h, h);
+    PlaceItem(this, kPartshelfCostUnit, R + gap, y + m_statics[kPartshelfCostUnit]->GetTextHeight() / 4, labelWidth,
+              m_statics[kPartshelfCostUnit]->GetTextHeight());
+    PlaceItem(this, kPartshelfCostReset, R + 2 * gap + labelWidth, y, h, h);
     m_reset.Invalidate();
   }
   const CRect lastNow = ItemRect(this, lastId);
@@ -289,8 +289,8 @@ void PartshelfPartTypeDialog::OnSize(UINT nType, int cx, int cy) {
 }
 
 void PartshelfPartTypeDialog::EnableInclusion(bool include, bool exclude) {
-  EnableItem(this, kInclude, include);
-  EnableItem(this, kExclude, exclude);
+  EnableItem(this, kPartshelfInclude, include);
+  EnableItem(this, kPartshelfExclude, exclude);
 }
 
 void PartshelfPartTypeDialog::EnableReset(bool on) {

@@ -18,7 +18,7 @@ namespace {
 constexpr int kClassList = 3011;
 constexpr int kMaterialList = 3013;
 constexpr int kSetMaterial = 3023;
-constexpr int kCostEdit = 3019;
+constexpr int kMachiningCostEdit = 3019;
 constexpr int kUnit = 3050;
 constexpr int kReset = 3022;
 constexpr int kWeight = 3415;
@@ -49,7 +49,7 @@ BOOL MachiningMaterialDialog::OnInitDialog() {
   m_materials.SubclassDlgItem(kMaterialList, this);
   m_setMaterial.SubclassDlgItem(kSetMaterial, this);
   m_costLabel.SubclassDlgItem(3018, this);
-  m_cost.SubclassDlgItem(kCostEdit, this);
+  m_cost.SubclassDlgItem(kMachiningCostEdit, this);
   m_unit.SubclassDlgItem(kUnit, this);
   m_reset.SubclassDlgItem(kReset, this);
   m_weight.SubclassDlgItem(kWeight, this);
@@ -235,7 +235,7 @@ BOOL MachiningMaterialDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     SetMaterialRequested();
     return TRUE;
   }
-  if (code == EN_KILLFOCUS && id == kCostEdit) {
+  if (code == EN_KILLFOCUS && id == kMachiningCostEdit) {
     iCommitCost();
     return TRUE;
   }

@@ -17,16 +17,16 @@
 namespace Weldment {
 
 namespace {
-constexpr int kClassList = 3011;
-constexpr int kMaterialList = 3013;
-constexpr int kSetMaterial = 3222;
+constexpr int kMaterialBoxClassList = 3011;
+constexpr int kMaterialBoxMaterialList = 3013;
+constexpr int kMaterialBoxSetMaterial = 3222;
 constexpr int kThicknessList = 3016;
 constexpr int kModelThickness = 3015;
 constexpr int kWarning = 3049;
-constexpr int kCostEdit = 3140;
-constexpr int kUnit = 3050;
-constexpr int kReset = 3022;
-constexpr int kWeight = 3083;
+constexpr int kMaterialBoxCostEdit = 3140;
+constexpr int kMaterialBoxUnit = 3050;
+constexpr int kMaterialBoxReset = 3022;
+constexpr int kMaterialBoxWeight = 3083;
 const char16_t kHiddenCost[] = u"***";
 }  // namespace
 
@@ -49,19 +49,19 @@ BOOL MaterialDialog::CreateBox(CWnd* parent) { return CreateBoxFromModule(*this,
 BOOL MaterialDialog::OnInitDialog() {
   mvcGroupBox::OnInitDialog();
   m_classLabel.SubclassDlgItem(3010, this);
-  m_classes.SubclassDlgItem(kClassList, this);
+  m_classes.SubclassDlgItem(kMaterialBoxClassList, this);
   m_materialLabel.SubclassDlgItem(3012, this);
-  m_materials.SubclassDlgItem(kMaterialList, this);
-  m_setMaterial.SubclassDlgItem(kSetMaterial, this);
+  m_materials.SubclassDlgItem(kMaterialBoxMaterialList, this);
+  m_setMaterial.SubclassDlgItem(kMaterialBoxSetMaterial, this);
   m_thicknessLabel.SubclassDlgItem(3014, this);
   m_thicknesses.SubclassDlgItem(kThicknessList, this);
   m_modelThickness.SubclassDlgItem(kModelThickness, this);
   m_warning.SubclassDlgItem(kWarning, this);
   m_costLabel.SubclassDlgItem(3018, this);
-  m_cost.SubclassDlgItem(kCostEdit, this);
-  m_unit.SubclassDlgItem(kUnit, this);
-  m_reset.SubclassDlgItem(kReset, this);
-  m_weight.SubclassDlgItem(kWeight, this);
+  m_cost.SubclassDlgItem(kMaterialBoxCostEdit, this);
+  m_unit.SubclassDlgItem(kMaterialBoxUnit, this);
+  m_reset.SubclassDlgItem(kMaterialBoxReset, this);
+  m_weight.SubclassDlgItem(kMaterialBoxWeight, this);
   m_setMaterial.SetEllipsis(1);
   SetWindowText(PaneText(m_hResources, 3003));
   m_classLabel.SetText(PaneText(m_hResources, 3025));
@@ -257,11 +257,11 @@ void MaterialDialog::iCommitCost() {
 BOOL MaterialDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
-  if (code == CBN_SELCHANGE && id == kClassList) {
+  if (code == CBN_SELCHANGE && id == kMaterialBoxClassList) {
     MaterialClassChanged();
     return TRUE;
   }
-  if (code == CBN_SELCHANGE && id == kMaterialList) {
+  if (code == CBN_SELCHANGE && id == kMaterialBoxMaterialList) {
     MaterialChanged();
     return TRUE;
   }
@@ -269,15 +269,15 @@ BOOL MaterialDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     ThicknessChanged();
     return TRUE;
   }
-  if (code == BN_CLICKED && id == kReset) {
+  if (code == BN_CLICKED && id == kMaterialBoxReset) {
     MaterialCostReset();
     return TRUE;
   }
-  if (code == BN_CLICKED && id == kSetMaterial) {
+  if (code == BN_CLICKED && id == kMaterialBoxSetMaterial) {
     SetMaterialRequested();
     return TRUE;
   }
-  if (code == EN_KILLFOCUS && id == kCostEdit) {
+  if (code == EN_KILLFOCUS && id == kMaterialBoxCostEdit) {
     iCommitCost();
     return TRUE;
   }

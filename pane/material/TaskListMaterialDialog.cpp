@@ -8,8 +8,8 @@
 namespace Weldment {
 
 namespace {
-constexpr int kClassList = 3208;
-constexpr int kMaterialList = 3209;
+constexpr int kTaskListClassList = 3208;
+constexpr int kTaskListMaterialList = 3209;
 // This box keeps its layout in fixed, unscaled pixels.
 constexpr int kInset = 9;
 
@@ -38,9 +38,9 @@ BOOL TaskListMaterialDialog::CreateBox(HINSTANCE resources, CWnd* parent) {
 BOOL TaskListMaterialDialog::OnInitDialog() {
   mvcGroupBox::OnInitDialog();
   m_classLabel.SubclassDlgItem(3207, this);
-  m_classes.SubclassDlgItem(kClassList, this);
+  m_classes.SubclassDlgItem(kTaskListClassList, this);
   m_materialLabel.SubclassDlgItem(3210, this);
-  m_materials.SubclassDlgItem(kMaterialList, this);
+  m_materials.SubclassDlgItem(kTaskListMaterialList, this);
   for (mvcStatic* label : {&m_classLabel, &m_materialLabel}) {
     CString text;
     label->GetWindowText(text);
@@ -96,11 +96,11 @@ bool TaskListMaterialDialog::SelectMaterialClassById(int id) { return iSelectByI
 bool TaskListMaterialDialog::SelectMaterialById(int id) { return iSelectById(m_materials, id); }
 
 BOOL TaskListMaterialDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == kClassList) {
+  if (HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == kTaskListClassList) {
     MaterialClassChanged();
     return TRUE;
   }
-  if (HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == kMaterialList) {
+  if (HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == kTaskListMaterialList) {
     MaterialChanged();
     return TRUE;
   }

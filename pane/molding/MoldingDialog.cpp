@@ -23,10 +23,10 @@ constexpr int kCycleCaption = 3318;
 constexpr int kCycleEdit = 3263;
 constexpr int kCycleUnit = 3264;
 constexpr int kCycleReset = 3260;
-constexpr int kCostCaption = 3249;
-constexpr int kCostEdit = 3224;
-constexpr int kCostUnit = 3250;
-constexpr int kCostReset = 3251;
+constexpr int kMoldingCostCaption = 3249;
+constexpr int kMoldingCostEdit = 3224;
+constexpr int kMoldingCostUnit = 3250;
+constexpr int kMoldingCostReset = 3251;
 constexpr int kWasteCaption = 3252;
 constexpr int kWasteEdit = 3253;
 constexpr int kWasteReset = 3255;
@@ -34,7 +34,7 @@ constexpr int kInfo = 3295;
 constexpr int kRunnerCaption = 3246;
 constexpr int kMethodCaption = 3265;
 constexpr int kStaticIds[] = {kRunnerCaption, kMethodCaption, kWallUnit, kCycleCaption, kCycleUnit,
-                              kCostCaption,   kCostUnit,      kWasteCaption, kInfo};
+                              kMoldingCostCaption,   kMoldingCostUnit,      kWasteCaption, kInfo};
 }  // namespace
 
 IMPLEMENT_DYNAMIC(MoldingDialog, mvcGroupBox)
@@ -64,26 +64,26 @@ BOOL MoldingDialog::OnInitDialog() {
     m_radios[id]->GetWindowText(text);
     m_radios[id]->SetText(text);
   }
-  for (int id : {kWallReset, kCycleReset, kCostReset, kWasteReset}) {
+  for (int id : {kWallReset, kCycleReset, kMoldingCostReset, kWasteReset}) {
     m_resets[id] = std::make_unique<mvcBitmapButton>();
     m_resets[id]->SubclassDlgItem(id, this);
   }
-  for (int id : {kCostEdit, kWasteEdit, kWallEdit, kCycleEdit}) {
+  for (int id : {kMoldingCostEdit, kWasteEdit, kWallEdit, kCycleEdit}) {
     m_edits[id] = std::make_unique<mvcBaseEdit>();
     m_edits[id]->SubclassDlgItem(id, this);
   }
   SetWindowText(PaneText(m_hResources, 3267));
   static constexpr std::pair<int, UINT> kCaptions[] = {
-      {kRunnerCaption, 3268}, {kMethodCaption, 3269}, {kCostCaption, 3270}, {kWasteCaption, 3271}, {kCycleCaption, 3316}};
+      {kRunnerCaption, 3268}, {kMethodCaption, 3269}, {kMoldingCostCaption, 3270}, {kWasteCaption, 3271}, {kCycleCaption, 3316}};
   for (const auto& [id, textId] : kCaptions) m_statics[id]->SetText(PaneText(m_hResources, textId));
   m_statics[kCycleUnit]->SetText(u"sec");
-  for (int id : {kCostUnit, kRunnerCaption, kWasteCaption, kMethodCaption, kWallUnit, kCycleUnit, kCycleCaption, kInfo})
+  for (int id : {kMoldingCostUnit, kRunnerCaption, kWasteCaption, kMethodCaption, kWallUnit, kCycleUnit, kCycleCaption, kInfo})
     AddControl(m_statics[id].get());
-  AddControl(m_statics[kCostCaption].get());
+  AddControl(m_statics[kMoldingCostCaption].get());
   for (auto& [id, reset] : m_resets) AddControl(reset.get());
   for (auto& [id, edit] : m_edits) AddControl(edit.get());
   m_statics[kWallUnit]->SetText(UnitSymbol(0));
-  m_statics[kCostUnit]->SetText(UnitSymbol(0));
+  m_statics[kMoldingCostUnit]->SetText(UnitSymbol(0));
   for (auto& [id, edit] : m_edits) edit->SetNumberMode(true, true);
   for (auto& [id, edit] : m_edits) edit->SetValidate(true);
   m_edits[kWasteEdit]->SetPercent(true);
@@ -92,7 +92,7 @@ BOOL MoldingDialog::OnInitDialog() {
   m_toolTip.SetMaxTipWidth(0xFFFFFF);
   m_toolTip.Activate(TRUE);
   m_toolTip.SetTipBkColor(kResetTipColour);
-  for (int id : {kCostReset, kWasteReset, kWallReset}) {
+  for (int id : {kMoldingCostReset, kWasteReset, kWallReset}) {
     m_toolTip.AddTool(m_resets[id].get(), PaneText(m_hResources, 3315).GetString());
     m_resets[id]->SetToolTip(&m_toolTip);
   }
@@ -117,12 +117,12 @@ double MoldingDialog::iParse(int editId) const {
 
 void MoldingDialog::SetMoldCost(double value) {
   const CString text = FormatNumber(12, value, 2);
-  iSetEdit(kCostEdit, text, text);
-  if (m_statics.count(kCostUnit)) m_statics[kCostUnit]->SetText(UnitSymbol(7));
+  iSetEdit(kMoldingCostEdit, text, text);
+  if (m_statics.count(kMoldingCostUnit)) m_statics[kMoldingCostUnit]->SetText(UnitSymbol(7));
   ArrangeControls();
 }
 
-double MoldingDialog::GetMoldCost() const { return iParse(kCostEdit); }
+double MoldingDialog::GetMoldCost() const { return iParse(kMoldingCostEdit); }
 
 void MoldingDialog::SetPercentWasteMaterial(double fraction) {
   const CString text = FormatNumber(12, fraction * 100.0, 1);
@@ -181,8 +181,8 @@ void MoldingDialog::EnableReset(int buttonId, bool enabled) { EnableItem(this, b
 
 void MoldingDialog::EnableControls(bool on) {
   m_bControlsEnabled = on;
-  for (int id : {kRunner1, kRunner2, kByWall, kWallEdit, kWallUnit, kByCycle, kCycleEdit, kCycleUnit, kCostEdit,
-                 kCostUnit, kWasteEdit, kCycleReset, kCycleCaption})
+  for (int id : {kRunner1, kRunner2, kByWall, kWallEdit, kWallUnit, kByCycle, kCycleEdit, kCycleUnit, kMoldingCostEdit,
+                 kMoldingCostUnit, kWasteEdit, kCycleReset, kCycleCaption})
     EnableItem(this, id, on);
 }
 
@@ -199,7 +199,7 @@ void MoldingDialog::iCommit(int editId) {
   if (last != m_lastText.end() && last->second.CompareNoCase(text) == 0) return;
   m_lastText[editId] = text;
   switch (editId) {
-    case kCostEdit: MoldCostChanged(); break;
+    case kMoldingCostEdit: MoldCostChanged(); break;
     case kWasteEdit: PercentWasteChanged(); break;
     case kWallEdit: MaxWallThicknessChanged(); break;
     case kCycleEdit: CycleTimeChanged(); break;
@@ -216,7 +216,7 @@ BOOL MoldingDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code != BN_CLICKED) return mvcGroupBox::OnCommand(wParam, lParam);
   switch (id) {
-    case kCostReset: MoldCostReset(); return TRUE;
+    case kMoldingCostReset: MoldCostReset(); return TRUE;
     case kWasteReset: PercentWasteReset(); return TRUE;
     case kWallReset: MaxWallThicknessReset(); return TRUE;
     case kCycleReset: CycleTimeReset(); return TRUE;
@@ -267,7 +267,7 @@ void MoldingDialog::ArrangeControls() {
   const int width = client.Width();
   auto height = [&](int id) { return ItemRect(this, id).Height(); };
   // The edits of one mode end at one right edge, leaving room for the widest unit and a reset button.
-  const int widestUnit = std::max({iTextWidth(kCycleUnit), iTextWidth(kWallUnit), iTextWidth(kCostUnit)});
+  const int widestUnit = std::max({iTextWidth(kCycleUnit), iTextWidth(kWallUnit), iTextWidth(kMoldingCostUnit)});
   const int editRight = width - g - b - g - widestUnit - g;
   int y = GetHeaderHeight() + g;
   const bool plastic = m_bPlastic;
@@ -303,10 +303,10 @@ void MoldingDialog::ArrangeControls() {
   PlaceItem(this, kCycleUnit, editRight + g, y, iTextWidth(kCycleUnit), h);
   if (!plastic) PlaceItem(this, kCycleReset, editRight + g + iTextWidth(kCycleUnit) + 2 * g, y, b, b);
   y += std::max(h, plastic ? h : b) + g;
-  fullRow(kCostCaption, g);
-  PlaceItem(this, kCostEdit, g, y, editRight - g, h);
-  PlaceItem(this, kCostUnit, editRight + g, y, iTextWidth(kCostUnit), h);
-  PlaceItem(this, kCostReset, width - g - b, y, b, b);
+  fullRow(kMoldingCostCaption, g);
+  PlaceItem(this, kMoldingCostEdit, g, y, editRight - g, h);
+  PlaceItem(this, kMoldingCostUnit, editRight + g, y, iTextWidth(kMoldingCostUnit), h);
+  PlaceItem(this, kMoldingCostReset, width - g - b, y, b, b);
   y += std::max(h, b) + g;
   fullRow(kWasteCaption, g);
   PlaceItem(this, kWasteEdit, g, y, editRight - g, h);

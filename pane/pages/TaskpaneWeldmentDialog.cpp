@@ -33,31 +33,31 @@ namespace Weldment {
 
 namespace {
 
-constexpr double kEpsilon = 1e-8;
+constexpr double kWeldmentEpsilon = 1e-8;
 constexpr UINT kQuantityLabelPart = 3163;
 constexpr UINT kQuantityLabelAssembly = 3348;
 constexpr UINT kNotReadyText = 3341;
-constexpr UINT kRefusedValueText = 3202;
-constexpr UINT kTemplateMissingText = 3445;
+constexpr UINT kWeldmentRefusedValueText = 3202;
+constexpr UINT kWeldmentTemplateMissingText = 3445;
 
-TaskpaneWeldmentDialog* g_page = nullptr;
-HHOOK g_hook = nullptr;
+TaskpaneWeldmentDialog* g_weldmentPage = nullptr;
+HHOOK g_weldmentHook = nullptr;
 
-bool IsMade(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd(); }
+bool WeldmentIsMade(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd(); }
 
-bool InsidePage(HWND window, HWND page) {
+bool WeldmentInsidePage(HWND window, HWND page) {
   for (HWND w = window; w; w = ::GetParent(w))
     if (w == page) return true;
   return false;
 }
 
-HWND BoxOf(HWND window, HWND page) {
+HWND WeldmentBoxOf(HWND window, HWND page) {
   for (HWND w = window; w; w = ::GetParent(w))
     if (::GetParent(w) == page) return w;
   return nullptr;
 }
 
-void NullMessage(MSG* msg) {
+void WeldmentNullMessage(MSG* msg) {
   msg->message = 0;
   msg->wParam = 0;
   msg->lParam = 0;
@@ -67,7 +67,7 @@ void NullMessage(MSG* msg) {
 // would wrap inside one (forwards only).
 LRESULT CALLBACK WeldmentPageHook(int code, WPARAM wParam, LPARAM lParam) {
   MSG* msg = reinterpret_cast<MSG*>(lParam);
-  TaskpaneWeldmentDialog* page = g_page;
+  TaskpaneWeldmentDialog* page = g_weldmentPage;
   if (code >= 0 && wParam == PM_REMOVE && msg && page && page->GetSafeHwnd()) {
     const HWND pageWnd = page->GetSafeHwnd();
     if (msg->message == WM_MOUSEWHEEL) {
@@ -79,10 +79,10 @@ LRESULT CALLBACK WeldmentPageHook(int code, WPARAM wParam, LPARAM lParam) {
       const bool inside = pt.x >= r.left && pt.x <= r.right && pt.y >= r.top && pt.y <= r.bottom;
       if (CString(className).CompareNoCase(u"ComboBox") != 0 && inside && ::IsWindowVisible(pageWnd)) {
         ::SendMessageW(pageWnd, WM_MOUSEWHEEL, msg->wParam, msg->lParam);
-        NullMessage(msg);
+        WeldmentNullMessage(msg);
       }
     } else if (msg->message == WM_KEYUP && msg->wParam == VK_TAB && msg->hwnd != pageWnd &&
-               InsidePage(msg->hwnd, pageWnd)) {
+               WeldmentInsidePage(msg->hwnd, pageWnd)) {
       const HWND dialog = ::GetParent(msg->hwnd);
       CWnd* dialogWnd = CWnd::FromHandle(dialog);
       CWnd* firstWnd = dialogWnd ? dialogWnd->GetNextDlgTabItem(nullptr, FALSE) : nullptr;
@@ -91,13 +91,13 @@ LRESULT CALLBACK WeldmentPageHook(int code, WPARAM wParam, LPARAM lParam) {
       const HWND next = nextWnd ? nextWnd->GetSafeHwnd() : nullptr;
       if (next && first != next) {
         ::PostMessageW(dialog, WM_NEXTDLGCTL, 0, 0);
-      } else if (mvcGroupBox* target = page->NextBoxForTab(CWnd::FromHandle(BoxOf(dialog, pageWnd)))) {
+      } else if (mvcGroupBox* target = page->NextBoxForTab(CWnd::FromHandle(WeldmentBoxOf(dialog, pageWnd)))) {
         target->FocusBox();
       }
-      NullMessage(msg);
+      WeldmentNullMessage(msg);
     }
   }
-  return ::CallNextHookEx(g_hook, code, wParam, lParam);
+  return ::CallNextHookEx(g_weldmentHook, code, wParam, lParam);
 }
 
 // A body's template compared with the row's: equal when its path is the row's, or when it is a working
@@ -122,14 +122,14 @@ TaskpaneWeldmentDialog::TaskpaneWeldmentDialog(HINSTANCE resourceModule, PaneShe
 
 TaskpaneWeldmentDialog::~TaskpaneWeldmentDialog() {
   if (GetSafeHwnd()) DestroyWindow();
-  if (g_page == this) g_page = nullptr;
+  if (g_weldmentPage == this) g_weldmentPage = nullptr;
   m_layout.reset();
   m_markup.reset();
   m_quantity.reset();
   m_template.reset();
 }
 
-TaskpaneWeldmentDialog* TaskpaneWeldmentDialog::GetCurrentPage() { return g_page; }
+TaskpaneWeldmentDialog* TaskpaneWeldmentDialog::GetCurrentPage() { return g_weldmentPage; }
 
 CString TaskpaneWeldmentDialog::iText(UINT id) const { return PaneText(m_hResources, id); }
 
@@ -157,9 +157,9 @@ int TaskpaneWeldmentDialog::Create(CWnd* parentWindow) {
   }
   iSubscribe();
   m_layout->Arrange();
-  g_page = this;
-  if (g_hook) ::UnhookWindowsHookEx(g_hook);
-  g_hook = ::SetWindowsHookExW(WH_GETMESSAGE, WeldmentPageHook, nullptr, ::GetCurrentThreadId());
+  g_weldmentPage = this;
+  if (g_weldmentHook) ::UnhookWindowsHookEx(g_weldmentHook);
+  g_weldmentHook = ::SetWindowsHookExW(WH_GETMESSAGE, WeldmentPageHook, nullptr, ::GetCurrentThreadId());
   return 1;
 }
 
@@ -200,17 +200,17 @@ void TaskpaneWeldmentDialog::iLinkEvents(bool on) {
 
 void TaskpaneWeldmentDialog::OnPageDestroy() {
   iUnsubscribe();
-  if (g_page == this) {
-    if (g_hook) ::UnhookWindowsHookEx(g_hook);
-    g_hook = nullptr;
-    g_page = nullptr;
+  if (g_weldmentPage == this) {
+    if (g_weldmentHook) ::UnhookWindowsHookEx(g_weldmentHook);
+    g_weldmentHook = nullptr;
+    g_weldmentPage = nullptr;
   }
 }
 
 mvcGroupBox* TaskpaneWeldmentDialog::NextBoxForTab(CWnd* box) {
   if (!box) return nullptr;
-  if (box == m_template.get() && IsMade(m_quantity.get())) return m_quantity.get();
-  if (box == m_quantity.get() && IsMade(m_markup.get()) && m_markup->IsChecked()) return m_markup.get();
+  if (box == m_template.get() && WeldmentIsMade(m_quantity.get())) return m_quantity.get();
+  if (box == m_quantity.get() && WeldmentIsMade(m_markup.get()) && m_markup->IsChecked()) return m_markup.get();
   return nullptr;
 }
 
@@ -254,7 +254,7 @@ void TaskpaneWeldmentDialog::AttachPart(PartInterface* part) {
   iRefreshPartTemplates(true);
   ConfigInterface* configuration = part->GetConfiguration(-1);
   if (!configuration) return;
-  if (IsMade(m_quantity.get())) {
+  if (WeldmentIsMade(m_quantity.get())) {
     m_quantity->SetWindowText(iText(kQuantityLabelPart));
     m_quantity->SetLotSize(configuration->GetLotSize());
     m_quantity->SetTotalQuantity(configuration->GetTotalQuantity());
@@ -263,7 +263,7 @@ void TaskpaneWeldmentDialog::AttachPart(PartInterface* part) {
   int32_t units = 0;
   bool showDetails = true;
   part->GetTemplateCurrencyInfo(currency, units, &showDetails);
-  if (IsMade(m_markup.get())) {
+  if (WeldmentIsMade(m_markup.get())) {
     if (showDetails) {
       m_markup->SetMarkupEnabled(configuration->IsMarkUpApplied());
       m_markup->SelectMarkupType(configuration->GetMarkUpType());
@@ -291,12 +291,12 @@ void TaskpaneWeldmentDialog::LoadAssembly(AssemblyInterface* assembly) {
   iRefreshAssemblyTemplates(true, assembly);
   auto* configuration = dynamic_cast<CostEntityInterface*>(assembly->GetCurrentConfiguration());
   if (!configuration) return;
-  if (IsMade(m_quantity.get())) {
+  if (WeldmentIsMade(m_quantity.get())) {
     m_quantity->SetWindowText(iText(kQuantityLabelAssembly));
     m_quantity->SetLotSize(configuration->GetLotSize());
     m_quantity->SetTotalQuantity(configuration->GetTotalQuantity());
   }
-  if (IsMade(m_markup.get())) {
+  if (WeldmentIsMade(m_markup.get())) {
     const bool applied = configuration->IsMarkUpApplied();
     m_markup->SetMarkupEnabled(applied);
     m_markup->SetExpanded(applied);
@@ -309,7 +309,7 @@ void TaskpaneWeldmentDialog::LoadAssembly(AssemblyInterface* assembly) {
 }
 
 void TaskpaneWeldmentDialog::iFillMultibodyTemplateList(bool refresh) {
-  if (!IsMade(m_template.get())) return;
+  if (!WeldmentIsMade(m_template.get())) return;
   if (!GetWeldmentPrj()) {
     ShowRegistrationProblem();
     return;
@@ -318,7 +318,7 @@ void TaskpaneWeldmentDialog::iFillMultibodyTemplateList(bool refresh) {
 }
 
 void TaskpaneWeldmentDialog::iShowSubTemplates(const CString& sheetMetal, const CString& machining) {
-  if (!IsMade(m_template.get())) return;
+  if (!WeldmentIsMade(m_template.get())) return;
   m_template->m_bSheetMetalPlaceholder = false;
   m_template->m_bMachiningPlaceholder = false;
   m_template->FillSheetMetalList(sheetMetal.IsEmpty() ? std::vector<CString>{} : std::vector<CString>{sheetMetal});
@@ -338,7 +338,7 @@ void TaskpaneWeldmentDialog::iRefreshPartTemplates(bool refresh) {
   m_bMachiningMismatch = false;
   iFillMultibodyTemplateList(refresh);
   ConfigInterface* configuration = iPartConfiguration();
-  if (!configuration || !IsMade(m_template.get())) return;
+  if (!configuration || !WeldmentIsMade(m_template.get())) return;
   try {
     std::shared_ptr<WeldmentTemplateInterface> multibody = configuration->GetWeldmentTemplate();
     if (multibody) {
@@ -381,7 +381,7 @@ void TaskpaneWeldmentDialog::iRefreshAssemblyTemplates(bool refresh, AssemblyInt
   m_bMachiningMismatch = false;
   iFillMultibodyTemplateList(refresh);
   AssemblyConfigInterface* configuration = assembly ? assembly->GetCurrentConfiguration() : nullptr;
-  if (!configuration || !IsMade(m_template.get())) return;
+  if (!configuration || !WeldmentIsMade(m_template.get())) return;
   try {
     std::shared_ptr<WeldmentTemplateInterface> multibody = configuration->GetTemplatePointer();
     if (multibody) {
@@ -407,11 +407,11 @@ void TaskpaneWeldmentDialog::iRefreshAssemblyTemplates(bool refresh, AssemblyInt
 // ---- template box ----
 
 void TaskpaneWeldmentDialog::iOnEditMultibodyTemplate() {
-  if (!IsMade(m_template.get())) return;
+  if (!WeldmentIsMade(m_template.get())) return;
   // The selected path may come from a document: only an existing multibody template goes to the editor.
   const CString path = m_template->GetSelectedMultibodyTemplate();
   if (!IsTemplateFileOf(path, u".mrvctc")) {
-    ShowPaneNotification(ScreenTopLeft(m_template.get()), iText(kTemplateMissingText), CString());
+    ShowPaneNotification(ScreenTopLeft(m_template.get()), iText(kWeldmentTemplateMissingText), CString());
     return;
   }
   CostingAppBridgeInterface* bridge = GetPaneBridge();
@@ -446,7 +446,7 @@ void TaskpaneWeldmentDialog::iOnMultibodyTemplateChosen(CString path) {
     configuration->ApplyTemplateToComponents(path, false);
     iRefreshAssemblyTemplates(false, assembly);
   }
-  if (IsMade(m_template.get())) m_template->SelectMultibodyTemplate(path);
+  if (WeldmentIsMade(m_template.get())) m_template->SelectMultibodyTemplate(path);
   if (m_shell)
     m_shell->UpdateCurrentModel();
   else
@@ -454,12 +454,12 @@ void TaskpaneWeldmentDialog::iOnMultibodyTemplateChosen(CString path) {
 }
 
 void TaskpaneWeldmentDialog::iOnSheetMetalTemplateChosen(CString path) {
-  if (IsMade(m_template.get())) m_template->SelectSheetMetalTemplate(path);
+  if (WeldmentIsMade(m_template.get())) m_template->SelectSheetMetalTemplate(path);
   iApplySubTemplate(0, path);
 }
 
 void TaskpaneWeldmentDialog::iOnMachiningTemplateChosen(CString path) {
-  if (IsMade(m_template.get())) m_template->SelectMachiningTemplate(path);
+  if (WeldmentIsMade(m_template.get())) m_template->SelectMachiningTemplate(path);
   iApplySubTemplate(1, path);
 }
 
@@ -483,7 +483,7 @@ void TaskpaneWeldmentDialog::iApplySubTemplate(int kind, const CString& path) {
 // ---- quantity and markup ----
 
 void TaskpaneWeldmentDialog::iOnTotalQuantityChanged() {
-  if (!IsMade(m_quantity.get()) || !::IsWindowVisible(GetSafeHwnd())) return;
+  if (!WeldmentIsMade(m_quantity.get()) || !::IsWindowVisible(GetSafeHwnd())) return;
   CostEntityInterface* entity = iEntity();
   if (!entity) return;
   double typed = 0.0;
@@ -494,7 +494,7 @@ void TaskpaneWeldmentDialog::iOnTotalQuantityChanged() {
     if (q == entity->GetTotalQuantity()) return;
     m_quantity->SetTotalQuantity(entity->GetTotalQuantity());
     ShowPaneNotification(ScreenTopLeft(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kTotalEdit)),
-                         iText(kRefusedValueText), CString());
+                         iText(kWeldmentRefusedValueText), CString());
     return;
   }
   if (entity->GetTotalQuantity() == entity->GetLotSize() || q < n) {
@@ -515,7 +515,7 @@ void TaskpaneWeldmentDialog::iOnTotalQuantityChanged() {
 }
 
 void TaskpaneWeldmentDialog::iOnLotSizeChanged() {
-  if (!IsMade(m_quantity.get())) return;
+  if (!WeldmentIsMade(m_quantity.get())) return;
   CostEntityInterface* entity = iEntity();
   if (!entity) return;
   const int q = m_quantity->GetTotalQuantity();
@@ -535,13 +535,13 @@ void TaskpaneWeldmentDialog::iOnLotSizeChanged() {
   } else if (n != entity->GetLotSize()) {
     m_quantity->SetLotSize(entity->GetLotSize());
     ShowPaneNotification(ScreenTopLeft(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kLotEdit)),
-                         iText(kRefusedValueText), CString());
+                         iText(kWeldmentRefusedValueText), CString());
   }
 }
 
 void TaskpaneWeldmentDialog::iOnMarkUpTypeChanged() {
   CostEntityInterface* entity = iEntity();
-  if (!entity || !IsMade(m_markup.get())) return;
+  if (!entity || !WeldmentIsMade(m_markup.get())) return;
   entity->SetMarkUpType(m_markup->GetMarkupType());
   m_markup->SetMarkupPercent(entity->GetMarkUpPercent());
   if (m_shell) m_shell->UpdateCurrentModel();
@@ -549,12 +549,12 @@ void TaskpaneWeldmentDialog::iOnMarkUpTypeChanged() {
 
 void TaskpaneWeldmentDialog::iOnMarkUpPercentChanged() {
   CostEntityInterface* entity = iEntity();
-  if (!entity || !IsMade(m_markup.get())) return;
+  if (!entity || !WeldmentIsMade(m_markup.get())) return;
   entity->SetMarkUpType(m_markup->GetMarkupType());
   double typed = 0.0;
   if (ReadTypedNumber(m_markup->GetDlgItem(TaskpaneMarkupDiscountDialog::kPercentEdit), typed)) {
     const double b = typed / 100.0;
-    if (std::fabs(b - entity->GetMarkUpPercent()) > kEpsilon && b > -1.0) {
+    if (std::fabs(b - entity->GetMarkUpPercent()) > kWeldmentEpsilon && b > -1.0) {
       entity->SetMarkUpPercent(b);
       iRecalculate();
       return;
@@ -565,7 +565,7 @@ void TaskpaneWeldmentDialog::iOnMarkUpPercentChanged() {
 
 void TaskpaneWeldmentDialog::iOnMarkUpAppliedChanged() {
   CostEntityInterface* entity = iEntity();
-  if (!entity || !IsMade(m_markup.get())) return;
+  if (!entity || !WeldmentIsMade(m_markup.get())) return;
   entity->SetMarkUpApplied(m_markup->IsChecked());
   iRecalculate();
 }
@@ -573,21 +573,21 @@ void TaskpaneWeldmentDialog::iOnMarkUpAppliedChanged() {
 // ---- what the pane forwards ----
 
 bool TaskpaneWeldmentDialog::ApplyTotalQuantity(int count) {
-  if (!IsMade(m_quantity.get())) return false;
+  if (!WeldmentIsMade(m_quantity.get())) return false;
   m_quantity->SetTotalQuantity(count);
   iOnTotalQuantityChanged();
   return true;
 }
 
 bool TaskpaneWeldmentDialog::ApplyLotSize(int count) {
-  if (!IsMade(m_quantity.get())) return false;
+  if (!WeldmentIsMade(m_quantity.get())) return false;
   m_quantity->SetLotSize(count);
   iOnLotSizeChanged();
   return true;
 }
 
 bool TaskpaneWeldmentDialog::ApplyMarkUpType(int type) {
-  if (!IsMade(m_markup.get())) return false;
+  if (!WeldmentIsMade(m_markup.get())) return false;
   if (type == 2) {
     if (m_markup->IsChecked()) m_markup->SetMarkupEnabled(false);
     iOnMarkUpAppliedChanged();
@@ -603,7 +603,7 @@ bool TaskpaneWeldmentDialog::ApplyMarkUpType(int type) {
 }
 
 bool TaskpaneWeldmentDialog::ApplyMarkUpPercent(double percent) {
-  if (!IsMade(m_markup.get()) || !std::isfinite(percent)) return false;
+  if (!WeldmentIsMade(m_markup.get()) || !std::isfinite(percent)) return false;
   m_markup->SetMarkupPercent(percent / 100.0);
   iOnMarkUpPercentChanged();
   return true;

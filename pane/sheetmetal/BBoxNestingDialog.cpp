@@ -19,7 +19,7 @@ constexpr int kFirstEdit = 3341;
 constexpr int kSecondEdit = 3343;
 constexpr int kPreview = 3344;
 
-int HeightOf(const CWnd& wnd) {
+int NestingHeightOf(const CWnd& wnd) {
   CRect r;
   wnd.GetWindowRect(&r);
   return r.Height();
@@ -267,19 +267,19 @@ void BBoxNestingDialog::ArrangeControls() {
   GetClientRect(&client);
   const int width = client.Width() - 2 * g;
   int y = GetHeaderHeight() + g;
-  const int groupWidth = std::min(width, MeasureWindowText(&m_group).cx + 2 * g + HeightOf(m_group));
-  m_group.SetWindowPos(nullptr, g, y, groupWidth, HeightOf(m_group), SWP_NOZORDER | SWP_NOACTIVATE);
-  y += HeightOf(m_group) + 5;
+  const int groupWidth = std::min(width, MeasureWindowText(&m_group).cx + 2 * g + NestingHeightOf(m_group));
+  m_group.SetWindowPos(nullptr, g, y, groupWidth, NestingHeightOf(m_group), SWP_NOZORDER | SWP_NOACTIVATE);
+  y += NestingHeightOf(m_group) + 5;
   for (mvcBaseButton* option : {&m_option0, &m_option1}) {
-    option->SetWindowPos(nullptr, 6 * g, y, width - 5 * g, HeightOf(*option), SWP_NOZORDER | SWP_NOACTIVATE);
-    y += HeightOf(*option) + 5;
+    option->SetWindowPos(nullptr, 6 * g, y, width - 5 * g, NestingHeightOf(*option), SWP_NOZORDER | SWP_NOACTIVATE);
+    y += NestingHeightOf(*option) + 5;
   }
-  m_option2.SetWindowPos(nullptr, g, y, width, HeightOf(m_option2), SWP_NOZORDER | SWP_NOACTIVATE);
-  y += HeightOf(m_option2) + g;
-  m_label.SetWindowPos(nullptr, g, y, width, HeightOf(m_label), SWP_NOZORDER | SWP_NOACTIVATE);
-  y += HeightOf(m_label) + g;
+  m_option2.SetWindowPos(nullptr, g, y, width, NestingHeightOf(m_option2), SWP_NOZORDER | SWP_NOACTIVATE);
+  y += NestingHeightOf(m_option2) + g;
+  m_label.SetWindowPos(nullptr, g, y, width, NestingHeightOf(m_label), SWP_NOZORDER | SWP_NOACTIVATE);
+  y += NestingHeightOf(m_label) + g;
   // One row: a label, its edit and spin, then the second label, edit and spin.
-  const int editHeight = HeightOf(m_first);
+  const int editHeight = NestingHeightOf(m_first);
   const int spin = 3 * g;
   const int labelWidth = std::max(m_firstLabel.GetTextWidth(), m_secondLabel.GetTextWidth());
   const int editWidth = std::max(g, (width - 2 * labelWidth - 2 * spin - 3 * g) / 2);
@@ -296,11 +296,11 @@ void BBoxNestingDialog::ArrangeControls() {
   x += editWidth;
   m_secondSpin.SetWindowPos(nullptr, x, y, spin, editHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   y += editHeight + 2 * g;
-  m_preview.SetWindowPos(nullptr, g, y, width, HeightOf(m_preview), SWP_NOZORDER | SWP_NOACTIVATE);
-  y += HeightOf(m_preview) + 2 * g;
+  m_preview.SetWindowPos(nullptr, g, y, width, NestingHeightOf(m_preview), SWP_NOZORDER | SWP_NOACTIVATE);
+  y += NestingHeightOf(m_preview) + 2 * g;
   for (mvcStatic* result : {&m_use, &m_parts, &m_sheets}) {
-    result->SetWindowPos(nullptr, g, y, width, HeightOf(*result), SWP_NOZORDER | SWP_NOACTIVATE);
-    y += HeightOf(*result) + 2 * g;
+    result->SetWindowPos(nullptr, g, y, width, NestingHeightOf(*result), SWP_NOZORDER | SWP_NOACTIVATE);
+    y += NestingHeightOf(*result) + 2 * g;
   }
   Invalidate();
 }

@@ -18,12 +18,12 @@ constexpr int kFirstLine = 3349;
 constexpr int kBlankMode = 3350;
 constexpr int kSheetMode = 3351;
 constexpr int kSheets = 3327;
-constexpr int kWarning = 3352;
+constexpr int kBlankWarning = 3352;
 constexpr int kTypeLabel = 3074;
 constexpr int kTypes = 3005;
 constexpr int kSheetLabel = 3348;
 constexpr int kPagesLabel = 3423;
-constexpr int kPreview = 3058;
+constexpr int kBlankPreview = 3058;
 constexpr int kPercentLabel = 3238;
 constexpr int kPercent = 3237;
 constexpr int kArea = 3071;
@@ -37,7 +37,7 @@ std::shared_ptr<Page> MakePage(HINSTANCE resources) {
   });
 }
 
-int HeightOf(const CWnd& wnd) {
+int BlankHeightOf(const CWnd& wnd) {
   CRect r;
   wnd.GetWindowRect(&r);
   return r.Height();
@@ -74,12 +74,12 @@ BOOL BlankSizeDialog::OnInitDialog() {
   m_blankMode.SubclassDlgItem(kBlankMode, this);
   m_sheetMode.SubclassDlgItem(kSheetMode, this);
   m_sheets.SubclassDlgItem(kSheets, this);
-  m_warning.SubclassDlgItem(kWarning, this);
+  m_warning.SubclassDlgItem(kBlankWarning, this);
   m_typeLabel.SubclassDlgItem(kTypeLabel, this);
   m_types.SubclassDlgItem(kTypes, this);
   m_sheetLabel.SubclassDlgItem(kSheetLabel, this);
   m_pagesLabel.SubclassDlgItem(kPagesLabel, this);
-  m_preview.SubclassDlgItem(kPreview, this);
+  m_preview.SubclassDlgItem(kBlankPreview, this);
   m_percentLabel.SubclassDlgItem(kPercentLabel, this);
   m_percent.SubclassDlgItem(kPercent, this);
   m_area.SubclassDlgItem(kArea, this);
@@ -317,7 +317,7 @@ BOOL BlankSizeDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     ChooseSheetMode();
     return TRUE;
   }
-  if (code == BN_CLICKED && id == kPreview) {
+  if (code == BN_CLICKED && id == kBlankPreview) {
     OnPreviewClicked();
     return TRUE;
   }
@@ -374,22 +374,22 @@ void BlankSizeDialog::iBlankLayout() {
   const int width = client.Width() - 2 * g;
   int y = GetHeaderHeight() + g;
   auto row = [&](CWnd& control) {
-    const int h = HeightOf(control);
+    const int h = BlankHeightOf(control);
     control.SetWindowPos(nullptr, g, y, width, h, SWP_NOZORDER | SWP_NOACTIVATE);
     y += h + g;
   };
   row(m_firstLine);
   row(m_blankMode);
   // The sheet mode button, the warning five gaps right of it, the sheet list right-aligned.
-  const int buttonHeight = HeightOf(m_sheetMode);
+  const int buttonHeight = BlankHeightOf(m_sheetMode);
   // The list is disabled in this mode: the button keeps room for its text.
   const int listWidth = width * 2 / 5;
   const int warningSize = std::max(1, buttonHeight - 5);
   const int buttonWidth = std::max(g, width - listWidth - 6 * g - warningSize);
   m_sheetMode.SetWindowPos(nullptr, g, y, buttonWidth, buttonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   m_warning.SetWindowPos(nullptr, g + buttonWidth + 5 * g, y, warningSize, warningSize, SWP_NOZORDER | SWP_NOACTIVATE);
-  m_sheets.SetWindowPos(nullptr, g + width - listWidth, y, listWidth, HeightOf(m_sheets), SWP_NOZORDER | SWP_NOACTIVATE);
-  y += std::max(buttonHeight, HeightOf(m_sheets)) + g;
+  m_sheets.SetWindowPos(nullptr, g + width - listWidth, y, listWidth, BlankHeightOf(m_sheets), SWP_NOZORDER | SWP_NOACTIVATE);
+  y += std::max(buttonHeight, BlankHeightOf(m_sheets)) + g;
   row(m_typeLabel);
   row(m_types);
   row(m_pagesLabel);
@@ -397,7 +397,7 @@ void BlankSizeDialog::iBlankLayout() {
   if (m_boundingBox && m_flatPattern && m_customSheet && m_customArea && m_boundingBox->GetSafeHwnd()) {
     CRect pageClient;
     m_boundingBox->GetClientRect(&pageClient);
-    const int pageHeight = std::max(pageClient.Height(), 2 * HeightOf(m_percent) + 2 * g);
+    const int pageHeight = std::max(pageClient.Height(), 2 * BlankHeightOf(m_percent) + 2 * g);
     for (int i = 0; i < 4; ++i)
       iPage(i)->SetWindowPos(nullptr, 2, y, client.Width() - 4, pageHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     y += pageHeight + g;
@@ -417,14 +417,14 @@ void BlankSizeDialog::iSheetLayout() {
   const int width = client.Width() - 2 * g;
   int y = GetHeaderHeight() + g;
   auto row = [&](CWnd& control) {
-    const int h = HeightOf(control);
+    const int h = BlankHeightOf(control);
     control.SetWindowPos(nullptr, g, y, width, h, SWP_NOZORDER | SWP_NOACTIVATE);
     y += h + g;
   };
   row(m_firstLine);
   row(m_blankMode);
-  const int buttonHeight = HeightOf(m_sheetMode);
-  const int listHeight = HeightOf(m_sheets);
+  const int buttonHeight = BlankHeightOf(m_sheetMode);
+  const int listHeight = BlankHeightOf(m_sheets);
   const int listWidth = width * 3 / 5;
   const int warning = mvcScaleX(19);
   m_sheetMode.SetWindowPos(nullptr, g, y, width - listWidth - 2 * g - warning, buttonHeight,
@@ -441,7 +441,7 @@ void BlankSizeDialog::iSheetLayout() {
   if (m_boundingBox && m_boundingBox->GetSafeHwnd()) {
     CRect pageClient;
     m_boundingBox->GetClientRect(&pageClient);
-    const int pageHeight = std::max(pageClient.Height(), 2 * HeightOf(m_percent) + 2 * g);
+    const int pageHeight = std::max(pageClient.Height(), 2 * BlankHeightOf(m_percent) + 2 * g);
     for (int i = 0; i < 4; ++i)
       if (CWnd* page = iPage(i))
         page->SetWindowPos(nullptr, 2, y, client.Width() - 4, pageHeight, SWP_NOZORDER | SWP_NOACTIVATE);

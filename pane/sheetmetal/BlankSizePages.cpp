@@ -31,7 +31,7 @@ CString EditText(const CWnd& edit) {
   return text;
 }
 
-int HeightOf(const CWnd& wnd) {
+int PagesHeightOf(const CWnd& wnd) {
   CRect r;
   wnd.GetWindowRect(&r);
   return r.Height();
@@ -126,10 +126,10 @@ void BSizeOffsetPage::ArrangeControls() {
   GetClientRect(&client);
   const int width = client.Width();
   int y = 0;
-  const int labelHeight = HeightOf(m_label);
+  const int labelHeight = PagesHeightOf(m_label);
   m_label.SetWindowPos(nullptr, g, y, width - 2 * g, labelHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   y += labelHeight + g;
-  const int editHeight = HeightOf(m_edit);
+  const int editHeight = PagesHeightOf(m_edit);
   m_edit.SetWindowPos(nullptr, g, y, width - 2 * g - 3 * g, editHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   m_spin.SetWindowPos(nullptr, width - g - 3 * g, y, 3 * g, editHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -216,10 +216,10 @@ void BSizeCustomSheetDialog::ArrangeControls() {
   GetClientRect(&client);
   const int width = client.Width() - 2 * g;
   int y = 0;
-  const int labelHeight = HeightOf(m_label);
+  const int labelHeight = PagesHeightOf(m_label);
   m_label.SetWindowPos(nullptr, g, y, width, labelHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   y += labelHeight + g;
-  const int editHeight = HeightOf(m_width);
+  const int editHeight = PagesHeightOf(m_width);
   const int half = width / 2 - 2 * g;
   m_width.SetWindowPos(nullptr, g, y, half, editHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   m_separator.SetWindowPos(nullptr, g + half, y, 2 * g, editHeight, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -286,9 +286,9 @@ void BSizeCustomAreaDialog::ArrangeControls() {
   CRect client;
   GetClientRect(&client);
   const int width = client.Width() - 2 * g;
-  const int labelHeight = HeightOf(m_label);
+  const int labelHeight = PagesHeightOf(m_label);
   m_label.SetWindowPos(nullptr, g, 0, width, labelHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-  m_area.SetWindowPos(nullptr, g, labelHeight + g, width, HeightOf(m_area), SWP_NOZORDER | SWP_NOACTIVATE);
+  m_area.SetWindowPos(nullptr, g, labelHeight + g, width, PagesHeightOf(m_area), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void BSizeCustomAreaDialog::OnSize(UINT, int, int) { ArrangeControls(); }

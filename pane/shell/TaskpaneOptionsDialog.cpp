@@ -37,7 +37,7 @@ constexpr UINT kDeferredAssemblyText = 3359;
 constexpr UINT kSkippedAssemblyText = 3361;
 
 TaskpaneOptionsDialog* g_switcher = nullptr;
-HHOOK g_hook = nullptr;
+HHOOK g_optionsHook = nullptr;
 
 bool IsWindowObject(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd()); }
 
@@ -61,7 +61,7 @@ LRESULT CALLBACK SwitcherMessageHook(int code, WPARAM wParam, LPARAM lParam) {
       msg->lParam = 0;
     }
   }
-  return ::CallNextHookEx(g_hook, code, wParam, lParam);
+  return ::CallNextHookEx(g_optionsHook, code, wParam, lParam);
 }
 
 // The host document of a part; null without one.
@@ -167,8 +167,8 @@ TaskpaneOptionsDialog::TaskpaneOptionsDialog(HINSTANCE resources, WeldmentMultiB
 TaskpaneOptionsDialog::~TaskpaneOptionsDialog() {
   m_sheetMetal.reset();
   if (g_switcher == this) {
-    if (g_hook) ::UnhookWindowsHookEx(g_hook);
-    g_hook = nullptr;
+    if (g_optionsHook) ::UnhookWindowsHookEx(g_optionsHook);
+    g_optionsHook = nullptr;
     g_switcher = nullptr;
   }
   m_currentPage = nullptr;
@@ -217,15 +217,15 @@ int TaskpaneOptionsDialog::CreateSwitcher(CWnd* parent) {
   iRegisterTransitions();
   m_machine.SetCurrentState(Undefined);
   g_switcher = this;
-  if (g_hook) ::UnhookWindowsHookEx(g_hook);
-  g_hook = ::SetWindowsHookExW(WH_GETMESSAGE, SwitcherMessageHook, nullptr, ::GetCurrentThreadId());
+  if (g_optionsHook) ::UnhookWindowsHookEx(g_optionsHook);
+  g_optionsHook = ::SetWindowsHookExW(WH_GETMESSAGE, SwitcherMessageHook, nullptr, ::GetCurrentThreadId());
   return 1;
 }
 
 void TaskpaneOptionsDialog::OnDestroy() {
   if (g_switcher == this) {
-    if (g_hook) ::UnhookWindowsHookEx(g_hook);
-    g_hook = nullptr;
+    if (g_optionsHook) ::UnhookWindowsHookEx(g_optionsHook);
+    g_optionsHook = nullptr;
     g_switcher = nullptr;
   }
   CFormView::OnDestroy();

@@ -30,7 +30,7 @@ constexpr COLORREF kContainerBack = RGB(226, 228, 236);
 
 WeldmentMultiBodyDialog* g_container = nullptr;
 
-bool IsWindowObject(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd()); }
+bool MultiBodyIsWindowObject(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd()); }
 
 // The model the pane shows: the project's current part, else its assembly.
 ModelInterface* CurrentModel(WeldmentPrjInterface& engine) {
@@ -118,12 +118,12 @@ void WeldmentMultiBodyDialog::LayoutChildren() {
   GetClientRect(&r);
   const int width = r.Width();
   const int h = mvcScaleX(kHeaderHeight);
-  if (IsWindowObject(m_header.get())) m_header->MoveWindow(0, 0, width, h, TRUE);
+  if (MultiBodyIsWindowObject(m_header.get())) m_header->MoveWindow(0, 0, width, h, TRUE);
   const int strip =
-      IsWindowObject(m_dashboard.get()) && (!m_bDashboardHidden || m_bUpdatePending) ? m_dashboard->GetNeededHeight() : 0;
-  if (IsWindowObject(m_switcher.get())) m_switcher->MoveWindow(0, h, width, std::max(0, r.Height() - strip - h), TRUE);
-  if (IsWindowObject(m_dashboard.get())) m_dashboard->MoveWindow(0, r.Height() - strip, width, strip, TRUE);
-  if (IsWindowObject(m_notice.get())) m_notice->MoveWindow(0, r.Height() - strip, width, strip, TRUE);
+      MultiBodyIsWindowObject(m_dashboard.get()) && (!m_bDashboardHidden || m_bUpdatePending) ? m_dashboard->GetNeededHeight() : 0;
+  if (MultiBodyIsWindowObject(m_switcher.get())) m_switcher->MoveWindow(0, h, width, std::max(0, r.Height() - strip - h), TRUE);
+  if (MultiBodyIsWindowObject(m_dashboard.get())) m_dashboard->MoveWindow(0, r.Height() - strip, width, strip, TRUE);
+  if (MultiBodyIsWindowObject(m_notice.get())) m_notice->MoveWindow(0, r.Height() - strip, width, strip, TRUE);
 }
 
 void WeldmentMultiBodyDialog::OnSize(UINT nType, int cx, int cy) {
@@ -160,7 +160,7 @@ LRESULT WeldmentMultiBodyDialog::OnClosePane(WPARAM /*wParam*/, LPARAM /*lParam*
 // ---- notices ----
 
 void WeldmentMultiBodyDialog::iShowNotice(int mode, const CString& text) {
-  if (!IsWindowObject(m_notice.get())) return;
+  if (!MultiBodyIsWindowObject(m_notice.get())) return;
   m_notice->ShowWindow(SW_HIDE);
   m_notice->ShowWindow(SW_SHOW);
   m_notice->m_iState = mode;
@@ -180,7 +180,7 @@ void WeldmentMultiBodyDialog::ShowUpdateNotice(bool secondKind) {
   PartInterface* part = engine->GetCurrentPart();
   if (part && !part->CanCostNow() && m_bDashboardHidden && !secondKind) return;
   m_bUpdatePending = true;
-  if (IsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_HIDE);
+  if (MultiBodyIsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_HIDE);
   iShowNotice(secondKind ? TaskpaneUpdateResultsDialog::kStateOutOfDateWaiting : TaskpaneUpdateResultsDialog::kStateOutOfDate,
               iText(secondKind ? kSecondUpdateText : kUpdateText));
   if (part) {
@@ -192,8 +192,8 @@ void WeldmentMultiBodyDialog::ShowUpdateNotice(bool secondKind) {
 }
 
 void WeldmentMultiBodyDialog::HideUpdateNotice() {
-  if (IsWindowObject(m_notice.get())) m_notice->ShowWindow(SW_HIDE);
-  if (!m_bDashboardHidden && IsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_SHOW);
+  if (MultiBodyIsWindowObject(m_notice.get())) m_notice->ShowWindow(SW_HIDE);
+  if (!m_bDashboardHidden && MultiBodyIsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_SHOW);
   m_bUpdatePending = false;
   if (m_bDashboardHidden) LayoutChildren();
 }
@@ -202,8 +202,8 @@ void WeldmentMultiBodyDialog::RunUpdate() {
   if (!mvcGuardPermitsInput()) return;
   const int mode = m_notice ? m_notice->m_iState : 0;
   if (mode == TaskpaneUpdateResultsDialog::kStateOutOfDateWaiting) return;
-  if (IsWindowObject(m_notice.get())) m_notice->ShowWindow(SW_HIDE);
-  if (!m_bDashboardHidden && IsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_SHOW);
+  if (MultiBodyIsWindowObject(m_notice.get())) m_notice->ShowWindow(SW_HIDE);
+  if (!m_bDashboardHidden && MultiBodyIsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_SHOW);
   m_bUpdatePending = false;
   const auto engine = GetWeldmentPrj();
   if (!engine) {
@@ -217,15 +217,15 @@ void WeldmentMultiBodyDialog::RunUpdate() {
 void WeldmentMultiBodyDialog::ShowBusyNotice(const CString& text) {
   if (m_bBusyNotice || m_bDashboardHidden || m_bUpdatePending) return;
   m_bBusyNotice = true;
-  if (IsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_HIDE);
+  if (MultiBodyIsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_HIDE);
   iShowNotice(TaskpaneUpdateResultsDialog::kStateInformation, text);
 }
 
 void WeldmentMultiBodyDialog::HideBusyNotice() {
   if (!m_bBusyNotice) return;
   m_bBusyNotice = false;
-  if (IsWindowObject(m_notice.get())) m_notice->ShowWindow(SW_HIDE);
-  if (IsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_SHOW);
+  if (MultiBodyIsWindowObject(m_notice.get())) m_notice->ShowWindow(SW_HIDE);
+  if (MultiBodyIsWindowObject(m_dashboard.get())) m_dashboard->ShowWindow(SW_SHOW);
 }
 
 // ---- costs ----
@@ -392,16 +392,16 @@ PaneState WeldmentMultiBodyDialog::GetPageState() {
   return state;
 }
 
-bool WeldmentMultiBodyDialog::HasDashboard() { return IsWindowObject(m_dashboard.get()); }
+bool WeldmentMultiBodyDialog::HasDashboard() { return MultiBodyIsWindowObject(m_dashboard.get()); }
 
 bool WeldmentMultiBodyDialog::IsUpdateResultsVisible() {
-  return IsWindowObject(m_notice.get()) && ::IsWindowVisible(m_notice->GetSafeHwnd());
+  return MultiBodyIsWindowObject(m_notice.get()) && ::IsWindowVisible(m_notice->GetSafeHwnd());
 }
 
 void WeldmentMultiBodyDialog::ShowDashboard(bool show) {
-  if (!IsWindowObject(m_dashboard.get())) return;
+  if (!MultiBodyIsWindowObject(m_dashboard.get())) return;
   m_dashboard->ShowWindow(show ? SW_SHOW : SW_HIDE);
-  if (show && IsWindowObject(m_notice.get())) m_notice->ShowWindow(SW_HIDE);
+  if (show && MultiBodyIsWindowObject(m_notice.get())) m_notice->ShowWindow(SW_HIDE);
 }
 
 void WeldmentMultiBodyDialog::SetDashboardHidden(bool hidden) { m_bDashboardHidden = hidden; }

@@ -49,7 +49,7 @@ mrv::res::DialogLayout PaneLayout() {
   return layout;
 }
 
-bool IsWindowObject(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd()); }
+bool TaskpaneIsWindowObject(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd()); }
 
 }  // namespace
 
@@ -126,7 +126,7 @@ BOOL WeldmentTaskpane::OnInitDialog() {
 
 void WeldmentTaskpane::OnSize(UINT nType, int cx, int cy) {
   CDialog::OnSize(nType, cx, cy);
-  if (IsWindowObject(m_container.get())) m_container->MoveWindow(0, 0, cx, cy, TRUE);
+  if (TaskpaneIsWindowObject(m_container.get())) m_container->MoveWindow(0, 0, cx, cy, TRUE);
 }
 
 // ---- attach and detach ----
@@ -331,7 +331,7 @@ void WeldmentTaskpane::OnBodyListChanged() {
 
 void WeldmentTaskpane::OnEnableChanged(bool enabled) {
   if (!m_container) return;
-  if (TaskpaneUpdateResultsDialog* notice = m_container->GetNotice(); IsWindowObject(notice))
+  if (TaskpaneUpdateResultsDialog* notice = m_container->GetNotice(); TaskpaneIsWindowObject(notice))
     notice->EnableWindow(enabled ? TRUE : FALSE);
 }
 
@@ -583,7 +583,7 @@ bool WeldmentTaskpane::ApplyComponentSelection(const std::vector<ModelInterface*
 }
 
 void WeldmentTaskpane::ShowPane(int showCommand) {
-  if (IsWindowObject(m_container.get())) m_container->ShowWindow(showCommand);
+  if (TaskpaneIsWindowObject(m_container.get())) m_container->ShowWindow(showCommand);
 }
 
 void WeldmentTaskpane::SetPageValue(const CString& /*text*/, const bool* /*partshelf*/) {

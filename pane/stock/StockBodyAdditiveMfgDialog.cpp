@@ -19,13 +19,13 @@ constexpr int kFront = 3319;
 constexpr int kTop = 3317;
 constexpr int kRight = 3320;
 constexpr int kFlip = 3323;
-constexpr int kWallEdit = 3224;
-constexpr int kCostEdit = 3225;
+constexpr int kPrintedWallEdit = 3224;
+constexpr int kPrintedCostEdit = 3225;
 constexpr int kInfillEdit = 3226;
-constexpr int kWallReset = 3289;
-constexpr int kCostReset = 3292;
+constexpr int kPrintedWallReset = 3289;
+constexpr int kPrintedCostReset = 3292;
 constexpr int kInfillReset = 3294;
-constexpr int kPreview = 3311;
+constexpr int kPrintedPreview = 3311;
 
 struct ButtonImage {
   int id;
@@ -34,15 +34,15 @@ struct ButtonImage {
 };
 constexpr ButtonImage kButtons[] = {{kFront, u"FrontPlane", 3325},   {kTop, u"TopPlane", 3324},
                                    {kRight, u"RightPlane", 3326},   {kFlip, u"FlipDirection", 3327},
-                                   {kWallReset, u"ResetImage", 3315}, {kCostReset, u"ResetImage", 3315},
+                                   {kPrintedWallReset, u"ResetImage", 3315}, {kPrintedCostReset, u"ResetImage", 3315},
                                    {kInfillReset, u"ResetImage", 3315}};
 
 // The size table's values stay plain statics, so that the page colours an exceeded axis red.
-constexpr int kStaticIds[] = {3287, 3288, 3290, 3291, 3293, 3295, 3312, 3313, 3315, 3318,
+constexpr int kPrintedStaticIds[] = {3287, 3288, 3290, 3291, 3293, 3295, 3312, 3313, 3315, 3318,
                               3321, 3322, 3325, 3327, 3329, 3331};
 // Size table values by row and axis.
-constexpr int kFirstRow[3] = {3314, 3316, 3324};
-constexpr int kSecondRow[3] = {3326, 3328, 3330};
+constexpr int kPrintedFirstRow[3] = {3314, 3316, 3324};
+constexpr int kPrintedSecondRow[3] = {3326, 3328, 3330};
 
 // A dark red: pure red on the pane's light grey is too faint to read (contrast under 4.5:1).
 constexpr COLORREF kExceededRed = RGB(192, 0, 0);
@@ -82,11 +82,11 @@ mvcBitmapButton* StockBodyAdditiveMfgDialog::GetButton(int id) {
 
 BOOL StockBodyAdditiveMfgDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_preview.SubclassDlgItem(kPreview, this);
+  m_preview.SubclassDlgItem(kPrintedPreview, this);
   CString previewText;
   m_preview.GetWindowText(previewText);
   m_preview.SetText(previewText);
-  for (int id : kStaticIds) {
+  for (int id : kPrintedStaticIds) {
     auto label = std::make_unique<mvcStatic>();
     if (!label->SubclassDlgItem(id, this)) continue;
     CString text;
@@ -94,7 +94,7 @@ BOOL StockBodyAdditiveMfgDialog::OnInitDialog() {
     label->SetText(text);
     m_statics[id] = std::move(label);
   }
-  for (int id : {kWallEdit, kCostEdit, kInfillEdit}) {
+  for (int id : {kPrintedWallEdit, kPrintedCostEdit, kInfillEdit}) {
     auto edit = std::make_unique<mvcBaseEdit>();
     edit->SubclassDlgItem(id, this);
     edit->SetNumberMode(true, true);
@@ -116,14 +116,14 @@ BOOL StockBodyAdditiveMfgDialog::OnInitDialog() {
     button->SetToolTip(&m_toolTip);
     m_buttons[entry.id] = std::move(button);
   }
-  for (int id : {kWallReset, kCostReset, kInfillReset}) EnableItem(this, id, false);
+  for (int id : {kPrintedWallReset, kPrintedCostReset, kInfillReset}) EnableItem(this, id, false);
   for (int id : {3325, 3331}) m_statics[id]->SetText(UnitSymbol(0));
   ArrangeControls(true);
   return TRUE;
 }
 
 void StockBodyAdditiveMfgDialog::EnablePage(bool enabled) {
-  for (int id : {kWallEdit, kCostEdit, kInfillEdit, 3288, 3291, kFront, kTop, kRight, kFlip, kPreview})
+  for (int id : {kPrintedWallEdit, kPrintedCostEdit, kInfillEdit, 3288, 3291, kFront, kTop, kRight, kFlip, kPrintedPreview})
     EnableItem(this, id, enabled);
   if (enabled && m_bFirstPreview && m_preview.GetSafeHwnd()) {
     m_preview.SetCheck(BST_CHECKED);
@@ -138,25 +138,25 @@ void StockBodyAdditiveMfgDialog::iSetEdit(int editId, const CString& text, const
 
 void StockBodyAdditiveMfgDialog::SetWallThickness(double value) {
   const CString text = FormatNumber(12, value, 2);
-  iSetEdit(kWallEdit, text, text);
+  iSetEdit(kPrintedWallEdit, text, text);
   if (m_statics.count(3288)) m_statics[3288]->SetText(UnitSymbol(0));
 }
 
 double StockBodyAdditiveMfgDialog::GetWallThickness() const {
   CString text;
-  GetDlgItemText(kWallEdit, text);
+  GetDlgItemText(kPrintedWallEdit, text);
   return ParseNumber(text);
 }
 
 void StockBodyAdditiveMfgDialog::SetStructuralCost(double value) {
   const CString text = FormatNumber(12, value, 2);
-  iSetEdit(kCostEdit, text, text);
+  iSetEdit(kPrintedCostEdit, text, text);
   if (m_statics.count(3291)) m_statics[3291]->SetText(UnitSymbol(7));
 }
 
 double StockBodyAdditiveMfgDialog::GetStructuralCost() const {
   CString text;
-  GetDlgItemText(kCostEdit, text);
+  GetDlgItemText(kPrintedCostEdit, text);
   return ParseNumber(text);
 }
 
@@ -198,8 +198,8 @@ void StockBodyAdditiveMfgDialog::SetSizes(const mvuVec3d& first, const mvuVec3d&
   const double a[3] = {first.X(), first.Y(), first.Z()};
   const double b[3] = {second.X(), second.Y(), second.Z()};
   for (int axis = 0; axis < 3; ++axis) {
-    SetDlgItemText(kFirstRow[axis], FormatNumber(12, a[axis], 2));
-    SetDlgItemText(kSecondRow[axis], FormatNumber(12, b[axis], 2));
+    SetDlgItemText(kPrintedFirstRow[axis], FormatNumber(12, a[axis], 2));
+    SetDlgItemText(kPrintedSecondRow[axis], FormatNumber(12, b[axis], 2));
     m_bExceeded[axis] = a[axis] - b[axis] > 1e-4;
   }
   for (int id : {3325, 3331})
@@ -210,11 +210,11 @@ void StockBodyAdditiveMfgDialog::SetSizes(const mvuVec3d& first, const mvuVec3d&
 
 void StockBodyAdditiveMfgDialog::ResetValues() {
   for (int axis = 0; axis < 3; ++axis) {
-    for (int id : {kFirstRow[axis], kSecondRow[axis]}) SetDlgItemText(id, u"0.00");
+    for (int id : {kPrintedFirstRow[axis], kPrintedSecondRow[axis]}) SetDlgItemText(id, u"0.00");
     m_bExceeded[axis] = false;
   }
-  SetDlgItemText(kWallEdit, u"0.0");
-  SetDlgItemText(kCostEdit, u"0.0000");
+  SetDlgItemText(kPrintedWallEdit, u"0.0");
+  SetDlgItemText(kPrintedCostEdit, u"0.0000");
   SetDlgItemText(kInfillEdit, u"0.0%");
 }
 
@@ -238,8 +238,8 @@ void StockBodyAdditiveMfgDialog::iCommit(int editId) {
   m_lastText[editId] = text;
   StockDialog* stock = iStockDialog();
   if (!stock) return;
-  if (editId == kWallEdit) stock->WallThicknessChanged();
-  if (editId == kCostEdit) stock->StructuralCostChanged();
+  if (editId == kPrintedWallEdit) stock->WallThicknessChanged();
+  if (editId == kPrintedCostEdit) stock->StructuralCostChanged();
   if (editId == kInfillEdit) stock->InfillChanged();
 }
 
@@ -266,16 +266,16 @@ BOOL StockBodyAdditiveMfgDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (mvcBitmapButton* flip = GetButton(kFlip)) flip->SetChecked(m_bFlipped ? 1 : 0);
       if (stock) stock->BuildDirectionFlipped();
       return TRUE;
-    case kWallReset:
+    case kPrintedWallReset:
       if (stock) stock->WallThicknessReset();
       return TRUE;
-    case kCostReset:
+    case kPrintedCostReset:
       if (stock) stock->StructuralCostReset();
       return TRUE;
     case kInfillReset:
       if (stock) stock->InfillReset();
       return TRUE;
-    case kPreview:
+    case kPrintedPreview:
       m_bFirstPreview = false;
       if (stock) stock->AdditivePreviewToggled(IsPreviewChecked());
       return TRUE;
@@ -311,7 +311,7 @@ HBRUSH StockBodyAdditiveMfgDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlCol
   if (nCtlColor == CTLCOLOR_STATIC && pWnd) {
     const int id = pWnd->GetDlgCtrlID();
     for (int axis = 0; axis < 3; ++axis)
-      if (m_bExceeded[axis] && (id == kFirstRow[axis] || id == kSecondRow[axis])) pDC->SetTextColor(kExceededRed);
+      if (m_bExceeded[axis] && (id == kPrintedFirstRow[axis] || id == kPrintedSecondRow[axis])) pDC->SetTextColor(kExceededRed);
   }
   return brush;
 }
@@ -339,9 +339,9 @@ void StockBodyAdditiveMfgDialog::ArrangeControls(bool resize) {
   y += height(3322) + g;
   // The size table: the values columns as wide as the wider of their two rows.
   int columns[3];
-  for (int axis = 0; axis < 3; ++axis) columns[axis] = std::max(textWidth(kFirstRow[axis]), textWidth(kSecondRow[axis]));
-  const int rows[2][7] = {{3312, 3325, kFirstRow[2], 3318, kFirstRow[1], 3315, kFirstRow[0]},
-                          {3313, 3331, kSecondRow[2], 3329, kSecondRow[1], 3327, kSecondRow[0]}};
+  for (int axis = 0; axis < 3; ++axis) columns[axis] = std::max(textWidth(kPrintedFirstRow[axis]), textWidth(kPrintedSecondRow[axis]));
+  const int rows[2][7] = {{3312, 3325, kPrintedFirstRow[2], 3318, kPrintedFirstRow[1], 3315, kPrintedFirstRow[0]},
+                          {3313, 3331, kPrintedSecondRow[2], 3329, kPrintedSecondRow[1], 3327, kPrintedSecondRow[0]}};
   for (const auto& row : rows) {
     const int h = height(row[0]);
     PlaceItem(this, row[0], 5 * g, y, textWidth(row[0]), h);
@@ -356,7 +356,7 @@ void StockBodyAdditiveMfgDialog::ArrangeControls(bool resize) {
     y += h + g;
   }
   const int editRight = width - 2 * g - textWidth(3291) - b;
-  const int groups[3][4] = {{3290, kCostEdit, 3291, kCostReset}, {3287, kWallEdit, 3288, kWallReset},
+  const int groups[3][4] = {{3290, kPrintedCostEdit, 3291, kPrintedCostReset}, {3287, kPrintedWallEdit, 3288, kPrintedWallReset},
                             {3293, kInfillEdit, 0, kInfillReset}};
   int rowTop = y;
   for (int i = 0; i < 3; ++i) {
@@ -372,8 +372,8 @@ void StockBodyAdditiveMfgDialog::ArrangeControls(bool resize) {
   y = rowTop + b + g;
   PlaceItem(this, 3295, g, y, width - 3 * g, height(3295));
   y += height(3295) + 2 * g;
-  const int checkHeight = height(kPreview);
-  PlaceItem(this, kPreview, g, y, MeasureWindowText(&m_preview).cx + mvcScaleX(18), checkHeight);
+  const int checkHeight = height(kPrintedPreview);
+  PlaceItem(this, kPrintedPreview, g, y, MeasureWindowText(&m_preview).cx + mvcScaleX(18), checkHeight);
   if (resize) {
     CRect r;
     GetWindowRect(&r);

@@ -30,7 +30,7 @@ constexpr int kRadioIds[5] = {kListRadio, kFileRadio, kSavedRadio, kVolumeRadio,
 constexpr int kBodyList = 3230;
 constexpr int kPathEdit = 3231;
 constexpr int kBrowse = 3232;
-constexpr int kCostEdit = 3235;
+constexpr int kCustomCostEdit = 3235;
 constexpr int kUpdate = 3237;
 
 }  // namespace
@@ -50,7 +50,7 @@ BOOL StockBodyCustomDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   m_bodies.SubclassDlgItem(kBodyList, this);
   m_path.SubclassDlgItem(kPathEdit, this);
-  m_cost.SubclassDlgItem(kCostEdit, this);
+  m_cost.SubclassDlgItem(kCustomCostEdit, this);
   m_title.SubclassDlgItem(3204, this);
   m_label.SubclassDlgItem(3233, this);
   m_currency.SubclassDlgItem(3236, this);
@@ -308,7 +308,7 @@ BOOL StockBodyCustomDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     iPathCommitted();
     return TRUE;
   }
-  if (code == EN_KILLFOCUS && id == kCostEdit) {
+  if (code == EN_KILLFOCUS && id == kCustomCostEdit) {
     iCostCommitted();
     return TRUE;
   }
@@ -366,9 +366,9 @@ void StockBodyCustomDialog::ArrangeControls(bool resize) {
   PlaceItem(this, kVolumeRadio, g, y, MeasureWindowText(&m_radios[3]).cx + mvcScaleX(18), radioHeight);
   y += radioHeight + 10;
   PlaceItem(this, kCostRadio, 5, y, radioWidth(4), radioHeight);
-  const int costHeight = ItemRect(this, kCostEdit).Height();
+  const int costHeight = ItemRect(this, kCustomCostEdit).Height();
   const int costTop = y + radioHeight / 2 - costHeight / 2;
-  PlaceItem(this, kCostEdit, labelColumn, costTop, 100, costHeight);
+  PlaceItem(this, kCustomCostEdit, labelColumn, costTop, 100, costHeight);
   PlaceItem(this, 3236, labelColumn + 100 + g, y, m_currency.GetTextWidth() + g, radioHeight);
   if (resize) {
     CRect r;

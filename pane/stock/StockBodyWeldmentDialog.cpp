@@ -24,7 +24,7 @@ constexpr int kSizeList = 3305;
 constexpr int kLengthList = 3280;
 constexpr int kByMember = 3261;
 constexpr int kByStandard = 3279;
-constexpr int kPreview = 3310;
+constexpr int kWeldmentPreview = 3310;
 constexpr int kPieces = 3297;
 constexpr int kLengthWarning = 3283;
 
@@ -78,7 +78,7 @@ BOOL StockBodyWeldmentDialog::OnInitDialog() {
   m_lengths.SubclassDlgItem(kLengthList, this);
   m_byMember.SubclassDlgItem(kByMember, this);
   m_byStandard.SubclassDlgItem(kByStandard, this);
-  m_preview.SubclassDlgItem(kPreview, this);
+  m_preview.SubclassDlgItem(kWeldmentPreview, this);
   m_preview.SetText(Text(3183));
   m_toolTip.Create(this);
   m_toolTip.SetMaxTipWidth(0xFFFFFF);
@@ -365,8 +365,8 @@ void StockBodyWeldmentDialog::ArrangeControls(bool resize) {
   const int piecesHeight = ItemRect(this, kPieces).Height();
   PlaceItem(this, kPieces, 6 * g, y, std::min(370, width - g) - 6 * g, piecesHeight);
   y += piecesHeight + g;
-  const int checkHeight = ItemRect(this, kPreview).Height();
-  PlaceItem(this, kPreview, 0, y, width - g, checkHeight);
+  const int checkHeight = ItemRect(this, kWeldmentPreview).Height();
+  PlaceItem(this, kWeldmentPreview, 0, y, width - g, checkHeight);
   int bottom = y + checkHeight;
   static constexpr int kMulti[] = {3298, 3296, 3277, 3281, 3282};
   if (m_bMultiMember) {
@@ -421,7 +421,7 @@ BOOL StockBodyWeldmentDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     return TRUE;
   }
-  if (code == BN_CLICKED && id == kPreview) {
+  if (code == BN_CLICKED && id == kWeldmentPreview) {
     m_bFirstPreview = false;
     if (stock) stock->PreviewToggled(IsPreviewChecked() ? 1 : 0);
     return TRUE;
