@@ -11,6 +11,7 @@
 #include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
 #include "process/mteProcessNumberTexts.h"
+#include "mteEventBinding.h"
 
 namespace Weldment::Machining {
 
@@ -60,13 +61,9 @@ void CastingMaterialTab::CreateStockPanel() {
 
 void CastingMaterialTab::SubscribeStock(bool on) {
   if (!m_pStockGrid) return;
-  auto bind = [on](auto& event, auto handler) {
-    if (on) event += handler;
-    else event -= handler;
-  };
-  bind(m_pStockGrid->ValidateCell, std::make_pair(this, &CastingMaterialTab::OnStockValueEntered));
-  bind(m_pStockGrid->RowChanged, std::make_pair(this, &CastingMaterialTab::OnStockRowChanged));
-  bind(m_pStockGrid->UndoRequested, std::make_pair(static_cast<MoldMaterialTab*>(this), &MoldMaterialTab::OnUndo));
+  mteBindEvent(on, m_pStockGrid->ValidateCell, this, &CastingMaterialTab::OnStockValueEntered);
+  mteBindEvent(on, m_pStockGrid->RowChanged, this, &CastingMaterialTab::OnStockRowChanged);
+  mteBindEvent(on, m_pStockGrid->UndoRequested, static_cast<MoldMaterialTab*>(this), &MoldMaterialTab::OnUndo);
 }
 
 mteGridBase* CastingMaterialTab::StockGrid() const { return m_pStockGrid; }

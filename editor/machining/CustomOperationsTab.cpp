@@ -24,6 +24,7 @@ IMPLEMENT_DYNAMIC(CustomOperationsTab, mteMachiningTab)
 CustomOperationsTab::CustomOperationsTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                          HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
     : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
+      mteCustomOpsTemplateSite<mteMachiningTab>(static_cast<mteMachiningTab&>(*this)),
       m_grid(hLanguageResources, hLibraryResources, kMachiningCustomOpsGridKind),
       m_body(m_grid, *this, hLanguageResources, kMachiningCustomOpsTypes) {}
 
@@ -54,24 +55,7 @@ void CustomOperationsTab::RebuildFilterLists(int) { m_body.Reload(*this); }
 
 // --- Template ---
 
-std::vector<CustomOperationInfo> CustomOperationsTab::ReadOperations() {
-  return mteCustomOpsPageBody::ReadAll(m_pTemplate->GetAllCustomOperations());
-}
-
-void CustomOperationsTab::WriteOperation(CustomOperationInfo& operation) { m_pTemplate->SetCustomOperation(operation); }
-void CustomOperationsTab::DeleteOperation(int32_t id) { m_pTemplate->DeleteCustomOperation(id); }
 bool CustomOperationsTab::OperationNameExists(const CString& name) { return m_pTemplate->SetupCostNameExists(name); }
-
-CString CustomOperationsTab::StoredMaterialClass(const CString& name) {
-  CString classes;
-  m_pTemplate->GetCustomOperationMaterialClass(name, classes);
-  return classes;
-}
-
-void CustomOperationsTab::PushUndoPoint() { m_pTemplate->PushUndoPoint(); }
-int32_t CustomOperationsTab::GetUndoCount() { return m_pTemplate->GetUndoCount(); }
-void CustomOperationsTab::Undo() { m_pTemplate->Undo(nullptr); }
-CString CustomOperationsTab::TemplatePath() { return m_pTemplate ? m_pTemplate->GetTemplatePath() : CString(); }
 
 CString CustomOperationsTab::ChooseMaterialClasses(const CString& operationName) {
   MaterialClassDlg dialog(this, m_pTemplate, nullptr, m_hLanguageResources, nullptr, operationName);

@@ -4,16 +4,15 @@
 // is always included. Every finished row is written at once as one undo step.
 #pragma once
 
-#include <vector>
-
 #include "MachiningTemplateInterface.h"
 #include "pages/mteMachiningTab.h"
 #include "process/mteCustomOpsGrid.h"
 #include "process/mteCustomOpsPageBody.h"
+#include "process/mteCustomOpsTemplateSite.h"
 
 namespace Weldment::Machining {
 
-class CustomOperationsTab : public mteMachiningTab, private mteCustomOpsPageSite {
+class CustomOperationsTab : public mteMachiningTab, private mteCustomOpsTemplateSite<mteMachiningTab> {
   DECLARE_DYNAMIC(CustomOperationsTab)
 
  public:
@@ -37,21 +36,9 @@ class CustomOperationsTab : public mteMachiningTab, private mteCustomOpsPageSite
   void LayoutGrid();
 
  private:
-  // --- mteCustomOpsPageSite ---
-  bool HasTemplate() const override { return m_pTemplate != nullptr; }
-  std::vector<CustomOperationInfo> ReadOperations() override;
-  void WriteOperation(CustomOperationInfo& operation) override;
-  void DeleteOperation(int32_t id) override;
+  // --- mteCustomOpsPageSite: what differs by template ---
   bool OperationNameExists(const CString& name) override;
-  CString StoredMaterialClass(const CString& name) override;
-  void PushUndoPoint() override;
-  int32_t GetUndoCount() override;
-  void Undo() override;
-  CString TemplatePath() override;
   CString ChooseMaterialClasses(const CString& operationName) override;
-  CString DecimalSeparator() const override { return GetDecimalSeparator(); }
-  bool IsPageActive() const override { return IsActive() != 0; }
-  CWnd* MessageParent() override { return m_hWnd ? this : nullptr; }
 
   mteCustomOpsGrid m_grid;
   mteCustomOpsPageBody m_body;

@@ -13,6 +13,7 @@
 #include "ui/WinUser.h"
 #include "ui/mfc/MessageMap.h"
 #include "ui/res/DialogLayout.h"
+#include "mteEventBinding.h"
 
 namespace Weldment::Machining {
 
@@ -77,47 +78,25 @@ void LibraryFeaturesTab::Subscribe(bool on) {
   if (on == m_subscribed) return;
   auto& u = m_upperGrid;
   auto& g = m_lowerGrid;
-  if (on) {
-    u.RowChanged += std::make_pair(this, &LibraryFeaturesTab::StoreLibraryFeatureRow);
-    u.ValidateCell += std::make_pair(this, &LibraryFeaturesTab::OnLibraryFeatureValidateCell);
-    u.RowRemoving += std::make_pair(this, &LibraryFeaturesTab::OnLibraryFeatureRemoved);
-    u.RowsDeleted += std::make_pair(this, &LibraryFeaturesTab::OnLibraryFeaturesDeleted);
-    u.UndoRequested += std::make_pair(this, &LibraryFeaturesTab::OnLibraryFeatureUndo);
-    u.DistributionComboChanged += std::make_pair(this, &LibraryFeaturesTab::FillDistributionList);
-    u.PasteWritten += std::make_pair(this, &LibraryFeaturesTab::OnFeaturePasteWritten);
-    g.GeneralComboChanged += std::make_pair(this, &LibraryFeaturesTab::FillClassComboList);
-    g.UserNameComboChanged += std::make_pair(this, &LibraryFeaturesTab::FillMaterialComboList);
-    g.FeatureComboChanged += std::make_pair(this, &LibraryFeaturesTab::FillFeatureComboList);
-    g.CommandReceived += std::make_pair(this, &LibraryFeaturesTab::OnGridCommand);
-    g.ValidateCell += std::make_pair(this, &LibraryFeaturesTab::OnValidateCell);
-    g.EndEditing += std::make_pair(this, &LibraryFeaturesTab::OnEndEditing);
-    g.RowRemoving += std::make_pair(this, &LibraryFeaturesTab::OnRowRemoved);
-    g.RowsDeleted += std::make_pair(this, &LibraryFeaturesTab::OnRowsDeleted);
-    g.UndoRequested += std::make_pair(this, &LibraryFeaturesTab::OnUndo);
-    g.PasteBlockRequested += std::make_pair(this, &LibraryFeaturesTab::OnPasteBlock);
-    g.PasteValueRequested += std::make_pair(this, &LibraryFeaturesTab::OnPasteValue);
-    m_filterBar.FilterChanged += std::make_pair(this, &LibraryFeaturesTab::OnFilterChanged);
-  } else {
-    u.RowChanged -= std::make_pair(this, &LibraryFeaturesTab::StoreLibraryFeatureRow);
-    u.ValidateCell -= std::make_pair(this, &LibraryFeaturesTab::OnLibraryFeatureValidateCell);
-    u.RowRemoving -= std::make_pair(this, &LibraryFeaturesTab::OnLibraryFeatureRemoved);
-    u.RowsDeleted -= std::make_pair(this, &LibraryFeaturesTab::OnLibraryFeaturesDeleted);
-    u.UndoRequested -= std::make_pair(this, &LibraryFeaturesTab::OnLibraryFeatureUndo);
-    u.DistributionComboChanged -= std::make_pair(this, &LibraryFeaturesTab::FillDistributionList);
-    u.PasteWritten -= std::make_pair(this, &LibraryFeaturesTab::OnFeaturePasteWritten);
-    g.GeneralComboChanged -= std::make_pair(this, &LibraryFeaturesTab::FillClassComboList);
-    g.UserNameComboChanged -= std::make_pair(this, &LibraryFeaturesTab::FillMaterialComboList);
-    g.FeatureComboChanged -= std::make_pair(this, &LibraryFeaturesTab::FillFeatureComboList);
-    g.CommandReceived -= std::make_pair(this, &LibraryFeaturesTab::OnGridCommand);
-    g.ValidateCell -= std::make_pair(this, &LibraryFeaturesTab::OnValidateCell);
-    g.EndEditing -= std::make_pair(this, &LibraryFeaturesTab::OnEndEditing);
-    g.RowRemoving -= std::make_pair(this, &LibraryFeaturesTab::OnRowRemoved);
-    g.RowsDeleted -= std::make_pair(this, &LibraryFeaturesTab::OnRowsDeleted);
-    g.UndoRequested -= std::make_pair(this, &LibraryFeaturesTab::OnUndo);
-    g.PasteBlockRequested -= std::make_pair(this, &LibraryFeaturesTab::OnPasteBlock);
-    g.PasteValueRequested -= std::make_pair(this, &LibraryFeaturesTab::OnPasteValue);
-    m_filterBar.FilterChanged -= std::make_pair(this, &LibraryFeaturesTab::OnFilterChanged);
-  }
+  mteBindEvent(on, u.RowChanged, this, &LibraryFeaturesTab::StoreLibraryFeatureRow);
+  mteBindEvent(on, u.ValidateCell, this, &LibraryFeaturesTab::OnLibraryFeatureValidateCell);
+  mteBindEvent(on, u.RowRemoving, this, &LibraryFeaturesTab::OnLibraryFeatureRemoved);
+  mteBindEvent(on, u.RowsDeleted, this, &LibraryFeaturesTab::OnLibraryFeaturesDeleted);
+  mteBindEvent(on, u.UndoRequested, this, &LibraryFeaturesTab::OnLibraryFeatureUndo);
+  mteBindEvent(on, u.DistributionComboChanged, this, &LibraryFeaturesTab::FillDistributionList);
+  mteBindEvent(on, u.PasteWritten, this, &LibraryFeaturesTab::OnFeaturePasteWritten);
+  mteBindEvent(on, g.GeneralComboChanged, this, &LibraryFeaturesTab::FillClassComboList);
+  mteBindEvent(on, g.UserNameComboChanged, this, &LibraryFeaturesTab::FillMaterialComboList);
+  mteBindEvent(on, g.FeatureComboChanged, this, &LibraryFeaturesTab::FillFeatureComboList);
+  mteBindEvent(on, g.CommandReceived, this, &LibraryFeaturesTab::OnGridCommand);
+  mteBindEvent(on, g.ValidateCell, this, &LibraryFeaturesTab::OnValidateCell);
+  mteBindEvent(on, g.EndEditing, this, &LibraryFeaturesTab::OnEndEditing);
+  mteBindEvent(on, g.RowRemoving, this, &LibraryFeaturesTab::OnRowRemoved);
+  mteBindEvent(on, g.RowsDeleted, this, &LibraryFeaturesTab::OnRowsDeleted);
+  mteBindEvent(on, g.UndoRequested, this, &LibraryFeaturesTab::OnUndo);
+  mteBindEvent(on, g.PasteBlockRequested, this, &LibraryFeaturesTab::OnPasteBlock);
+  mteBindEvent(on, g.PasteValueRequested, this, &LibraryFeaturesTab::OnPasteValue);
+  mteBindEvent(on, m_filterBar.FilterChanged, this, &LibraryFeaturesTab::OnFilterChanged);
   m_subscribed = on;
 }
 

@@ -35,6 +35,7 @@
 #include "ui/WinUser.h"
 #include "ui/mfc/MessageMap.h"
 #include "ui/res/DialogLayout.h"
+#include "mteEventBinding.h"
 
 namespace Weldment::Machining {
 
@@ -136,26 +137,22 @@ std::optional<mrv::res::DialogLayout> MoldMaterialTab::LoadLayout() const {
 
 void MoldMaterialTab::Subscribe(bool on) {
   if (on == m_subscribed) return;
-  auto bind = [on](auto& event, auto handler) {
-    if (on) event += handler;
-    else event -= handler;
-  };
-  bind(m_grid.GeneralComboChanged, std::make_pair(this, &MoldMaterialTab::OnClassListRequested));
-  bind(m_grid.SpecificComboChanged, std::make_pair(this, &MoldMaterialTab::OnMaterialListRequested));
-  bind(m_grid.RowCommitRequested, std::make_pair(this, &MoldMaterialTab::OnRowPasted));
-  bind(m_grid.RowRemoving, std::make_pair(this, &MoldMaterialTab::OnRowDeleting));
-  bind(m_grid.UndoRequested, std::make_pair(this, &MoldMaterialTab::OnUndo));
-  bind(m_grid.EntryRowAdded, std::make_pair(this, &MoldMaterialTab::ApplyFilters));
-  bind(m_grid.ValidateCell, std::make_pair(this, &MoldMaterialTab::OnCellValueEntered));
-  bind(m_grid.RowsDeleted, std::make_pair(this, &MoldMaterialTab::OnRowsDeleted));
-  bind(m_grid.EndEditing, std::make_pair(this, &MoldMaterialTab::OnCellFinished));
-  bind(m_grid.CommandReceived, std::make_pair(this, &MoldMaterialTab::OnCellControlCommand));
-  bind(m_grid.GeneralComboLeftCell, std::make_pair(this, &MoldMaterialTab::OnClassCellAbandoned));
-  bind(m_grid.SpecificComboLeftCell, std::make_pair(this, &MoldMaterialTab::OnMaterialCellAbandoned));
-  bind(m_grid.PasteValueRequestedCsv, std::make_pair(this, &MoldMaterialTab::OnCsvPaste));
-  bind(m_grid.PasteValueRequestedText, std::make_pair(this, &MoldMaterialTab::OnTextPaste));
-  bind(m_grid.PasteRequestedCsv, std::make_pair(this, &MoldMaterialTab::OnCsvPasteQuery));
-  bind(m_grid.PasteRequestedText, std::make_pair(this, &MoldMaterialTab::OnTextPasteQuery));
+  mteBindEvent(on, m_grid.GeneralComboChanged, this, &MoldMaterialTab::OnClassListRequested);
+  mteBindEvent(on, m_grid.SpecificComboChanged, this, &MoldMaterialTab::OnMaterialListRequested);
+  mteBindEvent(on, m_grid.RowCommitRequested, this, &MoldMaterialTab::OnRowPasted);
+  mteBindEvent(on, m_grid.RowRemoving, this, &MoldMaterialTab::OnRowDeleting);
+  mteBindEvent(on, m_grid.UndoRequested, this, &MoldMaterialTab::OnUndo);
+  mteBindEvent(on, m_grid.EntryRowAdded, this, &MoldMaterialTab::ApplyFilters);
+  mteBindEvent(on, m_grid.ValidateCell, this, &MoldMaterialTab::OnCellValueEntered);
+  mteBindEvent(on, m_grid.RowsDeleted, this, &MoldMaterialTab::OnRowsDeleted);
+  mteBindEvent(on, m_grid.EndEditing, this, &MoldMaterialTab::OnCellFinished);
+  mteBindEvent(on, m_grid.CommandReceived, this, &MoldMaterialTab::OnCellControlCommand);
+  mteBindEvent(on, m_grid.GeneralComboLeftCell, this, &MoldMaterialTab::OnClassCellAbandoned);
+  mteBindEvent(on, m_grid.SpecificComboLeftCell, this, &MoldMaterialTab::OnMaterialCellAbandoned);
+  mteBindEvent(on, m_grid.PasteValueRequestedCsv, this, &MoldMaterialTab::OnCsvPaste);
+  mteBindEvent(on, m_grid.PasteValueRequestedText, this, &MoldMaterialTab::OnTextPaste);
+  mteBindEvent(on, m_grid.PasteRequestedCsv, this, &MoldMaterialTab::OnCsvPasteQuery);
+  mteBindEvent(on, m_grid.PasteRequestedText, this, &MoldMaterialTab::OnTextPasteQuery);
   SubscribeStock(on);
   if (!on) m_filterBar.FilterChanged -= std::make_pair(this, &MoldMaterialTab::OnFilterChanged);
   m_subscribed = on;

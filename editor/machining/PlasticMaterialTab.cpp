@@ -19,6 +19,7 @@
 #include "ui/WinUser.h"
 #include "ui/mfc/MessageMap.h"
 #include "ui/res/DialogLayout.h"
+#include "mteEventBinding.h"
 
 namespace Weldment::Machining {
 
@@ -74,14 +75,10 @@ void PlasticMaterialTab::CreateStockPanel() {
 
 void PlasticMaterialTab::SubscribeStock(bool on) {
   if (!m_pStockGrid) return;
-  auto bind = [on](auto& event, auto handler) {
-    if (on) event += handler;
-    else event -= handler;
-  };
-  bind(m_pStockGrid->ValidateCell, std::make_pair(this, &PlasticMaterialTab::OnStockValueEntered));
-  bind(m_pStockGrid->RowChanged, std::make_pair(this, &PlasticMaterialTab::OnStockDataEdited));
-  bind(m_pStockGrid->DefaultChosen, std::make_pair(this, &PlasticMaterialTab::OnDefaultRunnerClicked));
-  bind(m_pStockGrid->UndoRequested, std::make_pair(static_cast<MoldMaterialTab*>(this), &MoldMaterialTab::OnUndo));
+  mteBindEvent(on, m_pStockGrid->ValidateCell, this, &PlasticMaterialTab::OnStockValueEntered);
+  mteBindEvent(on, m_pStockGrid->RowChanged, this, &PlasticMaterialTab::OnStockDataEdited);
+  mteBindEvent(on, m_pStockGrid->DefaultChosen, this, &PlasticMaterialTab::OnDefaultRunnerClicked);
+  mteBindEvent(on, m_pStockGrid->UndoRequested, static_cast<MoldMaterialTab*>(this), &MoldMaterialTab::OnUndo);
 }
 
 mteGridBase* PlasticMaterialTab::StockGrid() const { return m_pStockGrid; }

@@ -24,6 +24,7 @@
 #include "ui/WinUser.h"
 #include "ui/mfc/MessageMap.h"
 #include "ui/res/DialogLayout.h"
+#include "mteEventBinding.h"
 
 namespace Weldment::Machining {
 
@@ -114,30 +115,26 @@ std::optional<mrv::res::DialogLayout> StockMaterialTab::LoadLayout() const {
 void StockMaterialTab::Subscribe(bool on) {
   if (on == m_subscribed) return;
   auto& g = m_mainGrid;
-  auto bind = [on](auto& event, auto handler) {
-    if (on) event += handler;
-    else event -= handler;
-  };
-  bind(g.GeneralComboChanged, std::make_pair(this, &StockMaterialTab::OnClassListOpening));
-  bind(g.SpecificComboChanged, std::make_pair(this, &StockMaterialTab::OnMaterialListOpening));
-  bind(g.StockTypeComboChanged, std::make_pair(this, &StockMaterialTab::OnStockTypeListOpening));
-  bind(g.GeneralComboLeftCell, std::make_pair(this, &StockMaterialTab::OnClassComboLeft));
-  bind(g.SpecificComboLeftCell, std::make_pair(this, &StockMaterialTab::OnMaterialComboLeft));
-  bind(g.EndEditing, std::make_pair(this, &StockMaterialTab::OnCellEdited));
-  bind(g.ValidateCell, std::make_pair(this, &StockMaterialTab::OnCellValidate));
-  bind(g.CommandReceived, std::make_pair(this, &StockMaterialTab::OnComboCommand));
-  bind(g.UndoRequested, std::make_pair(this, &StockMaterialTab::OnUndo));
-  bind(g.EntryRowAdded, std::make_pair(this, &StockMaterialTab::ApplyFilters));
-  bind(g.RowsDeleted, std::make_pair(this, &StockMaterialTab::OnRowsRemoved));
-  bind(g.RowRemoving, std::make_pair(this, &StockMaterialTab::OnRowRemoving));
-  bind(g.PasteRequestedText, std::make_pair(this, &StockMaterialTab::OnTextPasteOffered));
-  bind(g.PasteRequestedCsv, std::make_pair(this, &StockMaterialTab::OnCsvPasteOffered));
-  bind(g.PasteValueRequestedText, std::make_pair(this, &StockMaterialTab::OnTextValuePasted));
-  bind(g.PasteValueRequestedCsv, std::make_pair(this, &StockMaterialTab::OnCsvValuePasted));
-  bind(g.RowCommitRequested, std::make_pair(this, &StockMaterialTab::OnRowPasted));
-  bind(g.BlockPasteStarting, std::make_pair(this, &StockMaterialTab::OnBlockPasteStarting));
-  bind(g.BlockPasteEnded, std::make_pair(this, &StockMaterialTab::OnBlockPasteEnded));
-  bind(g.MaterialFilterApplied, std::make_pair(this, &StockMaterialTab::PresetEntryRowMaterial));
+  mteBindEvent(on, g.GeneralComboChanged, this, &StockMaterialTab::OnClassListOpening);
+  mteBindEvent(on, g.SpecificComboChanged, this, &StockMaterialTab::OnMaterialListOpening);
+  mteBindEvent(on, g.StockTypeComboChanged, this, &StockMaterialTab::OnStockTypeListOpening);
+  mteBindEvent(on, g.GeneralComboLeftCell, this, &StockMaterialTab::OnClassComboLeft);
+  mteBindEvent(on, g.SpecificComboLeftCell, this, &StockMaterialTab::OnMaterialComboLeft);
+  mteBindEvent(on, g.EndEditing, this, &StockMaterialTab::OnCellEdited);
+  mteBindEvent(on, g.ValidateCell, this, &StockMaterialTab::OnCellValidate);
+  mteBindEvent(on, g.CommandReceived, this, &StockMaterialTab::OnComboCommand);
+  mteBindEvent(on, g.UndoRequested, this, &StockMaterialTab::OnUndo);
+  mteBindEvent(on, g.EntryRowAdded, this, &StockMaterialTab::ApplyFilters);
+  mteBindEvent(on, g.RowsDeleted, this, &StockMaterialTab::OnRowsRemoved);
+  mteBindEvent(on, g.RowRemoving, this, &StockMaterialTab::OnRowRemoving);
+  mteBindEvent(on, g.PasteRequestedText, this, &StockMaterialTab::OnTextPasteOffered);
+  mteBindEvent(on, g.PasteRequestedCsv, this, &StockMaterialTab::OnCsvPasteOffered);
+  mteBindEvent(on, g.PasteValueRequestedText, this, &StockMaterialTab::OnTextValuePasted);
+  mteBindEvent(on, g.PasteValueRequestedCsv, this, &StockMaterialTab::OnCsvValuePasted);
+  mteBindEvent(on, g.RowCommitRequested, this, &StockMaterialTab::OnRowPasted);
+  mteBindEvent(on, g.BlockPasteStarting, this, &StockMaterialTab::OnBlockPasteStarting);
+  mteBindEvent(on, g.BlockPasteEnded, this, &StockMaterialTab::OnBlockPasteEnded);
+  mteBindEvent(on, g.MaterialFilterApplied, this, &StockMaterialTab::PresetEntryRowMaterial);
   if (!on) m_filterBar.FilterChanged -= std::make_pair(this, &StockMaterialTab::OnFilterChanged);
   m_subscribed = on;
 }

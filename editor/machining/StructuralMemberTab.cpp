@@ -28,6 +28,7 @@
 #include "ui/WinUser.h"
 #include "ui/mfc/MessageMap.h"
 #include "ui/res/DialogLayout.h"
+#include "mteEventBinding.h"
 
 namespace Weldment::Machining {
 
@@ -138,25 +139,21 @@ std::optional<mrv::res::DialogLayout> StructuralMemberTab::LoadLayout() const {
 
 void StructuralMemberTab::Subscribe(bool on) {
   if (on == m_subscribed) return;
-  auto bind = [on](auto& event, auto handler) {
-    if (on) event += handler;
-    else event -= handler;
-  };
-  bind(m_grid.ValidateCell, std::make_pair(this, &StructuralMemberTab::OnCellValueEntered));
-  bind(m_grid.EndEditing, std::make_pair(this, &StructuralMemberTab::OnCellFinished));
-  bind(m_grid.UndoRequested, std::make_pair(this, &StructuralMemberTab::OnUndo));
-  bind(m_grid.EntryRowAdded, std::make_pair(this, &StructuralMemberTab::ApplyFilters));
-  bind(m_grid.RowsDeleted, std::make_pair(this, &StructuralMemberTab::OnRowsDeleted));
-  bind(m_grid.RowRemoving, std::make_pair(this, &StructuralMemberTab::OnRowDeleting));
-  bind(m_grid.StockTypeComboChanged, std::make_pair(this, &StructuralMemberTab::OnStockTypeListOpening));
-  bind(m_grid.StandardComboChanged, std::make_pair(this, &StructuralMemberTab::OnStandardListOpening));
-  bind(m_grid.ProfileComboChanged, std::make_pair(this, &StructuralMemberTab::OnShapeListOpening));
-  bind(m_grid.SizeComboChanged, std::make_pair(this, &StructuralMemberTab::OnSizeListOpening));
-  bind(m_grid.GeneralComboChanged, std::make_pair(this, &StructuralMemberTab::OnClassListOpening));
-  bind(m_grid.SpecificComboChanged, std::make_pair(this, &StructuralMemberTab::OnMaterialListOpening));
-  bind(m_grid.GeneralComboLeftCell, std::make_pair(this, &StructuralMemberTab::OnClassComboLeft));
-  bind(m_grid.SpecificComboLeftCell, std::make_pair(this, &StructuralMemberTab::OnMaterialComboLeft));
-  bind(m_grid.CommandReceived, std::make_pair(this, &StructuralMemberTab::OnComboCommand));
+  mteBindEvent(on, m_grid.ValidateCell, this, &StructuralMemberTab::OnCellValueEntered);
+  mteBindEvent(on, m_grid.EndEditing, this, &StructuralMemberTab::OnCellFinished);
+  mteBindEvent(on, m_grid.UndoRequested, this, &StructuralMemberTab::OnUndo);
+  mteBindEvent(on, m_grid.EntryRowAdded, this, &StructuralMemberTab::ApplyFilters);
+  mteBindEvent(on, m_grid.RowsDeleted, this, &StructuralMemberTab::OnRowsDeleted);
+  mteBindEvent(on, m_grid.RowRemoving, this, &StructuralMemberTab::OnRowDeleting);
+  mteBindEvent(on, m_grid.StockTypeComboChanged, this, &StructuralMemberTab::OnStockTypeListOpening);
+  mteBindEvent(on, m_grid.StandardComboChanged, this, &StructuralMemberTab::OnStandardListOpening);
+  mteBindEvent(on, m_grid.ProfileComboChanged, this, &StructuralMemberTab::OnShapeListOpening);
+  mteBindEvent(on, m_grid.SizeComboChanged, this, &StructuralMemberTab::OnSizeListOpening);
+  mteBindEvent(on, m_grid.GeneralComboChanged, this, &StructuralMemberTab::OnClassListOpening);
+  mteBindEvent(on, m_grid.SpecificComboChanged, this, &StructuralMemberTab::OnMaterialListOpening);
+  mteBindEvent(on, m_grid.GeneralComboLeftCell, this, &StructuralMemberTab::OnClassComboLeft);
+  mteBindEvent(on, m_grid.SpecificComboLeftCell, this, &StructuralMemberTab::OnMaterialComboLeft);
+  mteBindEvent(on, m_grid.CommandReceived, this, &StructuralMemberTab::OnComboCommand);
   if (!on) m_filterBar.FilterChanged -= std::make_pair(this, &StructuralMemberTab::OnFilterChanged);
   m_subscribed = on;
 }

@@ -25,6 +25,7 @@
 #include "ui/WinUser.h"
 #include "ui/mfc/MessageMap.h"
 #include "ui/res/DialogLayout.h"
+#include "mteEventBinding.h"
 
 namespace Weldment::Machining {
 
@@ -95,20 +96,16 @@ std::optional<mrv::res::DialogLayout> ThreeDPrintingTab::LoadLayout() const {
 
 void ThreeDPrintingTab::Subscribe(bool on) {
   if (on == m_subscribed) return;
-  auto bind = [on](auto& event, auto handler) {
-    if (on) event += handler;
-    else event -= handler;
-  };
-  bind(m_grid.ValidateCell, std::make_pair(this, &ThreeDPrintingTab::OnCellValueEntered));
-  bind(m_grid.EndEditing, std::make_pair(this, &ThreeDPrintingTab::OnCellFinished));
-  bind(m_grid.UndoRequested, std::make_pair(this, &ThreeDPrintingTab::OnUndo));
-  bind(m_grid.EntryRowAdded, std::make_pair(this, &ThreeDPrintingTab::ApplyFilters));
-  bind(m_grid.RowsDeleted, std::make_pair(this, &ThreeDPrintingTab::OnRowsDeleted));
-  bind(m_grid.RowRemoving, std::make_pair(this, &ThreeDPrintingTab::OnRowDeleting));
+  mteBindEvent(on, m_grid.ValidateCell, this, &ThreeDPrintingTab::OnCellValueEntered);
+  mteBindEvent(on, m_grid.EndEditing, this, &ThreeDPrintingTab::OnCellFinished);
+  mteBindEvent(on, m_grid.UndoRequested, this, &ThreeDPrintingTab::OnUndo);
+  mteBindEvent(on, m_grid.EntryRowAdded, this, &ThreeDPrintingTab::ApplyFilters);
+  mteBindEvent(on, m_grid.RowsDeleted, this, &ThreeDPrintingTab::OnRowsDeleted);
+  mteBindEvent(on, m_grid.RowRemoving, this, &ThreeDPrintingTab::OnRowDeleting);
   if (m_pStockGrid) {
-    bind(m_pStockGrid->ValidateCell, std::make_pair(this, &ThreeDPrintingTab::OnStockDataCellValidate));
-    bind(m_pStockGrid->RowChanged, std::make_pair(this, &ThreeDPrintingTab::OnStockDataEdited));
-    bind(m_pStockGrid->UndoRequested, std::make_pair(this, &ThreeDPrintingTab::OnUndo));
+    mteBindEvent(on, m_pStockGrid->ValidateCell, this, &ThreeDPrintingTab::OnStockDataCellValidate);
+    mteBindEvent(on, m_pStockGrid->RowChanged, this, &ThreeDPrintingTab::OnStockDataEdited);
+    mteBindEvent(on, m_pStockGrid->UndoRequested, this, &ThreeDPrintingTab::OnUndo);
   }
   if (!on) m_filterBar.FilterChanged -= std::make_pair(this, &ThreeDPrintingTab::OnFilterChanged);
   m_subscribed = on;

@@ -2,6 +2,7 @@
 #include "mteStockDataDlg.h"
 
 #include "grid/CGXGridWnd.h"
+#include "controls/mtePanelPaint.h"
 #include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
@@ -151,31 +152,7 @@ HBRUSH mteStockDataDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   return static_cast<HBRUSH>(m_panelBrush.GetSafeHandle());
 }
 
-void mteStockDataDlg::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  CDC memory;
-  CBitmap bitmap;
-  CDC* target = &dc;
-  CBitmap* old = nullptr;
-  const bool buffered =
-      memory.CreateCompatibleDC(&dc) && bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-  if (buffered) {
-    old = memory.SelectObject(&bitmap);
-    target = &memory;
-  }
-  target->FillSolidRect(&client, kPanelColor);
-  CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-  CPen* oldPen = target->SelectObject(&pen);
-  target->SelectObject(::GetStockObject(NULL_BRUSH));
-  target->Rectangle(&client);
-  target->SelectObject(oldPen);
-  if (buffered) {
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-  }
-}
+void mteStockDataDlg::OnPaint() { mtePaintFramedPanel(*this, kPanelColor); }
 
 // The caption at 5 pixels from the left and top edges, as wide as its text; the grid below it.
 void mteStockDataDlg::OnSize(UINT, int, int) {

@@ -16,6 +16,7 @@
 #include "mvuTextHelpers.h"
 
 #include "ui/WinUser.h"
+#include "mteEventBinding.h"
 
 namespace Weldment {
 
@@ -55,37 +56,20 @@ void CustomTab::iSubscribe(bool on) {
   if (on == m_subscribed) return;
   m_subscribed = on;
   auto& g = m_grid;
-  if (on) {
-    g.TypeComboChanged += std::make_pair(this, &CustomTab::FillTypeList);
-    g.DistributionComboChanged += std::make_pair(this, &CustomTab::FillSetupDistributionList);
-    g.AlwaysIncludedComboChanged += std::make_pair(this, &CustomTab::FillAlwaysIncludedList);
-    g.UnitComboChanged += std::make_pair(this, &CustomTab::FillUnitList);
-    g.TypeListClosed += std::make_pair(this, &CustomTab::OnTypeChosen);
-    g.DistributionListClosed += std::make_pair(this, &CustomTab::OnComboClosed);
-    g.AlwaysIncludedListClosed += std::make_pair(this, &CustomTab::OnComboClosed);
-    g.UnitListClosed += std::make_pair(this, &CustomTab::OnComboClosed);
-    g.ListChosen += std::make_pair(this, &CustomTab::CheckRowComplete);
-    g.ValidateCell += std::make_pair(this, &CustomTab::OnCellValueEntered);
-    g.RowCommitted += std::make_pair(this, &CustomTab::StoreRow);
-    g.RowRemoving += std::make_pair(this, &CustomTab::OnRowDeleting);
-    g.RowsDeleted += std::make_pair(this, &CustomTab::OnRowsDeleted);
-    g.UndoRequested += std::make_pair(this, &CustomTab::OnUndo);
-  } else {
-    g.TypeComboChanged -= std::make_pair(this, &CustomTab::FillTypeList);
-    g.DistributionComboChanged -= std::make_pair(this, &CustomTab::FillSetupDistributionList);
-    g.AlwaysIncludedComboChanged -= std::make_pair(this, &CustomTab::FillAlwaysIncludedList);
-    g.UnitComboChanged -= std::make_pair(this, &CustomTab::FillUnitList);
-    g.TypeListClosed -= std::make_pair(this, &CustomTab::OnTypeChosen);
-    g.DistributionListClosed -= std::make_pair(this, &CustomTab::OnComboClosed);
-    g.AlwaysIncludedListClosed -= std::make_pair(this, &CustomTab::OnComboClosed);
-    g.UnitListClosed -= std::make_pair(this, &CustomTab::OnComboClosed);
-    g.ListChosen -= std::make_pair(this, &CustomTab::CheckRowComplete);
-    g.ValidateCell -= std::make_pair(this, &CustomTab::OnCellValueEntered);
-    g.RowCommitted -= std::make_pair(this, &CustomTab::StoreRow);
-    g.RowRemoving -= std::make_pair(this, &CustomTab::OnRowDeleting);
-    g.RowsDeleted -= std::make_pair(this, &CustomTab::OnRowsDeleted);
-    g.UndoRequested -= std::make_pair(this, &CustomTab::OnUndo);
-  }
+  mteBindEvent(on, g.TypeComboChanged, this, &CustomTab::FillTypeList);
+  mteBindEvent(on, g.DistributionComboChanged, this, &CustomTab::FillSetupDistributionList);
+  mteBindEvent(on, g.AlwaysIncludedComboChanged, this, &CustomTab::FillAlwaysIncludedList);
+  mteBindEvent(on, g.UnitComboChanged, this, &CustomTab::FillUnitList);
+  mteBindEvent(on, g.TypeListClosed, this, &CustomTab::OnTypeChosen);
+  mteBindEvent(on, g.DistributionListClosed, this, &CustomTab::OnComboClosed);
+  mteBindEvent(on, g.AlwaysIncludedListClosed, this, &CustomTab::OnComboClosed);
+  mteBindEvent(on, g.UnitListClosed, this, &CustomTab::OnComboClosed);
+  mteBindEvent(on, g.ListChosen, this, &CustomTab::CheckRowComplete);
+  mteBindEvent(on, g.ValidateCell, this, &CustomTab::OnCellValueEntered);
+  mteBindEvent(on, g.RowCommitted, this, &CustomTab::StoreRow);
+  mteBindEvent(on, g.RowRemoving, this, &CustomTab::OnRowDeleting);
+  mteBindEvent(on, g.RowsDeleted, this, &CustomTab::OnRowsDeleted);
+  mteBindEvent(on, g.UndoRequested, this, &CustomTab::OnUndo);
 }
 
 void CustomTab::iBuildUnitSymbols() {

@@ -20,6 +20,7 @@
 #include "mvuExcelWorkbook.h"
 
 #include "ui/WinUser.h"
+#include "mteEventBinding.h"
 
 namespace Weldment {
 
@@ -71,23 +72,19 @@ std::optional<mrv::res::DialogLayout> FilletBeadTab::LoadLayout() const { return
 void FilletBeadTab::iSubscribe(bool on) {
   if (on == m_subscribed) return;
   m_subscribed = on;
-  auto bind = [on](auto& event, auto handler) {
-    if (on) event += handler;
-    else event -= handler;
-  };
   auto& g = m_grid;
-  bind(g.DefaultChosen, std::make_pair(this, &FilletBeadTab::OnDefaultChosen));
-  bind(g.RowChanged, std::make_pair(this, &FilletBeadTab::StoreRow));
-  bind(g.RowRemoving, std::make_pair(this, &FilletBeadTab::OnRowDeleting));
-  bind(g.UndoRequested, std::make_pair(this, &FilletBeadTab::OnUndo));
-  bind(g.RowsDeleted, std::make_pair(this, &FilletBeadTab::OnRowsDeleted));
-  bind(g.ValidateCell, std::make_pair(this, &FilletBeadTab::OnCellValueEntered));
-  bind(g.DistributionListClosed, std::make_pair(this, &FilletBeadTab::OnComboClosed));
-  bind(g.DistributionChosen, std::make_pair(this, &FilletBeadTab::CheckRowComplete));
-  bind(g.DistributionComboChanged, std::make_pair(this, &FilletBeadTab::FillSetupDistributionList));
+  mteBindEvent(on, g.DefaultChosen, this, &FilletBeadTab::OnDefaultChosen);
+  mteBindEvent(on, g.RowChanged, this, &FilletBeadTab::StoreRow);
+  mteBindEvent(on, g.RowRemoving, this, &FilletBeadTab::OnRowDeleting);
+  mteBindEvent(on, g.UndoRequested, this, &FilletBeadTab::OnUndo);
+  mteBindEvent(on, g.RowsDeleted, this, &FilletBeadTab::OnRowsDeleted);
+  mteBindEvent(on, g.ValidateCell, this, &FilletBeadTab::OnCellValueEntered);
+  mteBindEvent(on, g.DistributionListClosed, this, &FilletBeadTab::OnComboClosed);
+  mteBindEvent(on, g.DistributionChosen, this, &FilletBeadTab::CheckRowComplete);
+  mteBindEvent(on, g.DistributionComboChanged, this, &FilletBeadTab::FillSetupDistributionList);
   if (m_pPanel) {
-    bind(m_pPanel->FirstButtonClicked, std::make_pair(this, &FilletBeadTab::OnExportFilletBeads));
-    bind(m_pPanel->SecondButtonClicked, std::make_pair(this, &FilletBeadTab::OnImportFilletBeads));
+    mteBindEvent(on, m_pPanel->FirstButtonClicked, this, &FilletBeadTab::OnExportFilletBeads);
+    mteBindEvent(on, m_pPanel->SecondButtonClicked, this, &FilletBeadTab::OnImportFilletBeads);
   }
 }
 

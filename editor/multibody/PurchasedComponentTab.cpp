@@ -19,6 +19,7 @@
 #include "mvuTextHelpers.h"
 
 #include "ui/WinUser.h"
+#include "mteEventBinding.h"
 
 namespace Weldment {
 
@@ -59,20 +60,16 @@ std::optional<mrv::res::DialogLayout> PurchasedComponentTab::LoadLayout() const 
 void PurchasedComponentTab::iSubscribe(bool on) {
   if (on == m_subscribed) return;
   m_subscribed = on;
-  auto bind = [on](auto& event, auto handler) {
-    if (on) event += handler;
-    else event -= handler;
-  };
   if (m_pPanel) {
-    bind(m_pPanel->FirstButtonClicked, std::make_pair(this, &PurchasedComponentTab::OnExportClicked));
-    bind(m_pPanel->SecondButtonClicked, std::make_pair(this, &PurchasedComponentTab::OnUpdateClicked));
+    mteBindEvent(on, m_pPanel->FirstButtonClicked, this, &PurchasedComponentTab::OnExportClicked);
+    mteBindEvent(on, m_pPanel->SecondButtonClicked, this, &PurchasedComponentTab::OnUpdateClicked);
   }
-  bind(m_grid.RowCommitted, std::make_pair(this, &PurchasedComponentTab::OnRowCommitted));
-  bind(m_grid.RowRemoved, std::make_pair(this, &PurchasedComponentTab::OnRowRemoved));
-  bind(m_grid.UndoRequested, std::make_pair(this, &PurchasedComponentTab::OnUndoRequested));
-  bind(m_grid.RowsDeleted, std::make_pair(this, &PurchasedComponentTab::OnRowsDeleted));
-  bind(m_grid.ValidateCell, std::make_pair(this, &PurchasedComponentTab::OnCellValidated));
-  bind(m_strip.PropertiesChanged, std::make_pair(this, &PurchasedComponentTab::OnCustomPropertiesChanged));
+  mteBindEvent(on, m_grid.RowCommitted, this, &PurchasedComponentTab::OnRowCommitted);
+  mteBindEvent(on, m_grid.RowRemoved, this, &PurchasedComponentTab::OnRowRemoved);
+  mteBindEvent(on, m_grid.UndoRequested, this, &PurchasedComponentTab::OnUndoRequested);
+  mteBindEvent(on, m_grid.RowsDeleted, this, &PurchasedComponentTab::OnRowsDeleted);
+  mteBindEvent(on, m_grid.ValidateCell, this, &PurchasedComponentTab::OnCellValidated);
+  mteBindEvent(on, m_strip.PropertiesChanged, this, &PurchasedComponentTab::OnCustomPropertiesChanged);
   m_grid.acceptPastedCell = on ? [this](ROWCOL row, ROWCOL column, const CString& value) {
     return AcceptPastedCell(row, column, value);
   } : std::function<bool(ROWCOL, ROWCOL, const CString&)>();

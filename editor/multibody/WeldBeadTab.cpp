@@ -25,6 +25,7 @@
 #include "mvuDecimalText.h"
 
 #include "ui/WinUser.h"
+#include "mteEventBinding.h"
 
 namespace Weldment {
 
@@ -100,34 +101,30 @@ std::optional<mrv::res::DialogLayout> WeldBeadTab::LoadLayout() const {
 void WeldBeadTab::iSubscribe(bool on) {
   if (on == m_subscribed) return;
   m_subscribed = on;
-  auto bind = [on](auto& event, auto handler) {
-    if (on) event += handler;
-    else event -= handler;
-  };
   auto& m = m_methodGrid;
-  bind(m.RowsDeleted, std::make_pair(this, &WeldBeadTab::OnMethodRowsDeleted));
-  bind(m.DefaultChosen, std::make_pair(this, &WeldBeadTab::OnDefaultMethodChosen));
-  bind(m.RowChanged, std::make_pair(this, &WeldBeadTab::StoreMethodRow));
-  bind(m.RowRemoving, std::make_pair(this, &WeldBeadTab::OnMethodRowDeleting));
-  bind(m.UndoRequested, std::make_pair(this, &WeldBeadTab::OnUndo));
-  bind(m.ValidateCell, std::make_pair(this, &WeldBeadTab::OnMethodCellValueEntered));
-  bind(m.DistributionComboChanged, std::make_pair(this, &WeldBeadTab::FillDistributionList));
-  bind(m.DistributionChosen, std::make_pair(this, &WeldBeadTab::CheckMethodRowComplete));
-  bind(m.DistributionListClosed, std::make_pair(this, &WeldBeadTab::OnMethodComboClosed));
+  mteBindEvent(on, m.RowsDeleted, this, &WeldBeadTab::OnMethodRowsDeleted);
+  mteBindEvent(on, m.DefaultChosen, this, &WeldBeadTab::OnDefaultMethodChosen);
+  mteBindEvent(on, m.RowChanged, this, &WeldBeadTab::StoreMethodRow);
+  mteBindEvent(on, m.RowRemoving, this, &WeldBeadTab::OnMethodRowDeleting);
+  mteBindEvent(on, m.UndoRequested, this, &WeldBeadTab::OnUndo);
+  mteBindEvent(on, m.ValidateCell, this, &WeldBeadTab::OnMethodCellValueEntered);
+  mteBindEvent(on, m.DistributionComboChanged, this, &WeldBeadTab::FillDistributionList);
+  mteBindEvent(on, m.DistributionChosen, this, &WeldBeadTab::CheckMethodRowComplete);
+  mteBindEvent(on, m.DistributionListClosed, this, &WeldBeadTab::OnMethodComboClosed);
   auto& b = m_beadGrid;
-  bind(b.GeneralComboChanged, std::make_pair(this, &WeldBeadTab::FillCategoryList));
-  bind(b.SpecificComboChanged, std::make_pair(this, &WeldBeadTab::FillTypeList));
-  bind(b.WeldMethodComboChanged, std::make_pair(this, &WeldBeadTab::FillMethodList));
-  bind(b.RowRemoving, std::make_pair(this, &WeldBeadTab::OnBeadRowDeleting));
-  bind(b.UndoRequested, std::make_pair(this, &WeldBeadTab::OnUndo));
-  bind(b.EntryRowAdded, std::make_pair(this, &WeldBeadTab::OnEntryRowAdded));
-  bind(b.ValidateCell, std::make_pair(this, &WeldBeadTab::OnBeadCellValueEntered));
-  bind(b.EndEditing, std::make_pair(this, &WeldBeadTab::OnBeadEditEnded));
-  bind(b.CommandReceived, std::make_pair(this, &WeldBeadTab::OnBeadComboClosed));
-  bind(b.RowsDeleted, std::make_pair(this, &WeldBeadTab::OnBeadRowsDeleted));
+  mteBindEvent(on, b.GeneralComboChanged, this, &WeldBeadTab::FillCategoryList);
+  mteBindEvent(on, b.SpecificComboChanged, this, &WeldBeadTab::FillTypeList);
+  mteBindEvent(on, b.WeldMethodComboChanged, this, &WeldBeadTab::FillMethodList);
+  mteBindEvent(on, b.RowRemoving, this, &WeldBeadTab::OnBeadRowDeleting);
+  mteBindEvent(on, b.UndoRequested, this, &WeldBeadTab::OnUndo);
+  mteBindEvent(on, b.EntryRowAdded, this, &WeldBeadTab::OnEntryRowAdded);
+  mteBindEvent(on, b.ValidateCell, this, &WeldBeadTab::OnBeadCellValueEntered);
+  mteBindEvent(on, b.EndEditing, this, &WeldBeadTab::OnBeadEditEnded);
+  mteBindEvent(on, b.CommandReceived, this, &WeldBeadTab::OnBeadComboClosed);
+  mteBindEvent(on, b.RowsDeleted, this, &WeldBeadTab::OnBeadRowsDeleted);
   if (m_pPanel) {
-    bind(m_pPanel->FirstButtonClicked, std::make_pair(this, &WeldBeadTab::ExportBeads));
-    bind(m_pPanel->SecondButtonClicked, std::make_pair(this, &WeldBeadTab::ImportBeads));
+    mteBindEvent(on, m_pPanel->FirstButtonClicked, this, &WeldBeadTab::ExportBeads);
+    mteBindEvent(on, m_pPanel->SecondButtonClicked, this, &WeldBeadTab::ImportBeads);
   }
   if (on) {
     if (m_filterBar.m_hWnd) m_filterBar.FilterChanged += std::make_pair(this, &WeldBeadTab::OnFilterChanged);

@@ -19,6 +19,7 @@
 #include "mvuTextHelpers.h"
 
 #include "ui/WinUser.h"
+#include "mteEventBinding.h"
 
 namespace Weldment {
 
@@ -77,42 +78,24 @@ void mteCustomOpsPageBody::Subscribe(bool on) {
     m_typeTexts.clear();
     for (const auto& [type, id] : m_typeTextIds) m_typeTexts[type] = Text(id);
     m_distributionTexts = {{0, Text(4031)}, {1, Text(4032)}, {2, Text(4033)}};
-    g.TypeComboChanged += std::make_pair(this, &B::FillTypeList);
-    g.DistributionComboChanged += std::make_pair(this, &B::FillDistributionList);
-    g.AlwaysIncludedComboChanged += std::make_pair(this, &B::FillAlwaysIncludedList);
-    g.UnitComboChanged += std::make_pair(this, &B::FillUnitList);
-    g.MaterialClassComboChanged += std::make_pair(this, &B::FillMaterialClassList);
-    g.TypeListClosed += std::make_pair(this, &B::OnTypeChosen);
-    g.DistributionListClosed += std::make_pair(this, &B::OnComboChosen);
-    g.AlwaysIncludedListClosed += std::make_pair(this, &B::OnComboChosen);
-    g.UnitListClosed += std::make_pair(this, &B::OnComboChosen);
-    g.MaterialClassSelected += std::make_pair(this, &B::OnComboChosen);
-    g.ListChosen += std::make_pair(this, &B::CheckRowComplete);
-    g.ValidateCell += std::make_pair(this, &B::OnValidateCell);
-    g.RowCommitted += std::make_pair(this, &B::StoreRow);
-    g.RowRemoving += std::make_pair(this, &B::OnRowRemoving);
-    g.RowsDeleted += std::make_pair(this, &B::OnRowsDeleted);
-    g.UndoRequested += std::make_pair(this, &B::OnUndo);
-    g.PasteWritten += std::make_pair(this, &B::OnPasteWritten);
-  } else {
-    g.TypeComboChanged -= std::make_pair(this, &B::FillTypeList);
-    g.DistributionComboChanged -= std::make_pair(this, &B::FillDistributionList);
-    g.AlwaysIncludedComboChanged -= std::make_pair(this, &B::FillAlwaysIncludedList);
-    g.UnitComboChanged -= std::make_pair(this, &B::FillUnitList);
-    g.MaterialClassComboChanged -= std::make_pair(this, &B::FillMaterialClassList);
-    g.TypeListClosed -= std::make_pair(this, &B::OnTypeChosen);
-    g.DistributionListClosed -= std::make_pair(this, &B::OnComboChosen);
-    g.AlwaysIncludedListClosed -= std::make_pair(this, &B::OnComboChosen);
-    g.UnitListClosed -= std::make_pair(this, &B::OnComboChosen);
-    g.MaterialClassSelected -= std::make_pair(this, &B::OnComboChosen);
-    g.ListChosen -= std::make_pair(this, &B::CheckRowComplete);
-    g.ValidateCell -= std::make_pair(this, &B::OnValidateCell);
-    g.RowCommitted -= std::make_pair(this, &B::StoreRow);
-    g.RowRemoving -= std::make_pair(this, &B::OnRowRemoving);
-    g.RowsDeleted -= std::make_pair(this, &B::OnRowsDeleted);
-    g.UndoRequested -= std::make_pair(this, &B::OnUndo);
-    g.PasteWritten -= std::make_pair(this, &B::OnPasteWritten);
   }
+  mteBindEvent(on, g.TypeComboChanged, this, &B::FillTypeList);
+  mteBindEvent(on, g.DistributionComboChanged, this, &B::FillDistributionList);
+  mteBindEvent(on, g.AlwaysIncludedComboChanged, this, &B::FillAlwaysIncludedList);
+  mteBindEvent(on, g.UnitComboChanged, this, &B::FillUnitList);
+  mteBindEvent(on, g.MaterialClassComboChanged, this, &B::FillMaterialClassList);
+  mteBindEvent(on, g.TypeListClosed, this, &B::OnTypeChosen);
+  mteBindEvent(on, g.DistributionListClosed, this, &B::OnComboChosen);
+  mteBindEvent(on, g.AlwaysIncludedListClosed, this, &B::OnComboChosen);
+  mteBindEvent(on, g.UnitListClosed, this, &B::OnComboChosen);
+  mteBindEvent(on, g.MaterialClassSelected, this, &B::OnComboChosen);
+  mteBindEvent(on, g.ListChosen, this, &B::CheckRowComplete);
+  mteBindEvent(on, g.ValidateCell, this, &B::OnValidateCell);
+  mteBindEvent(on, g.RowCommitted, this, &B::StoreRow);
+  mteBindEvent(on, g.RowRemoving, this, &B::OnRowRemoving);
+  mteBindEvent(on, g.RowsDeleted, this, &B::OnRowsDeleted);
+  mteBindEvent(on, g.UndoRequested, this, &B::OnUndo);
+  mteBindEvent(on, g.PasteWritten, this, &B::OnPasteWritten);
 }
 
 // --- The page's window ---

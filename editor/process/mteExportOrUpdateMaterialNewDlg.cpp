@@ -1,6 +1,7 @@
 // The material pages' command strip: captions, layout, legend colours and painting.
 #include "mteExportOrUpdateMaterialNewDlg.h"
 
+#include "controls/mtePanelPaint.h"
 #include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
@@ -92,31 +93,7 @@ HBRUSH mteExportOrUpdateMaterialNewDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nC
   }
 }
 
-void mteExportOrUpdateMaterialNewDlg::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  CDC memory;
-  CBitmap bitmap;
-  CDC* target = &dc;
-  CBitmap* old = nullptr;
-  const bool buffered =
-      memory.CreateCompatibleDC(&dc) && bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-  if (buffered) {
-    old = memory.SelectObject(&bitmap);
-    target = &memory;
-  }
-  target->FillSolidRect(&client, kPanelColor);
-  CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-  CPen* oldPen = target->SelectObject(&pen);
-  target->SelectObject(::GetStockObject(NULL_BRUSH));
-  target->Rectangle(&client);
-  target->SelectObject(oldPen);
-  if (buffered) {
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-  }
-}
+void mteExportOrUpdateMaterialNewDlg::OnPaint() { mtePaintFramedPanel(*this, kPanelColor); }
 
 void mteExportOrUpdateMaterialNewDlg::OnSize(UINT, int cx, int cy) {
   Default();

@@ -21,6 +21,7 @@
 
 #include "ui/WinUser.h"
 #include "ui/res/DialogLayout.h"
+#include "mteEventBinding.h"
 
 namespace Weldment::SheetMetal {
 
@@ -71,42 +72,30 @@ std::optional<mrv::res::DialogLayout> BendTab::LoadLayout() const {
 void BendTab::SubscribeMainGrid(bool on) {
   if (on == m_mainSubscribed) return;
   auto& c = m_mainGrid;
-  auto apply = [on](auto& event, auto handler) {
-    if (on)
-      event += handler;
-    else
-      event -= handler;
-  };
   SubscribeCostGrid(on, !IsCopyPage());
-  apply(c.CommandReceived, std::make_pair(this, &BendTab::OnMainGridCommand));
+  mteBindEvent(on, c.CommandReceived, this, &BendTab::OnMainGridCommand);
   if (!IsCopyPage()) {
     // The copy page writes nothing while the user edits its row.
-    apply(c.ValidateCell, std::make_pair(this, &BendTab::ValidateMainCell));
-    apply(c.CopyAsRequested, std::make_pair(this, &BendTab::OnCopyAsCommand));
-    apply(c.ModifyRequested, std::make_pair(this, &BendTab::OnModifyCommand));
+    mteBindEvent(on, c.ValidateCell, this, &BendTab::ValidateMainCell);
+    mteBindEvent(on, c.CopyAsRequested, this, &BendTab::OnCopyAsCommand);
+    mteBindEvent(on, c.ModifyRequested, this, &BendTab::OnModifyCommand);
   }
   m_mainSubscribed = on;
 }
 
 void BendTab::SubscribeMethodGrids(bool on) {
   if (on == m_methodsSubscribed) return;
-  auto apply = [on](auto& event, auto handler) {
-    if (on)
-      event += handler;
-    else
-      event -= handler;
-  };
   // The bend and hem grids bind the same events, each to its own twin of the handlers.
   auto bindMethods = [&](auto& grid, auto store, auto rename, auto setupCost, auto removing, auto chosen,
                          auto validate, auto distributions) {
     SubscribeMethodGrid(on, grid);
-    apply(grid.RowCommitted, std::make_pair(this, store));
-    apply(grid.NameCommitted, std::make_pair(this, rename));
-    apply(grid.ValueCommitted, std::make_pair(this, setupCost));
-    apply(grid.RowRemoving, std::make_pair(this, removing));
-    apply(grid.DefaultChosen, std::make_pair(this, chosen));
-    apply(grid.ValidateCell, std::make_pair(this, validate));
-    apply(grid.DistributionComboChanged, std::make_pair(this, distributions));
+    mteBindEvent(on, grid.RowCommitted, this, store);
+    mteBindEvent(on, grid.NameCommitted, this, rename);
+    mteBindEvent(on, grid.ValueCommitted, this, setupCost);
+    mteBindEvent(on, grid.RowRemoving, this, removing);
+    mteBindEvent(on, grid.DefaultChosen, this, chosen);
+    mteBindEvent(on, grid.ValidateCell, this, validate);
+    mteBindEvent(on, grid.DistributionComboChanged, this, distributions);
   };
   bindMethods(m_bendMethodGrid, &BendTab::StoreBendMethodRow, &BendTab::OnBendMethodNameChanged,
               &BendTab::OnBendSetupCostChanged, &BendTab::OnBendMethodRowDeleting, &BendTab::OnDefaultBendChosen,

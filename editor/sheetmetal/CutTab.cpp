@@ -24,6 +24,7 @@
 
 #include "ui/WinUser.h"
 #include "ui/res/DialogLayout.h"
+#include "mteEventBinding.h"
 
 namespace Weldment::SheetMetal {
 
@@ -88,34 +89,28 @@ void CutTab::Subscribe(bool on) {
   auto& c = m_mainGrid;
   auto& m = m_cutMethodGrid;
   auto& t = m_cutMethodTimeGrid;
-  auto apply = [on](auto& event, auto handler) {
-    if (on)
-      event += handler;
-    else
-      event -= handler;
-  };
   SubscribeCostGrid(on, true);
-  apply(c.UnitComboChanged, std::make_pair(this, &CutTab::FillUnitList));
-  apply(c.CommandReceived, std::make_pair(this, &CutTab::OnGridCommand));
-  apply(c.ValidateCell, std::make_pair(this, &CutTab::OnValidateCostCell));
-  apply(c.CopyAsRequested, std::make_pair(this, &CutTab::OnCopyAsRequested));
-  apply(c.ModifyRequested, std::make_pair(this, &CutTab::OnModifyRequested));
+  mteBindEvent(on, c.UnitComboChanged, this, &CutTab::FillUnitList);
+  mteBindEvent(on, c.CommandReceived, this, &CutTab::OnGridCommand);
+  mteBindEvent(on, c.ValidateCell, this, &CutTab::OnValidateCostCell);
+  mteBindEvent(on, c.CopyAsRequested, this, &CutTab::OnCopyAsRequested);
+  mteBindEvent(on, c.ModifyRequested, this, &CutTab::OnModifyRequested);
   SubscribeMethodGrid(on, m);
   SubscribeMethodGrid(on, t);
-  apply(m.CutMethodComboChanged, std::make_pair(this, &CutTab::FillCutTypeList));
-  apply(m.CutMethodChosen, std::make_pair(this, &CutTab::CheckCutMethodEntryRow));
-  apply(m.RowCommitted, std::make_pair(this, &CutTab::StoreCutMethodRow));
-  apply(m.ValuesPasted, std::make_pair(this, &CutTab::StoreCutMethodRow));
-  apply(m.DefaultChosen, std::make_pair(this, &CutTab::OnDefaultMethodChosen));
-  apply(m.RowRemoving, std::make_pair(this, &CutTab::OnMethodRowRemoved));
-  apply(m.ValidateCell, std::make_pair(this, &CutTab::OnValidateMethodCell));
-  apply(t.CutMethodComboChanged, std::make_pair(this, &CutTab::FillCutTypeList));
-  apply(t.DistributionComboChanged, std::make_pair(this, &CutTab::FillDistributionList));
-  apply(t.ListChosen, std::make_pair(this, &CutTab::CheckCutMethodTimeEntryRow));
-  apply(t.RowCommitted, std::make_pair(this, &CutTab::StoreCutMethodTimeRow));
-  apply(t.DefaultChosen, std::make_pair(this, &CutTab::OnDefaultMethodChosen));
-  apply(t.RowRemoving, std::make_pair(this, &CutTab::OnMethodRowRemoved));
-  apply(t.ValidateCell, std::make_pair(this, &CutTab::OnValidateMethodTimeCell));
+  mteBindEvent(on, m.CutMethodComboChanged, this, &CutTab::FillCutTypeList);
+  mteBindEvent(on, m.CutMethodChosen, this, &CutTab::CheckCutMethodEntryRow);
+  mteBindEvent(on, m.RowCommitted, this, &CutTab::StoreCutMethodRow);
+  mteBindEvent(on, m.ValuesPasted, this, &CutTab::StoreCutMethodRow);
+  mteBindEvent(on, m.DefaultChosen, this, &CutTab::OnDefaultMethodChosen);
+  mteBindEvent(on, m.RowRemoving, this, &CutTab::OnMethodRowRemoved);
+  mteBindEvent(on, m.ValidateCell, this, &CutTab::OnValidateMethodCell);
+  mteBindEvent(on, t.CutMethodComboChanged, this, &CutTab::FillCutTypeList);
+  mteBindEvent(on, t.DistributionComboChanged, this, &CutTab::FillDistributionList);
+  mteBindEvent(on, t.ListChosen, this, &CutTab::CheckCutMethodTimeEntryRow);
+  mteBindEvent(on, t.RowCommitted, this, &CutTab::StoreCutMethodTimeRow);
+  mteBindEvent(on, t.DefaultChosen, this, &CutTab::OnDefaultMethodChosen);
+  mteBindEvent(on, t.RowRemoving, this, &CutTab::OnMethodRowRemoved);
+  mteBindEvent(on, t.ValidateCell, this, &CutTab::OnValidateMethodTimeCell);
   m_subscribed = on;
 }
 

@@ -19,6 +19,7 @@
 #include "ui/WinUser.h"
 #include "ui/mfc/MessageMap.h"
 #include "ui/res/DialogLayout.h"
+#include "mteEventBinding.h"
 
 namespace Weldment::SheetMetal {
 
@@ -76,29 +77,16 @@ std::optional<mrv::res::DialogLayout> MaterialTab::LoadLayout() const {
 void MaterialTab::Subscribe(bool on) {
   if (on == m_subscribed) return;
   auto& g = m_mainGrid;
-  if (on) {
-    g.GeneralComboChanged += std::make_pair(this, &MaterialTab::FillClassList);
-    g.SpecificComboChanged += std::make_pair(this, &MaterialTab::FillMaterialList);
-    g.CommandReceived += std::make_pair(this, &MaterialTab::OnGridCommand);
-    g.ValidateCell += std::make_pair(this, &MaterialTab::OnValidateCell);
-    g.EndEditing += std::make_pair(this, &MaterialTab::OnEndEditing);
-    g.RowRemoving += std::make_pair(this, &MaterialTab::OnRowRemoved);
-    g.RowsDeleted += std::make_pair(this, &MaterialTab::OnRowsDeleted);
-    g.UndoRequested += std::make_pair(this, &MaterialTab::OnUndo);
-    g.EntryRowAdded += std::make_pair(this, &MaterialTab::ApplyFilters);
-    m_filterBar.FilterChanged += std::make_pair(this, &MaterialTab::OnFilterChanged);
-  } else {
-    g.GeneralComboChanged -= std::make_pair(this, &MaterialTab::FillClassList);
-    g.SpecificComboChanged -= std::make_pair(this, &MaterialTab::FillMaterialList);
-    g.CommandReceived -= std::make_pair(this, &MaterialTab::OnGridCommand);
-    g.ValidateCell -= std::make_pair(this, &MaterialTab::OnValidateCell);
-    g.EndEditing -= std::make_pair(this, &MaterialTab::OnEndEditing);
-    g.RowRemoving -= std::make_pair(this, &MaterialTab::OnRowRemoved);
-    g.RowsDeleted -= std::make_pair(this, &MaterialTab::OnRowsDeleted);
-    g.UndoRequested -= std::make_pair(this, &MaterialTab::OnUndo);
-    g.EntryRowAdded -= std::make_pair(this, &MaterialTab::ApplyFilters);
-    m_filterBar.FilterChanged -= std::make_pair(this, &MaterialTab::OnFilterChanged);
-  }
+  mteBindEvent(on, g.GeneralComboChanged, this, &MaterialTab::FillClassList);
+  mteBindEvent(on, g.SpecificComboChanged, this, &MaterialTab::FillMaterialList);
+  mteBindEvent(on, g.CommandReceived, this, &MaterialTab::OnGridCommand);
+  mteBindEvent(on, g.ValidateCell, this, &MaterialTab::OnValidateCell);
+  mteBindEvent(on, g.EndEditing, this, &MaterialTab::OnEndEditing);
+  mteBindEvent(on, g.RowRemoving, this, &MaterialTab::OnRowRemoved);
+  mteBindEvent(on, g.RowsDeleted, this, &MaterialTab::OnRowsDeleted);
+  mteBindEvent(on, g.UndoRequested, this, &MaterialTab::OnUndo);
+  mteBindEvent(on, g.EntryRowAdded, this, &MaterialTab::ApplyFilters);
+  mteBindEvent(on, m_filterBar.FilterChanged, this, &MaterialTab::OnFilterChanged);
   m_subscribed = on;
 }
 

@@ -25,6 +25,7 @@
 
 #include "ui/WinUser.h"
 #include "ui/res/DialogLayout.h"
+#include "mteEventBinding.h"
 
 namespace Weldment::SheetMetal {
 
@@ -85,20 +86,14 @@ void PunchTab::Subscribe(bool on) {
   if (on == m_subscribed) return;
   auto& c = m_mainGrid;
   auto& t = m_toolGrid;
-  auto apply = [on](auto& event, auto handler) {
-    if (on)
-      event += handler;
-    else
-      event -= handler;
-  };
   SubscribeCostGrid(on, true);
-  apply(c.CommandReceived, std::make_pair(this, &PunchTab::OnGridCommand));
-  apply(c.ValidateCell, std::make_pair(this, &PunchTab::OnValidateCostCell));
+  mteBindEvent(on, c.CommandReceived, this, &PunchTab::OnGridCommand);
+  mteBindEvent(on, c.ValidateCell, this, &PunchTab::OnValidateCostCell);
   SubscribeMethodGrid(on, t);
-  apply(t.DistributionComboChanged, std::make_pair(this, &PunchTab::FillDistributionList));
-  apply(t.RowChanged, std::make_pair(this, &PunchTab::StoreToolRow));
-  apply(t.RowRemoving, std::make_pair(this, &PunchTab::OnToolRowRemoved));
-  apply(t.ValidateCell, std::make_pair(this, &PunchTab::OnValidateToolCell));
+  mteBindEvent(on, t.DistributionComboChanged, this, &PunchTab::FillDistributionList);
+  mteBindEvent(on, t.RowChanged, this, &PunchTab::StoreToolRow);
+  mteBindEvent(on, t.RowRemoving, this, &PunchTab::OnToolRowRemoved);
+  mteBindEvent(on, t.ValidateCell, this, &PunchTab::OnValidateToolCell);
   m_subscribed = on;
 }
 

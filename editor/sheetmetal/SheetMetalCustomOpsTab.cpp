@@ -24,6 +24,7 @@ SheetMetalCustomOpsTab::SheetMetalCustomOpsTab(CWnd* pParent, const CString& tit
                                                SheetMetalTemplateInterface* pTemplate, HINSTANCE hLanguageResources,
                                                HINSTANCE hLibraryResources)
     : mteCostingTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
+      mteCustomOpsTemplateSite<mteCostingTab>(static_cast<mteCostingTab&>(*this)),
       m_grid(hLanguageResources, hLibraryResources, kSheetMetalCustomOpsGridKind),
       m_body(m_grid, *this, hLanguageResources, kSheetMetalCustomOpsTypes) {}
 
@@ -54,28 +55,9 @@ void SheetMetalCustomOpsTab::RebuildFilterLists(int) { m_body.Reload(*this); }
 
 // --- Template ---
 
-std::vector<CustomOperationInfo> SheetMetalCustomOpsTab::ReadOperations() {
-  return mteCustomOpsPageBody::ReadAll(m_pTemplate->GetAllCustomOperations());
-}
-
-void SheetMetalCustomOpsTab::WriteOperation(CustomOperationInfo& operation) {
-  m_pTemplate->SetCustomOperation(operation);
-}
-void SheetMetalCustomOpsTab::DeleteOperation(int32_t id) { m_pTemplate->DeleteCustomOperation(id); }
 bool SheetMetalCustomOpsTab::OperationNameExists(const CString& name) {
   return m_pTemplate->CustomOperationNameExists(name);
 }
-
-CString SheetMetalCustomOpsTab::StoredMaterialClass(const CString& name) {
-  CString classes;
-  m_pTemplate->GetCustomOperationMaterialClass(name, classes);
-  return classes;
-}
-
-void SheetMetalCustomOpsTab::PushUndoPoint() { m_pTemplate->PushUndoPoint(); }
-int32_t SheetMetalCustomOpsTab::GetUndoCount() { return m_pTemplate->GetUndoCount(); }
-void SheetMetalCustomOpsTab::Undo() { m_pTemplate->Undo(nullptr); }
-CString SheetMetalCustomOpsTab::TemplatePath() { return m_pTemplate ? m_pTemplate->GetTemplatePath() : CString(); }
 
 CString SheetMetalCustomOpsTab::ChooseMaterialClasses(const CString& operationName) {
   MaterialClassDlg dialog(this, nullptr, m_pTemplate, m_hLanguageResources, nullptr, operationName);

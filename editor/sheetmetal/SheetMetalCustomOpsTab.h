@@ -4,16 +4,15 @@
 // as one undo step.
 #pragma once
 
-#include <vector>
-
 #include "SheetMetalTemplateInterface.h"
 #include "pages/mteCostingTab.h"
 #include "process/mteCustomOpsGrid.h"
 #include "process/mteCustomOpsPageBody.h"
+#include "process/mteCustomOpsTemplateSite.h"
 
 namespace Weldment::SheetMetal {
 
-class SheetMetalCustomOpsTab : public mteCostingTab, private mteCustomOpsPageSite {
+class SheetMetalCustomOpsTab : public mteCostingTab, private mteCustomOpsTemplateSite<mteCostingTab> {
   DECLARE_DYNAMIC(SheetMetalCustomOpsTab)
 
  public:
@@ -39,21 +38,9 @@ class SheetMetalCustomOpsTab : public mteCostingTab, private mteCustomOpsPageSit
   void LayoutGrid();
 
  private:
-  // --- mteCustomOpsPageSite ---
-  bool HasTemplate() const override { return m_pTemplate != nullptr; }
-  std::vector<CustomOperationInfo> ReadOperations() override;
-  void WriteOperation(CustomOperationInfo& operation) override;
-  void DeleteOperation(int32_t id) override;
+  // --- mteCustomOpsPageSite: what differs by template ---
   bool OperationNameExists(const CString& name) override;
-  CString StoredMaterialClass(const CString& name) override;
-  void PushUndoPoint() override;
-  int32_t GetUndoCount() override;
-  void Undo() override;
-  CString TemplatePath() override;
   CString ChooseMaterialClasses(const CString& operationName) override;
-  CString DecimalSeparator() const override { return GetDecimalSeparator(); }
-  bool IsPageActive() const override { return IsActive() != 0; }
-  CWnd* MessageParent() override { return m_hWnd ? this : nullptr; }
 
   mteCustomOpsGrid m_grid;
   mteCustomOpsPageBody m_body;

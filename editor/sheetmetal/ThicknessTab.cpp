@@ -22,6 +22,7 @@
 
 #include "ui/WinUser.h"
 #include "ui/res/DialogLayout.h"
+#include "mteEventBinding.h"
 
 namespace Weldment::SheetMetal {
 
@@ -102,35 +103,19 @@ std::optional<mrv::res::DialogLayout> ThicknessTab::LoadLayout() const {
 void ThicknessTab::Subscribe(bool on) {
   if (on == m_subscribed) return;
   auto& g = m_grid;
-  if (on) {
-    g.GeneralComboChanged += std::make_pair(this, &ThicknessTab::FillClassList);
-    g.UserNameComboChanged += std::make_pair(this, &ThicknessTab::FillMaterialList);
-    g.StockTypeComboChanged += std::make_pair(this, &ThicknessTab::FillStockTypeList);
-    g.CommandReceived += std::make_pair(this, &ThicknessTab::OnGridCommand);
-    g.ValidateCell += std::make_pair(this, &ThicknessTab::OnValidateCell);
-    g.EndEditing += std::make_pair(this, &ThicknessTab::OnEndEditing);
-    g.RowRemoving += std::make_pair(this, &ThicknessTab::OnRowRemoved);
-    g.RowsDeleted += std::make_pair(this, &ThicknessTab::OnRowsDeleted);
-    g.UndoRequested += std::make_pair(this, &ThicknessTab::OnUndo);
-    g.EntryRowAdded += std::make_pair(this, &ThicknessTab::ApplyFilters);
-    g.PasteBlockRequested += std::make_pair(this, &ThicknessTab::OnPasteBlock);
-    g.PasteValueRequested += std::make_pair(this, &ThicknessTab::OnPasteValue);
-    m_filterBar.FilterChanged += std::make_pair(this, &ThicknessTab::OnFilterChanged);
-  } else {
-    g.GeneralComboChanged -= std::make_pair(this, &ThicknessTab::FillClassList);
-    g.UserNameComboChanged -= std::make_pair(this, &ThicknessTab::FillMaterialList);
-    g.StockTypeComboChanged -= std::make_pair(this, &ThicknessTab::FillStockTypeList);
-    g.CommandReceived -= std::make_pair(this, &ThicknessTab::OnGridCommand);
-    g.ValidateCell -= std::make_pair(this, &ThicknessTab::OnValidateCell);
-    g.EndEditing -= std::make_pair(this, &ThicknessTab::OnEndEditing);
-    g.RowRemoving -= std::make_pair(this, &ThicknessTab::OnRowRemoved);
-    g.RowsDeleted -= std::make_pair(this, &ThicknessTab::OnRowsDeleted);
-    g.UndoRequested -= std::make_pair(this, &ThicknessTab::OnUndo);
-    g.EntryRowAdded -= std::make_pair(this, &ThicknessTab::ApplyFilters);
-    g.PasteBlockRequested -= std::make_pair(this, &ThicknessTab::OnPasteBlock);
-    g.PasteValueRequested -= std::make_pair(this, &ThicknessTab::OnPasteValue);
-    m_filterBar.FilterChanged -= std::make_pair(this, &ThicknessTab::OnFilterChanged);
-  }
+  mteBindEvent(on, g.GeneralComboChanged, this, &ThicknessTab::FillClassList);
+  mteBindEvent(on, g.UserNameComboChanged, this, &ThicknessTab::FillMaterialList);
+  mteBindEvent(on, g.StockTypeComboChanged, this, &ThicknessTab::FillStockTypeList);
+  mteBindEvent(on, g.CommandReceived, this, &ThicknessTab::OnGridCommand);
+  mteBindEvent(on, g.ValidateCell, this, &ThicknessTab::OnValidateCell);
+  mteBindEvent(on, g.EndEditing, this, &ThicknessTab::OnEndEditing);
+  mteBindEvent(on, g.RowRemoving, this, &ThicknessTab::OnRowRemoved);
+  mteBindEvent(on, g.RowsDeleted, this, &ThicknessTab::OnRowsDeleted);
+  mteBindEvent(on, g.UndoRequested, this, &ThicknessTab::OnUndo);
+  mteBindEvent(on, g.EntryRowAdded, this, &ThicknessTab::ApplyFilters);
+  mteBindEvent(on, g.PasteBlockRequested, this, &ThicknessTab::OnPasteBlock);
+  mteBindEvent(on, g.PasteValueRequested, this, &ThicknessTab::OnPasteValue);
+  mteBindEvent(on, m_filterBar.FilterChanged, this, &ThicknessTab::OnFilterChanged);
   m_subscribed = on;
 }
 

@@ -19,6 +19,7 @@
 #include "mvuTextHelpers.h"
 
 #include "ui/WinUser.h"
+#include "mteEventBinding.h"
 
 namespace Weldment::SheetMetal {
 
@@ -58,25 +59,19 @@ void mteSheetMetalCostTab::CreateFilterBar() {
 
 void mteSheetMetalCostTab::SubscribeCostGrid(bool on, bool edits) {
   mteSheetMetalCostMainGrid& c = CostGrid();
-  auto apply = [on](auto& event, auto handler) {
-    if (on)
-      event += handler;
-    else
-      event -= handler;
-  };
-  apply(c.GeneralComboChanged, std::make_pair(this, &mteSheetMetalCostTab::FillClassList));
-  apply(c.UserNameComboChanged, std::make_pair(this, &mteSheetMetalCostTab::FillMaterialList));
-  apply(c.ThicknessComboChanged, std::make_pair(this, &mteSheetMetalCostTab::FillThicknessList));
-  apply(c.OperationComboChanged, std::make_pair(this, &mteSheetMetalCostTab::FillOperationList));
-  apply(c.EndEditing, std::make_pair(this, &mteSheetMetalCostTab::OnEndEditing));
+  mteBindEvent(on, c.GeneralComboChanged, this, &mteSheetMetalCostTab::FillClassList);
+  mteBindEvent(on, c.UserNameComboChanged, this, &mteSheetMetalCostTab::FillMaterialList);
+  mteBindEvent(on, c.ThicknessComboChanged, this, &mteSheetMetalCostTab::FillThicknessList);
+  mteBindEvent(on, c.OperationComboChanged, this, &mteSheetMetalCostTab::FillOperationList);
+  mteBindEvent(on, c.EndEditing, this, &mteSheetMetalCostTab::OnEndEditing);
   if (!edits) return;
-  apply(c.RowChanged, std::make_pair(this, &mteSheetMetalCostTab::OnCostRowChanged));
-  apply(c.RowRemoving, std::make_pair(this, &mteSheetMetalCostTab::OnCostRowRemoved));
-  apply(c.RowsDeleted, std::make_pair(this, &mteSheetMetalCostTab::OnCostRowsDeleted));
-  apply(c.UndoRequested, std::make_pair(this, &mteSheetMetalCostTab::OnUndo));
-  apply(c.PasteBlockRequested, std::make_pair(this, &mteSheetMetalCostTab::OnPasteCsv));
-  apply(c.PasteValueRequested, std::make_pair(this, &mteSheetMetalCostTab::OnPasteText));
-  apply(m_filterBar.FilterChanged, std::make_pair(this, &mteSheetMetalCostTab::OnFilterChanged));
+  mteBindEvent(on, c.RowChanged, this, &mteSheetMetalCostTab::OnCostRowChanged);
+  mteBindEvent(on, c.RowRemoving, this, &mteSheetMetalCostTab::OnCostRowRemoved);
+  mteBindEvent(on, c.RowsDeleted, this, &mteSheetMetalCostTab::OnCostRowsDeleted);
+  mteBindEvent(on, c.UndoRequested, this, &mteSheetMetalCostTab::OnUndo);
+  mteBindEvent(on, c.PasteBlockRequested, this, &mteSheetMetalCostTab::OnPasteCsv);
+  mteBindEvent(on, c.PasteValueRequested, this, &mteSheetMetalCostTab::OnPasteText);
+  mteBindEvent(on, m_filterBar.FilterChanged, this, &mteSheetMetalCostTab::OnFilterChanged);
 }
 
 bool mteSheetMetalCostTab::AttachCostGrid(UINT itemId) {

@@ -18,6 +18,7 @@
 #include "pages/mteCostingTab.h"
 #include "sheetmetal/mteSheetMetalCostMainGrid.h"
 #include "sheetmetal/mteSheetMetalOperationGrid.h"
+#include "mteEventBinding.h"
 
 namespace Weldment {
 class mteCellArrayClipboardData;
@@ -243,17 +244,11 @@ void mteSheetMetalCostTab::LoadTextMap(const Entries& entries, std::map<int32_t,
 
 template <class Grid>
 void mteSheetMetalCostTab::SubscribeMethodGrid(bool on, Grid& grid) {
-  auto apply = [on](auto& event, auto handler) {
-    if (on)
-      event += handler;
-    else
-      event -= handler;
-  };
-  apply(grid.RowsDeleted, std::make_pair(this, &mteSheetMetalCostTab::OnMethodRowsDeleted));
-  apply(grid.UndoRequested, std::make_pair(this, &mteSheetMetalCostTab::OnUndo));
+  mteBindEvent(on, grid.RowsDeleted, this, &mteSheetMetalCostTab::OnMethodRowsDeleted);
+  mteBindEvent(on, grid.UndoRequested, this, &mteSheetMetalCostTab::OnUndo);
   if constexpr (requires { grid.PasteStarted; }) {
-    apply(grid.PasteStarted, std::make_pair(this, &mteSheetMetalCostTab::OnMethodPasteStarted));
-    apply(grid.PasteFinished, std::make_pair(this, &mteSheetMetalCostTab::OnMethodPasteFinished));
+    mteBindEvent(on, grid.PasteStarted, this, &mteSheetMetalCostTab::OnMethodPasteStarted);
+    mteBindEvent(on, grid.PasteFinished, this, &mteSheetMetalCostTab::OnMethodPasteFinished);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "ui/mfc/CFileDialog.h"
 #include "ui/mfc/MessageBoxes.h"
 #include "ui/res/ModuleState.h"
+#include "mteEventBinding.h"
 
 namespace Weldment {
 
@@ -155,29 +156,16 @@ intptr_t mteTemplateEditor::Run(const CString& filePath, const CString& argument
 
 void mteTemplateEditor::iSubscribe(bool subscribe) {
   mteTemplateEditorDlg& w = *m_mainWindow;
-  if (subscribe) {
-    w.NewTemplateRequested += std::make_pair(this, &mteTemplateEditor::iOnNewTemplate);
-    w.OpenTemplateRequested += std::make_pair(this, &mteTemplateEditor::iOnOpenTemplate);
-    w.SaveTemplateRequested += std::make_pair(this, &mteTemplateEditor::iOnSaveTemplate);
-    w.SaveTemplateAsRequested += std::make_pair(this, &mteTemplateEditor::iOnSaveTemplateAs);
-    w.SaveLimitedAccessCopyRequested += std::make_pair(this, &mteTemplateEditor::iOnSaveLimitedAccessCopy);
-    w.OpenTemplatePathRequested += std::make_pair(this, &mteTemplateEditor::iOnOpenTemplatePath);
-    w.EditorClosing += std::make_pair(this, &mteTemplateEditor::iOnClosing);
-    w.SheetMetalDocumentReplacing += std::make_pair(this, &mteTemplateEditor::iOnSheetMetalDocumentReplacing);
-    w.MachiningDocumentReplacing += std::make_pair(this, &mteTemplateEditor::iOnMachiningDocumentReplacing);
-    w.HelpRequested += std::make_pair(this, &mteTemplateEditor::iOnHelp);
-  } else {
-    w.NewTemplateRequested -= std::make_pair(this, &mteTemplateEditor::iOnNewTemplate);
-    w.OpenTemplateRequested -= std::make_pair(this, &mteTemplateEditor::iOnOpenTemplate);
-    w.SaveTemplateRequested -= std::make_pair(this, &mteTemplateEditor::iOnSaveTemplate);
-    w.SaveTemplateAsRequested -= std::make_pair(this, &mteTemplateEditor::iOnSaveTemplateAs);
-    w.SaveLimitedAccessCopyRequested -= std::make_pair(this, &mteTemplateEditor::iOnSaveLimitedAccessCopy);
-    w.OpenTemplatePathRequested -= std::make_pair(this, &mteTemplateEditor::iOnOpenTemplatePath);
-    w.EditorClosing -= std::make_pair(this, &mteTemplateEditor::iOnClosing);
-    w.SheetMetalDocumentReplacing -= std::make_pair(this, &mteTemplateEditor::iOnSheetMetalDocumentReplacing);
-    w.MachiningDocumentReplacing -= std::make_pair(this, &mteTemplateEditor::iOnMachiningDocumentReplacing);
-    w.HelpRequested -= std::make_pair(this, &mteTemplateEditor::iOnHelp);
-  }
+  mteBindEvent(subscribe, w.NewTemplateRequested, this, &mteTemplateEditor::iOnNewTemplate);
+  mteBindEvent(subscribe, w.OpenTemplateRequested, this, &mteTemplateEditor::iOnOpenTemplate);
+  mteBindEvent(subscribe, w.SaveTemplateRequested, this, &mteTemplateEditor::iOnSaveTemplate);
+  mteBindEvent(subscribe, w.SaveTemplateAsRequested, this, &mteTemplateEditor::iOnSaveTemplateAs);
+  mteBindEvent(subscribe, w.SaveLimitedAccessCopyRequested, this, &mteTemplateEditor::iOnSaveLimitedAccessCopy);
+  mteBindEvent(subscribe, w.OpenTemplatePathRequested, this, &mteTemplateEditor::iOnOpenTemplatePath);
+  mteBindEvent(subscribe, w.EditorClosing, this, &mteTemplateEditor::iOnClosing);
+  mteBindEvent(subscribe, w.SheetMetalDocumentReplacing, this, &mteTemplateEditor::iOnSheetMetalDocumentReplacing);
+  mteBindEvent(subscribe, w.MachiningDocumentReplacing, this, &mteTemplateEditor::iOnMachiningDocumentReplacing);
+  mteBindEvent(subscribe, w.HelpRequested, this, &mteTemplateEditor::iOnHelp);
 }
 
 int mteTemplateEditor::KindFromPath(const CString& path) {
