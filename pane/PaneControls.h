@@ -23,6 +23,9 @@ constexpr UINT kMsgButtonLeave = WM_USER + 106;     // 1130: the mouse left a bi
 // value, an edit its own handle.
 HWND CommittedEdit(WPARAM wParam, LPARAM lParam);
 
+// A box or control whose window has been created.
+inline bool IsMade(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd(); }
+
 // Tip colours of the pane (COLORREF).
 constexpr COLORREF kStockTipColour = 0xDEDAD7;
 constexpr COLORREF kResetTipColour = 0xEAF01B;

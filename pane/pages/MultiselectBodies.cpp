@@ -32,7 +32,6 @@ constexpr UINT kChooseMethodText = 3212;
 constexpr UINT kRefusedValueText = 3202;
 constexpr int kCustomCategory = 2;
 
-bool IsMade(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd(); }
 
 PartInterface* CurrentPart() {
   const auto engine = GetWeldmentPrj();

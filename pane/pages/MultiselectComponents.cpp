@@ -43,7 +43,6 @@ constexpr int kEnteredSource = -1;
 constexpr int kPropertySource = 2;
 constexpr int kTableSource = 3;
 
-bool ComponentsIsMade(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd(); }
 bool SameCost(double a, double b) { return std::fabs(a - b) <= kSameCost; }
 
 CString NameOf(ModelInterface* model) {
@@ -84,13 +83,13 @@ void MultiselectDialog::iShowComponents(AssemblyInterface* assembly) {
     else
       (model->GetCostingMode() == 0 ? costed : purchased).push_back(ItemOf(model));
   }
-  if (ComponentsIsMade(m_component.get())) {
+  if (IsMade(m_component.get())) {
     m_component->SetSubassemblyCosting(assembly->IsRollUpByLevel(), assembly->IsGroupingNestedParts());
     m_component->SetExpanded(true);
     m_component->ShowWindow(SW_SHOW);
     m_component->SetComponents(costed, purchased);
   }
-  if (ComponentsIsMade(m_partshelf.get())) {
+  if (IsMade(m_partshelf.get())) {
     m_partshelf->SetExpanded(m_processPartshelf != 0);
     m_partshelf->SetCheck(m_processPartshelf != 0);
     m_partshelf->ShowWindow(SW_SHOW);
@@ -171,7 +170,7 @@ void MultiselectDialog::iSetPurchased(AssemblyInterface* assembly, ModelInterfac
 void MultiselectDialog::OnComponentSelectionChanged(bool selectInHost, bool clearPartshelf) {
   const auto engine = GetWeldmentPrj();
   AssemblyInterface* assembly = iAssembly();
-  if (!engine || !engine->ShouldQueueUpdates() || !ComponentsIsMade(m_component.get()) || !assembly) return;
+  if (!engine || !engine->ShouldQueueUpdates() || !IsMade(m_component.get()) || !assembly) return;
   CWaitCursor wait;
   engine->RefreshHost();
   const std::vector<ModelInterface*> selected = m_component->GetSelectedComponents();
@@ -211,12 +210,12 @@ void MultiselectDialog::OnComponentSelectionChanged(bool selectInHost, bool clea
     }
     OnComponentTypeChanged(static_cast<ComponentTypeEnum>(type), false);
   }
-  if (clearPartshelf && ComponentsIsMade(m_partshelf.get())) m_partshelf->ClearSelection();
+  if (clearPartshelf && IsMade(m_partshelf.get())) m_partshelf->ClearSelection();
 }
 
 void MultiselectDialog::OnComponentTypeChanged(ComponentTypeEnum typeValue, bool rebuildLists) {
   AssemblyInterface* assembly = iAssembly();
-  if (!assembly || !ComponentsIsMade(m_component.get())) return;
+  if (!assembly || !IsMade(m_component.get())) return;
   const int type = static_cast<int>(typeValue);
   const std::vector<ModelInterface*> selected = m_component->GetSelectedComponents();
   if (type == 1) {
@@ -288,12 +287,12 @@ void MultiselectDialog::OnComponentTypeChanged(ComponentTypeEnum typeValue, bool
     }
   }
   if (rebuildLists) iShowComponents(assembly);
-  if (ComponentsIsMade(m_partshelf.get())) m_partshelf->ClearSelection();
+  if (IsMade(m_partshelf.get())) m_partshelf->ClearSelection();
 }
 
 void MultiselectDialog::OnPurchasedCostEdited() {
   AssemblyInterface* assembly = iAssembly();
-  if (!assembly || !ComponentsIsMade(m_component.get())) return;
+  if (!assembly || !IsMade(m_component.get())) return;
   const std::vector<ModelInterface*> selected = m_component->GetSelectedComponents();
   if (selected.empty()) return;
   double cost = 0.0;
@@ -319,7 +318,7 @@ void MultiselectDialog::OnPurchasedCostEdited() {
 
 void MultiselectDialog::OnPurchasedCostReset() {
   AssemblyInterface* assembly = iAssembly();
-  if (!assembly || !ComponentsIsMade(m_component.get())) return;
+  if (!assembly || !IsMade(m_component.get())) return;
   const std::vector<PurchasedComponentInfo> rows = iPurchasedRows(assembly);
   const std::vector<CString> properties = iCostPropertyNames(assembly);
   bool differ = false, first = true;
@@ -341,7 +340,7 @@ void MultiselectDialog::OnPurchasedCostReset() {
 void MultiselectDialog::OnPartshelfSelectionChanged(bool selectInHost, bool clearComponents) {
   const auto engine = GetWeldmentPrj();
   AssemblyInterface* assembly = iAssembly();
-  if (!engine || !engine->ShouldQueueUpdates() || !ComponentsIsMade(m_partshelf.get()) || !assembly) return;
+  if (!engine || !engine->ShouldQueueUpdates() || !IsMade(m_partshelf.get()) || !assembly) return;
   CWaitCursor wait;
   engine->RefreshHost();
   const std::vector<ModelInterface*> selected = m_partshelf->GetSelectedParts();
@@ -372,12 +371,12 @@ void MultiselectDialog::OnPartshelfSelectionChanged(bool selectInHost, bool clea
     m_partshelf->ShowCost(last, differ);
     m_partshelf->EnableReset(!fromSource);
   }
-  if (clearComponents && ComponentsIsMade(m_component.get())) m_component->ClearSelection();
+  if (clearComponents && IsMade(m_component.get())) m_component->ClearSelection();
 }
 
 void MultiselectDialog::OnPartshelfCostEdited() {
   AssemblyInterface* assembly = iAssembly();
-  if (!assembly || !ComponentsIsMade(m_partshelf.get())) return;
+  if (!assembly || !IsMade(m_partshelf.get())) return;
   double cost = 0.0;
   if (!ReadWholeNumber(m_partshelf->GetCostText(), cost) || cost < 0.0) {
     iNoticeAt(m_partshelf.get(), kComponentsRefusedValueText);
@@ -390,7 +389,7 @@ void MultiselectDialog::OnPartshelfCostEdited() {
 
 void MultiselectDialog::OnPartshelfCostReset() {
   AssemblyInterface* assembly = iAssembly();
-  if (!assembly || !ComponentsIsMade(m_partshelf.get())) return;
+  if (!assembly || !IsMade(m_partshelf.get())) return;
   const std::vector<PurchasedComponentInfo> rows = iPurchasedRows(assembly);
   const std::vector<CString> properties = iCostPropertyNames(assembly);
   bool differ = false, first = true;
@@ -412,17 +411,17 @@ void MultiselectDialog::OnPartshelfCostReset() {
 void MultiselectDialog::OnProcessPartshelfChanged(bool process) {
   m_processPartshelf = process ? 1 : 0;
   if (process) PostMessage(WM_VSCROLL, SB_BOTTOM, 0);
-  if (ComponentsIsMade(m_component.get())) m_component->ClearSelection();
+  if (IsMade(m_component.get())) m_component->ClearSelection();
 }
 
 void MultiselectDialog::iOnClearPartshelfSelection() {
-  if (!ComponentsIsMade(m_partshelf.get())) return;
+  if (!IsMade(m_partshelf.get())) return;
   m_partshelf->ClearSelection();
   m_partshelf->EnableInclusion(false, false);
 }
 
 void MultiselectDialog::iOnClearComponentSelection() {
-  if (ComponentsIsMade(m_component.get())) m_component->ClearSelection();
+  if (IsMade(m_component.get())) m_component->ClearSelection();
 }
 
 void MultiselectDialog::OnSubassemblyCostingOff() {

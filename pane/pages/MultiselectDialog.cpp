@@ -49,11 +49,10 @@ constexpr UINT kMaterialCaption = 3003;
 constexpr UINT kProtectedCopyText = 3242;
 constexpr UINT kTemplateMissingText = 3445;
 
-bool DialogIsMade(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd(); }
 
 template <class Box>
 void Show(const std::unique_ptr<Box>& box, bool shown) {
-  if (DialogIsMade(box.get())) box->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+  if (IsMade(box.get())) box->ShowWindow(shown ? SW_SHOW : SW_HIDE);
 }
 
 }  // namespace
@@ -206,28 +205,28 @@ void MultiselectDialog::AttachPart(PartInterface* part) {
   if (!configuration) return;
   for (BodyInterface* body : configuration->GetBodies())
     if (body && body->IsExcluded()) body->SetHostVisible(false, false);
-  if (DialogIsMade(m_bodyType.get())) {
+  if (IsMade(m_bodyType.get())) {
     m_bodyType->SetExpanded(true);
     m_bodyType->ShowWindow(SW_SHOW);
   }
   for (CWnd* box : {static_cast<CWnd*>(m_component.get()), static_cast<CWnd*>(m_partshelf.get())}) {
-    if (!DialogIsMade(box)) continue;
+    if (!IsMade(box)) continue;
     static_cast<mvcGroupBox*>(box)->SetExpanded(false);
     box->ShowWindow(SW_HIDE);
   }
   Show(m_material, true);
   Show(m_customCost, true);
   Show(m_costingMethod, true);
-  if (DialogIsMade(m_material.get())) {
+  if (IsMade(m_material.get())) {
     m_material->SetMaterialClasses({});
     m_material->SetMaterials({});
     m_material->SetExpanded(false);
     m_material->EnableWindow(FALSE);
   }
-  if (DialogIsMade(m_customCost.get())) m_customCost->EnableWindow(FALSE);
-  if (DialogIsMade(m_bodyType.get())) m_bodyType->SetBodies(iBodyItems(part));
+  if (IsMade(m_customCost.get())) m_customCost->EnableWindow(FALSE);
+  if (IsMade(m_bodyType.get())) m_bodyType->SetBodies(iBodyItems(part));
   iRefreshPartTemplates(true);
-  if (DialogIsMade(m_costingMethod.get())) {
+  if (IsMade(m_costingMethod.get())) {
     m_costingMethod->SetExpanded(false);
     m_costingMethod->EnableWindow(FALSE);
   }
@@ -238,14 +237,14 @@ void MultiselectDialog::AttachPart(PartInterface* part) {
         protectedCopy = info->protected_copy;
   } catch (const std::exception&) {
   }
-  if (!protectedCopy && DialogIsMade(m_bodyType.get())) m_bodyType->SelectionChanged(true);
+  if (!protectedCopy && IsMade(m_bodyType.get())) m_bodyType->SelectionChanged(true);
   UpdateMessage();
   if (m_layout) m_layout->Arrange();
 }
 
 void MultiselectDialog::LoadAssembly(AssemblyInterface* assembly) {
   if (!assembly) return;
-  if (DialogIsMade(m_bodyType.get())) {
+  if (IsMade(m_bodyType.get())) {
     m_bodyType->SetExpanded(false);
     m_bodyType->ShowWindow(SW_HIDE);
   }
@@ -262,10 +261,10 @@ void MultiselectDialog::LoadAssembly(AssemblyInterface* assembly) {
         protectedCopy = info->protected_copy;
   } catch (const std::exception&) {
   }
-  if (!protectedCopy && DialogIsMade(m_component.get())) m_component->SelectionChanged(true, true);
+  if (!protectedCopy && IsMade(m_component.get())) m_component->SelectionChanged(true, true);
   if (!m_shell) {
     ShowRegistrationProblem();
-  } else if (DialogIsMade(m_message.get())) {
+  } else if (IsMade(m_message.get())) {
     m_message->SetMode(1);
     m_message->SetMessage(iText(kAssemblyText));
   }
@@ -273,7 +272,7 @@ void MultiselectDialog::LoadAssembly(AssemblyInterface* assembly) {
 }
 
 void MultiselectDialog::UpdateMessage() {
-  if (!DialogIsMade(m_message.get())) return;
+  if (!IsMade(m_message.get())) return;
   const auto engine = GetWeldmentPrj();
   if (!engine || !m_shell) {
     ShowRegistrationProblem();
@@ -283,7 +282,7 @@ void MultiselectDialog::UpdateMessage() {
   if (part && !part->IsReloadPending() && m_shell->IsUpdatePending()) {
     m_message->SetMode(0);
     m_message->SetMessage(iText(kUpdatePendingText));
-  } else if (DialogIsMade(m_bodyType.get()) && m_bodyType->HasIncompleteBody()) {
+  } else if (IsMade(m_bodyType.get()) && m_bodyType->HasIncompleteBody()) {
     m_message->SetMode(0);
     CString text = iText(kNeedsInputText);
     if (m_bodyType->HasCategoryThreeBody()) text += iText(kStructuralText);
@@ -297,7 +296,7 @@ void MultiselectDialog::UpdateMessage() {
 // ---- the multibody template box ----
 
 void MultiselectDialog::iFillMultibodyTemplateList(bool selectFirst) {
-  if (!DialogIsMade(m_template.get())) return;
+  if (!IsMade(m_template.get())) return;
   if (!GetWeldmentPrj()) {
     ShowRegistrationProblem();
     return;
@@ -306,7 +305,7 @@ void MultiselectDialog::iFillMultibodyTemplateList(bool selectFirst) {
 }
 
 void MultiselectDialog::iSelectOrAddTemplate(const CString& path) {
-  if (!DialogIsMade(m_template.get()) || m_template->SelectMultibodyTemplate(path)) return;
+  if (!IsMade(m_template.get()) || m_template->SelectMultibodyTemplate(path)) return;
   // The path comes from the document: only an existing multibody template file joins the project's paths.
   const auto engine = GetWeldmentPrj();
   if (!engine || !IsTemplateFileOf(path, u".mrvctc")) return;
@@ -316,11 +315,11 @@ void MultiselectDialog::iSelectOrAddTemplate(const CString& path) {
 }
 
 void MultiselectDialog::iShowSubTemplates(const CString& sheetMetal, const CString& machining) {
-  if (!DialogIsMade(m_template.get())) return;
+  if (!IsMade(m_template.get())) return;
   m_template->m_bSheetMetalPlaceholder = false;
   m_template->m_bMachiningPlaceholder = false;
   std::vector<CString> sheetList{sheetMetal}, machiningList{machining};
-  if (DialogIsMade(m_bodyType.get())) {
+  if (IsMade(m_bodyType.get())) {
     std::vector<CString> paths;
     m_bodyType->CollectSheetMetalTemplatePaths(paths);
     for (const CString& path : paths)
@@ -349,7 +348,7 @@ void MultiselectDialog::iRefreshPartTemplates(bool selectFirst) {
   const auto engine = GetWeldmentPrj();
   PartInterface* part = engine ? engine->GetCurrentPart() : nullptr;
   ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
-  if (!configuration || !DialogIsMade(m_template.get())) return;
+  if (!configuration || !IsMade(m_template.get())) return;
   try {
     std::shared_ptr<WeldmentTemplateInterface> multibody = configuration->GetWeldmentTemplate();
     if (multibody) {
@@ -368,7 +367,7 @@ void MultiselectDialog::iRefreshPartTemplates(bool selectFirst) {
     const CString sheetRef = sheetPath.IsEmpty() ? info->sheetmetal_template : sheetPath;
     const CString machiningRef = machiningPath.IsEmpty() ? info->machining_template : machiningPath;
     const bool complete = !sheetPath.IsEmpty() && !machiningPath.IsEmpty();
-    if (DialogIsMade(m_bodyType.get())) {
+    if (IsMade(m_bodyType.get())) {
       if (!complete) {
         m_bodyType->ClearBodies();
         m_bodyType->SetTypeChoices({});
@@ -411,7 +410,7 @@ void MultiselectDialog::iRefreshAssemblyTemplates(bool selectFirst, AssemblyInte
   m_bMachiningMismatch = false;
   iFillMultibodyTemplateList(selectFirst);
   AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
-  if (!configuration || !DialogIsMade(m_template.get())) return;
+  if (!configuration || !IsMade(m_template.get())) return;
   try {
     std::shared_ptr<WeldmentTemplateInterface> multibody = configuration->GetTemplatePointer();
     if (multibody) {
@@ -430,7 +429,7 @@ void MultiselectDialog::iRefreshAssemblyTemplates(bool selectFirst, AssemblyInte
     const CString sheetRef = sheetPath.IsEmpty() ? info->sheetmetal_template : sheetPath;
     const CString machiningRef = machiningPath.IsEmpty() ? info->machining_template : machiningPath;
     const bool complete = !sheetPath.IsEmpty() && !machiningPath.IsEmpty();
-    if (DialogIsMade(m_component.get())) {
+    if (IsMade(m_component.get())) {
       if (!complete) m_component->SetComponents({}, {});
       m_component->EnableTypeChoice(complete);
       m_component->EnableCostEdit(complete);
@@ -465,7 +464,7 @@ void MultiselectDialog::iRefreshAssemblyTemplates(bool selectFirst, AssemblyInte
 }
 
 void MultiselectDialog::iOnEditTemplate() {
-  if (!DialogIsMade(m_template.get())) return;
+  if (!IsMade(m_template.get())) return;
   const CString path = m_template->GetSelectedMultibodyTemplate();
   // Only an existing multibody template file goes to the editor.
   if (!IsTemplateFileOf(path, u".mrvctc")) {
@@ -484,7 +483,7 @@ void MultiselectDialog::iOnEditTemplate() {
 void MultiselectDialog::iOnTemplateChosen(CString path) { ApplyCostingTemplate(path); }
 
 bool MultiselectDialog::ApplyCostingTemplate(const CString& path) {
-  if (!DialogIsMade(m_template.get()) || !m_template->SelectMultibodyTemplate(path)) return false;
+  if (!IsMade(m_template.get()) || !m_template->SelectMultibodyTemplate(path)) return false;
   const auto engine = GetWeldmentPrj();
   if (!engine || !m_shell) {
     ShowRegistrationProblem();
@@ -533,12 +532,12 @@ bool MultiselectDialog::ApplyCostingTemplate(const CString& path) {
 }
 
 void MultiselectDialog::iOnSheetMetalTemplateChosen(CString path) {
-  if (DialogIsMade(m_template.get())) m_template->SelectSheetMetalTemplate(path);
+  if (IsMade(m_template.get())) m_template->SelectSheetMetalTemplate(path);
   iApplySubTemplate(0, path);
 }
 
 void MultiselectDialog::iOnMachiningTemplateChosen(CString path) {
-  if (DialogIsMade(m_template.get())) m_template->SelectMachiningTemplate(path);
+  if (IsMade(m_template.get())) m_template->SelectMachiningTemplate(path);
   iApplySubTemplate(1, path);
 }
 
@@ -546,7 +545,7 @@ void MultiselectDialog::iApplySubTemplate(int kind, const CString& path) {
   const auto engine = GetWeldmentPrj();
   PartInterface* part = engine ? engine->GetCurrentPart() : nullptr;
   ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
-  if (!configuration || !DialogIsMade(m_bodyType.get())) return;
+  if (!configuration || !IsMade(m_bodyType.get())) return;
   try {
     const auto multibody = configuration->GetWeldmentTemplate();
     if (!multibody) return;
@@ -579,7 +578,7 @@ void MultiselectDialog::UpdateCostBreakdown() {
 void MultiselectDialog::RefreshBodyList() { iRefreshBodies(); }
 
 void MultiselectDialog::SelectBodies(const std::vector<CString>& names) {
-  if (DialogIsMade(m_bodyType.get())) m_bodyType->SelectBodiesByName(names);
+  if (IsMade(m_bodyType.get())) m_bodyType->SelectBodiesByName(names);
 }
 
 bool MultiselectDialog::ApplyComponentSelection(const std::vector<ModelInterface*>& models) {
@@ -588,8 +587,8 @@ bool MultiselectDialog::ApplyComponentSelection(const std::vector<ModelInterface
     auto* part = dynamic_cast<PartInterface*>(model);
     (part && part->IsPartOverride() ? partshelf : components).push_back(model);
   }
-  if (DialogIsMade(m_partshelf.get())) m_partshelf->SelectParts(partshelf);
-  if (DialogIsMade(m_component.get())) m_component->SelectComponents(components);
+  if (IsMade(m_partshelf.get())) m_partshelf->SelectParts(partshelf);
+  if (IsMade(m_component.get())) m_component->SelectComponents(components);
   return true;
 }
 
@@ -597,18 +596,18 @@ void MultiselectDialog::ForwardMouseWheel(UINT message, WPARAM wParam, LPARAM lP
   const auto engine = GetWeldmentPrj();
   if (!engine) return;
   if (engine->GetCurrentPart()) {
-    if (DialogIsMade(m_bodyType.get())) m_bodyType->GetList().SendMessage(message, wParam, lParam);
-  } else if (engine->GetAssembly(false) && DialogIsMade(m_component.get())) {
+    if (IsMade(m_bodyType.get())) m_bodyType->GetList().SendMessage(message, wParam, lParam);
+  } else if (engine->GetAssembly(false) && IsMade(m_component.get())) {
     m_component->ForwardToFocusedList(message, wParam, lParam);
   }
 }
 
 void MultiselectDialog::ResetSelection() {
-  if (DialogIsMade(m_bodyType.get())) m_bodyType->GetList().SelectNone();
-  if (DialogIsMade(m_customCost.get())) m_customCost->ResetOptions();
-  if (DialogIsMade(m_costingMethod.get())) m_costingMethod->SelectMethod(-1);
-  if (DialogIsMade(m_component.get())) m_component->ClearSelection();
-  if (DialogIsMade(m_partshelf.get())) m_partshelf->ClearSelection();
+  if (IsMade(m_bodyType.get())) m_bodyType->GetList().SelectNone();
+  if (IsMade(m_customCost.get())) m_customCost->ResetOptions();
+  if (IsMade(m_costingMethod.get())) m_costingMethod->SelectMethod(-1);
+  if (IsMade(m_component.get())) m_component->ClearSelection();
+  if (IsMade(m_partshelf.get())) m_partshelf->ClearSelection();
 }
 
 }  // namespace Weldment

@@ -70,7 +70,6 @@ HHOOK g_sheetMetalHook = nullptr;
 bool Differs(double a, double b) { return std::fabs(a - b) > kSheetMetalEpsilon; }
 
 bool IsShown(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd() && ::IsWindowVisible(wnd->GetSafeHwnd()); }
-bool SheetMetalIsMade(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd(); }
 
 // A number typed into a field: the text must start with a finite number; a unit or "%" may follow.
 bool ReadNumber(const CWnd* field, double& value) {
@@ -89,7 +88,7 @@ bool ReadNumber(const CWnd* field, double& value) {
   return true;
 }
 
-CWnd* ItemOf(const CWnd* box, int id) { return SheetMetalIsMade(box) ? box->GetDlgItem(id) : nullptr; }
+CWnd* ItemOf(const CWnd* box, int id) { return IsMade(box) ? box->GetDlgItem(id) : nullptr; }
 
 bool SheetMetalInsidePage(HWND window, HWND page) {
   for (HWND w = window; w; w = ::GetParent(w))
@@ -396,7 +395,7 @@ void SheetMetalTaskpane::AttachPart(PartInterface* part) {
   }
   const bool loaded = engine->IsDataLoaded();
   iShowDashboard(loaded);
-  if (SheetMetalIsMade(m_prompt.get())) {
+  if (IsMade(m_prompt.get())) {
     m_prompt->ShowWindow(loaded ? SW_HIDE : SW_SHOW);
     if (!loaded) m_prompt->EnableWindow(TRUE);
   }
@@ -416,7 +415,7 @@ void SheetMetalTaskpane::AttachPart(PartInterface* part) {
   } catch (...) {
   }
   EnableItem(m_template.get(), kTemplateEdit, !info.protected_copy);
-  if (SheetMetalIsMade(m_markup.get())) {
+  if (IsMade(m_markup.get())) {
     int show = 0;
     double discount = 0.0;
     int discountType = 0;
@@ -440,14 +439,14 @@ void SheetMetalTaskpane::AttachPart(PartInterface* part) {
   iRefreshTemplateBox();
   iRefreshMaterialBox();
   iRefreshBlankSizeBox();
-  if (SheetMetalIsMade(m_nesting.get()) && m_nesting->IsWindowEnabled()) iRefreshNestingBox();
+  if (IsMade(m_nesting.get()) && m_nesting->IsWindowEnabled()) iRefreshNestingBox();
   iRefreshMarkupBox();
   iRefreshQuantityBox();
-  if (SheetMetalIsMade(m_costingMethod.get())) m_costingMethod->SelectMethod(m_body->GetBodyType());
+  if (IsMade(m_costingMethod.get())) m_costingMethod->SelectMethod(m_body->GetBodyType());
   if (m_body->UsesOnlineTemplate()) {
-    if (SheetMetalIsMade(m_markup.get())) m_markup->ShowWindow(SW_HIDE);
-    if (SheetMetalIsMade(m_material.get())) m_material->EnableWindow(FALSE);
-  } else if (SheetMetalIsMade(m_markup.get())) {
+    if (IsMade(m_markup.get())) m_markup->ShowWindow(SW_HIDE);
+    if (IsMade(m_material.get())) m_material->EnableWindow(FALSE);
+  } else if (IsMade(m_markup.get())) {
     m_markup->ShowWindow(info.show_detailed_costing_data ? SW_SHOW : SW_HIDE);
   }
   if (m_layout) m_layout->Arrange();
@@ -457,13 +456,13 @@ void SheetMetalTaskpane::AttachPart(PartInterface* part) {
 void SheetMetalTaskpane::RefreshMaterialLink() { OnPageActivated(); }
 
 void SheetMetalTaskpane::OnPageActivated() {
-  if (!SheetMetalIsMade(m_material.get())) return;
+  if (!IsMade(m_material.get())) return;
   if (m_body && m_templateRef) iRefreshMaterialBox();
   m_material->RefreshSetMaterialButton();
 }
 
 void SheetMetalTaskpane::iFillTemplateList(bool refresh) {
-  if (!SheetMetalIsMade(m_template.get())) return;
+  if (!IsMade(m_template.get())) return;
   const auto engine = GetWeldmentPrj();
   if (!engine) {
     ShowRegistrationProblem();
@@ -479,7 +478,7 @@ void SheetMetalTaskpane::iFillTemplateList(bool refresh) {
 }
 
 void SheetMetalTaskpane::iRefreshTemplateBox() {
-  if (!m_body || !SheetMetalIsMade(m_template.get())) return;
+  if (!m_body || !IsMade(m_template.get())) return;
   const bool online = m_body->UsesOnlineTemplate();
   iFillTemplateList(true);
   m_template->SelectTemplate(m_body->GetTemplatePath());
@@ -488,7 +487,7 @@ void SheetMetalTaskpane::iRefreshTemplateBox() {
 }
 
 void SheetMetalTaskpane::iFillThicknessList(int materialId) {
-  if (!m_templateRef || !SheetMetalIsMade(m_material.get())) return;
+  if (!m_templateRef || !IsMade(m_material.get())) return;
   try {
     const int units = iTemplateUnits();
     if (units == 0)
@@ -523,7 +522,7 @@ bool SheetMetalTaskpane::iIsMaterialCostFromTemplate(double thickness) {
 }
 
 void SheetMetalTaskpane::iRefreshMaterialBox() {
-  if (!m_body || !m_templateRef || !SheetMetalIsMade(m_material.get())) return;
+  if (!m_body || !m_templateRef || !IsMade(m_material.get())) return;
   mvcMaterialDataInterface* data = m_body->GetMaterialData();
   if (!data) return;
   m_material->SetMaterialClasses({});
@@ -541,7 +540,7 @@ void SheetMetalTaskpane::iRefreshMaterialBox() {
   } catch (...) {
   }
   iRefreshMaterialCost();
-  const int mode = SheetMetalIsMade(m_blankSize.get()) ? m_blankSize->GetMode() : -1;
+  const int mode = IsMade(m_blankSize.get()) ? m_blankSize->GetMode() : -1;
   const int type = m_body->GetSurfaceAreaData() ? m_body->GetSurfaceAreaData()->GetBlankSizeType() : 0;
   if (mode == 1 || type == 2 || type == 3) m_material->SetWeight(m_body->GetStockWeight(false, nullptr));
   if (!info.show_detailed_costing_data) {
@@ -553,7 +552,7 @@ void SheetMetalTaskpane::iRefreshMaterialBox() {
 
 void SheetMetalTaskpane::iRefreshMaterialCost() {
   mvcMaterialDataInterface* data = m_body ? m_body->GetMaterialData() : nullptr;
-  if (!data || !m_templateRef || !SheetMetalIsMade(m_material.get())) return;
+  if (!data || !m_templateRef || !IsMade(m_material.get())) return;
   mvcTemplateInfo info;
   try {
     m_templateRef->GetTemplateInfo(info);
@@ -613,12 +612,12 @@ void SheetMetalTaskpane::iRefreshMaterialCost() {
   const bool overridden = data->HasUserMaterialCost();
   m_material->m_bResetEnabled = overridden;
   EnableItem(m_material.get(), kSheetMetalCostReset, overridden);
-  const bool perSheet = stockType == 2 && SheetMetalIsMade(m_blankSize.get()) && !m_blankSize->IsWarningShown();
+  const bool perSheet = stockType == 2 && IsMade(m_blankSize.get()) && !m_blankSize->IsWarningShown();
   m_material->SetMaterialCost(overridden ? data->GetUserMaterialCost() : cost, perSheet ? 26 : 1, false);
 }
 
 void SheetMetalTaskpane::iRefreshBlankSizeBox() {
-  if (!m_body || !m_templateRef || !SheetMetalIsMade(m_blankSize.get())) return;
+  if (!m_body || !m_templateRef || !IsMade(m_blankSize.get())) return;
   const bool wasLoading = m_bLoading;
   m_bLoading = true;
   struct Restore {
@@ -646,19 +645,19 @@ void SheetMetalTaskpane::iRefreshBlankSizeBox() {
   const double step = system == 1 ? 1.0 : 0.1;
   if (auto* page = m_blankSize->GetBoundingBoxPage()) page->SetSpinStep(step);
   if (auto* page = m_blankSize->GetFlatPatternPage()) page->SetSpinStep(step);
-  if (SheetMetalIsMade(m_nesting.get())) m_nesting->SetSpinStep(step);
+  if (IsMade(m_nesting.get())) m_nesting->SetSpinStep(step);
   if (typeTwo && m_blankSize->GetCurrentSheetSize() != BlankSizeDialog::SheetSize(sheetX, sheetY)) m_blankSize->ClearMode();
   if (stockType == 1) {
     m_blankSize->ChooseBlankMode();
     // The material box was refreshed before the mode was known: the blank's weight goes with the mode.
-    if (SheetMetalIsMade(m_material.get())) m_material->SetWeight(m_body->GetStockWeight(false, nullptr));
+    if (IsMade(m_material.get())) m_material->SetWeight(m_body->GetStockWeight(false, nullptr));
   } else if (stockType == 2) {
     m_blankSize->ChooseSheetMode();
     iFillSheetSizes();
     iShowBoundingBoxSize();
   }
   // The nesting box works only on standard sheets.
-  if (SheetMetalIsMade(m_nesting.get())) {
+  if (IsMade(m_nesting.get())) {
     m_nesting->EnableWindow(stockType == 2 ? TRUE : FALSE);
     m_nesting->SetExpanded(stockType == 2);
   }
@@ -698,7 +697,7 @@ void SheetMetalTaskpane::iRefreshBlankSizeBox() {
 
 void SheetMetalTaskpane::iFillSheetSizes() {
   mvcMaterialDataInterface* data = m_body ? m_body->GetMaterialData() : nullptr;
-  if (!data || !m_templateRef || !SheetMetalIsMade(m_blankSize.get())) return;
+  if (!data || !m_templateRef || !IsMade(m_blankSize.get())) return;
   std::vector<BlankSizeDialog::SheetSize> sizes;
   try {
     for (const mvcStockTypeInfo& row :
@@ -713,7 +712,7 @@ void SheetMetalTaskpane::iFillSheetSizes() {
 
 void SheetMetalTaskpane::iShowBoundingBoxSize() {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
-  if (!blank || !SheetMetalIsMade(m_blankSize.get())) return;
+  if (!blank || !IsMade(m_blankSize.get())) return;
   const mvuVec3d& e = blank->GetBlankExtents();
   double a = std::max(e.X(), e.Z());
   double b = e.Z() > e.X() ? std::max(e.Y(), e.X()) : std::max(e.Y(), e.Z());
@@ -730,7 +729,7 @@ void SheetMetalTaskpane::iShowBoundingBoxSize() {
 
 void SheetMetalTaskpane::iShowSheetWeight(const std::pair<double, double>& sheet) {
   mvcMaterialDataInterface* data = m_body ? m_body->GetMaterialData() : nullptr;
-  if (!data || !m_templateRef || !SheetMetalIsMade(m_material.get())) return;
+  if (!data || !m_templateRef || !IsMade(m_material.get())) return;
   double thickness = 0.0;
   try {
     thickness = m_templateRef->GetThicknessValue(data->GetThicknessId());
@@ -754,7 +753,7 @@ std::pair<double, double> SheetMetalTaskpane::iNestingLimits() {
 
 bool SheetMetalTaskpane::iNestingFits() {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
-  if (!blank || !SheetMetalIsMade(m_blankSize.get())) return false;
+  if (!blank || !IsMade(m_blankSize.get())) return false;
   const mvuVec3d& e = blank->GetBlankExtents();
   double a = std::max(e.X(), e.Z());
   double b = e.Z() > e.X() ? std::max(e.Y(), e.X()) : std::max(e.Y(), e.Z());
@@ -783,7 +782,7 @@ bool SheetMetalTaskpane::iNestingFits() {
 }
 
 void SheetMetalTaskpane::iRefreshNestingBox() {
-  if (!m_body || !SheetMetalIsMade(m_nesting.get())) return;
+  if (!m_body || !IsMade(m_nesting.get())) return;
   const SheetMetalNestingResult result = m_body->GetNestingResult();
   double gx = 0.0, gy = 0.0;
   m_body->GetSheetMargins(gx, gy);
@@ -791,8 +790,8 @@ void SheetMetalTaskpane::iRefreshNestingBox() {
     double x = 0.0, y = 0.0;
     m_body->GetSheetStock(x, y);
     const bool sized = x > 0.0 || y > 0.0 || gx > 0.0 || gy > 0.0;
-    if (SheetMetalIsMade(m_blankSize.get())) m_blankSize->ShowWarning(true, iText(sized ? 3372 : 3353));
-  } else if (SheetMetalIsMade(m_blankSize.get())) {
+    if (IsMade(m_blankSize.get())) m_blankSize->ShowWarning(true, iText(sized ? 3372 : 3353));
+  } else if (IsMade(m_blankSize.get())) {
     m_blankSize->ShowWarning(false, CString());
   }
   m_nesting->SetFirstDistance(gx);
@@ -806,14 +805,14 @@ void SheetMetalTaskpane::iRefreshNestingBox() {
 }
 
 void SheetMetalTaskpane::iRefreshMarkupBox() {
-  if (!m_body || !SheetMetalIsMade(m_markup.get())) return;
+  if (!m_body || !IsMade(m_markup.get())) return;
   m_markup->SelectMarkupType(m_body->GetMarkUpType());
   m_markup->SetMarkupPercent(m_body->GetMarkUpPercent());
   m_markup->SetMarkupEnabled(m_body->IsMarkUpApplied());
 }
 
 void SheetMetalTaskpane::iRefreshQuantityBox() {
-  if (!m_body || !SheetMetalIsMade(m_quantity.get())) return;
+  if (!m_body || !IsMade(m_quantity.get())) return;
   m_quantity->SetTotalQuantity(m_body->GetTotalQuantity());
   m_quantity->SetLotSize(m_body->GetLotSize());
   ConfigInterface* configuration = m_body->GetConfiguration();
@@ -823,16 +822,16 @@ void SheetMetalTaskpane::iRefreshQuantityBox() {
 void SheetMetalTaskpane::EnableBoxes(bool enable) {
   for (mvcGroupBox* box : std::initializer_list<mvcGroupBox*>{m_markup.get(), m_quantity.get(), m_material.get(),
                                                               m_blankSize.get()}) {
-    if (!SheetMetalIsMade(box)) continue;
+    if (!IsMade(box)) continue;
     box->SetExpanded(enable);
     box->EnableWindow(enable ? TRUE : FALSE);
   }
-  if (SheetMetalIsMade(m_nesting.get())) {
-    const bool sheets = enable && SheetMetalIsMade(m_blankSize.get()) && m_blankSize->GetMode() == 2;
+  if (IsMade(m_nesting.get())) {
+    const bool sheets = enable && IsMade(m_blankSize.get()) && m_blankSize->GetMode() == 2;
     m_nesting->SetExpanded(sheets);
     m_nesting->EnableWindow(sheets ? TRUE : FALSE);
   }
-  if (SheetMetalIsMade(m_prompt.get())) m_prompt->EnableWindow(enable ? TRUE : FALSE);
+  if (IsMade(m_prompt.get())) m_prompt->EnableWindow(enable ? TRUE : FALSE);
   if (m_layout) m_layout->Arrange();
 }
 
@@ -851,11 +850,11 @@ void SheetMetalTaskpane::DownloadManufacturerTemplate(CostingTemplateDialog* tem
 // ---- template and costing method ----
 
 void SheetMetalTaskpane::iOnCostingMethodChanged() {
-  if (!m_body || !SheetMetalIsMade(m_costingMethod.get())) return;
+  if (!m_body || !IsMade(m_costingMethod.get())) return;
   if (m_costingMethod->GetSelectedMethod() != 1) return;
   ConfigInterface* configuration = m_body->GetConfiguration();
   if (!configuration) return;
-  if (SheetMetalIsMade(m_blankSize.get())) m_blankSize->ClearMode();
+  if (IsMade(m_blankSize.get())) m_blankSize->ClearMode();
   // The body is replaced: the page must not touch it again.
   SheetMetalBodyInterface* body = m_body;
   m_body = nullptr;
@@ -885,7 +884,7 @@ void SheetMetalTaskpane::iOnEditTemplate() {
 }
 
 void SheetMetalTaskpane::iOnCostingTemplateChanged() {
-  if (!SheetMetalIsMade(m_template.get()) || !m_body) return;
+  if (!IsMade(m_template.get()) || !m_body) return;
   m_chosenTemplatePath = m_template->GetSelectedTemplate();
   if (m_chosenTemplatePath.CompareNoCase(iText(3438)) == 0) m_chosenTemplatePath.Empty();
   if (m_body->GetTemplatePath().CompareNoCase(m_chosenTemplatePath) == 0) {
@@ -902,15 +901,15 @@ void SheetMetalTaskpane::iOnCostingTemplateChanged() {
       m_chosenTemplatePath.Empty();
     }
     EnableBoxes(false);
-    if (SheetMetalIsMade(m_prompt.get())) m_prompt->ShowWindow(SW_SHOW);
+    if (IsMade(m_prompt.get())) m_prompt->ShowWindow(SW_SHOW);
     iShowDashboard(false);
     iFillTemplateList(true);
     m_template->SelectTemplate(m_body->GetTemplatePath());
-    if (m_body->UsesOnlineTemplate() && SheetMetalIsMade(m_markup.get())) m_markup->ShowWindow(SW_HIDE);
+    if (m_body->UsesOnlineTemplate() && IsMade(m_markup.get())) m_markup->ShowWindow(SW_HIDE);
     if (m_layout) m_layout->Arrange();
     return;
   }
-  if (SheetMetalIsMade(m_prompt.get())) m_prompt->EnableWindow(TRUE);
+  if (IsMade(m_prompt.get())) m_prompt->EnableWindow(TRUE);
   mvcTemplateInfo info;
   try {
     if (m_templateRef) m_templateRef->GetTemplateInfo(info);
@@ -933,13 +932,13 @@ void SheetMetalTaskpane::iOnCostingTemplateChanged() {
   }
   if (mvcMaterialDataInterface* data = m_body->GetMaterialData()) data->SetUserMaterialCost(-1.0);
   m_body->ResetSheetStock();
-  if (SheetMetalIsMade(m_blankSize.get())) m_blankSize->ClearMode();
+  if (IsMade(m_blankSize.get())) m_blankSize->ClearMode();
   iRecalculateBody();
   EnableBoxes(true);
 }
 
 void SheetMetalTaskpane::iOnStartCosting() {
-  if (!SheetMetalIsMade(m_prompt.get())) return;
+  if (!IsMade(m_prompt.get())) return;
   m_prompt->EnableWindow(FALSE);
   const auto engine = GetWeldmentPrj();
   if (!engine) {
@@ -964,7 +963,7 @@ void SheetMetalTaskpane::iOnStartCosting() {
 
 void SheetMetalTaskpane::iOnMaterialClassChanged() {
   mvcMaterialDataInterface* data = m_body ? m_body->GetMaterialData() : nullptr;
-  if (!data || !SheetMetalIsMade(m_material.get())) return;
+  if (!data || !IsMade(m_material.get())) return;
   const int id = m_material->GetSelectedMaterialClassId();
   if (id == data->GetMaterialClassId()) return;
   iSendUsage(u"General material changed");
@@ -980,7 +979,7 @@ void SheetMetalTaskpane::iOnMaterialClassChanged() {
 
 void SheetMetalTaskpane::iOnMaterialChanged() {
   mvcMaterialDataInterface* data = m_body ? m_body->GetMaterialData() : nullptr;
-  if (!data || !SheetMetalIsMade(m_material.get())) return;
+  if (!data || !IsMade(m_material.get())) return;
   const int id = m_material->GetSelectedMaterialId();
   if (id == data->GetMaterialId()) return;
   iSendUsage(u"Specific material changed");
@@ -997,20 +996,20 @@ void SheetMetalTaskpane::iOnMaterialChanged() {
 
 void SheetMetalTaskpane::iOnThicknessChanged() {
   mvcMaterialDataInterface* data = m_body ? m_body->GetMaterialData() : nullptr;
-  if (!data || !SheetMetalIsMade(m_material.get())) return;
+  if (!data || !IsMade(m_material.get())) return;
   const int id = m_material->GetSelectedThicknessId();
   if (id == data->GetThicknessId()) return;
   data->SetThicknessId(id);
   data->SetUserMaterialCost(-1.0);
   iRefreshMaterialBox();
   m_body->ResetSheetStock();
-  if (SheetMetalIsMade(m_blankSize.get())) m_blankSize->ClearMode();
+  if (IsMade(m_blankSize.get())) m_blankSize->ClearMode();
   iRecalculateBody();
 }
 
 void SheetMetalTaskpane::iOnMaterialCostEdited(bool /*flag*/) {
   mvcMaterialDataInterface* data = m_body ? m_body->GetMaterialData() : nullptr;
-  if (!data || !SheetMetalIsMade(m_material.get())) return;
+  if (!data || !IsMade(m_material.get())) return;
   double x = 0.0;
   if (!ReadNumber(m_material->GetDlgItem(kSheetMetalCostEdit), x) || x < 0.0) {
     // Not a cost: the stored one comes back, with the notice at the field.
@@ -1044,7 +1043,7 @@ void SheetMetalTaskpane::iOnApplyMaterialToModel() {
 // ---- quantity and markup ----
 
 void SheetMetalTaskpane::iOnTotalQuantityChanged() {
-  if (!m_body || !SheetMetalIsMade(m_quantity.get())) return;
+  if (!m_body || !IsMade(m_quantity.get())) return;
   double typed = 0.0;
   const bool number = ReadNumber(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kTotalEdit), typed);
   const int q = number && typed >= 1.0 && typed <= 2147483647.0 ? static_cast<int>(typed) : 0;
@@ -1068,7 +1067,7 @@ void SheetMetalTaskpane::iOnTotalQuantityChanged() {
 }
 
 void SheetMetalTaskpane::iOnLotSizeChanged() {
-  if (!m_body || !SheetMetalIsMade(m_quantity.get())) return;
+  if (!m_body || !IsMade(m_quantity.get())) return;
   const int q = m_quantity->GetTotalQuantity();
   double typed = 0.0;
   const bool number = ReadNumber(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kLotEdit), typed);
@@ -1093,7 +1092,7 @@ void SheetMetalTaskpane::iOnLotSizeChanged() {
 }
 
 void SheetMetalTaskpane::iOnMarkUpTypeChanged() {
-  if (!m_body || !SheetMetalIsMade(m_markup.get())) return;
+  if (!m_body || !IsMade(m_markup.get())) return;
   m_body->SetMarkUpType(m_markup->GetMarkupType());
   m_markup->SetMarkupPercent(m_body->GetMarkUpPercent());
   // A choice of the user's keeps the markup rules from replacing it.
@@ -1102,7 +1101,7 @@ void SheetMetalTaskpane::iOnMarkUpTypeChanged() {
 }
 
 void SheetMetalTaskpane::iOnMarkUpPercentChanged() {
-  if (!m_body || !SheetMetalIsMade(m_markup.get())) return;
+  if (!m_body || !IsMade(m_markup.get())) return;
   double typed = 0.0;
   if (ReadNumber(m_markup->GetDlgItem(TaskpaneMarkupDiscountDialog::kPercentEdit), typed)) {
     const double a = typed / 100.0;
@@ -1120,7 +1119,7 @@ void SheetMetalTaskpane::iOnMarkUpPercentChanged() {
 }
 
 void SheetMetalTaskpane::iOnMarkUpAppliedChanged() {
-  if (!m_body || !SheetMetalIsMade(m_markup.get())) return;
+  if (!m_body || !IsMade(m_markup.get())) return;
   m_body->SetMarkUpApplied(m_markup->IsChecked());
   iRecalculateBody();
 }
@@ -1129,7 +1128,7 @@ void SheetMetalTaskpane::iOnMarkUpAppliedChanged() {
 
 void SheetMetalTaskpane::iOnBlankSizeTypeChanged() {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
-  if (!blank || !SheetMetalIsMade(m_blankSize.get())) return;
+  if (!blank || !IsMade(m_blankSize.get())) return;
   const int selected = m_blankSize->GetBlankSizeType();
   if (selected < 0 || selected == blank->GetBlankSizeType()) return;
   blank->SetBlankSizeType(selected);
@@ -1142,7 +1141,7 @@ void SheetMetalTaskpane::iOnFlatPatternOffsetChanged() { iOnOffsetChanged(false)
 
 void SheetMetalTaskpane::iOnOffsetChanged(bool boundingBox) {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
-  if (!blank || !SheetMetalIsMade(m_blankSize.get())) return;
+  if (!blank || !IsMade(m_blankSize.get())) return;
   BSizeOffsetPage* page = boundingBox ? static_cast<BSizeOffsetPage*>(m_blankSize->GetBoundingBoxPage())
                                       : static_cast<BSizeOffsetPage*>(m_blankSize->GetFlatPatternPage());
   if (!page) return;
@@ -1200,7 +1199,7 @@ void SheetMetalTaskpane::iOnOffsetChanged(bool boundingBox) {
 
 void SheetMetalTaskpane::iOnCustomSheetWidthChanged() {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
-  BSizeCustomSheetDialog* page = SheetMetalIsMade(m_blankSize.get()) ? m_blankSize->GetCustomSheetPage() : nullptr;
+  BSizeCustomSheetDialog* page = IsMade(m_blankSize.get()) ? m_blankSize->GetCustomSheetPage() : nullptr;
   if (!blank || !page) return;
   const auto units = GetUnitSystem();
   const double k = sheetpage::DisplayFactor(units ? units->GetUnitSystem() : -1);
@@ -1218,7 +1217,7 @@ void SheetMetalTaskpane::iOnCustomSheetWidthChanged() {
 
 void SheetMetalTaskpane::iOnCustomSheetLengthChanged() {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
-  BSizeCustomSheetDialog* page = SheetMetalIsMade(m_blankSize.get()) ? m_blankSize->GetCustomSheetPage() : nullptr;
+  BSizeCustomSheetDialog* page = IsMade(m_blankSize.get()) ? m_blankSize->GetCustomSheetPage() : nullptr;
   if (!blank || !page) return;
   const auto units = GetUnitSystem();
   const double k = sheetpage::DisplayFactor(units ? units->GetUnitSystem() : -1);
@@ -1243,7 +1242,7 @@ void SheetMetalTaskpane::iRecalculateBody() {
 
 void SheetMetalTaskpane::iOnCustomAreaChanged() {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
-  BSizeCustomAreaDialog* page = SheetMetalIsMade(m_blankSize.get()) ? m_blankSize->GetCustomAreaPage() : nullptr;
+  BSizeCustomAreaDialog* page = IsMade(m_blankSize.get()) ? m_blankSize->GetCustomAreaPage() : nullptr;
   if (!blank || !page) return;
   const auto units = GetUnitSystem();
   const double k = sheetpage::DisplayFactor(units ? units->GetUnitSystem() : -1);
@@ -1262,7 +1261,7 @@ void SheetMetalTaskpane::iOnCustomAreaChanged() {
 
 void SheetMetalTaskpane::iOnAllowanceChanged() {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
-  if (!blank || !SheetMetalIsMade(m_blankSize.get())) return;
+  if (!blank || !IsMade(m_blankSize.get())) return;
   double x = 0.0;
   const bool number = ReadNumber(m_blankSize->GetDlgItem(kAllowanceEdit), x);
   if (number && sheetpage::AllowanceAccepted(x)) {
@@ -1283,7 +1282,7 @@ void SheetMetalTaskpane::iOnAllowanceChanged() {
 
 void SheetMetalTaskpane::iApplyPreview() {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
-  if (!blank || !SheetMetalIsMade(m_blankSize.get())) return;
+  if (!blank || !IsMade(m_blankSize.get())) return;
   const int t = blank->GetBlankSizeType();
   bool on = false;
   if (t == 0) {
@@ -1307,10 +1306,10 @@ void SheetMetalTaskpane::iOnPreviewToggled(bool on) {
 }
 
 void SheetMetalTaskpane::iOnStockTypeOneChosen() {
-  if (!m_body || m_bLoading || !SheetMetalIsMade(m_blankSize.get())) return;
+  if (!m_body || m_bLoading || !IsMade(m_blankSize.get())) return;
   m_body->SetSheetStock(1, 0.0, 0.0);
   m_blankSize->ShowWarning(false, CString());
-  if (SheetMetalIsMade(m_nesting.get())) {
+  if (IsMade(m_nesting.get())) {
     m_nesting->SetExpanded(false);
     m_nesting->EnableWindow(FALSE);
   }
@@ -1321,16 +1320,16 @@ void SheetMetalTaskpane::iOnStockTypeOneChosen() {
 }
 
 void SheetMetalTaskpane::iOnStockTypeTwoChosen() {
-  if (!m_body || m_bLoading || !SheetMetalIsMade(m_blankSize.get())) return;
+  if (!m_body || m_bLoading || !IsMade(m_blankSize.get())) return;
   m_body->RefreshBlankExtents(false);
   double gx = 0.0, gy = 0.0;
   m_body->GetSheetMargins(gx, gy);
-  if (SheetMetalIsMade(m_nesting.get())) {
+  if (IsMade(m_nesting.get())) {
     m_nesting->SetFirstDistance(gx);
     m_nesting->SetSecondDistance(gy);
   }
   iOnSheetSizeChosen(false);
-  if (SheetMetalIsMade(m_nesting.get())) {
+  if (IsMade(m_nesting.get())) {
     m_nesting->EnableWindow(TRUE);
     m_nesting->SetExpanded(true);
   }
@@ -1339,7 +1338,7 @@ void SheetMetalTaskpane::iOnStockTypeTwoChosen() {
 
 void SheetMetalTaskpane::iOnSheetSizeChosen(bool /*flag*/) {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
-  if (!blank || !SheetMetalIsMade(m_blankSize.get())) return;
+  if (!blank || !IsMade(m_blankSize.get())) return;
   iFillSheetSizes();
   double storedX = 0.0, storedY = 0.0;
   m_body->GetSheetStock(storedX, storedY);
@@ -1382,7 +1381,7 @@ void SheetMetalTaskpane::iOnSheetSizeChosen(bool /*flag*/) {
   });
   if (listed) iRecalculateBody();
   EnableItem(m_material.get(), kSheetMetalCostReset, false);
-  if (SheetMetalIsMade(m_material.get())) m_material->m_bResetEnabled = false;
+  if (IsMade(m_material.get())) m_material->m_bResetEnabled = false;
   iRefreshMaterialCost();
   if (m_layout) m_layout->Arrange();
 }
@@ -1393,7 +1392,7 @@ void SheetMetalTaskpane::iOnNestingGapXChanged() { iOnNestingGapChanged(true); }
 void SheetMetalTaskpane::iOnNestingGapYChanged() { iOnNestingGapChanged(false); }
 
 void SheetMetalTaskpane::iOnNestingGapChanged(bool horizontal) {
-  if (!m_body || !SheetMetalIsMade(m_nesting.get())) return;
+  if (!m_body || !IsMade(m_nesting.get())) return;
   const int field = horizontal ? kNestingFirstEdit : kNestingSecondEdit;
   double gx = 0.0, gy = 0.0;
   m_body->GetSheetMargins(gx, gy);
@@ -1464,28 +1463,28 @@ void SheetMetalTaskpane::iOnNestingPreview() {
 // ---- forwarded calls ----
 
 bool SheetMetalTaskpane::ApplyCostingTemplate(const CString& path) {
-  if (!m_body || !SheetMetalIsMade(m_template.get()) || !m_template->TrySelectTemplate(path)) return false;
+  if (!m_body || !IsMade(m_template.get()) || !m_template->TrySelectTemplate(path)) return false;
   if (m_template->GetSelectedTemplate().CompareNoCase(path) != 0) return false;
   iOnCostingTemplateChanged();
   return true;
 }
 
 bool SheetMetalTaskpane::ApplyTotalQuantity(int count) {
-  if (!m_body || !SheetMetalIsMade(m_quantity.get()) || count <= 0) return false;
+  if (!m_body || !IsMade(m_quantity.get()) || count <= 0) return false;
   m_quantity->SetTotalQuantity(count);
   iOnTotalQuantityChanged();
   return m_body->GetTotalQuantity() == count;
 }
 
 bool SheetMetalTaskpane::ApplyLotSize(int count) {
-  if (!m_body || !SheetMetalIsMade(m_quantity.get())) return false;
+  if (!m_body || !IsMade(m_quantity.get())) return false;
   m_quantity->SetLotSize(count);
   iOnLotSizeChanged();
   return true;
 }
 
 bool SheetMetalTaskpane::ApplyMarkUpType(int type) {
-  if (!m_body || !SheetMetalIsMade(m_markup.get())) return false;
+  if (!m_body || !IsMade(m_markup.get())) return false;
   if (type == 2) {
     if (m_markup->IsChecked()) m_markup->SetMarkupEnabled(false);
     iOnMarkUpAppliedChanged();
@@ -1501,7 +1500,7 @@ bool SheetMetalTaskpane::ApplyMarkUpType(int type) {
 }
 
 bool SheetMetalTaskpane::ApplyMarkUpPercent(double percent) {
-  if (!m_body || !SheetMetalIsMade(m_markup.get()) || !std::isfinite(percent)) return false;
+  if (!m_body || !IsMade(m_markup.get()) || !std::isfinite(percent)) return false;
   m_markup->SetMarkupPercent(percent / 100.0);
   iOnMarkUpPercentChanged();
   return true;
@@ -1509,7 +1508,7 @@ bool SheetMetalTaskpane::ApplyMarkUpPercent(double percent) {
 
 bool SheetMetalTaskpane::ApplyBlankOffset(double value) {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
-  if (!blank || !SheetMetalIsMade(m_blankSize.get())) return false;
+  if (!blank || !IsMade(m_blankSize.get())) return false;
   const int t = blank->GetBlankSizeType();
   if (t == 0 && m_blankSize->GetBoundingBoxPage()) {
     m_blankSize->GetBoundingBoxPage()->SetValue(value);
@@ -1526,7 +1525,7 @@ bool SheetMetalTaskpane::ApplyBlankOffset(double value) {
 
 bool SheetMetalTaskpane::ApplySheetThickness(double value) {
   mvcMaterialDataInterface* data = m_body ? m_body->GetMaterialData() : nullptr;
-  if (!data || !SheetMetalIsMade(m_material.get()) || !std::isfinite(value)) return false;
+  if (!data || !IsMade(m_material.get()) || !std::isfinite(value)) return false;
   data->SelectNearestThickness(value);
   if (!m_material->SelectThicknessById(data->GetThicknessId())) return false;
   const int id = data->GetThicknessId();
@@ -1537,14 +1536,14 @@ bool SheetMetalTaskpane::ApplySheetThickness(double value) {
 }
 
 bool SheetMetalTaskpane::ApplyPreviewShown(bool shown) {
-  if (!m_body || !SheetMetalIsMade(m_blankSize.get())) return false;
+  if (!m_body || !IsMade(m_blankSize.get())) return false;
   m_blankSize->SetPreviewChecked(shown);
   iOnPreviewToggled(shown);
   return true;
 }
 
 bool SheetMetalTaskpane::ApplyBlankSizeType(int type) {
-  if (!m_body || !SheetMetalIsMade(m_blankSize.get()) || type < 0 || type > 3) return false;
+  if (!m_body || !IsMade(m_blankSize.get()) || type < 0 || type > 3) return false;
   m_blankSize->SelectBlankSizeType(type);
   iOnBlankSizeTypeChanged();
   return true;
@@ -1552,7 +1551,7 @@ bool SheetMetalTaskpane::ApplyBlankSizeType(int type) {
 
 bool SheetMetalTaskpane::ApplyCustomBlankWidth(double width) {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
-  if (!blank || !SheetMetalIsMade(m_blankSize.get()) || !m_blankSize->GetCustomSheetPage()) return false;
+  if (!blank || !IsMade(m_blankSize.get()) || !m_blankSize->GetCustomSheetPage()) return false;
   m_blankSize->GetCustomSheetPage()->SetWidth(width);
   iOnCustomSheetWidthChanged();
   return true;
@@ -1560,7 +1559,7 @@ bool SheetMetalTaskpane::ApplyCustomBlankWidth(double width) {
 
 bool SheetMetalTaskpane::ApplyCustomBlankLength(double length) {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
-  if (!blank || !SheetMetalIsMade(m_blankSize.get()) || !m_blankSize->GetCustomSheetPage()) return false;
+  if (!blank || !IsMade(m_blankSize.get()) || !m_blankSize->GetCustomSheetPage()) return false;
   m_blankSize->GetCustomSheetPage()->SetLength(length);
   iOnCustomSheetLengthChanged();
   return true;
@@ -1568,27 +1567,27 @@ bool SheetMetalTaskpane::ApplyCustomBlankLength(double length) {
 
 bool SheetMetalTaskpane::ApplyCustomBlankArea(double area) {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
-  if (!blank || !SheetMetalIsMade(m_blankSize.get()) || !m_blankSize->GetCustomAreaPage()) return false;
+  if (!blank || !IsMade(m_blankSize.get()) || !m_blankSize->GetCustomAreaPage()) return false;
   m_blankSize->GetCustomAreaPage()->SetArea(area);
   iOnCustomAreaChanged();
   return true;
 }
 
 bool SheetMetalTaskpane::ApplyMaterialClass(const CString& name) {
-  if (!m_body || !SheetMetalIsMade(m_material.get()) || !m_material->SelectMaterialClassByName(name)) return false;
+  if (!m_body || !IsMade(m_material.get()) || !m_material->SelectMaterialClassByName(name)) return false;
   iOnMaterialClassChanged();
   return true;
 }
 
 bool SheetMetalTaskpane::ApplyMaterial(const CString& name) {
-  if (!m_body || !SheetMetalIsMade(m_material.get()) || !m_material->SelectMaterialByName(name)) return false;
+  if (!m_body || !IsMade(m_material.get()) || !m_material->SelectMaterialByName(name)) return false;
   iOnMaterialChanged();
   return true;
 }
 
 bool SheetMetalTaskpane::ApplyMaterialCost(double cost) {
   mvcMaterialDataInterface* data = m_body ? m_body->GetMaterialData() : nullptr;
-  if (!data || !SheetMetalIsMade(m_material.get()) || !std::isfinite(cost) || cost < 0.0) return false;
+  if (!data || !IsMade(m_material.get()) || !std::isfinite(cost) || cost < 0.0) return false;
   m_material->SetMaterialCost(cost, 1, false);
   iOnMaterialCostEdited(true);
   return true;
@@ -1598,7 +1597,7 @@ bool SheetMetalTaskpane::ApplyMaterialCost(double cost) {
 
 mvcGroupBox* SheetMetalTaskpane::NextBoxForTab(CWnd* box, bool backward) {
   auto scroll = [this](int code) { SendMessage(WM_VSCROLL, MAKEWPARAM(code, 0), 0); };
-  const bool nestingOn = SheetMetalIsMade(m_nesting.get()) && m_nesting->IsWindowEnabled() && IsShown(m_nesting.get());
+  const bool nestingOn = IsMade(m_nesting.get()) && m_nesting->IsWindowEnabled() && IsShown(m_nesting.get());
   if (box == m_template.get()) return m_material.get();
   if (box == m_material.get()) {
     if (backward) return m_template.get();
@@ -1620,7 +1619,7 @@ mvcGroupBox* SheetMetalTaskpane::NextBoxForTab(CWnd* box, bool backward) {
   }
   if (box == m_quantity.get()) {
     if (!backward) {
-      if (SheetMetalIsMade(m_markup.get()) && m_markup->IsChecked() && IsShown(m_markup.get())) return m_markup.get();
+      if (IsMade(m_markup.get()) && m_markup->IsChecked() && IsShown(m_markup.get())) return m_markup.get();
       scroll(SB_TOP);
       return m_template.get();
     }

@@ -43,7 +43,6 @@ constexpr UINT kWeldmentTemplateMissingText = 3445;
 TaskpaneWeldmentDialog* g_weldmentPage = nullptr;
 HHOOK g_weldmentHook = nullptr;
 
-bool WeldmentIsMade(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd(); }
 
 bool WeldmentInsidePage(HWND window, HWND page) {
   for (HWND w = window; w; w = ::GetParent(w))
@@ -209,8 +208,8 @@ void TaskpaneWeldmentDialog::OnPageDestroy() {
 
 mvcGroupBox* TaskpaneWeldmentDialog::NextBoxForTab(CWnd* box) {
   if (!box) return nullptr;
-  if (box == m_template.get() && WeldmentIsMade(m_quantity.get())) return m_quantity.get();
-  if (box == m_quantity.get() && WeldmentIsMade(m_markup.get()) && m_markup->IsChecked()) return m_markup.get();
+  if (box == m_template.get() && IsMade(m_quantity.get())) return m_quantity.get();
+  if (box == m_quantity.get() && IsMade(m_markup.get()) && m_markup->IsChecked()) return m_markup.get();
   return nullptr;
 }
 
@@ -254,7 +253,7 @@ void TaskpaneWeldmentDialog::AttachPart(PartInterface* part) {
   iRefreshPartTemplates(true);
   ConfigInterface* configuration = part->GetConfiguration(-1);
   if (!configuration) return;
-  if (WeldmentIsMade(m_quantity.get())) {
+  if (IsMade(m_quantity.get())) {
     m_quantity->SetWindowText(iText(kQuantityLabelPart));
     m_quantity->SetLotSize(configuration->GetLotSize());
     m_quantity->SetTotalQuantity(configuration->GetTotalQuantity());
@@ -263,7 +262,7 @@ void TaskpaneWeldmentDialog::AttachPart(PartInterface* part) {
   int32_t units = 0;
   bool showDetails = true;
   part->GetTemplateCurrencyInfo(currency, units, &showDetails);
-  if (WeldmentIsMade(m_markup.get())) {
+  if (IsMade(m_markup.get())) {
     if (showDetails) {
       m_markup->SetMarkupEnabled(configuration->IsMarkUpApplied());
       m_markup->SelectMarkupType(configuration->GetMarkUpType());
@@ -291,12 +290,12 @@ void TaskpaneWeldmentDialog::LoadAssembly(AssemblyInterface* assembly) {
   iRefreshAssemblyTemplates(true, assembly);
   auto* configuration = dynamic_cast<CostEntityInterface*>(assembly->GetCurrentConfiguration());
   if (!configuration) return;
-  if (WeldmentIsMade(m_quantity.get())) {
+  if (IsMade(m_quantity.get())) {
     m_quantity->SetWindowText(iText(kQuantityLabelAssembly));
     m_quantity->SetLotSize(configuration->GetLotSize());
     m_quantity->SetTotalQuantity(configuration->GetTotalQuantity());
   }
-  if (WeldmentIsMade(m_markup.get())) {
+  if (IsMade(m_markup.get())) {
     const bool applied = configuration->IsMarkUpApplied();
     m_markup->SetMarkupEnabled(applied);
     m_markup->SetExpanded(applied);
@@ -309,7 +308,7 @@ void TaskpaneWeldmentDialog::LoadAssembly(AssemblyInterface* assembly) {
 }
 
 void TaskpaneWeldmentDialog::iFillMultibodyTemplateList(bool refresh) {
-  if (!WeldmentIsMade(m_template.get())) return;
+  if (!IsMade(m_template.get())) return;
   if (!GetWeldmentPrj()) {
     ShowRegistrationProblem();
     return;
@@ -318,7 +317,7 @@ void TaskpaneWeldmentDialog::iFillMultibodyTemplateList(bool refresh) {
 }
 
 void TaskpaneWeldmentDialog::iShowSubTemplates(const CString& sheetMetal, const CString& machining) {
-  if (!WeldmentIsMade(m_template.get())) return;
+  if (!IsMade(m_template.get())) return;
   m_template->m_bSheetMetalPlaceholder = false;
   m_template->m_bMachiningPlaceholder = false;
   m_template->FillSheetMetalList(sheetMetal.IsEmpty() ? std::vector<CString>{} : std::vector<CString>{sheetMetal});
@@ -338,7 +337,7 @@ void TaskpaneWeldmentDialog::iRefreshPartTemplates(bool refresh) {
   m_bMachiningMismatch = false;
   iFillMultibodyTemplateList(refresh);
   ConfigInterface* configuration = iPartConfiguration();
-  if (!configuration || !WeldmentIsMade(m_template.get())) return;
+  if (!configuration || !IsMade(m_template.get())) return;
   try {
     std::shared_ptr<WeldmentTemplateInterface> multibody = configuration->GetWeldmentTemplate();
     if (multibody) {
@@ -381,7 +380,7 @@ void TaskpaneWeldmentDialog::iRefreshAssemblyTemplates(bool refresh, AssemblyInt
   m_bMachiningMismatch = false;
   iFillMultibodyTemplateList(refresh);
   AssemblyConfigInterface* configuration = assembly ? assembly->GetCurrentConfiguration() : nullptr;
-  if (!configuration || !WeldmentIsMade(m_template.get())) return;
+  if (!configuration || !IsMade(m_template.get())) return;
   try {
     std::shared_ptr<WeldmentTemplateInterface> multibody = configuration->GetTemplatePointer();
     if (multibody) {
@@ -407,7 +406,7 @@ void TaskpaneWeldmentDialog::iRefreshAssemblyTemplates(bool refresh, AssemblyInt
 // ---- template box ----
 
 void TaskpaneWeldmentDialog::iOnEditMultibodyTemplate() {
-  if (!WeldmentIsMade(m_template.get())) return;
+  if (!IsMade(m_template.get())) return;
   // The selected path may come from a document: only an existing multibody template goes to the editor.
   const CString path = m_template->GetSelectedMultibodyTemplate();
   if (!IsTemplateFileOf(path, u".mrvctc")) {
@@ -446,7 +445,7 @@ void TaskpaneWeldmentDialog::iOnMultibodyTemplateChosen(CString path) {
     configuration->ApplyTemplateToComponents(path, false);
     iRefreshAssemblyTemplates(false, assembly);
   }
-  if (WeldmentIsMade(m_template.get())) m_template->SelectMultibodyTemplate(path);
+  if (IsMade(m_template.get())) m_template->SelectMultibodyTemplate(path);
   if (m_shell)
     m_shell->UpdateCurrentModel();
   else
@@ -454,12 +453,12 @@ void TaskpaneWeldmentDialog::iOnMultibodyTemplateChosen(CString path) {
 }
 
 void TaskpaneWeldmentDialog::iOnSheetMetalTemplateChosen(CString path) {
-  if (WeldmentIsMade(m_template.get())) m_template->SelectSheetMetalTemplate(path);
+  if (IsMade(m_template.get())) m_template->SelectSheetMetalTemplate(path);
   iApplySubTemplate(0, path);
 }
 
 void TaskpaneWeldmentDialog::iOnMachiningTemplateChosen(CString path) {
-  if (WeldmentIsMade(m_template.get())) m_template->SelectMachiningTemplate(path);
+  if (IsMade(m_template.get())) m_template->SelectMachiningTemplate(path);
   iApplySubTemplate(1, path);
 }
 
@@ -483,7 +482,7 @@ void TaskpaneWeldmentDialog::iApplySubTemplate(int kind, const CString& path) {
 // ---- quantity and markup ----
 
 void TaskpaneWeldmentDialog::iOnTotalQuantityChanged() {
-  if (!WeldmentIsMade(m_quantity.get()) || !::IsWindowVisible(GetSafeHwnd())) return;
+  if (!IsMade(m_quantity.get()) || !::IsWindowVisible(GetSafeHwnd())) return;
   CostEntityInterface* entity = iEntity();
   if (!entity) return;
   double typed = 0.0;
@@ -515,7 +514,7 @@ void TaskpaneWeldmentDialog::iOnTotalQuantityChanged() {
 }
 
 void TaskpaneWeldmentDialog::iOnLotSizeChanged() {
-  if (!WeldmentIsMade(m_quantity.get())) return;
+  if (!IsMade(m_quantity.get())) return;
   CostEntityInterface* entity = iEntity();
   if (!entity) return;
   const int q = m_quantity->GetTotalQuantity();
@@ -541,7 +540,7 @@ void TaskpaneWeldmentDialog::iOnLotSizeChanged() {
 
 void TaskpaneWeldmentDialog::iOnMarkUpTypeChanged() {
   CostEntityInterface* entity = iEntity();
-  if (!entity || !WeldmentIsMade(m_markup.get())) return;
+  if (!entity || !IsMade(m_markup.get())) return;
   entity->SetMarkUpType(m_markup->GetMarkupType());
   m_markup->SetMarkupPercent(entity->GetMarkUpPercent());
   if (m_shell) m_shell->UpdateCurrentModel();
@@ -549,7 +548,7 @@ void TaskpaneWeldmentDialog::iOnMarkUpTypeChanged() {
 
 void TaskpaneWeldmentDialog::iOnMarkUpPercentChanged() {
   CostEntityInterface* entity = iEntity();
-  if (!entity || !WeldmentIsMade(m_markup.get())) return;
+  if (!entity || !IsMade(m_markup.get())) return;
   entity->SetMarkUpType(m_markup->GetMarkupType());
   double typed = 0.0;
   if (ReadTypedNumber(m_markup->GetDlgItem(TaskpaneMarkupDiscountDialog::kPercentEdit), typed)) {
@@ -565,7 +564,7 @@ void TaskpaneWeldmentDialog::iOnMarkUpPercentChanged() {
 
 void TaskpaneWeldmentDialog::iOnMarkUpAppliedChanged() {
   CostEntityInterface* entity = iEntity();
-  if (!entity || !WeldmentIsMade(m_markup.get())) return;
+  if (!entity || !IsMade(m_markup.get())) return;
   entity->SetMarkUpApplied(m_markup->IsChecked());
   iRecalculate();
 }
@@ -573,21 +572,21 @@ void TaskpaneWeldmentDialog::iOnMarkUpAppliedChanged() {
 // ---- what the pane forwards ----
 
 bool TaskpaneWeldmentDialog::ApplyTotalQuantity(int count) {
-  if (!WeldmentIsMade(m_quantity.get())) return false;
+  if (!IsMade(m_quantity.get())) return false;
   m_quantity->SetTotalQuantity(count);
   iOnTotalQuantityChanged();
   return true;
 }
 
 bool TaskpaneWeldmentDialog::ApplyLotSize(int count) {
-  if (!WeldmentIsMade(m_quantity.get())) return false;
+  if (!IsMade(m_quantity.get())) return false;
   m_quantity->SetLotSize(count);
   iOnLotSizeChanged();
   return true;
 }
 
 bool TaskpaneWeldmentDialog::ApplyMarkUpType(int type) {
-  if (!WeldmentIsMade(m_markup.get())) return false;
+  if (!IsMade(m_markup.get())) return false;
   if (type == 2) {
     if (m_markup->IsChecked()) m_markup->SetMarkupEnabled(false);
     iOnMarkUpAppliedChanged();
@@ -603,7 +602,7 @@ bool TaskpaneWeldmentDialog::ApplyMarkUpType(int type) {
 }
 
 bool TaskpaneWeldmentDialog::ApplyMarkUpPercent(double percent) {
-  if (!WeldmentIsMade(m_markup.get()) || !std::isfinite(percent)) return false;
+  if (!IsMade(m_markup.get()) || !std::isfinite(percent)) return false;
   m_markup->SetMarkupPercent(percent / 100.0);
   iOnMarkUpPercentChanged();
   return true;
