@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "EstimateTreeServices.h"
 #include "mvcTreeViewEdit.h"
@@ -302,14 +303,21 @@ void mvcTreeView::ExpandNode(TreeViewNode* node, bool expand) {
 
 void mvcTreeView::SelectNodes(std::list<TreeViewNode*> nodes) {
   ClearSelection();
+  // Rows of one folder come together: its expansion is looked at once, and each row listed once without
+  // searching the growing list.
+  std::unordered_set<HTREEITEM> listed;
+  HTREEITEM expanded = nullptr;
   for (TreeViewNode* node : nodes) {
     HTREEITEM item = GetNodeItem(node);
     if (!item) continue;
     HTREEITEM parentItem = GetParentItem(item);
     if (!parentItem) continue;
-    if (!(GetItemState(parentItem, TVIS_EXPANDED) & TVIS_EXPANDED)) Expand(parentItem, TVE_EXPAND);
+    if (parentItem != expanded) {
+      if (!(GetItemState(parentItem, TVIS_EXPANDED) & TVIS_EXPANDED)) Expand(parentItem, TVE_EXPAND);
+      expanded = parentItem;
+    }
     SetItemState(item, TVIS_SELECTED, TVIS_SELECTED);
-    AppendToSelection(item);
+    if (listed.insert(item).second) m_selection.push_back(item);
   }
 }
 
@@ -776,16 +784,11 @@ mvcTreeView::NodeList mvcTreeView::GetSelectedNodes() const {
 }
 
 void mvcTreeView::ClearSelection() {
+  // Every row this view selects is in the list; the control itself selects only its caret. So the list and
+  // the caret are all there is to clear, not every row of a tree of thousands.
   for (HTREEITEM item : m_selection) SetItemState(item, 0, TVIS_SELECTED);
   m_selection.clear();
-  for (HTREEITEM item = GetRootItem(); item;) {
-    SetItemState(item, 0, TVIS_SELECTED);
-    HTREEITEM next = GetChildItem(item);
-    if (!next) {
-      for (HTREEITEM up = item; up && !next; up = GetParentItem(up)) next = GetNextSiblingItem(up);
-    }
-    item = next;
-  }
+  if (HTREEITEM caret = GetSelectedItem()) SetItemState(caret, 0, TVIS_SELECTED);
 }
 
 void mvcTreeView::ReportSelection(HTREEITEM item) {

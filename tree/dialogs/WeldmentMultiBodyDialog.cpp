@@ -4,6 +4,8 @@
 
 #include <bitset>
 #include <list>
+#include <string>
+#include <unordered_set>
 
 #include "BodyFolders.h"
 #include "BodyInterface.h"
@@ -24,6 +26,7 @@
 #include "mvcDrawItemInterface.h"
 #include "mvcEventMenu.h"
 
+#include "base/CaseFold.h"
 #include "ui/WinUser.h"
 #include "ui/draw/CPaintDC.h"
 #include "ui/draw/GdiplusImage.h"
@@ -526,33 +529,36 @@ void WeldmentMultiBodyDialog::OnZeroValues(NodeList nodes) {
 // ---- selection by host names ----
 
 void WeldmentMultiBodyDialog::SelectByNames(const std::vector<CString>& names) {
-  std::list<TreeViewNode*> bodies, members;
-  for (Folder slot : {kMachinedFolder, kSheetMetalFolder, kCustomBodiesFolder})
-    if (TreeViewNode* folder = m_folders[slot]) {
-      std::list<TreeViewNode*> children;
-      folder->GetChildren(children);
-      bodies.insert(bodies.end(), children.begin(), children.end());
-    }
-  if (TreeViewNode* folder = m_folders[kStructuralFolder]) folder->GetChildren(members);
+  // The host may name a thousand bodies of a part of thousands: one pass over the rows against the folded
+  // names, not a pass per name.
+  auto folded = [](std::u16string_view text) {
+    std::u16string out(text);
+    for (char16_t& ch : out) ch = CaseFold::Fold(ch);
+    return out;
+  };
+  std::unordered_set<std::u16string> wanted;
+  wanted.reserve(names.size());
+  for (const CString& name : names) wanted.insert(folded(name.view()));
   std::list<TreeViewNode*> result;
-  for (const CString& name : names) {
-    for (TreeViewNode* node : bodies) {
+  auto take = [&](TreeViewNode* folder, bool members) {
+    if (!folder) return;
+    std::list<TreeViewNode*> rows;
+    folder->GetChildren(rows);
+    for (TreeViewNode* node : rows) {
       CString text;
       node->GetName(text);
-      if (text.CompareNoCase(name) == 0) result.push_back(node);
-    }
-    for (TreeViewNode* node : members) {
-      CString text;
-      node->GetName(text);
-      if (const int count = node->GetMemberCount(); count > 0) {
+      // A member row is named with its count after it, "Beam(2)": the host names the body without it.
+      if (const int count = members ? node->GetMemberCount() : 0; count > 0) {
         CString suffix;
         suffix.Format(u"(%d)", count);
         const int at = text.Find(suffix);
         if (at > 0) text = text.Left(at);
       }
-      if (text.CompareNoCase(name) == 0) result.push_back(node);
+      if (wanted.count(folded(text.view()))) result.push_back(node);
     }
-  }
+  };
+  for (Folder slot : {kMachinedFolder, kSheetMetalFolder, kCustomBodiesFolder}) take(m_folders[slot], false);
+  take(m_folders[kStructuralFolder], true);
   if (!result.empty()) m_tree.SelectNodes(result);
 }
 

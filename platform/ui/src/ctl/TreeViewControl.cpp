@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ControlSupport.h"
@@ -35,11 +36,14 @@ struct Item {
   UINT state = 0;
   int childrenFlag = -2;  // -2: follow the actual children; else the cChildren the owner gave
   LPARAM lParam = 0;
+  // Where the item stood among its siblings when last looked for: walking siblings one by one stays linear.
+  mutable size_t slot = 0;
 };
 
 struct Tree {
   std::set<Item*> items;
-  std::vector<std::unique_ptr<Item>> storage;
+  // Owned items by address: a delete finds its own in one step, not by a pass over every item.
+  std::unordered_map<const Item*, std::unique_ptr<Item>> storage;
   Item root;
   Item* caret = nullptr;
   Item* dropHilite = nullptr;
@@ -113,7 +117,15 @@ int VisibleIndex(Tree& t, const Item* p) {
 
 int SiblingIndex(const Item* p) {
   const auto& s = p->parent->children;
-  return static_cast<int>(std::find(s.begin(), s.end(), p) - s.begin());
+  // An insert or delete before the item moves it by a place or a few: look outwards from where it was.
+  const size_t n = s.size(), hint = std::min(p->slot, n ? n - 1 : 0);
+  for (size_t d = 0; d < n; ++d) {
+    const bool above = hint + d < n, below = d <= hint;
+    if (!above && !below) break;
+    if (above && s[hint + d] == p) return static_cast<int>(p->slot = hint + d);
+    if (below && d && s[hint - d] == p) return static_cast<int>(p->slot = hint - d);
+  }
+  return static_cast<int>(n);
 }
 
 // Leftmost x of the item's own area (after the indentation of its level).
@@ -266,9 +278,7 @@ void Unlink(Tree& t, Item* p) {
   t.items.erase(p);
   if (t.dropHilite == p) t.dropHilite = nullptr;
   if (t.pressItem == p) t.pressItem = nullptr;
-  t.storage.erase(std::remove_if(t.storage.begin(), t.storage.end(),
-                                 [p](const std::unique_ptr<Item>& u) { return u.get() == p; }),
-                  t.storage.end());
+  t.storage.erase(p);
 }
 
 void EndEdit(HWND hwnd, const TreePtr& t, bool cancel);
@@ -363,8 +373,9 @@ HTREEITEM Insert(HWND hwnd, Tree& t, const TVINSERTSTRUCTW* ins) {
     if (sibling && sibling->parent == parent) at = static_cast<size_t>(SiblingIndex(sibling)) + 1;
   }
   s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), p);
+  p->slot = at;
   t.items.insert(p);
-  t.storage.push_back(std::move(owned));
+  t.storage.emplace(p, std::move(owned));
   return Handle(p);
 }
 
