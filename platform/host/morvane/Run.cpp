@@ -2,8 +2,9 @@
 // the notifications, add-in calls and notifications to the user as they happen.
 #include "Run.h"
 
-#include <fstream>
+#include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -18,6 +19,8 @@
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/Accelerators.h"
+#include "ui/ctl/Menus.h"
+#include "ui/ctl/PopupMenuScript.h"
 #include "ui/mfc/AfxDefs.h"
 #include "ui/mfc/ModalRunner.h"
 #include "FileCheck.h"
@@ -196,8 +199,8 @@ class HostSession {
       return true;
     }
     if (verb == "window") return SaveWindow(argument, problem);
-    if (verb == "click" || verb == "rightclick" || verb == "type" || verb == "key" || verb == "drag" || verb == "wheel" ||
-        verb == "selected")
+    if (verb == "click" || verb == "rightclick" || verb == "dblclick" || verb == "type" || verb == "key" || verb == "drag" ||
+        verb == "wheel" || verb == "selected")
       return Input(verb, argument, problem);
     if (verb == "open") return Open(argument) || (problem = "cannot open \"" + argument + "\"", false);
     if (verb == "activate") {
@@ -234,6 +237,7 @@ class HostSession {
     }
     if (verb == "page") return PageAction(argument, problem);
     if (verb == "pane") return PaneAction(argument, problem);
+    if (verb == "tab") return PaneAction(argument, problem, true);
     if (verb == "preference") return SetPreference(argument, problem);
     if (verb == "answer") return QueueAnswer(argument, problem);
     if (verb == "rebuild" || verb == "configuration" || verb == "component") {
@@ -301,7 +305,7 @@ class HostSession {
   }
 
   // Answers queued by "answer" that no message box took yet.
-  size_t UnusedAnswers() const { return mrv::mfc::ModalRunner::Pending(); }
+  size_t UnusedAnswers() const { return mrv::mfc::ModalRunner::Pending() + mrv::ui::PopupMenuScript::Pending(); }
   // Message boxes that came with no answer queued (or a dialog that took an answer) since the last call.
   std::string Unanswered() {
     std::string what;
@@ -425,6 +429,29 @@ class HostSession {
 
   // "answer ok|cancel|abort|retry|ignore|yes|no": the next message box gets that answer.
   bool QueueAnswer(const std::string& argument, std::string& problem) {
+    // "answer menu <entry>": the next popup menu an add-in tracks is answered with the entry of that text.
+    if (argument.rfind("menu ", 0) == 0) {
+      std::string entry = argument.substr(5);
+      if (entry.size() > 1 && entry.front() == '"' && entry.back() == '"') entry = entry.substr(1, entry.size() - 2);
+      mrv::ui::PopupMenuScript::Expect([this, entry](HMENU menu, const mrv::ui::PopupMenuRecord&) -> UINT {
+        const int count = GetMenuItemCount(menu);
+        std::string entries;
+        for (int i = 0; i < count; ++i) {
+          char16_t text[256] = {};
+          GetMenuStringW(menu, static_cast<UINT>(i), reinterpret_cast<LPWSTR>(text), 256, MF_BYPOSITION);
+          std::string shown = CString(text).ToUtf8();
+          shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
+          if (shown == entry) {
+            m_out << "menu: " << entry << "\n";
+            return GetMenuItemID(menu, i);
+          }
+          if (!shown.empty()) entries += (entries.empty() ? "\"" : ", \"") + shown + "\"";
+        }
+        if (m_unanswered.empty()) m_unanswered = "no menu entry \"" + entry + "\" (entries: " + entries + ")";
+        return 0;
+      });
+      return true;
+    }
     static const std::pair<const char*, int> kAnswers[] = {{"ok", IDOK},       {"cancel", IDCANCEL}, {"abort", IDABORT},
                                                            {"retry", IDRETRY}, {"ignore", IDIGNORE}, {"yes", IDYES},
                                                            {"no", IDNO}};
@@ -511,11 +538,12 @@ class HostSession {
   }
 
   // "pane <control> <action> [text]" on the task pane shown in the main window.
-  bool PaneAction(const std::string& argument, std::string& problem) {
+  // The task pane's controls, or (tab) those of the add-in tab shown in place of the feature tree.
+  bool PaneAction(const std::string& argument, std::string& problem, bool tab = false) {
     SyncWindow(false);
-    HWND panel = m_window ? m_window->PanePanel() : nullptr;
+    HWND panel = m_window ? (tab ? m_window->TreePanel() : m_window->PanePanel()) : nullptr;
     if (!panel || !IsWindowVisible(panel)) {
-      problem = m_window ? "no task pane is shown" : "no document is open";
+      problem = m_window ? (tab ? "no add-in tab is shown" : "no task pane is shown") : "no document is open";
       return false;
     }
     std::string control, action, text;
@@ -629,6 +657,16 @@ class HostSession {
     } else if ((verb == "click" || verb == "rightclick") && what == "tree") {
       done = clickAt(window.TreeItemTarget(rest), "no tree item \"" + rest + "\"",
                      verb == "click" ? TestInput::Left : TestInput::Right);
+    } else if ((verb == "click" || verb == "rightclick" || verb == "dblclick") && (what == "costing" || what == "value")) {
+      const auto target = window.TabTreeItemTarget(rest, what == "value");
+      if (!target) {
+        problem = "no costing tree row \"" + rest + "\"";
+        return false;
+      }
+      if (verb == "dblclick")
+        TestInput::DoubleClick(target->window, target->point);
+      else
+        TestInput::Click(target->window, target->point, verb == "click" ? TestInput::Left : TestInput::Right);
     } else if (verb == "click" && what == "model") {
       std::istringstream point(rest);
       int x = 0, y = 0;
@@ -786,9 +824,9 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     std::string argument = space == std::string::npos ? std::string() : text.substr(space + 1);
     std::string problem;
     bool done = session.Do(verb, argument, problem);
-    if (done) session.SyncWindow(verb != "click" && verb != "rightclick" && verb != "type" && verb != "key" &&
+    if (done) session.SyncWindow(verb != "click" && verb != "rightclick" && verb != "dblclick" && verb != "type" && verb != "key" &&
                                  verb != "drag" && verb != "wheel" && verb != "selected" && verb != "window" &&
-                                 verb != "pane");
+                                 verb != "pane" && verb != "tab");
     if (done) {
       problem = session.Unanswered();
       done = problem.empty();

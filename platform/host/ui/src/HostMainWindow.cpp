@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "host/GeometryInterfaces.h"
 #include "host/HostObject.h"
@@ -1002,6 +1003,58 @@ std::optional<HostMainWindow::Target> HostMainWindow::TreeItemTarget(const std::
   std::memcpy(&r, &item, sizeof(item));  // the item goes in where the rectangle comes back
   if (!SendMessageW(m_tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return std::nullopt;
   return Target{m_tree, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}};
+}
+
+std::optional<HostMainWindow::Target> HostMainWindow::TabTreeItemTarget(const std::string& name, bool value) const {
+  if (!m_treePanel || !IsWindow(m_treePanel)) return std::nullopt;
+  HWND tree = nullptr;
+  std::vector<HWND> parents{m_treePanel};
+  while (!parents.empty() && !tree) {
+    HWND parent = parents.back();
+    parents.pop_back();
+    for (HWND child = GetWindow(parent, GW_CHILD); child && !tree; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (!IsWindowVisible(child)) continue;
+      char16_t kind[32] = {};
+      GetClassNameW(child, kind, 32);
+      if (std::u16string_view(kind) == WC_TREEVIEWW)
+        tree = child;
+      else
+        parents.push_back(child);
+    }
+  }
+  if (!tree) return std::nullopt;
+  auto next = [tree](HTREEITEM item, UINT code) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+  };
+  // "Folder/Row": each part names a row below the one before (at any depth), the last the row itself.
+  std::vector<std::string> parts;
+  for (size_t from = 0;;) {
+    const size_t slash = name.find('/', from);
+    parts.push_back(name.substr(from, slash - from));
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+  // Looked for without opening anything; then only the folders above the row are opened, as a user would.
+  std::function<HTREEITEM(HTREEITEM, size_t)> find = [&](HTREEITEM item, size_t part) -> HTREEITEM {
+    for (; item; item = next(item, TVGN_NEXT)) {
+      const bool match = TreeItemText(tree, item) == parts[part];
+      if (match && part + 1 == parts.size()) return item;
+      if (HTREEITEM found = find(next(item, TVGN_CHILD), match ? part + 1 : part)) return found;
+    }
+    return nullptr;
+  };
+  HTREEITEM item = find(next(nullptr, TVGN_ROOT), 0);
+  if (!item) return std::nullopt;
+  SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+  RECT r{};
+  std::memcpy(&r, &item, sizeof(item));  // the item goes in where the rectangle comes back
+  if (!SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return std::nullopt;
+  if (value) {
+    RECT client{};
+    GetClientRect(tree, &client);
+    return Target{tree, POINT{client.right - 3, (r.top + r.bottom) / 2}};
+  }
+  return Target{tree, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}};
 }
 
 std::optional<HostMainWindow::Target> HostMainWindow::ModelTarget(const std::string& key) const {

@@ -70,6 +70,10 @@ class PLATFORM_API HostMainWindow {
   std::optional<Target> TabTarget(const std::string& caption) const;  // tree tabs, then pane tabs
   std::optional<Target> PaneTabTarget(const std::string& caption) const;  // pane tabs only
   std::optional<Target> TreeItemTarget(const std::string& name) const;
+  // A row of the tree an add-in's tab shows (the first visible tree control of its panel) by its text,
+  // its folders opened on the way; the point is on its text, or (value) at the row's right end, where the
+  // costing trees show a row's value.
+  std::optional<Target> TabTreeItemTarget(const std::string& name, bool value = false) const;
   // A point of a face or a component in the model view ("face:<body>#<id>", "component:..."), where it is seen.
   std::optional<Target> ModelTarget(const std::string& key) const;
   // File's items (Save, Close) go to the owner, which saves or closes documents; Open shows the open box,
@@ -86,6 +90,8 @@ class PLATFORM_API HostMainWindow {
   HWND Splitter() const { return m_splitter; }
   // The panel window of the task pane shown in front (null when none is shown).
   HWND PanePanel() const { return m_panePanel; }
+  // The panel window of the add-in tab shown in place of the feature tree (null when none is).
+  HWND TreePanel() const { return m_treePanel; }
   ViewCamera& Camera() { return m_camera; }
   int PaneWidth() const { return m_paneWidth; }
 
