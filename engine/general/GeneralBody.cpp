@@ -287,6 +287,7 @@ void GeneralBody::ReadCutListData() {
   GetBodyCutListInfo(part->GetBodyManager(), persistentId, cutListItemId, cutListName, count, memberLength,
                      structuralKind);
   cutListCount = count < 1 ? 1 : count;
+  memberKind = structuralKind;
 }
 
 // ---- Figures ----

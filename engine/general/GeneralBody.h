@@ -163,6 +163,7 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   Gdiplus::Bitmap* GetPictureA() override { return picture1; }
   Gdiplus::Bitmap* GetPictureB() override { return picture2; }
   int32_t GetBodyCount() override { return cutListCount; }
+  int32_t GetMemberKind() override { return memberKind; }
 
   // ---- MachiningBodyInterface ----
   void GetSetupGroups(SetupGroupList& out) override { out = setupGroups; }
@@ -449,6 +450,8 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   CString cutListName;
   mvuPersistentID cutListItemId;
   int32_t cutListCount = 1;
+  // 1 a gusset, 2 an end cap, 0 any other body: read from the host with the cut-list facts, never stored.
+  int32_t memberKind = 0;
   CustomSetupGroupList customSetupGroups;
   SetupGroupList setupGroups;
   SetupCostList localSetups;

@@ -816,6 +816,29 @@ TEST_F(WeldmentBody_, TheTemplatesBarRowsPriceTheMemberByLengthOrInWholeBars) {
 
 // What the pane's bar panel asks of a member through the general body: the record with the model's profile,
 // whether the template prices the record's bar, the members of the cut-list item.
+// A body's place in the weldment besides members: the host's member type code of a listed body, 2 a
+// gusset and 3 an end cap; a member, a body of no list and a separately listed plate are neither.
+TEST_F(WeldmentBody_, GussetsAndEndCapsAreToldByTheHostsMemberTypeOfAListedBody) {
+  host::TestModelBuilder builder;
+  builder.Member("Tube", kTubeProfile, {0, 0, 0}, {1, 0, 0}, kTubeLength, 0.04, 0.04, 0.002);
+  builder.Block("Gusset", {0.1, 0, 0.05}, {0.15, 0.01, 0.1}).MemberType(2);
+  builder.Block("Cap", {2.0, 0, 0}, {2.005, 0.04, 0.04}).MemberType(3);
+  builder.Block("Loose", {1, 1, 1}, {1.1, 1.1, 1.1}).MemberType(2);
+  builder.Block("Plate", {0, 1, 0}, {0.2, 1.2, 0.01}).MemberType(3);
+  builder.CutList("Tubes", 3, {"Tube"});
+  builder.CutList("Cut-List-Item2", 1, {"Gusset"});
+  builder.CutList("Cut-List-Item3", 3, {"Cap"});
+  builder.CutList("Plates", 2, {"Plate"}).FeatureProperty("cutListType", "2");
+  OpenPart(builder);
+  part->GetBodyManager().RefreshCutLists(false);  // every kind of list, not only the weldment ones
+  const std::pair<const char16_t*, int32_t> cases[] = {{u"Tube", 0}, {u"Gusset", 1}, {u"Cap", 2}, {u"Loose", 0}, {u"Plate", 0}};
+  for (const auto& [name, kind] : cases) {
+    SCOPED_TRACE(CString(name).ToUtf8());
+    std::unique_ptr<WeldmentBody> body = MakeBody(name);
+    EXPECT_EQ(static_cast<Weldment::BodyInterface&>(*body).GetMemberKind(), kind);
+  }
+}
+
 TEST_F(WeldmentBody_, ThePanesBarQuestionsThroughTheGeneralBody) {
   host::TestModelBuilder builder;
   builder.Member("Beam", "C:/profiles/weldment profiles/EN/IPE/100.mrvlfp", {0, 0, 0}, {1, 0, 0}, 2.0, 0.055, 0.1,

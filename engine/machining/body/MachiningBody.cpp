@@ -114,6 +114,7 @@ MachiningBody::MachiningBody(ConfigInterface* owner, const mvuPersistentID& id)
     GetBodyCutListInfo(document->GetBodyManager(), persistentId, cutListItemId, cutListItemName, bodyCount,
                        memberLength, structuralKind);
     if (bodyCount < 1) bodyCount = 1;
+    memberKind = structuralKind;
   }
   AttachOwnedObjects();
   keyedObjects = MakeKeyedObjects(this);

@@ -315,6 +315,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   Gdiplus::Bitmap* GetPictureA() override;
   Gdiplus::Bitmap* GetPictureB() override;
   int32_t GetBodyCount() override;
+  int32_t GetMemberKind() override { return memberKind; }
   void RefreshHostBodyInfo() override;
   int32_t GetQuantityFactor() override;
   bool SetAnalysisOption(const bool& option) override;
@@ -1224,6 +1225,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   CString cutListItemName;
   mvuPersistentID cutListItemId;
   int32_t bodyCount = 1;
+  // 1 a gusset, 2 an end cap, 0 any other body: read from the host with the cut-list facts, never stored.
+  int32_t memberKind = 0;
   bool markupFromTemplate = false;
   bool ownsSheetMetalBody = false;
   int32_t bodyQuantity = 100;

@@ -98,6 +98,7 @@ void MachiningBody::RefreshHostBodyInfo() {
     GetBodyCutListInfo(document->GetBodyManager(), persistentId, cutListItemId, cutListItemName, bodyCount,
                        memberLength, structuralKind);
     if (bodyCount < 1) bodyCount = 1;
+    memberKind = structuralKind;
   }
   // A structural member (host kind 2) is costed as one whatever it was before.
   if (GetHostBodyKind(body) == 2) bodyCategory = kMaterialStructuralCategory;
