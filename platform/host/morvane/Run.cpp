@@ -199,8 +199,8 @@ class HostSession {
       return true;
     }
     if (verb == "window") return SaveWindow(argument, problem);
-    if (verb == "click" || verb == "rightclick" || verb == "dblclick" || verb == "type" || verb == "key" || verb == "drag" ||
-        verb == "wheel" || verb == "selected")
+    if (verb == "click" || verb == "rightclick" || verb == "dblclick" || verb == "ctrlclick" || verb == "type" ||
+        verb == "key" || verb == "drag" || verb == "wheel" || verb == "selected")
       return Input(verb, argument, problem);
     if (verb == "open") return Open(argument) || (problem = "cannot open \"" + argument + "\"", false);
     if (verb == "activate") {
@@ -657,16 +657,25 @@ class HostSession {
     } else if ((verb == "click" || verb == "rightclick") && what == "tree") {
       done = clickAt(window.TreeItemTarget(rest), "no tree item \"" + rest + "\"",
                      verb == "click" ? TestInput::Left : TestInput::Right);
-    } else if ((verb == "click" || verb == "rightclick" || verb == "dblclick") && (what == "costing" || what == "value")) {
-      const auto target = window.TabTreeItemTarget(rest, what == "value");
+    } else if ((verb == "click" || verb == "rightclick" || verb == "dblclick" || verb == "ctrlclick") &&
+               (what == "costing" || what == "value")) {
+      std::vector<std::string> near;
+      const auto target = window.TabTreeItemTarget(rest, what == "value", &near);
       if (!target) {
-        problem = "no costing tree row \"" + rest + "\"";
+        problem = "no costing tree row \"" + rest + "\" (rows there:";
+        for (const std::string& row : near) problem += " \"" + row + "\"";
+        problem += ")";
         return false;
       }
-      if (verb == "dblclick")
+      if (verb == "dblclick") {
         TestInput::DoubleClick(target->window, target->point);
-      else
+      } else if (verb == "ctrlclick") {
+        TestInput::KeyDown(VK_CONTROL);
+        TestInput::Click(target->window, target->point);
+        TestInput::KeyUp(VK_CONTROL);
+      } else {
         TestInput::Click(target->window, target->point, verb == "click" ? TestInput::Left : TestInput::Right);
+      }
     } else if (verb == "click" && what == "model") {
       std::istringstream point(rest);
       int x = 0, y = 0;
@@ -824,7 +833,8 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     std::string argument = space == std::string::npos ? std::string() : text.substr(space + 1);
     std::string problem;
     bool done = session.Do(verb, argument, problem);
-    if (done) session.SyncWindow(verb != "click" && verb != "rightclick" && verb != "dblclick" && verb != "type" && verb != "key" &&
+    if (done) session.SyncWindow(verb != "click" && verb != "rightclick" && verb != "dblclick" && verb != "ctrlclick" &&
+                                 verb != "type" && verb != "key" &&
                                  verb != "drag" && verb != "wheel" && verb != "selected" && verb != "window" &&
                                  verb != "pane" && verb != "tab");
     if (done) {

@@ -1005,7 +1005,8 @@ std::optional<HostMainWindow::Target> HostMainWindow::TreeItemTarget(const std::
   return Target{m_tree, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}};
 }
 
-std::optional<HostMainWindow::Target> HostMainWindow::TabTreeItemTarget(const std::string& name, bool value) const {
+std::optional<HostMainWindow::Target> HostMainWindow::TabTreeItemTarget(const std::string& name, bool value,
+                                                                       std::vector<std::string>* near) const {
   if (!m_treePanel || !IsWindow(m_treePanel)) return std::nullopt;
   HWND tree = nullptr;
   std::vector<HWND> parents{m_treePanel};
@@ -1035,16 +1036,27 @@ std::optional<HostMainWindow::Target> HostMainWindow::TabTreeItemTarget(const st
     from = slash + 1;
   }
   // Looked for without opening anything; then only the folders above the row are opened, as a user would.
+  HTREEITEM deepest = nullptr;
+  size_t deepestPart = 0;
   std::function<HTREEITEM(HTREEITEM, size_t)> find = [&](HTREEITEM item, size_t part) -> HTREEITEM {
     for (; item; item = next(item, TVGN_NEXT)) {
       const bool match = TreeItemText(tree, item) == parts[part];
       if (match && part + 1 == parts.size()) return item;
+      if (match && part + 1 > deepestPart) {
+        deepest = item;
+        deepestPart = part + 1;
+      }
       if (HTREEITEM found = find(next(item, TVGN_CHILD), match ? part + 1 : part)) return found;
     }
     return nullptr;
   };
   HTREEITEM item = find(next(nullptr, TVGN_ROOT), 0);
-  if (!item) return std::nullopt;
+  if (!item) {
+    if (near)
+      for (HTREEITEM row = next(deepest, deepest ? TVGN_CHILD : TVGN_ROOT); row; row = next(row, TVGN_NEXT))
+        near->push_back(TreeItemText(tree, row));
+    return std::nullopt;
+  }
   SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
   RECT r{};
   std::memcpy(&r, &item, sizeof(item));  // the item goes in where the rectangle comes back

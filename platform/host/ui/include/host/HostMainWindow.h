@@ -73,7 +73,9 @@ class PLATFORM_API HostMainWindow {
   // A row of the tree an add-in's tab shows (the first visible tree control of its panel) by its text,
   // its folders opened on the way; the point is on its text, or (value) at the row's right end, where the
   // costing trees show a row's value.
-  std::optional<Target> TabTreeItemTarget(const std::string& name, bool value = false) const;
+  // Not found: `near` (when given) gets the rows below the deepest part of the path that was found.
+  std::optional<Target> TabTreeItemTarget(const std::string& name, bool value = false,
+                                          std::vector<std::string>* near = nullptr) const;
   // A point of a face or a component in the model view ("face:<body>#<id>", "component:..."), where it is seen.
   std::optional<Target> ModelTarget(const std::string& key) const;
   // File's items (Save, Close) go to the owner, which saves or closes documents; Open shows the open box,
