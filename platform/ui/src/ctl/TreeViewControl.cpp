@@ -784,6 +784,11 @@ void Paint(HWND hwnd, const TreePtr& t, HDC given = nullptr) {
         }
         SetTextColor(dc, item.clrText);
         SetBkColor(dc, item.clrTextBk);
+        // Hit tests keep the fixed label width; the highlight behind the text covers the text as drawn, which
+        // a larger font (a higher DPI) makes wider than that.
+        SIZE extent{};
+        if (GetTextExtentPoint32W(dc, p->text.c_str(), static_cast<int>(p->text.size()), &extent))
+          label.right = std::max<LONG>(label.right, label.left + extent.cx + 2 * TreeViewMetrics::kLabelPadding);
         ExtTextOutW(dc, label.left + TreeViewMetrics::kLabelPadding, label.top, ETO_OPAQUE, &label, p->text.c_str(),
                     static_cast<UINT>(p->text.size()), nullptr);
       }
