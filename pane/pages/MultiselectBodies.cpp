@@ -319,6 +319,8 @@ void MultiselectDialog::OnCostNow() {
       UpdateMessage();
     } else if (AssemblyInterface* assembly = engine->GetAssembly(false)) {
       iCostAssembly(assembly);
+      // The dashboard's figures follow the costing (the page itself recalculates nothing more).
+      if (m_shell) m_shell->UpdateCurrentModel();
     }
   } else {
     ShowRegistrationProblem();

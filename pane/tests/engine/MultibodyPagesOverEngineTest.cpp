@@ -538,8 +538,10 @@ TEST_F(MultiselectDialogOnTheGearbox, CostNowAsksFirstWithNestedSubassembliesAnd
       if ((::GetWindowLongPtrW(child, GWL_STYLE) & 0xF) == BS_AUTOCHECKBOX) ::SendMessageW(child, BM_CLICK, 0, 0);
     context.End(IDYES);
   });
+  const int updates = world.shell.updates;
   page->OnCostNow();
   EXPECT_EQ(asked, 1);
+  EXPECT_EQ(world.shell.updates, updates + 1) << "the dashboard's figures follow the assembly's costing";
   EXPECT_TRUE(world.project->GetUpdateState()) << "the check box is remembered";
   EXPECT_TRUE(page->GetMessageBox()->IsWindowEnabled());
   page->OnCostNow();
