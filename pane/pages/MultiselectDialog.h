@@ -154,7 +154,7 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   bool m_bSheetMetalMismatch = false;
   bool m_bMachiningMismatch = false;
   bool m_bSubscribed = false;
-  // Only compared, never followed: a body the part dropped is simply never selected again.
+  // The bodies whose category the user chose here; only compared, never followed.
   std::unordered_set<const BodyInterface*> m_confirmedMethods;
 
   DECLARE_MESSAGE_MAP()
