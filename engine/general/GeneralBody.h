@@ -126,6 +126,10 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   bool HasMaterial() override { return stockMaterial.GetClassId() != 0 && stockMaterial.GetMaterialId() != 0; }
   void ApplyTemplateNumberFormat() override;
   bool HasTotalCost() override { return totalCost > 0.0; }
+  // The total the user entered is the body's custom cost: GetTotalCost already answers it, and the
+  // configuration's sums must take it in place of the calculated shares, or the part's total ignores it.
+  bool HasCustomCost() override { return IsTotalCostOverridden(); }
+  double GetCustomCost() override { return totalCostOverride; }
   const CString& GetName() override { return name; }
   const CString& GetCutListItemName() override { return cutListName; }
   const mvuPersistentID& GetPersistentId() override { return persistentId; }

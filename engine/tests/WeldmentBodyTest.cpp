@@ -980,6 +980,49 @@ TEST_F(WeldmentBody_, TheWeldedFrameSamplesMembersCostByHand) {
   }
 }
 
+// The frame's two members in its configuration: a total the user enters for the posts replaces their
+// calculated cost in the part's total, and the calculated cost comes back with the body's own kind.
+TEST_F(WeldmentBody_, TheWeldedFramesTotalTakesAMembersCustomCostAndDropsItWhenCalculatedAgain) {
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::string error;
+  document = app->OpenDocument(CString::FromUtf8(std::string(source) + "/resources/samples/welded-frame.mrvprt"), error);
+  ASSERT_TRUE(document) << error;
+  model = static_cast<Morvhost::IModelDocument*>(document.p);
+  AttachPart();
+  AddMachiningRows();
+  project->SetDataLoaded(true);
+  auto post = MakeBody(u"Post1");
+  auto rail = MakeBody(u"Rail1");
+  for (WeldmentBody* body : {post.get(), rail.get()}) {
+    body->GetStockMaterial()->SetUserCost(5.0);
+    ASSERT_TRUE(body->UpdateFromHost(true));
+    configuration->GetBodies().push_back(body);
+  }
+  struct Cleared {
+    Weldment::ConfigurationData& owner;
+    ~Cleared() { owner.GetBodies().clear(); }
+  } cleared{*configuration};
+  configuration->Recalculate(true);
+  const double calculated = configuration->GetTotalCost(false, nullptr);
+  const double postShare = post->GetTotalCost(false, nullptr) * post->GetBodyCount();
+  ASSERT_GT(postShare, 0.0);
+  EXPECT_NEAR(calculated, postShare + rail->GetTotalCost(false, nullptr) * rail->GetBodyCount(), 1e-9);
+
+  post->SetCustomCostKind();
+  post->SetTotalCostOverride(12.5);
+  configuration->Recalculate(true);
+  EXPECT_TRUE(post->HasCustomCost());
+  EXPECT_NEAR(configuration->GetTotalCost(false, nullptr), calculated - postShare + 12.5, 1e-9);
+  EXPECT_NEAR(configuration->GetCustomBodiesCost(), 12.5, 1e-9);
+
+  post->UseCalculatedCost();
+  configuration->Recalculate(true);
+  EXPECT_FALSE(post->HasCustomCost());
+  EXPECT_EQ(post->GetBodyType(), 3);
+  EXPECT_NEAR(configuration->GetTotalCost(false, nullptr), calculated, 1e-9);
+}
+
 // The member's settings go into its baseline; the stored baseline keeps the model's three texts and the
 // cost method, and reads the rest of the record back as its initial values.
 TEST_F(WeldmentBody_, ItsBaselineKeepsTheMembersStructuralSettings) {

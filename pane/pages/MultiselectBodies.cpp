@@ -55,10 +55,19 @@ double CustomCostOf(BodyInterface* body) {
   return body->HasCustomCost() ? body->GetCustomCost() : -1.0;
 }
 
-// A method is confirmed once the body was costed with it.
-bool IsMethodConfirmed(BodyInterface* body) { return body->HasTotalCost() || body->GetTotalCost(false, nullptr) > 0.0; }
+bool HasComputedCost(BodyInterface* body) { return body->HasTotalCost() || body->GetTotalCost(false, nullptr) > 0.0; }
+
+// The body classes that have one costing method each (sheet metal, machining, weldment).
+bool HasMethodByClass(BodyInterface* body) {
+  const int32_t kind = body->GetClassKind();
+  return kind == 0 || kind == 1 || kind == 3;
+}
 
 }  // namespace
+
+bool MultiselectDialog::iIsMethodConfirmed(BodyInterface* body) const {
+  return HasMethodByClass(body) || m_confirmedMethods.count(body) != 0 || HasComputedCost(body);
+}
 
 int MultiselectDialog::ShownCategory(PartInterface* part, BodyInterface* body) {
   if (!body) return -1;
@@ -79,7 +88,7 @@ std::vector<BodyItem> MultiselectDialog::iBodyItems(PartInterface* part) {
     item.excluded = body->IsExcluded();
     item.hasCostOverride = CustomCostOf(body) >= 0.0;
     item.setupValid = body->IsHostBodyValid();
-    item.costable = IsMethodConfirmed(body);
+    item.costable = iIsMethodConfirmed(body);
     item.bodyType = body->GetBodyType();
     item.category = ShownCategory(part, body);
     item.instanceCount = body->GetBodyCount();
@@ -102,7 +111,7 @@ std::vector<std::pair<CString, int>> MultiselectDialog::CategoryEntries(
   const int firstType = bodies.front()->GetBodyType();
   bool categoriesDiffer = false, typesDiffer = false, anyConfirmed = false;
   for (BodyInterface* body : bodies) {
-    anyConfirmed = anyConfirmed || IsMethodConfirmed(body);
+    anyConfirmed = anyConfirmed || iIsMethodConfirmed(body);
     categoriesDiffer = categoriesDiffer || !body->IsHostBodyValid() || ShownCategory(part, body) != first;
     typesDiffer = typesDiffer || body->GetBodyType() != firstType;
   }
@@ -138,7 +147,7 @@ void MultiselectDialog::OnBodySelectionChanged(bool selectInHost) {
   bool typesDiffer = false, anyConfirmed = false;
   for (BodyInterface* body : bodies) {
     if (selectInHost) body->SelectInModel();
-    anyConfirmed = anyConfirmed || IsMethodConfirmed(body);
+    anyConfirmed = anyConfirmed || iIsMethodConfirmed(body);
     typesDiffer = typesDiffer || body->GetBodyType() != bodies.front()->GetBodyType();
   }
   const std::vector<std::pair<CString, int>> entries = CategoryEntries(bodies);
@@ -191,7 +200,7 @@ void MultiselectDialog::OnBodyCategoryChanged(BodyTypeEnum categoryValue, bool r
     CostingDefaultsInterface* defaults = engine ? engine->GetCostingDefaults() : nullptr;
     if (category != kCustomCategory && defaults) {
       for (BodyInterface* body : bodies) {
-        if (IsMethodConfirmed(body)) continue;
+        if (HasComputedCost(body)) continue;
         // A body never costed takes the method the costing defaults give its category.
         const int method = category == 3 ? defaults->GetStructuralMemberMethod() : defaults->GetGeneralMethod();
         if ((category == 3 && method == 3) || (category != 3 && method == category && category >= 1)) {
@@ -255,6 +264,7 @@ void MultiselectDialog::OnBodyCategoryChanged(BodyTypeEnum categoryValue, bool r
     for (BodyInterface* body : bodies)
       if (body->GetBodyType() == kCustomCategory) body->UseCalculatedCost();
   }
+  if (category != -1) m_confirmedMethods.insert(bodies.begin(), bodies.end());
   iRefreshBodies();
   UpdateMessage();
 }
@@ -309,6 +319,8 @@ void MultiselectDialog::OnCostNow() {
       UpdateMessage();
     } else if (AssemblyInterface* assembly = engine->GetAssembly(false)) {
       iCostAssembly(assembly);
+      // The dashboard's figures follow the costing (the page itself recalculates nothing more).
+      if (m_shell) m_shell->UpdateCurrentModel();
     }
   } else {
     ShowRegistrationProblem();

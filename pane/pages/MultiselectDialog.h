@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "BaseDialogInterface.h"
@@ -135,6 +136,9 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void iUnsubscribe();
   void iLinkEvents(bool on);
   CString iText(UINT id) const;
+  // Machining, sheet-metal and weldment bodies have their method by their class; the other general bodies
+  // once the user chose a category for them on this page or they were costed.
+  bool iIsMethodConfirmed(BodyInterface* body) const;
 
   HINSTANCE m_hResources;
   PaneShellInterface* m_shell;
@@ -150,6 +154,8 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   bool m_bSheetMetalMismatch = false;
   bool m_bMachiningMismatch = false;
   bool m_bSubscribed = false;
+  // The bodies whose category the user chose here; only compared, never followed.
+  std::unordered_set<const BodyInterface*> m_confirmedMethods;
 
   DECLARE_MESSAGE_MAP()
 };

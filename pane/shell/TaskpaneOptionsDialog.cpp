@@ -412,9 +412,14 @@ void TaskpaneOptionsDialog::FireSafely(EventEnum event) {
 bool TaskpaneOptionsDialog::iHasSelectableBodies(PartInterface* part) {
   ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
   if (!configuration) return false;
+  // Only a body that still needs the user counts: one left out, at a custom cost, or set up and costed
+  // does not, so a part whose bodies are all settled shows the weldment page with its dashboard.
   int count = 0;
-  for (BodyInterface* body : configuration->GetBodies())
-    if (body && !body->IsExcluded()) ++count;
+  for (BodyInterface* body : configuration->GetBodies()) {
+    if (!body || body->IsExcluded() || body->HasCustomCost()) continue;
+    if (body->IsReadyForCosting(nullptr) && body->HasTotalCost()) continue;
+    ++count;
+  }
   return count > 0;
 }
 

@@ -360,6 +360,8 @@ TEST_F(MultiselectDialogOverEngine, BodiesSelectedACustomCostAndCostNow) {
   ASSERT_EQ(multiselect->GetBodyTypeBox()->GetSelectedBodies().size(), 2u) << "Ctrl-click adds to the selection";
 
   // A custom cost for the first body: refused texts change nothing, then a cost.
+  const double calculatedTotal = configuration->GetTotalCost(false, nullptr);
+  const double firstShare = bodies[0]->GetTotalCost(false, nullptr) * bodies[0]->GetBodyCount();
   ClickRow(0, false);
   multiselect->OnBodyCategoryChanged(static_cast<BodyTypeEnum>(2), true);
   EXPECT_EQ(bodies[0]->GetBodyType(), 2) << "category 2 switches the body to its custom cost";
@@ -381,6 +383,33 @@ TEST_F(MultiselectDialogOverEngine, BodiesSelectedACustomCostAndCostNow) {
   EXPECT_TRUE(multiselect->GetMessageBox()->IsWindowEnabled());
   EXPECT_DOUBLE_EQ(general.GetTotalCostOverride(), 12.5) << "costing keeps the custom cost";
   EXPECT_EQ(bodies[0]->GetBodyType(), 2);
+  EXPECT_NEAR(configuration->GetTotalCost(false, nullptr), calculatedTotal - firstShare + 12.5, 1e-9)
+      << "the part's total takes the custom cost";
+
+  // Back to the member's own method: the calculated cost again.
+  ClickRow(1, false);
+  ClickRow(0, false);
+  multiselect->OnBodyCategoryChanged(static_cast<BodyTypeEnum>(3), true);
+  multiselect->OnCostNow();
+  EXPECT_FALSE(general.IsTotalCostOverridden());
+  EXPECT_NEAR(configuration->GetTotalCost(false, nullptr), calculatedTotal, 1e-9);
+}
+
+// Weldment bodies have their method by their class: selected before any costing they need no method
+// choice, so the page offers "Cost now" at once instead of asking for a method on every choice.
+TEST_F(MultiselectDialogOverEngine, WeldmentBodiesNeedNoMethodChoiceBeforeTheFirstCosting) {
+  const std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
+  ASSERT_GE(bodies.size(), 2u);
+  for (BodyInterface* body : bodies) ASSERT_EQ(body->GetClassKind(), 3);
+  BodyTypeDialog& box = *multiselect->GetBodyTypeBox();
+  ClickRow(0, false);
+  ClickRow(1, true);
+  EXPECT_FALSE(box.HasIncompleteBody());
+  CString shown;
+  box.GetDlgItem(3185)->GetWindowText(shown);
+  EXPECT_EQ(shown, PaneText(world.module, 3308)) << "the structural category, not the empty entry";
+  multiselect->OnCostingMethodChanged(static_cast<BodyTypeEnum>(3));
+  EXPECT_FALSE(box.HasIncompleteBody()) << "a method choice keeps the bodies ready";
 }
 
 TEST_F(MultiselectDialogOverEngine, ExcludeAndIncludeButtonsFollowTheSelectedBodies) {
@@ -509,8 +538,10 @@ TEST_F(MultiselectDialogOnTheGearbox, CostNowAsksFirstWithNestedSubassembliesAnd
       if ((::GetWindowLongPtrW(child, GWL_STYLE) & 0xF) == BS_AUTOCHECKBOX) ::SendMessageW(child, BM_CLICK, 0, 0);
     context.End(IDYES);
   });
+  const int updates = world.shell.updates;
   page->OnCostNow();
   EXPECT_EQ(asked, 1);
+  EXPECT_EQ(world.shell.updates, updates + 1) << "the dashboard's figures follow the assembly's costing";
   EXPECT_TRUE(world.project->GetUpdateState()) << "the check box is remembered";
   EXPECT_TRUE(page->GetMessageBox()->IsWindowEnabled());
   page->OnCostNow();
