@@ -11,9 +11,21 @@
 #include "EngineTestSupport.h"
 #include "WeldmentPrj.h"
 
-namespace {
+namespace costing_defaults_checks_test {
 
-using namespace Weldment;
+using Weldment::CheckDefaultTemplatePath;
+using Weldment::DefaultMaterialChoice;
+using Weldment::DefaultMaterialId;
+using Weldment::DefaultMethodKind;
+using Weldment::DefaultStockKind;
+using Weldment::IsDefaultMethodCode;
+using Weldment::IsDefaultQuantity;
+using Weldment::IsDefaultStockType;
+using Weldment::LookupDefaultMaterial;
+using Weldment::LookupDefaultMaterialClass;
+using Weldment::ParseDefaultQuantity;
+using Weldment::SetProcessBridge;
+using Weldment::WeldmentPrj;
 
 TEST(IsDefaultMethodCode, OffersTheCodesOfEachKindOfBody) {
   const struct {
@@ -141,4 +153,4 @@ TEST(LookupDefaultMaterial, MatchesWholeNamesIgnoringCaseFirstInDatabaseOrder) {
   SetProcessBridge(nullptr);
 }
 
-}  // namespace
+}  // namespace costing_defaults_checks_test
