@@ -132,6 +132,8 @@ class DefaultsBridge : public FakeBridge {
   std::shared_ptr<MaterialManager> materials = std::make_shared<MaterialManager>();
   std::list<CString> templateFolders;
   std::vector<uint32_t> helpTopics;
+  HMODULE bridgeResources = nullptr;  // the unit texts
+  HMODULE GetBridgeResourceModule() override { return bridgeResources; }
   std::shared_ptr<Weldment::MaterialManagerInterface> GetMaterialManager() override { return materials; }
   void GetTemplateFolders(std::list<CString>& folders) override {
     folders.insert(folders.end(), templateFolders.begin(), templateFolders.end());
