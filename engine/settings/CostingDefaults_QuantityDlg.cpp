@@ -68,8 +68,10 @@ bool CostingDefaults_QuantityDlg::TakeAll() {
 }
 
 void CostingDefaults_QuantityDlg::OnEditKillFocus(UINT id) {
+  // A sheet that is closing (hidden first) takes what is valid and tells nothing.
+  const bool shown = IsWindowVisible() != FALSE;
   for (int i = 0; i < 6; ++i)
-    if (kEdits[i] == static_cast<int>(id)) Take(i, true);
+    if (kEdits[i] == static_cast<int>(id)) Take(i, shown);
 }
 
 void CostingDefaults_QuantityDlg::OnSize(UINT nType, int cx, int cy) {

@@ -160,6 +160,10 @@ TEST(CostingDefaults_QuantityDlg, TakesOnlyWholeNumbersOfAtLeastOne) {
   env.Start();
   WithDefaultsPage([&](CostingOptionsDefaultsDlg& page, ModalContext& modal) {
     Weldment::CostingDefaults_QuantityDlg& q = page.QuantityPage();
+    HTREEITEM item = page.Tree().GetRootItem();
+    for (int topic = 0; topic < 4; ++topic) item = page.Tree().GetNextSiblingItem(item);
+    page.Tree().SelectItem(item);  // the quantities are shown
+    ASSERT_TRUE(q.IsWindowVisible());
     struct Case {
       const char16_t* typed;
       bool refused;
