@@ -7,7 +7,10 @@
 #include "WeldmentPrj.h"
 #include "mvuTextHelpers.h"
 
+#include "ui/draw/WinGdi.h"
 #include "ui/mfc/CDataExchange.h"
+#include "ui/mfc/CDialogTemplate.h"
+#include "ui/res/Resources.h"
 #include "ui/mfc/MessageMap.h"
 
 namespace Weldment {
@@ -62,7 +65,15 @@ BOOL CostingOptionsDefaultsDlg::OnInitDialog() {
     const UINT ids[5] = {CostingDefaults_MethodDlg::kTemplateId, CostingDefaults_TemplateDlg::kTemplateId,
                          CostingDefaults_MaterialDlg::kTemplateId, CostingDefaults_StockDlg::kTemplateId,
                          CostingDefaults_QuantityDlg::kTemplateId};
-    for (int topic = 0; topic < 5; ++topic) TopicPage(topic)->Create(ids[topic], this);
+    // The topic pages take this page's face, which the sheet chose for the user's language.
+    LOGFONTW font{};
+    const HFONT own = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT, 0, 0));
+    const bool hasFace = own && ::GetObjectW(own, sizeof(font), &font) > 0 && font.lfFaceName[0] != 0;
+    for (int topic = 0; topic < 5; ++topic) {
+      std::optional<mrv::res::DialogLayout> layout = mrv::res::GetDialogLayout(engine, MAKEINTRESOURCEW(ids[topic]));
+      if (layout && hasFace) CDialogTemplate(&*layout).SetFont(font.lfFaceName, layout->font.pointSize);
+      if (layout) TopicPage(topic)->CreateIndirect(*layout, this);
+    }
     m_defaults = project ? project->GetCostingDefaults() : nullptr;
     LoadDefaults();
   }

@@ -351,7 +351,7 @@ TEST(CostingOptionsSheet, FaceFollowsTheLanguageAndTheHostsEnglishSetting) {
     mrv::SetUserDefaultLangIDOverride(c.language);
     EXPECT_EQ(Weldment::CostingOptionsSheet::FontFace(), CString(c.face)) << c.what;
     // The face reaches the sheet and its pages.
-    CString sheetFace, pageFace;
+    CString sheetFace, pageFace, topicFace;
     CostingOptions options;
     ModalRunner::Expect([&](ModalContext& modal) {
       LOGFONTW font{};
@@ -361,11 +361,16 @@ TEST(CostingOptionsSheet, FaceFollowsTheLanguageAndTheHostsEnglishSetting) {
       ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(shown->GetPage(0)->GetSafeHwnd(), WM_GETFONT, 0, 0)),
                    sizeof(font), &font);
       pageFace = CString(font.lfFaceName);
+      auto* defaults = dynamic_cast<Weldment::CostingOptionsDefaultsDlg*>(shown->GetPage(0));
+      ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(defaults->MaterialPage().GetSafeHwnd(), WM_GETFONT, 0, 0)),
+                   sizeof(font), &font);
+      topicFace = CString(font.lfFaceName);
       modal.Cancel();
     });
     Weldment::MakeCostingOptionsSheet(u"Costing Options", nullptr, enginetest::EngineResources())->Run(options);
     EXPECT_EQ(sheetFace, CString(c.face)) << c.what;
     EXPECT_EQ(pageFace, CString(c.face)) << c.what;
+    EXPECT_EQ(topicFace, CString(c.face)) << c.what;
   }
   // A key that appears later is read at the next sheet: the missing key was not remembered.
   Weldment::CostingOptionsSheet::ForgetHostLanguage();
