@@ -15,6 +15,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "CostingDefaults.h"
 #include "CostingOptionsManager.h"
+#include "CostingOptionsSheet.h"
 #include "AssemblyOperationPage.h"
 #include "CustomOperationPage.h"
 #include "EngineAccessors.h"
@@ -78,6 +79,8 @@ WeldmentPrj::WeldmentPrj(CostingAppBridgeInterface* bridge, AddinInterface* addi
   // The documents' costing trees come from the tree library's exports.
   PartDoc::SetTreeViewFunctions(&mrvCreateWeldmentTreeView, &mrvDestroyWeldmentTreeView);
   AssemblyDoc::SetAssemblyTreeViewFunctions(&mrvCreateAssemblyTreeView, &mrvDestroyAssemblyTreeView);
+  // The documents' "Costing Options" command opens the engine's own sheet.
+  PartDoc::SetCostingOptionsSheetFactory(&MakeCostingOptionsSheet);
   m_costingDefaults = std::make_unique<CostingDefaults>(this, m_engineResources);
   if (m_addin) {
     m_registryRoot = mvuGetHostRegistryRoot(static_cast<uint16_t>(m_addin->GetHostMajorVersion()));

@@ -1,6 +1,7 @@
 // The part document's costing options: the user's registry set saved for a body's kind and read back,
 // the document's set reaching only the bodies whose own set differs, and the "Costing Options" sheet
-// against a recording fake, its OK applied and its cancel not.
+// against a recording fake, its OK applied and its cancel not; the engine's own sheet costing again only the
+// body whose options changed.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -13,6 +14,10 @@
 #include "CostingOptionsManager.h"
 #include "CostingOptionsSheetInterface.h"
 #include "MachiningBodyServicesTestSupport.h"
+#include "CostingOptionsDialog.h"
+
+#include "ui/mfc/CPropertySheet.h"
+#include "ui/mfc/ModalRunner.h"
 
 namespace part_doc_costing_options_test {
 
@@ -72,6 +77,8 @@ class PartDocCostingOptions : public machining_services_test::Fixture {
 
 using part_doc_costing_options_test::CostingOptions;
 using part_doc_costing_options_test::PartDocCostingOptions;
+using mrv::mfc::ModalContext;
+using mrv::mfc::ModalRunner;
 
 TEST_F(PartDocCostingOptions, TheRegistrySetSavedForABodyKeepsOnlyThatKindsValues) {
   OpenPart(configtest::Blocks(1));
@@ -198,6 +205,63 @@ TEST_F(PartDocCostingOptions, TheSheetShowsTheSetOfTheBodyOrDocumentAndAppliesOn
 
 TEST_F(PartDocCostingOptions, WithoutAMakerNoSheetIsShown) {
   OpenCostedPart();
+  Weldment::PartDoc::SetCostingOptionsSheetFactory(nullptr);
   EXPECT_FALSE(part->ShowCostingOptionsSheet());
   ASSERT_NE(part->GetDocumentOptions(), nullptr);
+}
+
+TEST_F(PartDocCostingOptions, TheEnginesSheetCostsAgainOnlyTheActiveBodyWhoseOptionsChanged) {
+  ModalRunner::Reset();
+  ModalRunner::SetFailureHandler([](const CString& message) { ADD_FAILURE() << message.ToUtf8(); });
+  OpenPart(configtest::Blocks(2));
+  for (int i = 0; i < 2; ++i) Body(i)->material = 10.0;
+  Configuration()->Recalculate(false);
+  ASSERT_GT(Configuration()->GetTotalCost(true, nullptr), 0.0);
+  Weldment::CostingOptionsManager& manager = Manager();
+  manager.SetDocumentOptions(part, Weldment::CostingOptions());
+  manager.SetBodyOptions(Body(1), Weldment::CostingOptions());
+  Configuration()->SetActiveBody(Body(1));
+
+  struct Case {
+    const char* what;
+    bool changePerVolume;
+    bool ok;
+    int updates;
+    int perVolume;
+  } cases[] = {
+      {"OK without a change", false, true, 0, 0},
+      {"a change, then cancel", true, false, 0, 0},
+      {"a change and OK", true, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 2; ++i) Body(i)->calls.clear();
+    int questions = 0;
+    ModalRunner::Expect([&](ModalContext& modal) {
+      auto* sheet = dynamic_cast<CPropertySheet*>(modal.Dialog());
+      ASSERT_NE(sheet, nullptr);
+      ASSERT_EQ(sheet->GetPageCount(), 2);
+      sheet->SetActivePage(1);
+      auto* page = dynamic_cast<Weldment::CostingOptionsDialog*>(sheet->GetPage(1));
+      ASSERT_NE(page, nullptr);
+      if (c.changePerVolume) {
+        page->CheckRadioButton(210, 212, 212);
+        if (c.ok)
+          ModalRunner::Expect([&](ModalContext& box) {
+            ++questions;
+            box.End(IDYES);
+          });
+      }
+      if (c.ok)
+        modal.Click(IDOK);
+      else
+        modal.Cancel();
+    });
+    EXPECT_EQ(part->ShowCostingOptionsSheet(), c.ok) << c.what;
+    EXPECT_EQ(std::count(Body(1)->calls.begin(), Body(1)->calls.end(), "Update"), c.updates) << c.what;
+    EXPECT_TRUE(Body(0)->calls.empty()) << c.what;
+    EXPECT_EQ(manager.GetBodyOptions(Body(1), -1)->GetVolumeFeatureCalculationType(), c.perVolume) << c.what;
+    EXPECT_EQ(questions, c.changePerVolume && c.ok ? 1 : 0) << c.what;
+  }
+  Configuration()->SetActiveBody(nullptr);
+  ModalRunner::SetFailureHandler(nullptr);
 }
