@@ -185,7 +185,10 @@ BOOL ReportOptionsDialog::OnInitDialog() {
     edit->EnableWindow(FALSE);
     edit->SendMessage(EM_LIMITTEXT, kQuoteEdits[i] == 245 ? 100 : 50, 0);
   }
-  for (mvcBaseEdit& edit : m_quantityEdit) edit.SetIntegerMode(true, true);
+  for (mvcBaseEdit& edit : m_quantityEdit) {
+    edit.SetIntegerMode(true, true);
+    edit.SetValidate(true);
+  }
   // The layout's text of the logo switch is the document's; the workbook's comes from the texts.
   GetDlgItemText(kLogoCheck, m_logoForWordText);
 
@@ -227,6 +230,7 @@ BOOL ReportOptionsDialog::OnInitDialog() {
   m_pictures[3].SetPicture(NamedImage(u"ExpandedPlus"));
   m_pictures[4].SetPicture(NamedImage(u"CollapsedPlus"));
   m_pictures[5].SetPicture(NamedImage(u"ExpandedPlus"));
+  Layout(false);
   CenterWindow();
   Layout(true);
   return TRUE;

@@ -33,6 +33,7 @@
 #include "office/ExcelWorkbook.h"
 #include "office/WordApplication.h"
 #include "office/WordDocument.h"
+#include "ui/TestInput.h"
 #include "ui/WindowSystem.h"
 #include "ui/WinUser.h"
 #include "ui/draw/Gdiplus.h"
@@ -253,7 +254,7 @@ TEST_F(ReportOptionsDialogTest, OkRefusesInOrderAndCancelThenLeavesTheOptionsAsT
         box.Answer(c.message == 3259 ? IDNO : IDOK);
       });
       modal.Click(IDOK);
-      EXPECT_FALSE(modal.Ended());
+      EXPECT_TRUE(modal.Dialog()->ContinueModal());
       modal.Click(IDCANCEL);
     });
     EXPECT_FALSE(accepted);
@@ -388,6 +389,12 @@ TEST_F(ReportOptionsDialogTest, SectionsCollapseToThreeBoxesWithTheButtonsBelow)
   options.publishQuantity[4] = 1;
   options.quantity[4] = u"250";
   Run([&](ModalContext& modal) {
+    // The quantity edits take whole numbers above zero only, as typed.
+    EXPECT_EQ(modal.ItemText(3222), CString(u"250"));
+    modal.SetItemText(3222, u"");
+    modal.Click(3222);
+    mrv::ui::TestInput::TypeText(u"0.5");
+    EXPECT_EQ(modal.ItemText(3222), CString(u"5"));
     const RECT company = Place(modal, ReportOptionsDialog::kCompanyGroup);
     EXPECT_GE(company.bottom - company.top, 246);
     EXPECT_TRUE(::IsWindowVisible(modal.Item(ReportOptionsDialog::kCompanyEdit)));
@@ -416,7 +423,6 @@ TEST_F(ReportOptionsDialogTest, SectionsCollapseToThreeBoxesWithTheButtonsBelow)
     EXPECT_TRUE(::IsWindowVisible(modal.Item(249)));
     EXPECT_EQ(Place(modal, ReportOptionsDialog::kQuantityGroup).top,
               Place(modal, ReportOptionsDialog::kQuoteGroup).bottom + 8);
-    EXPECT_EQ(modal.ItemText(3222), CString(u"250"));
     modal.Cancel();
   });
 }

@@ -19,6 +19,7 @@
 #include "ui/WinUser.h"
 #include "ui/ctl/Accelerators.h"
 #include "ui/mfc/AfxDefs.h"
+#include "ui/mfc/CDialog.h"
 #include "ui/mfc/ModalRunner.h"
 #include "FileCheck.h"
 #include "PaneInput.h"
@@ -236,6 +237,7 @@ class HostSession {
     if (verb == "pane") return PaneAction(argument, problem);
     if (verb == "preference") return SetPreference(argument, problem);
     if (verb == "answer") return QueueAnswer(argument, problem);
+    if (verb == "dialog") return QueueDialog(argument, problem);
     if (verb == "rebuild" || verb == "configuration" || verb == "component") {
       if (DriverEdit(verb, argument, problem)) return problem.empty();
       return ModelEdit(verb, argument, problem);
@@ -444,6 +446,30 @@ class HostSession {
       m_out << "message box \"" << modal.Record().caption.ToUtf8() << "\": " << modal.Record().text.ToUtf8()
             << " -> " << argument << "\n";
       modal.Answer(answer);
+    });
+    return true;
+  }
+
+  // "dialog ok|cancel": the next dialog is closed by a press of its OK or Cancel button, as the user closes
+  // it; a dialog that refuses to close fails the action that opened it.
+  bool QueueDialog(const std::string& argument, std::string& problem) {
+    const int button = argument == "ok" ? IDOK : argument == "cancel" ? IDCANCEL : 0;
+    if (!button) {
+      problem = "\"" + argument + "\" is no dialog answer";
+      return false;
+    }
+    mrv::mfc::ModalRunner::Expect([this, argument, button](mrv::mfc::ModalContext& modal) {
+      if (modal.Kind() != mrv::mfc::ModalKind::Dialog || !modal.Dialog()) {
+        m_unanswered = "a message box came where a dialog was to be answered";
+        modal.End(IDCANCEL);
+        return;
+      }
+      m_out << "dialog \"" << modal.Record().caption.ToUtf8() << "\" -> " << argument << "\n";
+      modal.Click(button);
+      if (modal.Dialog()->ContinueModal()) {
+        m_unanswered = "the dialog \"" + modal.Record().caption.ToUtf8() + "\" stayed open after " + argument;
+        modal.End(IDCANCEL);
+      }
     });
     return true;
   }
