@@ -78,7 +78,8 @@ TEST(auCostManager, CostingDefaultsChangeTheRunningEnginesDefaultsAndTheirRegist
     const int lot = defaults->GetLotSizeForSingleBody();
     CComVariant zero(0);
     EXPECT_EQ(com::DispatchInvoke(script, u"LotSizeForSingleBody", DISPATCH_PROPERTYPUT, &zero, 1, nullptr), S_OK);
-    const VARIANT unknownClass[2] = {CComVariant(1), CComVariant(u"No such class")};
+    CComVariant method(1), unknown(u"No such class");
+    const VARIANT unknownClass[2] = {method, unknown};
     EXPECT_EQ(com::DispatchInvoke(script, u"SetMaterialClass", DISPATCH_METHOD, unknownClass, 2, nullptr), S_OK);
     EXPECT_EQ(defaults->GetLotSizeForSingleBody(), lot);
     EXPECT_EQ(ValueNames(key), before);
