@@ -10,6 +10,7 @@
 #include "WeldmentPrjInterface.h"
 #include "auCostingObjectExports.h"
 
+#include "base/Module.h"
 #include "com/OleException.h"
 #include "ui/res/ModuleState.h"
 
@@ -25,6 +26,18 @@ END_DISPATCH_MAP()
 BEGIN_INTERFACE_MAP(auCostManager, CCmdTarget)
   INTERFACE_PART(auCostManager, __uuidof(ICostManager), CostManager)
 END_INTERFACE_MAP()
+
+namespace {
+
+// The add-in calls nothing of the automation library directly, so the linker does not keep it among the
+// add-in's libraries: it is loaded on first use when no library of the process has the export yet.
+void* FindAutomationExport(const char* name) {
+  if (void* found = ::dlsym(RTLD_DEFAULT, name)) return found;
+  HMODULE library = ::LoadLibraryW(u"EstimatorAutomation.dll");
+  return library ? reinterpret_cast<void*>(::GetProcAddress(library, name)) : nullptr;
+}
+
+}  // namespace
 
 auCostManager::auCostManager(MvcAddin* addin) : m_addin(addin) {
   EnableAutomation();
@@ -57,7 +70,7 @@ LPDISPATCH auCostManager::GetCostingModel() {
   Weldment::PartInterface* part = engine ? engine->GetCurrentPart() : nullptr;
   if (!part) return nullptr;
   // The automation library's constructor, when that library is loaded.
-  auto create = reinterpret_cast<mrvCreateCostingPartFn>(::dlsym(RTLD_DEFAULT, kCreateCostingPartExport));
+  auto create = reinterpret_cast<mrvCreateCostingPartFn>(FindAutomationExport(kCreateCostingPartExport));
   return create ? create(part) : nullptr;
 }
 
@@ -66,7 +79,7 @@ LPDISPATCH auCostManager::GetCostingDefaults() {
   CostingAppBridgeInterface* bridge = m_addin ? m_addin->GetBridge() : nullptr;
   std::shared_ptr<WeldmentPrjInterface> engine = bridge ? bridge->GetEngine() : nullptr;
   if (!engine) return nullptr;
-  auto create = reinterpret_cast<mrvCreateCostingDefaultsFn>(::dlsym(RTLD_DEFAULT, kCreateCostingDefaultsExport));
+  auto create = reinterpret_cast<mrvCreateCostingDefaultsFn>(FindAutomationExport(kCreateCostingDefaultsExport));
   return create ? create(engine) : nullptr;
 }
 

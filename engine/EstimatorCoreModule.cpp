@@ -1,6 +1,7 @@
 // EstimatorCore: the costing engine library's application object. The exports are in root/.
 #include "EngineFactories.h"
 #include "ReportBuilders.h"
+#include "ReportOptionsDialog.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTaskpaneInterface.h"
 
@@ -28,6 +29,7 @@ const bool kWeldFeaturesRegistered = Weldment::RegisterWeldFeatures();
 const bool kAssemblyConfigurationsRegistered = Weldment::RegisterAssemblyConfigurationData();
 const bool kAssemblyBaselineRegistered = Weldment::RegisterAssemblyBaseline();
 const bool kReportBuildersRegistered = Weldment::RegisterReportBuilders();
+const bool kReportOptionsDialogRegistered = Weldment::RegisterReportOptionsDialog();
 
 // The project makes its task pane with the pane library's exports, which this library is linked with.
 const bool kTaskpaneFunctionsInstalled =

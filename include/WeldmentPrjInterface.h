@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 
 #include "mrvExport.h"
 
@@ -18,6 +19,7 @@ class PartInterface;
 class AssemblyInterface;
 class CostingDefaults;
 class CostingDefaultsInterface;
+class MaterialManagerInterface;
 }  // namespace Weldment
 
 class MRV_EXPORT_CLASS WeldmentPrjInterface {
@@ -89,6 +91,12 @@ class MRV_EXPORT_CLASS WeldmentPrjInterface {
   virtual CMVFileDownloadInternetSession* GetDownloadSession() = 0;
   // Not 0 when online templates are offered (the user's opt-in setting); 0 unless the project says so.
   virtual uint8_t GetStatusByte() { return 0; }
+  // The bridge's material databases, for callers outside the engine that check material names; null when
+  // the project has none.
+  virtual std::shared_ptr<Weldment::MaterialManagerInterface> GetMaterialManager() { return nullptr; }
+  // One group of the project's own costing defaults written, as SaveCostingDefaults does with them: the
+  // way for callers that hold the defaults only by their interface.
+  virtual void SaveOwnCostingDefaults(const CString& section) { static_cast<void>(section); }
 };
 
 // The engine's exports: the bridge makes the one engine of the process on the first showing of the pane

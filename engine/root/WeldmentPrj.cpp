@@ -623,6 +623,13 @@ void WeldmentPrj::SaveAllCostingDefaults(CostingDefaults* defaults) {
 
 CostingDefaultsInterface* WeldmentPrj::GetCostingDefaults() { return m_costingDefaults.get(); }
 
+void WeldmentPrj::SaveOwnCostingDefaults(const CString& section) { SaveCostingDefaults(m_costingDefaults.get(), section); }
+
+std::shared_ptr<MaterialManagerInterface> WeldmentPrj::GetMaterialManager() {
+  CostingAppBridgeInterface* bridge = PeekCostingAppBridge();
+  return bridge ? bridge->GetMaterialManager() : nullptr;
+}
+
 void WeldmentPrj::SetProcessPartshelf(int32_t value) { SaveProcessPartshelf(m_registryRoot, value); }
 
 void WeldmentPrj::GetProcessPartshelf(int32_t& value) { LoadProcessPartshelf(m_registryRoot, value); }

@@ -119,6 +119,8 @@ class WeldmentPrj : public WeldmentPrjInterface {
   CMVFileDownloadInternetSession* GetDownloadSession() override { return &m_downloadSession; }
   // 1 when the user opted in to online templates ("Costing Options\Online Templates" = 1), else 0.
   uint8_t GetStatusByte() override;
+  std::shared_ptr<MaterialManagerInterface> GetMaterialManager() override;
+  void SaveOwnCostingDefaults(const CString& section) override;
 
   // ---- outside the interface ----
   // The host application with a reference the caller releases, null without one.

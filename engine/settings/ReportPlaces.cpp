@@ -40,10 +40,12 @@ CString ReduceToReportNameComponent(const CString& text) {
   return name == u"." || name == u".." ? CString() : name;
 }
 
-CString ProposeReportTemplate(const CString& folder, int format, const CString& kind, bool quote) {
-  if (folder.IsEmpty()) return CString();
+std::vector<CString> ListReportTemplates(const CString& folder, const CString& extension, const CString& kind,
+                                         bool quote) {
+  std::vector<CString> listed;
+  if (folder.IsEmpty()) return listed;
   std::vector<CString> names;
-  mvuListFilesWithExtension(folder, format == 1 ? u"xlt" : u"dot", names);
+  mvuListFilesWithExtension(folder, extension, names);
   CString wanted = quote ? CString(u"costingreport_simple_estimate") : kind;
   wanted.MakeLower();
   const bool assembly = !quote && wanted == u"assembly";
@@ -51,9 +53,14 @@ CString ProposeReportTemplate(const CString& folder, int format, const CString& 
     CString lower = name;
     lower.MakeLower();
     if (lower.Find(wanted) < 0 || (assembly && lower.Find(u"ecotrace") == 0)) continue;
-    return name;
+    listed.push_back(name);
   }
-  return CString();
+  return listed;
+}
+
+CString ProposeReportTemplate(const CString& folder, int format, const CString& kind, bool quote) {
+  const std::vector<CString> listed = ListReportTemplates(folder, format == 1 ? u"xlt" : u"dot", kind, quote);
+  return listed.empty() ? CString() : listed.front();
 }
 
 }  // namespace Weldment

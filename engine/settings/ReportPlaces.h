@@ -2,6 +2,8 @@
 // the body's name, both outside input.
 #pragma once
 
+#include <vector>
+
 #include "base/CString.h"
 
 namespace Weldment {
@@ -22,5 +24,9 @@ CString ReduceToReportNameComponent(const CString& text);
 // with "ecotrace"); for a quote, the first whose name holds "costingreport_simple_estimate". Empty when
 // the folder has none.
 CString ProposeReportTemplate(const CString& folder, int format, const CString& kind, bool quote);
+// Every report template of the folder with the extension ("dot" or "xlt") that the same rules offer for
+// the kind, in name order.
+std::vector<CString> ListReportTemplates(const CString& folder, const CString& extension, const CString& kind,
+                                         bool quote);
 
 }  // namespace Weldment

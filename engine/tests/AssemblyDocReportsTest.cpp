@@ -23,8 +23,10 @@
 #include "FakeBridge.h"
 #include "HostModelTestFixture.h"
 #include "PackAndGoDialog.h"
+#include "PartDoc.h"
 #include "RecordingCostReport.h"
 #include "ReportOptions.h"
+#include "ReportOptionsDialog.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
 #include "mvuTextHelpers.h"
@@ -411,6 +413,51 @@ TEST_F(AssemblyDocReports, PackAndGoOfTheGearboxSampleZipsItsDocumentsTemplatesR
   EXPECT_EQ(left, (std::vector<std::string>{"supplier.zip", "taken.zip"}));
   EXPECT_EQ(ModalRunner::Failures(), 0);
   project->RemoveDocument(sink);
+}
+
+
+TEST_F(AssemblyDocReports, TheShippedDialogAskedForTheGearboxSampleListsItsTemplatesAndPublishes) {
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_TRUE(source);
+  std::string error;
+  document = app->OpenDocument(
+      CString::FromUtf8(std::string(source) + "/resources/samples/gearbox-assembly.mrvasm"), error);
+  ASSERT_TRUE(document) << error;
+  model = static_cast<Morvhost::IModelDocument*>(document.p);
+  addin->active = model;
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  ASSERT_TRUE(Weldment::RegisterReportOptionsDialog());
+  std::filesystem::create_directories(folder + "/templates");
+  for (const char* name : {"CostingReport_Assembly.dot", "EcoTrace_Assembly.dot", "CostingReport_Part.dot"})
+    std::ofstream(folder + "/templates/" + name) << "template";
+  bridge.reportFolder = CString::FromUtf8(folder + "/templates");
+  ReportOptions* options = assembly->GetReportOptions();
+  options->OutputFolder = CString::FromUtf8(folder);
+  options->quoteText[0] = u"Q-1";  // keeps the stored options out of it
+  Write("gearbox-assembly_Report 1.docx");
+
+  std::vector<CString> offered;
+  CString proposed;
+  ModalRunner::Expect([&](ModalContext& modal) {
+    HWND list = modal.Item(Weldment::ReportOptionsDialog::kTemplateList);
+    const int count = static_cast<int>(::SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char16_t text[256] = {};
+      ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      offered.emplace_back(text);
+    }
+    proposed = modal.ItemText(Weldment::ReportOptionsDialog::kFileNameEdit);
+    modal.Click(IDOK);
+  });
+  assembly->ShowReportOptions(3.0);
+  EXPECT_EQ(offered, std::vector<CString>{u"CostingReport_Assembly.dot"});
+  EXPECT_EQ(proposed, CString(u"gearbox-assembly_Report 2"));
+  ASSERT_EQ(report->builds.size(), 1u);
+  EXPECT_EQ(report->builds[0].templatePath, CString::FromUtf8(folder + "/templates/CostingReport_Assembly.dot"));
+  EXPECT_EQ(report->builds[0].outputPath, CString::FromUtf8(folder + "/gearbox-assembly_Report 2.docx"));
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+  CWnd::DeleteTempMap();  // the host's idle frees the dialog's temporary window objects
+  Weldment::PartDoc::SetReportOptionsDialogFactory(nullptr);
 }
 
 }  // namespace assemblyreportstest

@@ -26,6 +26,9 @@
 #include "office/WordDocument.h"
 #include "base/Path.h"
 #include "ReportOptions.h"
+#include "AssemblyDoc.h"
+#include "ReportOptionsDialog.h"
+#include "ui/mfc/ModalRunner.h"
 #include "ReportOptionsDialogInterface.h"
 
 namespace part_doc_reports_test {
@@ -652,4 +655,45 @@ TEST_F(PartDocReports, RefreshingAMultibodyReportWrittenWithoutABaselineKeepsEve
     EXPECT_NE(text.find("Cost per part|15.00", baseline), std::string::npos) << run << ": " << text;
   }
   if (auto running = mrv::office::WordApplication::GetRunning()) running->Quit();
+}
+
+TEST_F(PartDocReports, TheShippedDialogProposesAnUnusedNameAndItsOkPublishesThePartReport) {
+  using mrv::mfc::ModalContext;
+  using mrv::mfc::ModalRunner;
+  ASSERT_TRUE(Weldment::RegisterReportOptionsDialog());
+  ReportPart* doc = OpenReportPart(configtest::Blocks(2), "bracket.mrvprt");
+  std::ofstream(folder + "/reports/CostingReport_MultiBody.dot") << "template";
+  std::ofstream(folder + "/bracket_Report 1.docx") << "an earlier report";
+  Weldment::ReportOptions& options = *doc->GetReportOptions();
+  options.showReportOnPublish = 0;
+
+  ModalRunner::Reset();
+  CString proposed, offered;
+  ModalRunner::Expect([&](ModalContext& modal) {
+    proposed = modal.ItemText(Weldment::ReportOptionsDialog::kFileNameEdit);
+    offered = modal.ItemText(Weldment::ReportOptionsDialog::kTemplateList);
+    modal.Click(IDOK);
+  });
+  doc->ShowReportOptions(2.5);
+  EXPECT_EQ(proposed, CString(u"bracket_Report 2"));
+  EXPECT_EQ(offered, CString(u"CostingReport_MultiBody.dot"));
+  EXPECT_EQ(options.OutputFileName, CString(u"bracket_Report 2"));
+  EXPECT_EQ(builderLog, (std::vector<std::string>{
+                            "init resources part",
+                            "create " + folder + "/reports/CostingReport_MultiBody.dot | " + folder +
+                                "/bracket_Report 2.docx | 2.500000 quiet word detailed"}));
+
+  // Cancelled: nothing is published and the options keep what the last OK gave them.
+  builderLog.clear();
+  options.company = u"Kept Ltd";
+  ModalRunner::Expect([&](ModalContext& modal) {
+    modal.SetItemText(Weldment::ReportOptionsDialog::kCompanyEdit, u"Typed Ltd");
+    modal.Cancel();
+  });
+  doc->ShowReportOptions(2.5);
+  EXPECT_TRUE(builderLog.empty());
+  EXPECT_EQ(options.company, CString(u"Kept Ltd"));
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+  Weldment::AssemblyDoc::SetReportOptionsAsker(nullptr);
+  CWnd::DeleteTempMap();  // the host's idle frees the dialog's temporary window objects
 }

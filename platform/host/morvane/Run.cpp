@@ -9,6 +9,9 @@
 #include <optional>
 #include <memory>
 #include <sstream>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "com/ConnectionPoint.h"
 #include "com/SmartPtr.h"
@@ -19,9 +22,11 @@
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/Accelerators.h"
+#include "ui/ctl/ComboBoxControl.h"
 #include "ui/ctl/Menus.h"
 #include "ui/ctl/PopupMenuScript.h"
 #include "ui/mfc/AfxDefs.h"
+#include "ui/mfc/CDialog.h"
 #include "ui/mfc/ModalRunner.h"
 #include "FileCheck.h"
 #include "PaneInput.h"
@@ -240,6 +245,7 @@ class HostSession {
     if (verb == "tab") return PaneAction(argument, problem, true);
     if (verb == "preference") return SetPreference(argument, problem);
     if (verb == "answer") return QueueAnswer(argument, problem);
+    if (verb == "dialog") return QueueDialog(argument, problem);
     if (verb == "rebuild" || verb == "configuration" || verb == "component") {
       if (DriverEdit(verb, argument, problem)) return problem.empty();
       return ModelEdit(verb, argument, problem);
@@ -471,6 +477,67 @@ class HostSession {
       m_out << "message box \"" << modal.Record().caption.ToUtf8() << "\": " << modal.Record().text.ToUtf8()
             << " -> " << argument << "\n";
       modal.Answer(answer);
+    });
+    return true;
+  }
+
+  // "dialog pick <id> <item>" and "dialog type <id> <text>" note what the user does in the next dialog;
+  // "dialog ok|cancel" then closes it by a press of its OK or Cancel button. A dialog that refuses to close
+  // fails the action that opened it.
+  bool QueueDialog(const std::string& argument, std::string& problem) {
+    std::istringstream in(argument);
+    std::string what, id, rest;
+    in >> what >> id;
+    std::getline(in >> std::ws, rest);
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+    if (what == "pick" || what == "type") {
+      const int control = std::atoi(id.c_str());
+      if (control <= 0) {
+        problem = "\"" + id + "\" is no control id";
+        return false;
+      }
+      m_dialogSteps.push_back({what, control, CString::FromUtf8(rest.c_str())});
+      return true;
+    }
+    const int button = what == "ok" ? IDOK : what == "cancel" ? IDCANCEL : 0;
+    if (!button || !id.empty()) {
+      problem = "\"" + argument + "\" is no dialog action";
+      return false;
+    }
+    std::vector<DialogStep> steps;
+    steps.swap(m_dialogSteps);
+    mrv::mfc::ModalRunner::Expect([this, what, button, steps](mrv::mfc::ModalContext& modal) {
+      if (modal.Kind() != mrv::mfc::ModalKind::Dialog || !modal.Dialog()) {
+        m_unanswered = "a message box came where a dialog was to be answered";
+        modal.End(IDCANCEL);
+        return;
+      }
+      for (const DialogStep& step : steps) {
+        HWND control = modal.Item(step.control);
+        if (step.verb == "type") {
+          modal.SetItemText(step.control, step.text);
+        } else {
+          const LRESULT index = ::SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                               reinterpret_cast<LPARAM>(step.text.GetString()));
+          if (index < 0) {
+            m_unanswered = "the dialog's list " + std::to_string(step.control) + " has no \"" +
+                           step.text.ToUtf8() + "\"";
+            modal.End(IDCANCEL);
+            return;
+          }
+          ::SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+          ::SendMessageW(modal.Window(), WM_COMMAND, MAKEWPARAM(step.control, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(control));
+        }
+        m_out << "dialog \"" << modal.Record().caption.ToUtf8() << "\": " << step.verb << " " << step.control
+              << " \"" << step.text.ToUtf8() << "\"\n";
+      }
+      m_out << "dialog \"" << modal.Record().caption.ToUtf8() << "\" -> " << what << "\n";
+      modal.Click(button);
+      if (modal.Dialog()->ContinueModal()) {
+        m_unanswered = "the dialog \"" + modal.Record().caption.ToUtf8() + "\" stayed open after " + what;
+        modal.End(IDCANCEL);
+      }
     });
     return true;
   }
@@ -785,6 +852,13 @@ class HostSession {
 
   std::ostream& m_out;
   std::string m_unanswered;  // why the last action's message box went unanswered
+  // What the user does in the next dialog before "dialog ok|cancel" closes it.
+  struct DialogStep {
+    std::string verb;
+    int control;
+    CString text;
+  };
+  std::vector<DialogStep> m_dialogSteps;
   std::ostream& m_err;
   std::unique_ptr<Morvhost::PanelWindowsUi> m_panels;  // outlives the application's panels
   CComPtr<Morvhost::HostApplication> m_app;
