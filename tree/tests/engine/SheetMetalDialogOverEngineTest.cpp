@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MenuEntries.h"
 #include "SampleWorld.h"
 #include "SheetMetalItems.h"
 #include "WeldmentTreeView.h"
@@ -123,19 +124,7 @@ TEST(SheetMetalTreeViewDialogOverEngine, BracketShowsItsTreeAndACutterChosenForT
   } counter;
   f.part->RecalculationStarted += std::make_pair(&counter, &Counter::Started);
   std::vector<std::string> entries;
-  mrv::ui::PopupMenuScript::Expect([&](HMENU menu, const mrv::ui::PopupMenuRecord&) -> UINT {
-    UINT pick = 0;
-    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-      char16_t buffer[256] = {};
-      ::GetMenuStringW(menu, static_cast<UINT>(i), buffer, 255, MF_BYPOSITION);
-      const UINT state = ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-      std::string entry = (state & MF_SEPARATOR) ? "-" : CString(buffer).ToUtf8();
-      if (state & MF_CHECKED) entry += "*";
-      entries.push_back(entry);
-      if (CString(buffer).ToUtf8().rfind("Waterjet", 0) == 0) pick = ::GetMenuItemID(menu, i);
-    }
-    return pick;
-  });
+  menutest::ReadMenuPicking(entries, "Waterjet");
   TestInput::Click(f.Tree().m_hWnd, f.LabelPoint(second), TestInput::Right);
   TestInput::Pump();
   f.part->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
