@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -320,11 +321,14 @@ TEST(WeldmentTaskpane, TheBracketFollowsTheUsersInputThroughThePaneInTheHost) {
 
 // ---- the sheet-metal tree in the part's costing tab ----
 
-HWND VisibleChild(HWND parent, int id) {
+// The first visible tree control of that id below the window.
+HWND VisibleTree(HWND parent, int id) {
   for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
     if (!::IsWindowVisible(child)) continue;
-    if (::GetDlgCtrlID(child) == id) return child;
-    if (HWND found = VisibleChild(child, id)) return found;
+    char16_t kind[32] = {};
+    ::GetClassNameW(child, kind, 31);
+    if (::GetDlgCtrlID(child) == id && CString(kind) == CString(u"SysTreeView32")) return child;
+    if (HWND found = VisibleTree(child, id)) return found;
   }
   return nullptr;
 }
@@ -370,6 +374,14 @@ bool AddCutters(const std::string& path) {
 // the waterjet picked costs the part again once. The host's main window pictured with the tree in cost and
 // time display at 96 and 144 DPI against references a person has looked at.
 TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterForTwoCutPaths) {
+  // The add-in's library loaded as the host loads it: the bridge finds the named images beside it.
+  struct Module {
+    void* handle = ::dlopen(addintest::EstimatorPluginLibrary().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ~Module() {
+      if (handle) ::dlclose(handle);
+    }
+  } plugin;
+  ASSERT_TRUE(plugin.handle) << ::dlerror();
   BracketInTheHost session;
   ASSERT_EQ(session.Open(), "");
   ASSERT_TRUE(AddCutters(session.folder + "/samples.mrvcts"));
@@ -388,7 +400,7 @@ TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterFo
   Pump();
   main.Refresh();
   Pump();
-  HWND tree = VisibleChild(main.Frame(), 3015);
+  HWND tree = VisibleTree(main.Frame(), 3015);
   ASSERT_TRUE(tree) << "the sheet-metal tree shown in the tab";
 
   std::vector<std::string> folders;
@@ -415,7 +427,11 @@ TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterFo
       {
         Morvhost::HostMainWindow shown(session.app, document, 900, 560);
         ::ShowWindow(shown.Frame(), SW_SHOWNOACTIVATE);
-        Pump();
+        // The dashboard's bar moves every 30 ms for 30 steps after a new cost: the picture waits for its end.
+        for (int step = 0; step < 150; ++step) {
+          Pump();
+          ::usleep(10000);
+        }
         ASSERT_TRUE(shown.SavePicture(actual.string()));
       }
       mrv::ui::WindowSystem::SetDpi(96);
@@ -426,6 +442,12 @@ TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterFo
     }
   };
   picture("host-window-sheet-metal-tree-cost");
+  // The time button of the tree's band shows the rows' times; back to costs for the menu.
+  HWND timeButton = ::GetDlgItem(::GetParent(tree), 3022), costButton = ::GetDlgItem(::GetParent(tree), 3023);
+  ASSERT_TRUE(timeButton && costButton);
+  ::SendMessageW(::GetParent(tree), WM_COMMAND, MAKEWPARAM(3022, BN_CLICKED), reinterpret_cast<LPARAM>(timeButton));
+  picture("host-window-sheet-metal-tree-time");
+  ::SendMessageW(::GetParent(tree), WM_COMMAND, MAKEWPARAM(3023, BN_CLICKED), reinterpret_cast<LPARAM>(costButton));
 
   std::vector<HTREEITEM> paths;
   for (HTREEITEM item = NextItem(tree, cuts, TVGN_CHILD); item; item = NextItem(tree, item, TVGN_NEXT)) paths.push_back(item);
@@ -443,6 +465,9 @@ TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterFo
     int starts = 0;
     void Started() { ++starts; }
   } counter;
+  auto* body = dynamic_cast<Weldment::SheetMetalBodyInterface*>(costed->GetActiveBody());
+  ASSERT_NE(body, nullptr);
+  const double before = body->GetTotalCost(true, nullptr);
   costed->RecalculationStarted += std::make_pair(&counter, &Counter::Started);
   std::vector<std::string> entries;
   menutest::ReadMenuPicking(entries, "Waterjet");
@@ -456,19 +481,12 @@ TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterFo
             testing::PrintToString(std::vector<std::string>{"Laser [2.00 USD]*", "Waterjet [5.00 USD]", "-",
                                                             "Enter Cost", "Set Cost to Zero"}));
   EXPECT_EQ(counter.starts, 1);
-  auto* body = dynamic_cast<Weldment::SheetMetalBodyInterface*>(costed->GetActiveBody());
-  ASSERT_NE(body, nullptr);
+  EXPECT_GT(body->GetTotalCost(true, nullptr), before + 1.0) << "the waterjet at 5 a metre instead of the laser at 2";
   std::vector<std::string> operations;
   for (Weldment::mvcCutPathInterface* cut : body->GetCutPaths()) operations.push_back(cut->GetOperationName().ToUtf8());
   EXPECT_EQ(testing::PrintToString(operations),
             testing::PrintToString(std::vector<std::string>{"Waterjet", "Waterjet", "Laser"}));
 
-  // The time button of the tree's band: the rows show their times.
-  HWND timeButton = VisibleChild(main.Frame(), 3022);
-  ASSERT_TRUE(timeButton);
-  ::SendMessageW(::GetParent(timeButton), WM_COMMAND, MAKEWPARAM(3022, BN_CLICKED), reinterpret_cast<LPARAM>(timeButton));
-  Pump();
-  picture("host-window-sheet-metal-tree-time");
   mrv::ui::TestInput::Reset();
 }
 
