@@ -16,11 +16,15 @@
 
 #include "BenchRounds.h"
 #include "RatebookStore.h"
+#include "RowNeutralEngine.h"
+#include "RowSupport.h"
 #include "SheetMetalBodyInterface.h"
 #include "SheetMetalItems.h"
 #include "SheetMetalNeutralEngine.h"
 #include "SheetMetalTreeViewDialog.h"
 #include "TreeTestSupport.h"
+#include "ui/WinUser.h"
+#include "ui/ctl/Menus.h"
 #include "ui/ctl/PopupMenuScript.h"
 #include "ui/res/Resources.h"
 
@@ -34,7 +38,7 @@ class MenuMaterial : public rowtest::NeutralMaterialData {
   int32_t GetThicknessId() const override { return 1; }
 };
 
-class MenuBody : public Weldment::SheetMetalBodyInterface {
+class MenuBody : public rowtest::NeutralBodyOf<Weldment::SheetMetalBodyInterface> {
  public:
   std::shared_ptr<Weldment::SheetMetalTemplateInterface> GetSheetMetalTemplate() override { return costing; }
   std::shared_ptr<TemplateInterface> GetTemplate() override { return costing; }

@@ -46,17 +46,22 @@ namespace fs = std::filesystem;
 
 constexpr long kTemplateFoldersPreference = 77;
 
-// A second material of the bracket's class and a 3 mm thickness for both, priced by weight.
-bool AddStainlessSteel(const std::string& path) {
-  const char* sql =
-      "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (2, 1, 'Stainless steel', -1, 8000);"
-      "INSERT INTO Material (id, specific_id, name) VALUES (2, 2, 'Stainless steel');"
-      "INSERT INTO Thickness (id, value) VALUES (2, 3.0);"
-      "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES (2, 1, 5.0), (2, 2, 6.0), (1, 2, 3.5);";
+// Rows added to the template file at the path; false when refused.
+bool AddTemplateRows(const std::string& path, const char* sql) {
   sqlite3* db = nullptr;
   const bool done = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close(db);
   return done;
+}
+
+// A second material of the bracket's class and a 3 mm thickness for both, priced by weight.
+bool AddStainlessSteel(const std::string& path) {
+  return AddTemplateRows(
+      path,
+      "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (2, 1, 'Stainless steel', -1, 8000);"
+      "INSERT INTO Material (id, specific_id, name) VALUES (2, 2, 'Stainless steel');"
+      "INSERT INTO Thickness (id, value) VALUES (2, 3.0);"
+      "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES (2, 1, 5.0), (2, 2, 6.0), (1, 2, 3.5);");
 }
 
 void Pump() {
@@ -358,15 +363,12 @@ POINT LabelPoint(HWND tree, HTREEITEM item) {
 // The sample template's cutters for the bracket's galvanised steel at 2 mm: a waterjet at 5 a metre besides
 // the laser, and a plasma cutter priced only for the stainless steel at 3 mm.
 bool AddCutters(const std::string& path) {
-  const char* sql =
+  return AddTemplateRows(
+      path,
       "INSERT INTO Operation (id, name, type, setup_cost, setup_distribution) VALUES (6, 'Waterjet', 1, 0, 0), "
       "(7, 'Plasma', 2, 0, 0);"
       "INSERT INTO OperationCost (material_id, thickness_id, operation_id, value, extra_cost, Unit) VALUES "
-      "(1, 1, 6, 5, 0, 3), (2, 2, 6, 6.5, 0, 3), (2, 2, 7, 1.2, 0, 3);";
-  sqlite3* db = nullptr;
-  const bool done = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-  sqlite3_close(db);
-  return done;
+      "(1, 1, 6, 5, 0, 3), (2, 2, 6, 6.5, 0, 3), (2, 2, 7, 1.2, 0, 3);");
 }
 
 // The bracket costed in the host, its costing tab picked: the part view shows the sheet-metal tree. Two cut
