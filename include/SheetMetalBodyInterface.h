@@ -180,6 +180,13 @@ class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
   // Follows the host model and recalculates (what the pane's cost-now does for a sheet-metal body); false
   // when the model could not be read.
   virtual bool UpdateFromModel(bool /*reload*/) { return false; }
+  // Copies of the body's three stored setup lists, in the costing tree's order: the template setups the
+  // user added, those the template always includes, the user's own setups.
+  virtual void GetSetupCosts(SheetMetalSetupList& out) { out.clear(); }
+  virtual void GetTemplateSetupCosts(SheetMetalSetupList& out) { out.clear(); }
+  virtual void GetLocalSetupCosts(SheetMetalSetupList& out) { out.clear(); }
+  // Whether the body's costs can be shown as times: not while a user-entered cost replaces the calculation.
+  virtual bool HasTimes() { return false; }
 };
 
 }  // namespace Weldment

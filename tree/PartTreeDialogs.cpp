@@ -1,9 +1,10 @@
-// The part view's three dialogs as the product has them. The sheet-metal body's tree comes with the
-// sheet-metal dialog; until then the view shows nothing for a sheet-metal body.
+// The part view's three dialogs as the product has them.
 #include "PartTreeDialogs.h"
 
 #include "MachiningBodyInterface.h"
+#include "SheetMetalBodyInterface.h"
 #include "dialogs/MachiningTreeViewDialog.h"
+#include "dialogs/SheetMetalTreeViewDialog.h"
 #include "dialogs/WeldmentMultiBodyDialog.h"
 #include "RowSupport.h"
 
@@ -27,29 +28,34 @@ class MultiBodyHolder : public PartTreeDialog {
   std::shared_ptr<WeldmentMultiBodyDialog> m_dialog;
 };
 
-class MachiningHolder : public PartTreeDialog {
+// A body dialog: a body of the other family reaches it as null, which keeps its tree.
+template <class DialogClass, class Body, void (DialogClass::*Attach)(Body*)>
+class BodyDialogHolder : public PartTreeDialog {
  public:
-  MachiningHolder(CWnd* parent, HMODULE savedResources, HMODULE treeResources)
-      : m_parent(parent),
-        m_treeModule(treeResources),
-        m_dialog(std::make_shared<Machining::MachiningTreeViewDialog>(parent, savedResources, treeResources)) {}
+  BodyDialogHolder(CWnd* parent, HMODULE savedResources, HMODULE treeResources)
+      : m_parent(parent), m_treeModule(treeResources),
+        m_dialog(std::make_shared<DialogClass>(parent, savedResources, treeResources)) {}
   CWnd& Window() override { return *m_dialog; }
   BaseDialogInterface& Dialog() override { return *m_dialog; }
   TreeViewController& Controller() override { return *m_dialog; }
   costingDelegateDefine::delegate<void()>* BackRequested() override { return &m_dialog->BackRequested; }
-  // A body of the other family reaches the dialog as null, which keeps its tree.
-  void AttachBody(BodyInterface* body) override { m_dialog->AttachBody(dynamic_cast<MachiningBodyInterface*>(body)); }
+  void AttachBody(BodyInterface* body) override { ((*m_dialog).*Attach)(dynamic_cast<Body*>(body)); }
   void SelectByNames(const std::vector<CString>&) override {}
   bool Create() {
     mrv::tree::rows::ResourceModuleScope resources(m_treeModule);
-    return m_dialog->Create(Machining::MachiningTreeViewDialog::IDD, m_parent) != FALSE;
+    return m_dialog->Create(DialogClass::IDD, m_parent) != FALSE;
   }
 
  private:
   CWnd* m_parent;
   HMODULE m_treeModule;
-  std::shared_ptr<Machining::MachiningTreeViewDialog> m_dialog;
+  std::shared_ptr<DialogClass> m_dialog;
 };
+
+using MachiningHolder = BodyDialogHolder<Machining::MachiningTreeViewDialog, MachiningBodyInterface,
+                                         &Machining::MachiningTreeViewDialog::AttachBody>;
+using SheetMetalHolder = BodyDialogHolder<SheetMetal::SheetMetalTreeViewDialog, SheetMetalBodyInterface,
+                                          &SheetMetal::SheetMetalTreeViewDialog::SetBody>;
 
 }  // namespace
 
@@ -60,13 +66,14 @@ std::shared_ptr<PartTreeDialog> MakePartTreeDialog(PartTreeDialogKind kind, CWnd
       auto holder = std::make_shared<MultiBodyHolder>(parent, savedResources, treeResources);
       return holder->Create() ? holder : nullptr;
     }
-    case PartTreeDialogKind::Machining:
-    {
+    case PartTreeDialogKind::Machining: {
       auto holder = std::make_shared<MachiningHolder>(parent, savedResources, treeResources);
       return holder->Create() ? holder : nullptr;
     }
-    case PartTreeDialogKind::SheetMetal:
-      return nullptr;
+    case PartTreeDialogKind::SheetMetal: {
+      auto holder = std::make_shared<SheetMetalHolder>(parent, savedResources, treeResources);
+      return holder->Create() ? holder : nullptr;
+    }
   }
   return nullptr;
 }

@@ -42,7 +42,7 @@ using PartTreeDialogMaker =
     std::function<std::shared_ptr<PartTreeDialog>(PartTreeDialogKind kind, CWnd* parent, HMODULE savedResources,
                                                   HMODULE treeResources)>;
 
-// The product's dialogs; null for a kind the library does not have yet (the view then shows nothing for it).
+// The product's dialogs; null when a dialog's window cannot be made (the view then shows nothing for it).
 std::shared_ptr<PartTreeDialog> MakePartTreeDialog(PartTreeDialogKind kind, CWnd* parent, HMODULE savedResources,
                                                    HMODULE treeResources);
 

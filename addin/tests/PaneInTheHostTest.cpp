@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "AddinTestSupport.h"
+#include "MenuEntries.h"
 #include "MvcAddin.h"
 #include "PaneInput.h"
 #include "PartInterface.h"
@@ -19,6 +24,7 @@
 #include "SheetMetalSampleTemplate.h"
 #include "TemplateManagerInterface.h"
 #include "WeldmentPrjInterface.h"
+#include "mvcCutPathInterface.h"
 #include "mvcMaterialDataInterface.h"
 #include "mvcSurfaceAreaDataInterface.h"
 
@@ -26,7 +32,11 @@
 #include "host/HostApplication.h"
 #include "host/HostMainWindow.h"
 #include "host/PanelWindowsUi.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/ImageCompare.h"
 #include "ui/TestInput.h"
+#include "ui/ctl/PopupMenuScript.h"
+#include "ui/ctl/TreeViewControl.h"
 #include "ui/WinUser.h"
 #include "ui/mfc/ModalRunner.h"
 
@@ -36,17 +46,22 @@ namespace fs = std::filesystem;
 
 constexpr long kTemplateFoldersPreference = 77;
 
-// A second material of the bracket's class and a 3 mm thickness for both, priced by weight.
-bool AddStainlessSteel(const std::string& path) {
-  const char* sql =
-      "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (2, 1, 'Stainless steel', -1, 8000);"
-      "INSERT INTO Material (id, specific_id, name) VALUES (2, 2, 'Stainless steel');"
-      "INSERT INTO Thickness (id, value) VALUES (2, 3.0);"
-      "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES (2, 1, 5.0), (2, 2, 6.0), (1, 2, 3.5);";
+// Rows added to the template file at the path; false when refused.
+bool AddTemplateRows(const std::string& path, const char* sql) {
   sqlite3* db = nullptr;
   const bool done = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close(db);
   return done;
+}
+
+// A second material of the bracket's class and a 3 mm thickness for both, priced by weight.
+bool AddStainlessSteel(const std::string& path) {
+  return AddTemplateRows(
+      path,
+      "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (2, 1, 'Stainless steel', -1, 8000);"
+      "INSERT INTO Material (id, specific_id, name) VALUES (2, 2, 'Stainless steel');"
+      "INSERT INTO Thickness (id, value) VALUES (2, 3.0);"
+      "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES (2, 1, 5.0), (2, 2, 6.0), (1, 2, 3.5);");
 }
 
 void Pump() {
@@ -119,37 +134,81 @@ bool ShowPaneByItsTab(Morvhost::HostMainWindow& main) {
   return main.PanePanel() != nullptr;
 }
 
-TEST(WeldmentTaskpane, TheBracketFollowsTheUsersInputThroughThePaneInTheHost) {
-  addintest::PrivateRegistry();
-  ASSERT_EQ(addintest::RunExport(addintest::PaneControlLibrary(), "DllRegisterServer"), S_OK);
-  const char* source = std::getenv("MRV_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  std::string folder = (fs::temp_directory_path() / "pane-in-host-XXXXXX").string();
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  const std::string part = folder + "/sheet-metal-bracket.mrvprt";
-  fs::copy_file(fs::path(source) / "resources/samples/sheet-metal-bracket.mrvprt", part);
-  mrv::mfc::ModalRunner::Reset();
-  double savedTotal = 0.0;
-
-  CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
+// The bracket copied into a private folder and opened in the host with its panels' windows, the add-in
+// connected and the samples' sheet-metal template written beside it with the stainless steel added.
+struct BracketInTheHost {
+  std::string folder;
+  std::string part;
+  CComPtr<Morvhost::HostApplication> app;
   Morvhost::PanelWindowsUi windows;
-  app->SetPanelWindows(&windows);
-  app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
   CComPtr<Morvhost::IModelDocument> model;
-  long errors = 0, warnings = 0;
-  app->OpenDoc(CComBSTR(CString::FromUtf8(part).GetString()), 1, 1, CComBSTR(u""), &errors, &warnings, &model);
-  ASSERT_TRUE(model);
   CComObject<MvcAddin>* addin = nullptr;
-  ASSERT_EQ(CComObject<MvcAddin>::CreateInstance(&addin), S_OK);
-  addin->AddRef();
   VARIANT_BOOL connected = VARIANT_FALSE;
-  ASSERT_EQ(addin->ConnectToHost(static_cast<Morvhost::IMorvApp*>(app.p), 7, &connected), S_OK);
-  ASSERT_NE(addin->GetBridge(), nullptr);
-  app->Announce();
-  app->GoIdle();
-  ASSERT_TRUE(sheetmetalsample::WriteSampleTemplate(*addin->GetBridge()->GetTemplateManager(),
-                                                    CString::FromUtf8(folder + "/samples.mrvcts")));
-  ASSERT_TRUE(AddStainlessSteel(folder + "/samples.mrvcts"));
+
+  ~BracketInTheHost() { Close(); }
+
+  // Empty when everything is in place, else what is not.
+  std::string Open() {
+    addintest::PrivateRegistry();
+    if (addintest::RunExport(addintest::PaneControlLibrary(), "DllRegisterServer") != S_OK) return "no pane control";
+    const char* source = std::getenv("MRV_SOURCE_DIR");
+    if (!source) return "MRV_SOURCE_DIR is not set";
+    folder = (fs::temp_directory_path() / "pane-in-host-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return "no private folder";
+    part = folder + "/sheet-metal-bracket.mrvprt";
+    fs::copy_file(fs::path(source) / "resources/samples/sheet-metal-bracket.mrvprt", part);
+    mrv::mfc::ModalRunner::Reset();
+    app = Morvhost::HostApplication::Create();
+    app->SetPanelWindows(&windows);
+    app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
+    long errors = 0, warnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(part).GetString()), 1, 1, CComBSTR(u""), &errors, &warnings, &model);
+    if (!model) return "the bracket did not open";
+    if (CComObject<MvcAddin>::CreateInstance(&addin) != S_OK) return "no add-in";
+    addin->AddRef();
+    if (addin->ConnectToHost(static_cast<Morvhost::IMorvApp*>(app.p), 7, &connected) != S_OK || !addin->GetBridge())
+      return "the add-in did not connect";
+    app->Announce();
+    app->GoIdle();
+    if (!sheetmetalsample::WriteSampleTemplate(*addin->GetBridge()->GetTemplateManager(),
+                                               CString::FromUtf8(folder + "/samples.mrvcts")) ||
+        !AddStainlessSteel(folder + "/samples.mrvcts"))
+      return "no samples' template";
+    return "";
+  }
+
+  // The pane closes cleanly with the add-in: its windows go, nothing is left for the host to call.
+  void Close() {
+    if (addin) {
+      addin->CloseTaskpane();
+      EXPECT_EQ(addin->GetTaskpane(), nullptr);
+      addin->DisconnectFromHost(&connected);
+      addin->Release();
+      addin = nullptr;
+    }
+    if (app) {
+      app->CloseAll();
+      app->DeleteTaskpanes();
+      app->SetPanelWindows(nullptr);
+    }
+    if (folder.empty()) return;
+    EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    folder.clear();
+  }
+};
+
+TEST(WeldmentTaskpane, TheBracketFollowsTheUsersInputThroughThePaneInTheHost) {
+  BracketInTheHost session;
+  ASSERT_EQ(session.Open(), "");
+  CComPtr<Morvhost::HostApplication>& app = session.app;
+  CComPtr<Morvhost::IModelDocument>& model = session.model;
+  CComObject<MvcAddin>* addin = session.addin;
+  const std::string& folder = session.folder;
+  const std::string& part = session.part;
+  long errors = 0, warnings = 0;
+  double savedTotal = 0.0;
 
   {
     // The user's command makes the pane; a click on its tab brings it to the front.
@@ -262,17 +321,175 @@ TEST(WeldmentTaskpane, TheBracketFollowsTheUsersInputThroughThePaneInTheHost) {
     EXPECT_EQ(DashboardFigure(main.PanePanel()), Figure(savedTotal));
   }
 
-  // The pane closes cleanly with the add-in: its windows go, nothing is left for the host to call.
-  addin->CloseTaskpane();
-  EXPECT_EQ(addin->GetTaskpane(), nullptr);
-  addin->DisconnectFromHost(&connected);
-  addin->Release();
-  app->CloseAll();
-  app->DeleteTaskpanes();
-  app->SetPanelWindows(nullptr);
-  EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
+  session.Close();
+}
+
+// ---- the sheet-metal tree in the part's costing tab ----
+
+// The first visible tree control of that id below the window.
+HWND VisibleTree(HWND parent, int id) {
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(child)) continue;
+    char16_t kind[32] = {};
+    ::GetClassNameW(child, kind, 31);
+    if (::GetDlgCtrlID(child) == id && CString(kind) == CString(u"SysTreeView32")) return child;
+    if (HWND found = VisibleTree(child, id)) return found;
+  }
+  return nullptr;
+}
+
+HTREEITEM NextItem(HWND tree, HTREEITEM item, UINT how) {
+  return reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+}
+
+std::string ItemText(HWND tree, HTREEITEM item) {
+  char16_t text[256] = {};
+  TVITEMW data{};
+  data.mask = TVIF_TEXT;
+  data.hItem = item;
+  data.pszText = text;
+  data.cchTextMax = 255;
+  ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  return CString(text).ToUtf8();
+}
+
+POINT LabelPoint(HWND tree, HTREEITEM item) {
+  RECT rect{};
+  *reinterpret_cast<HTREEITEM*>(&rect) = item;
+  ::SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
+  return POINT{rect.left + 3, (rect.top + rect.bottom) / 2};
+}
+
+// The sample template's cutters for the bracket's galvanised steel at 2 mm: a waterjet at 5 a metre besides
+// the laser, and a plasma cutter priced only for the stainless steel at 3 mm.
+bool AddCutters(const std::string& path) {
+  return AddTemplateRows(
+      path,
+      "INSERT INTO Operation (id, name, type, setup_cost, setup_distribution) VALUES (6, 'Waterjet', 1, 0, 0), "
+      "(7, 'Plasma', 2, 0, 0);"
+      "INSERT INTO OperationCost (material_id, thickness_id, operation_id, value, extra_cost, Unit) VALUES "
+      "(1, 1, 6, 5, 0, 3), (2, 2, 6, 6.5, 0, 3), (2, 2, 7, 1.2, 0, 3);");
+}
+
+// The bracket costed in the host, its costing tab picked: the part view shows the sheet-metal tree. Two cut
+// paths Ctrl-clicked and right-clicked get the cutters priced for the bracket's material and thickness;
+// the waterjet picked costs the part again once. The host's main window pictured with the tree in cost and
+// time display at 96 and 144 DPI against references a person has looked at.
+TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterForTwoCutPaths) {
+  // The add-in's library loaded as the host loads it: the bridge finds the named images beside it.
+  struct Module {
+    void* handle = ::dlopen(addintest::EstimatorPluginLibrary().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ~Module() {
+      if (handle) ::dlclose(handle);
+    }
+  } plugin;
+  ASSERT_TRUE(plugin.handle) << ::dlerror();
+  BracketInTheHost session;
+  ASSERT_EQ(session.Open(), "");
+  ASSERT_TRUE(AddCutters(session.folder + "/samples.mrvcts"));
+  ASSERT_EQ(session.addin->ShowTaskpane(), S_OK);
+  session.app->GoIdle();
+  auto* document = Morvhost::HostDocument::FromModel(session.model);
+  Morvhost::HostMainWindow main(session.app, document, 900, 560);
+  ASSERT_TRUE(ShowPaneByItsTab(main));
+  PaneUser user(session.app, main);
+  ASSERT_TRUE(user("\"Cost now\" click"));
+  Pump();
+  session.app->GoIdle();
+  const auto tab = main.TabTarget("Costing");
+  ASSERT_TRUE(tab) << testing::PrintToString(main.TreeTabs());
+  mrv::ui::TestInput::Click(tab->window, tab->point);
+  Pump();
+  main.Refresh();
+  Pump();
+  HWND tree = VisibleTree(main.Frame(), 3015);
+  ASSERT_TRUE(tree) << "the sheet-metal tree shown in the tab";
+
+  std::vector<std::string> folders;
+  HTREEITEM cuts = nullptr;
+  for (HTREEITEM item = NextItem(tree, nullptr, TVGN_ROOT); item; item = NextItem(tree, item, TVGN_NEXT)) {
+    folders.push_back(ItemText(tree, item));
+    if (folders.back() == "Cut Paths") cuts = item;
+  }
+  EXPECT_EQ(testing::PrintToString(folders),
+            testing::PrintToString(std::vector<std::string>{"Setup Costs", "Cut Paths", "Bends", "Library Features",
+                                                            "Custom Operations", "No Cost Assigned"}));
+  ASSERT_TRUE(cuts);
+  ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(cuts));
+  Pump();
+
+  const std::string references = std::string(std::getenv("MRV_SOURCE_DIR")) + "/tree/tests/reference/";
+  const char* write = std::getenv("MRV_WRITE_REFERENCES");
+  auto picture = [&](const std::string& name) {
+    SCOPED_TRACE(name);
+    for (int dpi : {96, 144}) {
+      mrv::ui::WindowSystem::SetDpi(dpi);
+      const std::string file = name + "-" + std::to_string(dpi) + ".png";
+      const fs::path actual = fs::temp_directory_path() / (std::to_string(getpid()) + "-" + file);
+      {
+        Morvhost::HostMainWindow shown(session.app, document, 900, 560);
+        ::ShowWindow(shown.Frame(), SW_SHOWNOACTIVATE);
+        // The dashboard's bar moves every 30 ms for 30 steps after a new cost: the picture waits for its end.
+        for (int step = 0; step < 150; ++step) {
+          Pump();
+          ::usleep(10000);
+        }
+        ASSERT_TRUE(shown.SavePicture(actual.string()));
+      }
+      mrv::ui::WindowSystem::SetDpi(96);
+      if (write && std::string(write) == "1") fs::copy_file(actual, references + file, fs::copy_options::overwrite_existing);
+      ASSERT_TRUE(fs::exists(references + file)) << "no reference; run with MRV_WRITE_REFERENCES=1";
+      EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, references + file, 0), "") << "picture kept at " << actual;
+      if (!::testing::Test::HasFailure()) fs::remove(actual);
+    }
+  };
+  picture("host-window-sheet-metal-tree-cost");
+  // The time button of the tree's band shows the rows' times; back to costs for the menu.
+  HWND timeButton = ::GetDlgItem(::GetParent(tree), 3022), costButton = ::GetDlgItem(::GetParent(tree), 3023);
+  ASSERT_TRUE(timeButton && costButton);
+  ::SendMessageW(::GetParent(tree), WM_COMMAND, MAKEWPARAM(3022, BN_CLICKED), reinterpret_cast<LPARAM>(timeButton));
+  picture("host-window-sheet-metal-tree-time");
+  ::SendMessageW(::GetParent(tree), WM_COMMAND, MAKEWPARAM(3023, BN_CLICKED), reinterpret_cast<LPARAM>(costButton));
+
+  std::vector<HTREEITEM> paths;
+  for (HTREEITEM item = NextItem(tree, cuts, TVGN_CHILD); item; item = NextItem(tree, item, TVGN_NEXT)) paths.push_back(item);
+  ASSERT_EQ(paths.size(), 3u);
+  mrv::ui::TestInput::Click(tree, LabelPoint(tree, paths[0]));
+  mrv::ui::TestInput::KeyDown(VK_CONTROL);
+  mrv::ui::TestInput::Click(tree, LabelPoint(tree, paths[1]));
+  mrv::ui::TestInput::KeyUp(VK_CONTROL);
+  mrv::ui::TestInput::Pump();
+
+  std::shared_ptr<WeldmentPrjInterface> engine = session.addin->GetBridge()->GetEngine();
+  Weldment::PartInterface* costed = engine ? engine->GetCurrentPart() : nullptr;
+  ASSERT_NE(costed, nullptr);
+  struct Counter {
+    int starts = 0;
+    void Started() { ++starts; }
+  } counter;
+  auto* body = dynamic_cast<Weldment::SheetMetalBodyInterface*>(costed->GetActiveBody());
+  ASSERT_NE(body, nullptr);
+  const double before = body->GetTotalCost(true, nullptr);
+  costed->RecalculationStarted += std::make_pair(&counter, &Counter::Started);
+  std::vector<std::string> entries;
+  menutest::ReadMenuPicking(entries, "Waterjet");
+  mrv::ui::TestInput::Click(tree, LabelPoint(tree, paths[1]), mrv::ui::TestInput::Right);
+  mrv::ui::TestInput::Pump();
+  Pump();
+  session.app->GoIdle();
+  costed->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
+  EXPECT_EQ(mrv::ui::PopupMenuScript::Pending(), 0u);
+  EXPECT_EQ(testing::PrintToString(entries),
+            testing::PrintToString(std::vector<std::string>{"Laser [2.00 USD]*", "Waterjet [5.00 USD]", "-",
+                                                            "Enter Cost", "Set Cost to Zero"}));
+  EXPECT_EQ(counter.starts, 1);
+  EXPECT_GT(body->GetTotalCost(true, nullptr), before + 1.0) << "the waterjet at 5 a metre instead of the laser at 2";
+  std::vector<std::string> operations;
+  for (Weldment::mvcCutPathInterface* cut : body->GetCutPaths()) operations.push_back(cut->GetOperationName().ToUtf8());
+  EXPECT_EQ(testing::PrintToString(operations),
+            testing::PrintToString(std::vector<std::string>{"Waterjet", "Waterjet", "Laser"}));
+
+  mrv::ui::TestInput::Reset();
 }
 
 }  // namespace

@@ -200,6 +200,10 @@ class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public m
   void RemoveLocalSetup(mvcSetupCostInterface* setup) override;
   void SetLocalSetups(const SheetMetalSetupList& setups) override;
   SheetMetalSetupList& GetFeatureSetups(SheetMetalSetupList& out) override;
+  void GetSetupCosts(SheetMetalSetupList& out) override { out = templateSetups; }
+  void GetTemplateSetupCosts(SheetMetalSetupList& out) override { out = templateSetups2; }
+  void GetLocalSetupCosts(SheetMetalSetupList& out) override { out = localSetups; }
+  bool HasTimes() override { return costingKind != 2; }
   double GetFlatPatternLength() override { return flatPatternLength; }
   double GetFlatPatternWidth() override { return flatPatternWidth; }
   int32_t GetFlatPatternCount() override { return flatPatternCount; }

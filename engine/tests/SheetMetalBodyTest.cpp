@@ -215,6 +215,32 @@ TEST_F(SheetMetalBody, LocalAndAlwaysIncludedSetups) {
   EXPECT_TRUE(body->GetTemplateSetups().empty());
 }
 
+TEST_F(SheetMetalBody, StoredSetupListsAreHandedOutAsCopiesAndTimesEndWithAUserCost) {
+  auto body = MakeBody();
+  Weldment::mvcSetupCostInterface* added = body->AddTemplateSetup(9);
+  Weldment::mvcSetupCostInterface* local = body->AddLocalSetup();
+  body->AddAlwaysIncludedSetups();
+  ASSERT_TRUE(added && local);
+  Weldment::SheetMetalSetupList lists[3] = {{nullptr}, {nullptr}, {nullptr}};
+  body->GetSetupCosts(lists[0]);
+  body->GetTemplateSetupCosts(lists[1]);
+  body->GetLocalSetupCosts(lists[2]);
+  EXPECT_EQ(lists[0], body->GetTemplateSetups());
+  EXPECT_EQ(lists[1], body->GetTemplateSetups2());
+  EXPECT_EQ(lists[2], body->GetLocalSetups());
+  EXPECT_EQ(lists[0].front(), added);
+  EXPECT_EQ(lists[2].front(), local);
+  // A copy: emptying it leaves the body's list.
+  lists[0].clear();
+  EXPECT_EQ(body->GetTemplateSetups().size(), 1u);
+
+  EXPECT_TRUE(body->HasTimes());
+  body->UseCustomCost();
+  EXPECT_FALSE(body->HasTimes());
+  body->UseCalculatedCost();
+  EXPECT_TRUE(body->HasTimes());
+}
+
 TEST_F(SheetMetalBody, CustomOperationsAreRenamedCountedAndCostedOnce) {
   auto body = MakeBody();
   struct Op {

@@ -59,7 +59,6 @@ namespace machiningdialog {
 using mrv::tree::rows::LoadText;
 
 constexpr unsigned kBendsText = 3003;
-constexpr unsigned kAddOperationTip = 3009;
 constexpr unsigned kSetupCostsText = 3047;
 constexpr unsigned kMillOperationsText = 3048;
 constexpr unsigned kLibraryFeaturesText = 3050;
@@ -68,12 +67,9 @@ constexpr unsigned kNoCostText = 3052;
 constexpr unsigned kEnterValueText = 3058;
 constexpr unsigned kEditValueText = 3059;
 constexpr unsigned kResetValuesText = 3060;
-constexpr unsigned kTimeTip = 3067;
-constexpr unsigned kCostTip = 3068;
 constexpr unsigned kZeroValuesText = 3079;
 constexpr unsigned kCutPathsText = 3082;
 constexpr unsigned kTurnOperationsText = 3120;
-constexpr unsigned kBackTip = 3133;
 constexpr unsigned kMachineSetupsText = 3167;
 constexpr unsigned kOperationSetupsText = 3168;
 constexpr unsigned kCustomSetupsText = 3169;
@@ -91,28 +87,8 @@ constexpr int32_t kTurnedCosting = 3;
 constexpr int32_t kMillingClass = 0;
 constexpr int32_t kHoleMakingClass = 1;
 constexpr int32_t kTurningClass = 2;
-constexpr COLORREF kPlainBackground = 0xF7F7F7;
-constexpr COLORREF kTipBackground = 0xECE4E2;
-constexpr int kTipWidth = 0xFFFFFF;
-constexpr int kCaptionHeight = 23;
 
 bool IsMachinedOrWeldment(int32_t type) { return type == kMachinedBody || type == kWeldmentBody; }
-
-std::shared_ptr<Gdiplus::Bitmap> ImageNamed(const CString& name) {
-  std::shared_ptr<ResourceManagerInterface> resources = GetResourceManager();
-  if (!resources) return nullptr;
-  std::shared_ptr<ResourceInterface> resource = resources->GetResource(name);
-  auto* image = dynamic_cast<ResourceImageInterface*>(resource.get());
-  return image ? image->GetImage() : nullptr;
-}
-
-// The caption's texture keeps the image it tiles alive.
-struct CaptionTexture {
-  explicit CaptionTexture(std::shared_ptr<Gdiplus::Bitmap> tile)
-      : image(std::move(tile)), brush(image.get(), Gdiplus::WrapModeTile) {}
-  std::shared_ptr<Gdiplus::Bitmap> image;
-  Gdiplus::TextureBrush brush;
-};
 
 double CostOf(const mvmFeatureInterface* feature) { return feature->GetCost(); }
 bool Costed(const mvmFeatureInterface* feature) { return CostOf(feature) > 0.0; }
@@ -122,32 +98,10 @@ int32_t CostingKindOf(const mvmFeatureInterface* feature) {
   return body ? body->GetCostingKind() : -1;
 }
 
-// 0 every node holds a user value, 1 none does, 2 some do.
-int UserValueFold(const std::vector<TreeViewNode*>& nodes) {
-  size_t overridden = 0, counted = 0;
-  for (TreeViewNode* node : nodes) {
-    if (!node) continue;
-    ++counted;
-    if (node->IsValueOverridden()) ++overridden;
-  }
-  if (overridden == 0) return 1;
-  return overridden == counted ? 0 : 2;
-}
-
-// A template that cannot be read (the store's error, caught by its base: the tree does not link the store)
-// is reported once; the tree stays as far as it was built.
-void ReportTemplateError(const std::exception& error) {
-  AfxMessageBox(CString(mrv::Utf8ToUtf16(error.what()).c_str()), MB_OK);
-}
-
 }  // namespace machiningdialog
 using namespace machiningdialog;
 
-BEGIN_MESSAGE_MAP(MachiningTreeViewDialog, CDialog)
-  ON_WM_SIZE()
-  ON_WM_ERASEBKGND()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(MachiningTreeViewDialog, BandTreeDialog)
   ON_BN_CLICKED(kTimeButtonId, &MachiningTreeViewDialog::OnTimeButton)
   ON_BN_CLICKED(kCostButtonId, &MachiningTreeViewDialog::OnCostButton)
   ON_BN_CLICKED(kBackButtonId, &MachiningTreeViewDialog::OnBackButton)
@@ -155,78 +109,15 @@ BEGIN_MESSAGE_MAP(MachiningTreeViewDialog, CDialog)
 END_MESSAGE_MAP()
 
 MachiningTreeViewDialog::MachiningTreeViewDialog(CWnd* parent, HMODULE module, HMODULE treeResources)
-    : CDialog(IDD, parent),
-      TreeViewController(treeResources),
-      m_module(module),
+    : BandTreeDialog(IDD, {kTreeId, kBackButtonId, kTimeButtonId, kCostButtonId, kCaptionId, kAddOperationButtonId},
+                     parent, module, treeResources),
       m_holeMenus(module, treeResources),
       m_millMenus(module, treeResources),
       m_volumeMenus(module, treeResources),
       m_selectionMenus(module, treeResources),
       m_turnMenus(module, treeResources) {}
 
-MachiningTreeViewDialog::~MachiningTreeViewDialog() {
-  if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
-}
-
-void MachiningTreeViewDialog::DoDataExchange(CDataExchange* pDX) {
-  CDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, kAddOperationButtonId, m_addOperationButton);
-  DDX_Control(pDX, kTimeButtonId, m_timeButton);
-  DDX_Control(pDX, kCostButtonId, m_costButton);
-  DDX_Control(pDX, kBackButtonId, m_backButton);
-  DDX_Control(pDX, kTreeId, m_tree);
-  DDX_Control(pDX, kCaptionId, m_caption);
-}
-
-BOOL MachiningTreeViewDialog::OnInitDialog() {
-  CDialog::OnInitDialog();
-  ModifyStyle(0, WS_CLIPCHILDREN);
-  m_tree.Initialize();
-  m_tree.SelectionChanged += std::make_pair(this, &MachiningTreeViewDialog::OnSelectionChanged);
-  m_tree.ValueEdited += std::make_pair(this, &MachiningTreeViewDialog::OnValueEdited);
-  m_tree.TimeEdited += std::make_pair(this, &MachiningTreeViewDialog::OnTimeEdited);
-  m_tree.NodeToggled += std::make_pair(this, &MachiningTreeViewDialog::OnNodeToggled);
-  m_tree.NodeDropped += std::make_pair(this, &MachiningTreeViewDialog::OnNodeDropped);
-  m_tree.RenameRejected += std::make_pair(this, &MachiningTreeViewDialog::OnRenameRejected);
-  m_tree.MultiContextMenu += std::make_pair(this, &MachiningTreeViewDialog::OnMultiContextMenu);
-  m_tree.MultiValueEdited += std::make_pair(this, &MachiningTreeViewDialog::OnMultiValueEdited);
-  // A double-click does nothing in this tree: NodeDoubleClicked is left unheard.
-  m_tree.SetDragCursor(0, 215);
-  m_tree.SetDragCursor(1, 216);
-  m_tree.SetDragCursor(2, 217);
-
-  m_toolTip.Create(this, 0);
-  m_toolTip.SetMaxTipWidth(kTipWidth);
-  m_toolTip.Activate(TRUE);
-  m_toolTip.SetTipBkColor(kTipBackground);
-  LoadButtonImages();
-  m_costButton.SetChecked(1);
-  if (std::shared_ptr<Gdiplus::Bitmap> header = ImageNamed(u"TreeViewHeader"))
-    m_caption.SetBackground(std::make_shared<CaptionTexture>(header));
-  return TRUE;
-}
-
-void MachiningTreeViewDialog::LoadButtonImages() {
-  const HMODULE texts = GetTreeResources();
-  m_legendImage = ImageNamed(u"legendbg");
-  if (std::shared_ptr<Gdiplus::Bitmap> image = ImageNamed(u"timenormal")) m_timeButton.SetImage(image, kPlainBackground);
-  if (std::shared_ptr<Gdiplus::Bitmap> image = ImageNamed(u"costnormal")) m_costButton.SetImage(image, kPlainBackground);
-  if (std::shared_ptr<Gdiplus::Bitmap> image = ImageNamed(u"BackButtonUp")) {
-    m_backButton.SetImages(image, nullptr);
-    m_backButtonSize = static_cast<int>(image->GetWidth());
-  }
-  if (std::shared_ptr<Gdiplus::Bitmap> image = ImageNamed(u"adopnormal"))
-    m_addOperationButton.SetImage(image, kPlainBackground);
-  auto addTip = [&](auto& button, unsigned tip) {
-    if (!button.GetSafeHwnd()) return;
-    m_toolTip.AddTool(&button, LoadText(texts, tip).GetString());
-    button.SetToolTip(&m_toolTip);
-  };
-  addTip(m_timeButton, kTimeTip);
-  addTip(m_costButton, kCostTip);
-  addTip(m_backButton, kBackTip);
-  addTip(m_addOperationButton, kAddOperationTip);
-}
+MachiningTreeViewDialog::~MachiningTreeViewDialog() = default;
 
 void MachiningTreeViewDialog::AttachModel(ModelInterface* model) {
   auto* part = dynamic_cast<PartInterface*>(model);
@@ -236,126 +127,12 @@ void MachiningTreeViewDialog::AttachModel(ModelInterface* model) {
   AttachBody(dynamic_cast<MachiningBodyInterface*>(active));
 }
 
-void MachiningTreeViewDialog::ShowBackButton(bool show) {
-  if (m_backButton.GetSafeHwnd()) m_backButton.ShowWindow(show ? SW_SHOW : SW_HIDE);
-  m_backButtonShown = show;
-  LayoutControls();
+std::vector<TreeViewNode*> MachiningTreeViewDialog::ExistingFolders() {
+  return {m_setupCostFolder, m_cutPathFolder, m_libraryFolder, m_millFolder,   m_turnFolder,  m_customOperationsFolder,
+          m_holeFolder,      m_noCostFolder,  m_processFolder, m_endCutFolder, m_bendsFolder};
 }
 
-void MachiningTreeViewDialog::LockRedraw(bool lock) { LockTreeRedraw(lock); }
-
-// ---- layout and painting ----
-
-void MachiningTreeViewDialog::OnSize(UINT nType, int cx, int cy) {
-  CDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-BOOL MachiningTreeViewDialog::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void MachiningTreeViewDialog::LayoutControls() {
-  if (!m_tree.GetSafeHwnd()) return;
-  CRect window;
-  GetWindowRect(&window);
-  ScreenToClient(&window);
-  if (window.Width() < kMinimumWidth) {
-    SetWindowPos(nullptr, 0, 0, kMinimumWidth, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return;
-  }
-  CRect client;
-  GetClientRect(&client);
-  const int w = client.Width();
-  const int b = mvcGetButtonSize();
-  m_timeButton.MoveWindow(w - b - 5, 4, b, b);
-  m_costButton.MoveWindow(w - b - 10 - b, 4, b, b);
-  int x = 5;
-  if (m_backButtonShown) {
-    m_backButton.MoveWindow(5, 4, m_backButtonSize, m_backButtonSize, FALSE);
-    x = m_backButtonSize + 10;
-  }
-  m_addOperationButton.MoveWindow(x, 4, b, b, FALSE);
-  const int band =
-      client.top + (m_legendImage ? mvcScaleX(static_cast<int>(m_legendImage->GetHeight())) : b + 8);
-  const int captionHeight = mvcScaleX(kCaptionHeight);
-  m_caption.MoveWindow(0, band, w, captionHeight);
-  m_addOperationButton.Invalidate();
-  m_addOperationButton.UpdateWindow();
-  m_tree.MoveWindow(0, band + captionHeight, w, std::max(0, client.bottom - band - captionHeight));
-  Invalidate();
-  UpdateWindow();
-}
-
-void MachiningTreeViewDialog::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  // Without the legend image the band is as high as the layout makes it: b + 8.
-  const int band = m_legendImage ? mvcScaleX(static_cast<int>(m_legendImage->GetHeight())) : mvcGetButtonSize() + 8;
-  const CRect below(client.left, band, client.right, client.bottom);
-  dc.FillSolidRect(&below, kPlainBackground);
-  COLORREF bandColour = kPlainBackground;
-  if (std::shared_ptr<mvcDrawItemInterface> drawItem = GetDrawItem())
-    bandColour = mvcColorRefFromArgb(drawItem->GetHostColor3());
-  const CRect top(0, 0, client.Width(), band);
-  dc.FillSolidRect(&top, bandColour);
-}
-
-void MachiningTreeViewDialog::OnDestroy() {
-  m_tree.SelectionChanged -= std::make_pair(this, &MachiningTreeViewDialog::OnSelectionChanged);
-  m_tree.ValueEdited -= std::make_pair(this, &MachiningTreeViewDialog::OnValueEdited);
-  m_tree.TimeEdited -= std::make_pair(this, &MachiningTreeViewDialog::OnTimeEdited);
-  m_tree.NodeToggled -= std::make_pair(this, &MachiningTreeViewDialog::OnNodeToggled);
-  m_tree.NodeDropped -= std::make_pair(this, &MachiningTreeViewDialog::OnNodeDropped);
-  m_tree.RenameRejected -= std::make_pair(this, &MachiningTreeViewDialog::OnRenameRejected);
-  m_tree.MultiContextMenu -= std::make_pair(this, &MachiningTreeViewDialog::OnMultiContextMenu);
-  m_tree.MultiValueEdited -= std::make_pair(this, &MachiningTreeViewDialog::OnMultiValueEdited);
-  CDialog::OnDestroy();
-}
-
-// ---- buttons ----
-
-void MachiningTreeViewDialog::SetDisplayMode(bool time) {
-  m_tree.SetTimeMode(time);
-  TreeViewNode* folders[] = {m_setupCostFolder, m_cutPathFolder, m_libraryFolder,  m_millFolder,
-                             m_turnFolder,      m_customOperationsFolder, m_holeFolder, m_noCostFolder,
-                             m_processFolder,   m_endCutFolder,    m_bendsFolder};
-  for (TreeViewNode* folder : folders)
-    if (folder) folder->SetTimeMode(time);
-  if (m_tree.GetSafeHwnd()) {
-    m_tree.Invalidate();
-    m_tree.UpdateWindow();
-  }
-}
-
-void MachiningTreeViewDialog::OnTimeButton() {
-  m_costButton.SetChecked(0);
-  m_timeButton.SetChecked(1);
-  SetDisplayMode(true);
-}
-
-void MachiningTreeViewDialog::OnCostButton() {
-  m_costButton.SetChecked(1);
-  m_timeButton.SetChecked(0);
-  SetDisplayMode(false);
-}
-
-void MachiningTreeViewDialog::OnBackButton() {
-  CWaitCursor wait;
-  if (!AreUpdatesSuspended()) {
-    m_tree.ClearCaret();
-    BackRequested();
-  } else {
-    LockedClick();
-  }
-}
-
-void MachiningTreeViewDialog::OnAddOperationButton() {
-  if (AreUpdatesSuspended()) {
-    LockedClick();
-    return;
-  }
-  if (std::shared_ptr<WeldmentPrjInterface> project = GetWeldmentPrj()) project->ShowCustomOperationPage(false, nullptr);
-}
+CostEntityInterface* MachiningTreeViewDialog::EditedEntity() { return m_body; }
 
 // ---- building the tree ----
 
@@ -415,17 +192,7 @@ void MachiningTreeViewDialog::AttachBody(MachiningBodyInterface* body) {
   } catch (const std::exception& error) {
     ReportTemplateError(error);
   }
-  SetDisplayMode(m_tree.GetTimeMode());
-  if (m_timeButton.GetSafeHwnd()) {
-    m_timeButton.Invalidate();
-    m_timeButton.UpdateWindow();
-  }
-  if (m_tree.GetSafeHwnd()) {
-    m_tree.SendMessage(WM_SETREDRAW, 1, 0);
-    m_tree.Invalidate();
-    m_tree.UpdateWindow();
-  }
-  m_tree.SetRedrawSuspended(false);
+  FinishRebuild();
 }
 
 void MachiningTreeViewDialog::CreateMissingFolders(int32_t type) {
@@ -505,27 +272,7 @@ void MachiningTreeViewDialog::ApplyTemplateFlags() {
   for (TreeViewNode* folder : folders)
     if (folder) folder->SetShowValue(showValues);
 
-  if (m_costButton.GetSafeHwnd()) m_costButton.EnableWindow(TRUE);
-  // The rebuild's forced cost display presses the cost button too, so that the buttons say what is shown.
-  auto forceCostDisplay = [this] {
-    if (m_costButton.GetSafeHwnd()) {
-      m_costButton.SetChecked(1);
-      m_timeButton.SetChecked(0);
-    }
-    SetDisplayMode(false);
-  };
-  if (!showValues) {
-    if (m_timeButton.GetSafeHwnd()) {
-      m_timeButton.EnableWindow(FALSE);
-      m_costButton.EnableWindow(FALSE);
-    }
-    forceCostDisplay();
-  } else if (!(m_body->GetTime() > 1e-6)) {
-    if (m_timeButton.GetSafeHwnd()) m_timeButton.EnableWindow(FALSE);
-    forceCostDisplay();
-  } else if (m_timeButton.GetSafeHwnd()) {
-    m_timeButton.EnableWindow(TRUE);
-  }
+  ApplyDisplayButtons(m_body->GetTime() > 1e-6, showValues);
 }
 
 template <class Folder>
@@ -791,77 +538,22 @@ void MachiningTreeViewDialog::AddFeatureItems(int32_t type) {
       new FeatureItem(tree, noCost, formed, texts);
 }
 
-// ---- tree events ----
-
-void MachiningTreeViewDialog::Recalculate() {
-  if (m_body) m_body->Recalculate(true);
-}
-
-void MachiningTreeViewDialog::OnSelectionChanged(TreeViewNode* node, bool multi) {
-  if (!m_body) return;
-  ModelInterface* model = m_body->GetModel();
-  if (node && multi) {
-    node->SelectInModel();
-    return;
-  }
-  if (model) model->ClearHostSelection();
-  if (node) node->SelectInModel();
-}
-
-void MachiningTreeViewDialog::OnValueEdited(TreeViewNode* node, CString text) {
-  double value = 0.0;
-  if (!node || !mrv::tree::rows::ParseTypedNumber(text, value)) return;
-  node->SetValue(value);
-  Recalculate();
-}
-
-void MachiningTreeViewDialog::OnTimeEdited(TreeViewNode* node, double minutes) {
-  if (!node) return;
-  node->SetTime(minutes);
-  Recalculate();
-}
-
-void MachiningTreeViewDialog::OnNodeToggled(TreeViewNode*, bool) {}
-
-void MachiningTreeViewDialog::OnNodeDropped(TreeViewNode*, TreeViewNode*) { Recalculate(); }
-
-void MachiningTreeViewDialog::OnRenameRejected() {}
-
-void MachiningTreeViewDialog::OnMultiValueEdited(NodeList nodes, CString text) {
-  double value = 0.0;
-  if (!mrv::tree::rows::ParseTypedNumber(text, value)) return;
-  bool any = false;
-  for (TreeViewNode* node : nodes) {
-    if (!node) continue;
-    node->SetValue(value);
-    any = true;
-  }
-  if (any) Recalculate();
-}
-
 // ---- selection menus ----
 
-bool MachiningTreeViewDialog::AllValuesNonZero(std::vector<TreeViewNode*> nodes) {
-  return std::none_of(nodes.begin(), nodes.end(), [](TreeViewNode* node) { return node && node->GetValue() == 0.0; });
-}
-
 void MachiningTreeViewDialog::OnMultiContextMenu(NodeList nodes, mvcTreeView* tree, CPoint point) {
-  try {
-    mvcEventMenu menu;
-    const SelectionMenuCode code = ClassifySelection(nodes, [](TreeViewNode& node) {
-      if (auto* hole = dynamic_cast<HoleFeatureItem*>(&node)) return hole->CanCutWithPlate();
-      if (auto* member = dynamic_cast<PatternedHoleSubFeatureItem*>(&node)) return member->CanCutWithPlate();
-      return false;
-    });
-    const SelectionMenuPlan plan = PlanSelectionMenu(code);
-    if (!plan.needsBody || m_body)
-      for (MenuStep step : plan.steps) AddMenuStep(menu, step, nodes);
-    if (plan.valueCommandsAfter) AddValueCommands(menu, nodes);
-    m_menuPoint = point;
-    if (menu.GetCommandCount() > 0) menu.Track(tree ? static_cast<CWnd*>(tree) : this, point);
-  } catch (const std::exception& error) {
-    ReportTemplateError(error);
-  }
+  // The value commands bind the point they edit at.
+  m_menuPoint = point;
+  mvcEventMenu menu;
+  const SelectionMenuCode code = ClassifySelection(nodes, [](TreeViewNode& node) {
+    if (auto* hole = dynamic_cast<HoleFeatureItem*>(&node)) return hole->CanCutWithPlate();
+    if (auto* member = dynamic_cast<PatternedHoleSubFeatureItem*>(&node)) return member->CanCutWithPlate();
+    return false;
+  });
+  const SelectionMenuPlan plan = PlanSelectionMenu(code);
+  if (!plan.needsBody || m_body)
+    for (MenuStep step : plan.steps) AddMenuStep(menu, step, nodes);
+  if (plan.valueCommandsAfter) AddValueCommands(menu, nodes);
+  if (menu.GetCommandCount() > 0) menu.Track(tree ? static_cast<CWnd*>(tree) : this, point);
 }
 
 void MachiningTreeViewDialog::AddMenuStep(mvcEventMenu& menu, MenuStep step, const NodeList& nodes) {
@@ -907,19 +599,8 @@ void MachiningTreeViewDialog::AddValueCommands(mvcEventMenu& menu, const NodeLis
     if (std::shared_ptr<MachiningTemplateInterface> machining = m_body->GetMachiningTemplate())
       if (std::unique_ptr<mvmTemplateInfo> info = machining->GetTemplateInfo())
         if (!info->show_detailed_costing_data) return;
-  const HMODULE texts = GetTreeResources();
-  const int fold = UserValueFold(nodes);
-  const bool nonZero = AllValuesNonZero(nodes);
-  if (fold == 1) {
-    menu.AppendItem(LoadText(texts, kEnterValueText), this, &MachiningTreeViewDialog::BeginValueEdit, m_menuPoint);
-    if (nonZero) menu.AppendSeparator();
-  }
-  if (nonZero) menu.AppendItem(LoadText(texts, kZeroValuesText), this, &MachiningTreeViewDialog::SetValuesToZero, nodes);
-  if (fold == 0) {
-    menu.AppendItem(LoadText(texts, kEditValueText), this, &MachiningTreeViewDialog::BeginValueEdit, m_menuPoint);
-    menu.AppendSeparator();
-    menu.AppendItem(LoadText(texts, kResetValuesText), this, &MachiningTreeViewDialog::ResetUserValues, nodes);
-  }
+  AppendValueCommands(menu, nodes,
+                      {kEnterValueText, kEditValueText, kResetValuesText, kZeroValuesText, /*separatorAfterEnter=*/true});
 }
 
 void MachiningTreeViewDialog::AddHoleOperationCommands(mvcEventMenu& menu, const NodeList& nodes) {
@@ -945,14 +626,6 @@ void MachiningTreeViewDialog::AddHoleOperationCommands(mvcEventMenu& menu, const
 
 void MachiningTreeViewDialog::AddCutByPathCommand(mvcEventMenu& menu, const NodeList& nodes) {
   menu.AppendItem(LoadText(GetTreeResources(), kCutByPathText), this, &MachiningTreeViewDialog::CutHolesByPath, nodes);
-}
-
-void MachiningTreeViewDialog::BeginValueEdit(CPoint screenPoint) { m_tree.BeginValueEditAt(&screenPoint); }
-
-void MachiningTreeViewDialog::ResetUserValues(NodeList nodes) {
-  for (TreeViewNode* node : nodes)
-    if (node) node->SetValue(-1.0);
-  Recalculate();
 }
 
 void MachiningTreeViewDialog::SetValuesToZero(NodeList nodes) {

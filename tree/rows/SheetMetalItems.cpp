@@ -112,10 +112,11 @@ bool IsListedAsCustomCost(mvcFeatureInterface* feature) {
 FeatureItem::FeatureItem(mvcTreeView* tree, TreeViewNode* parent, mvcFeatureInterface* feature,
                          HMODULE resourceModule)
     : TreeViewNode(parent), m_feature(feature), m_resourceModule(resourceModule) {
-  if (tree) tree->InsertNode(this, parent);
+  // The template is read before the row joins the tree: a read that fails leaves no row behind.
   SheetMetalBodyInterface* body = m_feature ? m_feature->GetBody() : nullptr;
   if (std::shared_ptr<SheetMetalTemplateInterface> costing = body ? body->GetSheetMetalTemplate() : nullptr)
     SetShowValue(costing->GetShowDetailedCostingData());
+  if (tree) tree->InsertNode(this, parent);
 }
 
 FeatureItem::~FeatureItem() = default;
@@ -347,10 +348,11 @@ void FeatureItem::QueueForRebuild() {
 CutPathItem::CutPathItem(mvcTreeView* tree, TreeViewNode* parent, mvcCutPathInterface* cutPath,
                          HMODULE resourceModule)
     : TreeViewNode(parent), m_cutPath(cutPath), m_resourceModule(resourceModule) {
-  if (tree) tree->InsertNode(this, parent);
+  // The template is read before the row joins the tree: a read that fails leaves no row behind.
   SheetMetalBodyInterface* body = m_cutPath ? m_cutPath->GetBody() : nullptr;
   if (std::shared_ptr<SheetMetalTemplateInterface> costing = body ? body->GetSheetMetalTemplate() : nullptr)
     SetShowValue(costing->GetShowDetailedCostingData());
+  if (tree) tree->InsertNode(this, parent);
 }
 
 CutPathItem::~CutPathItem() = default;

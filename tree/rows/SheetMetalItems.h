@@ -73,6 +73,7 @@ class FeatureItem : public TreeViewNode {
   void ZeroCost();
   void QueueForRebuild();
   bool IsLocked() const;
+  mvcFeatureInterface* GetFeature() const { return m_feature; }
 
  private:
   mvcFeatureInterface* m_feature;

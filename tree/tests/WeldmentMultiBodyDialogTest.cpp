@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PartViewFakes.h"
+#include "RowTestSupport.h"
 #include "TreeViewDataType.h"
 #include "dialogs/WeldmentMultiBodyDialog.h"
 
@@ -14,6 +15,7 @@ namespace {
 using namespace Weldment;
 using namespace partviewtest;
 using Dialog = WeldmentMultiBodyDialog;
+using rowtest::FakeBody;
 using mrv::mfc::ModalRunner;
 
 class PlacedBody : public rowtest::FakeBody {

@@ -11,6 +11,7 @@
 #include "CostCustomOperation.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperationItems.h"
+#include "MenuEntries.h"
 #include "RowPictureSupport.h"
 #include "SampleWorld.h"
 #include "SetupCostItem.h"
@@ -301,19 +302,7 @@ TEST(SheetMetalFeatureItem, PickingABendOperationRepricesTheBendInTheEngine) {
     auto* bend = new SheetMetal::FeatureItem(window.tree, bends, body->GetFeatures().front(), world.Module());
     bends->ExpandAll(window.tree);
     std::vector<std::string> entries;
-    mrv::ui::PopupMenuScript::Expect([&](HMENU menu, const mrv::ui::PopupMenuRecord&) -> UINT {
-      UINT pick = 0;
-      for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-        char16_t buffer[256] = {};
-        ::GetMenuStringW(menu, static_cast<UINT>(i), buffer, 255, MF_BYPOSITION);
-        const UINT state = ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-        std::string entry = (state & MF_SEPARATOR) ? "-" : CString(buffer).ToUtf8();
-        if (state & MF_CHECKED) entry += "*";
-        entries.push_back(entry);
-        if (CString(buffer).ToUtf8().rfind("Panel bender", 0) == 0) pick = ::GetMenuItemID(menu, i);
-      }
-      return pick;
-    });
+    menutest::ReadMenuPicking(entries, "Panel bender");
     TestInput::Click(window.tree->m_hWnd, window.LabelPoint(bend), TestInput::Right);
     TestInput::Pump();
     ASSERT_GE(entries.size(), 3u);

@@ -1,0 +1,184 @@
+// The sheet-metal tree dialog's menu for two selected cut paths on a template file of 500 cutting
+// operations, each priced for the body's material and thickness: the operations read once, one price read
+// per operation through the store's prepared lookup, one entry per operation with its price. Next to it the
+// 500 bare indexed SELECTs of the same prices by their key on a connection of their own (the limit of
+// reading them): goal ratio_to_bare_select 1.5 or less.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchRounds.h"
+#include "RatebookStore.h"
+#include "RowNeutralEngine.h"
+#include "RowSupport.h"
+#include "SheetMetalBodyInterface.h"
+#include "SheetMetalItems.h"
+#include "SheetMetalNeutralEngine.h"
+#include "SheetMetalTreeViewDialog.h"
+#include "TreeTestSupport.h"
+#include "ui/WinUser.h"
+#include "ui/ctl/Menus.h"
+#include "ui/ctl/PopupMenuScript.h"
+#include "ui/res/Resources.h"
+
+namespace {
+
+constexpr int kOperations = 500;
+
+class MenuMaterial : public rowtest::NeutralMaterialData {
+ public:
+  int32_t GetMaterialId() const override { return 1; }
+  int32_t GetThicknessId() const override { return 1; }
+};
+
+class MenuBody : public rowtest::NeutralBodyOf<Weldment::SheetMetalBodyInterface> {
+ public:
+  std::shared_ptr<Weldment::SheetMetalTemplateInterface> GetSheetMetalTemplate() override { return costing; }
+  std::shared_ptr<TemplateInterface> GetTemplate() override { return costing; }
+  Weldment::mvcMaterialDataInterface* GetMaterialData() override { return &material; }
+  std::shared_ptr<Weldment::SheetMetalTemplateInterface> costing;
+  MenuMaterial material;
+};
+
+class MenuCutPath : public rowtest::NeutralCutPath {
+ public:
+  explicit MenuCutPath(Weldment::SheetMetalBodyInterface* owner) : body(owner) {}
+  Weldment::SheetMetalBodyInterface* GetBody() override { return body; }
+  int32_t GetOperationId() const override { return 1; }
+  double GetCost() const override { return 2.0; }
+  Weldment::SheetMetalBodyInterface* body;
+};
+
+// A sheet-metal template with one material at one thickness and 500 cutting operations priced for them.
+bool MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path) {
+  try {
+    std::shared_ptr<TemplateInterface> made(manager.CreateTemplate(0));
+    auto scratch = std::dynamic_pointer_cast<Weldment::SheetMetalTemplateInterface>(made);
+    if (!scratch || !scratch->SaveAs(CString::FromUtf8(path), false, true)) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  std::string sql =
+      "BEGIN;INSERT INTO MaterialDb (id, name) VALUES (1, 'Bench');"
+      "INSERT INTO General (id, name, material_db_id) VALUES (1, 'Steel', 1);"
+      "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (1, 1, 'Steel', -1, 7850);"
+      "INSERT INTO Material (id, specific_id, name) VALUES (1, 1, 'Steel');"
+      "INSERT INTO Thickness (id, value) VALUES (1, 2.0);";
+  for (int i = 1; i <= kOperations; ++i) {
+    const std::string id = std::to_string(i);
+    sql += "INSERT INTO Operation (id, name, type, setup_cost, setup_distribution) VALUES (" + id + ", 'Cutter " + id +
+           "', " + (i % 2 ? "1" : "2") + ", 0, 0);";
+    sql +=
+        "INSERT INTO OperationCost (material_id, thickness_id, operation_id, value, extra_cost, Unit) VALUES (1, 1, " +
+        id + ", " + std::to_string(1.0 + i * 0.01) + ", 0, 3);";
+  }
+  sql += "COMMIT;";
+  sqlite3* db = nullptr;
+  const bool written = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                       sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return written;
+}
+
+void BM_SheetMetalOperationMenu(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  std::string folder = (std::filesystem::temp_directory_path() / "sheet-metal-menu-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string path = folder + "/menu.mrvcts";
+  std::shared_ptr<TemplateManagerInterface> manager(RatebookStore_Create(), &RatebookStore_Destroy);
+  MenuBody body;
+  if (MakeTemplateFile(*manager, path)) {
+    std::shared_ptr<TemplateInterface> opened(manager->OpenTemplate(0, CString::FromUtf8(path)));
+    body.costing = std::dynamic_pointer_cast<Weldment::SheetMetalTemplateInterface>(opened);
+  }
+  if (!body.costing) {
+    state.SkipWithError("the store made no template file");
+    return;
+  }
+  treetest::TestBridge bridge;
+  bridge.treeResources = mrv::res::LoadResourceModule(treetest::TreeModulePath());
+  {
+    treetest::ServicesScope services(bridge);
+    treetest::TreeFrame owner(300, 400);
+    Weldment::SheetMetal::SheetMetalTreeViewDialog dialog(&owner.frame, nullptr, bridge.treeResources);
+    {
+      mrv::tree::rows::ResourceModuleScope resources(bridge.treeResources);
+      dialog.Create(Weldment::SheetMetal::SheetMetalTreeViewDialog::IDD, &owner.frame);
+    }
+    dialog.SetBody(&body);
+    MenuCutPath first(&body), second(&body);
+    Weldment::SheetMetal::CutPathItem firstRow(nullptr, nullptr, &first, bridge.treeResources);
+    Weldment::SheetMetal::CutPathItem secondRow(nullptr, nullptr, &second, bridge.treeResources);
+    size_t entries = 0;
+    auto menu = [&] {
+      mrv::ui::PopupMenuScript::Expect([&](HMENU root, const mrv::ui::PopupMenuRecord&) -> UINT {
+        entries = static_cast<size_t>(::GetMenuItemCount(root));
+        return 0;
+      });
+      dialog.GetTree().MultiContextMenu({&firstRow, &secondRow}, &dialog.GetTree(), CPoint(5, 5));
+    };
+    // The limit: the same 500 prices by their key, one prepared SELECT bound anew for each.
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* price = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT value FROM OperationCost WHERE material_id = ?1 AND thickness_id = ?2 AND "
+                       "operation_id = ?3",
+                       -1, &price, nullptr);
+    auto bare = [&] {
+      int found = 0;
+      for (int id = 1; id <= kOperations; ++id) {
+        sqlite3_bind_int(price, 1, 1);
+        sqlite3_bind_int(price, 2, 1);
+        sqlite3_bind_int(price, 3, id);
+        if (sqlite3_step(price) == SQLITE_ROW) {
+          ++found;
+          benchmark::DoNotOptimize(sqlite3_column_double(price, 0));
+        }
+        sqlite3_reset(price);
+      }
+      return found;
+    };
+    menu();
+    double best = 1e9, bestBare = 1e9;
+    int found = 0;
+    for (auto _ : state) {
+      auto start = Clock::now();
+      menu();
+      best = std::min(best, seconds(start));
+      start = Clock::now();
+      found = bare();
+      bestBare = std::min(bestBare, seconds(start));
+    }
+    sqlite3_finalize(price);
+    sqlite3_close(db);
+    state.counters["ratio_to_bare_select"] = bestBare > 0 ? best / bestBare : 0;
+    state.counters["ms_per_menu"] = best * 1e3;
+    state.counters["menu_entries"] = static_cast<double>(entries);
+    // The 500 cutters, a separator and the two value commands.
+    if (found != kOperations || entries != kOperations + 3) state.SkipWithError("the menu does not list every cutter");
+    dialog.DestroyWindow();
+  }
+  body.costing.reset();
+  mrv::res::FreeResourceModule(bridge.treeResources);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SheetMetalOperationMenu)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.5));
+BENCHMARK_MAIN();
