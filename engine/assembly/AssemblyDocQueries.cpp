@@ -431,16 +431,20 @@ bool AssemblyDoc::IsHostObjectMarked(IUnknown* object) {
 
 void AssemblyDoc::SortComponentsByName(ComponentDocumentList& components) {
   // Lower-cased names are compared as the user sees them; wrappers that are no parts keep their place
-  // relative to their neighbours.
-  auto key = [](ModelInterface* component) {
-    CString name;
-    component->GetName(name);
-    return name.MakeLower();
+  // relative to their neighbours. Each name is lower-cased once, not at every comparison.
+  struct Keyed {
+    ModelInterface* component;
+    bool part;
+    CString key;
   };
-  components.sort([&](ModelInterface* a, ModelInterface* b) {
-    if (!dynamic_cast<PartInterface*>(a) || !dynamic_cast<PartInterface*>(b)) return false;
-    return key(a) < key(b);
-  });
+  std::list<Keyed> keyed;
+  for (ModelInterface* component : components) {
+    Keyed& entry = keyed.emplace_back(Keyed{component, dynamic_cast<PartInterface*>(component) != nullptr, CString()});
+    if (entry.part) component->GetName(entry.key).MakeLower();
+  }
+  keyed.sort([](const Keyed& a, const Keyed& b) { return a.part && b.part && a.key < b.key; });
+  components.clear();
+  for (const Keyed& entry : keyed) components.push_back(entry.component);
 }
 
 void AssemblyDoc::RefreshTreeItems(int32_t, int32_t, int32_t) {

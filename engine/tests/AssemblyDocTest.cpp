@@ -233,6 +233,26 @@ TEST_F(AssemblyDoc, TopLevelWrapperSubscribesSixteenListsANestedOneFourAndBothLe
   EXPECT_EQ(sink->SubscribedListCount(), 0);
 }
 
+// The nested tree's display switches start off for a top-level wrapper and keep what their setters store.
+TEST_F(AssemblyDoc, NestedTreeSwitchesKeepWhatTheirSettersStore) {
+  OpenTree();
+  Weldment::AssemblyDoc top(sink, CComPtr<Morvhost::IComponent>());
+  Weldment::AssemblyInterface& assembly = top;
+  EXPECT_FALSE(assembly.ExpandsAllLevels());
+  EXPECT_FALSE(assembly.ShowsPartshelfInSubassemblies());
+  assembly.SetExpandsAllLevels(true);
+  EXPECT_TRUE(assembly.ExpandsAllLevels());
+  EXPECT_FALSE(assembly.ShowsPartshelfInSubassemblies());
+  assembly.SetShowsPartshelfInSubassemblies(true);
+  assembly.SetExpandsAllLevels(false);
+  EXPECT_TRUE(assembly.ShowsPartshelfInSubassemblies());
+  EXPECT_FALSE(assembly.ExpandsAllLevels());
+  // Only a sub-assembly component is listed as one from the start.
+  EXPECT_FALSE(assembly.IsShownAsComponent());
+  assembly.SetShownAsComponent(true);
+  EXPECT_TRUE(assembly.IsShownAsComponent());
+}
+
 TEST_F(AssemblyDoc, NullSinkBuildsWithoutRecordsAndSuppressesOnlyItsRegisteredIds) {
   Weldment::AssemblyDoc assembly(nullptr, CComPtr<Morvhost::IComponent>());
   EXPECT_TRUE(assembly.GetPartRecords().empty());
