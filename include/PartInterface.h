@@ -217,7 +217,7 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual bool GetBaselineTotal(double& /*total*/) { return false; }
 
   // ---- what the assembly trees ask of a component part ----
-  // A body of the current configuration is neither excluded nor given a user cost and not fully costed.
+  // A body of the current configuration is neither excluded nor given a user cost and has no cost computed.
   virtual bool HasBodyWithoutCost() { return false; }
 };
 

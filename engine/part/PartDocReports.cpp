@@ -300,7 +300,7 @@ bool PartDoc::HasBodyWithoutCost() {
   if (!current) return false;
   for (BodyInterface* body : current->GetBodies()) {
     if (!body || body->IsExcluded() || body->HasCustomCost()) continue;
-    if (!body->IsReadyForCosting() || !body->HasTotalCost()) return true;
+    if (!body->HasTotalCost()) return true;
   }
   return false;
 }

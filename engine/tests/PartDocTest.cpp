@@ -1864,8 +1864,8 @@ TEST_F(PartDoc, CostLockedBodyIsAnyBodyOfTheCurrentConfigurationAndCoveringIsThe
   EXPECT_TRUE(part->IsCoveredByAssembly());
 }
 
-// A body that is costed, excluded or given a user cost leaves no gap; one not ready or without a total does.
-TEST_F(PartDoc, BodyWithoutCostIsABodyNeitherExcludedNorUserCostedNorFullyCosted) {
+// A body with a computed cost, excluded or given a user cost leaves no gap; one without any cost does.
+TEST_F(PartDoc, BodyWithoutCostIsABodyNeitherExcludedNorUserCostedNorCosted) {
   OpenPart(2);
   project->SetDataLoaded(true);
   RecordingPartDoc* part = MakePart();
@@ -1879,9 +1879,11 @@ TEST_F(PartDoc, BodyWithoutCostIsABodyNeitherExcludedNorUserCostedNorFullyCosted
   first->customCost = 4.0;
   second->customCost = 4.0;
   EXPECT_FALSE(part->HasBodyWithoutCost());
-  second->customCost = -1.0;
-  second->readyForCosting = false;
+  second->customCost = -1.0;  // and nothing computed
   EXPECT_TRUE(part->HasBodyWithoutCost());
+  second->material = 2.5;
+  EXPECT_FALSE(part->HasBodyWithoutCost());
+  second->material = 0.0;
   second->excluded = true;
   EXPECT_FALSE(part->HasBodyWithoutCost());
 }

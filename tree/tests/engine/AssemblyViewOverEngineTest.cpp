@@ -7,6 +7,7 @@
 #include "PictureBridge.h"
 #include "RowPictureSupport.h"
 #include "SampleWorld.h"
+#include "TreeViewDataType.h"
 #include "dialogs/AssemblyNestedTreeViewDialog.h"
 #include "dialogs/AssemblyTreeViewDialog.h"
 
@@ -71,10 +72,10 @@ TEST(AssemblyTreeViewOverEngine, GearboxComponentsSortedDriveUnitsNestedAndAType
   ASSERT_EQ(levels.size(), 3u) << testing::PrintToString(levels);
   EXPECT_EQ(levels[0].rfind("Block [Default]", 0), 0u);
   EXPECT_EQ(levels[1].rfind("Bracket [Default]", 0), 0u);
-  EXPECT_EQ(levels[2].rfind("drive-unit", 0), 0u) << levels[2];
+  EXPECT_EQ(levels[2].rfind("Unit [Default]", 0), 0u) << levels[2];
   std::list<TreeViewNode*> rows;
   components->GetChildren(rows);
-  EXPECT_EQ(rows.back()->GetNodeKind(), kNestedAssemblyItem);
+  EXPECT_EQ(rows.back()->GetNodeKind(), Weldment::kNestedAssemblyItem);
   EXPECT_EQ(rows.back()->GetChildCount(), 2) << "the unit's Bracket and Shaft";
 
   // Back at the top: a value typed for the Block row becomes its cost and survives the rebuild it starts.
@@ -100,7 +101,7 @@ class AssemblyViewPictures : public ::testing::TestWithParam<int> {
 void Picture(AssemblyTreeView& view, AssemblyTreeViewInterface& dialog, int dpi, const std::string& name) {
   HWND window = view.GetWindow();
   ::ShowWindow(window, SW_SHOWNOACTIVATE);  // a view without a tab window stays hidden
-  ::MoveWindow(window, 0, 0, MulDiv(320, dpi, 96), MulDiv(300, dpi, 96), TRUE);
+  ::MoveWindow(window, 0, 0, MulDiv(320, dpi, 96), MulDiv(440, dpi, 96), TRUE);
   mvcTreeView& tree = dialog.GetTree();
   tree.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
   tree.SetImageProvider(&rowpictures::NamedIcon);
