@@ -4,6 +4,9 @@
 #include "AssemblyDoc.h"
 
 #include <algorithm>
+#include <list>
+#include <utility>
+#include <vector>
 
 #include "CostingAppBridgeInterface.h"
 #include "EngineAccessors.h"
@@ -430,21 +433,29 @@ bool AssemblyDoc::IsHostObjectMarked(IUnknown* object) {
 }
 
 void AssemblyDoc::SortComponentsByName(ComponentDocumentList& components) {
-  // Lower-cased names are compared as the user sees them; wrappers that are no parts keep their place
-  // relative to their neighbours. Each name is lower-cased once, not at every comparison.
-  struct Keyed {
-    ModelInterface* component;
-    bool part;
-    CString key;
-  };
-  std::list<Keyed> keyed;
-  for (ModelInterface* component : components) {
-    Keyed& entry = keyed.emplace_back(Keyed{component, dynamic_cast<PartInterface*>(component) != nullptr, CString()});
-    if (entry.part) component->GetName(entry.key).MakeLower();
+  // Lower-cased names are compared as the user sees them, each name lower-cased once. Wrappers that are no
+  // parts keep their place relative to their neighbours: with one among them the list's own merge sort
+  // decides, as it always did.
+  std::vector<ModelInterface*> entries(components.begin(), components.end());
+  std::vector<std::pair<CString, uint32_t>> keyed(entries.size());
+  bool onlyParts = true;
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    keyed[i].second = i;
+    if (dynamic_cast<PartInterface*>(entries[i])) entries[i]->GetName(keyed[i].first).MakeLower();
+    else onlyParts = false;
   }
-  keyed.sort([](const Keyed& a, const Keyed& b) { return a.part && b.part && a.key < b.key; });
-  components.clear();
-  for (const Keyed& entry : keyed) components.push_back(entry.component);
+  if (onlyParts) {
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  } else {
+    std::list<std::pair<CString, uint32_t>> merged(std::make_move_iterator(keyed.begin()), std::make_move_iterator(keyed.end()));
+    merged.sort([&entries](const auto& a, const auto& b) {
+      return dynamic_cast<PartInterface*>(entries[a.second]) && dynamic_cast<PartInterface*>(entries[b.second]) &&
+             a.first < b.first;
+    });
+    keyed.assign(std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
+  }
+  auto slot = components.begin();
+  for (const auto& entry : keyed) *slot++ = entries[entry.second];
 }
 
 void AssemblyDoc::RefreshTreeItems(int32_t, int32_t, int32_t) {

@@ -980,6 +980,11 @@ TEST_F(AssemblyDoc, SortComponentsByNameIsStableAndIgnoresCase) {
   ComponentDocumentList list = {&beta, &alpha1, &alpha2, &gamma, &alpha3};
   assembly.SortComponentsByName(list);
   EXPECT_EQ(list, (ComponentDocumentList{&alpha1, &alpha2, &alpha3, &beta, &gamma}));
+  // A sub-assembly among the parts compares equal to all of them: the list's merge decides its place.
+  Weldment::AssemblyDoc sub(nullptr, CComPtr<Morvhost::IComponent>());
+  ComponentDocumentList mixed = {&beta, &sub, &alpha1};
+  assembly.SortComponentsByName(mixed);
+  EXPECT_EQ(mixed, (ComponentDocumentList{&alpha1, &beta, &sub}));
 }
 
 TEST_F(AssemblyDoc, FilterCostablePartsByTheirMarksThroughTheLevels) {

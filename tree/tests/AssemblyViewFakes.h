@@ -25,7 +25,7 @@ class Part : public rowtest::FakePart {
   bool gap = false;
 };
 
-class Weld : public NeutralWeldBase {
+class Weld : public rowtest::NeutralWeldBase {
  public:
   CString GetName() override { return u"Fillet"; }
 };
