@@ -5,12 +5,12 @@
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "AssemblyViewFakes.h"
+#include "BenchPlainRows.h"
 #include "BenchRounds.h"
 #include "RowSupport.h"
 #include "TreeTestSupport.h"
@@ -19,23 +19,6 @@
 namespace {
 
 using namespace assemblyviewtest;
-
-class PlainRow : public TreeViewNode {
- public:
-  explicit PlainRow(const CString& name) : TreeViewNode(nullptr) { m_name = name; }
-};
-
-template <class F>
-double BestSeconds(int rounds, F&& work) {
-  double best = 0.0;
-  for (int round = 0; round < rounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (round == 0 || seconds < best) best = seconds;
-  }
-  return best;
-}
 
 struct Levels {
   Levels(int levels, int subs, int parts) : top(u"Top") {
@@ -74,24 +57,12 @@ void BM_AssemblyNestedBuild(benchmark::State& state) {
     dialog.AttachModel(&world.top);
     const size_t rows = dialog.GetTree().GetNodeCount();
 
-    treetest::TreeFrame plain(300, 400);
-    std::vector<PlainRow*> folders;
-    for (int i = 0; i < 5; ++i) {
-      folders.push_back(new PlainRow(CString::FromUtf8("Folder" + std::to_string(i))));
-      plain.tree->InsertRootNode(folders.back());
-    }
-    auto insertPlainRows = [&] {
-      plain.tree->SetRedrawSuspended(true);
-      for (PlainRow* folder : folders) plain.tree->DeleteChildNodes(folder);
-      for (size_t i = 0; i < rows; ++i)
-        plain.tree->InsertNode(new PlainRow(CString::FromUtf8("Row" + std::to_string(i))), folders[i % folders.size()]);
-      plain.tree->SetRedrawSuspended(false);
-    };
+    mrvbench::PlainRows plain(5, rows);
     const int rounds = static_cast<int>(mrvbench::Rounds(5));
     double build = 0.0, bare = 0.0;
     for (auto _ : state) {
-      build = BestSeconds(rounds, [&] { dialog.AttachModel(&world.top); });
-      bare = BestSeconds(rounds, insertPlainRows);
+      build = mrvbench::BestSeconds(rounds, [&] { dialog.AttachModel(&world.top); });
+      bare = mrvbench::BestSeconds(rounds, [&] { plain.Rebuild(); });
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["ms_per_build"] = build * 1e3;

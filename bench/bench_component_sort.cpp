@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -22,18 +21,6 @@ class NamedPart : public rowtest::NeutralPart {
   CString name;
 };
 
-template <class F>
-double BestSeconds(int rounds, F&& work) {
-  double best = 0.0;
-  for (int round = 0; round < rounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (round == 0 || seconds < best) best = seconds;
-  }
-  return best;
-}
-
 void BM_ComponentSortByName(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const char* stems[] = {"Bracket", "bolt", "SHAFT", "Cover", "gear", "Pin", "Washer", "housing"};
@@ -50,12 +37,12 @@ void BM_ComponentSortByName(benchmark::State& state) {
   double wrapper = 0.0, presorted = 0.0;
   Weldment::ModelInterface* first = nullptr;
   for (auto _ : state) {
-    wrapper = BestSeconds(rounds, [&] {
+    wrapper = mrvbench::BestSeconds(rounds, [&] {
       Weldment::ComponentDocumentList list = hostOrder;
       assembly.SortComponentsByName(list);
       first = list.front();
     });
-    presorted = BestSeconds(rounds, [&] {
+    presorted = mrvbench::BestSeconds(rounds, [&] {
       std::vector<CString> names = lowered;
       std::sort(names.begin(), names.end());
       benchmark::DoNotOptimize(names.data());

@@ -49,14 +49,7 @@ AssemblyTreeView::~AssemblyTreeView() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-WeldmentTreeViewInterface* AssemblyTreeView::Make(CWnd* parent) {
-  auto* view = new AssemblyTreeView(parent);
-  if (!view->GetSafeHwnd()) {
-    delete view;
-    return nullptr;
-  }
-  return view;
-}
+WeldmentTreeViewInterface* AssemblyTreeView::Make(CWnd* parent) { return mrv::tree::MakeCostingView<AssemblyTreeView>(parent); }
 
 BOOL AssemblyTreeView::OnInitDialog() {
   CDialog::OnInitDialog();

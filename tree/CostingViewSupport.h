@@ -14,6 +14,14 @@ namespace mrv::tree {
 
 // Makes the view's window (the library's own layout) under `parent` and shows it when there is a tab.
 void CreateCostingViewWindow(CDialog& view, CWnd* parent);
+// A view of that class under `parent`; null when its window could not be made.
+template <class View>
+View* MakeCostingView(CWnd* parent) {
+  auto* view = new View(parent);
+  if (view->GetSafeHwnd()) return view;
+  delete view;
+  return nullptr;
+}
 
 class ForwardingView {
  public:

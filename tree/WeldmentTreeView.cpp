@@ -66,14 +66,7 @@ WeldmentTreeView::~WeldmentTreeView() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-WeldmentTreeViewInterface* WeldmentTreeView::Make(CWnd* parent) {
-  auto* view = new WeldmentTreeView(parent);
-  if (!view->GetSafeHwnd()) {
-    delete view;
-    return nullptr;
-  }
-  return view;
-}
+WeldmentTreeViewInterface* WeldmentTreeView::Make(CWnd* parent) { return mrv::tree::MakeCostingView<WeldmentTreeView>(parent); }
 
 BOOL WeldmentTreeView::OnInitDialog() {
   CDialog::OnInitDialog();

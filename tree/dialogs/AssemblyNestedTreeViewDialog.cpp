@@ -41,14 +41,7 @@ BEGIN_MESSAGE_MAP(AssemblyNestedTreeViewDialog, AssemblyTreeViewInterface)
 END_MESSAGE_MAP()
 
 AssemblyNestedTreeViewDialog::AssemblyNestedTreeViewDialog(CWnd* parent, HMODULE module, HMODULE treeResources)
-    : AssemblyTreeViewInterface(IDD, kNestedControls, parent, module, treeResources) {}
-
-std::vector<TreeViewNode*> AssemblyNestedTreeViewDialog::ExistingFolders() const {
-  std::vector<TreeViewNode*> folders;
-  for (TreeViewNode* folder : m_folders)
-    if (folder) folders.push_back(folder);
-  return folders;
-}
+    : AssemblyTreeViewInterface(IDD, kNestedControls, kFolderCount, parent, module, treeResources) {}
 
 void AssemblyNestedTreeViewDialog::OnAddOperationButton() {
   if (std::shared_ptr<WeldmentPrjInterface> project = mrv::tree::rows::Project())

@@ -4,8 +4,6 @@
 // operations.
 #pragma once
 
-#include <array>
-
 #include "dialogs/AssemblyTreeViewInterface.h"
 
 #include "AssemblyConfigInterface.h"
@@ -31,10 +29,7 @@ class AssemblyNestedTreeViewDialog : public AssemblyTreeViewInterface {
   void Rebuild(AssemblyInterface* assembly) override;
   void SelectByNames(const std::vector<CString>& names) override;
 
-  TreeViewNode* GetFolder(Folder folder) const { return m_folders[folder]; }
-
  protected:
-  std::vector<TreeViewNode*> ExistingFolders() const override;
   void OnAddOperationButton();
   DECLARE_MESSAGE_MAP()
 
@@ -49,8 +44,6 @@ class AssemblyNestedTreeViewDialog : public AssemblyTreeViewInterface {
   void AddNestedParts(AssemblyInterface* shown, AssemblyInterface* sub, TreeViewNode* row,
                       const ComponentDocumentList& parts, bool partshelfSwitch);
   TreeViewNode* InsertPartRow(AssemblyInterface* owner, TreeViewNode* parent, PartInterface* part);
-
-  std::array<TreeViewNode*, kFolderCount> m_folders{};
 };
 
 }  // namespace Weldment

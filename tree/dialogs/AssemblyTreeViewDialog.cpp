@@ -31,14 +31,7 @@ BEGIN_MESSAGE_MAP(AssemblyTreeViewDialog, AssemblyTreeViewInterface)
 END_MESSAGE_MAP()
 
 AssemblyTreeViewDialog::AssemblyTreeViewDialog(CWnd* parent, HMODULE module, HMODULE treeResources)
-    : AssemblyTreeViewInterface(IDD, kTopControls, parent, module, treeResources) {}
-
-std::vector<TreeViewNode*> AssemblyTreeViewDialog::ExistingFolders() const {
-  std::vector<TreeViewNode*> folders;
-  for (TreeViewNode* folder : m_folders)
-    if (folder) folders.push_back(folder);
-  return folders;
-}
+    : AssemblyTreeViewInterface(IDD, kTopControls, kFolderCount, parent, module, treeResources) {}
 
 void AssemblyTreeViewDialog::OnAddOperationButton() {
   if (AreUpdatesSuspended()) {

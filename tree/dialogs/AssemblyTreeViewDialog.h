@@ -2,8 +2,6 @@
 // custom cost, parts shelf, no cost), its weld beads, setup costs, custom and assembly operations.
 #pragma once
 
-#include <array>
-
 #include "dialogs/AssemblyTreeViewInterface.h"
 
 namespace Weldment {
@@ -31,10 +29,7 @@ class AssemblyTreeViewDialog : public AssemblyTreeViewInterface {
   void Rebuild(AssemblyInterface* assembly) override;
   void SelectByNames(const std::vector<CString>& names) override;
 
-  TreeViewNode* GetFolder(Folder folder) const { return m_folders[folder]; }
-
  protected:
-  std::vector<TreeViewNode*> ExistingFolders() const override;
   void OnAddOperationButton();
   DECLARE_MESSAGE_MAP()
 
@@ -42,8 +37,6 @@ class AssemblyTreeViewDialog : public AssemblyTreeViewInterface {
   void CreateFolders(AssemblyInterface* assembly);
   static bool HasPartshelfPartsToShow(AssemblyInterface* assembly);
   void PlacePart(PartInterface* part, bool partshelfSwitch);
-
-  std::array<TreeViewNode*, kFolderCount> m_folders{};
 };
 
 }  // namespace Weldment

@@ -50,11 +50,12 @@ BEGIN_MESSAGE_MAP(AssemblyTreeViewInterface, CDialog)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-AssemblyTreeViewInterface::AssemblyTreeViewInterface(UINT templateId, const Controls& controls, CWnd* parent, HMODULE,
-                                                     HMODULE treeResources)
+AssemblyTreeViewInterface::AssemblyTreeViewInterface(UINT templateId, const Controls& controls, int folderCount,
+                                                     CWnd* parent, HMODULE, HMODULE treeResources)
     : CDialog(templateId, parent),
       TreeViewController(treeResources),
       m_treeModule(treeResources),
+      m_folders(static_cast<size_t>(folderCount), nullptr),
       m_templateId(templateId),
       m_controls(controls),
       m_parent(parent) {}
@@ -133,15 +134,20 @@ void AssemblyTreeViewInterface::OnDestroy() {
 }
 
 void AssemblyTreeViewInterface::OnTimeButton() {
-  m_timeButton.SetChecked(1);
-  m_costButton.SetChecked(0);
+  Band().Press(true);
   SetDisplayMode(true);
 }
 
 void AssemblyTreeViewInterface::OnCostButton() {
-  m_costButton.SetChecked(1);
-  m_timeButton.SetChecked(0);
+  Band().Press(false);
   SetDisplayMode(false);
+}
+
+std::vector<TreeViewNode*> AssemblyTreeViewInterface::ExistingFolders() const {
+  std::vector<TreeViewNode*> folders;
+  for (TreeViewNode* folder : m_folders)
+    if (folder) folders.push_back(folder);
+  return folders;
 }
 
 void AssemblyTreeViewInterface::SetDisplayMode(bool time) {

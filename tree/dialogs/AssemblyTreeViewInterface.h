@@ -38,7 +38,7 @@ class AssemblyTreeViewInterface : public CDialog, public TreeViewController, pub
   };
 
   // The module handle is not used: every text comes from the tree's language module.
-  AssemblyTreeViewInterface(UINT templateId, const Controls& controls, CWnd* parent, HMODULE module,
+  AssemblyTreeViewInterface(UINT templateId, const Controls& controls, int folderCount, CWnd* parent, HMODULE module,
                             HMODULE treeResources);
   ~AssemblyTreeViewInterface() override;
 
@@ -59,12 +59,14 @@ class AssemblyTreeViewInterface : public CDialog, public TreeViewController, pub
   // Time (true) or cost display of the tree and every folder.
   void SetDisplayMode(bool time);
 
+  // A folder by the dialog's own folder number; null while it does not exist.
+  TreeViewNode* GetFolder(int folder) const { return m_folders[static_cast<size_t>(folder)]; }
   bool IsCostChecked() const { return m_costButton.IsChecked() != 0; }
   bool IsTimeChecked() const { return m_timeButton.IsChecked() != 0; }
 
  protected:
   // The folders that exist now, in the tree's order.
-  virtual std::vector<TreeViewNode*> ExistingFolders() const = 0;
+  std::vector<TreeViewNode*> ExistingFolders() const;
 
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
@@ -97,6 +99,8 @@ class AssemblyTreeViewInterface : public CDialog, public TreeViewController, pub
   mvcBitmapButton m_addOperationButton;
   mvcBitmapButton m_costButton;
   mvcBitmapButton m_timeButton;
+  // By the dialog's folder numbers, in the tree's order.
+  std::vector<TreeViewNode*> m_folders;
 
   DECLARE_MESSAGE_MAP()
 

@@ -49,6 +49,11 @@ void TreeDialogBand::Paint(CWnd& dialog) const {
   dc.FillSolidRect(CRect(0, 0, client.Width(), band), bandColour);
 }
 
+void TreeDialogBand::Press(bool showTime) const {
+  time.SetChecked(showTime ? 1 : 0);
+  cost.SetChecked(showTime ? 0 : 1);
+}
+
 void TreeDialogBand::Layout(CWnd& dialog, CWnd& tree, int cx, int cy) const {
   if (cx < kBandMinimumWidth) {
     CRect window;

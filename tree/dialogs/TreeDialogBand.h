@@ -30,6 +30,8 @@ struct TreeDialogBand {
   int Height() const;
   // The band and the background under the tree; nothing without a header image.
   void Paint(CWnd& dialog) const;
+  // The time button checked and the cost button not (true), or the other way round.
+  void Press(bool showTime) const;
   // Buttons and tree placed for the new size; below 200 pixels the dialog is widened to 200 instead.
   void Layout(CWnd& dialog, CWnd& tree, int cx, int cy) const;
 };

@@ -169,14 +169,12 @@ void WeldmentMultiBodyDialog::OnDestroy() {
 }
 
 void WeldmentMultiBodyDialog::OnTimeButton() {
-  m_timeButton.SetChecked(1);
-  m_costButton.SetChecked(0);
+  Band().Press(true);
   SetTimeDisplay(true);
 }
 
 void WeldmentMultiBodyDialog::OnCostButton() {
-  m_costButton.SetChecked(1);
-  m_timeButton.SetChecked(0);
+  Band().Press(false);
   SetTimeDisplay(false);
 }
 
