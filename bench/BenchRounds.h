@@ -3,6 +3,7 @@
 // code fails the tests instead of the next main job.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,5 +22,18 @@ inline int64_t Size(int64_t size) { return SmokeRun() && size > 100 ? 100 : size
 
 // For ->MinTime(): as short as one round takes in a smoke run.
 inline double Seconds(double seconds) { return SmokeRun() ? 1e-9 : seconds; }
+
+// The best of `rounds` timed runs of `work`, in seconds.
+template <class F>
+double BestSeconds(int rounds, F&& work) {
+  double best = 0.0;
+  for (int round = 0; round < rounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (round == 0 || seconds < best) best = seconds;
+  }
+  return best;
+}
 
 }  // namespace mrvbench

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPlainRows.h"
 #include "BenchRounds.h"
 #include "FaceRowFakes.h"
 #include "MachiningTreeViewDialog.h"
@@ -49,11 +50,6 @@ class BenchBody : public TurnBody {
   double GetTime() override { return 5.0; }
   const CString& GetName() override { return name; }
   CString name = u"Block";
-};
-
-class PlainRow : public TreeViewNode {
- public:
-  explicit PlainRow(const CString& name) : TreeViewNode(nullptr) { m_name = name; }
 };
 
 // Features of eleven kinds in turn, half of them costed, until `count`.
@@ -104,18 +100,6 @@ struct ManyFeatures {
   std::list<FakeEndProfile> profiles;
 };
 
-template <class F>
-double BestSeconds(int rounds, F&& work) {
-  double best = 0.0;
-  for (int round = 0; round < rounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (round == 0 || seconds < best) best = seconds;
-  }
-  return best;
-}
-
 void BM_MachiningDialogAttach(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   treetest::TestBridge bridge;
@@ -137,24 +121,12 @@ void BM_MachiningDialogAttach(benchmark::State& state) {
     const size_t rows = dialog.GetTree().GetNodeCount();
 
     // The same number of plain rows under ten folders of another tree of the same size.
-    treetest::TreeFrame plain(300, 400);
-    std::vector<PlainRow*> folders;
-    for (int i = 0; i < 10; ++i) {
-      folders.push_back(new PlainRow(CString::FromUtf8("Folder" + std::to_string(i))));
-      plain.tree->InsertRootNode(folders.back());
-    }
-    auto insertPlainRows = [&] {
-      plain.tree->SetRedrawSuspended(true);
-      for (PlainRow* folder : folders) plain.tree->DeleteChildNodes(folder);
-      for (size_t i = 0; i < rows; ++i)
-        plain.tree->InsertNode(new PlainRow(CString::FromUtf8("Row" + std::to_string(i))), folders[i % folders.size()]);
-      plain.tree->SetRedrawSuspended(false);
-    };
+    mrvbench::PlainRows plain(10, rows);
     const int rounds = static_cast<int>(mrvbench::Rounds(5));
     double attach = 0.0, bare = 0.0;
     for (auto _ : state) {
-      attach = BestSeconds(rounds, [&] { dialog.AttachBody(&features.body); });
-      bare = BestSeconds(rounds, insertPlainRows);
+      attach = mrvbench::BestSeconds(rounds, [&] { dialog.AttachBody(&features.body); });
+      bare = mrvbench::BestSeconds(rounds, [&] { plain.Rebuild(); });
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["ms_per_attach"] = attach * 1e3;
@@ -175,8 +147,8 @@ void BM_SetupGroupNaturalOrder(benchmark::State& state) {
   double natural = 0.0, plain = 0.0;
   size_t first = 0;
   for (auto _ : state) {
-    natural = BestSeconds(rounds, [&] { first = MachiningTreeViewDialog::NaturalOrder(names).front(); });
-    plain = BestSeconds(rounds, [&] {
+    natural = mrvbench::BestSeconds(rounds, [&] { first = MachiningTreeViewDialog::NaturalOrder(names).front(); });
+    plain = mrvbench::BestSeconds(rounds, [&] {
       std::vector<CString> copy = names;
       std::sort(copy.begin(), copy.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
       benchmark::DoNotOptimize(copy.data());

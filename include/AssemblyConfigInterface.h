@@ -177,6 +177,10 @@ class MRV_EXPORT_CLASS AssemblyConfigInterface {
   virtual void ApplyTemplateToComponents(const CString& /*path*/, bool /*keepValues*/) {}
   // The last ApplyTemplate was taken and left a template in use.
   virtual bool IsAssemblyTemplateValid() { return false; }
+
+  // ---- what the assembly trees list under setup costs ----
+  // The setup costs of the weld beads, one per name, appended.
+  virtual void GetWeldSetupCosts(std::list<mvcSetupCostInterface*>& /*setups*/) {}
 };
 
 }  // namespace Weldment

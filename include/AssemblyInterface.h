@@ -174,6 +174,17 @@ class MRV_EXPORT_CLASS AssemblyInterface : public ModelInterface, public mvuSeri
   virtual void ShowReportOptions(double /*quantity*/) {}
   // Packs the assembly with its components, templates, stock models and report after a dialog.
   virtual void PackAndGo() {}
+
+  // ---- what the nested assembly tree asks ----
+  // Every level of sub-assemblies is listed under the assembly, not only those shown nested themselves.
+  virtual bool ExpandsAllLevels() { return false; }
+  virtual void SetExpandsAllLevels(bool /*expand*/) {}
+  // Parts-shelf parts inside sub-assemblies are listed too (with the parts-shelf switch on).
+  virtual bool ShowsPartshelfInSubassemblies() { return false; }
+  virtual void SetShowsPartshelfInSubassemblies(bool /*show*/) {}
+  // A sub-assembly of a sub-assembly is listed in the nested tree only while this is set.
+  virtual bool IsShownAsComponent() { return false; }
+  virtual void SetShownAsComponent(bool /*shown*/) {}
 };
 
 }  // namespace Weldment

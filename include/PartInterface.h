@@ -215,6 +215,10 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual void PackAndGo() {}
   // The total of the part's baseline; false (and `total` untouched) when the part has none.
   virtual bool GetBaselineTotal(double& /*total*/) { return false; }
+
+  // ---- what the assembly trees ask of a component part ----
+  // A body of the current configuration is neither excluded nor given a user cost and has no cost computed.
+  virtual bool HasBodyWithoutCost() { return false; }
 };
 
 }  // namespace Weldment

@@ -3,6 +3,7 @@
 // services are never released under a live view.
 #include <set>
 
+#include "AssemblyTreeView.h"
 #include "CostingAppBridgeInterface.h"
 #include "EstimateTreeServices.h"
 #include "TreeViewCreators.h"
@@ -21,7 +22,7 @@ struct TreeKindTable {
 };
 
 TreeKindTable g_partViews{&Weldment::WeldmentTreeView::Make, {}};
-TreeKindTable g_assemblyViews;
+TreeKindTable g_assemblyViews{&Weldment::AssemblyTreeView::Make, {}};
 int g_liveViews = 0;
 
 TreeKindTable& TableOf(Weldment::TreeViewKind kind) {

@@ -1,6 +1,6 @@
-// The view classes behind the library's create functions. The part view's maker is the library's own; the
-// assembly view registers its maker here, and until one is registered the matching create function answers
-// null and the engine costs without a tree.
+// The view classes behind the library's create functions: the library's own part and assembly views unless
+// another maker is registered (tests put theirs); without a maker the create function answers null and the
+// engine costs without a tree.
 #pragma once
 
 #include "mrvExport.h"

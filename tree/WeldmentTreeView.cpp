@@ -15,7 +15,6 @@
 #include "RowSupport.h"
 #include "WeldmentPrjInterface.h"
 
-#include "base/Threads.h"
 #include "ui/WinUser.h"
 #include "ui/mfc/CWaitCursor.h"
 #include "ui/mfc/MessageBoxes.h"
@@ -26,76 +25,6 @@ namespace Weldment {
 namespace {
 
 constexpr unsigned kLockedClickText = 3007;
-
-// The part views alive, in the order they were made, and the one hook they share: each view forwards the
-// messages of its own window and tab, so that two views never forward the same message twice and either
-// can go without taking the other's forwarding with it.
-std::vector<WeldmentTreeView*> g_views;
-HHOOK g_hook = nullptr;
-
-bool PointInWindow(HWND window, LPARAM lParam) {
-  RECT r{};
-  if (!window || !::GetWindowRect(window, &r)) return false;
-  const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-  return pt.x >= r.left && pt.x <= r.right && pt.y >= r.top && pt.y <= r.bottom;
-}
-
-void Blank(MSG& msg) {
-  msg.message = 0;
-  msg.wParam = 0;
-  msg.lParam = 0;
-}
-
-LRESULT CALLBACK PartViewMessageHook(int code, WPARAM wParam, LPARAM lParam) {
-  MSG* msg = reinterpret_cast<MSG*>(lParam);
-  if (code >= 0 && wParam == PM_REMOVE && msg) {
-    if (msg->message == WM_MOUSEWHEEL) {
-      for (WeldmentTreeView* view : g_views) {
-        if (!PointInWindow(view->GetWindow(), msg->lParam)) continue;
-        if (HWND tree = view->GetStateTree()) ::SendMessageW(tree, WM_MOUSEWHEEL, msg->wParam, msg->lParam);
-        break;  // one view takes it; the message itself goes on
-      }
-    } else if (msg->message == WM_KEYDOWN && msg->hwnd) {
-      // Only keys for the view itself or its tab: the host's own windows keep their shortcuts.
-      for (WeldmentTreeView* view : g_views) {
-        const HWND window = view->GetWindow();
-        if (!window || (msg->hwnd != window && msg->hwnd != ::GetParent(window))) continue;
-        if (HWND tree = view->GetStateTree()) {
-          ::SendMessageW(tree, WM_KEYDOWN, msg->wParam, msg->lParam);
-          Blank(*msg);
-        }
-        break;
-      }
-    }
-  }
-  return ::CallNextHookEx(g_hook, code, wParam, lParam);
-}
-
-void RegisterView(WeldmentTreeView* view) {
-  if (std::find(g_views.begin(), g_views.end(), view) != g_views.end()) return;
-  g_views.push_back(view);
-  if (!g_hook) g_hook = ::SetWindowsHookExW(WH_GETMESSAGE, PartViewMessageHook, nullptr, ::GetCurrentThreadId());
-}
-
-void UnregisterView(WeldmentTreeView* view) {
-  g_views.erase(std::remove(g_views.begin(), g_views.end(), view), g_views.end());
-  if (g_views.empty() && g_hook) {
-    ::UnhookWindowsHookEx(g_hook);
-    g_hook = nullptr;
-  }
-}
-
-// A child of its tab; without a tab window a window of its own (a child needs a parent to be made).
-mrv::res::DialogLayout ViewLayout(bool child) {
-  mrv::res::DialogLayout layout;
-  layout.extended = true;
-  layout.cx = 320;
-  layout.cy = 456;
-  layout.style = (child ? WS_CHILD | DS_CONTROL : WS_POPUP) | DS_SETFONT;
-  layout.font.pointSize = 8;
-  layout.font.face = u"Segoe UI";
-  return layout;
-}
 
 CWnd* WindowOf(const std::shared_ptr<PartTreeDialog>& dialog) {
   return dialog && dialog->Window().GetSafeHwnd() ? &dialog->Window() : nullptr;
@@ -112,14 +41,9 @@ WeldmentTreeView::WeldmentTreeView(CWnd* parent, PartTreeDialogMaker maker) : m_
   m_savedResources = AfxGetResourceHandle();
   if (CostingAppBridgeInterface* bridge = mrv::tree::GetBridgeOrWarn())
     m_treeResources = bridge->GetTreeViewResourceModule();
-  CreateIndirect(ViewLayout(parent && parent->GetSafeHwnd()), parent);
-  if (GetSafeHwnd()) {
-    ::SetParent(m_hWnd, parent ? parent->GetSafeHwnd() : nullptr);
-    // Without a tab window there is no place to show the view: a window of its own would cover the host's.
-    if (parent && parent->GetSafeHwnd()) ShowWindow(SW_SHOW);
-  }
+  mrv::tree::CreateCostingViewWindow(*this, parent);
   AfxSetResourceHandle(m_savedResources);
-  RegisterView(this);
+  mrv::tree::RegisterForwardingView(this);
 }
 
 WeldmentTreeView::~WeldmentTreeView() {
@@ -134,7 +58,7 @@ WeldmentTreeView::~WeldmentTreeView() {
   }
   if (m_multiBody) m_multiBody->Controller().LockedClick -= std::make_pair(this, &WeldmentTreeView::OnLockedClick);
   m_current = nullptr;
-  UnregisterView(this);
+  mrv::tree::UnregisterForwardingView(this);
   m_machine.Clear();
   m_machining.reset();
   m_sheetMetal.reset();
@@ -142,14 +66,7 @@ WeldmentTreeView::~WeldmentTreeView() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-WeldmentTreeViewInterface* WeldmentTreeView::Make(CWnd* parent) {
-  auto* view = new WeldmentTreeView(parent);
-  if (!view->GetSafeHwnd()) {
-    delete view;
-    return nullptr;
-  }
-  return view;
-}
+WeldmentTreeViewInterface* WeldmentTreeView::Make(CWnd* parent) { return mrv::tree::MakeCostingView<WeldmentTreeView>(parent); }
 
 BOOL WeldmentTreeView::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -202,6 +119,13 @@ PartTreeDialog* WeldmentTreeView::GetDialog(PartTreeDialogKind kind) const {
     case PartTreeDialogKind::Machining: return m_machining.get();
     default: return m_multiBody.get();
   }
+}
+
+bool WeldmentTreeView::ForwardToShownTree(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND tree = GetStateTree();
+  if (!tree) return false;
+  ::SendMessageW(tree, message, wParam, lParam);
+  return true;
 }
 
 HWND WeldmentTreeView::GetStateTree() const {

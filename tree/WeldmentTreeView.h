@@ -9,6 +9,7 @@
 
 #include "PartTreeDialogs.h"
 #include "TreeViewStateMachine.h"
+#include "CostingViewSupport.h"
 #include "WeldmentTreeViewInterface.h"
 
 #include "ui/mfc/CDialog.h"
@@ -18,7 +19,7 @@ namespace Weldment {
 class BodyInterface;
 class PartInterface;
 
-class WeldmentTreeView : public CDialog, public WeldmentTreeViewInterface {
+class WeldmentTreeView : public CDialog, public WeldmentTreeViewInterface, public mrv::tree::ForwardingView {
  public:
   enum { IDD = 104 };
   enum StateEnum : int32_t { BodyList = 0, SheetMetalBody = 1, SheetMetalPart = 2, MachiningBody = 3, MachiningPart = 4 };
@@ -71,6 +72,8 @@ class WeldmentTreeView : public CDialog, public WeldmentTreeViewInterface {
   BaseDialogInterface* GetCurrentDialog() const { return m_current; }
   // The tree that takes the forwarded wheel and keys: the one of the state's dialog.
   HWND GetStateTree() const;
+  HWND ForwardingWindow() override { return GetSafeHwnd(); }
+  bool ForwardToShownTree(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The part's handlers, as its events call them (none lets an exception out into the event's raise).
   void OnActiveBodyChanged(PartInterface* part);

@@ -214,6 +214,7 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
                            int32_t distribution) override {
     AssemblyOperationsHelper(*this).EditOperations(name, newName, cost, setupCost, distribution);
   }
+  void GetWeldSetupCosts(std::list<mvcSetupCostInterface*>& setups) override { GetDistinctWeldSetups(setups); }
   void GetCustomOperationSetups(std::list<mvcSetupCostInterface*>& setups) override {
     AssemblyOperationsHelper(*this).CollectOperationSetups(setups);
   }

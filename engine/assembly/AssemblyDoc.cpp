@@ -59,6 +59,7 @@ AssemblyDoc::AssemblyDoc(ModelDocInterface* sink, const CComPtr<Morvhost::ICompo
   m_sink = dynamic_cast<AssemblyDocInterface*>(sink);
   if (m_hostComponent) {
     m_isNested = true;
+    m_shownAsComponent = true;
     CComBSTR name;
     if (SUCCEEDED(m_hostComponent->GetName(&name.m_str)) && name.m_str) m_componentName = CString(name.m_str);
   }

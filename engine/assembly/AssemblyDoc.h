@@ -224,6 +224,12 @@ class AssemblyDoc : public AssemblyInterface {
   bool IsRollUpByLevel() override { return m_rollUpByLevel == 1; }
   bool SetHideFlag(bool value) override;
   bool IsHideFlagClear() override { return m_hideFlag == 0; }
+  bool ExpandsAllLevels() override { return m_expandsAllLevels; }
+  void SetExpandsAllLevels(bool expand) override { m_expandsAllLevels = expand; }
+  bool ShowsPartshelfInSubassemblies() override { return m_partshelfInSubassemblies; }
+  void SetShowsPartshelfInSubassemblies(bool show) override { m_partshelfInSubassemblies = show; }
+  bool IsShownAsComponent() override { return m_shownAsComponent; }
+  void SetShownAsComponent(bool shown) override { m_shownAsComponent = shown; }
   double GetOperationsCost(int32_t kind) override;
   void SelectSubAssemblyByName(const CString& name) override;
   void SetOwnValuesFlag(bool flag) override { m_ownValuesFlag = flag; }
@@ -504,6 +510,10 @@ class AssemblyDoc : public AssemblyInterface {
   int32_t m_updatePending = 0;
   int32_t m_rollUpByLevel = 0;
   int32_t m_hideFlag = 1;
+  bool m_expandsAllLevels = false;
+  bool m_partshelfInSubassemblies = false;
+  // A sub-assembly component is listed as one until told otherwise.
+  bool m_shownAsComponent = false;
   bool m_ownValuesFlag = false;
   int32_t m_costingMode = 0;
   CString m_displayName;

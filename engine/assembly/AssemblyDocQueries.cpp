@@ -4,6 +4,9 @@
 #include "AssemblyDoc.h"
 
 #include <algorithm>
+#include <list>
+#include <utility>
+#include <vector>
 
 #include "CostingAppBridgeInterface.h"
 #include "EngineAccessors.h"
@@ -430,17 +433,29 @@ bool AssemblyDoc::IsHostObjectMarked(IUnknown* object) {
 }
 
 void AssemblyDoc::SortComponentsByName(ComponentDocumentList& components) {
-  // Lower-cased names are compared as the user sees them; wrappers that are no parts keep their place
-  // relative to their neighbours.
-  auto key = [](ModelInterface* component) {
-    CString name;
-    component->GetName(name);
-    return name.MakeLower();
-  };
-  components.sort([&](ModelInterface* a, ModelInterface* b) {
-    if (!dynamic_cast<PartInterface*>(a) || !dynamic_cast<PartInterface*>(b)) return false;
-    return key(a) < key(b);
-  });
+  // Lower-cased names are compared as the user sees them, each name lower-cased once. Wrappers that are no
+  // parts keep their place relative to their neighbours: with one among them the list's own merge sort
+  // decides, as it always did.
+  std::vector<ModelInterface*> entries(components.begin(), components.end());
+  std::vector<std::pair<CString, uint32_t>> keyed(entries.size());
+  bool onlyParts = true;
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    keyed[i].second = i;
+    if (dynamic_cast<PartInterface*>(entries[i])) entries[i]->GetName(keyed[i].first).MakeLower();
+    else onlyParts = false;
+  }
+  if (onlyParts) {
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  } else {
+    std::list<std::pair<CString, uint32_t>> merged(std::make_move_iterator(keyed.begin()), std::make_move_iterator(keyed.end()));
+    merged.sort([&entries](const auto& a, const auto& b) {
+      return dynamic_cast<PartInterface*>(entries[a.second]) && dynamic_cast<PartInterface*>(entries[b.second]) &&
+             a.first < b.first;
+    });
+    keyed.assign(std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
+  }
+  auto slot = components.begin();
+  for (const auto& entry : keyed) *slot++ = entries[entry.second];
 }
 
 void AssemblyDoc::RefreshTreeItems(int32_t, int32_t, int32_t) {

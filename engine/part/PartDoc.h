@@ -508,6 +508,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // is costed for its assembly, which refreshes its own.
   bool UpdatesSensors() override { return !m_isComponentPart; }
   bool HasCostLockedBody() override;
+  bool HasBodyWithoutCost() override;
   bool IsCoveredByAssembly() override { return m_coveredByAssembly; }
   void SetCoveredByAssembly(bool covered) override { m_coveredByAssembly = covered; }
 

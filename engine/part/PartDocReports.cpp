@@ -295,4 +295,14 @@ bool PartDoc::HasCostLockedBody() {
   return false;
 }
 
+bool PartDoc::HasBodyWithoutCost() {
+  ConfigurationData* current = GetCurrentConfiguration();
+  if (!current) return false;
+  for (BodyInterface* body : current->GetBodies()) {
+    if (!body || body->IsExcluded() || body->HasCustomCost()) continue;
+    if (!body->HasTotalCost()) return true;
+  }
+  return false;
+}
+
 }  // namespace Weldment

@@ -233,6 +233,26 @@ TEST_F(AssemblyDoc, TopLevelWrapperSubscribesSixteenListsANestedOneFourAndBothLe
   EXPECT_EQ(sink->SubscribedListCount(), 0);
 }
 
+// The nested tree's display switches start off for a top-level wrapper and keep what their setters store.
+TEST_F(AssemblyDoc, NestedTreeSwitchesKeepWhatTheirSettersStore) {
+  OpenTree();
+  Weldment::AssemblyDoc top(sink, CComPtr<Morvhost::IComponent>());
+  Weldment::AssemblyInterface& assembly = top;
+  EXPECT_FALSE(assembly.ExpandsAllLevels());
+  EXPECT_FALSE(assembly.ShowsPartshelfInSubassemblies());
+  assembly.SetExpandsAllLevels(true);
+  EXPECT_TRUE(assembly.ExpandsAllLevels());
+  EXPECT_FALSE(assembly.ShowsPartshelfInSubassemblies());
+  assembly.SetShowsPartshelfInSubassemblies(true);
+  assembly.SetExpandsAllLevels(false);
+  EXPECT_TRUE(assembly.ShowsPartshelfInSubassemblies());
+  EXPECT_FALSE(assembly.ExpandsAllLevels());
+  // Only a sub-assembly component is listed as one from the start.
+  EXPECT_FALSE(assembly.IsShownAsComponent());
+  assembly.SetShownAsComponent(true);
+  EXPECT_TRUE(assembly.IsShownAsComponent());
+}
+
 TEST_F(AssemblyDoc, NullSinkBuildsWithoutRecordsAndSuppressesOnlyItsRegisteredIds) {
   Weldment::AssemblyDoc assembly(nullptr, CComPtr<Morvhost::IComponent>());
   EXPECT_TRUE(assembly.GetPartRecords().empty());
@@ -960,6 +980,11 @@ TEST_F(AssemblyDoc, SortComponentsByNameIsStableAndIgnoresCase) {
   ComponentDocumentList list = {&beta, &alpha1, &alpha2, &gamma, &alpha3};
   assembly.SortComponentsByName(list);
   EXPECT_EQ(list, (ComponentDocumentList{&alpha1, &alpha2, &alpha3, &beta, &gamma}));
+  // A sub-assembly among the parts compares equal to all of them: the list's merge decides its place.
+  Weldment::AssemblyDoc sub(nullptr, CComPtr<Morvhost::IComponent>());
+  ComponentDocumentList mixed = {&beta, &sub, &alpha1};
+  assembly.SortComponentsByName(mixed);
+  EXPECT_EQ(mixed, (ComponentDocumentList{&alpha1, &beta, &sub}));
 }
 
 TEST_F(AssemblyDoc, FilterCostablePartsByTheirMarksThroughTheLevels) {

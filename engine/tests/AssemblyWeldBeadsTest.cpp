@@ -414,6 +414,13 @@ TEST_F(AssemblyWeldBeads, BeadsArePricedFromTheTemplateRowWithTheirSharedSetupOn
   configuration->Recalculate(int32_t{1});
   EXPECT_NEAR(configuration->GetWeldFeaturesCost(), 262.5, 1e-9);
   EXPECT_NEAR(configuration->GetDistinctWeldSetupsCost(), 0.3, 1e-9);
+  {
+    // The trees list the shared setup once as well.
+    std::list<Weldment::mvcSetupCostInterface*> setups;
+    static_cast<Weldment::AssemblyConfigInterface*>(configuration)->GetWeldSetupCosts(setups);
+    ASSERT_EQ(setups.size(), 1u);
+    EXPECT_NEAR(setups.front()->GetCost(), 0.3, 1e-9);
+  }
   EXPECT_NEAR(configuration->GetTotalCost(), 262.8, 1e-9);
   EXPECT_NEAR(configuration->GetOperationsCost(), 262.8, 1e-9);
   EXPECT_NEAR(assembly->GetOperationsCost(0), 262.8, 1e-9);

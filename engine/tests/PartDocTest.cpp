@@ -1863,3 +1863,27 @@ TEST_F(PartDoc, CostLockedBodyIsAnyBodyOfTheCurrentConfigurationAndCoveringIsThe
   part->SetCoveredByAssembly(true);
   EXPECT_TRUE(part->IsCoveredByAssembly());
 }
+
+// A body with a computed cost, excluded or given a user cost leaves no gap; one without any cost does.
+TEST_F(PartDoc, BodyWithoutCostIsABodyNeitherExcludedNorUserCostedNorCosted) {
+  OpenPart(2);
+  project->SetDataLoaded(true);
+  RecordingPartDoc* part = MakePart();
+  EXPECT_FALSE(part->HasBodyWithoutCost());  // no configuration yet
+  part->Load();
+  part->ReactivateConfiguration();
+  ASSERT_EQ(part->GetCurrentConfiguration()->GetBodies().size(), 2u);
+  auto* first = dynamic_cast<configtest::ConfigTestBody*>(part->GetCurrentConfiguration()->GetBodies().front());
+  auto* second = dynamic_cast<configtest::ConfigTestBody*>(part->GetCurrentConfiguration()->GetBodies().back());
+  ASSERT_TRUE(first && second);
+  first->customCost = 4.0;
+  second->customCost = 4.0;
+  EXPECT_FALSE(part->HasBodyWithoutCost());
+  second->customCost = -1.0;  // and nothing computed
+  EXPECT_TRUE(part->HasBodyWithoutCost());
+  second->material = 2.5;
+  EXPECT_FALSE(part->HasBodyWithoutCost());
+  second->material = 0.0;
+  second->excluded = true;
+  EXPECT_FALSE(part->HasBodyWithoutCost());
+}

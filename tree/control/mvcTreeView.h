@@ -61,6 +61,7 @@ class mvcTreeView : public CTreeCtrl {
   void ExpandNode(TreeViewNode* node, bool expand);
   void SelectNodes(std::list<TreeViewNode*> nodes);
   void SetRedrawSuspended(bool suspend);
+  bool IsRedrawSuspended() const { return m_suspended; }
   void SetShowValues(bool show) { m_showValues = show; }
   bool GetShowValues() const { return m_showValues; }
   void SetTimeMode(bool timeMode) { m_timeMode = timeMode; }

@@ -2,6 +2,8 @@
 // kind, and the menu for several rows chosen by the kinds of the selected rows.
 #include "dialogs/WeldmentMultiBodyDialog.h"
 
+#include "dialogs/TreeDialogBand.h"
+
 #include <bitset>
 #include <list>
 #include <string>
@@ -15,20 +17,16 @@
 #include "CustomOperationItems.h"
 #include "EstimateTreeServices.h"
 #include "PartInterface.h"
-#include "ResourceManagerInterface.h"
 #include "RowSupport.h"
 #include "SetupCostItem.h"
 #include "TemplateInterface.h"
 #include "TreeViewDataType.h"
 #include "WeldItems.h"
 #include "WeldmentPrjInterface.h"
-#include "mvcDPIScaling.h"
-#include "mvcDrawItemInterface.h"
 #include "mvcEventMenu.h"
 
 #include "base/CaseFold.h"
 #include "ui/WinUser.h"
-#include "ui/draw/CPaintDC.h"
 #include "ui/draw/GdiplusImage.h"
 #include "ui/mfc/CDataExchange.h"
 
@@ -42,8 +40,6 @@ constexpr int kTimeButton = 3089;
 constexpr int kCostButton = 3090;
 constexpr int kAddOperationButton = 3091;
 constexpr int kTreeControl = 3016;
-constexpr int kMinimumWidth = 200;
-constexpr COLORREF kBackground = RGB(0xF7, 0xF7, 0xF7);
 
 constexpr unsigned kAddOperationTip = 3009;
 constexpr unsigned kIncludeText = 3013;
@@ -152,56 +148,22 @@ void WeldmentMultiBodyDialog::Subscribe(bool add) {
 }
 
 void WeldmentMultiBodyDialog::LoadImages() {
-  std::shared_ptr<ResourceManagerInterface> manager = GetResourceManager();
-  auto image = [&manager](const char16_t* name) -> std::shared_ptr<Gdiplus::Bitmap> {
-    if (!manager) return nullptr;
-    auto picture = std::dynamic_pointer_cast<ResourceImageInterface>(manager->GetResource(name));
-    return picture ? picture->GetImage() : nullptr;
-  };
-  m_headerImage = image(u"legendbg");
-  if (auto picture = image(u"timenormal")) m_timeButton.SetImage(picture, kBackground);
-  if (auto picture = image(u"costnormal")) m_costButton.SetImage(picture, kBackground);
-  if (auto picture = image(u"adopnormal")) m_addOperationButton.SetImage(picture, kBackground);
+  Band().LoadImages();
   m_toolTip.AddTool(&m_addOperationButton, LoadText(m_treeModule, kAddOperationTip));
   m_addOperationButton.SetToolTip(&m_toolTip);
 }
 
-int WeldmentMultiBodyDialog::HeaderHeight() const {
-  if (m_headerImage) return mvcScaleX(static_cast<int>(m_headerImage->GetHeight()));
-  return mvcGetButtonSize() + 8;
+mrv::tree::TreeDialogBand WeldmentMultiBodyDialog::Band() {
+  return {m_addOperationButton, m_costButton, m_timeButton, m_headerImage};
 }
 
-void WeldmentMultiBodyDialog::OnPaint() {
-  CPaintDC dc(this);
-  if (!m_headerImage) return;
-  CRect client;
-  GetClientRect(&client);
-  const int band = mvcScaleX(static_cast<int>(m_headerImage->GetHeight()));
-  dc.FillSolidRect(CRect(client.left, band, client.right, client.bottom), kBackground);
-  // The host's colour entry 3 (red and blue swapped into a COLORREF); the plain background until it is known.
-  COLORREF bandColour = kBackground;
-  if (std::shared_ptr<mvcDrawItemInterface> draw = GetDrawItem()) bandColour = mvcColorRefFromArgb(draw->GetHostColor3());
-  dc.FillSolidRect(CRect(0, 0, client.Width(), band), bandColour);
-}
+void WeldmentMultiBodyDialog::OnPaint() { Band().Paint(*this); }
 
 BOOL WeldmentMultiBodyDialog::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void WeldmentMultiBodyDialog::OnSize(UINT nType, int cx, int cy) {
   CDialog::OnSize(nType, cx, cy);
-  if (cx < kMinimumWidth) {
-    CRect window;
-    GetWindowRect(&window);
-    SetWindowPos(nullptr, 0, 0, kMinimumWidth, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return;
-  }
-  const int b = mvcGetButtonSize();
-  if (m_timeButton.GetSafeHwnd()) m_timeButton.MoveWindow(cx - b - 5, 4, b, b);
-  if (m_costButton.GetSafeHwnd()) m_costButton.MoveWindow(cx - b - 10 - b, 4, b, b);
-  if (m_addOperationButton.GetSafeHwnd()) m_addOperationButton.MoveWindow(5, 4, b, b);
-  const int top = HeaderHeight();
-  if (m_tree.GetSafeHwnd()) m_tree.MoveWindow(0, top, cx, cy > top ? cy - top : 0);
-  if (m_addOperationButton.GetSafeHwnd()) m_addOperationButton.Invalidate();
-  if (m_costButton.GetSafeHwnd()) m_costButton.Invalidate();
+  Band().Layout(*this, m_tree, cx, cy);
 }
 
 void WeldmentMultiBodyDialog::OnDestroy() {
@@ -210,14 +172,12 @@ void WeldmentMultiBodyDialog::OnDestroy() {
 }
 
 void WeldmentMultiBodyDialog::OnTimeButton() {
-  m_timeButton.SetChecked(1);
-  m_costButton.SetChecked(0);
+  Band().Press(true);
   SetTimeDisplay(true);
 }
 
 void WeldmentMultiBodyDialog::OnCostButton() {
-  m_costButton.SetChecked(1);
-  m_timeButton.SetChecked(0);
+  Band().Press(false);
   SetTimeDisplay(false);
 }
 

@@ -16,6 +16,10 @@
 #include "ui/ctl/CToolTipCtrl.h"
 #include "ui/mfc/CDialog.h"
 
+namespace mrv::tree {
+struct TreeDialogBand;
+}
+
 namespace Gdiplus {
 class Bitmap;
 }
@@ -106,7 +110,7 @@ class WeldmentMultiBodyDialog : public CDialog, public TreeViewController, publi
   void RemoveEmptyFolders();
   void Recalculate();
   void LoadImages();
-  int HeaderHeight() const;
+  mrv::tree::TreeDialogBand Band();
 
   CWnd* m_parent;
   HMODULE m_treeModule;

@@ -6,6 +6,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "CustomPartItems.h"
 #include "EstimateTreeServices.h"
+#include "NestedItems.h"
 #include "PartItem.h"
 #include "RowSupport.h"
 #include "RowTexts.h"
@@ -43,6 +44,18 @@ int CustomPartsFolder::GetNodeKind() { return kCustomPartsFolder; }
 PartshelfPartsFolder::PartshelfPartsFolder(const CString& caption, HMODULE resourceModule)
     : InstanceCountingFolder(caption, resourceModule, kCustomPartItem) {}
 int PartshelfPartsFolder::GetNodeKind() { return kPartshelfPartsFolder; }
+
+int AssemblyComponentsFolder::GetNodeKind() { return kAssemblyComponentsFolder; }
+
+void AssemblyComponentsFolder::GetDisplayName(CString& out) {
+  int count = 0;
+  for (TreeViewNode* child : m_children) {
+    if (auto* part = dynamic_cast<NestedPartItem*>(child)) count += part->GetInstanceCount();
+    else if (auto* assembly = dynamic_cast<NestedAssemblyItem*>(child)) count += assembly->InstanceCount();
+  }
+  if (count > 0) out.Format(u"%s (%i)", static_cast<const char16_t*>(title), count);
+  else out.Format(u"%s", static_cast<const char16_t*>(title));
+}
 
 int AssemblyOperationsFolder::GetNodeKind() { return kAssemblyOperationsFolder; }
 

@@ -37,6 +37,17 @@ class PartshelfPartsFolder : public InstanceCountingFolder {
   int GetNodeKind() override;
 };
 
+// The components of a nested assembly tree; its caption counts the instances of the parts and
+// sub-assemblies right below it.
+class AssemblyComponentsFolder : public BaseFolder {
+ public:
+  AssemblyComponentsFolder(const CString& caption, HMODULE resourceModule) : BaseFolder(caption, resourceModule), title(caption) {}
+  int GetNodeKind() override;
+  void GetDisplayName(CString& out) override;
+
+  CString title;
+};
+
 class AssemblyOperationsFolder : public BaseFolder {
  public:
   AssemblyOperationsFolder(const CString& caption, HMODULE resourceModule) : BaseFolder(caption, resourceModule) {}

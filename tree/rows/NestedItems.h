@@ -82,9 +82,10 @@ class NestedAssemblyItem : public TreeViewNode {
   void StoreEnteredCost(double perInstance);
 
   AssemblyInterface* GetAssembly() const { return m_assembly; }
+  // How many times the parent assembly holds the sub-assembly.
+  int InstanceCount();
 
  private:
-  int InstanceCount();
   bool IsExcluded();
   // The project assembly's sub-assemblies (every level) of this sub-assembly's name.
   std::list<AssemblyInterface*> SameNamed();

@@ -29,6 +29,7 @@ enum TreeViewDataType : int {
   kGussetRow = 79,
   kEndcapRow = 80,
   kNestedPartItem = 81,
+  kAssemblyComponentsFolder = 82,
   kNestedAssemblyItem = 83,
   kAssemblyOperationsFolder = 92,
 };

@@ -152,4 +152,26 @@ class MessageCounter {
   HHOOK m_hook;
 };
 
+// The keys that reach a window of the host's own (its main window and the tab) through the message loop.
+inline std::map<HWND, int>& KeysReceived() {
+  static std::map<HWND, int> keys;
+  return keys;
+}
+
+inline LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN) ++KeysReceived()[hwnd];
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+inline LPCWSTR HostClass() {
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &HostWindowProc;
+    wc.lpszClassName = u"CostingViewTestHost";
+    return ::RegisterClassW(&wc) != 0;
+  }();
+  (void)registered;
+  return u"CostingViewTestHost";
+}
+
 }  // namespace partviewtest

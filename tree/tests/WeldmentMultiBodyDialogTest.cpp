@@ -20,7 +20,7 @@ using mrv::mfc::ModalRunner;
 
 class PlacedBody : public rowtest::FakeBody {
  public:
-  using FakeBody::FakeBody;
+  using rowtest::FakeBody::FakeBody;
   int32_t GetBodyCategory() override { return category; }
   int32_t GetMemberKind() override { return member; }
   ModelInterface* GetModel() override { return model; }

@@ -18,28 +18,6 @@ using namespace partviewtest;
 using View = WeldmentTreeView;
 using mrv::mfc::ModalRunner;
 
-// The keys that reach a window of the host's own (its main window and the tab) through the message loop.
-std::map<HWND, int>& KeysReceived() {
-  static std::map<HWND, int> keys;
-  return keys;
-}
-
-LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEYDOWN) ++KeysReceived()[hwnd];
-  return ::DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-LPCWSTR HostClass() {
-  static const bool registered = [] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &HostWindowProc;
-    wc.lpszClassName = u"PartViewTestHost";
-    return ::RegisterClassW(&wc) != 0;
-  }();
-  (void)registered;
-  return u"PartViewTestHost";
-}
-
 // A host window with a tab in it, the view in the tab, the project's current part with one configuration.
 struct ViewFixture {
   rowtest::RowScope scope;

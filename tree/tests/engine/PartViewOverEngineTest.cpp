@@ -2,6 +2,7 @@
 // engine, a double-click on a body moving to its own tree and the way back, and the list pictured.
 #include <gtest/gtest.h>
 
+#include "PictureBridge.h"
 #include "RowPictureSupport.h"
 #include "SampleWorld.h"
 #include "dialogs/WeldmentMultiBodyDialog.h"
@@ -87,37 +88,12 @@ class PartViewPictures : public ::testing::TestWithParam<int> {
   rowpictures::PictureScope pictures;
 };
 
-// The real bridge's engine, units, language module and host colours with the named images of the product's
-// resource list: the bridge of a test program finds no resource folder (it looks beside the add-in's module).
-class PictureBridge : public treetest::TestBridge {
- public:
-  explicit PictureBridge(CostingAppBridgeInterface* real) : m_real(real) {
-    treeResources = real->GetTreeViewResourceModule();
-    units = real->GetUnitSystem();
-    const char* root = std::getenv("MRV_SOURCE_DIR");
-    const std::string folder = std::string(root ? root : ".") + "/resources/data/resources/images/";
-    for (auto [name, file] : {std::pair<const char16_t*, const char*>{u"legendbg", "TreeLegend.png"},
-                              {u"timenormal", "TimeButton.png"},
-                              {u"costnormal", "CostButton.png"},
-                              {u"adopnormal", "AddOperation.png"}}) {
-      const CString path = CString::FromUtf8(folder + file);
-      resources->images[name] =
-          std::make_shared<treetest::TestImage>(name, std::shared_ptr<Gdiplus::Bitmap>(Gdiplus::Bitmap::FromFile(path)));
-    }
-  }
-  std::shared_ptr<WeldmentPrjInterface> GetEngine() override { return m_real->GetEngine(); }
-  std::shared_ptr<mvcDrawItemInterface> GetDrawItem() override { return m_real->GetDrawItem(); }
-
- private:
-  CostingAppBridgeInterface* m_real;
-};
-
 TEST_P(PartViewPictures, WeldedFrameBodyList) {
   const int dpi = GetParam();
   rowpictures::DpiScope scale(dpi);
   FrameInTab f;
   ASSERT_TRUE(f.view);
-  PictureBridge bridge(f.world.bridge);
+  rowpictures::PictureBridge bridge(f.world.bridge);
   mrv::tree::TakeServices(&bridge);
   {
     View view(nullptr);

@@ -26,9 +26,11 @@ namespace rowpictures {
 
 constexpr int kTolerance = 24;
 
-inline std::filesystem::path ReferenceFolder() {
+// Row pictures under tree/tests/data, whole trees under tree/tests/reference.
+inline std::filesystem::path ReferenceFolder(const std::string& folder = "data") {
   const char* root = std::getenv("MRV_SOURCE_DIR");
-  return root ? std::filesystem::path(root) / "tree/tests/data" : std::filesystem::path(__FILE__).parent_path() / "data";
+  return root ? std::filesystem::path(root) / "tree/tests" / folder
+              : std::filesystem::path(__FILE__).parent_path().parent_path() / folder;
 }
 
 inline bool RewriteReferences() {
@@ -69,10 +71,10 @@ class PictureScope {
   ULONG_PTR m_token = 0;
 };
 
-inline void CheckPicture(HWND window, const std::string& name) {
+inline void CheckPicture(HWND window, const std::string& name, const std::string& folder = "data") {
   namespace fs = std::filesystem;
   const fs::path actual = fs::temp_directory_path() / ("rowpic_" + std::to_string(getpid()) + "_" + name + ".png");
-  const fs::path reference = ReferenceFolder() / (name + ".png");
+  const fs::path reference = ReferenceFolder(folder) / (name + ".png");
   ASSERT_TRUE(SaveWindowImage(window, CString(mrv::Utf8ToUtf16(actual.string()).c_str())));
   RECT client{};
   std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(window, &client);

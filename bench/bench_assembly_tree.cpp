@@ -1,0 +1,78 @@
+// BM_AssemblyNestedBuild: the nested assembly dialog built again for an assembly listed over every level,
+// 5 levels of 20 sub-assemblies of 50 parts each (one sub-assembly of each level holds the next), next to
+// deleting and inserting as many plain rows into the same kind of tree (the limit of the insertion
+// itself): goal ratio_to_plain_rows 2 or less.
+#include <benchmark/benchmark.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "AssemblyViewFakes.h"
+#include "BenchPlainRows.h"
+#include "BenchRounds.h"
+#include "RowSupport.h"
+#include "TreeTestSupport.h"
+#include "dialogs/AssemblyNestedTreeViewDialog.h"
+
+namespace {
+
+using namespace assemblyviewtest;
+
+struct Levels {
+  Levels(int levels, int subs, int parts) : top(u"Top") {
+    top.allLevels = true;
+    Fill(top, 1, levels, subs, parts);
+  }
+  void Fill(Assembly& owner, int level, int levels, int subs, int parts) {
+    for (int s = 0; s < subs; ++s) {
+      Assembly& sub = assemblies.emplace_back(CString::FromUtf8("Sub" + std::to_string(level) + "-" + std::to_string(s)));
+      owner.AddSub(sub, 1);
+      for (int p = 0; p < parts; ++p) {
+        Part& part = this->parts.emplace_back(CString::FromUtf8("Part" + std::to_string(this->parts.size())), 0, 1.0 + p % 5);
+        sub.AddPart(part, 1);
+      }
+      if (s == 0 && level < levels) Fill(sub, level + 1, levels, subs, parts);
+    }
+  }
+  Assembly top;
+  std::deque<Assembly> assemblies;
+  std::deque<Part> parts;
+};
+
+void BM_AssemblyNestedBuild(benchmark::State& state) {
+  const int parts = static_cast<int>(state.range(0));
+  rowtest::RowScope scope;
+  {
+    Levels world(5, 20, parts);
+    scope.Project().assembly = &world.top;
+    treetest::TreeFrame owner(300, 400);
+    Weldment::AssemblyNestedTreeViewDialog dialog(&owner.frame, nullptr, scope.Module());
+    if (!dialog.Create()) {
+      state.SkipWithError("the dialog was not made");
+      return;
+    }
+    dialog.MoveWindow(0, 0, 300, 400);
+    dialog.AttachModel(&world.top);
+    const size_t rows = dialog.GetTree().GetNodeCount();
+
+    mrvbench::PlainRows plain(5, rows);
+    const int rounds = static_cast<int>(mrvbench::Rounds(5));
+    double build = 0.0, bare = 0.0;
+    for (auto _ : state) {
+      build = mrvbench::BestSeconds(rounds, [&] { dialog.AttachModel(&world.top); });
+      bare = mrvbench::BestSeconds(rounds, [&] { plain.Rebuild(); });
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["ms_per_build"] = build * 1e3;
+    state.counters["ratio_to_plain_rows"] = bare > 0 ? build / bare : 0;
+    if (rows < world.parts.size()) state.SkipWithError("the tree holds fewer rows than parts listed");
+    dialog.DestroyWindow();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_AssemblyNestedBuild)->Arg(mrvbench::SmokeRun() ? 2 : 50)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();
