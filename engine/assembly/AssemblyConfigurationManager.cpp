@@ -7,6 +7,7 @@
 #include <ctime>
 #include <utility>
 
+#include "AssemblyConfigurationData.h"
 #include "AssemblyInterface.h"
 #include "CostingAppBridgeInterface.h"
 #include "EmbeddedTemplate.h"

@@ -10,6 +10,7 @@
 
 #include "BodyInterface.h"
 #include "BodySnapshots.h"
+#include "MachiningBaselineInterface.h"
 #include "PartReportValues.h"
 #include "ReportFormat.h"
 #include "ReportOptions.h"
