@@ -28,6 +28,16 @@ if(MRV_DEBUG_INFO)
   add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:${MRV_DEBUG_INFO}>)
 endif()
 
+# GCC collects its own heap from a few hundred megabytes on, over and over in a large batch. Collecting only
+# from a gigabyte on took a tenth off seven heavy batches of the release tree (280 -> 251 processor seconds)
+# for a peak of 2.1 GB instead of 1.7 in the largest: two compiles at once still fit a CI box's 7 GB.
+set(MRV_GCC_COLLECTOR "--param=ggc-min-expand=100;--param=ggc-min-heapsize=1048576"
+    CACHE STRING "GCC's collector settings for every compile (empty: GCC's own)")
+if(MRV_GCC_COLLECTOR)
+  add_compile_options("$<$<COMPILE_LANG_AND_ID:CXX,GNU>:${MRV_GCC_COLLECTOR}>"
+                      "$<$<COMPILE_LANG_AND_ID:C,GNU>:${MRV_GCC_COLLECTOR}>")
+endif()
+
 # Libraries keep the system linker. lld drops the unique binding GCC gives to inline statics; gold keeps it
 # but binds the library's own uses of those symbols without a dynamic lookup, and only a looked-up unique
 # symbol keeps a library loaded. Either way a library unloads on its last dlclose and the allocations of its

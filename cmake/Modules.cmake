@@ -42,6 +42,10 @@ function(mrv_sanitizer_environment ENV MOD)
   if(MRV_SANITIZE)
     list(APPEND _env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
     list(APPEND _mod "ASAN_OPTIONS=string_append::suppressions=${CMAKE_SOURCE_DIR}/cmake/asan.supp")
+    # Freed memory stays mapped and large shadow is cleared in place: handing either back to the system made
+    # each later touch a page fault and each return a flush of every core's page tables (a quarter of an
+    # editor test shard's processor time went to the kernel). Neither changes what the sanitizer checks.
+    list(APPEND _mod "ASAN_OPTIONS=string_append::allocator_release_to_os_interval_ms=-1:clear_shadow_mmap_threshold=1073741824")
   endif()
   set(${ENV} ${_env} PARENT_SCOPE)
   set(${MOD} ${_mod} PARENT_SCOPE)

@@ -15,6 +15,9 @@
 #include "CMVFileDownloadInternetSession.h"
 #include "LoopbackHttpsServer.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace cmv_file_download_internet_session_test {
+
 namespace fs = std::filesystem;
 using panetest::LoopbackHttpsServer;
 
@@ -340,3 +343,5 @@ TEST_F(CMVFileDownloadInternetSession_, SettingsFileMustBePrivate) {
     }
   }
 }
+
+}  // namespace cmv_file_download_internet_session_test

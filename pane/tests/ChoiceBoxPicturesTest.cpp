@@ -26,6 +26,9 @@
 #include "ui/draw/ImageCompare.h"
 #include "ui/draw/Paint.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace choice_box_pictures_test {
+
 namespace fs = std::filesystem;
 using panetest::PaneEnvironment;
 
@@ -431,3 +434,5 @@ TEST(ChoiceBoxPictures, BoxesAt96And144Dpi) {
     }
   }
 }
+
+}  // namespace choice_box_pictures_test

@@ -15,6 +15,9 @@
 #include "ui/ctl/EditControl.h"
 #include "ui/ctl/ListBoxControl.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace choice_boxes_test {
+
 using mrv::ui::TestInput;
 using panetest::EventLog;
 using panetest::PaneEnvironment;
@@ -613,3 +616,5 @@ TEST(OperationOptionsDialog, RadiosRaiseValueThenMode) {
   EXPECT_DOUBLE_EQ(box.GetRateValue(), 0.25);
   box.DestroyWindow();
 }
+
+}  // namespace choice_boxes_test

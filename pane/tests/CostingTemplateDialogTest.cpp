@@ -16,6 +16,9 @@
 #include "templates/CostingTemplateDialog.h"
 #include "ui/mfc/ModalRunner.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace costing_template_dialog_test {
+
 namespace fs = std::filesystem;
 using mrv::mfc::ModalContext;
 using mrv::mfc::ModalRunner;
@@ -249,3 +252,5 @@ TEST(CostingTemplateDialog, ManufacturerSiteOpensOnlyWebAddresses) {
   ::unsetenv("MRV_URL_HANDLER");
   fs::remove_all(folder);
 }
+
+}  // namespace costing_template_dialog_test

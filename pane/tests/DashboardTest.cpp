@@ -13,6 +13,9 @@
 #include "ui/TestClock.h"
 #include "ui/TestInput.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace dashboard_test {
+
 namespace {
 
 using namespace Weldment;
@@ -296,3 +299,5 @@ TEST_F(DashboardTest, CaptureImageHasTheDashboardSize) {
 }
 
 }  // namespace
+
+}  // namespace dashboard_test

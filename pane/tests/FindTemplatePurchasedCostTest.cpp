@@ -5,6 +5,9 @@
 
 #include "WeldmentTemplateInterface.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace find_template_purchased_cost_test {
+
 using Weldment::PurchasedComponentInfo;
 
 TEST(FindTemplatePurchasedCost, MatchesTheNamesAroundTheLastBracketIgnoringCase) {
@@ -42,3 +45,5 @@ TEST(FindTemplatePurchasedCost, MatchesTheNamesAroundTheLastBracketIgnoringCase)
       << "a name without brackets does not match a named row";
   EXPECT_DOUBLE_EQ(untouched, 7.0);
 }
+
+}  // namespace find_template_purchased_cost_test

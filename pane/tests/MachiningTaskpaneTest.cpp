@@ -24,6 +24,9 @@
 #include "ui/TestInput.h"
 #include "ui/mfc/ModalRunner.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace machining_taskpane_test {
+
 namespace {
 
 using Weldment::MachiningTaskpane;
@@ -425,3 +428,5 @@ TEST_F(MachiningTaskpaneTest, CustomStockNamesAndFiles) {
 }
 
 }  // namespace
+
+}  // namespace machining_taskpane_test

@@ -8,6 +8,9 @@
 #include "ui/ctl/ComboBoxControl.h"
 #include "ui/ctl/EditControl.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace material_molding_boxes_test {
+
 using mrv::ui::TestInput;
 using panetest::EventLog;
 using panetest::PaneEnvironment;
@@ -263,3 +266,5 @@ TEST(MoldingDialog, ResetsAndRefusedCharacter) {
   EXPECT_TRUE(tip.shown);
   EXPECT_EQ(tip.text, env.Text(3187));
 }
+
+}  // namespace material_molding_boxes_test

@@ -25,6 +25,9 @@
 #include "ui/draw/ImageCompare.h"
 #include "ui/draw/Paint.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace pane_pictures_test {
+
 namespace fs = std::filesystem;
 using panetest::PaneEnvironment;
 
@@ -369,3 +372,5 @@ TEST(PanePictures, BoxesAt96And144Dpi) {
     }
   }
 }
+
+}  // namespace pane_pictures_test

@@ -26,6 +26,9 @@
 #include "ui/WindowSystem.h"
 #include "ui/mfc/ModalRunner.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace pane_shell_test {
+
 namespace {
 
 using Weldment::TaskpaneOptionsDialog;
@@ -679,3 +682,5 @@ TEST(MachiningTaskpane, AHiddenPageLeavesTheWheelToThePageShown) {
 }
 
 }  // namespace
+
+}  // namespace pane_shell_test

@@ -19,6 +19,9 @@
 #include "ui/draw/Gdiplus.h"
 #include "ui/draw/Paint.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace sheet_metal_boxes_test {
+
 namespace fs = std::filesystem;
 using mrv::mfc::ModalContext;
 using mrv::mfc::ModalRunner;
@@ -603,3 +606,5 @@ TEST(BBoxNestPreviewDialog, SizesPicturesAndLinks) {
   }
   fs::remove_all(folder);
 }
+
+}  // namespace sheet_metal_boxes_test

@@ -29,6 +29,9 @@
 #include "ui/draw/ImageCompare.h"
 #include "ui/draw/Paint.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace sheet_metal_pictures_test {
+
 namespace fs = std::filesystem;
 using mrv::mfc::ModalContext;
 using mrv::mfc::ModalRunner;
@@ -461,3 +464,5 @@ TEST(SheetMetalPictures, OnlineTemplateAndDownloadAt96And144Dpi) {
     frame->DestroyWindow();
   }
 }
+
+}  // namespace sheet_metal_pictures_test

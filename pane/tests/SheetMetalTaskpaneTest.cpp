@@ -32,6 +32,9 @@
 #include "sheetmetal/BlankSizeDialog.h"
 #include "templates/CostingTemplateDialog.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace sheet_metal_taskpane_test {
+
 namespace {
 
 using Weldment::SheetMetalTaskpane;
@@ -572,3 +575,5 @@ TEST_F(MakeProtectedCopyTest, ALinkPlantedAtTheCopysNameIsNotFollowed) {
 }
 
 }  // namespace
+
+}  // namespace sheet_metal_taskpane_test

@@ -7,6 +7,9 @@
 #include "stock/StockBodyAdditiveMfgDialog.h"
 #include "stock/StockDialog.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace stock_body_additive_mfg_dialog_test {
+
 using mrv::ui::TestInput;
 using panetest::EventLog;
 using panetest::PaneEnvironment;
@@ -163,3 +166,5 @@ TEST(StockBodyAdditiveMfgDialog, ResetsAndPreviewRaise) {
   EXPECT_EQ(f.log.entries, (std::vector<std::string>{"WallThicknessReset", "StructuralCostReset", "InfillReset",
                                                      "AdditivePreviewToggled(false)"}));
 }
+
+}  // namespace stock_body_additive_mfg_dialog_test

@@ -15,6 +15,9 @@
 #include "ui/ctl/ComboBoxControl.h"
 #include "CDPIHelper_c.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace stock_dialog_test {
+
 using mrv::ui::TestInput;
 using panetest::EventLog;
 using panetest::PaneEnvironment;
@@ -289,3 +292,5 @@ TEST(StockDialog, StackingScalesItsGaps) {
     CDPIHelper_c::deleteInstance();
   }
 }
+
+}  // namespace stock_dialog_test

@@ -12,6 +12,9 @@
 #include "ui/ctl/ComboBoxControl.h"
 #include "ui/mfc/ModalContext.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace stock_profile_custom_pages_test {
+
 using mrv::mfc::ModalContext;
 using mrv::mfc::ModalRunner;
 using mrv::ui::TestInput;
@@ -317,3 +320,5 @@ TEST(StockBodyCustomDialog, SourceRadiosAndUpdateButton) {
   EXPECT_EQ(f.log.entries, (std::vector<std::string>{"CustomSourceChanged(false)", "CustomSourceChanged(false)",
                                                      "CustomSourceChanged(true)", "CustomBodyChosen(false)"}));
 }
+
+}  // namespace stock_profile_custom_pages_test

@@ -12,6 +12,9 @@
 #include "ui/ctl/ComboBoxControl.h"
 #include "ui/ctl/EditControl.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace stock_shape_pages_test {
+
 using mrv::ui::TestInput;
 using panetest::EventLog;
 using panetest::PaneEnvironment;
@@ -260,3 +263,5 @@ TEST(StockBodyPlateDialog, PickingAThicknessRaisesOnce) {
   EXPECT_EQ(plate->GetSelectedPlateId(), 9);
   EXPECT_EQ(f.log.entries, std::vector<std::string>{"PlateThicknessChanged"});
 }
+
+}  // namespace stock_shape_pages_test

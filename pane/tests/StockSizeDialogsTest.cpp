@@ -10,6 +10,9 @@
 #include "ui/ctl/CToolTipCtrl.h"
 #include "ui/ctl/UpDownControl.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace stock_size_dialogs_test {
+
 using mrv::ui::TestInput;
 using panetest::EventLog;
 using panetest::PaneEnvironment;
@@ -273,3 +276,5 @@ TEST(OffsetDialog, TypedMarginWithEnterCommitsOnce) {
   ::SetFocus(offset->GetDlgItem(3182)->GetSafeHwnd());
   EXPECT_EQ(f.log.entries.size(), 1u);
 }
+
+}  // namespace stock_size_dialogs_test

@@ -15,6 +15,9 @@
 #include "ui/draw/Gdiplus.h"
 #include "ui/draw/Paint.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace task_list_box_test {
+
 using panetest::PaneEnvironment;
 using Weldment::TaskListBox;
 
@@ -191,3 +194,5 @@ TEST(TaskListBox, RowsShowTheIconTheSelectionAndTheKindColours) {
   EXPECT_TRUE(anyOf(3, 0xFFFF0000u)) << "items without a material in red";
   list.DestroyWindow();
 }
+
+}  // namespace task_list_box_test

@@ -8,6 +8,9 @@
 #include "boxes/TemplateBoxes.h"
 #include "ui/ctl/ComboBoxControl.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace template_boxes_test {
+
 using mrv::ui::TestInput;
 using panetest::EventLog;
 using panetest::PaneEnvironment;
@@ -199,3 +202,5 @@ TEST(TaskpaneTemplateDialog, ErrorPictures) {
   EXPECT_EQ(static_cast<mvcPictureView*>(box.GetDlgItem(3404))->GetToolTipText(), env.Text(3028));
   box.DestroyWindow();
 }
+
+}  // namespace template_boxes_test

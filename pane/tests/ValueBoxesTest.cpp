@@ -14,6 +14,9 @@
 #include "ui/ctl/EditControl.h"
 #include "ui/draw/Gdiplus.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace value_boxes_test {
+
 using mrv::ui::TestInput;
 using panetest::EventLog;
 using panetest::PaneEnvironment;
@@ -351,3 +354,5 @@ TEST(TaskpaneUpdateResultsDialog, ClickAndDarkenedPicture) {
   }
   Gdiplus::GdiplusShutdown(token);
 }
+
+}  // namespace value_boxes_test

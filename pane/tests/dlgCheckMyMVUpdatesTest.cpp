@@ -13,6 +13,9 @@
 #include "online/dlgCheckMyMVUpdates_c.h"
 #include "ui/mfc/ModalRunner.h"
 
+// Its own namespace, so that it compiles in one batch with the other tests of the pane.
+namespace dlg_check_mymv_updates_test {
+
 namespace fs = std::filesystem;
 using mrv::mfc::ModalContext;
 using mrv::mfc::ModalRunner;
@@ -152,3 +155,5 @@ TEST_F(dlgCheckMyMVUpdates_c_, CancelDuringAStalledTransfer) {
   for (const auto& entry : fs::directory_iterator(fs::path(session.GetDownloadFolder().ToUtf8())))
     ADD_FAILURE() << entry.path();
 }
+
+}  // namespace dlg_check_mymv_updates_test
