@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <list>
 #include <memory>
 #include <string>
@@ -28,18 +27,6 @@ class ListedBody : public rowtest::FakeBody {
   using rowtest::FakeBody::FakeBody;
   int32_t GetBodyCategory() override { return 1; }
 };
-
-template <class F>
-double BestSeconds(int rounds, F&& work) {
-  double best = 0.0;
-  for (int round = 0; round < rounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (round == 0 || seconds < best) best = seconds;
-  }
-  return best;
-}
 
 std::u16string Folded(const CString& text) {
   std::u16string out(text.view());
@@ -73,8 +60,8 @@ void BM_BodyListSelectByNames(benchmark::State& state) {
   double select = 0.0, lookups = 0.0;
   size_t found = 0;
   for (auto _ : state) {
-    select = BestSeconds(rounds, [&] { dialog.SelectByNames(names); });
-    lookups = BestSeconds(rounds, [&] {
+    select = mrvbench::BestSeconds(rounds, [&] { dialog.SelectByNames(names); });
+    lookups = mrvbench::BestSeconds(rounds, [&] {
       std::unordered_set<std::u16string> listed;
       listed.reserve(rows.size());
       for (TreeViewNode* row : rows) {
