@@ -480,9 +480,9 @@ void CGXGridCore::RedrawRowCol(const CGXRange& range, UINT flags) {
   // The block from its first shown corner to the grid's far edges keeps this cheap for long ranges.
   ROWCOL top = std::max(cells.top, cells.top == 0 ? 0 : m_topRow);
   ROWCOL left = std::max(cells.left, cells.left == 0 ? 0 : m_leftCol);
-  CRect first = CalcRectFromRowCol(std::min(top, GetRowCount()), std::min(left, GetColCount()));
+  CRect first = CalcRectWithin(std::min(top, GetRowCount()), std::min(left, GetColCount()), grid);
   if (first.IsRectEmpty()) first = grid;
-  CRect last = CalcRectFromRowCol(cells.bottom, cells.right);
+  CRect last = CalcRectWithin(cells.bottom, cells.right, grid);
   CRect area(first.left, first.top, last.IsRectEmpty() ? grid.right : last.right,
              last.IsRectEmpty() ? grid.bottom : last.bottom);
   area.IntersectRect(area, grid);

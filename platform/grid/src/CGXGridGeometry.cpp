@@ -30,20 +30,26 @@ CRect CGXGridCore::GetGridRect() const {
   return rc;
 }
 
-int CGXGridCore::RowTop(ROWCOL row) const {
+int CGXGridCore::RowTop(ROWCOL row, int limit) const {
   if (row == 0) return 0;
   if (row > GetRowCount() || row < m_topRow || m_rows[row].hidden) return kNotShown;
   int y = GetRowHeight(0);
-  for (ROWCOL r = m_topRow; r < row; ++r) y += GetRowHeight(r);
-  return y;
+  for (ROWCOL r = m_topRow; r < row; ++r) {
+    if (y >= limit) return limit;
+    y += GetRowHeight(r);
+  }
+  return std::min(y, limit);
 }
 
-int CGXGridCore::ColLeft(ROWCOL col) const {
+int CGXGridCore::ColLeft(ROWCOL col, int limit) const {
   if (col == 0) return 0;
   if (col > GetColCount() || col < m_leftCol) return kNotShown;
   int x = GetColWidth(0);
-  for (ROWCOL c = m_leftCol; c < col; ++c) x += GetColWidth(c);
-  return x;
+  for (ROWCOL c = m_leftCol; c < col; ++c) {
+    if (x >= limit) return limit;
+    x += GetColWidth(c);
+  }
+  return std::min(x, limit);
 }
 
 ROWCOL CGXGridCore::RowAt(int y) const {
@@ -69,8 +75,12 @@ ROWCOL CGXGridCore::ColAt(int x) const {
 }
 
 CRect CGXGridCore::CalcRectFromRowCol(ROWCOL row, ROWCOL col) const {
+  return CalcRectWithin(row, col, CRect(0, 0, INT_MAX, INT_MAX));
+}
+
+CRect CGXGridCore::CalcRectWithin(ROWCOL row, ROWCOL col, const CRect& grid) const {
   if (!IsValidCell(row, col)) return CRect(0, 0, 0, 0);
-  const int top = RowTop(row), left = ColLeft(col);
+  const int top = RowTop(row, grid.bottom), left = ColLeft(col, grid.right);
   if (top == kNotShown || left == kNotShown) return CRect(0, 0, 0, 0);
   return CRect(left, top, left + GetColWidth(col), top + GetRowHeight(row));
 }

@@ -4,6 +4,7 @@
 
 #include "GridTestSupport.h"
 #include "ui/ctl/ScrollBarControl.h"
+#include "ui/draw/Paint.h"
 #include "ui/draw/TextMeasure.h"
 
 using gridtest::GridInDialog;
@@ -152,6 +153,35 @@ TEST(CGXGridCore, ThumbDragInAHundredThousandRowGridReachesTheLastRow) {
   TestInput::KeyWith(VK_CONTROL, VK_END);
   ASSERT_TRUE(d.grid.GetCurrentCell(row, col));
   EXPECT_EQ(row, 100000u);
+}
+
+// A cell change asks the window to draw only what shows of it: nothing for a row below the window, and for
+// a long range the block from its first shown row down to the grid's bottom edge.
+TEST(CGXGridCore, RedrawingACellInvalidatesOnlyWhatTheWindowShowsOfIt) {
+  GridInDialog d;
+  d.grid.SetColCount(2);
+  ASSERT_TRUE(d.grid.SetRowCount(20000));
+  const CRect grid = d.grid.GetGridRect();
+  const CRect row2 = d.grid.CalcRectFromRowCol(2, 1);
+  ASSERT_FALSE(row2.IsRectEmpty());
+  struct {
+    ROWCOL top, bottom;
+    CRect expected;  // empty: nothing to draw
+  } cases[] = {
+      {15000, 15000, CRect()},
+      {2, 2, CRect(row2.left, row2.top, row2.right, row2.bottom)},
+      {2, 19000, CRect(row2.left, row2.top, row2.right, grid.bottom)},
+  };
+  for (const auto& c : cases) {
+    ValidateRect(d.grid.m_hWnd, nullptr);
+    d.grid.SetValueRange(CGXRange(c.top, 1, c.bottom, 1), u"x");
+    RECT update{};
+    const BOOL any = GetUpdateRect(d.grid.m_hWnd, &update, FALSE);
+    EXPECT_EQ(any != FALSE, !c.expected.IsRectEmpty()) << c.top;
+    if (any) {
+      EXPECT_EQ(CRect(update), c.expected) << c.top;
+    }
+  }
 }
 
 TEST(CGXGridCore, MouseAndKeyboardSelectCellsBlocksAndWholeRows) {

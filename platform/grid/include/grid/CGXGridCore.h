@@ -5,6 +5,7 @@
 // double clicks and column tracking end in their hooks. The window side (CGXGridWnd) feeds it messages.
 #pragma once
 
+#include <climits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -286,8 +287,13 @@ class PLATFORM_API CGXGridCore {
   // Paints the grid area into `dc`, whose origin is the grid area's.
   void DrawGrid(HDC dc, const CRect& area) const;
   void DrawOneCell(HDC dc, ROWCOL row, ROWCOL col, const CRect& rect, void* fonts) const;
-  int RowTop(ROWCOL row) const;  // client y of a shown row, scrolled rows counted from the top row
-  int ColLeft(ROWCOL col) const;
+  // Client y of a shown row, scrolled rows counted from the top row; the walk stops at `limit` (a row at
+  // or past it answers `limit`).
+  int RowTop(ROWCOL row, int limit = INT_MAX) const;
+  int ColLeft(ROWCOL col, int limit = INT_MAX) const;
+  // CalcRectFromRowCol with the row and column walks stopped at the grid area's far edges: a cell past
+  // them is placed on the edge, which clips it away the same.
+  CRect CalcRectWithin(ROWCOL row, ROWCOL col, const CRect& grid) const;
   ROWCOL RowAt(int y) const;  // GX_INVALID below the last row
   ROWCOL ColAt(int x) const;
   void ClampScrollPositions();
