@@ -15,6 +15,7 @@
 
 #include "com/ConnectionPoint.h"
 #include "com/SmartPtr.h"
+#include "host/DispatchPath.h"
 #include "host/HostApplication.h"
 #include "host/HostMainWindow.h"
 #include "host/PanelWindowsUi.h"
@@ -258,6 +259,7 @@ class HostSession {
       m_app->GoIdle();
       return true;
     }
+    if (verb == "eval") return Evaluate(argument, problem);
     if (verb == "expect") {
       // "expect file <path> [contains|lacks <text>]": what the session wrote, as a user reads it.
       if (argument.rfind("file ", 0) != 0) {
@@ -815,6 +817,34 @@ class HostSession {
   }
 
   // The active document's main window, saved as a PNG picture.
+  // "eval addin <ProgID> <member path>": what a host macro reads of the add-in's automation object, each
+  // answer printed as "<path> = <value>".
+  bool Evaluate(const std::string& argument, std::string& problem) {
+    std::istringstream words(argument);
+    std::string what, progId, path;
+    words >> what >> progId;
+    std::getline(words >> std::ws, path);
+    if (what != "addin" || progId.empty() || path.empty()) {
+      problem = "eval takes addin <ProgID> <member path>";
+      return false;
+    }
+    CComPtr<IDispatch> object;
+    const HRESULT hr = m_app->GetAddInObject(CComBSTR(CString::FromUtf8(progId).GetString()), &object);
+    if (hr == CO_E_CLASSSTRING) {
+      problem = "no class is registered as \"" + progId + "\"";
+      return false;
+    }
+    if (!object) {
+      problem = "no loaded add-in is of the class of \"" + progId + "\"";
+      return false;
+    }
+    std::vector<std::string> lines;
+    const bool done = Morvhost::EvaluateDispatchPath(object, progId, path, lines, problem);
+    for (const std::string& line : lines) m_out << line << "\n";
+    PrintAddinWork();
+    return done;
+  }
+
   bool SaveWindow(const std::string& path, std::string& problem) {
     Morvhost::HostDocument* doc = Active();
     if (!doc) {
