@@ -20,6 +20,7 @@
 #include "host/HostMainWindow.h"
 #include "host/PanelWindowsUi.h"
 #include "host/HostObject.h"
+#include "ui/TestClock.h"
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/Accelerators.h"
@@ -260,6 +261,7 @@ class HostSession {
       return true;
     }
     if (verb == "eval") return Evaluate(argument, problem);
+    if (verb == "wait") return Wait(argument, problem);
     if (verb == "expect") {
       // "expect file <path> [contains|lacks <text>]": what the session wrote, as a user reads it.
       if (argument.rfind("file ", 0) != 0) {
@@ -817,6 +819,29 @@ class HostSession {
   }
 
   // The active document's main window, saved as a PNG picture.
+  // "wait [seconds]": the user waits while the windows' timers run (an animation settles), one second of
+  // the session's clock by default. The clock is moved by the session in steps, so what is shown after it
+  // does not depend on the machine's speed.
+  bool Wait(const std::string& argument, std::string& problem) {
+    double seconds = 1.0;
+    if (!argument.empty()) {
+      char* end = nullptr;
+      seconds = std::strtod(argument.c_str(), &end);
+      if (*end || !(seconds > 0.0) || seconds > 60.0) {
+        problem = "wait takes a number of seconds up to 60, not \"" + argument + "\"";
+        return false;
+      }
+    }
+    const bool manual = mrv::ui::TestClock::IsManual();
+    if (!manual) mrv::ui::TestClock::SetManual(true, mrv::ui::TestClock::Now());
+    for (double waited = 0.0; waited < seconds * 1000.0; waited += 10.0) {
+      mrv::ui::TestClock::Advance(10);
+      mrv::ui::TestInput::Pump();
+    }
+    if (!manual) mrv::ui::TestClock::SetManual(false);
+    return true;
+  }
+
   // "eval addin <ProgID> <member path>": what a host macro reads of the add-in's automation object, each
   // answer printed as "<path> = <value>".
   bool Evaluate(const std::string& argument, std::string& problem) {

@@ -23,7 +23,7 @@ const char kHelp[] =
     "  run <document>... [--command <menu item>] [--script <file>] [--window <png>] [--dpi <n>]\n"
     "                    open documents, load the registered add-ins and open the active document's main\n"
     "                    window; pick a menu item or run a script of user actions (menu, command, open,\n"
-    "                    activate, save, close, idle, page, answer, preference, rebuild, configuration,\n"
+    "                    activate, save, close, idle, wait, page, answer, preference, rebuild, configuration,\n"
     "                    component, components, feature, select, deselect, reload, window, eval addin\n"
     "                    <ProgID> <member path> (what a host macro reads of an add-in's automation object),\n"
     "                    the input on the\n"
