@@ -56,15 +56,22 @@ bool MakeArray(VARTYPE type, const std::vector<V>& values, VARIANT* out, Store s
   return true;
 }
 
+// The names become BSTRs as they are read and move into the array as they are: each name is copied once.
 bool NamesVariant(std::unique_ptr<TemplateReaderInterface<std::pair<int32_t, CString>>> reader, VARIANT* out) {
-  std::vector<CString> names;
+  struct Names {
+    std::vector<BSTR> made;
+    ~Names() {
+      for (BSTR name : made) SysFreeString(name);
+    }
+  } names;
   if (!VisitRows(std::move(reader), [&](const std::pair<int32_t, CString>& row) {
-        names.push_back(row.second);
+        names.made.push_back(SysAllocStringLen(row.second.GetString(), static_cast<UINT>(row.second.GetLength())));
         return true;
       }))
     return false;
-  return MakeArray(VT_BSTR, names, out, [](void* data, size_t i, const CString& name) {
-    static_cast<BSTR*>(data)[i] = SysAllocStringLen(name.GetString(), static_cast<UINT>(name.GetLength()));
+  return MakeArray(VT_BSTR, names.made, out, [&](void* data, size_t i, BSTR name) {
+    static_cast<BSTR*>(data)[i] = name;
+    names.made[i] = nullptr;
   });
 }
 
