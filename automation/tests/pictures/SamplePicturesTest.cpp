@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SampleScriptPictures, MatchTheirReferences) {
+TEST(HostMainWindow, PicturesOfTheSampleScriptsAfterCostingMatchTheirReferences) {
   const char* write = std::getenv("MRV_WRITE_REFERENCES");
   const fs::path reference = fs::path(MRV_SOURCE_ROOT) / "automation/tests/reference";
   for (const char* sample : {"machined-block", "turned-shaft", "sheet-metal-bracket", "cast-housing", "plastic-cover",
