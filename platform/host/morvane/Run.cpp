@@ -15,10 +15,12 @@
 
 #include "com/ConnectionPoint.h"
 #include "com/SmartPtr.h"
+#include "host/DispatchPath.h"
 #include "host/HostApplication.h"
 #include "host/HostMainWindow.h"
 #include "host/PanelWindowsUi.h"
 #include "host/HostObject.h"
+#include "ui/TestClock.h"
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/Accelerators.h"
@@ -258,6 +260,8 @@ class HostSession {
       m_app->GoIdle();
       return true;
     }
+    if (verb == "eval") return Evaluate(argument, problem);
+    if (verb == "wait") return Wait(argument, problem);
     if (verb == "expect") {
       // "expect file <path> [contains|lacks <text>]": what the session wrote, as a user reads it.
       if (argument.rfind("file ", 0) != 0) {
@@ -815,6 +819,57 @@ class HostSession {
   }
 
   // The active document's main window, saved as a PNG picture.
+  // "wait [seconds]": the user waits while the windows' timers run (an animation settles), one second of
+  // the session's clock by default. The clock is moved by the session in steps, so what is shown after it
+  // does not depend on the machine's speed.
+  bool Wait(const std::string& argument, std::string& problem) {
+    double seconds = 1.0;
+    if (!argument.empty()) {
+      char* end = nullptr;
+      seconds = std::strtod(argument.c_str(), &end);
+      if (*end || !(seconds > 0.0) || seconds > 60.0) {
+        problem = "wait takes a number of seconds up to 60, not \"" + argument + "\"";
+        return false;
+      }
+    }
+    const bool manual = mrv::ui::TestClock::IsManual();
+    if (!manual) mrv::ui::TestClock::SetManual(true, mrv::ui::TestClock::Now());
+    for (double waited = 0.0; waited < seconds * 1000.0; waited += 10.0) {
+      mrv::ui::TestClock::Advance(10);
+      mrv::ui::TestInput::Pump();
+    }
+    if (!manual) mrv::ui::TestClock::SetManual(false);
+    return true;
+  }
+
+  // "eval addin <ProgID> <member path>": what a host macro reads of the add-in's automation object, each
+  // answer printed as "<path> = <value>".
+  bool Evaluate(const std::string& argument, std::string& problem) {
+    std::istringstream words(argument);
+    std::string what, progId, path;
+    words >> what >> progId;
+    std::getline(words >> std::ws, path);
+    if (what != "addin" || progId.empty() || path.empty()) {
+      problem = "eval takes addin <ProgID> <member path>";
+      return false;
+    }
+    CComPtr<IDispatch> object;
+    const HRESULT hr = m_app->GetAddInObject(CComBSTR(CString::FromUtf8(progId).GetString()), &object);
+    if (hr == CO_E_CLASSSTRING) {
+      problem = "no class is registered as \"" + progId + "\"";
+      return false;
+    }
+    if (!object) {
+      problem = "no loaded add-in is of the class of \"" + progId + "\"";
+      return false;
+    }
+    std::vector<std::string> lines;
+    const bool done = Morvhost::EvaluateDispatchPath(object, progId, path, lines, problem);
+    for (const std::string& line : lines) m_out << line << "\n";
+    PrintAddinWork();
+    return done;
+  }
+
   bool SaveWindow(const std::string& path, std::string& problem) {
     Morvhost::HostDocument* doc = Active();
     if (!doc) {

@@ -15,6 +15,7 @@ struct RunOptions {
   std::string window;   // a PNG path: the active document's main window is saved there after the actions
   bool live = false;    // the main window is on the X display: without a command or script, the program
                         // runs until it is closed
+  int dpi = 0;          // the DPI the windows are drawn at (0: the display's, else 96)
 };
 
 // Exit status: 0 done, 1 a document cannot be read, 3 the command or a script line failed (the message

@@ -20,16 +20,19 @@ const char kHelp[] =
     "\n"
     "commands:\n"
     "  print <document>  print a host document (.mrvprt, .mrvasm, .mrvdrw): its model, geometry and streams\n"
-    "  run <document>... [--command <menu item>] [--script <file>] [--window <png>]\n"
+    "  run <document>... [--command <menu item>] [--script <file>] [--window <png>] [--dpi <n>]\n"
     "                    open documents, load the registered add-ins and open the active document's main\n"
     "                    window; pick a menu item or run a script of user actions (menu, command, open,\n"
-    "                    activate, save, close, idle, page, answer, preference, rebuild, configuration,\n"
-    "                    component, components, feature, select, deselect, reload, window, the input on the\n"
+    "                    activate, save, close, idle, wait, page, answer, preference, rebuild, configuration,\n"
+    "                    component, components, feature, select, deselect, reload, window, eval addin\n"
+    "                    <ProgID> <member path> (what a host macro reads of an add-in's automation object),\n"
+    "                    the input on the\n"
     "                    main window: click, rightclick, drag, wheel, type, key, selected, and on the shown\n"
     "                    task pane's controls: pane <control> <action> [text], and expect file <path>\n"
     "                    [contains|lacks <text>] on a document, workbook or other file the session wrote),\n"
     "                    print what happened;\n"
-    "                    --window saves the main window as a PNG at the end. Without a command or script\n"
+    "                    --window saves the main window as a PNG at the end; --dpi draws the windows at that\n"
+    "                    DPI (96 otherwise, or the display's). Without a command or script\n"
     "                    on the display, the program runs until the main window is closed\n"
     "  --help            show this help\n"
     "  -headless         keep the main window in memory; without it, when DISPLAY is set, the main window\n"
@@ -109,7 +112,13 @@ int main(int argc, char** argv) {
     morvane::RunOptions options;
     for (int i = 2; i < argc; ++i) {
       std::string arg = argv[i];
-      if (arg == "--command" || arg == "--script" || arg == "--window") {
+      if (arg == "--dpi") {
+        char* end = nullptr;
+        const long dpi = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+        if (i + 1 >= argc || *end || dpi < 48 || dpi > 480) return UsageError("--dpi needs a number from 48 to 480");
+        options.dpi = static_cast<int>(dpi);
+        ++i;
+      } else if (arg == "--command" || arg == "--script" || arg == "--window") {
         if (i + 1 >= argc || argv[i + 1][0] == '\0') return UsageError(arg + " needs a value");
         (arg == "--command" ? options.command : arg == "--script" ? options.script : options.window) = argv[++i];
       } else if (!arg.empty() && arg[0] == '-') {
@@ -125,6 +134,7 @@ int main(int argc, char** argv) {
       options.live = mrv::ui::WindowSystem::UseLiveDisplay(nullptr, &error);
       if (!options.live) std::cerr << "morvane: the window stays off the screen: " << error << "\n";
     }
+    if (options.dpi) mrv::ui::WindowSystem::SetDpi(options.dpi);
     const int status = morvane::Run(options, std::cout, std::cerr);
     if (options.live) mrv::ui::WindowSystem::StopLiveDisplay();
     return status;

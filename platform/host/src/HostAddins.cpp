@@ -160,8 +160,20 @@ bool HostApplication::LoadAddin(const CLSID& clsid, const CString& name, std::st
     std::erase_if(m_menuItems, [&](const MenuItem& item) { return item.cookie == cookie; });
     return false;
   }
-  m_addins.push_back({name, cookie, addin});
+  m_addins.push_back({name, cookie, addin, clsid});
   return true;
+}
+
+HRESULT HostApplication::GetAddInObject(BSTR progId, IDispatch** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  CLSID clsid{};
+  if (!progId || !*progId || FAILED(CLSIDFromProgID(progId, &clsid))) return CO_E_CLASSSTRING;
+  for (const LoadedAddin& loaded : m_addins)
+    if (loaded.clsid == clsid)
+      return loaded.addin->QueryInterface(IDispatch::kIID, reinterpret_cast<void**>(object)) == S_OK ? S_OK
+                                                                                                     : S_FALSE;
+  return S_FALSE;
 }
 
 void HostApplication::UnloadAddins() {

@@ -121,3 +121,50 @@ TEST(HostApplication, RaisesAnnounceIdleModeAndSettingsNotifications) {
   }
   EXPECT_EQ(com::RefLedger::LeaksSince(mark), "");
 }
+
+// A macro asks the host for a loaded add-in's object by the ProgID its class is registered under: the same
+// add-in object the host loaded; an unregistered ProgID and the ProgID of a class not loaded give none.
+TEST(HostApplication, HandsOutALoadedAddinsObjectByItsProgId) {
+  hosttest::PrivateAddinRegistry();
+  hosttest::RegisterAddin(HOST_TEST_ADDIN_CLSID_TEXT, hosttest::TestAddinLibrary(), u"Good");
+  hosttest::SetText(HKEY_CLASSES_ROOT, u"HostTest.Addin\\CLSID", u"", HOST_TEST_ADDIN_CLSID_TEXT);
+  hosttest::SetText(HKEY_CLASSES_ROOT, u"HostTest.Failing\\CLSID", u"", HOST_TEST_FAILING_ADDIN_CLSID_TEXT);
+  com::RefLedger::Mark mark = com::RefLedger::Snapshot();
+  {
+    CComPtr<HostApplication> app = HostApplication::Create();
+    CComPtr<IDispatch> object;
+    // Before loading nothing runs under the ProgID.
+    EXPECT_EQ(app->GetAddInObject(CComBSTR(u"HostTest.Addin"), &object), S_FALSE);
+    EXPECT_EQ(object, nullptr);
+    std::vector<std::string> report;
+    ASSERT_EQ(app->LoadAddins(report), 1);
+    ASSERT_EQ(app->GetAddInObject(CComBSTR(u"hosttest.addin"), &object), S_OK);
+    ASSERT_NE(object, nullptr);
+    CComPtr<IMorvAddin> loaded;
+    EXPECT_EQ(object->QueryInterface(IMorvAddin::kIID, reinterpret_cast<void**>(&loaded)), S_OK);
+    CComPtr<IDispatch> again;
+    app->GetAddInObject(CComBSTR(u"HostTest.Addin"), &again);
+    CComPtr<IUnknown> first, second;
+    object->QueryInterface(IUnknown::kIID, reinterpret_cast<void**>(&first));
+    again->QueryInterface(IUnknown::kIID, reinterpret_cast<void**>(&second));
+    EXPECT_EQ(first.p, second.p);
+    CComPtr<IDispatch> none;
+    EXPECT_EQ(app->GetAddInObject(CComBSTR(u"HostTest.Failing"), &none), S_FALSE);
+    EXPECT_EQ(app->GetAddInObject(CComBSTR(u"HostTest.Nothing"), &none), CO_E_CLASSSTRING);
+    EXPECT_EQ(app->GetAddInObject(CComBSTR(u""), &none), CO_E_CLASSSTRING);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(app->GetAddInObject(CComBSTR(u"HostTest.Addin"), nullptr), E_POINTER);
+    object.Release();
+    again.Release();
+    first.Release();
+    second.Release();
+    loaded.Release();
+    app->UnloadAddins();
+    EXPECT_EQ(app->GetAddInObject(CComBSTR(u"HostTest.Addin"), &none), S_FALSE);
+  }
+  CoFreeUnusedLibraries();
+  EXPECT_EQ(com::RefLedger::LeaksSince(mark), "");
+  hosttest::UnregisterAddin(HOST_TEST_ADDIN_CLSID_TEXT);
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, u"HostTest.Addin");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, u"HostTest.Failing");
+}

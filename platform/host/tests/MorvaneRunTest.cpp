@@ -186,6 +186,8 @@ TEST(Morvane, RunRefusesBadScriptsWithTheirLine) {
       {"configuration Missing\n", ":1: no configuration \"Missing\" in " + part},
       {"feature delete Nothing\n", ":1: cannot feature \"delete Nothing\" in " + part},
       {"feature squash Boss\n", ":1: unknown feature action \"squash Boss\""},
+      {"eval addin\n", ":1: eval takes addin <ProgID> <member path>"},
+      {"eval addin Nobody.Addin Count\n", ":1: no class is registered as \"Nobody.Addin\""},
   };
   for (const Case& c : cases) {
     hosttest::WriteBytes(folder.File("script.txt"), c.script);

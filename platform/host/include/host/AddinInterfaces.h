@@ -46,6 +46,10 @@ struct PLATFORM_API IAddinServices : public IDispatch {
   // IPropertyManagerPageHandler (error 1 otherwise).
   virtual HRESULT CreatePropertyManagerPage(BSTR title, long options, IUnknown* handler, long* errors,
                                             IPropertyManagerPage** page) = 0;
+  // What the host offers its macros: the running add-in object whose class the ProgID names (its
+  // registration in HKEY_CLASSES_ROOT), as IDispatch. CO_E_CLASSSTRING for a ProgID not registered;
+  // S_FALSE and null when no loaded add-in is of that class.
+  virtual HRESULT GetAddInObject(BSTR progId, IDispatch** object) = 0;
 
  protected:
   ~IAddinServices() = default;

@@ -184,6 +184,7 @@ class PLATFORM_API HostApplication final
   HRESULT DefineAttribute(BSTR name, IDispatch** definition) override;
   HRESULT CreatePropertyManagerPage(BSTR title, long options, IUnknown* handler, long* errors,
                                     IPropertyManagerPage** page) override;
+  HRESULT GetAddInObject(BSTR progId, IDispatch** object) override;
   // The newest page that is still open, for the user's actions; null when none.
   CComPtr<HostPropertyPage> OpenPage() const;
 
@@ -228,6 +229,7 @@ class PLATFORM_API HostApplication final
     CString name;
     long cookie;
     CComPtr<IMorvAddin> addin;
+    CLSID clsid;
   };
   CString m_versionTitle = u"MORVANE 2018";
   std::vector<LoadedAddin> m_addins;
