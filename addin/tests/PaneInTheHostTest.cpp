@@ -328,7 +328,7 @@ TEST(WeldmentTaskpane, TheBracketFollowsTheUsersInputThroughThePaneInTheHost) {
 
 // A script in the host takes the costed part from the add-in's cost manager: the automation library's part
 // object answers for the engine's bracket.
-TEST(auCostManager, CostingModelIsTheCostedPartsObject) {
+TEST(auCostingPart, IsTheCostManagersCostingModelOfTheCostedPartInTheHost) {
   BracketInTheHost session;
   ASSERT_EQ(session.Open(), "");
   ASSERT_EQ(session.addin->ShowTaskpane(), S_OK);
