@@ -37,10 +37,11 @@ BEGIN_INTERFACE_MAP(auCostingAnalysis, CCmdTarget)
   INTERFACE_PART(auCostingAnalysis, __uuidof(ICostAnalysis), Dispatch)
 END_INTERFACE_MAP()
 
-auCostingAnalysis::auCostingAnalysis(const auBodyRef& body) : m_part(body.Part()), m_costingType(2) {
+auCostingAnalysis::auCostingAnalysis(const auBodyRef& body, Weldment::BodyInterface* live)
+    : m_part(body.Part()), m_costingType(2) {
   EnableAutomation();
   EnableConnections();
-  SetUpFromBody(body);
+  SetUpFromBody(body, live);
 }
 
 auCostingAnalysis::auCostingAnalysis(const auConfigRef& configuration)
@@ -53,8 +54,7 @@ auCostingAnalysis::~auCostingAnalysis() {
   if (m_specific) m_specific->GetDispatch(0)->Release();
 }
 
-void auCostingAnalysis::SetUpFromBody(const auBodyRef& body) {
-  Weldment::BodyInterface* live = body.Get();
+void auCostingAnalysis::SetUpFromBody(const auBodyRef& body, Weldment::BodyInterface* live) {
   if (!live) return;
   const int32_t type = live->GetBodyType();
   if (type < 0 || type >= auAnalysisCreators::kBodyTypes || type == 2) return;

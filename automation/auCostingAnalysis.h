@@ -14,14 +14,15 @@
 
 class auCostingAnalysis : public CCmdTarget {
  public:
-  // A body analysis (costing type 2 until the body's setup says otherwise).
-  explicit auCostingAnalysis(const auBodyRef& body);
+  // A body analysis (costing type 2 until the body's setup says otherwise) of the body `live` the reference
+  // found.
+  auCostingAnalysis(const auBodyRef& body, Weldment::BodyInterface* live);
   // A part analysis on the configuration's own numbers (costing type 0).
   explicit auCostingAnalysis(const auConfigRef& configuration);
   ~auCostingAnalysis() override;
 
-  // Takes the analyses of the body's costing method in place of those held.
-  void SetUpFromBody(const auBodyRef& body);
+  // Takes the analyses of the costing method of the body `live` the reference found in place of those held.
+  void SetUpFromBody(const auBodyRef& body, Weldment::BodyInterface* live);
 
   double GetTotalCostToManufacture();
   double GetManufacturingCost();

@@ -65,8 +65,9 @@ LPDISPATCH auCostingBody::GetMVBody() {
 
 LPDISPATCH auCostingBody::GetCostAnalysis() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!m_body.Get()) return nullptr;
-  auto* analysis = new (std::nothrow) auCostingAnalysis(m_body);
+  Weldment::BodyInterface* body = m_body.Get();
+  if (!body) return nullptr;
+  auto* analysis = new (std::nothrow) auCostingAnalysis(m_body, body);
   return analysis ? analysis->GetIDispatch(FALSE) : nullptr;
 }
 

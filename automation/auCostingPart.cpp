@@ -123,8 +123,10 @@ LPDISPATCH auCostingPart::GetCostAnalysis() {
   auto* analysis = new (std::nothrow) auCostingAnalysis(auConfigRef(m_part, configuration));
   if (!analysis) return nullptr;
   // A part of one body reads as that body.
-  if (configuration->GetBodies().size() == 1)
-    analysis->SetUpFromBody(auBodyRef(m_part, configuration->GetBodies().front()));
+  if (configuration->GetBodies().size() == 1) {
+    BodyInterface* only = configuration->GetBodies().front();
+    analysis->SetUpFromBody(auBodyRef(m_part, only), only);
+  }
   return analysis->GetIDispatch(FALSE);
 }
 

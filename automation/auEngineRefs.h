@@ -62,10 +62,11 @@ class auBodyRef {
     Weldment::PartInterface* part = m_address ? m_part.Get() : nullptr;
     Weldment::ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
     if (!configuration || configuration->GetId() != m_configurationId) return nullptr;
+    // The configuration's active body is one of its live bodies: no search for it.
+    if (Weldment::BodyInterface* active = configuration->GetActiveBody(); active == m_address)
+      return Matches(active) ? active : nullptr;
     for (Weldment::BodyInterface* body : configuration->GetBodies())
-      // A body of another kind made in the freed one's place is not this body.
-      if (body == m_address && body->GetPersistentId() == m_persistentId && body->GetClassKind() == m_classKind)
-        return body;
+      if (body == m_address) return Matches(body) ? body : nullptr;
     return nullptr;
   }
   template <class Kind>
@@ -75,6 +76,11 @@ class auBodyRef {
   const auPartRef& Part() const { return m_part; }
 
  private:
+  // A body of another kind made in the freed one's place is not this body.
+  bool Matches(Weldment::BodyInterface* body) const {
+    return body->GetPersistentId() == m_persistentId && body->GetClassKind() == m_classKind;
+  }
+
   auPartRef m_part;
   Weldment::BodyInterface* m_address = nullptr;
   int32_t m_configurationId = -1;
