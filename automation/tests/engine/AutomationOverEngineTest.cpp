@@ -43,7 +43,8 @@ constexpr long kTemplateFoldersPreference = 77;
 // stand-in with the test add-in, the real bridge and its engine.
 class World {
  public:
-  World() {
+  // With a delimiter, the samples' machining template gets that delimiter and unit setting.
+  explicit World(int32_t delimiter = -1, int32_t units = 1) {
     mrv::mfc::ModalRunner::Reset();
     std::string pattern = (fs::temp_directory_path() / "automation-engine-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
@@ -68,8 +69,27 @@ class World {
         sheetmetalsample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvcts")) &&
         multibodysample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvctc"), u"samples.mrvcts",
                                              u"samples.mrvctm");
+    if (templatesWritten && delimiter >= 0) templatesWritten = SetMachiningSettings(manager, delimiter, units);
     addin.TaskpaneShown();
     project = bridge->GetEngine();
+  }
+
+  bool SetMachiningSettings(TemplateManagerInterface& manager, int32_t delimiter, int32_t units) {
+    try {
+      // Edited as the template editor does: a working copy, saved over the file.
+      std::unique_ptr<TemplateInterface> opened =
+          manager.OpenTemplateIfExists(1, CString::FromUtf8(folder + "/samples.mrvctm"));
+      auto* machining = dynamic_cast<MachiningTemplateInterface*>(opened.get());
+      if (!machining) return false;
+      mvmTemplateInfo row = *machining->GetTemplateInfo();
+      row.delimiter = delimiter;
+      row.units = units;
+      machining->SetTemplateInfo(row);
+      machining->Save();
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
   }
 
   ~World() {
@@ -189,6 +209,28 @@ TEST(auCostingPartOverEngine, TheMachinedBlockReadsAsTheEngineCostsIt) {
   EXPECT_EQ(Call(costingBody, u"GetBodyType").lVal, 4);
   EXPECT_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal, -1.0);
   EXPECT_TRUE(TextOf(Call(analysis, u"CurrencyCode")).IsEmpty());
+}
+
+// The separator and the unit codes follow the template's delimiter and unit settings.
+TEST(auCostingPartOverEngine, TheSeparatorAndUnitsFollowTheTemplate) {
+  const struct {
+    int32_t delimiter;
+    int32_t units;
+    const char16_t* separator;
+    long unitCode;
+  } cases[] = {{0, 0, u".", 1}, {1, 1, u",", 0}};
+  for (const auto& each : cases) {
+    World world(each.delimiter, each.units);
+    ASSERT_TRUE(world.templatesWritten);
+    PartInterface* engine = world.OpenAndCost("machined-block.mrvprt");
+    ASSERT_NE(engine, nullptr);
+    CComPtr<IDispatch> part;
+    part.Attach(mrvCreateCostingPart(engine));
+    CComPtr<IDispatch> analysis = Object(Call(part, u"GetCostAnalysis"));
+    EXPECT_EQ(TextOf(Call(analysis, u"CurrencySeparator")), CString(each.separator)) << each.delimiter;
+    for (const char16_t* name : {u"UnitSystem", u"LengthUnit", u"MassUnit"})
+      EXPECT_EQ(Call(analysis, name).lVal, each.unitCode) << each.units;
+  }
 }
 
 TEST(auCostingPartOverEngine, TheWeldedFramesBodiesAreActivatedIncludedAndReplaced) {
