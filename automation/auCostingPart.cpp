@@ -276,7 +276,7 @@ HRESULT auCostingPart::XDispatch::GetBodyCount(long* count) {
 HRESULT auCostingPart::XDispatch::GetBodies(VARIANT* bodies) {
   METHOD_PROLOGUE(auCostingPart, Dispatch)
   if (!bodies) return E_POINTER;
-  VariantClear(bodies);
+  // An out argument: written over, never read.
   *bodies = pThis->GetBodies();
   return S_OK;
 }
@@ -335,7 +335,7 @@ HRESULT auCostingPart::XDispatch::CostBodies(VARIANT* codes) {
     SafeArrayPutElement(array, &index, &code);
     ready = ready && code == 0;
   }
-  VariantClear(codes);
+  VariantInit(codes);
   codes->vt = VT_ARRAY | VT_INT;
   codes->parray = array;
   if (!ready) return S_FALSE;

@@ -93,6 +93,14 @@ TEST_F(auCostingPartTest, DispatchIdentifiersFollowTheMapInAnyCase) {
         << std::string(CString(name).ToUtf8());
   }
   EXPECT_EQ(Call(analysis, u"CostingType").lVal, 2);
+  // An unknown member and an argument of the wrong type are refused and change nothing.
+  DISPPARAMS none{};
+  CComVariant ignored;
+  EXPECT_EQ(part->Invoke(11, IID_NULL, 0, DISPATCH_METHOD, &none, &ignored, nullptr, nullptr), DISP_E_MEMBERNOTFOUND);
+  CComVariant object(static_cast<IDispatch*>(part.p));
+  const VARIANT wrong[2] = {object, CComVariant(false)};
+  EXPECT_EQ(com::DispatchInvoke(part, u"IncludeBody", DISPATCH_METHOD, wrong, 2, &ignored), DISP_E_TYPEMISMATCH);
+  EXPECT_FALSE(static_cast<FakeBody*>(engine.configuration->bodies.front())->excluded);
 }
 
 // The vtable slots after the seven of IUnknown and IDispatch, called by position.
