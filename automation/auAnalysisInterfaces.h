@@ -3,7 +3,8 @@
 #pragma once
 
 #include "base/CString.h"
-#include "com/Unknown.h"
+#include "com/Dispatch.h"
+#include "com/Variant.h"
 #include "ui/WinUserTypes.h"
 
 class auBaseAnalysisInterface {

@@ -2,7 +2,7 @@
 // IUnknown and IDispatch. Every method answers S_OK or S_FALSE.
 #pragma once
 
-#include "com/Unknown.h"
+#include "com/Dispatch.h"
 #include "com/Variant.h"
 
 struct ICostAnalysis : public IDispatch {
