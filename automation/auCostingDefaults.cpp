@@ -6,6 +6,7 @@
 #include "CostingDefaultsInterface.h"
 #include "MaterialManagerInterface.h"
 #include "WeldmentPrjInterface.h"
+#include "auCommonCostAnalysis.h"
 #include "auCostingDefaultsChecks.h"
 
 #include "ui/res/ModuleState.h"
@@ -66,29 +67,9 @@ auCostingDefaults::auCostingDefaults(const std::shared_ptr<WeldmentPrjInterface>
 
 auCostingDefaults::~auCostingDefaults() = default;
 
-int auCostingDefaults::BodyTypeOf(long method) {
-  switch (method) {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return 3;
-    case 3: return 4;
-    case 4: return 5;
-    case 5: return 6;
-    case 6: return 1;
-    default: return -1;
-  }
-}
+int auCostingDefaults::BodyTypeOf(long method) { return auCommonCostAnalysis::GetBodyTypeFromMethodType(method); }
 
-long auCostingDefaults::MethodOf(int bodyType) {
-  switch (bodyType) {
-    case 1: return 1;
-    case 3: return 2;
-    case 4: return 3;
-    case 5: return 4;
-    case 6: return 5;
-    default: return 0;
-  }
-}
+long auCostingDefaults::MethodOf(int bodyType) { return auCommonCostAnalysis::GetMethodTypeFromBodyType(bodyType); }
 
 void auCostingDefaults::Save(const char16_t* section) {
   if (m_project) m_project->SaveOwnCostingDefaults(section);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "BodyInterface.h"
@@ -219,6 +220,11 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   // ---- what the assembly trees ask of a component part ----
   // A body of the current configuration is neither excluded nor given a user cost and has no cost computed.
   virtual bool HasBodyWithoutCost() { return false; }
+
+  // ---- what an automation object keeps of its part ----
+  // Expires when the wrapper is deleted, so that an object kept past the document's close can tell without
+  // touching the part; already expired here.
+  virtual std::weak_ptr<const void> GetLifetimeToken() { return {}; }
 };
 
 }  // namespace Weldment

@@ -24,10 +24,12 @@
 #include "SheetMetalSampleTemplate.h"
 #include "TemplateManagerInterface.h"
 #include "WeldmentPrjInterface.h"
+#include "auCostInterfaces.h"
 #include "mvcCutPathInterface.h"
 #include "mvcMaterialDataInterface.h"
 #include "mvcSurfaceAreaDataInterface.h"
 
+#include "com/Dispatch.h"
 #include "com/SmartPtr.h"
 #include "host/HostApplication.h"
 #include "host/HostMainWindow.h"
@@ -322,6 +324,42 @@ TEST(WeldmentTaskpane, TheBracketFollowsTheUsersInputThroughThePaneInTheHost) {
   }
 
   session.Close();
+}
+
+// A script in the host takes the costed part from the add-in's cost manager: the automation library's part
+// object answers for the engine's bracket.
+TEST(auCostingPart, IsTheCostManagersCostingModelOfTheCostedPartInTheHost) {
+  BracketInTheHost session;
+  ASSERT_EQ(session.Open(), "");
+  ASSERT_EQ(session.addin->ShowTaskpane(), S_OK);
+  session.app->GoIdle();
+  auto* document = Morvhost::HostDocument::FromModel(session.model);
+  Morvhost::HostMainWindow main(session.app, document);
+  ASSERT_TRUE(ShowPaneByItsTab(main));
+  PaneUser user(session.app, main);
+  ASSERT_TRUE(user("\"Cost now\" click"));
+  VARIANT_BOOL rebuilt = VARIANT_FALSE;
+  document->Rebuild(0, &rebuilt);  // the body reads its model
+  Pump();
+  session.app->GoIdle();
+  CComPtr<IDispatch> manager;
+  ASSERT_EQ(session.addin->GetCostManager(&manager), S_OK);
+  CComVariant model;
+  ASSERT_EQ(com::DispatchInvoke(manager, u"CostingModel", DISPATCH_PROPERTYGET, nullptr, 0, &model), S_OK);
+  ASSERT_EQ(model.vt, VT_DISPATCH);
+  CComQIPtr<ICostPart> part(model.pdispVal);
+  ASSERT_NE(part, nullptr);
+  long count = 0;
+  EXPECT_EQ(part->GetBodyCount(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  CComPtr<ICostAnalysis> analysis;
+  ASSERT_EQ(part->GetCostAnalysis(&analysis), S_OK);
+  long costingType = -1;
+  EXPECT_EQ(analysis->get_CostingType(&costingType), S_OK);
+  EXPECT_EQ(costingType, 1);  // its one body is sheet metal
+  double total = 0.0;
+  EXPECT_EQ(analysis->GetTotalCostToManufacture(&total), S_OK);
+  EXPECT_GT(total, 0.0);
 }
 
 // ---- the sheet-metal tree in the part's costing tab ----

@@ -511,8 +511,10 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool HasBodyWithoutCost() override;
   bool IsCoveredByAssembly() override { return m_coveredByAssembly; }
   void SetCoveredByAssembly(bool covered) override { m_coveredByAssembly = covered; }
+  std::weak_ptr<const void> GetLifetimeToken() override { return m_lifetime; }
 
  private:
+  const std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
   // The host document's path as the sink gives it, else as the host does; empty for an unsaved part.
   CString ReportDocumentPath();
   // Made on first use and kept for the wrapper's life; null without a maker.

@@ -254,19 +254,20 @@ bool PartDoc::StartCosting(const CString& templatePath) {
   return project && project->ApplyCostingTemplate(templatePath, kPartMultibodyPage);
 }
 
+// The pane's part page shows the project's current part: a value meant for another part is dropped.
 bool PartDoc::ApplyTotalQuantity(int32_t quantity) {
   WeldmentPrj* project = GetWeldmentPrj();
-  return project && project->ApplyTotalQuantity(quantity, kPartMultibodyPage);
+  return project && project->GetCurrentPart() == this && project->ApplyTotalQuantity(quantity, kPartMultibodyPage);
 }
 
 bool PartDoc::ApplyLotSize(int32_t lotSize) {
   WeldmentPrj* project = GetWeldmentPrj();
-  return project && project->ApplyLotSize(lotSize, kPartMultibodyPage);
+  return project && project->GetCurrentPart() == this && project->ApplyLotSize(lotSize, kPartMultibodyPage);
 }
 
 bool PartDoc::ApplyMarkUpType(int32_t type) {
   WeldmentPrj* project = GetWeldmentPrj();
-  WeldmentTaskpaneInterface* pane = project ? project->GetPane() : nullptr;
+  WeldmentTaskpaneInterface* pane = project && project->GetCurrentPart() == this ? project->GetPane() : nullptr;
   return pane && pane->ApplyMarkUpType(type, kPartMultibodyPage);
 }
 
@@ -279,7 +280,7 @@ bool PartDoc::ApplyMarkUpType(int32_t type, int32_t pageKind, bool /*asUserEntry
 
 bool PartDoc::ApplyMarkUpPercent(double percent) {
   WeldmentPrj* project = GetWeldmentPrj();
-  WeldmentTaskpaneInterface* pane = project ? project->GetPane() : nullptr;
+  WeldmentTaskpaneInterface* pane = project && project->GetCurrentPart() == this ? project->GetPane() : nullptr;
   return pane && pane->ApplyMarkUpPercent(percent, kPartMultibodyPage);
 }
 

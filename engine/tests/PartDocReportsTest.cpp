@@ -448,6 +448,14 @@ TEST_F(PartDocReports, OnlyAMultibodyTemplateStartsCosting) {
     EXPECT_EQ(pane->calls.size(), c.started ? 1u : 0u) << CString(c.path).ToUtf8();
   }
   pane->calls.clear();
+  // The pane's part page shows the project's current part: another part's values are dropped.
+  project->SetCurrentDocument(nullptr);
+  EXPECT_FALSE(doc->ApplyTotalQuantity(40));
+  EXPECT_FALSE(doc->ApplyLotSize(8));
+  EXPECT_FALSE(doc->ApplyMarkUpType(1));
+  EXPECT_FALSE(doc->ApplyMarkUpPercent(0.25));
+  EXPECT_TRUE(pane->calls.empty());
+  project->SetCurrentDocument(doc);
   EXPECT_TRUE(doc->StartCosting(u"/t/multi.mrvctc"));
   EXPECT_TRUE(doc->ApplyTotalQuantity(40));
   EXPECT_TRUE(doc->ApplyLotSize(8));

@@ -515,6 +515,15 @@ TEST_F(PartDoc, Notification50DeletesTheWrapperInsideItsOwnRaise) {
   document->Raise(65);
 }
 
+// What an automation object keeps of the part tells it the wrapper is gone, without touching it.
+TEST_F(PartDoc, TheLifetimeTokenExpiresWithTheWrapper) {
+  OpenPart(2);
+  const std::weak_ptr<const void> lifetime = MakePart()->GetLifetimeToken();
+  EXPECT_FALSE(lifetime.expired());
+  document->Raise(50, {LongArgument(0)});
+  EXPECT_TRUE(lifetime.expired());
+}
+
 // ---- costing data in the document ----
 
 TEST_F(PartDoc, LoadReadsTheNewestStreamPresentAndOnlyOnce) {

@@ -1,0 +1,374 @@
+// The common analysis of a machined or general body.
+#include "auCommonCostAnalysis.h"
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "MachiningBodyInterface.h"
+#include "MachiningTemplateInterface.h"
+#include "PartInterface.h"
+#include "WeldmentTreeViewInterface.h"
+#include "auDispatchSupport.h"
+
+using Weldment::MachiningBodyInterface;
+using Weldment::MachiningTemplateInterface;
+
+namespace {
+
+// The costing tree kind that lists a machined body's costs.
+constexpr int kMachiningTree = 1;
+
+// The template's material lists, read here through the template's own readers. A template store error
+// (TemplateErrorException, caught as the std::exception it is) counts as a template without the list.
+bool ReadClassNames(MachiningTemplateInterface& source, int32_t bodyType, std::vector<CString>& names) {
+  try {
+    Weldment::mvmIdNameReader reader = source.GetMaterialClassesOfType(bodyType);
+    if (!reader) return false;
+    std::pair<int32_t, CString> row;
+    while (reader->ReadNext(row)) names.push_back(row.second);
+    return true;
+  } catch (const std::exception&) {
+    names.clear();
+    return false;
+  }
+}
+
+bool ReadMaterialNames(MachiningTemplateInterface& source, const CString& className, int32_t bodyType,
+                       std::vector<CString>& names) {
+  try {
+    Weldment::mvmIdNameReader reader =
+        source.GetMaterialsOfClassAndType(source.GetMaterialClassId(className), bodyType);
+    if (!reader) return false;
+    std::pair<int32_t, CString> row;
+    while (reader->ReadNext(row)) names.push_back(row.second);
+    return true;
+  } catch (const std::exception&) {
+    names.clear();
+    return false;
+  }
+}
+
+VARIANT NameArray(const std::vector<CString>& names) {
+  VARIANT list;
+  VariantInit(&list);
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(names.size()));
+  if (!array) return list;
+  LONG index = 0;
+  for (const CString& name : names) {
+    BSTR text = au::NewText(name);
+    SafeArrayPutElement(array, &index, text);
+    SysFreeString(text);
+    ++index;
+  }
+  list.vt = VT_ARRAY | VT_BSTR;
+  list.parray = array;
+  return list;
+}
+
+// Reads the first entry of the reader whose text equals `wanted` ignoring case.
+template <class Reader, class Field>
+bool Contains(Reader reader, Field field, const CString& wanted) {
+  if (!reader) return false;
+  for (auto row = reader->GetNext(); row; row = reader->GetNext())
+    if ((*row).*field == wanted || ((*row).*field).CompareNoCase(wanted.GetString()) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+MachiningBodyInterface* auCommonCostAnalysis::Live() const { return m_body.As<MachiningBodyInterface>(); }
+
+// ---- costs ----
+
+using Machined = MachiningBodyInterface;
+
+bool auCommonCostAnalysis::GetTotalCost(double& value) {
+  return au::Answer(Live(), value, [](Machined& body) { return body.GetTotalCost(false, nullptr); });
+}
+
+bool auCommonCostAnalysis::GetManufacturingCost(double& value) {
+  return au::Answer(Live(), value, [](Machined& body) { return body.GetManufacturingCost(); });
+}
+
+bool auCommonCostAnalysis::GetMaterialCost(double& value) {
+  return au::Answer(Live(), value, [](Machined& body) { return body.GetMaterialCost(); });
+}
+
+bool auCommonCostAnalysis::GetSetupCost(double& value) {
+  return au::Answer(Live(), value, [](Machined& body) {
+    return body.GetTotalCost(false, nullptr) - (body.GetManufacturingCost() + body.GetMaterialCost());
+  });
+}
+
+bool auCommonCostAnalysis::GetFinalCost(double& value) {
+  return au::Answer(Live(), value, [](Machined& body) { return body.GetTotalCost(false, nullptr) + body.GetMarkUpCost(); });
+}
+
+// ---- quantities and markup ----
+
+bool auCommonCostAnalysis::get_TotalQuantity(long& value) {
+  return au::Answer(Live(), value, [](Machined& body) { return body.GetTotalQuantity(); });
+}
+
+bool auCommonCostAnalysis::put_TotalQuantity(long value) {
+  MachiningBodyInterface* body = Live();
+  if (!body) return false;
+  body->ApplyTotalQuantity(static_cast<int32_t>(value));
+  return true;
+}
+
+bool auCommonCostAnalysis::get_LotSize(long& value) {
+  return au::Answer(Live(), value, [](Machined& body) { return body.GetLotSize(); });
+}
+
+bool auCommonCostAnalysis::put_LotSize(long value) {
+  MachiningBodyInterface* body = Live();
+  if (!body) return false;
+  body->ApplyLotSize(static_cast<int32_t>(value));
+  return true;
+}
+
+bool auCommonCostAnalysis::get_MarkUpType(long& value) {
+  return au::Answer(Live(), value, [](Machined& body) { return body.IsMarkUpApplied() ? body.GetMarkUpType() : 2; });
+}
+
+bool auCommonCostAnalysis::put_MarkUpType(long value) {
+  MachiningBodyInterface* body = Live();
+  if (!body) return false;
+  body->ApplyMarkUpType(static_cast<int32_t>(value));
+  return true;
+}
+
+bool auCommonCostAnalysis::get_MarkUpPercent(double& value) {
+  return au::Answer(Live(), value, [](Machined& body) { return body.GetMarkUpPercent(); });
+}
+
+bool auCommonCostAnalysis::put_MarkUpPercent(double value) {
+  MachiningBodyInterface* body = Live();
+  if (!body || !body->IsMarkUpApplied()) return false;
+  body->ApplyMarkUpPercent(value);
+  return true;
+}
+
+// ---- currency, units and template ----
+
+namespace {
+
+std::shared_ptr<MachiningTemplateInterface> TemplateOf(MachiningBodyInterface* body) {
+  return body ? body->GetMachiningTemplate() : nullptr;
+}
+
+// The template's settings row; null without one or on a template error.
+std::unique_ptr<Weldment::mvmTemplateInfo> InfoOf(MachiningBodyInterface* body) {
+  std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(body);
+  if (!source) return nullptr;
+  try {
+    return source->GetTemplateInfo();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+bool auCommonCostAnalysis::get_CurrencyCode(BSTR& value) {
+  std::unique_ptr<Weldment::mvmTemplateInfo> info = InfoOf(Live());
+  if (!info) return false;
+  value = au::NewText(info->currency_code);
+  return true;
+}
+
+bool auCommonCostAnalysis::get_CurrencyName(BSTR& value) {
+  std::unique_ptr<Weldment::mvmTemplateInfo> info = InfoOf(Live());
+  if (!info) return false;
+  value = au::NewText(info->currency_name);
+  return true;
+}
+
+bool auCommonCostAnalysis::get_CurrencySeparator(BSTR& value) {
+  std::unique_ptr<Weldment::mvmTemplateInfo> info = InfoOf(Live());
+  if (!info) return false;
+  value = SysAllocString(auCurrencySeparator(info->delimiter));
+  return true;
+}
+
+namespace {
+
+// 1 for the inch and pound templates (unit setting 0), 0 for the others.
+bool UnitCode(MachiningBodyInterface* body, long& value) {
+  std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(body);
+  if (!source) return false;
+  try {
+    value = source->GetUnits() == 0 ? 1 : 0;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool auCommonCostAnalysis::get_UnitSystem(long& value) { return UnitCode(Live(), value); }
+bool auCommonCostAnalysis::get_LengthUnit(long& value) { return UnitCode(Live(), value); }
+bool auCommonCostAnalysis::get_MassUnit(long& value) { return UnitCode(Live(), value); }
+
+bool auCommonCostAnalysis::get_TemplateName(BSTR& value) {
+  std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(Live());
+  if (!source) return false;
+  value = au::NewText(source->GetTemplatePath());
+  return true;
+}
+
+bool auCommonCostAnalysis::GetCostingTemplateStr(BSTR& path) {
+  std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(Live());
+  if (!source) {
+    path = SysAllocString(u"");
+    return false;
+  }
+  path = au::NewText(source->GetTemplatePath());
+  return true;
+}
+
+bool auCommonCostAnalysis::GetFirstCostFeature(void*& node, HWND& tree) {
+  MachiningBodyInterface* body = Live();
+  if (!body) return false;
+  Weldment::PartInterface* part = body->GetPartDocument();
+  if (Weldment::WeldmentTreeViewInterface* view = part ? part->GetTreeView() : nullptr)
+    view->GetRootItem(node, tree, kMachiningTree);
+  return true;
+}
+
+// ---- material and shop rate ----
+
+double auCommonCostAnalysis::GetShopRate() {
+  MachiningBodyInterface* body = Live();
+  return body ? body->GetShopRate() : -1.0;
+}
+
+short auCommonCostAnalysis::GetShopRateApplied() {
+  MachiningBodyInterface* body = Live();
+  return body && body->IsShopRateApplied() ? 1 : 0;
+}
+
+void auCommonCostAnalysis::SetShopRate(double rate) {
+  MachiningBodyInterface* body = Live();
+  if (body && body->IsShopRateApplied()) body->SetShopRate(rate);
+}
+
+void auCommonCostAnalysis::SetShopRateApplied(short applied) {
+  if (MachiningBodyInterface* body = Live()) body->ApplyShopRateApplied(applied != 0);
+}
+
+void auCommonCostAnalysis::ResetShopRate() {
+  MachiningBodyInterface* body = Live();
+  if (body && body->IsShopRateApplied()) body->ResetShopRate();
+}
+
+BSTR auCommonCostAnalysis::GetCurrentMaterialClass() {
+  MachiningBodyInterface* body = Live();
+  return body ? au::NewText(body->GetMaterialClass()) : nullptr;
+}
+
+BSTR auCommonCostAnalysis::GetCurrentMaterial() {
+  MachiningBodyInterface* body = Live();
+  return body ? au::NewText(body->GetMaterialName()) : nullptr;
+}
+
+void auCommonCostAnalysis::SetCurrentMaterialClass(const CString& className) {
+  if (MachiningBodyInterface* body = Live()) body->SetCurrentMaterialClass(className);
+}
+
+void auCommonCostAnalysis::SetCurrentMaterial(const CString& materialName) {
+  if (MachiningBodyInterface* body = Live()) body->SetCurrentMaterial(materialName);
+}
+
+// ---- material lists ----
+
+long auCommonCostAnalysis::GetMaterialClassesCount(int32_t bodyType) {
+  std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(Live());
+  std::vector<CString> names;
+  if (source) ReadClassNames(*source, bodyType, names);
+  return static_cast<long>(names.size());
+}
+
+VARIANT auCommonCostAnalysis::GetMaterialClasses(int32_t bodyType) {
+  std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(Live());
+  std::vector<CString> names;
+  if (!source || !ReadClassNames(*source, bodyType, names)) {
+    VARIANT none;
+    VariantInit(&none);
+    return none;
+  }
+  return NameArray(names);
+}
+
+long auCommonCostAnalysis::GetMaterialCount(const CString& className, int32_t bodyType) {
+  std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(Live());
+  std::vector<CString> names;
+  if (source) ReadMaterialNames(*source, className, bodyType, names);
+  return static_cast<long>(names.size());
+}
+
+VARIANT auCommonCostAnalysis::GetMaterials(const CString& className, int32_t bodyType) {
+  std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(Live());
+  std::vector<CString> names;
+  if (!source || !ReadMaterialNames(*source, className, bodyType, names)) {
+    VARIANT none;
+    VariantInit(&none);
+    return none;
+  }
+  return NameArray(names);
+}
+
+bool auCommonCostAnalysis::CanSetWeldmentProfile(const CString& standard, const CString& type,
+                                                 const CString& size) {
+  if (standard.IsEmpty() || type.IsEmpty() || size.IsEmpty()) return false;
+  MachiningBodyInterface* body = Live();
+  std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(body);
+  if (!source) return false;
+  const int32_t material = body->GetMaterialId();
+  try {
+    return Contains(source->GetBarStandards(material), &Weldment::mvmStructuralStandardInfo::standard, standard) &&
+           Contains(source->GetBarShapes(material, standard), &Weldment::mvmStructuralProfileInfo::shape, type) &&
+           Contains(source->GetBarSizes(material, standard, type), &Weldment::mvmStructuralSizeInfo::size, size);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// ---- translations ----
+
+int32_t auCommonCostAnalysis::GetBodyTypeFromMethodType(long method) {
+  switch (method) {
+    case 0: return 0;
+    case 1: return 1;
+    case 2: return 3;
+    case 3: return 4;
+    case 4: return 5;
+    case 5: return 6;
+    case 6: return 1;
+    default: return -1;
+  }
+}
+
+long auCommonCostAnalysis::GetMethodTypeFromBodyType(int32_t bodyType) {
+  switch (bodyType) {
+    case 1: return 1;
+    case 3: return 2;
+    case 4: return 3;
+    case 5: return 4;
+    case 6: return 5;
+    default: return 0;
+  }
+}
+
+long auCommonCostAnalysis::GetCostFeatureType(int32_t rowKind) {
+  if (rowKind >= 1 && rowKind <= 9) return rowKind;
+  if (rowKind == 10) return 68;
+  if (rowKind >= 11 && rowKind <= 36) return rowKind - 1;
+  if (rowKind >= 38 && rowKind <= 69) return rowKind - 2;
+  if (rowKind == 79) return 69;
+  if (rowKind == 80) return 70;
+  return 0;
+}

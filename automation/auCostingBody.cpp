@@ -1,0 +1,158 @@
+// The costing body object.
+#include "auCostingBody.h"
+
+#include <new>
+
+#include "BodyInterface.h"
+#include "auCostingAnalysis.h"
+
+#include "ui/res/ModuleState.h"
+
+BEGIN_DISPATCH_MAP(auCostingBody, CCmdTarget)
+  DISP_FUNCTION(auCostingBody, u"GetBodyType", GetBodyType, VT_I4, VTS_NONE)
+  DISP_FUNCTION(auCostingBody, u"GetName", GetName, VT_BSTR, VTS_NONE)
+  DISP_FUNCTION(auCostingBody, u"GetMVBody", GetMVBody, VT_DISPATCH, VTS_NONE)
+  DISP_FUNCTION(auCostingBody, u"GetCostAnalysis", GetCostAnalysis, VT_DISPATCH, VTS_NONE)
+  DISP_FUNCTION(auCostingBody, u"CreateCostAnalysis", CreateCostAnalysis, VT_DISPATCH, VTS_BSTR)
+  DISP_PROPERTY_EX(auCostingBody, u"BodyStatus", GetBodyStatus, SetNotSupported, VT_I4)
+  DISP_FUNCTION(auCostingBody, u"AssignCustomCost", AssignCustomCost, VT_EMPTY, VTS_R8)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(auCostingBody, CCmdTarget)
+  INTERFACE_PART(auCostingBody, __uuidof(ICostBody), Dispatch)
+END_INTERFACE_MAP()
+
+namespace {
+
+// Engine body types.
+constexpr int32_t kSheetMetal = 0;
+constexpr int32_t kMachining = 1;
+constexpr int32_t kCustomCost = 2;
+constexpr int32_t kStructural = 3;
+
+}  // namespace
+
+auCostingBody::auCostingBody(const auBodyRef& body) : m_body(body) {
+  EnableAutomation();
+  EnableConnections();
+}
+
+auCostingBody::~auCostingBody() = default;
+
+long auCostingBody::GetBodyType() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  Weldment::BodyInterface* body = m_body.Get();
+  if (!body) return 4;
+  const int32_t type = body->GetBodyType();
+  return type >= kSheetMetal && type <= kStructural ? type : kMachining;
+}
+
+BSTR auCostingBody::GetName() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  Weldment::BodyInterface* body = m_body.Get();
+  return body ? au::NewText(body->GetName()) : nullptr;
+}
+
+LPDISPATCH auCostingBody::GetMVBody() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  Weldment::BodyInterface* body = m_body.Get();
+  CComPtr<Morvhost::IBody> host = body ? body->GetHostBody() : CComPtr<Morvhost::IBody>();
+  if (!host) return nullptr;
+  IDispatch* dispatch = nullptr;
+  if (FAILED(host->QueryInterface(__uuidof(IDispatch), reinterpret_cast<void**>(&dispatch)))) return nullptr;
+  return dispatch;
+}
+
+LPDISPATCH auCostingBody::GetCostAnalysis() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  Weldment::BodyInterface* body = m_body.Get();
+  if (!body) return nullptr;
+  auto* analysis = new (std::nothrow) auCostingAnalysis(m_body, body);
+  return analysis ? analysis->GetIDispatch(FALSE) : nullptr;
+}
+
+LPDISPATCH auCostingBody::CreateCostAnalysis(const CString& templatePath) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  Weldment::BodyInterface* body = m_body.Get();
+  if (!body) return nullptr;
+  // The body takes only a path of its own template kind, and only while it is the active body.
+  body->ApplyCostingTemplate(templatePath);
+  return GetCostAnalysis();
+}
+
+long auCostingBody::GetBodyStatus() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  Weldment::BodyInterface* body = m_body.Get();
+  if (!body) return 0;
+  if (body->GetBodyType() == kCustomCost) return 3;
+  if (body->IsExcluded()) return 2;
+  return body->IsReadyForCosting(nullptr) ? 1 : 0;
+}
+
+void auCostingBody::AssignCustomCost(double cost) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  Weldment::BodyInterface* body = m_body.Get();
+  if (!body) return;
+  // Only machined and sheet-metal bodies can leave a custom cost again: the other kinds would keep it.
+  const int32_t kind = body->GetClassKind();
+  if (kind != kSheetMetal && kind != kMachining) return;
+  if (cost >= 0.0) {
+    body->SetCustomCost(cost, false);
+    body->UseCustomCost();
+  } else {
+    body->SetCustomCost(-1.0, false);
+    body->UseCalculatedCost();
+  }
+  // The totals follow the change at once.
+  body->Recalculate(false);
+}
+
+// ---- ICostBody ----
+
+AU_IMPLEMENT_DISPATCH_MEMBERS(auCostingBody, Dispatch)
+
+HRESULT auCostingBody::XDispatch::GetBodyType(long* type) {
+  METHOD_PROLOGUE(auCostingBody, Dispatch)
+  if (!type) return E_POINTER;
+  *type = pThis->GetBodyType();
+  return S_OK;
+}
+
+HRESULT auCostingBody::XDispatch::GetName(BSTR* name) {
+  METHOD_PROLOGUE(auCostingBody, Dispatch)
+  if (!name) return E_POINTER;
+  *name = pThis->GetName();
+  return S_OK;
+}
+
+HRESULT auCostingBody::XDispatch::GetMVBody(IDispatch** hostBody) {
+  METHOD_PROLOGUE(auCostingBody, Dispatch)
+  if (!hostBody) return E_POINTER;
+  IDispatch* host = pThis->GetMVBody();
+  if (!host) return S_FALSE;
+  *hostBody = host;
+  return S_OK;
+}
+
+HRESULT auCostingBody::XDispatch::GetCostAnalysis(ICostAnalysis** analysis) {
+  METHOD_PROLOGUE(auCostingBody, Dispatch)
+  return au::ObjectResult(pThis->GetCostAnalysis(), analysis);
+}
+
+HRESULT auCostingBody::XDispatch::CreateCostAnalysis(BSTR templatePath, ICostAnalysis** analysis) {
+  METHOD_PROLOGUE(auCostingBody, Dispatch)
+  return au::ObjectResult(pThis->CreateCostAnalysis(templatePath ? CString(templatePath) : CString()), analysis);
+}
+
+HRESULT auCostingBody::XDispatch::get_BodyStatus(long* status) {
+  METHOD_PROLOGUE(auCostingBody, Dispatch)
+  if (!status) return E_POINTER;
+  *status = pThis->GetBodyStatus();
+  return S_OK;
+}
+
+HRESULT auCostingBody::XDispatch::AssignCustomCost(double cost) {
+  METHOD_PROLOGUE(auCostingBody, Dispatch)
+  pThis->AssignCustomCost(cost);
+  return S_OK;
+}

@@ -1,0 +1,44 @@
+// One costed body of a part as scripts see it: its kind, name and host body, its readiness, its cost
+// analysis and an assigned custom cost.
+#pragma once
+
+#include "auCostInterfaces.h"
+#include "auDispatchSupport.h"
+#include "auEngineRefs.h"
+
+#include "com/CmdTarget.h"
+
+class auCostingBody : public CCmdTarget {
+ public:
+  explicit auCostingBody(const auBodyRef& body);
+  ~auCostingBody() override;
+
+  // 4 without a body; plastic, cast and additive bodies read 1 (machining).
+  long GetBodyType();
+  BSTR GetName();
+  LPDISPATCH GetMVBody();
+  LPDISPATCH GetCostAnalysis();
+  LPDISPATCH CreateCostAnalysis(const CString& templatePath);
+  // 0 not ready (or no body), 1 ready, 2 excluded, 3 custom cost.
+  long GetBodyStatus();
+  // 0 or more: the body's cost becomes that custom cost; below 0: the body is costed again by its method.
+  // Refused for kinds whose custom cost cannot be taken back.
+  void AssignCustomCost(double cost);
+
+  DECLARE_DISPATCH_MAP()
+  DECLARE_INTERFACE_MAP()
+
+  BEGIN_INTERFACE_PART(Dispatch, ICostBody)
+  AU_DECLARE_DISPATCH_MEMBERS()
+  STDMETHOD(GetBodyType)(long* type) override;
+  STDMETHOD(GetName)(BSTR* name) override;
+  STDMETHOD(GetMVBody)(IDispatch** hostBody) override;
+  STDMETHOD(GetCostAnalysis)(ICostAnalysis** analysis) override;
+  STDMETHOD(CreateCostAnalysis)(BSTR templatePath, ICostAnalysis** analysis) override;
+  STDMETHOD(get_BodyStatus)(long* status) override;
+  STDMETHOD(AssignCustomCost)(double cost) override;
+  END_INTERFACE_PART(Dispatch)
+
+ private:
+  auBodyRef m_body;
+};

@@ -1,0 +1,95 @@
+// What every automation class repeats: the IUnknown and IDispatch members of its dual interface part and
+// the rules by which its vtable methods hand out objects, texts and lists.
+#pragma once
+
+#include <vector>
+
+#include "base/CString.h"
+#include "com/CmdTarget.h"
+#include "com/Variant.h"
+
+// The IDispatch members a dual interface part declares besides those of BEGIN_INTERFACE_PART.
+#define AU_DECLARE_DISPATCH_MEMBERS()                                                                          \
+  STDMETHOD(GetTypeInfoCount)(UINT * pctinfo) override;                                                     \
+  STDMETHOD(GetTypeInfo)(UINT iTInfo, LCID lcid, ITypeInfo * *ppTInfo) override;                            \
+  STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR * names, UINT count, LCID lcid, DISPID * ids) override;    \
+  STDMETHOD(Invoke)(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS * params, VARIANT * result,   \
+                    EXCEPINFO * excep, UINT * argErr) override;
+
+// The seven IUnknown and IDispatch members of part `localClass` of `theClass`: counting and lookup on the
+// object, names and calls on its dispatch map (taken without a reference).
+#define AU_IMPLEMENT_DISPATCH_MEMBERS(theClass, localClass)                                                    \
+  ULONG theClass::X##localClass::AddRef() {                                                                 \
+    METHOD_PROLOGUE(theClass, localClass)                                                                   \
+    return pThis->ExternalAddRef();                                                                         \
+  }                                                                                                         \
+  ULONG theClass::X##localClass::Release() {                                                                \
+    METHOD_PROLOGUE(theClass, localClass)                                                                   \
+    return pThis->ExternalRelease();                                                                        \
+  }                                                                                                         \
+  HRESULT theClass::X##localClass::QueryInterface(REFIID iid, LPVOID* ppvObj) {                             \
+    METHOD_PROLOGUE(theClass, localClass)                                                                   \
+    return pThis->ExternalQueryInterface(&iid, ppvObj);                                                     \
+  }                                                                                                         \
+  HRESULT theClass::X##localClass::GetTypeInfoCount(UINT* pctinfo) {                                        \
+    METHOD_PROLOGUE(theClass, localClass)                                                                   \
+    return pThis->GetIDispatch(FALSE)->GetTypeInfoCount(pctinfo);                                           \
+  }                                                                                                         \
+  HRESULT theClass::X##localClass::GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) {               \
+    METHOD_PROLOGUE(theClass, localClass)                                                                   \
+    return pThis->GetIDispatch(FALSE)->GetTypeInfo(iTInfo, lcid, ppTInfo);                                  \
+  }                                                                                                         \
+  HRESULT theClass::X##localClass::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,       \
+                                                 DISPID* ids) {                                             \
+    METHOD_PROLOGUE(theClass, localClass)                                                                   \
+    return pThis->GetIDispatch(FALSE)->GetIDsOfNames(riid, names, count, lcid, ids);                        \
+  }                                                                                                         \
+  HRESULT theClass::X##localClass::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, \
+                                          VARIANT* result, EXCEPINFO* excep, UINT* argErr) {                \
+    METHOD_PROLOGUE(theClass, localClass)                                                                   \
+    return pThis->GetIDispatch(FALSE)->Invoke(id, riid, lcid, flags, params, result, excep, argErr);        \
+  }
+
+namespace au {
+
+// The object rule: the dispatch's one reference becomes the caller's reference on interface `iid`; S_FALSE
+// (out untouched) when there is no object or it lacks the interface.
+inline HRESULT ObjectResult(IDispatch* dispatch, REFIID iid, void** out) {
+  if (!out) {
+    if (dispatch) dispatch->Release();
+    return E_POINTER;
+  }
+  if (!dispatch) return S_FALSE;
+  void* queried = nullptr;
+  const HRESULT found = dispatch->QueryInterface(iid, &queried);
+  dispatch->Release();
+  if (FAILED(found) || !queried) return S_FALSE;
+  *out = queried;
+  return S_OK;
+}
+
+template <class I>
+HRESULT ObjectResult(IDispatch* dispatch, I** out) {
+  return ObjectResult(dispatch, __uuidof(I), reinterpret_cast<void**>(out));
+}
+
+inline BSTR NewText(const CString& text) { return SysAllocString(text.GetString()); }
+
+// A VARIANT of VT_ARRAY|VT_DISPATCH over the objects, whose construction references move into the array.
+inline VARIANT DispatchArray(const std::vector<IDispatch*>& objects) {
+  VARIANT list;
+  VariantInit(&list);
+  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
+  LONG index = 0;
+  for (IDispatch* object : objects) {
+    if (array && object) SafeArrayPutElement(array, &index, object);
+    if (object) object->Release();
+    ++index;
+  }
+  if (!array) return list;
+  list.vt = VT_ARRAY | VT_DISPATCH;
+  list.parray = array;
+  return list;
+}
+
+}  // namespace au

@@ -1,0 +1,89 @@
+// What an automation object keeps of the engine object it stands for, looked up again on every call: an
+// object kept past its document's close, or past the replacement of its body, finds nothing and answers
+// neutrally instead of reaching a deleted engine object. Only live objects are ever dereferenced; the
+// addresses kept are compared, never followed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "BodyInterface.h"
+#include "ConfigInterface.h"
+#include "PartInterface.h"
+#include "mvuPersistentID.h"
+
+class auPartRef {
+ public:
+  auPartRef() = default;
+  explicit auPartRef(Weldment::PartInterface* part) : m_part(part) {
+    if (part) m_lifetime = part->GetLifetimeToken();
+  }
+  // Null once the part's wrapper was deleted.
+  Weldment::PartInterface* Get() const { return m_lifetime.expired() ? nullptr : m_part; }
+
+ private:
+  Weldment::PartInterface* m_part = nullptr;
+  std::weak_ptr<const void> m_lifetime;
+};
+
+// A configuration of a part, while it is the part's current one.
+class auConfigRef {
+ public:
+  auConfigRef() = default;
+  auConfigRef(const auPartRef& part, Weldment::ConfigInterface* configuration)
+      : m_part(part), m_address(configuration), m_id(configuration ? configuration->GetId() : -1) {}
+  Weldment::ConfigInterface* Get() const {
+    Weldment::PartInterface* part = m_part.Get();
+    Weldment::ConfigInterface* current = part && m_address ? part->GetConfiguration(-1) : nullptr;
+    return current == m_address && current->GetId() == m_id ? current : nullptr;
+  }
+  Weldment::PartInterface* Part() const { return Get() ? m_part.Get() : nullptr; }
+  const auPartRef& PartRef() const { return m_part; }
+
+ private:
+  auPartRef m_part;
+  Weldment::ConfigInterface* m_address = nullptr;
+  int32_t m_id = -1;
+};
+
+// A body of the part's current configuration, while that configuration still holds it.
+class auBodyRef {
+ public:
+  auBodyRef() = default;
+  auBodyRef(const auPartRef& part, Weldment::BodyInterface* body) : m_part(part), m_address(body) {
+    if (!body) return;
+    m_persistentId = body->GetPersistentId();
+    m_classKind = body->GetClassKind();
+    Weldment::PartInterface* live = part.Get();
+    Weldment::ConfigInterface* configuration = live ? live->GetConfiguration(-1) : nullptr;
+    m_configurationId = configuration ? configuration->GetId() : -1;
+  }
+  Weldment::BodyInterface* Get() const {
+    Weldment::PartInterface* part = m_address ? m_part.Get() : nullptr;
+    Weldment::ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
+    if (!configuration || configuration->GetId() != m_configurationId) return nullptr;
+    // The configuration's active body is one of its live bodies: no search for it.
+    if (Weldment::BodyInterface* active = configuration->GetActiveBody(); active == m_address)
+      return Matches(active) ? active : nullptr;
+    for (Weldment::BodyInterface* body : configuration->GetBodies())
+      if (body == m_address) return Matches(body) ? body : nullptr;
+    return nullptr;
+  }
+  template <class Kind>
+  Kind* As() const {
+    return dynamic_cast<Kind*>(Get());
+  }
+  const auPartRef& Part() const { return m_part; }
+
+ private:
+  // A body of another kind made in the freed one's place is not this body.
+  bool Matches(Weldment::BodyInterface* body) const {
+    return body->GetPersistentId() == m_persistentId && body->GetClassKind() == m_classKind;
+  }
+
+  auPartRef m_part;
+  Weldment::BodyInterface* m_address = nullptr;
+  int32_t m_configurationId = -1;
+  int32_t m_classKind = -1;
+  mvuPersistentID m_persistentId;
+};

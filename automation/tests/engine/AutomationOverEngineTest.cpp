@@ -1,0 +1,319 @@
+// The costing part, body and analysis objects over the real engine: the samples opened in the host
+// stand-in, taken up and costed by the bridge's engine, then read and changed as a script does; objects kept
+// past a body's replacement or the document's close answer neutrally (the sanitizer build runs these).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BodyInterface.h"
+#include "ConfigInterface.h"
+#include "CostingAppBridgeInterface.h"
+#include "MachinedSampleTemplate.h"
+#include "MachiningBodyInterface.h"
+#include "MachiningTemplateInterface.h"
+#include "MultibodySampleTemplate.h"
+#include "PartInterface.h"
+#include "SheetMetalBodyInterface.h"
+#include "SheetMetalSampleTemplate.h"
+#include "TemplateManagerInterface.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrjInterface.h"
+#include "auCostInterfaces.h"
+#include "auCostingPart.h"
+
+#include "com/Dispatch.h"
+#include "com/SmartPtr.h"
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "ui/mfc/ModalRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Weldment;
+
+constexpr long kTemplateFoldersPreference = 77;
+
+// The user's session: the samples and the samples' three templates in a folder of the test's own, the host
+// stand-in with the test add-in, the real bridge and its engine.
+class World {
+ public:
+  // With a delimiter, the samples' machining template gets that delimiter and unit setting.
+  explicit World(int32_t delimiter = -1, int32_t units = 1) {
+    mrv::mfc::ModalRunner::Reset();
+    std::string pattern = (fs::temp_directory_path() / "automation-engine-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    folder = pattern;
+    const char* source = std::getenv("MRV_SOURCE_DIR");
+    const fs::path samples = fs::path(source ? source : ".") / "resources/samples";
+    std::error_code error;
+    for (const char* file : {"machined-block.mrvprt", "welded-frame.mrvprt"})
+      fs::copy_file(samples / file, fs::path(folder) / file, error);
+    app = Morvhost::HostApplication::Create();
+    app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
+    addin.host = app;
+    static int16_t version = 1900;
+    addin.majorVersion = ++version;
+    bridge = mrvCreateCostingAppBridge(&addin);
+    if (!bridge) return;
+    CComVariant colours, option;
+    bridge->RefreshHostSettings(&colours, option);
+    TemplateManagerInterface& manager = *bridge->GetTemplateManager();
+    templatesWritten =
+        machinedsample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvctm")) &&
+        sheetmetalsample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvcts")) &&
+        multibodysample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvctc"), u"samples.mrvcts",
+                                             u"samples.mrvctm");
+    if (templatesWritten && delimiter >= 0) templatesWritten = SetMachiningSettings(manager, delimiter, units);
+    addin.TaskpaneShown();
+    project = bridge->GetEngine();
+  }
+
+  bool SetMachiningSettings(TemplateManagerInterface& manager, int32_t delimiter, int32_t units) {
+    try {
+      // Edited as the template editor does: a working copy, saved over the file.
+      std::unique_ptr<TemplateInterface> opened =
+          manager.OpenTemplateIfExists(1, CString::FromUtf8(folder + "/samples.mrvctm"));
+      auto* machining = dynamic_cast<MachiningTemplateInterface*>(opened.get());
+      if (!machining) return false;
+      mvmTemplateInfo row = *machining->GetTemplateInfo();
+      row.delimiter = delimiter;
+      row.units = units;
+      machining->SetTemplateInfo(row);
+      machining->Save();
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+  ~World() {
+    project.reset();
+    if (app) app->CloseAll();
+    addin.sinks.clear();
+    addin.partDocs.clear();
+    addin.active.Release();
+    if (bridge) mrvDestroyCostingAppBridge(bridge);
+    app.Release();
+    mrv::mfc::ModalRunner::Reset();
+    std::error_code ignored;
+    if (!folder.empty()) fs::remove_all(folder, ignored);
+  }
+
+  // The part opened alone and costed as the pane's cost-now button does (machined bodies on block stock).
+  PartInterface* OpenAndCost(const char* file) {
+    long errors = 0, warnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(folder + "/" + file)), 1, 0, CComBSTR(u""), &errors, &warnings, &model);
+    if (!model) return nullptr;
+    addin.AddPart(model);
+    addin.TaskpaneCreated();
+    addin.PendingEventsDue();
+    PartInterface* part = project->GetCurrentPart();
+    ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
+    if (!configuration) return nullptr;
+    project->SetDataLoaded(true);
+    part->CreateCostingTree();
+    if (configuration->GetWeldmentTemplate()) part->RecalculateAllBodies(model);
+    for (BodyInterface* body : configuration->GetBodies()) {
+      if (auto* sheetMetal = dynamic_cast<SheetMetalBodyInterface*>(body)) {
+        sheetMetal->UpdateFromModel(true);
+      } else if (auto* machined = dynamic_cast<MachiningBodyInterface*>(body)) {
+        machined->SetStockType(1);
+        machined->Update(true);
+      }
+    }
+    configuration->Recalculate(true);
+    return part;
+  }
+
+  // The document closed in the host: the engine deletes its part.
+  void Close() {
+    for (const auto& sink : addin.sinks) addin.DocumentClosing(sink.get());
+    app->CloseDocument(Morvhost::HostDocument::FromModel(model));
+    addin.sinks.clear();
+    addin.partDocs.clear();
+    addin.active.Release();
+    model.Release();
+  }
+
+  std::string folder;
+  CComPtr<Morvhost::HostApplication> app;
+  parttest::TestPartAddin addin;
+  CostingAppBridgeInterface* bridge = nullptr;
+  std::shared_ptr<WeldmentPrjInterface> project;
+  CComPtr<Morvhost::IModelDocument> model;
+  bool templatesWritten = false;
+};
+
+template <class... V>
+CComVariant Call(IDispatch* target, const char16_t* name, const V&... args) {
+  CComVariant result;
+  const VARIANT list[sizeof...(V) + 1] = {args..., VARIANT{}};
+  com::DispatchInvoke(target, name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, list, sizeof...(V), &result);
+  return result;
+}
+
+CComPtr<IDispatch> Object(const CComVariant& value) {
+  return value.vt == VT_DISPATCH ? CComPtr<IDispatch>(value.pdispVal) : CComPtr<IDispatch>();
+}
+
+CString TextOf(const CComVariant& value) { return value.vt == VT_BSTR && value.bstrVal ? CString(value.bstrVal) : CString(); }
+
+TEST(auCostingPartOverEngine, TheMachinedBlockReadsAsTheEngineCostsIt) {
+  World world;
+  ASSERT_TRUE(world.templatesWritten);
+  PartInterface* engine = world.OpenAndCost("machined-block.mrvprt");
+  ASSERT_NE(engine, nullptr);
+  auto* body = dynamic_cast<MachiningBodyInterface*>(engine->GetConfiguration(-1)->GetBodies().front());
+  ASSERT_NE(body, nullptr);
+  CComPtr<IDispatch> part;
+  part.Attach(mrvCreateCostingPart(engine));
+  EXPECT_EQ(Call(part, u"GetBodyCount").lVal, 1);
+  CComPtr<IDispatch> analysis = Object(Call(part, u"GetCostAnalysis"));
+  ASSERT_NE(analysis, nullptr);
+  const double total = body->GetTotalCost(false, nullptr);
+  ASSERT_GT(total, 0.0);
+  EXPECT_EQ(Call(analysis, u"CostingType").lVal, 0);  // a part of one machined body
+  EXPECT_DOUBLE_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal, total);
+  EXPECT_DOUBLE_EQ(Call(analysis, u"GetSetupCost").dblVal,
+                   total - (body->GetMaterialCost() + body->GetManufacturingCost()));
+  EXPECT_DOUBLE_EQ(Call(analysis, u"GetTotalCostToCharge").dblVal, total + body->GetMarkUpCost());
+  EXPECT_DOUBLE_EQ(Call(analysis, u"MarkUpPercent").dblVal, body->GetMarkUpPercent() * 100.0);
+  std::unique_ptr<mvmTemplateInfo> info = body->GetMachiningTemplate()->GetTemplateInfo();
+  ASSERT_TRUE(info);
+  EXPECT_EQ(TextOf(Call(analysis, u"CurrencyCode")), info->currency_code);
+  EXPECT_EQ(TextOf(Call(analysis, u"CurrencySeparator")), CString(info->delimiter != 0 ? u"," : u"."));
+  const long units = body->GetMachiningTemplate()->GetUnits() == 0 ? 1 : 0;
+  for (const char16_t* name : {u"UnitSystem", u"LengthUnit", u"MassUnit"}) EXPECT_EQ(Call(analysis, name).lVal, units);
+  EXPECT_EQ(TextOf(Call(analysis, u"CostingTemplateName")), body->GetMachiningTemplate()->GetTemplatePath());
+
+  CComPtr<IDispatch> costingBody = Object(Call(part, u"ActiveBody"));
+  ASSERT_NE(costingBody, nullptr);
+  EXPECT_EQ(TextOf(Call(costingBody, u"GetName")), body->GetName());
+  EXPECT_EQ(Call(costingBody, u"BodyStatus").lVal, 1);
+  // A custom cost replaces the calculation and is taken back.
+  Call(costingBody, u"AssignCustomCost", CComVariant(0.0));
+  EXPECT_EQ(Call(costingBody, u"GetBodyType").lVal, 2);
+  EXPECT_EQ(Call(costingBody, u"BodyStatus").lVal, 3);
+  Call(costingBody, u"AssignCustomCost", CComVariant(-1.0));
+  EXPECT_EQ(Call(costingBody, u"GetBodyType").lVal, 1);
+  EXPECT_DOUBLE_EQ(body->GetTotalCost(false, nullptr), total);
+
+  world.Close();
+  EXPECT_EQ(Call(part, u"GetBodyCount").lVal, 0);
+  EXPECT_EQ(Call(costingBody, u"GetBodyType").lVal, 4);
+  EXPECT_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal, -1.0);
+  EXPECT_TRUE(TextOf(Call(analysis, u"CurrencyCode")).IsEmpty());
+}
+
+// The separator and the unit codes follow the template's delimiter and unit settings.
+TEST(auCostingPartOverEngine, TheSeparatorAndUnitsFollowTheTemplate) {
+  const struct {
+    int32_t delimiter;
+    int32_t units;
+    const char16_t* separator;
+    long unitCode;
+  } cases[] = {{0, 0, u".", 1}, {1, 1, u",", 0}};
+  for (const auto& each : cases) {
+    World world(each.delimiter, each.units);
+    ASSERT_TRUE(world.templatesWritten);
+    PartInterface* engine = world.OpenAndCost("machined-block.mrvprt");
+    ASSERT_NE(engine, nullptr);
+    CComPtr<IDispatch> part;
+    part.Attach(mrvCreateCostingPart(engine));
+    CComPtr<IDispatch> analysis = Object(Call(part, u"GetCostAnalysis"));
+    EXPECT_EQ(TextOf(Call(analysis, u"CurrencySeparator")), CString(each.separator)) << each.delimiter;
+    for (const char16_t* name : {u"UnitSystem", u"LengthUnit", u"MassUnit"})
+      EXPECT_EQ(Call(analysis, name).lVal, each.unitCode) << each.units;
+  }
+}
+
+TEST(auCostingPartOverEngine, TheWeldedFramesBodiesAreActivatedIncludedAndReplaced) {
+  World world;
+  ASSERT_TRUE(world.templatesWritten);
+  PartInterface* engine = world.OpenAndCost("welded-frame.mrvprt");
+  ASSERT_NE(engine, nullptr);
+  ConfigInterface* configuration = engine->GetConfiguration(-1);
+  std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
+  ASSERT_EQ(bodies.size(), 2u);
+  CComPtr<IDispatch> part;
+  part.Attach(mrvCreateCostingPart(engine));
+  CComVariant listed = Call(part, u"GetBodies");
+  ASSERT_EQ(listed.vt, VT_ARRAY | VT_DISPATCH);
+  IDispatch** elements = nullptr;
+  ASSERT_EQ(SafeArrayAccessData(listed.parray, reinterpret_cast<void**>(&elements)), S_OK);
+  for (size_t i = 0; i < bodies.size(); ++i) EXPECT_EQ(TextOf(Call(elements[i], u"GetName")), bodies[i]->GetName());
+  SafeArrayUnaccessData(listed.parray);
+
+  CComQIPtr<ICostPart> costPart(part);
+  const CString second = bodies[1]->GetName();
+  long status = -1;
+  CComPtr<ICostBody> activated;
+  EXPECT_EQ(costPart->ActivateBody(CComBSTR(second), &status, &activated), S_OK);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(engine->GetActiveBody(), bodies[1]);
+  for (const char16_t* name : {u"", u"No such body"}) {
+    CComPtr<ICostBody> none;
+    EXPECT_EQ(costPart->ActivateBody(CComBSTR(name), &status, &none), S_OK);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(none, nullptr);
+  }
+  EXPECT_EQ(engine->GetActiveBody(), bodies[1]);
+
+  // A body that is not the active one takes no setting.
+  CComPtr<IDispatch> inactive;
+  {
+    CComVariant again = Call(part, u"GetBodies");
+    LONG index = 0;
+    SafeArrayGetElement(again.parray, &index, &inactive.p);
+  }
+  ASSERT_NE(inactive, nullptr);
+  CComPtr<IDispatch> inactiveAnalysis = Object(Call(inactive, u"GetCostAnalysis"));
+  const int32_t quantity = bodies[0]->GetTotalQuantity();
+  CComVariant more(quantity + 7);
+  com::DispatchInvoke(inactiveAnalysis, u"TotalQuantity", DISPATCH_PROPERTYPUT, &more, 1, nullptr);
+  EXPECT_EQ(bodies[0]->GetTotalQuantity(), quantity);
+
+  EXPECT_EQ(Call(part, u"IncludeBody", CComVariant(second.GetString()), CComVariant(false)).lVal, 1);
+  EXPECT_EQ(Call(part, u"IncludeBody", CComVariant(bodies[0]->GetName().GetString()), CComVariant(false)).lVal, 0);
+  EXPECT_TRUE(bodies[0]->IsExcluded());
+  EXPECT_EQ(Call(part, u"IncludeBody", CComVariant(bodies[0]->GetName().GetString()), CComVariant(true)).lVal, 0);
+  EXPECT_FALSE(bodies[0]->IsExcluded());
+
+  // Another costing method for the first body: the objects on the body it replaced find nothing.
+  const CString first = bodies[0]->GetName();
+  const int32_t category = bodies[0]->GetBodyCategory();
+  const long method = category == 0 ? 1 : 3;
+  CComPtr<IDispatch> old;
+  {
+    CComVariant again = Call(part, u"GetBodies");
+    LONG index = 0;
+    SafeArrayGetElement(again.parray, &index, &old.p);
+  }
+  CComPtr<IDispatch> oldAnalysis = Object(Call(old, u"GetCostAnalysis"));
+  CComPtr<IDispatch> changed =
+      Object(Call(part, u"SetCostingMethod", CComVariant(first.GetString()), CComVariant(static_cast<int>(method))));
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(Call(part, u"GetCostingMethod", CComVariant(first.GetString())).lVal, method);
+  EXPECT_EQ(Call(old, u"GetBodyType").lVal, 4);
+  EXPECT_EQ(Call(oldAnalysis, u"GetTotalCostToManufacture").dblVal, -1.0);
+  EXPECT_EQ(TextOf(Call(changed, u"GetName")), first);
+  // One code per body; the bodies are costed only when every code is 0.
+  CComVariant codes;
+  const HRESULT costed = costPart->CostBodies(&codes);
+  ASSERT_EQ(codes.vt, VT_ARRAY | VT_INT);
+  int* values = nullptr;
+  ASSERT_EQ(SafeArrayAccessData(codes.parray, reinterpret_cast<void**>(&values)), S_OK);
+  EXPECT_EQ(costed, values[0] == 0 && values[1] == 0 ? S_OK : S_FALSE);
+  SafeArrayUnaccessData(codes.parray);
+  world.Close();
+  EXPECT_EQ(Call(changed, u"GetBodyType").lVal, 4);
+  EXPECT_EQ(Call(part, u"GetBodies").vt, VT_EMPTY);
+}
+
+}  // namespace
