@@ -3,13 +3,13 @@
 
 #include <exception>
 #include <memory>
-#include <vector>
 
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
 #include "PartInterface.h"
 #include "WeldmentTreeViewInterface.h"
 #include "auDispatchSupport.h"
+#include "auTemplateLists.h"
 
 using Weldment::MachiningBodyInterface;
 using Weldment::MachiningTemplateInterface;
@@ -18,53 +18,6 @@ namespace {
 
 // The costing tree kind that lists a machined body's costs.
 constexpr int kMachiningTree = 1;
-
-// The template's material lists, read here through the template's own readers. A template store error
-// (TemplateErrorException, caught as the std::exception it is) counts as a template without the list.
-bool ReadClassNames(MachiningTemplateInterface& source, int32_t bodyType, std::vector<CString>& names) {
-  try {
-    Weldment::mvmIdNameReader reader = source.GetMaterialClassesOfType(bodyType);
-    if (!reader) return false;
-    std::pair<int32_t, CString> row;
-    while (reader->ReadNext(row)) names.push_back(row.second);
-    return true;
-  } catch (const std::exception&) {
-    names.clear();
-    return false;
-  }
-}
-
-bool ReadMaterialNames(MachiningTemplateInterface& source, const CString& className, int32_t bodyType,
-                       std::vector<CString>& names) {
-  try {
-    Weldment::mvmIdNameReader reader =
-        source.GetMaterialsOfClassAndType(source.GetMaterialClassId(className), bodyType);
-    if (!reader) return false;
-    std::pair<int32_t, CString> row;
-    while (reader->ReadNext(row)) names.push_back(row.second);
-    return true;
-  } catch (const std::exception&) {
-    names.clear();
-    return false;
-  }
-}
-
-VARIANT NameArray(const std::vector<CString>& names) {
-  VARIANT list;
-  VariantInit(&list);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(names.size()));
-  if (!array) return list;
-  LONG index = 0;
-  for (const CString& name : names) {
-    BSTR text = au::NewText(name);
-    SafeArrayPutElement(array, &index, text);
-    SysFreeString(text);
-    ++index;
-  }
-  list.vt = VT_ARRAY | VT_BSTR;
-  list.parray = array;
-  return list;
-}
 
 // Reads the first entry of the reader whose text equals `wanted` ignoring case.
 template <class Reader, class Field>
@@ -83,8 +36,15 @@ MachiningBodyInterface* auCommonCostAnalysis::Live() const { return m_body.As<Ma
 
 using Machined = MachiningBodyInterface;
 
+namespace {
+// The engine's total already holds the markup when one applies: the cost to manufacture is the total
+// without it, and the cost to charge is the total itself (adding the markup again would count it twice).
+double MarkUpInTotal(Machined& body) { return body.IsMarkUpApplied() ? body.GetMarkUpCost() : 0.0; }
+double CostToManufacture(Machined& body) { return body.GetTotalCost(false, nullptr) - MarkUpInTotal(body); }
+}  // namespace
+
 bool auCommonCostAnalysis::GetTotalCost(double& value) {
-  return au::Answer(Live(), value, [](Machined& body) { return body.GetTotalCost(false, nullptr); });
+  return au::Answer(Live(), value, [](Machined& body) { return CostToManufacture(body); });
 }
 
 bool auCommonCostAnalysis::GetManufacturingCost(double& value) {
@@ -97,12 +57,12 @@ bool auCommonCostAnalysis::GetMaterialCost(double& value) {
 
 bool auCommonCostAnalysis::GetSetupCost(double& value) {
   return au::Answer(Live(), value, [](Machined& body) {
-    return body.GetTotalCost(false, nullptr) - (body.GetManufacturingCost() + body.GetMaterialCost());
+    return CostToManufacture(body) - (body.GetManufacturingCost() + body.GetMaterialCost());
   });
 }
 
 bool auCommonCostAnalysis::GetFinalCost(double& value) {
-  return au::Answer(Live(), value, [](Machined& body) { return body.GetTotalCost(false, nullptr) + body.GetMarkUpCost(); });
+  return au::Answer(Live(), value, [](Machined& body) { return body.GetTotalCost(false, nullptr); });
 }
 
 // ---- quantities and markup ----
@@ -286,39 +246,33 @@ void auCommonCostAnalysis::SetCurrentMaterial(const CString& materialName) {
 // ---- material lists ----
 
 long auCommonCostAnalysis::GetMaterialClassesCount(int32_t bodyType) {
-  std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(Live());
-  std::vector<CString> names;
-  if (source) ReadClassNames(*source, bodyType, names);
-  return static_cast<long>(names.size());
+  long count = 0;
+  if (std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(Live()))
+    auTemplateLists(source).GetMaterialClassCount(&count, bodyType);
+  return count;
 }
 
 VARIANT auCommonCostAnalysis::GetMaterialClasses(int32_t bodyType) {
-  std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(Live());
-  std::vector<CString> names;
-  if (!source || !ReadClassNames(*source, bodyType, names)) {
-    VARIANT none;
-    VariantInit(&none);
-    return none;
-  }
-  return NameArray(names);
+  VARIANT names;
+  VariantInit(&names);
+  if (std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(Live()))
+    auTemplateLists(source).GetMaterialClasses(&names, bodyType);
+  return names;
 }
 
 long auCommonCostAnalysis::GetMaterialCount(const CString& className, int32_t bodyType) {
-  std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(Live());
-  std::vector<CString> names;
-  if (source) ReadMaterialNames(*source, className, bodyType, names);
-  return static_cast<long>(names.size());
+  long count = 0;
+  if (std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(Live()))
+    auTemplateLists(source).GetMaterialCount(className, &count, bodyType);
+  return count;
 }
 
 VARIANT auCommonCostAnalysis::GetMaterials(const CString& className, int32_t bodyType) {
-  std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(Live());
-  std::vector<CString> names;
-  if (!source || !ReadMaterialNames(*source, className, bodyType, names)) {
-    VARIANT none;
-    VariantInit(&none);
-    return none;
-  }
-  return NameArray(names);
+  VARIANT names;
+  VariantInit(&names);
+  if (std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(Live()))
+    auTemplateLists(source).GetMaterials(className, &names, bodyType);
+  return names;
 }
 
 bool auCommonCostAnalysis::CanSetWeldmentProfile(const CString& standard, const CString& type,

@@ -32,10 +32,14 @@ std::unique_ptr<Weldment::WeldmentTemplateInfo> InfoOf(ConfigInterface* configur
 
 }  // namespace
 
+namespace {
+// The configuration's total already holds the bodies' markup: see the common analysis.
+double PartCostToManufacture(Config& config) { return config.GetTotalCost(false, nullptr) - config.GetMarkUpCost(); }
+}  // namespace
+
 bool auPartCostAnalysis::GetTotalCost(double& value) {
   value = 0.0;
-  return au::Answer(m_configuration.Get(), value,
-                     [](Config& config) { return config.GetTotalCost(false, nullptr); });
+  return au::Answer(m_configuration.Get(), value, [](Config& config) { return PartCostToManufacture(config); });
 }
 
 bool auPartCostAnalysis::GetManufacturingCost(double& value) {
@@ -46,19 +50,14 @@ bool auPartCostAnalysis::GetManufacturingCost(double& value) {
 
 bool auPartCostAnalysis::GetSetupCost(double& value) {
   value = 0.0;
-  ConfigInterface* configuration = m_configuration.Get();
-  if (!configuration) return false;
-  value = configuration->GetTotalCost(false, nullptr) -
-          (configuration->GetManufacturingCost() + configuration->GetMaterialCost());
-  return true;
+  return au::Answer(m_configuration.Get(), value, [](Config& config) {
+    return PartCostToManufacture(config) - (config.GetManufacturingCost() + config.GetMaterialCost());
+  });
 }
 
 bool auPartCostAnalysis::GetFinalCost(double& value) {
   value = 0.0;
-  ConfigInterface* configuration = m_configuration.Get();
-  if (!configuration) return false;
-  value = configuration->GetTotalCost(false, nullptr) + configuration->GetMarkUpCost();
-  return true;
+  return au::Answer(m_configuration.Get(), value, [](Config& config) { return config.GetTotalCost(false, nullptr); });
 }
 
 bool auPartCostAnalysis::GetMaterialCost(double& value) {

@@ -490,7 +490,7 @@ TEST_F(auCostingAnalysisTest, BodySetupByBodyType) {
     CComPtr<IDispatch> part = MakePart(&engine);
     CComPtr<IDispatch> analysis = Object(Call(Object(Call(part, u"ActiveBody")), u"GetCostAnalysis"));
     EXPECT_EQ(Call(analysis, u"CostingType").lVal, each.costingType) << each.kind;
-    EXPECT_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal, each.numbers ? 100.0 : -1.0) << each.kind;
+    EXPECT_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal, each.numbers ? 100.0 - 15.0 : -1.0) << each.kind;
     EXPECT_EQ(Object(Call(analysis, u"GetSpecificAnalysis")) != nullptr, each.specific) << each.kind;
     // The part of one body reads as that body.
     EXPECT_EQ(Call(Object(Call(part, u"GetCostAnalysis")), u"CostingType").lVal, each.costingType == 2 ? 0 : each.costingType);
@@ -546,8 +546,13 @@ TEST_F(auCommonCostAnalysisTest, DerivedCostsAndShopRate) {
   double setup = 0.0, final = 0.0;
   EXPECT_TRUE(common.GetSetupCost(setup));
   EXPECT_TRUE(common.GetFinalCost(final));
+  // The engine's total of 100 holds the markup of 15: charged 100, manufactured for 85.
+  EXPECT_EQ(setup, (100.0 - 15.0) - (30.0 + 50.0));
+  EXPECT_EQ(final, 100.0);
+  body->markUpApplied = false;  // a total without markup is all manufacturing
+  EXPECT_TRUE(common.GetSetupCost(setup));
   EXPECT_EQ(setup, 100.0 - (30.0 + 50.0));
-  EXPECT_EQ(final, 100.0 + 15.0);
+  body->markUpApplied = true;
   // The template's shop rate: a new rate is dropped until the body uses its own.
   common.SetShopRate(75.0);
   common.ResetShopRate();
@@ -591,8 +596,10 @@ TEST_F(auPartCostAnalysisTest, ReadsTheConfigurationAndHandsPutsToThePart) {
   CComPtr<IDispatch> part = MakePart(&engine);
   CComPtr<IDispatch> analysis = Object(Call(part, u"GetCostAnalysis"));
   EXPECT_EQ(Call(analysis, u"CostingType").lVal, 0);
-  EXPECT_EQ(Call(analysis, u"GetTotalCostToCharge").dblVal, 250.0 + 25.0);
-  EXPECT_EQ(Call(analysis, u"GetSetupCost").dblVal, 250.0 - (60.0 + 140.0));
+  // The configuration's total of 250 holds the markup of 25.
+  EXPECT_EQ(Call(analysis, u"GetTotalCostToCharge").dblVal, 250.0);
+  EXPECT_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal, 250.0 - 25.0);
+  EXPECT_EQ(Call(analysis, u"GetSetupCost").dblVal, (250.0 - 25.0) - (60.0 + 140.0));
   EXPECT_DOUBLE_EQ(Call(analysis, u"MarkUpPercent").dblVal, 10.0);
   for (const char16_t* units : {u"UnitSystem", u"LengthUnit", u"MassUnit"}) EXPECT_EQ(Call(analysis, units).lVal, -1);
   EXPECT_EQ(Object(Call(analysis, u"GetFirstCostFeature")), nullptr);

@@ -179,10 +179,14 @@ TEST(auCostingPartOverEngine, TheMachinedBlockReadsAsTheEngineCostsIt) {
   const double total = body->GetTotalCost(false, nullptr);
   ASSERT_GT(total, 0.0);
   EXPECT_EQ(Call(analysis, u"CostingType").lVal, 0);  // a part of one machined body
-  EXPECT_DOUBLE_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal, total);
-  EXPECT_DOUBLE_EQ(Call(analysis, u"GetSetupCost").dblVal,
-                   total - (body->GetMaterialCost() + body->GetManufacturingCost()));
-  EXPECT_DOUBLE_EQ(Call(analysis, u"GetTotalCostToCharge").dblVal, total + body->GetMarkUpCost());
+  // The engine's total is what the pane shows, markup included: charged as it stands, manufactured for
+  // material and manufacturing (the setups sit inside manufacturing, so nothing is left for setup).
+  ASSERT_TRUE(body->IsMarkUpApplied());
+  EXPECT_DOUBLE_EQ(Call(analysis, u"GetTotalCostToCharge").dblVal, total);
+  EXPECT_DOUBLE_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal, total - body->GetMarkUpCost());
+  EXPECT_DOUBLE_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal,
+                   body->GetMaterialCost() + body->GetManufacturingCost());
+  EXPECT_NEAR(Call(analysis, u"GetSetupCost").dblVal, 0.0, 1e-9);
   EXPECT_DOUBLE_EQ(Call(analysis, u"MarkUpPercent").dblVal, body->GetMarkUpPercent() * 100.0);
   std::unique_ptr<mvmTemplateInfo> info = body->GetMachiningTemplate()->GetTemplateInfo();
   ASSERT_TRUE(info);
