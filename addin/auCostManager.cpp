@@ -15,8 +15,8 @@
 #include "ui/res/ModuleState.h"
 
 BEGIN_DISPATCH_MAP(auCostManager, CCmdTarget)
-  DISP_PROPERTY_EX_ID(auCostManager, u"CostingModel", 1, GetCostingModel, SetReadOnly, VT_DISPATCH)
-  DISP_PROPERTY_EX_ID(auCostManager, u"CostingDefaults", 2, GetCostingDefaults, SetReadOnly, VT_DISPATCH)
+  DISP_PROPERTY_EX_ID(auCostManager, u"CostingModel", 1, GetCostingModel, SetNotSupported, VT_DISPATCH)
+  DISP_PROPERTY_EX_ID(auCostManager, u"CostingDefaults", 2, GetCostingDefaults, SetNotSupported, VT_DISPATCH)
   DISP_FUNCTION_ID(auCostManager, u"GetTemplateCount", 3, GetTemplateCount, VT_I4, VTS_I4)
   DISP_FUNCTION_ID(auCostManager, u"GetTemplatePathnames", 4, GetTemplatePathnames, VT_VARIANT, VTS_I4)
   DISP_FUNCTION_ID(auCostManager, u"WaitForUIUpdate", 5, WaitForUIUpdate, VT_EMPTY, VTS_NONE)

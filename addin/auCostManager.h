@@ -62,7 +62,6 @@ class auCostManager : public CCmdTarget {
 
  private:
   explicit auCostManager(MvcAddin* addin);
-  void SetReadOnly(LPDISPATCH) { SetNotSupported(); }
   std::list<CString> TemplateFiles(long kind);
 
   MvcAddin* m_addin;  // not counted

@@ -141,11 +141,16 @@ TEST_F(auCostManagerTest, DispatchMembersWithoutAnEngineAnswerNeutrally) {
       DISPPARAMS none{};
       EXPECT_EQ(manager->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK) << id;
       EXPECT_TRUE(result.vt == VT_EMPTY || (result.vt == VT_DISPATCH && !result.pdispVal)) << id;
-      CComVariant value(1);
-      DISPID named = DISPID_PROPERTYPUT;
-      DISPPARAMS put{&value, &named, 1, 1};
-      EXPECT_TRUE(FAILED(manager->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr)))
-          << id;
+      // Read-only: refused whatever is put, an object of the property's own type too.
+      CComVariant number(1), object;
+      object.vt = VT_DISPATCH;
+      object.pdispVal = nullptr;
+      for (CComVariant* value : {&number, &object}) {
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS put{value, &named, 1, 1};
+        EXPECT_TRUE(FAILED(manager->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr)))
+            << id;
+      }
     }
     for (long kind : {0L, 1L, 2L, 7L}) {
       CComVariant argument(static_cast<int>(kind));
