@@ -484,6 +484,8 @@ TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterFo
                                                             "Enter Cost", "Set Cost to Zero"}));
   EXPECT_EQ(counter.starts, 1);
   EXPECT_GT(body->GetTotalCost(true, nullptr), before + 1.0) << "the waterjet at 5 a metre instead of the laser at 2";
+  // The dashboard follows the tree's recalculation, not only the pane's own.
+  EXPECT_EQ(DashboardFigure(main.PanePanel()), Figure(body->GetTotalCost(true, nullptr)));
   std::vector<std::string> operations;
   for (Weldment::mvcCutPathInterface* cut : body->GetCutPaths()) operations.push_back(cut->GetOperationName().ToUtf8());
   EXPECT_EQ(testing::PrintToString(operations),
