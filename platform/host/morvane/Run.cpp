@@ -540,7 +540,8 @@ class HostSession {
       m_out << "dialog \"" << modal.Record().caption.ToUtf8() << "\" -> " << what << (press ? " " + text : "") << "\n";
       if (press) {
         HWND found = nullptr;
-        for (HWND child = ::GetWindow(modal.Window(), GW_CHILD); child && !found; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        for (HWND child = ::GetWindow(modal.Window(), GW_CHILD); child && !found;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
           char16_t shown[256] = {};
           ::GetWindowTextW(child, shown, 255);
           std::string plain = CString(shown).ToUtf8();
