@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "AddinTestSupport.h"
+#include "AssemblyConfigInterface.h"
+#include "AssemblyInterface.h"
 #include "MenuEntries.h"
 #include "MvcAddin.h"
 #include "PaneInput.h"
@@ -522,6 +525,8 @@ TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterFo
                                                             "Enter Cost", "Set Cost to Zero"}));
   EXPECT_EQ(counter.starts, 1);
   EXPECT_GT(body->GetTotalCost(true, nullptr), before + 1.0) << "the waterjet at 5 a metre instead of the laser at 2";
+  // The dashboard follows the tree's recalculation, not only the pane's own.
+  EXPECT_EQ(DashboardFigure(main.PanePanel()), Figure(body->GetTotalCost(true, nullptr)));
   std::vector<std::string> operations;
   for (Weldment::mvcCutPathInterface* cut : body->GetCutPaths()) operations.push_back(cut->GetOperationName().ToUtf8());
   EXPECT_EQ(testing::PrintToString(operations),
@@ -531,3 +536,174 @@ TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterFo
 }
 
 }  // namespace
+
+// ---- the assembly tree in the assembly's costing tab ----
+
+namespace {
+
+// The rows directly below `parent` (the roots for null).
+std::vector<HTREEITEM> Children(HWND tree, HTREEITEM parent) {
+  std::vector<HTREEITEM> rows;
+  for (HTREEITEM item = parent ? NextItem(tree, parent, TVGN_CHILD) : NextItem(tree, nullptr, TVGN_ROOT); item;
+       item = NextItem(tree, item, TVGN_NEXT))
+    rows.push_back(item);
+  return rows;
+}
+
+std::vector<std::string> Texts(HWND tree, const std::vector<HTREEITEM>& rows) {
+  std::vector<std::string> texts;
+  for (HTREEITEM item : rows) texts.push_back(ItemText(tree, item));
+  return texts;
+}
+
+HTREEITEM RowNamed(HWND tree, const std::vector<HTREEITEM>& rows, const std::string& text) {
+  for (HTREEITEM item : rows)
+    if (ItemText(tree, item) == text) return item;
+  return nullptr;
+}
+
+}  // namespace
+
+// The gearbox and its four part documents opened in the host with the add-in connected, on the samples'
+// templates (written by the samples' own program, as the host program's scripts have them).
+struct GearboxInTheHost : BracketInTheHost {
+  std::string OpenGearbox() {
+    addintest::PrivateRegistry();
+    if (addintest::RunExport(addintest::PaneControlLibrary(), "DllRegisterServer") != S_OK) return "no pane control";
+    const char* source = std::getenv("MRV_SOURCE_DIR");
+    if (!source) return "MRV_SOURCE_DIR is not set";
+    folder = (fs::temp_directory_path() / "gearbox-in-host-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return "no private folder";
+    for (const char* sample : {"gearbox-assembly.mrvasm", "machined-block.mrvprt", "turned-shaft.mrvprt",
+                               "sheet-metal-bracket.mrvprt", "plastic-cover.mrvprt"})
+      fs::copy_file(fs::path(source) / "resources/samples" / sample, fs::path(folder) / sample);
+    const fs::path samples = fs::path(addintest::EstimatorPluginLibrary()).parent_path() / "cost_samples";
+    const std::string command = "'" + samples.string() + "' --templates '" + folder + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return "the samples' templates could not be written";
+    part = folder + "/gearbox-assembly.mrvasm";
+    mrv::mfc::ModalRunner::Reset();
+    app = Morvhost::HostApplication::Create();
+    app->SetPanelWindows(&windows);
+    app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
+    long errors = 0, warnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(part).GetString()), 2, 1, CComBSTR(u""), &errors, &warnings, &model);
+    if (!model) return "the gearbox did not open";
+    if (CComObject<MvcAddin>::CreateInstance(&addin) != S_OK) return "no add-in";
+    addin->AddRef();
+    if (addin->ConnectToHost(static_cast<Morvhost::IMorvApp*>(app.p), 7, &connected) != S_OK || !addin->GetBridge())
+      return "the add-in did not connect";
+    app->Announce();
+    app->GoIdle();
+    return "";
+  }
+};
+
+// The gearbox's costing tab in the host: the assembly tree lists the components by name whatever the host's
+// order, under no cost before any costing; "Show in Task Pane" from a component's menu brings the
+// assembly's page; the block and the shaft made purchased at their own costs and the assembly costed by its
+// lists: the assembly's total is the hand sum and the tree lists the five instances' parts in one folder, the
+// purchased ones first.
+TEST(AssemblyTreeView, TheGearboxsTreeInTheHostsCostingTabDrivesTheAssemblysPage) {
+  struct Module {
+    void* handle = ::dlopen(addintest::EstimatorPluginLibrary().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ~Module() {
+      if (handle) ::dlclose(handle);
+    }
+  } plugin;
+  ASSERT_TRUE(plugin.handle) << ::dlerror();
+  GearboxInTheHost session;
+  ASSERT_EQ(session.OpenGearbox(), "");
+  ASSERT_EQ(session.addin->ShowTaskpane(), S_OK);
+  session.app->GoIdle();
+  auto* document = Morvhost::HostDocument::FromModel(session.model);
+  Morvhost::HostMainWindow main(session.app, document, 900, 700);
+  ASSERT_TRUE(ShowPaneByItsTab(main));
+  PaneUser user(session.app, main);
+  const auto tab = main.TabTarget("Costing");
+  ASSERT_TRUE(tab) << testing::PrintToString(main.TreeTabs());
+  mrv::ui::TestInput::Click(tab->window, tab->point);
+  Pump();
+  main.Refresh();
+  Pump();
+  HWND tree = VisibleTree(main.Frame(), 3213);
+  ASSERT_TRUE(tree) << "the assembly tree shown in the tab";
+
+  std::vector<HTREEITEM> roots = Children(tree, nullptr);
+  EXPECT_EQ(testing::PrintToString(Texts(tree, roots)),
+            testing::PrintToString(std::vector<std::string>{"Setup Costs", "Parts", "Purchased Parts",
+                                                            "Custom Operations", "Assembly Operations",
+                                                            "No Cost Assigned"}));
+  HTREEITEM uncosted = RowNamed(tree, roots, "No Cost Assigned");
+  ASSERT_TRUE(uncosted);
+  ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(uncosted));
+  Pump();
+  const std::vector<HTREEITEM> components = Children(tree, uncosted);
+  // The host lists the block, the shaft, the brackets, the cover.
+  EXPECT_EQ(testing::PrintToString(Texts(tree, components)),
+            testing::PrintToString(std::vector<std::string>{"Block [Default]", "Bracket [Default]", "Cover [Default]",
+                                                            "Shaft [Default]"}));
+  ASSERT_EQ(components.size(), 4u);
+
+  std::vector<std::string> entries;
+  menutest::ReadMenuPicking(entries, "Show in Task Pane");
+  mrv::ui::TestInput::Click(tree, LabelPoint(tree, components[0]), mrv::ui::TestInput::Right);
+  mrv::ui::TestInput::Pump();
+  Pump();
+  session.app->GoIdle();
+  EXPECT_EQ(testing::PrintToString(entries),
+            testing::PrintToString(std::vector<std::string>{"Exclude from Costing", "Show in Task Pane"}));
+  ASSERT_TRUE(user("\"Components/3188\" expect \"\"")) << "the assembly's page";
+
+  std::shared_ptr<WeldmentPrjInterface> engine = session.addin->GetBridge()->GetEngine();
+  Weldment::AssemblyInterface* assembly = engine ? engine->GetAssembly(false) : nullptr;
+  ASSERT_NE(assembly, nullptr);
+  user("\"Components/3188\" pick \"Block*\"");
+  user("\"Components/3188\" add \"Shaft*\"");
+  user("\"Components/Costed as\" pick Purchased");
+  user("\"Components/3330\" pick \"Block*\"");
+  user("\"Components/3334\" type 12.5");
+  user("\"Components/3330\" pick \"Shaft*\"");
+  user("\"Components/3334\" type 7.25");
+  user("\"Components/Cost by the assembly's lists\" click");
+  user("\"Components/Include the parts of sub-assemblies\" check");
+  // The confirmation asks yes or no with a check box; its buttons carry no ids.
+  int asked = 0;
+  mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& modal) {
+    ++asked;
+    for (HWND child = ::GetWindow(modal.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      char16_t text[64] = {};
+      ::GetWindowTextW(child, text, 63);
+      if (CString(text) == CString(u"Yes")) {
+        mrv::ui::TestInput::Click(child);
+        return;
+      }
+    }
+    modal.End(IDNO);
+  });
+  user("\"Cost now\" click");
+  EXPECT_EQ(asked, 1);
+  Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
+  ASSERT_NE(configuration, nullptr);
+  // The samples' manufactured parts carry no cost of their own in a session: the purchased two make it.
+  EXPECT_NEAR(configuration->GetTotalCost(), 12.5 + 7.25, 0.01);
+
+  // The cost-all run's finish comes back through the thread's messages, as the host's loop serves them.
+  HTREEITEM folder = nullptr;
+  for (int step = 0; step < 300 && !folder; ++step) {
+    Pump();
+    session.app->GoIdle();
+    // The nested tree takes the top one's place when the assembly rolls up by level.
+    if (HWND shown = VisibleTree(main.Frame(), 3213)) tree = shown;
+    roots = Children(tree, nullptr);
+    folder = RowNamed(tree, roots, "Components");
+    if (!folder) ::usleep(10000);
+  }
+  ASSERT_TRUE(folder) << testing::PrintToString(Texts(tree, roots));
+  ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(folder));
+  Pump();
+  EXPECT_EQ(testing::PrintToString(Texts(tree, Children(tree, folder))),
+            testing::PrintToString(std::vector<std::string>{"Block [Default] (1)", "Shaft [Default] (1)",
+                                                            "Bracket [Default] (2)", "Cover [Default] (1)"}));
+  mrv::ui::TestInput::Reset();
+  session.Close();
+}

@@ -20,6 +20,8 @@
 #include "ui/WinUser.h"
 #include "ui/draw/CPaintDC.h"
 
+#include <cmath>
+
 namespace Weldment {
 
 namespace {
@@ -252,11 +254,10 @@ void WeldmentMultiBodyDialog::ShowPartCosts(PartInterface* part) {
   if (!m_dashboard) return;
   const bool multibody = body && configuration && configuration->GetBodies().size() > 1;
   m_dashboard->SetTitleKind(multibody ? 1 : 0);
-  m_dashboard->SetCosts(total, m_lastTotal, false);
+  m_dashboard->SetCosts(total, iComparisonFor(total), false);
   m_dashboard->SetPartBreakdown(total, material, manufacturing, markup, extra, setup, markupOn, fromConfiguration);
   m_dashboard->UpdateCommands();
   m_dashboard->Invalidate();
-  m_lastTotal = total;
 }
 
 void WeldmentMultiBodyDialog::ShowAssemblyCosts(AssemblyInterface* assembly) {
@@ -270,12 +271,19 @@ void WeldmentMultiBodyDialog::ShowAssemblyCosts(AssemblyInterface* assembly) {
     if (BaseDialogInterface* page = switcher->GetCurrentPage()) page->LoadAssembly(assembly);
   if (!m_dashboard) return;
   m_dashboard->SetTitleKind(2);
-  m_dashboard->SetCosts(total, m_lastTotal, false);
+  m_dashboard->SetCosts(total, iComparisonFor(total), false);
   m_dashboard->SetAssemblyBreakdown(total, configuration ? configuration->GetManufacturingCost() : 0.0,
                                     configuration ? configuration->GetMaterialCost() : 0.0, 0.0, markup, 0.0, markupOn);
   m_dashboard->UpdateCommands();
   m_dashboard->Invalidate();
+}
+
+// A cost change is announced more than once (the tree's recalculation and the host's rebuild after it):
+// showing the same total again must not turn the change into none.
+double WeldmentMultiBodyDialog::iComparisonFor(double total) {
+  if (std::fabs(total - m_lastTotal) > 1e-9) m_comparison = m_lastTotal;
   m_lastTotal = total;
+  return m_comparison;
 }
 
 void WeldmentMultiBodyDialog::ToggleBaseline() {

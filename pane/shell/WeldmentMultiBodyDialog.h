@@ -86,6 +86,8 @@ class WeldmentMultiBodyDialog : public CDialog, public PaneShellInterface {
   CString iText(UINT id) const;
   // The notice in `mode` with `text`, laid out and painted at once.
   void iShowNotice(int mode, const CString& text);
+  // The comparison for a total about to be shown; the same total shown again keeps the comparison it had.
+  double iComparisonFor(double total);
 
   ModelInterface* m_currentModel = nullptr;
   HINSTANCE m_hResources;
@@ -96,8 +98,9 @@ class WeldmentMultiBodyDialog : public CDialog, public PaneShellInterface {
   bool m_bDashboardHidden = false;
   bool m_bUpdatePending = false;
   bool m_bBusyNotice = false;
-  // The last total shown: the comparison when the model has no baseline.
+  // The last total shown, and the one shown before it changed: the comparison when the model has no baseline.
   double m_lastTotal = 0.0;
+  double m_comparison = 0.0;
   bool m_bSubscribed = false;
 
   DECLARE_MESSAGE_MAP()

@@ -460,6 +460,30 @@ TEST(WeldmentMultiBodyDialog, ReportCommandsOfTheDashboardReachTheCurrentModel) 
   world.engine->assembly = nullptr;
 }
 
+// The tree's recalculation and the host's rebuild after it both announce one change: the second showing
+// of the same total keeps the change the first one showed instead of turning it into none.
+TEST(WeldmentMultiBodyDialog, ATotalShownAgainKeepsTheChangeItCameWith) {
+  ShellWorld world;
+  ASSERT_NE(world.Container(), nullptr);
+  struct TotalBody : panetest::PageBody {
+    double total = 10.0;
+    double GetTotalCost(bool, CString*) override { return total; }
+  } body;
+  world.part.active = &body;
+  Weldment::DashboardComparisonDialog* comparison = world.Container()->GetDashboard()->GetComparison();
+  ASSERT_NE(comparison, nullptr);
+  world.Container()->ShowPartCosts(&world.part);
+  body.total = 12.0;
+  world.Container()->ShowPartCosts(&world.part);
+  const std::string change = comparison->GetPercentText().ToUtf8();
+  EXPECT_EQ(change, "20%");
+  world.Container()->ShowPartCosts(&world.part);
+  EXPECT_EQ(comparison->GetPercentText().ToUtf8(), change);
+  body.total = 9.0;
+  world.Container()->ShowPartCosts(&world.part);
+  EXPECT_EQ(comparison->GetPercentText().ToUtf8(), "-25%") << "from 12, the total shown last";
+}
+
 // ---- the page switcher ----
 
 // Every state by every event: the target, the page shown, whether the dashboard is hidden, the options

@@ -7,6 +7,7 @@
 #include "CostEntityInterface.h"
 #include "EstimateTreeServices.h"
 #include "ModelInterface.h"
+#include "PartInterface.h"
 #include "ResourceManagerInterface.h"
 #include "RowSupport.h"
 #include "WeldmentPrjInterface.h"
@@ -308,8 +309,12 @@ void BandTreeDialog::ReportTemplateError(const std::exception& error) {
 
 // ---- tree events ----
 
-void BandTreeDialog::Recalculate() {
-  if (CostEntityInterface* entity = EditedEntity()) entity->Recalculate(true);
+void BandTreeDialog::Recalculate(bool full) { RecalculateAndTell(EditedEntity(), full); }
+
+void BandTreeDialog::RecalculateAndTell(CostEntityInterface* entity, bool full) {
+  if (!entity) return;
+  entity->Recalculate(full);
+  if (auto* part = dynamic_cast<PartInterface*>(entity->GetModel())) part->CostsRecalculated(part);
 }
 
 void BandTreeDialog::OnSelectionChanged(TreeViewNode* node, bool multi) {

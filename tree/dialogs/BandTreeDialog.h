@@ -97,7 +97,11 @@ class BandTreeDialog : public CDialog, public TreeViewController, public Weldmen
   void ApplyDisplayButtons(bool hasTimes, bool showDetailed);
   // Ends a rebuild: the time button and the tree redrawn, the tree's redraw resumed.
   void FinishRebuild();
-  void Recalculate();
+  // Recalculates the edited entity (`full` as the caller's change needs) and tells the part's listeners.
+  void Recalculate(bool full = true);
+  // A body's own run ends with its configuration's figures, raising no event of its part: the part's
+  // listeners (the pane's dashboard among them) are told here that its costs changed.
+  static void RecalculateAndTell(CostEntityInterface* entity, bool full);
 
   void AppendValueCommands(mvcEventMenu& menu, const NodeList& nodes, const ValueCommandTexts& texts);
   void BeginValueEdit(CPoint screenPoint);

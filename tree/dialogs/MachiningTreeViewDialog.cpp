@@ -654,7 +654,7 @@ void MachiningTreeViewDialog::CutHolesByPath(NodeList nodes) {
     if (MachiningBodyInterface* body = hole->GetBody()) body->SetCutPathUsed(hole->GetCutPathName());
   }
   mvmHoleInterface* first = nodes.empty() ? nullptr : holeOf(nodes.front());
-  if (MachiningBodyInterface* body = first ? first->GetBody() : nullptr) body->Recalculate(true);
+  RecalculateAndTell(first ? first->GetBody() : nullptr, true);
 }
 
 }  // namespace Weldment::Machining

@@ -332,7 +332,7 @@ void SheetMetalTreeViewDialog::AppendCutPathOperations(const NodeList& nodes, mv
 void SheetMetalTreeViewDialog::ApplyCutPathOperation(NodeList nodes, int32_t operationId) {
   for (TreeViewNode* node : nodes)
     if (node) node->SetOperationId(operationId);
-  if (m_body) m_body->Recalculate(true);
+  Recalculate(true);
 }
 
 void SheetMetalTreeViewDialog::AppendFeatureOperations(mvcEventMenu& menu, const NodeList& nodes) {
@@ -419,7 +419,7 @@ void SheetMetalTreeViewDialog::ApplyFeatureOperation(int32_t operationId, bool c
       feature->SetCustomCostRule(0);
     }
   }
-  if (m_body) m_body->Recalculate(false);
+  Recalculate(false);
 }
 
 void SheetMetalTreeViewDialog::AppendSheetMetalValueCommands(const NodeList& nodes, mvcEventMenu& menu) {

@@ -184,7 +184,13 @@ HWND PaneInput::Find(const std::string& reference, std::string& problem) const {
   }
   std::vector<HWND> scopes{m_panel};
   for (size_t i = 0; i < steps.size(); ++i) {
-    const std::string& step = steps[i];
+    std::string step = steps[i];
+    // "name#n": the n-th of the windows the name answers, in window order (two pages showing one id).
+    size_t nth = 0;
+    if (const size_t hash = step.rfind('#'); hash != std::string::npos && hash > 0 && IsNumber(step.substr(hash + 1))) {
+      nth = static_cast<size_t>(std::atoi(step.c_str() + hash + 1));
+      step = Trimmed(step.substr(0, hash));
+    }
     const bool last = i + 1 == steps.size();
     std::vector<HWND> matches;
     for (HWND scope : scopes) {
@@ -212,6 +218,13 @@ HWND PaneInput::Find(const std::string& reference, std::string& problem) const {
     if (matches.empty()) {
       problem = "no control " + Quoted(step) + (i ? " in " + Quoted(steps[i - 1]) : std::string()) + " in the pane";
       return nullptr;
+    }
+    if (nth > 0) {
+      if (nth > matches.size()) {
+        problem = Quoted(steps[i]) + ": " + Quoted(step) + " names " + std::to_string(matches.size()) + " in the pane";
+        return nullptr;
+      }
+      matches = {matches[nth - 1]};
     }
     if (matches.size() > 1) {
       problem = Quoted(step) + " names " + std::to_string(matches.size()) +

@@ -503,14 +503,19 @@ class HostSession {
       m_dialogSteps.push_back({what, control, CString::FromUtf8(rest.c_str())});
       return true;
     }
+    // "press <text>": a button of its own by its text (a box asking yes or no with a check box beside,
+    // whose buttons carry no ids).
+    const bool press = what == "press";
+    std::string text = id + (rest.empty() ? "" : " " + rest);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
     const int button = what == "ok" ? IDOK : what == "cancel" ? IDCANCEL : 0;
-    if (!button || !id.empty()) {
+    if (press ? text.empty() : (!button || !id.empty())) {
       problem = "\"" + argument + "\" is no dialog action";
       return false;
     }
     std::vector<DialogStep> steps;
     steps.swap(m_dialogSteps);
-    mrv::mfc::ModalRunner::Expect([this, what, button, steps](mrv::mfc::ModalContext& modal) {
+    mrv::mfc::ModalRunner::Expect([this, what, button, steps, press, text](mrv::mfc::ModalContext& modal) {
       if (modal.Kind() != mrv::mfc::ModalKind::Dialog || !modal.Dialog()) {
         m_unanswered = "a message box came where a dialog was to be answered";
         modal.End(IDCANCEL);
@@ -536,8 +541,26 @@ class HostSession {
         m_out << "dialog \"" << modal.Record().caption.ToUtf8() << "\": " << step.verb << " " << step.control
               << " \"" << step.text.ToUtf8() << "\"\n";
       }
-      m_out << "dialog \"" << modal.Record().caption.ToUtf8() << "\" -> " << what << "\n";
-      modal.Click(button);
+      m_out << "dialog \"" << modal.Record().caption.ToUtf8() << "\" -> " << what << (press ? " " + text : "") << "\n";
+      if (press) {
+        HWND found = nullptr;
+        for (HWND child = ::GetWindow(modal.Window(), GW_CHILD); child && !found;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+          char16_t shown[256] = {};
+          ::GetWindowTextW(child, shown, 255);
+          std::string plain = CString(shown).ToUtf8();
+          plain.erase(std::remove(plain.begin(), plain.end(), '&'), plain.end());
+          if (plain == text) found = child;
+        }
+        if (!found) {
+          m_unanswered = "the dialog \"" + modal.Record().caption.ToUtf8() + "\" has no button \"" + text + "\"";
+          modal.End(IDCANCEL);
+          return;
+        }
+        mrv::ui::TestInput::Click(found);
+      } else {
+        modal.Click(button);
+      }
       if (modal.Dialog()->ContinueModal()) {
         m_unanswered = "the dialog \"" + modal.Record().caption.ToUtf8() + "\" stayed open after " + what;
         modal.End(IDCANCEL);

@@ -293,6 +293,8 @@ TEST(Morvane, RunDrivesTheShownTaskPanesControls) {
        "notification: Pane: picked Copper\nnotification: Pane: listed Two\npane \"14\": Two\n", ""},
       {"pane 13 pick Gold\n", 3, "", ":2: pane \"13\": no entry \"Gold\" (entries: \"Steel\", \"Aluminium\", \"Copper\")"},
       {"pane 11 type 5\n", 3, "", ":2: \"11\" names 2 controls in the pane; name the box first (\"box/control\")"},
+      {"pane 11#2 expect 4\n", 0, "", ""},
+      {"pane 11#3 read\n", 3, "", ":2: \"11#3\": \"11\" names 2 in the pane"},
       {"pane Nothing click\n", 3, "", ":2: no control \"Nothing\" in the pane"},
       {"pane Lot/Nothing click\n", 3, "", ":2: no control \"Nothing\" in \"Lot\" in the pane"},
       {"pane Locked click\n", 3, "", ":2: pane \"Locked\" is disabled"},
