@@ -219,6 +219,9 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   // ---- what the assembly trees ask of a component part ----
   // A body of the current configuration is neither excluded nor given a user cost and has no cost computed.
   virtual bool HasBodyWithoutCost() { return false; }
+
+  // A body of the current configuration is quote-only (SheetMetalBodyInterface::IsQuoteOnly).
+  virtual bool IsQuoteOnly() { return false; }
 };
 
 }  // namespace Weldment
