@@ -2,6 +2,8 @@
 // bookmark ends following random insertions and deletions exactly as shifting every end would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
