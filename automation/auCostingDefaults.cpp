@@ -1,18 +1,21 @@
 // The costing defaults automation object.
 #include "auCostingDefaults.h"
 
+#include <climits>
 #include <new>
 
+#include "CostingDefaultsChecksInterface.h"
 #include "CostingDefaultsInterface.h"
-#include "MaterialManagerInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "auCommonCostAnalysis.h"
-#include "auCostingDefaultsChecks.h"
 
 #include "ui/res/ModuleState.h"
 
-namespace checks = auCostingDefaultsChecks;
+using Weldment::CostingDefaultsChecksInterface;
 using Weldment::CostingDefaultsInterface;
+using Weldment::DefaultMaterialChoice;
+using Weldment::DefaultMethodKind;
+using Weldment::DefaultStockKind;
 
 BEGIN_DISPATCH_MAP(auCostingDefaults, CCmdTarget)
   DISP_PROPERTY_EX_ID(auCostingDefaults, u"MachiningStockBodyType", 1, GetMachiningStockBodyType,
@@ -55,7 +58,56 @@ struct auCostingDefaults::MaterialGroup {
 
 namespace {
 
+using D = CostingDefaultsInterface;
+
 BSTR NewText(const CString& text) { return SysAllocString(text.GetString()); }
+
+bool FitsInt(long value) { return value >= INT_MIN && value <= INT_MAX; }
+
+// One whole-number default: where it is kept, what a script may store and which group writes it.
+struct NumberProperty {
+  int (D::*get)();
+  void (D::*set)(const int&);
+  bool (*takes)(const CostingDefaultsChecksInterface& checks, long value);
+  const char16_t* section;
+  long (*read)(int stored);  // as scripts see the stored code; null: unchanged
+};
+
+template <DefaultStockKind kind>
+bool TakesStock(const CostingDefaultsChecksInterface& checks, long value) {
+  return FitsInt(value) && checks.IsStockType(kind, static_cast<int>(value));
+}
+
+bool TakesQuantity(const CostingDefaultsChecksInterface& checks, long value) { return checks.IsQuantity(value); }
+
+// Scripts see no stock as 0 and the custom stock body as 4.
+long ScriptStockCode(int stored) { return stored == -1 ? 0 : stored == 5 ? 4 : stored; }
+
+long ReadNumber(CostingDefaultsInterface* defaults, const NumberProperty& property) {
+  if (!defaults) return -1;
+  const int stored = (defaults->*property.get)();
+  return property.read ? property.read(stored) : stored;
+}
+
+bool WriteNumber(CostingDefaultsInterface* defaults, const CostingDefaultsChecksInterface* checks,
+                 const NumberProperty& property, long value) {
+  if (!defaults || !checks || !property.takes(*checks, value)) return false;
+  (defaults->*property.set)(static_cast<int>(value));
+  return true;
+}
+
+// One template kind of the defaults: 0 multibody, 1 sheet metal, any other machining.
+struct TemplateKind {
+  const char16_t* extension;
+  CString (D::*get)();
+  void (D::*set)(const CString&);
+};
+
+TemplateKind TemplateKindOf(long kind) {
+  if (kind == 0) return {u"mrvctc", &D::GetMultiBodyTemplate, &D::SetMultiBodyTemplate};
+  if (kind == 1) return {u"mrvcts", &D::GetSheetMetalTemplate, &D::SetSheetMetalTemplate};
+  return {u"mrvctm", &D::GetMachiningTemplate, &D::SetMachiningTemplate};
+}
 
 }  // namespace
 
@@ -71,102 +123,36 @@ int auCostingDefaults::BodyTypeOf(long method) { return auCommonCostAnalysis::Ge
 
 long auCostingDefaults::MethodOf(int bodyType) { return auCommonCostAnalysis::GetMethodTypeFromBodyType(bodyType); }
 
+CostingDefaultsChecksInterface* auCostingDefaults::Checks() {
+  return m_project ? m_project->GetCostingDefaultsChecks() : nullptr;
+}
+
 void auCostingDefaults::Save(const char16_t* section) {
   if (m_project) m_project->SaveOwnCostingDefaults(section);
 }
 
-// ---- stock ----
+// ---- stock and quantities ----
 
-long auCostingDefaults::GetMachiningStockBodyType() {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!m_defaults) return -1;
-  // Scripts see no stock as 0 and the custom stock body as 4.
-  const int stored = m_defaults->GetMachiningStockBodyType();
-  if (stored == -1) return 0;
-  if (stored == 5) return 4;
-  return stored;
-}
+#define AU_DEFAULTS_NUMBER(Name, takes, section, read)                                                \
+  long auCostingDefaults::Get##Name() {                                                               \
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());                                                      \
+    return ReadNumber(m_defaults, {&D::Get##Name, &D::Set##Name, takes, section, read});              \
+  }                                                                                                   \
+  void auCostingDefaults::Set##Name(long value) {                                                     \
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());                                                      \
+    if (WriteNumber(m_defaults, Checks(), {&D::Get##Name, &D::Set##Name, takes, section, read}, value)) \
+      Save(section);                                                                                  \
+  }
 
-void auCostingDefaults::SetMachiningStockBodyType(long value) {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!m_defaults || !checks::IsMachiningStockType(value)) return;
-  m_defaults->SetMachiningStockBodyType(static_cast<int>(value));
-  Save(u"Stock");
-}
+AU_DEFAULTS_NUMBER(MachiningStockBodyType, &TakesStock<DefaultStockKind::Machining>, u"Stock", &ScriptStockCode)
+AU_DEFAULTS_NUMBER(SheetmetalBlankSizeType, &TakesStock<DefaultStockKind::SheetMetalBlank>, u"Stock", nullptr)
+AU_DEFAULTS_NUMBER(StructuralMemberStockType, &TakesStock<DefaultStockKind::StructuralMember>, u"Stock", nullptr)
+AU_DEFAULTS_NUMBER(TotalNumberOfPartsForSingleBody, &TakesQuantity, u"Quantity", nullptr)
+AU_DEFAULTS_NUMBER(TotalNumberOfPartsForMultibody, &TakesQuantity, u"Quantity", nullptr)
+AU_DEFAULTS_NUMBER(LotSizeForSingleBody, &TakesQuantity, u"Quantity", nullptr)
+AU_DEFAULTS_NUMBER(LotSizeForMultibody, &TakesQuantity, u"Quantity", nullptr)
 
-long auCostingDefaults::GetSheetmetalBlankSizeType() {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  return m_defaults ? m_defaults->GetSheetmetalBlankSizeType() : -1;
-}
-
-void auCostingDefaults::SetSheetmetalBlankSizeType(long value) {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!m_defaults || !checks::IsBlankSizeType(value)) return;
-  m_defaults->SetSheetmetalBlankSizeType(static_cast<int>(value));
-  Save(u"Stock");
-}
-
-long auCostingDefaults::GetStructuralMemberStockType() {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  return m_defaults ? m_defaults->GetStructuralMemberStockType() : -1;
-}
-
-void auCostingDefaults::SetStructuralMemberStockType(long value) {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!m_defaults || !checks::IsStructuralStockType(value)) return;
-  m_defaults->SetStructuralMemberStockType(static_cast<int>(value));
-  Save(u"Stock");
-}
-
-// ---- quantities ----
-
-long auCostingDefaults::GetTotalNumberOfPartsForSingleBody() {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  return m_defaults ? m_defaults->GetTotalNumberOfPartsForSingleBody() : -1;
-}
-
-void auCostingDefaults::SetTotalNumberOfPartsForSingleBody(long value) {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!m_defaults || !checks::IsQuantity(value)) return;
-  m_defaults->SetTotalNumberOfPartsForSingleBody(static_cast<int>(value));
-  Save(u"Quantity");
-}
-
-long auCostingDefaults::GetTotalNumberOfPartsForMultibody() {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  return m_defaults ? m_defaults->GetTotalNumberOfPartsForMultibody() : -1;
-}
-
-void auCostingDefaults::SetTotalNumberOfPartsForMultibody(long value) {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!m_defaults || !checks::IsQuantity(value)) return;
-  m_defaults->SetTotalNumberOfPartsForMultibody(static_cast<int>(value));
-  Save(u"Quantity");
-}
-
-long auCostingDefaults::GetLotSizeForSingleBody() {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  return m_defaults ? m_defaults->GetLotSizeForSingleBody() : -1;
-}
-
-void auCostingDefaults::SetLotSizeForSingleBody(long value) {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!m_defaults || !checks::IsQuantity(value)) return;
-  m_defaults->SetLotSizeForSingleBody(static_cast<int>(value));
-  Save(u"Quantity");
-}
-
-long auCostingDefaults::GetLotSizeForMultibody() {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  return m_defaults ? m_defaults->GetLotSizeForMultibody() : -1;
-}
-
-void auCostingDefaults::SetLotSizeForMultibody(long value) {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!m_defaults || !checks::IsQuantity(value)) return;
-  m_defaults->SetLotSizeForMultibody(static_cast<int>(value));
-  Save(u"Quantity");
-}
+#undef AU_DEFAULTS_NUMBER
 
 // ---- methods ----
 
@@ -188,20 +174,21 @@ long auCostingDefaults::GetManufacturingMethod(long category) {
 
 bool auCostingDefaults::SetManufacturingMethod(long category, long method) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!m_defaults) return false;
+  const CostingDefaultsChecksInterface* checks = Checks();
+  if (!m_defaults || !checks) return false;
   // An unknown code would be stored as "no method", which the engine then starts every new body with.
-  if (!checks::IsMethodCode(method)) return false;
   const int bodyType = BodyTypeOf(method);
+  const auto offered = [&](DefaultMethodKind kind) { return checks->IsMethodCode(kind, bodyType); };
   if (category == 0) {
-    if (bodyType > 1) return false;
+    if (!offered(DefaultMethodKind::SheetMetal)) return false;
     m_defaults->SetSheetMetalMethod(bodyType);
   } else if (category == 1 || category == 5) {
-    if (bodyType == 0 || bodyType == 3) return false;
+    if (!offered(DefaultMethodKind::General)) return false;
     m_defaults->SetGeneralMethod(bodyType);
   } else if (category == 3) {
-    if (bodyType == 0 || bodyType == 2) return false;
+    if (!offered(DefaultMethodKind::StructuralMember)) return false;
     m_defaults->SetStructuralMemberMethod(bodyType);
-  } else if (category == 2 || category == 4) {
+  } else if (category == 2 || category == 4 || bodyType < 0) {
     return false;
   }
   Save(u"Method");
@@ -213,28 +200,19 @@ bool auCostingDefaults::SetManufacturingMethod(long category, long method) {
 BSTR auCostingDefaults::GetTemplateName(long kind) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_defaults) return nullptr;
-  if (kind == 0) return NewText(m_defaults->GetMultiBodyTemplate());
-  if (kind == 1) return NewText(m_defaults->GetSheetMetalTemplate());
-  return NewText(m_defaults->GetMachiningTemplate());
+  return NewText((m_defaults->*TemplateKindOf(kind).get)());
 }
 
 bool auCostingDefaults::SetTemplateName(long kind, const CString& name) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!m_defaults || !m_project) return false;
-  const CString extension = kind == 0 ? u"mrvctc" : kind == 1 ? u"mrvcts" : u"mrvctm";
+  CostingDefaultsChecksInterface* checks = Checks();
+  if (!m_defaults || !checks) return false;
+  const TemplateKind templates = TemplateKindOf(kind);
   // An empty name clears the default (the engine then takes the first template of the kind); any other
   // name must be one of the engine's templates of that kind.
   CString stored;
-  if (!name.IsEmpty()) {
-    stored = checks::FindTemplateFile(*m_project, extension, name);
-    if (stored.IsEmpty()) return false;
-  }
-  if (kind == 0)
-    m_defaults->SetMultiBodyTemplate(stored);
-  else if (kind == 1)
-    m_defaults->SetSheetMetalTemplate(stored);
-  else
-    m_defaults->SetMachiningTemplate(stored);
+  if (!name.IsEmpty() && !checks->CheckTemplatePath(name, templates.extension, stored)) return false;
+  (m_defaults->*templates.set)(stored);
   Save(u"Template");
   return true;
 }
@@ -242,7 +220,6 @@ bool auCostingDefaults::SetTemplateName(long kind, const CString& name) {
 // ---- materials ----
 
 bool auCostingDefaults::GroupOf(long method, MaterialGroup& group) {
-  using D = CostingDefaultsInterface;
   switch (BodyTypeOf(method)) {
     case 0:
       group = {&D::GetSheetMetalMaterialClass, &D::SetSheetMetalMaterialClass, &D::GetSheetMetalMaterialName,
@@ -291,33 +268,34 @@ BSTR auCostingDefaults::GetMaterialName(long method) {
 bool auCostingDefaults::SetMaterialClass(long method, const CString& className) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MaterialGroup group;
-  if (!m_defaults || !m_project || !GroupOf(method, group)) return false;
-  const std::shared_ptr<Weldment::MaterialManagerInterface> materials = m_project->GetMaterialManager();
+  CostingDefaultsChecksInterface* checks = Checks();
+  if (!m_defaults || !checks || !GroupOf(method, group)) return false;
   // The group keeps its material when the new class has it; otherwise it takes the class's first one,
   // as choosing the class on the defaults page does, so that name and id stay one material.
-  checks::MaterialChoice choice;
-  if (!materials || !checks::FindMaterial(*materials, className, (m_defaults->*group.getName)(), true, choice))
+  DefaultMaterialChoice choice;
+  if (!checks->LookupMaterial(className, (m_defaults->*group.getName)(), choice) &&
+      !(checks->LookupMaterialClass(className, choice) && !choice.materialName.IsEmpty()))
     return false;
-  (m_defaults->*group.setClass)(choice.className);
-  (m_defaults->*group.setName)(choice.materialName);
-  (m_defaults->*group.setId)(choice.materialId);
-  Save(u"Material");
+  StoreMaterial(group, choice);
   return true;
 }
 
 bool auCostingDefaults::SetMaterialName(long method, const CString& materialName) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MaterialGroup group;
-  if (!m_defaults || !m_project || !GroupOf(method, group)) return false;
-  const std::shared_ptr<Weldment::MaterialManagerInterface> materials = m_project->GetMaterialManager();
-  checks::MaterialChoice choice;
-  if (!materials || !checks::FindMaterial(*materials, (m_defaults->*group.getClass)(), materialName, false, choice))
-    return false;
+  CostingDefaultsChecksInterface* checks = Checks();
+  if (!m_defaults || !checks || !GroupOf(method, group)) return false;
+  DefaultMaterialChoice choice;
+  if (!checks->LookupMaterial((m_defaults->*group.getClass)(), materialName, choice)) return false;
+  StoreMaterial(group, choice);
+  return true;
+}
+
+void auCostingDefaults::StoreMaterial(const MaterialGroup& group, const DefaultMaterialChoice& choice) {
   (m_defaults->*group.setClass)(choice.className);
   (m_defaults->*group.setName)(choice.materialName);
-  (m_defaults->*group.setId)(choice.materialId);
+  (m_defaults->*group.setId)(choice.id);
   Save(u"Material");
-  return true;
 }
 
 // ---- ICostingDefaults ----
@@ -388,39 +366,24 @@ HRESULT auCostingDefaults::XDefaults::SetManufacturingMethod(long category, long
   pThis->SetManufacturingMethod(category, method);
   return S_OK;
 }
-HRESULT auCostingDefaults::XDefaults::GetTemplateName(long kind, BSTR* name) {
-  METHOD_PROLOGUE(auCostingDefaults, Defaults)
-  if (!name) return E_POINTER;
-  *name = pThis->GetTemplateName(kind);
-  return S_OK;
-}
-HRESULT auCostingDefaults::XDefaults::SetTemplateName(long kind, BSTR name) {
-  METHOD_PROLOGUE(auCostingDefaults, Defaults)
-  pThis->SetTemplateName(kind, name ? CString(name) : CString());
-  return S_OK;
-}
-HRESULT auCostingDefaults::XDefaults::GetMaterialClass(long method, BSTR* name) {
-  METHOD_PROLOGUE(auCostingDefaults, Defaults)
-  if (!name) return E_POINTER;
-  *name = pThis->GetMaterialClass(method);
-  return S_OK;
-}
-HRESULT auCostingDefaults::XDefaults::SetMaterialClass(long method, BSTR name) {
-  METHOD_PROLOGUE(auCostingDefaults, Defaults)
-  pThis->SetMaterialClass(method, name ? CString(name) : CString());
-  return S_OK;
-}
-HRESULT auCostingDefaults::XDefaults::GetMaterialName(long method, BSTR* name) {
-  METHOD_PROLOGUE(auCostingDefaults, Defaults)
-  if (!name) return E_POINTER;
-  *name = pThis->GetMaterialName(method);
-  return S_OK;
-}
-HRESULT auCostingDefaults::XDefaults::SetMaterialName(long method, BSTR name) {
-  METHOD_PROLOGUE(auCostingDefaults, Defaults)
-  pThis->SetMaterialName(method, name ? CString(name) : CString());
-  return S_OK;
-}
+#define AU_DEFAULTS_TEXT(Name)                                                          \
+  HRESULT auCostingDefaults::XDefaults::Get##Name(long code, BSTR* name) {              \
+    METHOD_PROLOGUE(auCostingDefaults, Defaults)                                        \
+    if (!name) return E_POINTER;                                                        \
+    *name = pThis->Get##Name(code);                                                     \
+    return S_OK;                                                                        \
+  }                                                                                     \
+  HRESULT auCostingDefaults::XDefaults::Set##Name(long code, BSTR name) {               \
+    METHOD_PROLOGUE(auCostingDefaults, Defaults)                                        \
+    pThis->Set##Name(code, name ? CString(name) : CString());                           \
+    return S_OK;                                                                        \
+  }
+
+AU_DEFAULTS_TEXT(TemplateName)
+AU_DEFAULTS_TEXT(MaterialClass)
+AU_DEFAULTS_TEXT(MaterialName)
+
+#undef AU_DEFAULTS_TEXT
 
 IDispatch* mrvCreateCostingDefaults(const std::shared_ptr<WeldmentPrjInterface>& engine) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());

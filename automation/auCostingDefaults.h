@@ -13,7 +13,9 @@
 
 class WeldmentPrjInterface;
 namespace Weldment {
+class CostingDefaultsChecksInterface;
 class CostingDefaultsInterface;
+struct DefaultMaterialChoice;
 }
 
 struct ICostingDefaults : public IDispatch {
@@ -121,10 +123,13 @@ class MRV_EXPORT_CLASS auCostingDefaults : public CCmdTarget {
   void DispSetTemplateName(long kind, const CString& name) { SetTemplateName(kind, name); }
   void DispSetMaterialClass(long method, const CString& name) { SetMaterialClass(method, name); }
   void DispSetMaterialName(long method, const CString& name) { SetMaterialName(method, name); }
+  // The engine's checks of what may be stored; null without an engine (nothing checked is then stored).
+  Weldment::CostingDefaultsChecksInterface* Checks();
   void Save(const char16_t* section);
   // The stored material class and name of a method's group, null when the method code has none.
   struct MaterialGroup;
   bool GroupOf(long method, MaterialGroup& group);
+  void StoreMaterial(const MaterialGroup& group, const Weldment::DefaultMaterialChoice& choice);
 
   std::shared_ptr<WeldmentPrjInterface> m_project;
   Weldment::CostingDefaultsInterface* m_defaults = nullptr;  // the project's, not owned

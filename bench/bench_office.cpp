@@ -6,6 +6,7 @@
 //    (ratio_to_replace).
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <string>
 
@@ -27,7 +28,6 @@ typedef std::chrono::steady_clock Clock;
 
 constexpr int kRows = 10000;
 constexpr int kColumns = 10;
-constexpr int kPlaceholders = 1000;
 
 std::string ColumnName(int column) { return std::string(1, static_cast<char>('A' + column - 1)); }
 
@@ -126,11 +126,11 @@ void BM_OfficeSheetWriteAndSave(benchmark::State& state) {
   unlink(barePath.c_str());
 }
 
-// A long document: 1,000 paragraphs of text, each with one placeholder, split over two runs in every
-// tenth paragraph as templates edited by hand split them.
-Package LongDocument(std::string* documentXml) {
+// A long document: a paragraph of text for each placeholder, split over two runs in every tenth paragraph
+// as templates edited by hand split them.
+Package LongDocument(int placeholders, std::string* documentXml) {
   std::string body;
-  for (int i = 0; i < kPlaceholders; ++i) {
+  for (int i = 0; i < placeholders; ++i) {
     body += "<w:p><w:r><w:t xml:space=\"preserve\">Line " + std::to_string(i) +
             ": the cost of this operation is </w:t></w:r>";
     body += i % 10 == 0 ? "<w:r><w:t>&lt;val</w:t></w:r><w:r><w:t>ue/&gt;</w:t></w:r>" : "<w:r><w:t>&lt;value/&gt;</w:t></w:r>";
@@ -147,9 +147,13 @@ Package LongDocument(std::string* documentXml) {
   return package;
 }
 
+// The placeholders of a long document marked as numbered bookmarks and filled at them, as the report
+// writers do, at 100 and 1,000 placeholders (the growth must be linear: each edit costs in proportion to
+// itself, not to the document).
 void BM_OfficeMarkAndFillPlaceholders(benchmark::State& state) {
+  const int placeholders = static_cast<int>(state.range(0));
   std::string documentXml;
-  const Package package = LongDocument(&documentXml);
+  const Package package = LongDocument(placeholders, &documentXml);
   CComVariant missing;
   double total = 0;
   int64_t rounds = 0;
@@ -176,7 +180,7 @@ void BM_OfficeMarkAndFillPlaceholders(benchmark::State& state) {
     }
     total += std::chrono::duration<double>(Clock::now() - start).count();
     ++rounds;
-    if (marked != kPlaceholders) state.SkipWithError("not every placeholder was marked");
+    if (marked != placeholders) state.SkipWithError("not every placeholder was marked");
   }
   // One plain replacement pass over the document XML (only the unsplit placeholders are even found).
   double replace = 1e9;
@@ -194,13 +198,44 @@ void BM_OfficeMarkAndFillPlaceholders(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
     replace = std::min(replace, std::chrono::duration<double>(Clock::now() - start).count());
   }
+  // The same naming and finding done directly: each placeholder found in the XML and its place kept under
+  // its numbered name, then each name looked up and the value written there in one pass (the document's
+  // own edits, runs and selection are skipped).
+  double named = 1e9;
+  for (int run = 0; run < 20; ++run) {
+    const auto start = Clock::now();
+    const std::string needle = "&lt;value/&gt;";
+    std::map<std::string, size_t> places;
+    char name[32];
+    int count = 0;
+    for (size_t at = 0; (at = documentXml.find(needle, at)) != std::string::npos; at += needle.size()) {
+      std::snprintf(name, sizeof name, "value%d", count++);
+      places.emplace(name, at);
+    }
+    std::string out;
+    out.reserve(documentXml.size());
+    size_t from = 0;
+    for (int i = 0; i < count; ++i) {
+      std::snprintf(name, sizeof name, "value%d", i);
+      const size_t at = places.find(name)->second;
+      out.append(documentXml, from, at - from);
+      out += "42.00";
+      from = at + needle.size();
+    }
+    out.append(documentXml, from, std::string::npos);
+    benchmark::DoNotOptimize(out.data());
+    named = std::min(named, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  const double perRound = rounds ? total / static_cast<double>(rounds) : 0;
   state.counters["replace_us"] = replace * 1e6;
-  state.counters["ratio_to_replace"] = rounds ? (total / static_cast<double>(rounds)) / replace : 0;
+  state.counters["named_pass_us"] = named * 1e6;
+  state.counters["ratio_to_replace"] = perRound / replace;
+  state.counters["ratio_to_named_pass"] = perRound / named;
 }
 
 }  // namespace
 
 BENCHMARK(BM_OfficeSheetWriteAndSave)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
-BENCHMARK(BM_OfficeMarkAndFillPlaceholders)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
+BENCHMARK(BM_OfficeMarkAndFillPlaceholders)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
 
 BENCHMARK_MAIN();

@@ -225,6 +225,9 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   // Expires when the wrapper is deleted, so that an object kept past the document's close can tell without
   // touching the part; already expired here.
   virtual std::weak_ptr<const void> GetLifetimeToken() { return {}; }
+
+  // A body of the current configuration is quote-only (SheetMetalBodyInterface::IsQuoteOnly).
+  virtual bool IsQuoteOnly() { return false; }
 };
 
 }  // namespace Weldment

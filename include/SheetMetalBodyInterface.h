@@ -187,6 +187,10 @@ class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
   virtual void GetLocalSetupCosts(SheetMetalSetupList& out) { out.clear(); }
   // Whether the body's costs can be shown as times: not while a user-entered cost replaces the calculation.
   virtual bool HasTimes() { return false; }
+  // The body is costed for quotes only: its costing options are shown but not changed, and its part's
+  // reports are quotes.
+  virtual bool IsQuoteOnly() { return false; }
+  virtual void SetQuoteOnly(bool /*quoteOnly*/) {}
 };
 
 }  // namespace Weldment

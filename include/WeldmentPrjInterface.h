@@ -19,6 +19,7 @@ class PartInterface;
 class AssemblyInterface;
 class CostingDefaults;
 class CostingDefaultsInterface;
+class CostingDefaultsChecksInterface;
 class MaterialManagerInterface;
 }  // namespace Weldment
 
@@ -97,6 +98,9 @@ class MRV_EXPORT_CLASS WeldmentPrjInterface {
   // One group of the project's own costing defaults written, as SaveCostingDefaults does with them: the
   // way for callers that hold the defaults only by their interface.
   virtual void SaveOwnCostingDefaults(const CString& section) { static_cast<void>(section); }
+  // The engine's checks of a costing default, for callers outside the engine that store defaults; null when
+  // the project has none (nothing checked may then be stored).
+  virtual Weldment::CostingDefaultsChecksInterface* GetCostingDefaultsChecks() { return nullptr; }
 };
 
 // The engine's exports: the bridge makes the one engine of the process on the first showing of the pane

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "CostingDefaults.h"
+#include "CostingDefaultsChecks.h"
 #include "NeutralEngine.h"
 #include "auCostingDefaults.h"
-#include "auCostingDefaultsChecks.h"
 #include "auCostingObjectExports.h"
 #include "BenchMaterialManager.h"
 
@@ -100,6 +100,7 @@ class DefaultsProject : public NeutralEngine {
       if (file.Find((u"." + extension).GetString()) > 0) files.push_back(file);
   }
   std::shared_ptr<Weldment::MaterialManagerInterface> GetMaterialManager() override { return materials; }
+  Weldment::CostingDefaultsChecksInterface* GetCostingDefaultsChecks() override { return &checks; }
   void SaveOwnCostingDefaults(const CString& section) override {
     saved.push_back(section);
     defaults.SaveSection(section, root);
@@ -126,6 +127,7 @@ class DefaultsProject : public NeutralEngine {
   std::vector<CString> templates;
   std::shared_ptr<Materials> materials = std::make_shared<Materials>();
   std::vector<CString> saved;
+  Weldment::CostingDefaultsChecks checks{nullptr, this};
 };
 
 // The value names of one group, as the defaults record writes them.
@@ -312,7 +314,8 @@ TEST_F(auCostingDefaultsTest, ManufacturingMethodByCategory) {
 }
 
 TEST_F(auCostingDefaultsTest, TemplatesOnlyFromTheEnginesListOfTheirKind) {
-  const fs::path folder = fs::path(PrivateRegistry()) / "templates";
+  // Stored paths are canonical: the folder is taken in that form so that the expectations read plainly.
+  const fs::path folder = fs::canonical(fs::path(PrivateRegistry())) / "templates";
   fs::create_directories(folder / "sub");
   for (const char* name : {"parts.mrvctc", "sheet.mrvcts", "mill.mrvctm", "stray.mrvctm", "sheet.mrvcts.bak"})
     std::ofstream(folder / name) << "template";
@@ -439,12 +442,23 @@ TEST_F(auCostingDefaultsTest, VtableAnswersAndNoDefaults) {
   SysFreeString(kept);
 }
 
-TEST(auCostingDefaultsChecks, MaterialIdsAndCodes) {
-  struct Id {
-    const char16_t* text;
-    int id;
-  } ids[] = {{u"42", 42}, {u"7abc", 7}, {u"x7", 0}, {u"", 0}, {u"99999999999", 0}};
-  for (const Id& i : ids) EXPECT_EQ(auCostingDefaultsChecks::MaterialIdOf(i.text), i.id) << CString(i.text).ToUtf8();
+TEST_F(auCostingDefaultsTest, WithoutTheEnginesChecksNothingCheckedIsStored) {
+  struct UncheckedProject : DefaultsProject {
+    Weldment::CostingDefaultsChecksInterface* GetCostingDefaultsChecks() override { return nullptr; }
+  };
+  auto unchecked = std::make_shared<UncheckedProject>();
+  dispatch.Release();
+  dispatch.Attach(mrvCreateCostingDefaults(unchecked));
+  Put(u"LotSizeForSingleBody", 5);
+  Put(u"MachiningStockBodyType", 2);
+  Call(u"SetManufacturingMethod", 1, CComVariant(4));
+  SetText(u"SetMaterialClass", 1, u"Steel");
+  EXPECT_EQ(Get(u"LotSizeForSingleBody"), 100);
+  EXPECT_TRUE(unchecked->saved.empty());
+  EXPECT_TRUE(unchecked->Written().empty());
+}
+
+TEST(auCostingDefaults, MethodCodesAndBodyTypes) {
   EXPECT_EQ(auCostingDefaults::BodyTypeOf(6), 1);
   EXPECT_EQ(auCostingDefaults::BodyTypeOf(7), -1);
   for (long method = 0; method <= 5; ++method)

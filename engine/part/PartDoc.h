@@ -58,7 +58,7 @@ int32_t DefaultBodyTypeForHostBody(Morvhost::IBody* body);
 class PartDoc : public PartInterface, public mvuSerializableInterface {
  public:
   // The format every save writes; streams of a later version are kept as they are.
-  static constexpr int kStorageVersion = 17;
+  static constexpr int kStorageVersion = 18;
   // The engine texts of the two load problems (the document and the problem are put in).
   static constexpr UINT kDamagedDataText = 3710;
   static constexpr UINT kNewerDataText = 3711;
@@ -509,6 +509,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool UpdatesSensors() override { return !m_isComponentPart; }
   bool HasCostLockedBody() override;
   bool HasBodyWithoutCost() override;
+  bool IsQuoteOnly() override;
   bool IsCoveredByAssembly() override { return m_coveredByAssembly; }
   void SetCoveredByAssembly(bool covered) override { m_coveredByAssembly = covered; }
   std::weak_ptr<const void> GetLifetimeToken() override { return m_lifetime; }

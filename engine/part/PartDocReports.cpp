@@ -9,6 +9,7 @@
 
 #include "BodyInterface.h"
 #include "ConfigurationData.h"
+#include "SheetMetalBodyInterface.h"
 #include "CostingAppBridgeInterface.h"
 #include "EngineAccessors.h"
 #include "ModelViewState.h"
@@ -293,6 +294,16 @@ bool PartDoc::HasCostLockedBody() {
   if (!current) return false;
   for (BodyInterface* body : current->GetBodies())
     if (body && body->IsCustomOperationLocked()) return true;
+  return false;
+}
+
+bool PartDoc::IsQuoteOnly() {
+  ConfigurationData* current = GetCurrentConfiguration();
+  if (!current) return false;
+  for (BodyInterface* body : current->GetBodies()) {
+    auto* sheetMetal = dynamic_cast<SheetMetalBodyInterface*>(body);
+    if (sheetMetal && sheetMetal->IsQuoteOnly()) return true;
+  }
   return false;
 }
 

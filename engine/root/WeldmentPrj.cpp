@@ -14,6 +14,7 @@
 #include "BaseModelInterface.h"
 #include "CostingAppBridgeInterface.h"
 #include "CostingDefaults.h"
+#include "CostingDefaultsChecks.h"
 #include "CostingOptionsManager.h"
 #include "CostingOptionsSheet.h"
 #include "AssemblyOperationPage.h"
@@ -624,6 +625,11 @@ void WeldmentPrj::SaveAllCostingDefaults(CostingDefaults* defaults) {
 CostingDefaultsInterface* WeldmentPrj::GetCostingDefaults() { return m_costingDefaults.get(); }
 
 void WeldmentPrj::SaveOwnCostingDefaults(const CString& section) { SaveCostingDefaults(m_costingDefaults.get(), section); }
+
+CostingDefaultsChecksInterface* WeldmentPrj::GetCostingDefaultsChecks() {
+  if (!m_defaultsChecks) m_defaultsChecks = std::make_unique<CostingDefaultsChecks>(PeekCostingAppBridge(), this);
+  return m_defaultsChecks.get();
+}
 
 std::shared_ptr<MaterialManagerInterface> WeldmentPrj::GetMaterialManager() {
   CostingAppBridgeInterface* bridge = PeekCostingAppBridge();

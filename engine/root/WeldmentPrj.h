@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CMVFileDownloadInternetSession.h"
+#include "CostingDefaultsChecksInterface.h"
 #include "PostEventQueue.h"
 #include "WeldmentPrjInterface.h"
 #include "mvuDirectoryChangeWatcher.h"
@@ -121,6 +122,7 @@ class WeldmentPrj : public WeldmentPrjInterface {
   uint8_t GetStatusByte() override;
   std::shared_ptr<MaterialManagerInterface> GetMaterialManager() override;
   void SaveOwnCostingDefaults(const CString& section) override;
+  CostingDefaultsChecksInterface* GetCostingDefaultsChecks() override;
 
   // ---- outside the interface ----
   // The host application with a reference the caller releases, null without one.
@@ -196,6 +198,7 @@ class WeldmentPrj : public WeldmentPrjInterface {
   } m_templateWatch;
   std::vector<CString> m_extraTemplatePaths;
   std::unique_ptr<CostingDefaults> m_costingDefaults;
+  std::unique_ptr<CostingDefaultsChecksInterface> m_defaultsChecks;
   CString m_registryRoot;
   std::unique_ptr<CostingOptionsManager> m_optionsManager;
   std::unique_ptr<DocSynchronizer> m_synchronizer;

@@ -8,9 +8,8 @@
 #include <system_error>
 
 #include "CostingAppBridgeInterface.h"
-#include "EngineAccessors.h"
 #include "MaterialManagerInterface.h"
-#include "WeldmentPrj.h"
+#include "WeldmentPrjInterface.h"
 
 #include "base/Path.h"
 
@@ -65,7 +64,7 @@ bool IsDefaultStockType(DefaultStockKind kind, int code) {
   return false;
 }
 
-bool IsDefaultQuantity(int value) { return value >= 1; }
+bool IsDefaultQuantity(long long value) { return value >= 1 && value <= INT_MAX; }
 
 bool ParseDefaultQuantity(const CString& text, int& value) {
   CString digits = text;
@@ -82,7 +81,7 @@ bool ParseDefaultQuantity(const CString& text, int& value) {
   return true;
 }
 
-bool CheckDefaultTemplatePath(const CString& path, const CString& extension, CString& canonical) {
+bool CostingDefaultsChecks::CheckTemplatePath(const CString& path, const CString& extension, CString& canonical) {
   if (path.IsEmpty() || extension.IsEmpty()) return false;
   const CString file = CanonicalOf(path);
   if (file.IsEmpty()) return false;
@@ -92,16 +91,16 @@ bool CheckDefaultTemplatePath(const CString& path, const CString& extension, CSt
   if (mrv::path::GetExtension(file).CompareNoCase(wanted.GetString()) != 0) return false;
 
   bool inside = false;
-  if (CostingAppBridgeInterface* bridge = PeekCostingAppBridge()) {
+  if (m_bridge) {
     std::list<CString> folders;
-    bridge->GetTemplateFolders(folders);
+    m_bridge->GetTemplateFolders(folders);
     for (const CString& folder : folders)
       if (LiesInFolder(file, folder)) inside = true;
   }
   if (!inside) {
-    if (WeldmentPrj* project = PeekWeldmentPrj()) {
+    if (m_project) {
       std::list<CString> listed;
-      project->GetTemplateFiles(extension, listed);
+      m_project->GetTemplateFiles(extension, listed);
       for (const CString& entry : listed)
         if (mrv::path::IsSamePath(CanonicalOf(entry), file)) inside = true;
     }
@@ -125,10 +124,10 @@ int DefaultMaterialId(const CString& idText) {
   return static_cast<int>(negative ? -number : number);
 }
 
-std::vector<MaterialClassInterface*> ListDefaultMaterialClasses() {
+std::vector<MaterialClassInterface*> CostingDefaultsChecks::ListMaterialClasses() {
   std::vector<MaterialClassInterface*> classes;
-  CostingAppBridgeInterface* bridge = PeekCostingAppBridge();
-  std::shared_ptr<MaterialManagerInterface> manager = bridge ? bridge->GetMaterialManager() : nullptr;
+  std::shared_ptr<MaterialManagerInterface> manager = m_project ? m_project->GetMaterialManager() : nullptr;
+  if (!manager && m_bridge) manager = m_bridge->GetMaterialManager();
   if (manager) manager->ListAllClasses(classes);
   return classes;
 }
@@ -147,8 +146,9 @@ MaterialInterface* FindDefaultMaterial(MaterialClassInterface* materialClass, co
   return nullptr;
 }
 
-bool LookupDefaultMaterial(const CString& className, const CString& materialName, DefaultMaterialChoice& choice) {
-  MaterialClassInterface* materialClass = FindDefaultMaterialClass(ListDefaultMaterialClasses(), className);
+bool CostingDefaultsChecks::LookupMaterial(const CString& className, const CString& materialName,
+                                           DefaultMaterialChoice& choice) {
+  MaterialClassInterface* materialClass = FindDefaultMaterialClass(ListMaterialClasses(), className);
   MaterialInterface* material = FindDefaultMaterial(materialClass, materialName);
   if (!material) return false;
   choice.className = materialClass->GetName();
@@ -157,8 +157,8 @@ bool LookupDefaultMaterial(const CString& className, const CString& materialName
   return true;
 }
 
-bool LookupDefaultMaterialClass(const CString& className, DefaultMaterialChoice& choice) {
-  MaterialClassInterface* materialClass = FindDefaultMaterialClass(ListDefaultMaterialClasses(), className);
+bool CostingDefaultsChecks::LookupMaterialClass(const CString& className, DefaultMaterialChoice& choice) {
+  MaterialClassInterface* materialClass = FindDefaultMaterialClass(ListMaterialClasses(), className);
   if (!materialClass) return false;
   choice.className = materialClass->GetName();
   choice.materialName.Empty();

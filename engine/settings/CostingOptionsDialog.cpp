@@ -11,6 +11,7 @@
 #include "MachiningBodyInterface.h"
 #include "PartInterface.h"
 #include "ResourceManagerInterface.h"
+#include "SheetMetalBodyInterface.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrj.h"
 #include "mvcMessageBox.h"
@@ -133,6 +134,15 @@ BOOL CostingOptionsDialog::OnInitDialog() {
   }
   EnableForBodyType();
   LoadImages();
+  // A quote-only sheet-metal body's options are shown but cannot be changed.
+  WeldmentPrj* project = PeekWeldmentPrj();
+  auto* sheetMetal = dynamic_cast<SheetMetalBodyInterface*>(m_body);
+  if (project && project->GetStatusByte() != 0 && sheetMetal && sheetMetal->IsQuoteOnly()) {
+    Enable(220, false);
+    Enable(3, false);
+    EnableSheetMetalGroup(false);
+    EnableWindow(FALSE);
+  }
   return TRUE;
 }
 

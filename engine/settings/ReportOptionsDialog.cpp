@@ -246,9 +246,21 @@ void ReportOptionsDialog::LoadRecord() {
     else
       FillTemplates(u"xlt", false);
   }
-  GetDlgItem(kDetailedCheck)->EnableWindow(TRUE);
-  CheckDlgButton(kDetailedCheck, m_work.detailedReport && !m_work.quoteReport ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(kQuoteCheck, m_work.quoteReport ? BST_CHECKED : BST_UNCHECKED);
+  WeldmentPrj* project = PeekWeldmentPrj();
+  PartInterface* part = project ? project->GetCurrentPart() : nullptr;
+  if (part && part->IsQuoteOnly()) {
+    // A quote-only part is only ever reported as a quote.
+    GetDlgItem(kDetailedCheck)->EnableWindow(FALSE);
+    CheckDlgButton(kDetailedCheck, BST_UNCHECKED);
+    m_work.detailedReport = 0;
+    m_work.quoteReport = 1;
+    CheckDlgButton(kQuoteCheck, BST_CHECKED);
+    OnQuote();
+  } else {
+    GetDlgItem(kDetailedCheck)->EnableWindow(TRUE);
+    CheckDlgButton(kDetailedCheck, m_work.detailedReport && !m_work.quoteReport ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kQuoteCheck, m_work.quoteReport ? BST_CHECKED : BST_UNCHECKED);
+  }
   m_formatList.EnableWindow(m_work.quoteReport ? FALSE : TRUE);
 
   SetDlgItemText(kFolderEdit, m_work.OutputFolder);

@@ -140,6 +140,7 @@ SheetMetalBody::SheetMetalBody(const SheetMetalBody& source, ConfigInterface* ow
       sheetMarginWidth(source.sheetMarginWidth),
       sheetMarginLength(source.sheetMarginLength),
       nestingOrientation(source.nestingOrientation),
+      quoteOnly(source.quoteOnly),
       nestingResult(source.nestingResult),
       cutPathsEdited(source.cutPathsEdited),
       cutPathsEditedLast(source.cutPathsEditedLast),

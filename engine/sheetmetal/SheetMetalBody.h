@@ -229,6 +229,8 @@ class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public m
   void ResetSheetStock() override;
   void SetSheetMargins(double width, double length) override;
   void GetSheetMargins(double& width, double& length) override;
+  bool IsQuoteOnly() override { return quoteOnly; }
+  void SetQuoteOnly(bool value) override { quoteOnly = value; }
   int32_t GetNestingOrientation() override { return nestingOrientation; }
   void SetNestingOrientation(int32_t orientation) override { nestingOrientation = orientation; }
   void SetNestingResult(const SheetMetalNestingResult& result) override { nestingResult = result; }
@@ -471,6 +473,7 @@ class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public m
   double sheetMarginWidth = 0.0;
   double sheetMarginLength = 0.0;
   int32_t nestingOrientation = -1;
+  bool quoteOnly = false;
   bool usesOnlineTemplate = false;
   SheetMetalNestingResult nestingResult;
   bool cutPathsEdited = false;

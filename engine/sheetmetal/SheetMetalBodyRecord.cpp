@@ -179,6 +179,7 @@ mvuStreamWriter& SheetMetalBody::Write(mvuStreamWriter& writer) {
   writer << static_cast<int32_t>(fixedCostOperations.size());
   for (CostCustomOperation* operation : fixedCostOperations) operation->Write(writer);
   writer << markUpRuleId << nestingOrientation;
+  writer << quoteOnly;
   return writer;
 }
 
@@ -339,6 +340,8 @@ mvuStreamReader& SheetMetalBody::Read(mvuStreamReader& reader) {
     reader >> markUpRuleId;
     if (version >= 14) reader >> nestingOrientation;
   }
+  quoteOnly = false;
+  if (version >= 18) reader >> quoteOnly;
   return reader;
 }
 

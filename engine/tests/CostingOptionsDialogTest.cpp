@@ -11,7 +11,9 @@
 #include "CostingOptionsSheet.h"
 #include "CostingOptionsTestSupport.h"
 #include "FakeMachiningBody.h"
+#include "FakeSheetMetalBody.h"
 #include "NeutralBody.h"
+#include "SettingsRegistry.h"
 #include "UnitSystem.h"
 #include "mvuTextHelpers.h"
 
@@ -133,6 +135,44 @@ TEST(CostingOptionsDialog, ControlsFollowTheBodysKindCategoryStockAndCosting) {
       for (int id : probes) seen += Enabled(page, id) ? '1' : '0';
       EXPECT_EQ(seen, c.enabled) << c.what;
       EXPECT_EQ(page.IsRecognitionLocked(), c.stock == 2 && c.bodyKind == 1) << c.what;
+      modal.Cancel();
+    });
+  }
+}
+
+// A sheet-metal body that may be marked quote-only.
+class QuoteSheetMetalBody : public sheetmetaltest::FakeSheetMetalBody {
+ public:
+  bool quoteOnly = false;
+  int32_t GetBodyCategory() override { return 0; }
+  int32_t GetBodyType() override { return 0; }
+  bool IsQuoteOnly() override { return quoteOnly; }
+};
+
+TEST(CostingOptionsDialog, AQuoteOnlySheetMetalBodysPageIsReadOnlyWhileTheProjectsFlagIsSet) {
+  struct Case {
+    const char* what;
+    bool statusFlag;
+    bool quoteOnly;
+    bool readOnly;
+  } cases[] = {
+      {"flag and quote-only body", true, true, true},
+      {"quote-only body without the flag", false, true, false},
+      {"flag, body costed fully", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    optionstest::Environment env;
+    Weldment::WeldmentPrj& project = env.Start();
+    Weldment::WriteSettingDword(project.GetRegistryRoot() + u"Costing Options", u"Online Templates",
+                                c.statusFlag ? 1 : 0);
+    QuoteSheetMetalBody body;
+    body.quoteOnly = c.quoteOnly;
+    CostingOptions options = Sample();
+    body.options = &options;
+    WithOptionsPage(&body, options, [&](CostingOptionsDialog& page, ModalContext& modal) {
+      EXPECT_EQ(page.IsWindowEnabled() == FALSE, c.readOnly);
+      for (int id : {220, 3, 3152, 3155, 3158}) EXPECT_EQ(Enabled(page, id), !c.readOnly) << id;
       modal.Cancel();
     });
   }

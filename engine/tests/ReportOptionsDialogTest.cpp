@@ -349,6 +349,38 @@ TEST_F(ReportOptionsDialogTest, FormatSwitchProposesTheFirstUnusedNameAndTheForm
   }
 }
 
+// A project whose current part is costed for quotes only.
+class QuoteOnlyProject : public Weldment::WeldmentPrj {
+ public:
+  using WeldmentPrj::WeldmentPrj;
+  struct QuotePart : FakePart {
+    bool IsQuoteOnly() override { return true; }
+  } part;
+  Weldment::PartInterface* GetCurrentPart() override { return &part; }
+};
+
+TEST_F(ReportOptionsDialogTest, AQuoteOnlyPartIsReportedOnlyAsAQuote) {
+  project.reset();
+  project = std::make_unique<QuoteOnlyProject>(&bridge, &addin);
+  options.detailedReport = 1;
+  options.quoteReport = 0;
+  options.ReportFormat = 1;
+  const bool ok = Run([&](ModalContext& modal) {
+    EXPECT_FALSE(::IsWindowEnabled(modal.Item(ReportOptionsDialog::kDetailedCheck)));
+    EXPECT_FALSE(IsChecked(modal, ReportOptionsDialog::kDetailedCheck));
+    EXPECT_TRUE(IsChecked(modal, ReportOptionsDialog::kQuoteCheck));
+    EXPECT_FALSE(::IsWindowEnabled(modal.Item(ReportOptionsDialog::kFormatList)));
+    EXPECT_EQ(::SendMessageW(modal.Item(ReportOptionsDialog::kFormatList), CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(Items(modal, ReportOptionsDialog::kTemplateList),
+              (std::vector<CString>{u"CostingReport_Simple_Estimate.dot"}));
+    modal.Click(IDOK);
+  });
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(options.detailedReport, 0);
+  EXPECT_EQ(options.quoteReport, 1);
+  EXPECT_EQ(options.ReportFormat, 0);
+}
+
 TEST_F(ReportOptionsDialogTest, TheLogoIsTakenWithAWarningWhenLargeOrUnreadable) {
   GdiplusSession gdiplus;
   CLSID png{};

@@ -357,7 +357,7 @@ namespace {
 
 // Writes the body at the version and reads it into a new body of the same configuration.
 std::unique_ptr<Weldment::SheetMetalBody> RoundTrip(Weldment::SheetMetalBody& body, Weldment::ConfigInterface* owner,
-                                                    int version = 15) {
+                                                    int version = 18) {
   Archive archive(version);
   body.Write(archive.Writer());
   archive.Writer() << 4242;
@@ -433,6 +433,34 @@ TEST_F(SheetMetalBody, TheTreesCutPathSwitchIsStoredAndAnOnlineTemplateLocksCost
   EXPECT_TRUE(general.IsCustomOperationLocked());
   general.SetUsesOnlineTemplate(false);
   EXPECT_FALSE(general.IsCustomOperationLocked());
+}
+
+TEST_F(SheetMetalBody, TheQuoteOnlyFlagIsStoredAndOlderRecordsReadWithoutIt) {
+  auto body = MakeBody();
+  Weldment::SheetMetalBodyInterface& sheetMetal = *body;
+  EXPECT_FALSE(sheetMetal.IsQuoteOnly());
+  sheetMetal.SetQuoteOnly(true);
+  EXPECT_TRUE(RoundTrip(*body, &configuration)->IsQuoteOnly());
+  std::unique_ptr<Weldment::BodyInterface> copy(
+      Weldment::SheetMetalBodyClone(body.get(), &configuration, mvuPersistentID()));
+  EXPECT_TRUE(dynamic_cast<Weldment::SheetMetalBodyInterface&>(*copy).IsQuoteOnly());
+
+  // A record of version 17 ends before the flag: the same bytes without it read as a body costed fully.
+  Archive current(17);
+  body->Write(current.Writer());
+  const std::vector<uint8_t> bytes = current.Bytes();
+  ASSERT_GT(bytes.size(), 5u);
+  ASSERT_EQ(bytes.back(), 1);
+  Archive older(17);
+  older.Writer().WriteBytes(static_cast<int>(bytes.size() - 5), bytes.data() + 4);
+  older.Writer() << 4242;
+  Weldment::SheetMetalBody read(&configuration, mvuPersistentID());
+  mvuStreamReader& reader = older.Reader();
+  read.Read(reader);
+  int sentinel = 0;
+  reader >> sentinel;
+  EXPECT_EQ(sentinel, 4242);
+  EXPECT_FALSE(read.IsQuoteOnly());
 }
 
 TEST_F(SheetMetalBody, DamagedRecordsEndTheReadWithAReadError) {

@@ -172,8 +172,8 @@ std::string PaneInput::ValueOf(HWND control) {
 
 // Each step of "box/.../control" is looked for inside the windows the step before found: by id, or by the
 // text of a window (a box's caption, a button's text) or of the label before a control. A step that names
-// several windows takes those holding others for a box and the others for the control; more than one left
-// is a mistake of the script's.
+// several windows takes those holding others for a box and the others for the control, and for the control
+// one that is no label over labels; more than one left is a mistake of the script's.
 HWND PaneInput::Find(const std::string& reference, std::string& problem) const {
   std::vector<std::string> steps;
   for (size_t start = 0;;) {
@@ -214,6 +214,13 @@ HWND PaneInput::Find(const std::string& reference, std::string& problem) const {
         if (holds != last) preferred.push_back(window);
       }
       if (!preferred.empty()) matches = preferred;
+    }
+    if (matches.size() > 1 && last) {
+      // A label gives way to a control of the same id (the pane's pages reuse ids across their dialogs).
+      std::vector<HWND> controls;
+      for (HWND window : matches)
+        if (ClassOf(window) != "static") controls.push_back(window);
+      if (controls.size() == 1) matches = controls;
     }
     if (matches.empty()) {
       problem = "no control " + Quoted(step) + (i ? " in " + Quoted(steps[i - 1]) : std::string()) + " in the pane";

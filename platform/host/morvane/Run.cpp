@@ -29,6 +29,7 @@
 #include "ui/ctl/PopupMenuScript.h"
 #include "ui/mfc/AfxDefs.h"
 #include "ui/mfc/CDialog.h"
+#include "ui/mfc/CPropertySheet.h"
 #include "ui/mfc/ModalRunner.h"
 #include "FileCheck.h"
 #include "PaneInput.h"
@@ -485,16 +486,27 @@ class HostSession {
     return true;
   }
 
-  // "dialog pick <id> <item>" and "dialog type <id> <text>" note what the user does in the next dialog;
-  // "dialog ok|cancel" then closes it by a press of its OK or Cancel button. A dialog that refuses to close
-  // fails the action that opened it.
+  // "dialog pick <id> <item>", "dialog type <id> <text>" and "dialog click <id>" note what the user does
+  // in the next dialog, "dialog page <n>" shows a property sheet's page n (from 0), whose controls the
+  // steps after it reach; "dialog ok|cancel|yes|no" then closes it by a press of that button (a question
+  // the engine asks in a dialog of its own has yes and no). A dialog that refuses to close fails the action
+  // that opened it.
   bool QueueDialog(const std::string& argument, std::string& problem) {
     std::istringstream in(argument);
     std::string what, id, rest;
     in >> what >> id;
     std::getline(in >> std::ws, rest);
     if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
-    if (what == "pick" || what == "type") {
+    if (what == "page") {
+      const bool digits = !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (!digits || id.size() > 3) {
+        problem = "\"" + id + "\" is no page number";
+        return false;
+      }
+      m_dialogSteps.push_back({what, std::atoi(id.c_str()), CString()});
+      return true;
+    }
+    if (what == "pick" || what == "type" || what == "click") {
       const int control = std::atoi(id.c_str());
       if (control <= 0) {
         problem = "\"" + id + "\" is no control id";
@@ -508,7 +520,7 @@ class HostSession {
     const bool press = what == "press";
     std::string text = id + (rest.empty() ? "" : " " + rest);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-    const int button = what == "ok" ? IDOK : what == "cancel" ? IDCANCEL : 0;
+    const int button = what == "ok" ? IDOK : what == "cancel" ? IDCANCEL : what == "yes" ? IDYES : what == "no" ? IDNO : 0;
     if (press ? text.empty() : (!button || !id.empty())) {
       problem = "\"" + argument + "\" is no dialog action";
       return false;
@@ -521,10 +533,30 @@ class HostSession {
         modal.End(IDCANCEL);
         return;
       }
+      auto* sheet = dynamic_cast<CPropertySheet*>(modal.Dialog());
       for (const DialogStep& step : steps) {
+        if (step.verb == "page") {
+          if (!sheet || step.control >= sheet->GetPageCount()) {
+            m_unanswered = "the dialog has no page " + std::to_string(step.control);
+            modal.End(IDCANCEL);
+            return;
+          }
+          sheet->SetActivePage(step.control);
+          m_out << "dialog \"" << modal.Record().caption.ToUtf8() << "\": page " << step.control << "\n";
+          continue;
+        }
+        // A sheet's controls are those of its page on show.
         HWND control = modal.Item(step.control);
+        if (!control && sheet && sheet->GetActivePage()) control = ::GetDlgItem(sheet->GetActivePage()->GetSafeHwnd(), step.control);
+        if (!control) {
+          m_unanswered = "the dialog has no control " + std::to_string(step.control);
+          modal.End(IDCANCEL);
+          return;
+        }
         if (step.verb == "type") {
-          modal.SetItemText(step.control, step.text);
+          ::SetWindowTextW(control, step.text.GetString());
+        } else if (step.verb == "click") {
+          mrv::ui::TestInput::Click(control);
         } else {
           const LRESULT index = ::SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                                reinterpret_cast<LPARAM>(step.text.GetString()));
@@ -535,7 +567,7 @@ class HostSession {
             return;
           }
           ::SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-          ::SendMessageW(modal.Window(), WM_COMMAND, MAKEWPARAM(step.control, CBN_SELCHANGE),
+          ::SendMessageW(::GetParent(control), WM_COMMAND, MAKEWPARAM(step.control, CBN_SELCHANGE),
                          reinterpret_cast<LPARAM>(control));
         }
         m_out << "dialog \"" << modal.Record().caption.ToUtf8() << "\": " << step.verb << " " << step.control
@@ -559,7 +591,19 @@ class HostSession {
         }
         mrv::ui::TestInput::Click(found);
       } else {
-        modal.Click(button);
+        // A question box of an add-in's own may number its buttons 0: its yes and no are found by their text.
+        HWND target = modal.Item(button);
+        if (!target && (button == IDYES || button == IDNO)) {
+          const char16_t* caption = button == IDYES ? u"Yes" : u"No";
+          for (HWND child = ::GetWindow(modal.Window(), GW_CHILD); child && !target;
+               child = ::GetWindow(child, GW_HWNDNEXT)) {
+            CString shown;
+            CWnd::FromHandle(child)->GetWindowText(shown);
+            shown.Remove(u'&');
+            if (shown == caption) target = child;
+          }
+        }
+        if (target) mrv::ui::TestInput::Click(target);
       }
       if (modal.Dialog()->ContinueModal()) {
         m_unanswered = "the dialog \"" + modal.Record().caption.ToUtf8() + "\" stayed open after " + what;

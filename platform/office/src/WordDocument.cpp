@@ -39,7 +39,7 @@ bool IsValidBookmarkName(const CString& name) {
 
 bool WordBookmarks::Exists(const CString& name) const {
   m_document->CheckOpen();
-  return m_document->Story().Bookmarks().count(name.str()) != 0;
+  return m_document->Story().HasBookmark(name.str());
 }
 
 WordBookmark WordBookmarks::Add(const CString& name, const WordRange* range) {
@@ -49,7 +49,7 @@ WordBookmark WordBookmarks::Add(const CString& name, const WordRange* range) {
   }
   const long start = range != nullptr ? range->Start() : m_document->Selection().Start();
   const long end = range != nullptr ? range->End() : m_document->Selection().End();
-  m_document->Story().Bookmarks()[name.str()] = detail::Bookmark{static_cast<int>(start), static_cast<int>(end)};
+  m_document->Story().SetBookmark(name.str(), detail::Bookmark{static_cast<int>(start), static_cast<int>(end)});
   m_document->MarkChanged();
   return WordBookmark(m_document, name);
 }
@@ -64,19 +64,19 @@ WordBookmark WordBookmarks::Item(const VARIANT& name) const {
 
 long WordBookmarks::Count() const {
   m_document->CheckOpen();
-  return static_cast<long>(m_document->Story().Bookmarks().size());
+  return static_cast<long>(m_document->Story().BookmarkCount());
 }
 
 WordRange WordBookmark::Range() const {
   m_document->CheckOpen();
-  const auto found = m_document->Story().Bookmarks().find(m_name.str());
-  if (found == m_document->Story().Bookmarks().end()) throw OfficeError(kBadIndex, "the bookmark was deleted");
-  return WordRange(m_document, found->second.start, found->second.end);
+  detail::Bookmark found;
+  if (!m_document->Story().FindBookmark(m_name.str(), found)) throw OfficeError(kBadIndex, "the bookmark was deleted");
+  return WordRange(m_document, found.start, found.end);
 }
 
 void WordBookmark::Delete() {
   m_document->CheckOpen();
-  m_document->Story().Bookmarks().erase(m_name.str());
+  m_document->Story().RemoveBookmark(m_name.str());
   m_document->MarkChanged();
 }
 
@@ -239,7 +239,7 @@ void WordDocument::UndoClear() { CheckOpen(); }
 void WordDocument::AfterSave() { CheckOpen(); }
 
 CString WordDocument::DebugText() const {
-  std::u16string text = m_story->Text();
+  std::u16string text = m_story->Text().str();
   for (char16_t& ch : text) {
     if (ch == detail::kCellMark) ch = u'\a';
     if (ch == detail::kRowMark) ch = u'\b';

@@ -46,7 +46,7 @@ bool IsWordChar(char16_t ch) {
 }
 
 int NextWordEnd(const detail::Story& story, int p) {
-  const std::u16string& text = story.Text();
+  const auto& text = story.Text();
   const int last = story.Length() - 1;
   if (p >= last) return last;
   const char16_t ch = text[static_cast<size_t>(p)];
@@ -61,7 +61,7 @@ int NextWordEnd(const detail::Story& story, int p) {
 }
 
 int PreviousWordStart(const detail::Story& story, int p) {
-  const std::u16string& text = story.Text();
+  const auto& text = story.Text();
   if (p <= 0) return 0;
   --p;
   while (p > 0 && text[static_cast<size_t>(p)] == u' ') --p;
@@ -366,7 +366,7 @@ bool WordFind::Execute(const CString& findText, bool forward, long wrap) {
   m_document->CheckOpen();
   if (findText.IsEmpty()) return false;
   WordSelection& selection = m_document->Selection();
-  const std::u16string& text = m_document->Story().Text();
+  const auto& text = m_document->Story().Text();
   const std::u16string& wanted = findText.str();
   size_t found = std::u16string::npos;
   if (forward) {
@@ -471,12 +471,11 @@ WordRange WordSelection::GoTo(const VARIANT& what, const VARIANT& /*which*/, con
   if (LongOr(what, 0) != kWdGoToBookmark || name.vt != VT_BSTR) {
     throw OfficeError(E_INVALIDARG, "only going to a bookmark is supported");
   }
-  const auto& bookmarks = document->Story().Bookmarks();
-  const auto found = bookmarks.find(std::u16string(name.bstrVal, SysStringLen(name.bstrVal)));
-  if (found == bookmarks.end()) {
+  detail::Bookmark found;
+  if (!document->Story().FindBookmark(std::u16string(name.bstrVal, SysStringLen(name.bstrVal)), found)) {
     throw OfficeError(kBadIndex, document->Name().ToUtf8() + ": no bookmark \"" + CString(name.bstrVal).ToUtf8() + "\"");
   }
-  SetRange(found->second.start, found->second.end);
+  SetRange(found.start, found.end);
   return WordRange(document, Start(), End());
 }
 

@@ -108,7 +108,7 @@ void Story::ReadBookmarkNode(const pugi::xml_node& node) {
   } else {
     const auto open = m_openBookmarks.find(id);
     if (open == m_openBookmarks.end()) return;
-    m_bookmarks[open->second.first] = Bookmark{open->second.second, Length()};
+    m_readBookmarks[open->second.first] = Bookmark{open->second.second, Length()};
     m_openBookmarks.erase(open);
   }
 }
@@ -206,6 +206,8 @@ void Story::Read(const pugi::xml_document& doc, const CString& file, const std::
   m_imageTargets = imageTargets;
   m_text.clear();
   m_attrs.clear();
+  m_bookmarks.Clear();
+  m_readBookmarks.clear();
   const pugi::xml_node root = doc.document_element();
   if (!Is(root, "document") || std::strcmp(root.name(), "w:document") != 0) {
     ThrowFailure(kBadFormat, file, part, "not a word-processing document (root <w:document>)");
@@ -269,10 +271,12 @@ void Story::Read(const pugi::xml_document& doc, const CString& file, const std::
     m_attrs.push_back(Attr());
   }
   m_openBookmarks.clear();
-  for (auto& [name, bookmark] : m_bookmarks) {
+  for (auto& [name, bookmark] : m_readBookmarks) {
     bookmark.start = std::min(bookmark.start, Length());
     bookmark.end = std::clamp(bookmark.end, bookmark.start, Length());
+    m_bookmarks.Set(name, bookmark, Length());
   }
+  m_readBookmarks.clear();
 }
 
 void Story::ReadNumberingIds(const pugi::xml_document& numbering) {
@@ -312,7 +316,8 @@ void Story::Write(pugi::xml_document& doc, const std::function<std::string(const
     return std::min(position, n - 1);
   };
   int nextId = 0;
-  for (const auto& [name, bookmark] : m_bookmarks) {
+  const std::map<std::u16string, Bookmark> bookmarks = Bookmarks();
+  for (const auto& [name, bookmark] : bookmarks) {
     const int start = place(bookmark.start), end = place(bookmark.end);
     const int id = nextId++;
     events.emplace(start, Event{1, id, &name});
@@ -616,34 +621,28 @@ std::vector<int> Story::ParagraphMarks(int start, int end) const {
 // ---- edits ----
 
 void Story::InsertRaw(int position, const std::u16string& text, const std::vector<Attr>& attrs, bool shiftAtPosition) {
-  m_text.insert(static_cast<size_t>(position), text);
-  m_attrs.insert(m_attrs.begin() + position, attrs.begin(), attrs.end());
   const int length = static_cast<int>(text.size());
   const int from = shiftAtPosition ? position : position + 1;
-  const auto shift = [from, length](Bookmark& bookmark) {
-    if (bookmark.start >= from) bookmark.start += length;
-    if (bookmark.end >= from) bookmark.end += length;
-  };
-  for (auto& [name, bookmark] : m_bookmarks) shift(bookmark);
-  shift(m_selection);
+  m_bookmarks.BeforeInsert(from, Length());
+  m_text.insert(static_cast<size_t>(position), text.data(), text.size());
+  m_attrs.insert(static_cast<size_t>(position), attrs.data(), attrs.size());
+  if (m_selection.start >= from) m_selection.start += length;
+  if (m_selection.end >= from) m_selection.end += length;
 }
 
 void Story::EraseRaw(int start, int end) {
   if (end <= start) return;
+  m_bookmarks.BeforeErase(start, end, Length());
   m_text.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
-  m_attrs.erase(m_attrs.begin() + start, m_attrs.begin() + end);
+  m_attrs.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
   const int length = end - start;
-  const auto shift = [start, end, length](Bookmark& bookmark) {
-    for (int* p : {&bookmark.start, &bookmark.end}) {
-      if (*p >= end) {
-        *p -= length;
-      } else if (*p > start) {
-        *p = start;
-      }
+  for (int* p : {&m_selection.start, &m_selection.end}) {
+    if (*p >= end) {
+      *p -= length;
+    } else if (*p > start) {
+      *p = start;
     }
-  };
-  for (auto& [name, bookmark] : m_bookmarks) shift(bookmark);
-  shift(m_selection);
+  }
 }
 
 void Story::InsertText(int position, const std::u16string& text) {
@@ -851,7 +850,7 @@ std::shared_ptr<Story::Fragment> Story::Copy(int start, int end) const {
   auto fragment = std::make_shared<Fragment>();
   fragment->source = this;
   fragment->text = m_text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
-  fragment->attrs.assign(m_attrs.begin() + start, m_attrs.begin() + end);
+  fragment->attrs = m_attrs.Slice(static_cast<size_t>(start), static_cast<size_t>(end - start));
   if (inOneCell) {
     for (Attr& a : fragment->attrs) a.table = 0;
   }
@@ -862,7 +861,7 @@ std::shared_ptr<Story::Fragment> Story::Copy(int start, int end) const {
   fragment->tables = m_tables;
   fragment->objects = m_objects;
   fragment->lists = m_lists;
-  for (const auto& [name, bookmark] : m_bookmarks) {
+  for (const auto& [name, bookmark] : Bookmarks()) {
     // An empty bookmark at the copy's end marks what follows the copy, not what was copied: carried
     // along, it would stand at the end of every paste and a later edit at it would reach the wrong text.
     const bool emptyAtEnd = bookmark.start == bookmark.end && bookmark.start == end && end > start;
@@ -964,7 +963,7 @@ int Story::Paste(int start, int end, const Fragment& fragment, bool asRows) {
   InsertRaw(position, chars, attrs, intoRows);
   const int base = position + lead;
   for (const auto& [name, bookmark] : fragment.bookmarks) {
-    if (m_bookmarks.count(name) == 0) m_bookmarks[name] = Bookmark{base + bookmark.start, base + bookmark.end};
+    if (!m_bookmarks.Has(name)) m_bookmarks.Set(name, Bookmark{base + bookmark.start, base + bookmark.end}, Length());
   }
   return position + static_cast<int>(chars.size());
 }
@@ -989,10 +988,123 @@ std::string Story::Check() const {
     if (!IsMark(ch) && a.format >= m_runs.size()) return "run format out of range";
     if (ch == kObjectMark && a.extra >= m_objects.size()) return "object out of range";
   }
-  for (const auto& [name, bookmark] : m_bookmarks) {
+  for (const auto& [name, bookmark] : Bookmarks()) {
     if (bookmark.start < 0 || bookmark.start > bookmark.end || bookmark.end > n) return "bookmark out of range";
   }
   return std::string();
+}
+
+// ---- bookmark index ----
+
+bool BookmarkIndex::Find(const std::u16string& name, int length, Bookmark& out) const {
+  const auto found = m_names.find(name);
+  if (found == m_names.end()) return false;
+  out = Bookmark{Position(found->second.first, length), Position(found->second.second, length)};
+  return true;
+}
+
+void BookmarkIndex::Set(const std::u16string& name, Bookmark bookmark, int length) {
+  const auto [entry, added] = m_names.try_emplace(name, -1, -1);
+  if (!added) {
+    Kill(entry->second.first);
+    Kill(entry->second.second);
+  }
+  // Each end goes in at the split, moved to it first, so that both stacks stay in position order.
+  SplitAt(bookmark.start, true, length);
+  const int start = Push(bookmark.start);
+  SplitAt(bookmark.end, true, length);
+  entry->second = {start, Push(bookmark.end)};
+}
+
+int BookmarkIndex::Push(int position) {
+  m_ends.push_back(End{position, false, true});
+  const int id = static_cast<int>(m_ends.size() - 1);
+  m_before.push_back(id);
+  return id;
+}
+
+void BookmarkIndex::Kill(int id) {
+  m_ends[static_cast<size_t>(id)].live = false;
+  ++m_dead;
+}
+
+void BookmarkIndex::Remove(const std::u16string& name) {
+  const auto found = m_names.find(name);
+  if (found == m_names.end()) return;
+  Kill(found->second.first);
+  Kill(found->second.second);
+  m_names.erase(found);
+  // Ends of removed bookmarks leave the stacks as the split passes them; a long-lived document that
+  // sets and removes many drops them all at once instead.
+  if (m_dead > 64 && m_dead * 2 > m_ends.size()) {
+    const auto dead = [this](int id) { return !m_ends[static_cast<size_t>(id)].live; };
+    m_before.erase(std::remove_if(m_before.begin(), m_before.end(), dead), m_before.end());
+    m_after.erase(std::remove_if(m_after.begin(), m_after.end(), dead), m_after.end());
+    std::vector<End> ends;
+    std::vector<int> renumbered(m_ends.size(), -1);
+    for (std::vector<int>* stack : {&m_before, &m_after}) {
+      for (int& id : *stack) {
+        renumbered[static_cast<size_t>(id)] = static_cast<int>(ends.size());
+        ends.push_back(m_ends[static_cast<size_t>(id)]);
+        id = renumbered[static_cast<size_t>(id)];
+      }
+    }
+    for (auto& [key, ids] : m_names) ids = {renumbered[static_cast<size_t>(ids.first)], renumbered[static_cast<size_t>(ids.second)]};
+    m_ends.swap(ends);
+    m_dead = 0;
+  }
+}
+
+void BookmarkIndex::Clear() {
+  m_ends.clear();
+  m_before.clear();
+  m_after.clear();
+  m_names.clear();
+  m_dead = 0;
+}
+
+void BookmarkIndex::SplitAt(int position, bool atBefore, int length) {
+  while (!m_before.empty()) {
+    const int id = m_before.back();
+    const int at = Position(id, length);
+    if (at < position || (atBefore && at == position)) break;
+    m_before.pop_back();
+    End& end = m_ends[static_cast<size_t>(id)];
+    if (!end.live) continue;
+    end = End{length - at, true, true};
+    m_after.push_back(id);
+  }
+  while (!m_after.empty()) {
+    const int id = m_after.back();
+    const int at = Position(id, length);
+    if (at > position || (!atBefore && at == position)) break;
+    m_after.pop_back();
+    End& end = m_ends[static_cast<size_t>(id)];
+    if (!end.live) continue;
+    end = End{at, false, true};
+    m_before.push_back(id);
+  }
+}
+
+void BookmarkIndex::BeforeInsert(int from, int length) { SplitAt(from, false, length); }
+
+void BookmarkIndex::BeforeErase(int start, int end, int length) {
+  SplitAt(start, true, length);
+  while (!m_after.empty()) {
+    const int id = m_after.back();
+    if (Position(id, length) >= end) break;
+    m_after.pop_back();
+    End& moved = m_ends[static_cast<size_t>(id)];
+    if (!moved.live) continue;
+    moved = End{start, false, true};
+    m_before.push_back(id);
+  }
+}
+
+std::map<std::u16string, Bookmark> BookmarkIndex::All(int length) const {
+  std::map<std::u16string, Bookmark> all;
+  for (const auto& [name, ids] : m_names) all.emplace(name, Bookmark{Position(ids.first, length), Position(ids.second, length)});
+  return all;
 }
 
 }  // namespace mrv::office::detail

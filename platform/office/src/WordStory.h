@@ -2,7 +2,9 @@
 // units in reading order, with paragraph, cell and row marks among the characters (the way the word
 // processor's own positions count them), the formats of runs, paragraphs, cells, rows and tables in pools,
 // bookmarks as position ranges, pictures and numbered lists. Positions are what selections, ranges and
-// bookmarks hold; every edit goes through the primitives here so that bookmarks follow the text.
+// bookmarks hold; every edit goes through the primitives here so that bookmarks follow the text. Text and
+// formats are gap buffers and bookmark ends are kept in position order around the last edit, so an edit
+// costs in proportion to itself and to the distance from the edit before it.
 #pragma once
 
 #include <array>
@@ -10,11 +12,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <pugixml.hpp>
 
 #include "base/CString.h"
+
+#include "GapBuffer.h"
 
 namespace mrv::office::detail {
 
@@ -60,6 +65,45 @@ struct Bookmark {
   int end = 0;
 };
 
+// The document's bookmarks by name. Their ends are kept in position order on two stacks split at the last
+// edit: ends before the split by their position, ends after it by their distance from the text's end, so
+// that an edit at the split moves none of them and moving the split moves only the ends it passes.
+class BookmarkIndex {
+ public:
+  bool Has(const std::u16string& name) const { return m_names.count(name) != 0; }
+  bool Find(const std::u16string& name, int length, Bookmark& out) const;
+  void Set(const std::u16string& name, Bookmark bookmark, int length);
+  void Remove(const std::u16string& name);
+  size_t Count() const { return m_names.size(); }
+  void Clear();
+  // Before characters go in: ends at or after `from` follow them.
+  void BeforeInsert(int from, int length);
+  // Before [start, end) is erased: ends inside it go to its start, ends after it follow the text.
+  void BeforeErase(int start, int end, int length);
+  std::map<std::u16string, Bookmark> All(int length) const;
+
+ private:
+  struct End {
+    int value = 0;       // the position, or after the split the distance from the text's end
+    bool after = false;  // on the stack after the split
+    bool live = true;
+  };
+  int Position(int id, int length) const {
+    const End& end = m_ends[static_cast<size_t>(id)];
+    return end.after ? length - end.value : end.value;
+  }
+  int Push(int position);  // a new end at the split, where `position` must lie
+  // Moves the split to `position`: ends before it (and at it, with `atBefore`) stand before the split.
+  void SplitAt(int position, bool atBefore, int length);
+  void Kill(int id);
+
+  std::vector<End> m_ends;
+  std::vector<int> m_before;  // ascending by position: the top is the last end before the split
+  std::vector<int> m_after;   // descending by position: the top is the first end after the split
+  std::unordered_map<std::u16string, std::pair<int, int>> m_names;  // the start and end ids
+  size_t m_dead = 0;
+};
+
 struct ListLevelFormat {
   int numberStyle = 0;  // 0 decimal, 4 lower-case letters, 2 lower-case roman, 1 upper roman, 3 upper letters
   std::string numberFormat = "%1.";
@@ -93,7 +137,7 @@ class Story {
 
   // ---- characters ----
   int Length() const { return static_cast<int>(m_text.size()); }
-  const std::u16string& Text() const { return m_text; }
+  const StoryText& Text() const { return m_text; }
   const Attr& At(int position) const { return m_attrs[static_cast<size_t>(position)]; }
   static bool IsMark(char16_t ch) { return ch == kParagraphMark || ch == kCellMark || ch == kRowMark; }
   bool InTable(int position) const { return position < Length() && At(position).table != 0; }
@@ -137,8 +181,13 @@ class Story {
   const ListDefinition* List(int numId) const;
 
   // ---- bookmarks ----
-  std::map<std::u16string, Bookmark>& Bookmarks() { return m_bookmarks; }
-  const std::map<std::u16string, Bookmark>& Bookmarks() const { return m_bookmarks; }
+  bool HasBookmark(const std::u16string& name) const { return m_bookmarks.Has(name); }
+  bool FindBookmark(const std::u16string& name, Bookmark& out) const { return m_bookmarks.Find(name, Length(), out); }
+  void SetBookmark(const std::u16string& name, Bookmark bookmark) { m_bookmarks.Set(name, bookmark, Length()); }
+  void RemoveBookmark(const std::u16string& name) { m_bookmarks.Remove(name); }
+  size_t BookmarkCount() const { return m_bookmarks.Count(); }
+  // Every bookmark by name, as the positions stand now.
+  std::map<std::u16string, Bookmark> Bookmarks() const { return m_bookmarks.All(Length()); }
 
   // The document's selection, kept here so that it follows every edit as bookmarks do.
   Bookmark& SelectionMark() { return m_selection; }
@@ -168,8 +217,8 @@ class Story {
                       const std::function<const std::string*(const std::string&)>& partBytes);
   void ReadBookmarkNode(const pugi::xml_node& node);
 
-  std::u16string m_text;
-  std::vector<Attr> m_attrs;
+  StoryText m_text;
+  GapBuffer<Attr> m_attrs;
   std::vector<std::string> m_runs{std::string()};
   std::map<std::string, unsigned> m_runIndex{{std::string(), 0}};
   std::vector<ParagraphFormat> m_paragraphs{ParagraphFormat()};
@@ -177,7 +226,7 @@ class Story {
   std::vector<std::string> m_rows{std::string()};
   std::vector<TableFormat> m_tables{TableFormat()};
   std::vector<Picture> m_objects;
-  std::map<std::u16string, Bookmark> m_bookmarks;
+  BookmarkIndex m_bookmarks;
   Bookmark m_selection;
   std::map<int, ListDefinition> m_lists;  // numId -> definition made here
   int m_nextNumId = 1;
@@ -187,6 +236,7 @@ class Story {
   std::string m_part;
   std::map<std::string, std::string> m_imageTargets;
   std::map<std::string, std::pair<std::u16string, int>> m_openBookmarks;  // w:id -> (name, start)
+  std::map<std::u16string, Bookmark> m_readBookmarks;  // set once the text is whole
 };
 
 }  // namespace mrv::office::detail

@@ -1,0 +1,109 @@
+// The story's edit structures against plain models of them: the gap text searched across its gap, and
+// bookmark ends following random insertions and deletions exactly as shifting every end would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "WordStory.h"
+
+namespace {
+
+using mrv::office::detail::Bookmark;
+using mrv::office::detail::BookmarkIndex;
+using mrv::office::detail::StoryText;
+
+unsigned Next(unsigned& state, unsigned bound) {
+  state = state * 1103515245u + 12345u;
+  return (state >> 8) % bound;
+}
+
+TEST(StoryText, FindsAndEditsAsAPlainStringWhereverTheGapStands) {
+  const std::u16string pattern = u"<v/>";
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    unsigned state = seed;
+    StoryText text;
+    std::u16string plain;
+    for (int step = 0; step < 300; ++step) {
+      const size_t at = Next(state, static_cast<unsigned>(plain.size() + 1));
+      if (Next(state, 3) != 0 || plain.empty()) {
+        // Pieces of the pattern as well as whole ones, so that matches form across the gap.
+        const std::u16string piece = Next(state, 2) ? pattern : pattern.substr(0, 1 + Next(state, 3));
+        text.insert(at, piece.data(), piece.size());
+        plain.insert(at, piece);
+      } else {
+        const size_t count = std::min<size_t>(Next(state, 5), plain.size() - std::min(at, plain.size()));
+        text.erase(at, count);
+        plain.erase(at, count);
+      }
+      ASSERT_EQ(text.str(), plain) << "seed " << seed << " step " << step;
+      const size_t from = Next(state, static_cast<unsigned>(plain.size() + 1));
+      EXPECT_EQ(text.find(pattern, from), plain.find(pattern, from)) << "seed " << seed << " step " << step;
+      EXPECT_EQ(text.rfind(pattern, from), plain.rfind(pattern, from)) << "seed " << seed << " step " << step;
+      EXPECT_EQ(text.rfind(pattern), plain.rfind(pattern)) << "seed " << seed << " step " << step;
+    }
+  }
+}
+
+TEST(BookmarkIndex, EndsFollowEditsAsIfEveryEndWereShifted) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    unsigned state = seed;
+    BookmarkIndex index;
+    std::map<std::u16string, Bookmark> plain;
+    int length = 200;
+    for (int step = 0; step < 400; ++step) {
+      const unsigned action = Next(state, 10);
+      if (action < 3) {
+        const std::u16string name = u"b" + std::u16string(1, static_cast<char16_t>(u'a' + Next(state, 30)));
+        const int start = static_cast<int>(Next(state, static_cast<unsigned>(length + 1)));
+        const Bookmark bookmark{start, start + static_cast<int>(Next(state, static_cast<unsigned>(length - start + 1)))};
+        index.Set(name, bookmark, length);
+        plain[name] = bookmark;
+      } else if (action == 3 && !plain.empty()) {
+        auto victim = plain.begin();
+        std::advance(victim, Next(state, static_cast<unsigned>(plain.size())));
+        index.Remove(victim->first);
+        plain.erase(victim);
+      } else if (action < 7 || length == 0) {
+        // An insertion: ends at or after `from` move with it (at the position itself only when asked).
+        const int position = static_cast<int>(Next(state, static_cast<unsigned>(length + 1)));
+        const int from = Next(state, 2) ? position : position + 1;
+        const int count = 1 + static_cast<int>(Next(state, 8));
+        index.BeforeInsert(from, length);
+        length += count;
+        for (auto& [name, b] : plain) {
+          if (b.start >= from) b.start += count;
+          if (b.end >= from) b.end += count;
+        }
+      } else {
+        const int start = static_cast<int>(Next(state, static_cast<unsigned>(length)));
+        const int end = std::min(length, start + static_cast<int>(Next(state, 12)));
+        index.BeforeErase(start, end, length);
+        length -= end - start;
+        for (auto& [name, b] : plain) {
+          for (int* p : {&b.start, &b.end}) {
+            if (*p >= end) {
+              *p -= end - start;
+            } else if (*p > start) {
+              *p = start;
+            }
+          }
+        }
+      }
+      const std::map<std::u16string, Bookmark> all = index.All(length);
+      ASSERT_EQ(all.size(), plain.size()) << "seed " << seed << " step " << step;
+      for (const auto& [name, b] : plain) {
+        Bookmark found;
+        ASSERT_TRUE(index.Find(name, length, found));
+        EXPECT_EQ(found.start, b.start) << "seed " << seed << " step " << step;
+        EXPECT_EQ(found.end, b.end) << "seed " << seed << " step " << step;
+      }
+    }
+    EXPECT_FALSE(index.Has(u"missing"));
+  }
+}
+
+}  // namespace
