@@ -19,6 +19,8 @@
 #include "AddinTestSupport.h"
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
+#include "MachinedSampleTemplate.h"
+#include "MultibodySampleTemplate.h"
 #include "MenuEntries.h"
 #include "MvcAddin.h"
 #include "PaneInput.h"
@@ -152,16 +154,17 @@ struct BracketInTheHost {
 
   ~BracketInTheHost() { Close(); }
 
-  // Empty when everything is in place, else what is not.
-  std::string Open() {
+  // Empty when everything is in place, else what is not. Another sample than the bracket gets the
+  // samples' machining and multibody templates beside the sheet-metal one.
+  std::string Open(const std::string& sample = "sheet-metal-bracket.mrvprt") {
     addintest::PrivateRegistry();
     if (addintest::RunExport(addintest::PaneControlLibrary(), "DllRegisterServer") != S_OK) return "no pane control";
     const char* source = std::getenv("MRV_SOURCE_DIR");
     if (!source) return "MRV_SOURCE_DIR is not set";
     folder = (fs::temp_directory_path() / "pane-in-host-XXXXXX").string();
     if (!mkdtemp(folder.data())) return "no private folder";
-    part = folder + "/sheet-metal-bracket.mrvprt";
-    fs::copy_file(fs::path(source) / "resources/samples/sheet-metal-bracket.mrvprt", part);
+    part = folder + "/" + sample;
+    fs::copy_file(fs::path(source) / "resources/samples" / sample, part);
     mrv::mfc::ModalRunner::Reset();
     app = Morvhost::HostApplication::Create();
     app->SetPanelWindows(&windows);
@@ -179,6 +182,13 @@ struct BracketInTheHost {
                                                CString::FromUtf8(folder + "/samples.mrvcts")) ||
         !AddStainlessSteel(folder + "/samples.mrvcts"))
       return "no samples' template";
+    if (sample != "sheet-metal-bracket.mrvprt" &&
+        (!machinedsample::WriteSampleTemplate(*addin->GetBridge()->GetTemplateManager(),
+                                              CString::FromUtf8(folder + "/samples.mrvctm")) ||
+         !multibodysample::WriteSampleTemplate(*addin->GetBridge()->GetTemplateManager(),
+                                               CString::FromUtf8(folder + "/samples.mrvctc"), u"samples.mrvcts",
+                                               u"samples.mrvctm")))
+      return "no samples' machining or multibody template";
     return "";
   }
 
@@ -401,6 +411,34 @@ POINT LabelPoint(HWND tree, HTREEITEM item) {
   return POINT{rect.left + 3, (rect.top + rect.bottom) / 2};
 }
 
+// The host's main window with the document, pictured at 96 and 144 DPI against the references in
+// tree/tests/reference (MRV_WRITE_REFERENCES=1 writes them; each is looked at before it is kept).
+void CheckHostWindowPictures(Morvhost::HostApplication* app, Morvhost::HostDocument* document, const std::string& name) {
+  SCOPED_TRACE(name);
+  const std::string references = std::string(std::getenv("MRV_SOURCE_DIR")) + "/tree/tests/reference/";
+  const char* write = std::getenv("MRV_WRITE_REFERENCES");
+  for (int dpi : {96, 144}) {
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    const std::string file = name + "-" + std::to_string(dpi) + ".png";
+    const fs::path actual = fs::temp_directory_path() / (std::to_string(getpid()) + "-" + file);
+    {
+      Morvhost::HostMainWindow shown(app, document, 900, 560);
+      ::ShowWindow(shown.Frame(), SW_SHOWNOACTIVATE);
+      // The dashboard's bar moves every 30 ms for 30 steps after a new cost: the picture waits for its end.
+      for (int step = 0; step < 150; ++step) {
+        Pump();
+        ::usleep(10000);
+      }
+      ASSERT_TRUE(shown.SavePicture(actual.string()));
+    }
+    mrv::ui::WindowSystem::SetDpi(96);
+    if (write && std::string(write) == "1") fs::copy_file(actual, references + file, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(fs::exists(references + file)) << "no reference; run with MRV_WRITE_REFERENCES=1";
+    EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, references + file, 0), "") << "picture kept at " << actual;
+    if (!::testing::Test::HasFailure()) fs::remove(actual);
+  }
+}
+
 // The sample template's cutters for the bracket's galvanised steel at 2 mm: a waterjet at 5 a metre besides
 // the laser, and a plasma cutter priced only for the stainless steel at 3 mm.
 bool AddCutters(const std::string& path) {
@@ -459,31 +497,7 @@ TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterFo
   ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(cuts));
   Pump();
 
-  const std::string references = std::string(std::getenv("MRV_SOURCE_DIR")) + "/tree/tests/reference/";
-  const char* write = std::getenv("MRV_WRITE_REFERENCES");
-  auto picture = [&](const std::string& name) {
-    SCOPED_TRACE(name);
-    for (int dpi : {96, 144}) {
-      mrv::ui::WindowSystem::SetDpi(dpi);
-      const std::string file = name + "-" + std::to_string(dpi) + ".png";
-      const fs::path actual = fs::temp_directory_path() / (std::to_string(getpid()) + "-" + file);
-      {
-        Morvhost::HostMainWindow shown(session.app, document, 900, 560);
-        ::ShowWindow(shown.Frame(), SW_SHOWNOACTIVATE);
-        // The dashboard's bar moves every 30 ms for 30 steps after a new cost: the picture waits for its end.
-        for (int step = 0; step < 150; ++step) {
-          Pump();
-          ::usleep(10000);
-        }
-        ASSERT_TRUE(shown.SavePicture(actual.string()));
-      }
-      mrv::ui::WindowSystem::SetDpi(96);
-      if (write && std::string(write) == "1") fs::copy_file(actual, references + file, fs::copy_options::overwrite_existing);
-      ASSERT_TRUE(fs::exists(references + file)) << "no reference; run with MRV_WRITE_REFERENCES=1";
-      EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, references + file, 0), "") << "picture kept at " << actual;
-      if (!::testing::Test::HasFailure()) fs::remove(actual);
-    }
-  };
+  auto picture = [&](const std::string& name) { CheckHostWindowPictures(session.app, document, name); };
   picture("host-window-sheet-metal-tree-cost");
   // The time button of the tree's band shows the rows' times; back to costs for the menu.
   HWND timeButton = ::GetDlgItem(::GetParent(tree), 3022), costButton = ::GetDlgItem(::GetParent(tree), 3023);
@@ -533,6 +547,136 @@ TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterFo
             testing::PrintToString(std::vector<std::string>{"Waterjet", "Waterjet", "Laser"}));
 
   mrv::ui::TestInput::Reset();
+}
+
+// ---- the machining and weldment trees in the part's costing tab ----
+
+// The add-in's library loaded as the host loads it: the bridge finds the named images beside it.
+struct PluginModule {
+  void* handle = ::dlopen(addintest::EstimatorPluginLibrary().c_str(), RTLD_NOW | RTLD_LOCAL);
+  ~PluginModule() {
+    if (handle) ::dlclose(handle);
+  }
+};
+
+// The sample opened in the host, its pane shown, costed as the user's "Cost now" and rebuild do (the
+// frame is costed as it is taken up), and its costing tab picked; the tree control of that id shown there.
+HWND CostAndShowTheTree(BracketInTheHost& session, Morvhost::HostMainWindow& main, int treeId, bool costNow) {
+  if (!ShowPaneByItsTab(main)) return nullptr;
+  if (costNow) {
+    PaneUser user(session.app, main);
+    if (!user("\"Cost now\" click")) return nullptr;
+    VARIANT_BOOL rebuilt = VARIANT_FALSE;
+    Morvhost::HostDocument::FromModel(session.model)->Rebuild(0, &rebuilt);  // the user's Tools/Rebuild
+  }
+  Pump();
+  session.app->GoIdle();
+  const auto tab = main.TabTarget("Costing");
+  if (!tab) return nullptr;
+  mrv::ui::TestInput::Click(tab->window, tab->point);
+  Pump();
+  main.Refresh();
+  Pump();
+  return VisibleTree(main.Frame(), treeId);
+}
+
+std::vector<std::string> RootRows(HWND tree) {
+  std::vector<std::string> rows;
+  for (HTREEITEM item = NextItem(tree, nullptr, TVGN_ROOT); item; item = NextItem(tree, item, TVGN_NEXT))
+    rows.push_back(ItemText(tree, item));
+  return rows;
+}
+
+// The block costed in the host shows the machining tree in its costing tab (pictured in cost and time
+// display). 12.5 typed on the first hole's drilling costs the part again once, by the difference with the
+// body's 10 % markup on it, and the dashboard follows.
+TEST(MachiningTreeViewDialog, TheBlocksTreeInTheHostsCostingTabTakesATypedValueOnceAndTheDashboardFollows) {
+  PluginModule plugin;
+  ASSERT_TRUE(plugin.handle) << ::dlerror();
+  BracketInTheHost session;
+  ASSERT_EQ(session.Open("machined-block.mrvprt"), "");
+  ASSERT_EQ(session.addin->ShowTaskpane(), S_OK);
+  session.app->GoIdle();
+  auto* document = Morvhost::HostDocument::FromModel(session.model);
+  Morvhost::HostMainWindow main(session.app, document, 900, 560);
+  HWND tree = CostAndShowTheTree(session, main, 3020, true);
+  ASSERT_TRUE(tree) << "the machining tree shown in the tab";
+  EXPECT_EQ(DashboardFigure(main.PanePanel()), "9.13");
+  EXPECT_EQ(testing::PrintToString(RootRows(tree)),
+            testing::PrintToString(std::vector<std::string>{"Setup Costs", "Mill Operations", "Hole Operations",
+                                                            "Custom Operations", "No Cost Assigned"}));
+
+  CheckHostWindowPictures(session.app, document, "host-window-machining-tree-block-cost");
+  HWND band = ::GetParent(tree);
+  ::SendMessageW(band, WM_COMMAND, MAKEWPARAM(3022, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(band, 3022)));
+  CheckHostWindowPictures(session.app, document, "host-window-machining-tree-block-time");
+  ::SendMessageW(band, WM_COMMAND, MAKEWPARAM(3023, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(band, 3023)));
+
+  std::shared_ptr<WeldmentPrjInterface> engine = session.addin->GetBridge()->GetEngine();
+  Weldment::PartInterface* costed = engine ? engine->GetCurrentPart() : nullptr;
+  ASSERT_NE(costed, nullptr);
+  struct Counter {
+    int starts = 0;
+    void Started() { ++starts; }
+  } counter;
+  main.Refresh();
+  Pump();
+  const auto value = main.TabTreeItemTarget("Hole Operations/Hole 1/Drilling - Drill Ø6.80 mm", true);
+  ASSERT_TRUE(value);
+  mrv::ui::TestInput::DoubleClick(value->window, value->point);
+  mrv::ui::TestInput::Pump();
+  mrv::ui::TestInput::KeyWith(VK_CONTROL, 'A');
+  mrv::ui::TestInput::TypeText(u"12.5");
+  costed->RecalculationStarted += std::make_pair(&counter, &Counter::Started);
+  mrv::ui::TestInput::Key(VK_RETURN);
+  mrv::ui::TestInput::Pump();
+  Pump();
+  costed->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
+  EXPECT_EQ(counter.starts, 1) << "the typed value costs the body once";
+  session.app->GoIdle();
+  // 9.13 + (12.5 - 0.07) x 1.1
+  EXPECT_EQ(DashboardFigure(main.PanePanel()), "22.80");
+  mrv::ui::TestInput::Reset();
+}
+
+// The turned shaft's machining tree and the welded frame's weldment tree in the host's costing tab, each
+// pictured in cost and time display.
+TEST(WeldmentTreeView, TheShaftsAndTheFramesTreesInTheHostsCostingTab) {
+  PluginModule plugin;
+  ASSERT_TRUE(plugin.handle) << ::dlerror();
+  struct Case {
+    const char* sample;
+    int tree, timeButton, costButton;
+    bool costNow;
+    const char* picture;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"turned-shaft.mrvprt", 3020, 3022, 3023, true, "host-window-machining-tree-shaft", {}},
+      {"welded-frame.mrvprt", 3016, 3089, 3090, false, "host-window-weldment-tree-frame",
+       {"Setup Costs", "Structural Members", "Welds", "Custom Operations", "No Cost Assigned"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample);
+    BracketInTheHost session;
+    ASSERT_EQ(session.Open(c.sample), "");
+    ASSERT_EQ(session.addin->ShowTaskpane(), S_OK);
+    session.app->GoIdle();
+    auto* document = Morvhost::HostDocument::FromModel(session.model);
+    Morvhost::HostMainWindow main(session.app, document, 900, 560);
+    HWND tree = CostAndShowTheTree(session, main, c.tree, c.costNow);
+    ASSERT_TRUE(tree) << "the tree shown in the tab";
+    if (!c.rows.empty()) {
+      EXPECT_EQ(testing::PrintToString(RootRows(tree)), testing::PrintToString(c.rows));
+    }
+    CheckHostWindowPictures(session.app, document, std::string(c.picture) + "-cost");
+    HWND band = ::GetParent(tree);
+    ::SendMessageW(band, WM_COMMAND, MAKEWPARAM(c.timeButton, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(band, c.timeButton)));
+    CheckHostWindowPictures(session.app, document, std::string(c.picture) + "-time");
+    ::SendMessageW(band, WM_COMMAND, MAKEWPARAM(c.costButton, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(band, c.costButton)));
+  }
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ void ConfigurationData::AggregateBodyCosts() {
     }
     m_materialCost += body->GetMaterialCost() * count;
     m_manufacturingCost += body->GetManufacturingCost() * count;
-    if (body->IsMarkUpApplied()) m_markupCost += body->GetMarkUpCost();
+    // A listed body's markup is per member, as its material and manufacturing are.
+    if (body->IsMarkUpApplied()) m_markupCost += body->GetMarkUpCost() * count;
     const int32_t kind = body->GetBodyType();
     if (kind == kPlasticKind || kind == kCastingKind) {
       const double mold = body->GetMoldCost() * count;

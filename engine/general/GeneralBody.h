@@ -130,6 +130,8 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   // configuration's sums must take it in place of the calculated shares, or the part's total ignores it.
   bool HasCustomCost() override { return IsTotalCostOverridden(); }
   double GetCustomCost() override { return totalCostOverride; }
+  // A cost the user enters for the body (the costing tree's value, the configuration's reset with -1).
+  void SetCustomCost(double value, bool /*resetImport*/) override { SetTotalCostOverride(value); }
   const CString& GetName() override { return name; }
   const CString& GetCutListItemName() override { return cutListName; }
   const mvuPersistentID& GetPersistentId() override { return persistentId; }
@@ -267,6 +269,9 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   // when it is gone) and, when asked, the template's operations merged; otherwise the operations are
   // merged and refreshed and the answer is false.
   virtual bool UpdateFromHost(bool mergeTemplateOperations);
+  // The configuration's and the part's body update (a cost-now, a body made active) is this body's update
+  // from the host: without it a general body was never read from its host body nor costed in a session.
+  bool Update(bool mergeTemplateOperations) override { return UpdateFromHost(mergeTemplateOperations); }
   // Writes a named text property of the body: on its cut-list item, else on the active configuration; the
   // part hears nothing of the change. Nothing without part or host body.
   void WriteCustomProperty(const CString& propertyName, const CString& text);

@@ -45,7 +45,7 @@ TEST_F(ConfigurationData_Recalculate, SumsTable) {
          c.SetMarkUpPercent(0.5);
        },
        18, 0, 0, 6, 0},
-      {"a body standing for 3 adds 3 times its costs and its markup once", 1,
+      {"a body standing for 3 adds 3 times its costs and its markup (each member carries its own)", 1,
        [](ConfigurationData& c, ConfigurationCosts&) {
          ConfigTestBody* body = NthBody(c, 0);
          body->bodyCount = 3;
@@ -56,7 +56,7 @@ TEST_F(ConfigurationData_Recalculate, SumsTable) {
          body->operations = 7;
        },
        // The configuration's own markup is off, so its markup reads 0 while the total holds the body's.
-       95, 30, 60, 0, 7},
+       105, 30, 60, 0, 7},
       {"markup type 1 of 0.2 on material 50 gives 10, the bodies' markups aside", 1,
        [](ConfigurationData& c, ConfigurationCosts&) {
          ConfigTestBody* body = NthBody(c, 0);

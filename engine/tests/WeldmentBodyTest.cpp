@@ -1023,6 +1023,54 @@ TEST_F(WeldmentBody_, TheWeldedFramesTotalTakesAMembersCustomCostAndDropsItWhenC
   EXPECT_NEAR(configuration->GetTotalCost(false, nullptr), calculated, 1e-9);
 }
 
+// The configuration's body update (what a cost-now or the take-up runs) reads each member from the host and
+// costs it; the part's total holds each member's whole cost, its markup included, as many times as the
+// cut-list item has members. (A member's update did nothing there: the frame stayed at 0.)
+TEST_F(WeldmentBody_, TheConfigurationsBodyUpdateCostsTheFramesMembersAndCountsEachMembersMarkup) {
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::string error;
+  document = app->OpenDocument(CString::FromUtf8(std::string(source) + "/resources/samples/welded-frame.mrvprt"), error);
+  ASSERT_TRUE(document) << error;
+  model = static_cast<Morvhost::IModelDocument*>(document.p);
+  AttachPart();
+  AddMachiningRows();
+  project->SetDataLoaded(true);
+  auto post = MakeBody(u"Post1");
+  auto rail = MakeBody(u"Rail1");
+  for (WeldmentBody* body : {post.get(), rail.get()}) {
+    body->GetStockMaterial()->SetUserCost(5.0);
+    body->SetMarkUpType(0);
+    body->SetMarkUpApplied(true);
+    body->SetMarkUpPercent(0.1);
+    configuration->GetBodies().push_back(body);
+  }
+  struct Cleared {
+    Weldment::ConfigurationData& owner;
+    ~Cleared() { owner.GetBodies().clear(); }
+  } cleared{*configuration};
+  configuration->RefreshBodies();
+  double expected = 0.0;
+  for (WeldmentBody* body : {post.get(), rail.get()}) {
+    SCOPED_TRACE(body->GetName().ToUtf8());
+    EXPECT_GT(body->GetStructuralInfo().memberLength, 0.5) << "read from the host";
+    EXPECT_GT(body->GetMarkUpCost(), 0.0);
+    EXPECT_NEAR(body->GetTotalCost(false, nullptr),
+                body->GetMaterialCost() + body->GetManufacturingCost() + body->GetMarkUpCost(), 1e-9);
+    EXPECT_EQ(body->GetBodyCount(), 2);
+    expected += body->GetTotalCost(false, nullptr) * body->GetBodyCount();
+  }
+  ASSERT_GT(expected, 0.0);
+  EXPECT_NEAR(configuration->GetTotalCost(false, nullptr), expected, 1e-9);
+
+  // A cost the user enters for the posts (the costing tree's value) stands for them in the part's total.
+  const double railShare = rail->GetTotalCost(false, nullptr) * rail->GetBodyCount();
+  post->SetCustomCost(12.5, true);
+  configuration->Recalculate(true);
+  EXPECT_TRUE(post->HasCustomCost());
+  EXPECT_NEAR(configuration->GetTotalCost(false, nullptr), railShare + 12.5, 1e-9);
+}
+
 // The member's settings go into its baseline; the stored baseline keeps the model's three texts and the
 // cost method, and reads the rest of the record back as its initial values.
 TEST_F(WeldmentBody_, ItsBaselineKeepsTheMembersStructuralSettings) {

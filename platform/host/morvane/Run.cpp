@@ -445,21 +445,44 @@ class HostSession {
       std::string entry = argument.substr(5);
       if (entry.size() > 1 && entry.front() == '"' && entry.back() == '"') entry = entry.substr(1, entry.size() - 2);
       mrv::ui::PopupMenuScript::Expect([this, entry](HMENU menu, const mrv::ui::PopupMenuRecord&) -> UINT {
-        const int count = GetMenuItemCount(menu);
-        std::string entries;
-        for (int i = 0; i < count; ++i) {
-          char16_t text[256] = {};
-          GetMenuStringW(menu, static_cast<UINT>(i), reinterpret_cast<LPWSTR>(text), 256, MF_BYPOSITION);
-          std::string shown = CString(text).ToUtf8();
-          shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
-          if (shown == entry) {
-            m_out << "menu: " << entry << "\n";
-            return GetMenuItemID(menu, i);
+        // "Submenu/Entry": an entry of a submenu, reached through its title.
+        HMENU level = menu;
+        std::string rest = entry;
+        for (;;) {
+          // An entry whose own text holds the "/" is taken first.
+          size_t slash = std::string::npos;
+          for (int i = 0; i < GetMenuItemCount(level) && slash == std::string::npos; ++i) {
+            char16_t text[256] = {};
+            GetMenuStringW(level, static_cast<UINT>(i), reinterpret_cast<LPWSTR>(text), 256, MF_BYPOSITION);
+            std::string shown = CString(text).ToUtf8();
+            shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
+            if (shown == rest && !GetSubMenu(level, i)) slash = rest.size();
           }
-          if (!shown.empty()) entries += (entries.empty() ? "\"" : ", \"") + shown + "\"";
+          if (slash != rest.size()) slash = rest.find('/');
+          if (slash == rest.size()) slash = std::string::npos;
+          const std::string wanted = rest.substr(0, slash);
+          const int count = GetMenuItemCount(level);
+          std::string entries;
+          int found = -1;
+          for (int i = 0; i < count && found < 0; ++i) {
+            char16_t text[256] = {};
+            GetMenuStringW(level, static_cast<UINT>(i), reinterpret_cast<LPWSTR>(text), 256, MF_BYPOSITION);
+            std::string shown = CString(text).ToUtf8();
+            shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
+            if (shown == wanted && (slash == std::string::npos) == (GetSubMenu(level, i) == nullptr)) found = i;
+            if (!shown.empty()) entries += (entries.empty() ? "\"" : ", \"") + shown + "\"";
+          }
+          if (found < 0) {
+            if (m_unanswered.empty()) m_unanswered = "no menu entry \"" + entry + "\" (entries: " + entries + ")";
+            return 0;
+          }
+          if (slash == std::string::npos) {
+            m_out << "menu: " << entry << "\n";
+            return GetMenuItemID(level, found);
+          }
+          level = GetSubMenu(level, found);
+          rest = rest.substr(slash + 1);
         }
-        if (m_unanswered.empty()) m_unanswered = "no menu entry \"" + entry + "\" (entries: " + entries + ")";
-        return 0;
       });
       return true;
     }
