@@ -34,7 +34,7 @@ std::unique_ptr<Weldment::WeldmentTemplateInfo> InfoOf(ConfigInterface* configur
 
 namespace {
 // The configuration's total already holds the bodies' markup: see the common analysis.
-double PartCostToManufacture(Config& config) { return config.GetTotalCost(false, nullptr) - config.GetMarkUpCost(); }
+double PartCostToManufacture(Config& config) { return config.GetTotalCost(false, nullptr) - config.GetMarkUpInTotal(); }
 }  // namespace
 
 bool auPartCostAnalysis::GetTotalCost(double& value) {

@@ -118,6 +118,11 @@ class MRV_EXPORT_CLASS ConfigInterface : public CostEntityInterface {
   virtual double GetOverriddenTotalsSum() { return 0.0; }
   // Each body's entered value when it has one, else its computed value.
   virtual double GetBodyValueSum() { return 0.0; }
+
+  // ---- what the automation's part analysis reads ----
+  // The markup the total holds: the configuration's own when it is applied, else its bodies' (which
+  // GetMarkUpCost leaves out).
+  virtual double GetMarkUpInTotal() { return GetMarkUpCost(); }
 };
 
 }  // namespace Weldment

@@ -69,6 +69,7 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
   double GetMaterialCost() override { return m_materialCost; }
   double GetManufacturingCost() override { return m_manufacturingCost; }
   double GetMarkUpCost() override { return m_markupApplied ? m_markupCost : 0.0; }
+  double GetMarkUpInTotal() override { return m_markupCost; }
   double GetMarkUpPercent() override;
   int32_t GetTotalQuantity() override { return m_totalQuantity; }
   int32_t GetLotSize() override { return m_lotSize; }

@@ -254,6 +254,21 @@ TEST(auCostingPartOverEngine, TheWeldedFramesBodiesAreActivatedIncludedAndReplac
   for (size_t i = 0; i < bodies.size(); ++i) EXPECT_EQ(TextOf(Call(elements[i], u"GetName")), bodies[i]->GetName());
   SafeArrayUnaccessData(listed.parray);
 
+  // The part's total holds its members' markups (it has none of its own): charged as it stands,
+  // manufactured for what is left without them.
+  {
+    CComPtr<IDispatch> analysis = Object(Call(part, u"GetCostAnalysis"));
+    ASSERT_NE(analysis, nullptr);
+    ASSERT_FALSE(configuration->IsMarkUpApplied());
+    double markups = 0.0;
+    for (BodyInterface* body : bodies)
+      if (body->IsMarkUpApplied()) markups += body->GetMarkUpCost() * body->GetBodyCount();
+    EXPECT_GT(markups, 0.0);
+    const double total = configuration->GetTotalCost(false, nullptr);
+    EXPECT_DOUBLE_EQ(Call(analysis, u"GetTotalCostToCharge").dblVal, total);
+    EXPECT_DOUBLE_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal, total - markups);
+  }
+
   CComQIPtr<ICostPart> costPart(part);
   const CString second = bodies[1]->GetName();
   long status = -1;
