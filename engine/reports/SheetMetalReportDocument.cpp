@@ -11,6 +11,7 @@
 
 #include "BodyInterface.h"
 #include "BodySnapshots.h"
+#include "EngineAccessors.h"
 #include "MachiningBaselineInterface.h"
 #include "MachiningBodyInterface.h"
 #include "PartReportValues.h"
@@ -21,6 +22,7 @@
 #include "SheetMetalBaseline.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalReport.h"
+#include "UnitSystemInterface.h"
 #include "mvuPathHelpers.h"
 #include "mvuTextHelpers.h"
 #include "mvuUnitConversion.h"
