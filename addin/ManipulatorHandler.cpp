@@ -1,6 +1,7 @@
 // The drag-handle callback object of the engine's property-manager pages.
 #include "ManipulatorHandler.h"
 
+#include "com/SmartPtr.h"
 #include "ui/res/ModuleState.h"
 
 BEGIN_DISPATCH_MAP(ManipulatorHandler, com::NoDispatchBase)

@@ -42,6 +42,7 @@
 #include "ui/WindowSystem.h"
 #include "ui/draw/ImageCompare.h"
 #include "ui/TestInput.h"
+#include "ui/ctl/ButtonControl.h"
 #include "ui/ctl/PopupMenuScript.h"
 #include "ui/ctl/TreeViewControl.h"
 #include "ui/WinUser.h"

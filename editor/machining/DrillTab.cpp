@@ -29,6 +29,7 @@
 #include "ui/draw/Paint.h"
 #include "ui/mfc/MessageMap.h"
 #include "ui/res/DialogLayout.h"
+#include "ui/res/Resources.h"
 
 namespace Weldment::Machining {
 

@@ -22,7 +22,6 @@ constexpr ROWCOL kTurnHColumn = 6;
 constexpr ROWCOL kTurnDepthColumn = 9;
 // Tool types 8 and 9 are kept in the template but never shown nor offered.
 bool IsHiddenTurnToolType(int id) { return id == 8 || id == 9; }
-constexpr ROWCOL kTurnFirstNumberColumn = 6;
 constexpr ROWCOL kTurnRColumn = 10;
 
 // A stored number as the page shows it: "%.9f", then fixed with the decimals and the page's separator.

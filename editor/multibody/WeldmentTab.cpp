@@ -12,6 +12,7 @@
 #include "mvcMessageBox.h"
 #include "mvuExcelWorkbook.h"
 #include "mvuPathHelpers.h"
+#include "mvuTextHelpers.h"
 
 #include "ui/mfc/CFileDialog.h"
 

@@ -8,6 +8,7 @@
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
 #include "ui/WinUser.h"
+#include "ui/ctl/ListBoxControl.h"
 
 namespace Weldment {
 

@@ -80,29 +80,6 @@ void RulesTab::SubscribeHandlers(bool subscribe) {
 
 CString RulesTab::PageText(UINT id) const { return mvuLoadString(m_hLanguageResources, id); }
 
-// --- Guard ---
-
-template <class Body>
-bool RulesTab::Guard(UINT step, Body&& body) {
-  if (m_guardDepth == 0) {
-    m_refused = false;
-    m_failureShown = false;
-  }
-  ++m_guardDepth;
-  bool ok = true;
-  try {
-    body();
-  } catch (const TemplateErrorException& error) {
-    ok = false;
-    ReportFailure(step, error.what());
-  } catch (const std::exception& error) {
-    ok = false;
-    ReportFailure(step, error.what());
-  }
-  --m_guardDepth;
-  return ok;
-}
-
 void RulesTab::ReportFailure(UINT step, const char* what) {
   m_refused = true;
   // While the page reloads after a failure, a further failure is not reported again (nor reloaded).

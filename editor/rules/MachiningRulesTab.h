@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <vector>
 
 #include "RulesTabBase.h"
+#include "TemplateErrorException.h"
 
 namespace Weldment {
 
@@ -170,6 +172,28 @@ class RulesTab : public RulesTabBase {
   bool m_failureShown = false;
   bool m_reloading = false;
 };
+
+// Both of the page's sources run guarded steps.
+template <class Body>
+bool RulesTab::Guard(UINT step, Body&& body) {
+  if (m_guardDepth == 0) {
+    m_refused = false;
+    m_failureShown = false;
+  }
+  ++m_guardDepth;
+  bool ok = true;
+  try {
+    body();
+  } catch (const TemplateErrorException& error) {
+    ok = false;
+    ReportFailure(step, error.what());
+  } catch (const std::exception& error) {
+    ok = false;
+    ReportFailure(step, error.what());
+  }
+  --m_guardDepth;
+  return ok;
+}
 
 }  // namespace Machining
 }  // namespace Weldment

@@ -22,12 +22,12 @@
 #include "ui/WinUser.h"
 #include "ui/ctl/Menus.h"
 #include "ui/res/DialogLayout.h"
+#include "ui/res/Resources.h"
 
 namespace Weldment {
 
 namespace {
 
-constexpr UINT kTabControlId = 4117;
 constexpr UINT kCommandMinimize = 4036;
 constexpr UINT kCommandToggleMaximized = 4037;
 constexpr UINT kCommandClose = 4038;

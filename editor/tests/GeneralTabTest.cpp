@@ -2,6 +2,8 @@
 // one undo step), the defaults written when a template lacks them, choosing a referenced template through
 // the file dialog with every refusal, and the warnings beside a referenced template; each stored value read
 // back from the saved file with the sqlite3 command line.
+#include <fstream>
+
 #include "WeldmentTestSupport.h"
 
 #include "ui/TestInput.h"

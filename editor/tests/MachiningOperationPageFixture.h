@@ -23,6 +23,7 @@
 #include "TemplateManagerInterface.h"
 #include "grid/CGXGridWnd.h"
 #include "ui/TestInput.h"
+#include "ui/res/Resources.h"
 
 namespace Weldment::machiningoperationpagefixture {
 

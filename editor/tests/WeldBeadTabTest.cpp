@@ -9,6 +9,7 @@
 #include "WeldmentTestSupport.h"
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
+#include "materials/mteMaterialGridCmbs.h"
 
 #include "mvuExcelWorkbook.h"
 

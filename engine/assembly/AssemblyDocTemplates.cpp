@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 
+#include "AssemblyDoc.h"
 #include "AssemblyInterface.h"
 #include "AssemblyTemplateCopies.h"
 #include "CostingAppBridgeInterface.h"

@@ -47,8 +47,6 @@ namespace Weldment {
 namespace {
 
 constexpr double kGeneralMarkUpEpsilon = 1e-8;
-// Machining templates newer than this were written by a later version and are refused.
-constexpr int32_t kNewestMachiningTemplateVersion = 5;
 
 // Host body kinds: 1 sheet metal, 2 structural or weldment; every other kind is costed as a solid.
 int32_t GeneralBodyCategoryOfHostKind(long kind) {

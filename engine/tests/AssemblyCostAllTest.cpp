@@ -28,6 +28,7 @@
 #include "AssemblyTestSupport.h"
 #include "ConfigurationData.h"
 #include "EngineAccessors.h"
+#include "EngineFactories.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "HostModelTestFixture.h"

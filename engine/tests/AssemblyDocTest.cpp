@@ -25,6 +25,7 @@
 #include "PartDoc.h"
 #include "DocSynchronizer.h"
 #include "EngineAccessors.h"
+#include "EngineFakes.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "HostModelTestFixture.h"

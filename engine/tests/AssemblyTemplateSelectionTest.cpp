@@ -30,6 +30,7 @@
 #include "CustomOperationTestSupport.h"
 #include "CustomOperations.h"
 #include "CustomOperationsManager.h"
+#include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"

@@ -17,6 +17,7 @@
 
 #include "mvuTextHelpers.h"
 
+#include "ui/mfc/AfxDefs.h"
 #include "ui/mfc/ModalRunner.h"
 #include "zip/PasswordZip.h"
 

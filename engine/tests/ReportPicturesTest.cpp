@@ -18,6 +18,7 @@
 #include "mvuTextHelpers.h"
 
 #include "base/CodePage.h"
+#include "base/Path.h"
 #include "ui/draw/Gdiplus.h"
 #include "ui/draw/ImageCompare.h"
 

@@ -2,6 +2,7 @@
 // of the stock box, the plate axis and thickness, and the owner's events.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "StockBodyBlockPreview.h"

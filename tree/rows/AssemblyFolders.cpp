@@ -10,10 +10,10 @@
 #include "PartItem.h"
 #include "RowSupport.h"
 #include "RowTexts.h"
-#include "RowTexts.h"
 #include "TreeViewDataType.h"
 #include "WeldmentPrjInterface.h"
 #include "mvcEventMenu.h"
+#include "mvcTreeView.h"
 
 namespace Weldment {
 

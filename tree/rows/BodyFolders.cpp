@@ -14,6 +14,7 @@
 #include "WeldmentPrjInterface.h"
 #include "WeldmentTemplateInterface.h"
 #include "mvcEventMenu.h"
+#include "mvcTreeView.h"
 
 namespace Weldment {
 

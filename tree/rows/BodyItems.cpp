@@ -8,6 +8,7 @@
 #include "RowTexts.h"
 #include "TreeViewDataType.h"
 #include "mvcEventMenu.h"
+#include "mvcTreeView.h"
 #include "mvuTextHelpers.h"
 
 namespace Weldment {

@@ -11,6 +11,7 @@
 #include "MachiningNeutralTemplate.h"
 #include "MultiSelectionMenu.h"
 #include "RowTestSupport.h"
+#include "SheetMetalRowFakes.h"
 #include "mvmFeatureInterface.h"
 
 using namespace rowtest;

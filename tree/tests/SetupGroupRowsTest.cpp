@@ -12,6 +12,7 @@
 #include "FaceRowFakes.h"
 #include "SetupCostInfo.h"
 #include "MachineSetupRows.h"
+#include "MultiSelectionMenu.h"
 #include "SetupGroupRows.h"
 #include "mvmCustomSetupGroupInterface.h"
 #include "mvmMachineInfo.h"

@@ -13,6 +13,7 @@
 
 #include "BandDialogFixture.h"
 #include "MillRowFakes.h"
+#include "RowTexts.h"
 #include "SheetMetalFolders.h"
 #include "SheetMetalItems.h"
 #include "SheetMetalRowFakes.h"

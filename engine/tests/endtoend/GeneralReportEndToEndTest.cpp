@@ -23,6 +23,7 @@
 #include "BodyInterface.h"
 #include "BodySnapshots.h"
 #include "ConfigInterface.h"
+#include "ConfigurationData.h"
 #include "CostingAppBridgeInterface.h"
 #include "GeneralBodyInterface.h"
 #include "GeneralReport.h"

@@ -17,6 +17,7 @@
 #include "RowPictureSupport.h"
 #include "SampleWorld.h"
 #include "mvcTreeViewEdit.h"
+#include "mvmPatternedHoleInterface.h"
 
 #include "ui/TestInput.h"
 

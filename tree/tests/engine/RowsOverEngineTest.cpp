@@ -27,6 +27,7 @@
 #include "EstimateTreeServices.h"
 #include "HoleFeatureItems.h"
 #include "HoleOperationItems.h"
+#include "MultiSelectionMenu.h"
 #include "MachinedSampleTemplate.h"
 #include "MachiningBody.h"
 #include "MultibodySampleTemplate.h"

@@ -27,6 +27,7 @@
 namespace rows_over_engine_test {
 
 using mrv::ui::TestInput;
+using rowpictures::CheckPicture;
 
 // The pictures the weld and sheet-metal rows name, as plain coloured squares (a wrong name shows as a
 // wrong colour); the body rows' names keep their colours.
