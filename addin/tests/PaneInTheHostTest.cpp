@@ -142,6 +142,14 @@ bool ShowPaneByItsTab(Morvhost::HostMainWindow& main) {
   return main.PanePanel() != nullptr;
 }
 
+// The add-in's library loaded as the host loads it: the bridge finds the named images beside it.
+struct PluginModule {
+  void* handle = ::dlopen(addintest::EstimatorPluginLibrary().c_str(), RTLD_NOW | RTLD_LOCAL);
+  ~PluginModule() {
+    if (handle) ::dlclose(handle);
+  }
+};
+
 // The bracket copied into a private folder and opened in the host with its panels' windows, the add-in
 // connected and the samples' sheet-metal template written beside it with the stainless steel added.
 struct BracketInTheHost {
@@ -158,27 +166,11 @@ struct BracketInTheHost {
   // Empty when everything is in place, else what is not. Another sample than the bracket gets the
   // samples' machining and multibody templates beside the sheet-metal one.
   std::string Open(const std::string& sample = "sheet-metal-bracket.mrvprt") {
-    addintest::PrivateRegistry();
-    if (addintest::RunExport(addintest::PaneControlLibrary(), "DllRegisterServer") != S_OK) return "no pane control";
-    const char* source = std::getenv("MRV_SOURCE_DIR");
-    if (!source) return "MRV_SOURCE_DIR is not set";
-    folder = (fs::temp_directory_path() / "pane-in-host-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return "no private folder";
+    const char* source = nullptr;
+    if (std::string problem = Prepare("pane-in-host", source); !problem.empty()) return problem;
     part = folder + "/" + sample;
     fs::copy_file(fs::path(source) / "resources/samples" / sample, part);
-    mrv::mfc::ModalRunner::Reset();
-    app = Morvhost::HostApplication::Create();
-    app->SetPanelWindows(&windows);
-    app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
-    long errors = 0, warnings = 0;
-    app->OpenDoc(CComBSTR(CString::FromUtf8(part).GetString()), 1, 1, CComBSTR(u""), &errors, &warnings, &model);
-    if (!model) return "the bracket did not open";
-    if (CComObject<MvcAddin>::CreateInstance(&addin) != S_OK) return "no add-in";
-    addin->AddRef();
-    if (addin->ConnectToHost(static_cast<Morvhost::IMorvApp*>(app.p), 7, &connected) != S_OK || !addin->GetBridge())
-      return "the add-in did not connect";
-    app->Announce();
-    app->GoIdle();
+    if (std::string problem = Connect(1, "the bracket did not open"); !problem.empty()) return problem;
     if (!sheetmetalsample::WriteSampleTemplate(*addin->GetBridge()->GetTemplateManager(),
                                                CString::FromUtf8(folder + "/samples.mrvcts")) ||
         !AddStainlessSteel(folder + "/samples.mrvcts"))
@@ -190,6 +182,37 @@ struct BracketInTheHost {
                                                CString::FromUtf8(folder + "/samples.mrvctc"), u"samples.mrvcts",
                                                u"samples.mrvctm")))
       return "no samples' machining or multibody template";
+    return "";
+  }
+
+  // The pane control registered into a private store and a private folder made; `source` the sources' root.
+  std::string Prepare(const char* prefix, const char*& source) {
+    addintest::PrivateRegistry();
+    if (addintest::RunExport(addintest::PaneControlLibrary(), "DllRegisterServer") != S_OK) return "no pane control";
+    source = std::getenv("MRV_SOURCE_DIR");
+    if (!source) return "MRV_SOURCE_DIR is not set";
+    folder = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (!mkdtemp(folder.data())) return "no private folder";
+    return "";
+  }
+
+  // `part` opened (as a document of that type) in a new host with the panels' windows, the folder its
+  // template folder, and the add-in connected.
+  std::string Connect(long documentType, const char* notOpened) {
+    mrv::mfc::ModalRunner::Reset();
+    app = Morvhost::HostApplication::Create();
+    app->SetPanelWindows(&windows);
+    app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
+    long errors = 0, warnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(part).GetString()), documentType, 1, CComBSTR(u""), &errors, &warnings,
+                 &model);
+    if (!model) return notOpened;
+    if (CComObject<MvcAddin>::CreateInstance(&addin) != S_OK) return "no add-in";
+    addin->AddRef();
+    if (addin->ConnectToHost(static_cast<Morvhost::IMorvApp*>(app.p), 7, &connected) != S_OK || !addin->GetBridge())
+      return "the add-in did not connect";
+    app->Announce();
+    app->GoIdle();
     return "";
   }
 
@@ -456,13 +479,7 @@ bool AddCutters(const std::string& path) {
 // the waterjet picked costs the part again once. The host's main window pictured with the tree in cost and
 // time display at 96 and 144 DPI against references a person has looked at.
 TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterForTwoCutPaths) {
-  // The add-in's library loaded as the host loads it: the bridge finds the named images beside it.
-  struct Module {
-    void* handle = ::dlopen(addintest::EstimatorPluginLibrary().c_str(), RTLD_NOW | RTLD_LOCAL);
-    ~Module() {
-      if (handle) ::dlclose(handle);
-    }
-  } plugin;
+  PluginModule plugin;
   ASSERT_TRUE(plugin.handle) << ::dlerror();
   BracketInTheHost session;
   ASSERT_EQ(session.Open(), "");
@@ -551,14 +568,6 @@ TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterFo
 }
 
 // ---- the machining and weldment trees in the part's costing tab ----
-
-// The add-in's library loaded as the host loads it: the bridge finds the named images beside it.
-struct PluginModule {
-  void* handle = ::dlopen(addintest::EstimatorPluginLibrary().c_str(), RTLD_NOW | RTLD_LOCAL);
-  ~PluginModule() {
-    if (handle) ::dlclose(handle);
-  }
-};
 
 // The sample opened in the host, its pane shown, costed as the user's "Cost now" and rebuild do (the
 // frame is costed as it is taken up), and its costing tab picked; the tree control of that id shown there.
@@ -713,12 +722,8 @@ HTREEITEM RowNamed(HWND tree, const std::vector<HTREEITEM>& rows, const std::str
 // templates (written by the samples' own program, as the host program's scripts have them).
 struct GearboxInTheHost : BracketInTheHost {
   std::string OpenGearbox() {
-    addintest::PrivateRegistry();
-    if (addintest::RunExport(addintest::PaneControlLibrary(), "DllRegisterServer") != S_OK) return "no pane control";
-    const char* source = std::getenv("MRV_SOURCE_DIR");
-    if (!source) return "MRV_SOURCE_DIR is not set";
-    folder = (fs::temp_directory_path() / "gearbox-in-host-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return "no private folder";
+    const char* source = nullptr;
+    if (std::string problem = Prepare("gearbox-in-host", source); !problem.empty()) return problem;
     for (const char* sample : {"gearbox-assembly.mrvasm", "machined-block.mrvprt", "turned-shaft.mrvprt",
                                "sheet-metal-bracket.mrvprt", "plastic-cover.mrvprt"})
       fs::copy_file(fs::path(source) / "resources/samples" / sample, fs::path(folder) / sample);
@@ -726,20 +731,7 @@ struct GearboxInTheHost : BracketInTheHost {
     const std::string command = "'" + samples.string() + "' --templates '" + folder + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return "the samples' templates could not be written";
     part = folder + "/gearbox-assembly.mrvasm";
-    mrv::mfc::ModalRunner::Reset();
-    app = Morvhost::HostApplication::Create();
-    app->SetPanelWindows(&windows);
-    app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
-    long errors = 0, warnings = 0;
-    app->OpenDoc(CComBSTR(CString::FromUtf8(part).GetString()), 2, 1, CComBSTR(u""), &errors, &warnings, &model);
-    if (!model) return "the gearbox did not open";
-    if (CComObject<MvcAddin>::CreateInstance(&addin) != S_OK) return "no add-in";
-    addin->AddRef();
-    if (addin->ConnectToHost(static_cast<Morvhost::IMorvApp*>(app.p), 7, &connected) != S_OK || !addin->GetBridge())
-      return "the add-in did not connect";
-    app->Announce();
-    app->GoIdle();
-    return "";
+    return Connect(2, "the gearbox did not open");
   }
 };
 
@@ -749,12 +741,7 @@ struct GearboxInTheHost : BracketInTheHost {
 // lists: the assembly's total is the hand sum and the tree lists the five instances' parts in one folder, the
 // purchased ones first.
 TEST(AssemblyTreeView, TheGearboxsTreeInTheHostsCostingTabDrivesTheAssemblysPage) {
-  struct Module {
-    void* handle = ::dlopen(addintest::EstimatorPluginLibrary().c_str(), RTLD_NOW | RTLD_LOCAL);
-    ~Module() {
-      if (handle) ::dlclose(handle);
-    }
-  } plugin;
+  PluginModule plugin;
   ASSERT_TRUE(plugin.handle) << ::dlerror();
   GearboxInTheHost session;
   ASSERT_EQ(session.OpenGearbox(), "");
