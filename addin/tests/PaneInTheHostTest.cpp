@@ -46,6 +46,7 @@
 #include "ui/ctl/PopupMenuScript.h"
 #include "ui/ctl/TreeViewControl.h"
 #include "ui/WinUser.h"
+#include "ui/mfc/AfxDefs.h"
 #include "ui/mfc/ModalRunner.h"
 
 namespace {
