@@ -8,6 +8,7 @@
 #include "CostingDefaultsInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "auCommonCostAnalysis.h"
+#include "auDispatchSupport.h"
 
 #include "ui/res/ModuleState.h"
 
@@ -59,8 +60,6 @@ struct auCostingDefaults::MaterialGroup {
 namespace {
 
 using D = CostingDefaultsInterface;
-
-BSTR NewText(const CString& text) { return SysAllocString(text.GetString()); }
 
 bool FitsInt(long value) { return value >= INT_MIN && value <= INT_MAX; }
 
@@ -200,7 +199,7 @@ bool auCostingDefaults::SetManufacturingMethod(long category, long method) {
 BSTR auCostingDefaults::GetTemplateName(long kind) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_defaults) return nullptr;
-  return NewText((m_defaults->*TemplateKindOf(kind).get)());
+  return au::NewText((m_defaults->*TemplateKindOf(kind).get)());
 }
 
 bool auCostingDefaults::SetTemplateName(long kind, const CString& name) {
@@ -255,14 +254,14 @@ BSTR auCostingDefaults::GetMaterialClass(long method) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_defaults) return nullptr;
   MaterialGroup group;
-  return NewText(GroupOf(method, group) ? (m_defaults->*group.getClass)() : CString());
+  return au::NewText(GroupOf(method, group) ? (m_defaults->*group.getClass)() : CString());
 }
 
 BSTR auCostingDefaults::GetMaterialName(long method) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_defaults) return nullptr;
   MaterialGroup group;
-  return NewText(GroupOf(method, group) ? (m_defaults->*group.getName)() : CString());
+  return au::NewText(GroupOf(method, group) ? (m_defaults->*group.getName)() : CString());
 }
 
 bool auCostingDefaults::SetMaterialClass(long method, const CString& className) {
