@@ -324,6 +324,11 @@ TEST_F(auSheetmetalCostAnalysisTest, DispatchMapVtableOrderAndReadOnlyMembers) {
   EXPECT_EQ(IdOf(specific, u"GetMaterialClassesArray"), DISPID_UNKNOWN);  // vtable only
   for (const char16_t* name : {u"MaterialCostFromTemplate", u"Weight", u"BlankAreaFromModel", u"FinalAreaFromModel"})
     EXPECT_TRUE(FAILED(Put(specific, name, CComVariant(1.0)))) << CString(name).ToUtf8();
+  // A number is no custom size, and a size is no type.
+  body->blank.type = 2;
+  EXPECT_EQ(Put(specific, u"CustomBlankSize", CComVariant(2.0)), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(Put(specific, u"BlankSizeType", CComVariant(specific.p)), DISP_E_TYPEMISMATCH);
+  body->blank.type = 0;
   EXPECT_TRUE(engine.log.empty());
 
   // In the vtable the final area comes before the blank area (the other way round in the map). With a 10 %
