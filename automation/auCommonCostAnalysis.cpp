@@ -34,38 +34,59 @@ MachiningBodyInterface* auCommonCostAnalysis::Live() const { return m_body.As<Ma
 
 // ---- costs ----
 
-using Machined = MachiningBodyInterface;
+using Weldment::CostEntityInterface;
+using Costed = CostEntityInterface;
 
 namespace {
 // The engine's total already holds the markup when one applies: the cost to manufacture is the total
 // without it, and the cost to charge is the total itself (adding the markup again would count it twice).
-double MarkUpInTotal(Machined& body) { return body.IsMarkUpApplied() ? body.GetMarkUpCost() : 0.0; }
-double CostToManufacture(Machined& body) { return body.GetTotalCost(false, nullptr) - MarkUpInTotal(body); }
+double MarkUpInTotal(Costed& body) { return body.IsMarkUpApplied() ? body.GetMarkUpCost() : 0.0; }
+double CostToManufacture(Costed& body) { return body.GetTotalCost(false, nullptr) - MarkUpInTotal(body); }
 }  // namespace
 
-bool auCommonCostAnalysis::GetTotalCost(double& value) {
-  return au::Answer(Live(), value, [](Machined& body) { return CostToManufacture(body); });
+bool auCommonCostAnalysis::TotalCostOf(Costed* body, double& value) {
+  return au::Answer(body, value, [](Costed& live) { return CostToManufacture(live); });
 }
 
-bool auCommonCostAnalysis::GetManufacturingCost(double& value) {
-  return au::Answer(Live(), value, [](Machined& body) { return body.GetManufacturingCost(); });
+bool auCommonCostAnalysis::ManufacturingCostOf(Costed* body, double& value) {
+  return au::Answer(body, value, [](Costed& live) { return live.GetManufacturingCost(); });
 }
 
-bool auCommonCostAnalysis::GetMaterialCost(double& value) {
-  return au::Answer(Live(), value, [](Machined& body) { return body.GetMaterialCost(); });
+bool auCommonCostAnalysis::MaterialCostOf(Costed* body, double& value) {
+  return au::Answer(body, value, [](Costed& live) { return live.GetMaterialCost(); });
 }
 
-bool auCommonCostAnalysis::GetSetupCost(double& value) {
-  return au::Answer(Live(), value, [](Machined& body) {
-    return CostToManufacture(body) - (body.GetManufacturingCost() + body.GetMaterialCost());
+bool auCommonCostAnalysis::SetupCostOf(Costed* body, double& value) {
+  return au::Answer(body, value, [](Costed& live) {
+    return CostToManufacture(live) - (live.GetManufacturingCost() + live.GetMaterialCost());
   });
 }
 
-bool auCommonCostAnalysis::GetFinalCost(double& value) {
-  return au::Answer(Live(), value, [](Machined& body) { return body.GetTotalCost(false, nullptr); });
+bool auCommonCostAnalysis::FinalCostOf(Costed* body, double& value) {
+  return au::Answer(body, value, [](Costed& live) { return live.GetTotalCost(false, nullptr); });
 }
 
+bool auCommonCostAnalysis::LotSizeOf(Costed* body, long& value) {
+  return au::Answer(body, value, [](Costed& live) { return live.GetLotSize(); });
+}
+
+bool auCommonCostAnalysis::MarkUpTypeOf(Costed* body, long& value) {
+  return au::Answer(body, value, [](Costed& live) { return live.IsMarkUpApplied() ? live.GetMarkUpType() : 2; });
+}
+
+bool auCommonCostAnalysis::MarkUpPercentOf(Costed* body, double& value) {
+  return au::Answer(body, value, [](Costed& live) { return live.GetMarkUpPercent(); });
+}
+
+bool auCommonCostAnalysis::GetTotalCost(double& value) { return TotalCostOf(Live(), value); }
+bool auCommonCostAnalysis::GetManufacturingCost(double& value) { return ManufacturingCostOf(Live(), value); }
+bool auCommonCostAnalysis::GetMaterialCost(double& value) { return MaterialCostOf(Live(), value); }
+bool auCommonCostAnalysis::GetSetupCost(double& value) { return SetupCostOf(Live(), value); }
+bool auCommonCostAnalysis::GetFinalCost(double& value) { return FinalCostOf(Live(), value); }
+
 // ---- quantities and markup ----
+
+using Machined = MachiningBodyInterface;
 
 bool auCommonCostAnalysis::get_TotalQuantity(long& value) {
   return au::Answer(Live(), value, [](Machined& body) { return body.GetTotalQuantity(); });
@@ -78,9 +99,7 @@ bool auCommonCostAnalysis::put_TotalQuantity(long value) {
   return true;
 }
 
-bool auCommonCostAnalysis::get_LotSize(long& value) {
-  return au::Answer(Live(), value, [](Machined& body) { return body.GetLotSize(); });
-}
+bool auCommonCostAnalysis::get_LotSize(long& value) { return LotSizeOf(Live(), value); }
 
 bool auCommonCostAnalysis::put_LotSize(long value) {
   MachiningBodyInterface* body = Live();
@@ -89,9 +108,7 @@ bool auCommonCostAnalysis::put_LotSize(long value) {
   return true;
 }
 
-bool auCommonCostAnalysis::get_MarkUpType(long& value) {
-  return au::Answer(Live(), value, [](Machined& body) { return body.IsMarkUpApplied() ? body.GetMarkUpType() : 2; });
-}
+bool auCommonCostAnalysis::get_MarkUpType(long& value) { return MarkUpTypeOf(Live(), value); }
 
 bool auCommonCostAnalysis::put_MarkUpType(long value) {
   MachiningBodyInterface* body = Live();
@@ -100,9 +117,7 @@ bool auCommonCostAnalysis::put_MarkUpType(long value) {
   return true;
 }
 
-bool auCommonCostAnalysis::get_MarkUpPercent(double& value) {
-  return au::Answer(Live(), value, [](Machined& body) { return body.GetMarkUpPercent(); });
-}
+bool auCommonCostAnalysis::get_MarkUpPercent(double& value) { return MarkUpPercentOf(Live(), value); }
 
 bool auCommonCostAnalysis::put_MarkUpPercent(double value) {
   MachiningBodyInterface* body = Live();

@@ -14,8 +14,9 @@
 #include "com/Variant.h"
 
 namespace Weldment {
+class CostEntityInterface;
 class MachiningBodyInterface;
-}
+}  // namespace Weldment
 
 class auCommonCostAnalysis : public auBaseAnalysisInterface {
  public:
@@ -48,6 +49,17 @@ class auCommonCostAnalysis : public auBaseAnalysisInterface {
   static long GetCostFeatureType(int32_t rowKind);
 
   const auBodyRef& Body() const { return m_body; }
+
+  // The answers every body's common analysis gives alike from the body's costs (false without a body):
+  // the totals, material and manufacturing, lot size and markup.
+  static bool TotalCostOf(Weldment::CostEntityInterface* body, double& value);
+  static bool ManufacturingCostOf(Weldment::CostEntityInterface* body, double& value);
+  static bool SetupCostOf(Weldment::CostEntityInterface* body, double& value);
+  static bool FinalCostOf(Weldment::CostEntityInterface* body, double& value);
+  static bool MaterialCostOf(Weldment::CostEntityInterface* body, double& value);
+  static bool LotSizeOf(Weldment::CostEntityInterface* body, long& value);
+  static bool MarkUpTypeOf(Weldment::CostEntityInterface* body, long& value);
+  static bool MarkUpPercentOf(Weldment::CostEntityInterface* body, double& value);
 
  private:
   Weldment::MachiningBodyInterface* Live() const;

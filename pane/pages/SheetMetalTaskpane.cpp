@@ -1552,7 +1552,9 @@ bool SheetMetalTaskpane::ApplyBlankSizeType(int type) {
 bool SheetMetalTaskpane::ApplyCustomBlankWidth(double width) {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
   if (!blank || !IsMade(m_blankSize.get()) || !m_blankSize->GetCustomSheetPage()) return false;
-  m_blankSize->GetCustomSheetPage()->SetWidth(width);
+  // Scripts give template units; the page shows metres or feet.
+  const auto units = GetUnitSystem();
+  m_blankSize->GetCustomSheetPage()->SetWidth(width / sheetpage::DisplayFactor(units ? units->GetUnitSystem() : -1));
   iOnCustomSheetWidthChanged();
   return true;
 }
@@ -1560,7 +1562,8 @@ bool SheetMetalTaskpane::ApplyCustomBlankWidth(double width) {
 bool SheetMetalTaskpane::ApplyCustomBlankLength(double length) {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
   if (!blank || !IsMade(m_blankSize.get()) || !m_blankSize->GetCustomSheetPage()) return false;
-  m_blankSize->GetCustomSheetPage()->SetLength(length);
+  const auto units = GetUnitSystem();
+  m_blankSize->GetCustomSheetPage()->SetLength(length / sheetpage::DisplayFactor(units ? units->GetUnitSystem() : -1));
   iOnCustomSheetLengthChanged();
   return true;
 }
@@ -1568,7 +1571,9 @@ bool SheetMetalTaskpane::ApplyCustomBlankLength(double length) {
 bool SheetMetalTaskpane::ApplyCustomBlankArea(double area) {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
   if (!blank || !IsMade(m_blankSize.get()) || !m_blankSize->GetCustomAreaPage()) return false;
-  m_blankSize->GetCustomAreaPage()->SetArea(area);
+  const auto units = GetUnitSystem();
+  const double k = sheetpage::DisplayFactor(units ? units->GetUnitSystem() : -1);
+  m_blankSize->GetCustomAreaPage()->SetArea(area / (k * k));
   iOnCustomAreaChanged();
   return true;
 }

@@ -25,6 +25,7 @@
 #include "WeldmentPrjInterface.h"
 #include "auCostInterfaces.h"
 #include "auCostingPart.h"
+#include "mvcSurfaceAreaDataInterface.h"
 
 #include "com/Dispatch.h"
 #include "com/SmartPtr.h"
@@ -52,7 +53,7 @@ class World {
     const char* source = std::getenv("MRV_SOURCE_DIR");
     const fs::path samples = fs::path(source ? source : ".") / "resources/samples";
     std::error_code error;
-    for (const char* file : {"machined-block.mrvprt", "welded-frame.mrvprt"})
+    for (const char* file : {"machined-block.mrvprt", "welded-frame.mrvprt", "sheet-metal-bracket.mrvprt"})
       fs::copy_file(samples / file, fs::path(folder) / file, error);
     app = Morvhost::HostApplication::Create();
     app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
@@ -333,6 +334,65 @@ TEST(auCostingPartOverEngine, TheWeldedFramesBodiesAreActivatedIncludedAndReplac
   world.Close();
   EXPECT_EQ(Call(changed, u"GetBodyType").lVal, 4);
   EXPECT_EQ(Call(part, u"GetBodies").vt, VT_EMPTY);
+}
+
+// The bracket as the pane costs it (5.90 a part on the samples' template): the sheet-metal analyses read
+// the engine's figures in metres, square metres and kilograms, and answer neutrally once the document closed.
+TEST(auSheetmetalCostAnalysisOverEngine, TheBracketReadsAsTheEngineCostsIt) {
+  World world;
+  ASSERT_TRUE(world.templatesWritten);
+  PartInterface* engine = world.OpenAndCost("sheet-metal-bracket.mrvprt");
+  ASSERT_NE(engine, nullptr);
+  auto* body = dynamic_cast<SheetMetalBodyInterface*>(engine->GetConfiguration(-1)->GetBodies().front());
+  ASSERT_NE(body, nullptr);
+  mvcSurfaceAreaDataInterface* blank = body->GetSurfaceAreaData();
+  ASSERT_NE(blank, nullptr);
+  CComPtr<IDispatch> part;
+  part.Attach(mrvCreateCostingPart(engine));
+  CComPtr<IDispatch> costingBody;
+  {
+    CComVariant bodies = Call(part, u"GetBodies");
+    ASSERT_EQ(bodies.vt, VT_ARRAY | VT_DISPATCH);
+    LONG index = 0;
+    SafeArrayGetElement(bodies.parray, &index, &costingBody.p);
+  }
+  ASSERT_NE(costingBody, nullptr);
+  CComPtr<IDispatch> analysis = Object(Call(costingBody, u"GetCostAnalysis"));
+  ASSERT_NE(analysis, nullptr);
+  EXPECT_EQ(Call(analysis, u"CostingType").lVal, 1);
+  const double total = body->GetTotalCost(false, nullptr);
+  EXPECT_NEAR(total, 5.90, 0.005);
+  EXPECT_DOUBLE_EQ(Call(analysis, u"GetTotalCostToCharge").dblVal, total);
+  EXPECT_DOUBLE_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal, total - body->GetMarkUpCost());
+  EXPECT_DOUBLE_EQ(Call(analysis, u"GetMaterialCost").dblVal, body->GetMaterialCost());
+  EXPECT_DOUBLE_EQ(Call(analysis, u"GetManufacturingCost").dblVal, body->GetManufacturingCost());
+  EXPECT_EQ(Call(analysis, u"TotalQuantity").lVal, body->GetTotalQuantity());
+  EXPECT_EQ(TextOf(Call(analysis, u"CurrencyCode")), CString(u"USD"));
+  EXPECT_EQ(Call(analysis, u"UnitSystem").lVal, 0);
+  EXPECT_EQ(TextOf(Call(analysis, u"CostingTemplateName")), CString::FromUtf8(world.folder + "/samples.mrvcts"));
+
+  CComPtr<IDispatch> sheet = Object(Call(analysis, u"GetSpecificAnalysis"));
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(TextOf(Call(sheet, u"CurrentMaterialClass")), CString(u"Steel"));
+  EXPECT_EQ(TextOf(Call(sheet, u"CurrentMaterial")), CString(u"Galvanised steel"));
+  EXPECT_NEAR(Call(sheet, u"CurrentThickness").dblVal, 0.002, 1e-12);
+  EXPECT_NEAR(Call(sheet, u"GetModelThickness").dblVal, 0.002, 1e-9);
+  EXPECT_EQ(Call(sheet, u"BlankSizeType").lVal, blank->GetBlankSizeType());
+  EXPECT_NEAR(Call(sheet, u"FinalAreaFromModel").dblVal, blank->GetBlankArea() / 1e6, 1e-12);
+  // A millimetre template weighs in kilograms: the weight at the template's 3.00 a kilogram is the
+  // material cost.
+  const double weight = Call(sheet, u"Weight").dblVal;
+  EXPECT_DOUBLE_EQ(weight, body->GetStockWeight(false, nullptr));
+  EXPECT_DOUBLE_EQ(Call(sheet, u"MaterialCost").dblVal, 3.0);
+  EXPECT_NEAR(weight * 3.0, body->GetMaterialCost(), 1e-9);
+  EXPECT_EQ(Call(sheet, u"GetThicknessesCount", CComVariant(u"Steel"), CComVariant(u"Galvanised steel")).lVal, 1);
+
+  world.Close();
+  EXPECT_EQ(Call(sheet, u"BlankSizeType").lVal, -1);
+  EXPECT_EQ(Call(sheet, u"Weight").dblVal, -1.0);
+  EXPECT_EQ(Call(sheet, u"CurrentThickness").dblVal, -1.0);
+  EXPECT_EQ(Call(sheet, u"GetMaterialClassesCount").lVal, -1);
+  EXPECT_EQ(Call(analysis, u"GetTotalCostToCharge").dblVal, -1.0);
 }
 
 }  // namespace

@@ -145,6 +145,14 @@ TEST(SheetMetalTaskpaneOverEngine, TheBracketsValuesFollowTheUsersInput) {
   EXPECT_NEAR(blank->GetCustomBlankLength(), 300.0, 1e-6);
   Enter(page->GetBlankSizeBox()->GetCustomSheetPage(), 3068, u"abc");
   EXPECT_NEAR(blank->GetCustomBlankWidth(), 400.0, 1e-6) << "bad text leaves the width";
+  // A script's values come in the template's millimetres, not the page's metres.
+  ASSERT_TRUE(page->ApplyCustomBlankWidth(250.0));
+  ASSERT_TRUE(page->ApplyCustomBlankLength(120.0));
+  EXPECT_NEAR(blank->GetCustomBlankWidth(), 250.0, 1e-6);
+  EXPECT_NEAR(blank->GetCustomBlankLength(), 120.0, 1e-6);
+  ASSERT_TRUE(page->ApplyBlankSizeType(3));
+  ASSERT_TRUE(page->ApplyCustomBlankArea(50000.0));
+  EXPECT_NEAR(blank->GetCustomBlankArea(), 50000.0, 1e-6);
 
   // Back to the bounding box and its preview ticked.
   ASSERT_TRUE(page->ApplyBlankSizeType(0));
