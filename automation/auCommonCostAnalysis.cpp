@@ -32,17 +32,18 @@ CString Spelled(Reader reader, Field field, const CString& wanted) {
 }
 
 // A general body names its material only through its stock material (its own material getters answer
-// empty); a machined body's stock material answers the same as the body.
+// empty); a machined body's stock material answers the same as the body. Read through the interface, whose
+// type information every library has.
 CString MaterialClassOf(MachiningBodyInterface& body) {
-  Weldment::mvmStockMaterial* stock = body.GetStockMaterial();
+  Weldment::mvmStockMaterialInterface* stock = body.GetStockMaterial();
   return stock ? stock->GetClassName() : body.GetMaterialClass();
 }
 CString MaterialNameOf(MachiningBodyInterface& body) {
-  Weldment::mvmStockMaterial* stock = body.GetStockMaterial();
+  Weldment::mvmStockMaterialInterface* stock = body.GetStockMaterial();
   return stock ? stock->GetMaterialName() : body.GetMaterialName();
 }
 int32_t MaterialIdOf(MachiningBodyInterface& body) {
-  Weldment::mvmStockMaterial* stock = body.GetStockMaterial();
+  Weldment::mvmStockMaterialInterface* stock = body.GetStockMaterial();
   return stock ? stock->GetMaterialId() : body.GetMaterialId();
 }
 

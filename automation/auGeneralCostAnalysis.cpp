@@ -1,6 +1,8 @@
 // The shared side of the general-body analyses.
 #include "auGeneralCostAnalysis.h"
 
+#include <cmath>
+
 #include "GeneralBodyInterface.h"
 
 #include "ui/res/ModuleState.h"
@@ -42,6 +44,7 @@ double auGeneralCostAnalysis::GetShopRate() {
 
 void auGeneralCostAnalysis::SetShopRate(double rate) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (std::isnan(rate)) return;
   m_common.SetShopRate(rate);
 }
 
