@@ -30,3 +30,6 @@ struct auAnalysisCreators {
 
 // The library's one table.
 auAnalysisCreators& auGetAnalysisCreators();
+
+// Fills the slots of the cast, plastic, printed and structural analyses; the library does it when loaded.
+void auInstallGeneralAnalyses(auAnalysisCreators& creators);

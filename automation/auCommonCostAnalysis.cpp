@@ -10,6 +10,7 @@
 #include "WeldmentTreeViewInterface.h"
 #include "auDispatchSupport.h"
 #include "auTemplateLists.h"
+#include "mvmStockMaterial.h"
 
 using Weldment::MachiningBodyInterface;
 using Weldment::MachiningTemplateInterface;
@@ -19,13 +20,31 @@ namespace {
 // The costing tree kind that lists a machined body's costs.
 constexpr int kMachiningTree = 1;
 
-// Reads the first entry of the reader whose text equals `wanted` ignoring case.
+// The first entry of the reader whose text equals `wanted` ignoring case, as the template spells it; empty
+// when none does. The template's spelling is what the next, narrower query must be given: its columns
+// compare exactly.
 template <class Reader, class Field>
-bool Contains(Reader reader, Field field, const CString& wanted) {
-  if (!reader) return false;
+CString Spelled(Reader reader, Field field, const CString& wanted) {
+  if (!reader) return CString();
   for (auto row = reader->GetNext(); row; row = reader->GetNext())
-    if ((*row).*field == wanted || ((*row).*field).CompareNoCase(wanted.GetString()) == 0) return true;
-  return false;
+    if ((*row).*field == wanted || ((*row).*field).CompareNoCase(wanted.GetString()) == 0) return (*row).*field;
+  return CString();
+}
+
+// A general body names its material only through its stock material (its own material getters answer
+// empty); a machined body's stock material answers the same as the body. Read through the interface, whose
+// type information every library has.
+CString MaterialClassOf(MachiningBodyInterface& body) {
+  Weldment::mvmStockMaterialInterface* stock = body.GetStockMaterial();
+  return stock ? stock->GetClassName() : body.GetMaterialClass();
+}
+CString MaterialNameOf(MachiningBodyInterface& body) {
+  Weldment::mvmStockMaterialInterface* stock = body.GetStockMaterial();
+  return stock ? stock->GetMaterialName() : body.GetMaterialName();
+}
+int32_t MaterialIdOf(MachiningBodyInterface& body) {
+  Weldment::mvmStockMaterialInterface* stock = body.GetStockMaterial();
+  return stock ? stock->GetMaterialId() : body.GetMaterialId();
 }
 
 }  // namespace
@@ -242,12 +261,12 @@ void auCommonCostAnalysis::ResetShopRate() {
 
 BSTR auCommonCostAnalysis::GetCurrentMaterialClass() {
   MachiningBodyInterface* body = Live();
-  return body ? au::NewText(body->GetMaterialClass()) : nullptr;
+  return body ? au::NewText(MaterialClassOf(*body)) : nullptr;
 }
 
 BSTR auCommonCostAnalysis::GetCurrentMaterial() {
   MachiningBodyInterface* body = Live();
-  return body ? au::NewText(body->GetMaterialName()) : nullptr;
+  return body ? au::NewText(MaterialNameOf(*body)) : nullptr;
 }
 
 void auCommonCostAnalysis::SetCurrentMaterialClass(const CString& className) {
@@ -296,11 +315,17 @@ bool auCommonCostAnalysis::CanSetWeldmentProfile(const CString& standard, const 
   MachiningBodyInterface* body = Live();
   std::shared_ptr<MachiningTemplateInterface> source = TemplateOf(body);
   if (!source) return false;
-  const int32_t material = body->GetMaterialId();
+  const int32_t material = MaterialIdOf(*body);
   try {
-    return Contains(source->GetBarStandards(material), &Weldment::mvmStructuralStandardInfo::standard, standard) &&
-           Contains(source->GetBarShapes(material, standard), &Weldment::mvmStructuralProfileInfo::shape, type) &&
-           Contains(source->GetBarSizes(material, standard, type), &Weldment::mvmStructuralSizeInfo::size, size);
+    const CString templateStandard =
+        Spelled(source->GetBarStandards(material), &Weldment::mvmStructuralStandardInfo::standard, standard);
+    if (templateStandard.IsEmpty()) return false;
+    const CString templateType =
+        Spelled(source->GetBarShapes(material, templateStandard), &Weldment::mvmStructuralProfileInfo::shape, type);
+    if (templateType.IsEmpty()) return false;
+    return !Spelled(source->GetBarSizes(material, templateStandard, templateType),
+                    &Weldment::mvmStructuralSizeInfo::size, size)
+                .IsEmpty();
   } catch (const std::exception&) {
     return false;
   }
