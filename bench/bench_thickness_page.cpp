@@ -115,14 +115,14 @@ void BM_ThicknessPageShow(benchmark::State& state) {
     bestPage = std::min(bestPage, Seconds(start));
   }
   sqlite3_finalize(bare);
-  // The store's reader of every material and thickness pairing, which the page reads through.
+  // The store's reader of the priced rows, which the page reads through.
   auto probe = Clock::now();
-  int pairings = 0;
-  for (auto reader = static_cast<Weldment::SheetMetalTemplateInterface&>(*made.store).GetMaterialCostTableFor(0, 0, 0, 0);
+  int pricedRead = 0;
+  for (auto reader = static_cast<Weldment::SheetMetalTemplateInterface&>(*made.store).GetPricedMaterialCostTableFor(0, 0, 0, 0);
        reader->GetNext();)
-    ++pairings;
+    ++pricedRead;
   state.counters["store_read_ms"] = 1000 * Seconds(probe);
-  state.counters["pairings_read"] = pairings;
+  state.counters["priced_read"] = pricedRead;
   const ROWCOL rows = shown.page.GetGrid().GetRowCount();
   if (selected != priced || rows != static_cast<ROWCOL>(priced) + 1) state.SkipWithError("the page does not hold the priced rows");
   state.counters["rows"] = selected;

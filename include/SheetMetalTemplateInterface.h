@@ -229,6 +229,12 @@ class MRV_EXPORT_CLASS SheetMetalTemplateInterface : public TemplateInterface {
   virtual int32_t GetDelimiter() = 0;
   virtual bool FindRuleByParameters(mvcRuleParametersInfo parameters, int32_t structure, int32_t& ruleId) = 0;
   virtual bool OperationCostByIdsExists(int32_t materialId, int32_t thicknessId, int32_t operationId) = 0;
+  // The price table's priced rows only, in its order: the editor lists these, and the table itself holds every
+  // material at every thickness.
+  virtual SheetMetalReader<MaterialCostRow> GetPricedMaterialCostTableFor(int32_t classId, int32_t materialId,
+                                                                          int32_t thicknessId, int32_t stockType) = 0;
+  virtual SheetMetalReader<MaterialCostRowWithActualThickness> GetPricedMaterialCostTableWithActualThicknessFor(
+      int32_t classId, int32_t materialId, int32_t thicknessId, int32_t stockType) = 0;
 };
 
 }  // namespace Weldment

@@ -295,7 +295,7 @@ void MoldMaterialTab::ApplyFilters() {
 
 void MoldMaterialTab::UpdateRowEditability(ROWCOL row) {
   if (!m_grid.m_hWnd || row == 0) return;
-  const mteFilterChoices choices = ReadFilterChoices();
+  const mteFilterChoices choices = m_choicesForAllRows ? *m_choicesForAllRows : ReadFilterChoices();
   if (choices.at(kClassFilter).value != 0) m_grid.MakeCellStatic(row, 1);
   else m_grid.SetCellControl(row, 1, kMaterialGeneralCmbId);
   if (choices.at(kMaterialFilter).value != 0) m_grid.MakeCellStatic(row, 2);
@@ -388,7 +388,14 @@ void MoldMaterialTab::LoadRows() {
     m_grid.SetCellAttribute(row, 0, m_kind.recordAttribute, NewRecordAtt(record));
   }
   m_grid.AppendEntryRow();
-  UpdateAllRowsEditability();
+  {
+    m_choicesForAllRows = ReadFilterChoices();
+    struct Forget {
+      std::optional<mteFilterChoices>& choices;
+      ~Forget() { choices.reset(); }
+    } forget{m_choicesForAllRows};
+    UpdateAllRowsEditability();
+  }
   ApplyFilters();
   m_grid.LockUpdate(FALSE);
   m_grid.Redraw();

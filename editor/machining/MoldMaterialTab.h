@@ -217,6 +217,8 @@ class MoldMaterialTab : public mteMachiningTab {
   mteMaterialPageCells m_cells;
   mteFilterBar m_filterBar;
   std::vector<mteMaterialStockUIData> m_records;
+  // The filter choices while every row's editability is set: read once, not once per row.
+  std::optional<mteFilterChoices> m_choicesForAllRows;
   std::unique_ptr<mteExportOrUpdateMaterialNewDlg> m_pPanel;
   // The workbook transfer with its file and sheet dialogs, unless another is set.
   std::unique_ptr<mteMaterialListTransfer> m_pOwnTransfer;

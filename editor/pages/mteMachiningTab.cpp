@@ -2,6 +2,10 @@
 #include "pages/mteMachiningTab.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "MaterialManagerInterface.h"
 
@@ -13,6 +17,7 @@
 #include "machining/MachiningDocumentPages.h"
 #include "mvcMessageBox.h"
 #include "mvuDecimalText.h"
+#include "base/CaseFold.h"
 #include "base/WideCrt.h"
 #include "mvuTextHelpers.h"
 
@@ -24,6 +29,12 @@ const std::vector<std::pair<int, UINT>> kMachiningOperationTypes = {{0, 4079}, {
 const std::vector<std::pair<int, UINT>> kMachiningCostBases = {{0, 4031}, {1, 4032}, {2, 4033}};
 const std::vector<std::pair<int, UINT>> kKinds = {{0, 4078}, {1, 4121}, {2, 4120}, {3, 4119}};
 constexpr int32_t kStockBodyKind = 1;
+
+std::u16string Folded(const CString& text) {
+  std::u16string key(text.GetString(), static_cast<size_t>(text.GetLength()));
+  for (char16_t& ch : key) ch = CaseFold::Fold(ch);
+  return key;
+}
 }  // namespace
 
 IMPLEMENT_DYNAMIC(mteMachiningTab, mteTabBase)
@@ -239,16 +250,30 @@ void mteMachiningTab::FillCustomMaterialFilter(mteFilterCombobox* combo, mteFilt
   else if (classes)
     for (int i = 1; i < classes->GetCount(); ++i) classIds.push_back(static_cast<int>(classes->GetItemData(i)));
   std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+  // The texts listed, folded as the combo box compares them: asking the box for each of thousands of
+  // materials made the fill quadratic.
+  std::unordered_set<std::u16string> listed{Folded(noFilterText)};
+  auto add = [&](int32_t id, const CString& name) {
+    CString text = name;
+    if (MaterialInterface* found = manager ? manager->FindMaterialByName(name) : nullptr) text = found->GetLocalName();
+    if (!listed.insert(Folded(text)).second) return;
+    const int index = combo->AddString(text);
+    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
+  };
   if (m_pTemplate) {
-    for (int classId : classIds) {
-      for (const auto& [id, name] :
-           mtePageTexts::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(classId, bodyKind))) {
-        CString text = name;
-        if (MaterialInterface* found = manager ? manager->FindMaterialByName(name) : nullptr) text = found->GetLocalName();
-        if (combo->FindStringExact(-1, text) >= 0) continue;
-        const int index = combo->AddString(text);
-        if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
-      }
+    // Every class listed: one read of the kind's specifics, given out class by class in the list's order.
+    auto all = classIds.size() > 1 ? m_pTemplate->GetSpecificsOfType(bodyKind) : nullptr;
+    if (all) {
+      std::unordered_map<int32_t, std::vector<std::pair<int32_t, CString>>> byClass;
+      while (auto row = all->GetNext()) byClass[std::get<0>(*row)].emplace_back(std::get<1>(*row), std::get<2>(*row));
+      for (int classId : classIds)
+        if (auto found = byClass.find(classId); found != byClass.end())
+          for (const auto& [id, name] : found->second) add(id, name);
+    } else {
+      for (int classId : classIds)
+        for (const auto& [id, name] :
+             mtePageTexts::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(classId, bodyKind)))
+          add(id, name);
     }
   }
   combo->SelectRememberedData();

@@ -51,9 +51,8 @@ struct MaterialCostRows {
 
 MaterialCostRows ReadMaterialCostRows(SheetMetalTemplateInterface& t, int32_t materialId) {
   MaterialCostRows rows;
-  if (auto reader = t.GetMaterialCostTableFor(0, materialId, 0, 0))
-    while (auto row = reader->GetNext())
-      if (t.MaterialCostExists(std::get<0>(*row))) rows.materialCosts.push_back(std::get<0>(*row));
+  if (auto reader = t.GetPricedMaterialCostTableFor(0, materialId, 0, 0))
+    while (auto row = reader->GetNext()) rows.materialCosts.push_back(std::get<0>(*row));
   if (auto reader = t.GetOperationCostTable(0, materialId, 0, 0, 1 | 2 | 4 | 8 | 16))
     while (auto row = reader->GetNext()) rows.operationCosts.push_back(std::get<0>(*row));
   return rows;

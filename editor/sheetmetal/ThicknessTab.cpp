@@ -304,11 +304,12 @@ CString ThicknessTab::CostUnitText(int32_t stockType) const {
 }
 
 // A stored material cost of cost 0 is listed too: hidden, it could be neither corrected nor deleted while
-// it still counts as existing. Pairings without a material cost come without a stock type.
+// it still counts as existing. Only stored rows are read: the full price table pairs every material with every
+// thickness, most of them unpriced.
 void ThicknessTab::FillGaugeRows() {
   if (!m_pTemplate) return;
   std::vector<MaterialCostRowWithActualThickness> rows;
-  if (auto reader = m_pTemplate->GetMaterialCostTableWithActualThicknessFor(
+  if (auto reader = m_pTemplate->GetPricedMaterialCostTableWithActualThicknessFor(
           FilterData(kClassFilter), FilterData(kMaterialFilter), FilterData(kThicknessFilter), StockFilterId()))
     while (auto row = reader->GetNext())
       if (std::get<6>(*row) != 0 || std::get<7>(*row) > kThicknessAbsentValue) rows.push_back(*row);
@@ -332,8 +333,8 @@ void ThicknessTab::FillGaugeRows() {
 void ThicknessTab::FillMetricRows() {
   if (!m_pTemplate) return;
   std::vector<Weldment::MaterialCostRow> rows;
-  if (auto reader = m_pTemplate->GetMaterialCostTableFor(FilterData(kClassFilter), FilterData(kMaterialFilter),
-                                                         FilterData(kThicknessFilter), StockFilterId()))
+  if (auto reader = m_pTemplate->GetPricedMaterialCostTableFor(FilterData(kClassFilter), FilterData(kMaterialFilter),
+                                                               FilterData(kThicknessFilter), StockFilterId()))
     while (auto row = reader->GetNext())
       if (std::get<5>(*row) != 0 || std::get<6>(*row) > kThicknessAbsentValue) rows.push_back(*row);
   ThicknessDisplayTexts texts;

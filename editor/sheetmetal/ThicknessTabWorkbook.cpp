@@ -347,7 +347,7 @@ bool ThicknessTab::ImportedCostExists(int32_t materialId, double thickness, int3
     std::map<int32_t, double> values;
     for (auto reader = m_pTemplate->GetThicknesses(); auto row = reader->GetNext();)
       values[std::get<0>(*row)] = std::get<1>(*row);
-    for (auto reader = m_pTemplate->GetMaterialCostTableFor(0, 0, 0, 0); auto row = reader->GetNext();) {
+    for (auto reader = m_pTemplate->GetPricedMaterialCostTableFor(0, 0, 0, 0); auto row = reader->GetNext();) {
       if (std::get<5>(*row) == 0) continue;
       const mvcMaterialCostKey& key = std::get<0>(*row);
       m_importExisting[{key.material_id, values[key.thickness_id], std::get<5>(*row)}].emplace_back(key.x_dimension,

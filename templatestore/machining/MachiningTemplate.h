@@ -152,6 +152,7 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   mvmIdNameReader GetBarMaterialsOfClass(int32_t classId) override;
   mvmIdNameReader GetMaterialsOfClassAndType(int32_t classId, int32_t kind) override;
   mvmIdNameReader GetSpecificsOfClassAndType(int32_t classId, int32_t kind) override;
+  mvmReader<std::tuple<int32_t, int32_t, CString>> GetSpecificsOfType(int32_t kind) override;
   mvmIdNameReader GetSpecificsOfClass(int32_t classId) override;
   std::unique_ptr<MaterialInfo> GetMaterial(int32_t id) override;
   std::unique_ptr<mvmMaterialFullInfo> GetMaterialFullOfType(int32_t id, int32_t kind) override;

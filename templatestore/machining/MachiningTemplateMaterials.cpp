@@ -159,6 +159,23 @@ mvmIdNameReader MachiningTemplate::GetSpecificsOfClassAndType(int32_t classId, i
   return reader;
 }
 
+// One statement for the classes a page lists together: one per class scanned the kind's whole table each time.
+// Same tables and join as GetSpecificsOfClassAndType, so each class's rows come in its order.
+mvmReader<std::tuple<int32_t, int32_t, CString>> MachiningTemplate::GetSpecificsOfType(int32_t kind) {
+  CString sql;
+  if (kind == 1) {
+    sql = u"SELECT Specific.general_id, Specific.id, Specific.name FROM Specific, Material WHERE "
+          u"Material.specific_id = Specific.id; ";
+  } else if (const char16_t* table = kind != 3 ? TableOfKind(kind) : nullptr) {
+    sql = MvcSQLite::FormatStatement(
+        u"SELECT Specific.general_id, Specific.id, Specific.name FROM Specific, %s WHERE %s.id_material = Specific.id; ",
+        table, table);
+  } else {
+    return nullptr;
+  }
+  return m_frame.MakeReader<std::tuple<int32_t, int32_t, CString>>(sql);
+}
+
 mvmIdNameReader MachiningTemplate::GetBarMaterialsOfClass(int32_t classId) {
   auto reader = m_frame.MakeReader<std::pair<int32_t, CString>>(
       u"SELECT DISTINCT Specific.id, Specific.name FROM MaterialDb, General, Specific, StockType, StructuralStockType, "

@@ -135,6 +135,24 @@ CString MaterialCostTableFor(bool withActualThickness, int32_t classId, int32_t 
   return sql;
 }
 
+// The price table's priced rows, in the full table's order (thicknesses of one material as the full table lists
+// them). Filters of 0 are left out; the others are bound.
+CString PricedMaterialCostTable(bool withActualThickness, int32_t classId, int32_t materialId, int32_t thicknessId,
+                                int32_t stockType) {
+  CString sql = u"SELECT M.id, T.id, MC.x_dimension, MC.y_dimension, G.id, G.name, M.name, T.value, ";
+  if (withActualThickness) sql += u"MC.actual_thickness, ";
+  sql +=
+      u"MC.id_stock_type, MC.cost FROM MaterialCost AS MC JOIN Material AS M ON M.id = MC.material_id JOIN Thickness "
+      u"AS T ON T.id = MC.thickness_id JOIN Specific AS S ON M.specific_id = S.id JOIN General AS G ON S.general_id = "
+      u"G.id WHERE 1 ";
+  if (classId != 0) sql += u"AND G.id = @class_id ";
+  if (materialId != 0) sql += u"AND M.id = @material_id ";
+  if (thicknessId != 0) sql += u"AND T.id = @thickness_id ";
+  if (stockType != 0) sql += u"AND MC.id_stock_type = @stock_type ";
+  sql += u"ORDER BY G.name, M.name, M.id, T.id, MC.rowid;";
+  return sql;
+}
+
 // The filters shared by the operation-cost table and the missing-cost query.
 CString OperationCostFilters(int32_t classId, int32_t materialId, int32_t thicknessId, int32_t operationId,
                              int32_t typeSet) {
@@ -920,6 +938,31 @@ SheetMetalReader<MaterialCostRow> SheetMetalTemplate::GetMaterialCostTable(const
 SheetMetalReader<MaterialCostRow> SheetMetalTemplate::GetMaterialCostTableFor(int32_t classId, int32_t materialId,
                                                                               int32_t thicknessId, int32_t stockType) {
   return m_frame.Read<MaterialCostRow>(MaterialCostTableFor(false, classId, materialId, thicknessId, stockType));
+}
+
+namespace {
+auto BindPriceFilters(int32_t classId, int32_t materialId, int32_t thicknessId, int32_t stockType) {
+  return [=](MvcSQLite::Statement& s) {
+    if (classId != 0) Must(s.BindInt("@class_id", classId));
+    if (materialId != 0) Must(s.BindInt("@material_id", materialId));
+    if (thicknessId != 0) Must(s.BindInt("@thickness_id", thicknessId));
+    if (stockType != 0) Must(s.BindInt("@stock_type", stockType));
+  };
+}
+}  // namespace
+
+SheetMetalReader<MaterialCostRow> SheetMetalTemplate::GetPricedMaterialCostTableFor(int32_t classId, int32_t materialId,
+                                                                                    int32_t thicknessId,
+                                                                                    int32_t stockType) {
+  return m_frame.Read<MaterialCostRow>(PricedMaterialCostTable(false, classId, materialId, thicknessId, stockType),
+                                       BindPriceFilters(classId, materialId, thicknessId, stockType));
+}
+
+SheetMetalReader<MaterialCostRowWithActualThickness> SheetMetalTemplate::GetPricedMaterialCostTableWithActualThicknessFor(
+    int32_t classId, int32_t materialId, int32_t thicknessId, int32_t stockType) {
+  return m_frame.Read<MaterialCostRowWithActualThickness>(
+      PricedMaterialCostTable(true, classId, materialId, thicknessId, stockType),
+      BindPriceFilters(classId, materialId, thicknessId, stockType));
 }
 
 SheetMetalReader<std::tuple<int32_t>> SheetMetalTemplate::GetStockTypes() {

@@ -177,6 +177,10 @@ class SheetMetalTemplate : public FramedTemplate<SheetMetalTemplateInterface> {
   int32_t GetDelimiter() override;
   bool FindRuleByParameters(mvcRuleParametersInfo parameters, int32_t structure, int32_t& ruleId) override;
   bool OperationCostByIdsExists(int32_t materialId, int32_t thicknessId, int32_t operationId) override;
+  SheetMetalReader<MaterialCostRow> GetPricedMaterialCostTableFor(int32_t classId, int32_t materialId,
+                                                                  int32_t thicknessId, int32_t stockType) override;
+  SheetMetalReader<MaterialCostRowWithActualThickness> GetPricedMaterialCostTableWithActualThicknessFor(
+      int32_t classId, int32_t materialId, int32_t thicknessId, int32_t stockType) override;
 
  private:
   using Binder = TemplateFrame::Binder;

@@ -73,6 +73,14 @@ struct RowMapping<std::tuple<int32_t, CString>> {
   }
 };
 template <>
+struct RowMapping<std::tuple<int32_t, int32_t, CString>> {
+  static void Fill(const MvcSQLite::Query& q, std::tuple<int32_t, int32_t, CString>& v) {
+    std::get<0>(v) = q.GetInt(0);
+    std::get<1>(v) = q.GetInt(1);
+    std::get<2>(v) = q.GetText(2);
+  }
+};
+template <>
 struct RowMapping<std::tuple<int32_t, int32_t, int32_t>> {
   static void Fill(const MvcSQLite::Query& q, std::tuple<int32_t, int32_t, int32_t>& v) {
     std::get<0>(v) = q.GetInt(0);

@@ -1,5 +1,6 @@
 // The operations of the machining template on its settings, materials, custom operations and rules, end
 // cuts and library features, through the interface the other deliverables use.
+#include <map>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -295,6 +296,39 @@ TEST(MachiningTemplate, MaterialListsAndTestsByKind) {
 
   t.DeleteMaterial(1);
   EXPECT_EQ(Int(db, "SELECT count(*) FROM Plate;"), 0);
+}
+
+// A page listing every class reads the kind's specifics once: per class they must come as the class's own
+// query gives them, whatever order the rows were stored in.
+TEST(MachiningTemplate, SpecificsOfTypeAreEachClasssSpecificsInItsOrder) {
+  MachiningTemplate tmpl(nullptr);
+  MachiningTemplateInterface& t = tmpl;
+  sqlite3* db = tmpl.Frame().Working();
+  Exec(db,
+       "INSERT INTO MaterialDb VALUES ( 1, 'Library 1' );"
+       "INSERT INTO MaterialView VALUES ( NULL, 'Grey iron', 101, 7.2, 'Iron', 'Library 1' );"
+       "INSERT INTO MaterialView VALUES ( NULL, 'AlSi10', 201, 2.7, 'Aluminium', 'Library 1' );"
+       "INSERT INTO MaterialView VALUES ( NULL, 'Ductile iron', 102, 7.1, 'Iron', 'Library 1' );"
+       "INSERT INTO MaterialView VALUES ( NULL, 'AlSi12', 202, 2.65, 'Aluminium', 'Library 1' );"
+       "INSERT INTO CastingMaterial VALUES ( 3, 'Ductile', 2.0 ); INSERT INTO CastingMaterial VALUES ( 2, 'Si10', 3.0 );"
+       "INSERT INTO CastingMaterial VALUES ( 1, 'Grey', 1.0 ); INSERT INTO CastingMaterial VALUES ( 4, 'Si12', 3.5 );"
+       "INSERT INTO CastingMaterial VALUES ( 1, 'Grey fine', 1.2 ); INSERT INTO PlasticMaterial VALUES ( 2, 'x', 1.0 );"
+       "INSERT INTO Material VALUES ( 1, 4, 'Plate Si12' ); INSERT INTO Material VALUES ( 2, 1, 'Block grey' );");
+  for (int kind : {1, 4, 5, 6}) {
+    SCOPED_TRACE(kind);
+    std::map<int32_t, std::vector<std::pair<int32_t, CString>>> byClass;
+    auto all = t.GetSpecificsOfType(kind);
+    ASSERT_NE(all, nullptr);
+    while (auto row = all->GetNext()) byClass[std::get<0>(*row)].emplace_back(std::get<1>(*row), std::get<2>(*row));
+    for (const CString& name : {CString(u"Iron"), CString(u"Aluminium")}) {
+      const int32_t classId = t.GetMaterialClassId(name);
+      std::vector<std::pair<int32_t, CString>> own;
+      for (auto reader = t.GetSpecificsOfClassAndType(classId, kind); auto row = reader->GetNext();) own.push_back(*row);
+      EXPECT_EQ(byClass[classId], own) << name;
+    }
+  }
+  EXPECT_EQ(t.GetSpecificsOfType(3), nullptr);
+  EXPECT_EQ(t.GetSpecificsOfType(2), nullptr);
 }
 
 // --- custom operations, setup costs and rules ---

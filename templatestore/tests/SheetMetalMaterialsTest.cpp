@@ -203,6 +203,40 @@ TEST(SheetMetalTemplate, DeletingAThicknessKeepsItsPricesAndDropsItsOperationCos
   EXPECT_TRUE(p.t.MaterialCostExists({p.steel.id, std::get<0>(p.t1), 0.0, 0.0}));
 }
 
+// The editor lists the priced rows through their own reader: the same rows, in the same order, as the full
+// table keeps of its stored prices, under every filter.
+TEST(SheetMetalTemplate, PricedTableIsTheFullTablesStoredRowsInItsOrder) {
+  PricedTemplate p;
+  // Prices stored out of thickness order, and a second price of one pairing.
+  p.Price(p.steel.id, std::get<0>(p.t3), 5.0);
+  p.Price(p.steel.id, std::get<0>(p.t1), 15.0, 1000.0, 2000.0, 2);
+  p.Price(p.alu.id, std::get<0>(p.t1), 0.0, 0.0, 0.0, 2);
+  const int32_t steelClass = p.t.GetMaterialClassId(u"Steel");
+  const struct {
+    int32_t classId, materialId, thicknessId, stock;
+  } filters[] = {{0, 0, 0, 0}, {0, p.steel.id, 0, 0}, {steelClass, 0, std::get<0>(p.t1), 0}, {0, 0, 0, 2},
+                 {steelClass, p.steel.id, std::get<0>(p.t1), 1}};
+  for (const auto& f : filters) {
+    // The key has no equality of its own.
+    using Flat = std::tuple<int32_t, int32_t, double, double, int32_t, CString, CString, int32_t, double>;
+    auto flat = [](const MaterialCostRow& r) {
+      const mvcMaterialCostKey& k = std::get<0>(r);
+      return Flat{k.material_id, k.thickness_id, k.x_dimension, k.y_dimension, std::get<1>(r),
+                  std::get<2>(r),    std::get<3>(r),  std::get<5>(r), std::get<6>(r)};
+    };
+    std::vector<Flat> stored, priced;
+    for (const MaterialCostRow& row : ReadAll(p.t.GetMaterialCostTableFor(f.classId, f.materialId, f.thicknessId, f.stock)))
+      if (p.t.MaterialCostExists(std::get<0>(row))) stored.push_back(flat(row));
+    for (const MaterialCostRow& row : ReadAll(p.t.GetPricedMaterialCostTableFor(f.classId, f.materialId, f.thicknessId, f.stock)))
+      priced.push_back(flat(row));
+    EXPECT_EQ(priced, stored) << "filter " << f.classId << " " << f.materialId << " " << f.thicknessId << " " << f.stock;
+    EXPECT_EQ(ReadAll(p.t.GetPricedMaterialCostTableWithActualThicknessFor(f.classId, f.materialId, f.thicknessId,
+                                                                          f.stock)).size(),
+              stored.size());
+  }
+  EXPECT_EQ(ReadAll(p.t.GetPricedMaterialCostTableFor(0, 0, 0, 0)).size(), 7u);
+}
+
 TEST(SheetMetalTemplate, PriceTableHasEveryMaterialAtEveryThickness) {
   PricedTemplate p;
   p.Price(p.steel.id, std::get<0>(p.t1), 15.0, 1000.0, 2000.0, 2);

@@ -145,6 +145,7 @@ class NeutralMachiningTemplate : public MachiningTemplateInterface {
   mvmIdNameReader GetBarMaterialsOfClass(int32_t) override { return {}; }
   mvmIdNameReader GetMaterialsOfClassAndType(int32_t, int32_t) override { return {}; }
   mvmIdNameReader GetSpecificsOfClassAndType(int32_t, int32_t) override { return {}; }
+  mvmReader<std::tuple<int32_t, int32_t, CString>> GetSpecificsOfType(int32_t) override { return {}; }
   mvmIdNameReader GetSpecificsOfClass(int32_t) override { return {}; }
   std::unique_ptr<MaterialInfo> GetMaterial(int32_t) override { return {}; }
   std::unique_ptr<mvmMaterialFullInfo> GetMaterialFullOfType(int32_t, int32_t) override { return {}; }

@@ -164,6 +164,8 @@ class NeutralSheetMetalTemplate : public SheetMetalTemplateInterface {
   int32_t GetDelimiter() override { return {}; }
   bool FindRuleByParameters(mvcRuleParametersInfo parameters, int32_t structure, int32_t& ruleId) override { return {}; }
   bool OperationCostByIdsExists(int32_t materialId, int32_t thicknessId, int32_t operationId) override { return {}; }
+  SheetMetalReader<MaterialCostRow> GetPricedMaterialCostTableFor(int32_t, int32_t, int32_t, int32_t) override { return {}; }
+  SheetMetalReader<MaterialCostRowWithActualThickness> GetPricedMaterialCostTableWithActualThicknessFor(int32_t, int32_t, int32_t, int32_t) override { return {}; }
 };
 
 class NeutralMaterialData : public mvcMaterialDataInterface {
