@@ -730,6 +730,8 @@ def other_body_records():
     for v in (4, 11, 15):
         put(t, "sheet-metal-body-v%d.bin" % v, b"\x02" + i32(v) + sheet_metal_body(v))
     put(t, "sheet-metal-body-v15-unsized-short-reads.bin", b"\xc2" + i32(15) + sheet_metal_body(15))
+    # Version 18 ends with the quote-only flag, set here so that the read reaches it.
+    put(t, "sheet-metal-body-v18-quote-only.bin", b"\x02" + i32(18) + sheet_metal_body(18) + flag(1))
     put(t, "sheet-metal-body-legacy-v2.bin", b"\x03" + i32(2) + sheet_metal_legacy(2))
     put(t, "damaged-sheet-metal-unknown-feature-kind.bin", b"\x02" + i32(15) + sheet_metal_body(15, features=[(9, b"")]))
     put(t, "damaged-sheet-metal-feature-count-beyond-the-stream.bin",

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <ctime>
+#include <set>
 
 #include "ConfigurationData.h"
 #include "EngineAccessors.h"
@@ -304,7 +305,13 @@ bool PartWordReport::WriteRows(const CString& tag, const std::vector<std::vector
 
 void PartWordReport::WriteTables(const PartReportRows& rows, ConfigurationData* configuration,
                                  const std::map<int, CString>& ids) {
-  const auto total = [&](int id, const CString& text) { word.ReplaceAllTagText(Key(ids, id), text, 1); };
+  // The baseline side's weld total shares its placeholder with the cut list's total; the cell keeps the
+  // value written first, as the placeholder belongs to the first entry that names it.
+  std::set<CString> written;
+  const auto total = [&](int id, const CString& text) {
+    const CString& key = Key(ids, id);
+    if (written.insert(key).second) word.ReplaceAllTagText(key, text, 1);
+  };
   const auto bodies = [&](const std::vector<BaselineBodyItem>& list, int tableKind, int id) {
     static const char16_t* const kKindNames[] = {u"SheetMetal", u"Machining", u"Custom"};
     std::vector<std::vector<CString>> table;

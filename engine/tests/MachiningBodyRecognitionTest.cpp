@@ -229,6 +229,44 @@ TEST_F(RecognizeFeatures, NamesMillingAndTurningFeaturesByKindAndType) {
   }
 }
 
+// The options' pocket switch reaches the pockets already listed when the user changes it (the options
+// sheet marks the change), and each keeps the finish level it was given. On block stock the slots are
+// the stock check's to take out, whatever the switches say.
+TEST_F(RecognizeFeatures, APocketSwitchChangedAfterRecognitionAppliesToTheListedPockets) {
+  Make(MillingBlock(), u"Block", 1);
+  body->RecognizeFeatures();
+  ASSERT_EQ(NamesOf(body->GetMillFeatures()), (Names{"Milling 1", "Slot 1", "Slot 2"}));
+  auto* pocket = dynamic_cast<Weldment::mvmMillingFeature*>(body->GetMillFeatures().front());
+  ASSERT_TRUE(pocket);
+  ASSERT_TRUE(pocket->IsIncluded());
+  pocket->SetPassLevel(3);
+  Weldment::CostingOptions options;
+  body->options = &options;
+
+  struct Case {
+    const char* what;
+    int32_t pocketSwitch, slotSwitch;
+    bool pocketIncluded;
+  };
+  const Case cases[] = {
+      {"pockets off", 0, 1, false},
+      {"pockets on again", 1, 1, true},
+      {"slots off", 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    options.SetPocketRecognitionChanged(options.GetPocketFeatureRecognitionType() != c.pocketSwitch);
+    options.SetSlotRecognitionChanged(options.GetSlotFeatureRecognitionType() != c.slotSwitch);
+    options.SetPocketFeatureRecognitionType(c.pocketSwitch);
+    options.SetSlotFeatureRecognitionType(c.slotSwitch);
+    body->RecognizeFeatures();
+    ASSERT_EQ(NamesOf(body->GetMillFeatures()), (Names{"Milling 1", "Slot 1", "Slot 2"}));
+    EXPECT_EQ(body->GetMillFeatures().front(), pocket);
+    EXPECT_EQ(pocket->IsIncluded(), c.pocketIncluded);
+    EXPECT_EQ(pocket->GetPassLevel(), 3);
+  }
+}
+
 // A block with two pockets, then the host loses the first and recognises a new one (id 40).
 Morvhost::ModelDescription TwoPockets() {
   return host::TestModelBuilder()
@@ -545,6 +583,7 @@ TEST_F(UpdateVolumeFeatures, AnotherStockKindLeavesTheVolumesAlone) {
   Make(TwoPockets(), u"Block", 7);
   Weldment::CostingOptions options;
   body->options = &options;
+
   auto* volume = new ParkingVolume;
   body->volumeFeatures = {volume};
   body->UpdateVolumeFeatures();

@@ -757,6 +757,13 @@ void MachiningBody::RecognizeMillingFeatures(const CString& slotBaseName, const 
   if (!wrapper) return;
   const size_t countBefore = millingFeatures.size();
   auto destroy = [](mvmMillingFeatInterface* feature) { mvmMillFeatFactory::Instance().Destroy(feature); };
+  // The pocket and slot switches apply to the features already listed too, not only to new ones: a
+  // pocket the user stops costing leaves the body's cost, and comes back when switched on again.
+  if (const CostingOptionsInterface* options = GetCostingOptions();
+      options && (options->GetPocketRecognitionChanged() || options->GetSlotRecognitionChanged())) {
+    for (mvmMillingFeatInterface* entry : millingFeatures)
+      if (auto* feature = dynamic_cast<mvmMillingFeature*>(entry)) feature->ApplyRecognitionSwitches();
+  }
 
   std::vector<mvmMillingFeature*> candidates;
   const mvmGeometricWrapper::IdSet pending = wrapper->GetPendingMilling();

@@ -632,6 +632,12 @@ int mvmMillingFeature::Refresh() {
   return result;
 }
 
+void mvmMillingFeature::ApplyRecognitionSwitches() {
+  const int32_t level = passLevel;
+  Refresh();
+  passLevel = level;
+}
+
 int mvmMillingFeature::RefreshFromHost() {
   const bool found = RebindHostFeature();
   mvmMillingBodyInterface* services = BodyServices();

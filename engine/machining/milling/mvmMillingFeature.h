@@ -207,6 +207,8 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   // Reads geometry and switches from the host (or, in hole mode, from the hole): 1 found, 0 not found,
   // 2 a plate's hole that the profile cut makes (hole mode).
   int Refresh() override;
+  // Refresh for a changed pocket or slot switch: the pass level the feature was given stays.
+  void ApplyRecognitionSwitches();
   // flags: 2 keeps the passes' cost overrides, 4 their time overrides; rows, machines and extra passes go.
   void ResetOverrides(int32_t flags);
   int32_t GetHoleMode() const { return holeMode; }

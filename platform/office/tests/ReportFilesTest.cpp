@@ -24,11 +24,12 @@ namespace {
 CComVariant ReportArgMissing() { return MissingArgument(); }
 CComVariant ReportInt(int n) { return CComVariant(n, VT_INT); }
 
-// The shipped templates, and the fixture of this test that has the few placeholders it fills.
+// The shipped templates, and the fixtures of this test that have the few placeholders it fills.
 std::string TemplateFolder(const char* name) {
   const char* source = std::getenv("MRV_SOURCE_DIR");
   const std::string root = source != nullptr ? source : ".";
-  if (std::string(name) == "ReportFixture.dot") return root + "/platform/office/tests/data/" + name;
+  if (std::string(name) == "ReportFixture.dot" || std::string(name) == "ReportFixture.xlt")
+    return root + "/platform/office/tests/data/" + name;
   return root + "/resources/reports/" + name;
 }
 
@@ -145,10 +146,10 @@ std::pair<long, long> UsedSize(ExcelWorksheet& sheet) {
 // Fills the spreadsheet report the way the report writers do: save the template as the report, reopen
 // it, replace placeholders cell by cell, insert and delete rows, align and save.
 CString FillExcelReport(const TempFolder& folder) {
-  PlaceTemplate(folder, "CostingReport_MultiBody.xlt");
+  PlaceTemplate(folder, "ReportFixture.xlt");
   auto application = ExcelApplication::Start();
   const CString path = folder.Path("report.xlsx");
-  auto workbook = application->Workbooks().Open(folder.Path("CostingReport_MultiBody.xlt"));
+  auto workbook = application->Workbooks().Open(folder.Path("ReportFixture.xlt"));
   application->PutDisplayAlerts(false);
   workbook->CallByName(u"RefreshAll");
   workbook->SaveAs(CComVariant(path), ReportArgMissing(), ReportInt(2));

@@ -212,6 +212,7 @@ bool EncodePng(const PixelImage& image, std::vector<uint8_t>& out) {
   img.height = static_cast<png_uint_32>(image.height);
   bool alpha = image.format & PixelFormatAlpha;
   img.format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
+  img.flags = PNG_IMAGE_FLAG_FAST;
   std::vector<uint8_t> bytes;
   const void* buffer = image.argb.data();
   png_int_32 stride = image.width * 4;
@@ -225,11 +226,17 @@ bool EncodePng(const PixelImage& image, std::vector<uint8_t>& out) {
     buffer = bytes.data();
     stride = image.width * 3;
   }
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&img, nullptr, &size, 0, buffer, stride, nullptr)) return false;
+  // Asking for the size first compresses the whole image once more: a buffer of the bound takes one pass,
+  // and a write that did not fit says the size it needs.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(img);
   out.resize(size);
-  if (!png_image_write_to_memory(&img, out.data(), &size, 0, buffer, stride, nullptr)) return false;
+  if (!png_image_write_to_memory(&img, out.data(), &size, 0, buffer, stride, nullptr)) {
+    if (size <= out.size()) return false;
+    out.resize(size);
+    if (!png_image_write_to_memory(&img, out.data(), &size, 0, buffer, stride, nullptr)) return false;
+  }
   out.resize(size);
+  out.shrink_to_fit();
   return true;
 }
 
