@@ -19,6 +19,8 @@
 #include "AddinTestSupport.h"
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
+#include "BodyInterface.h"
+#include "ConfigInterface.h"
 #include "MachinedSampleTemplate.h"
 #include "MultibodySampleTemplate.h"
 #include "MenuEntries.h"
@@ -27,6 +29,7 @@
 #include "PartInterface.h"
 #include "SheetMetalBodyInterface.h"
 #include "SheetMetalSampleTemplate.h"
+#include "TreeViewNode.h"
 #include "TemplateManagerInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "auCostInterfaces.h"
@@ -689,6 +692,52 @@ TEST(WeldmentTreeView, TheShaftsAndTheFramesTreesInTheHostsCostingTab) {
     ::SendMessageW(band, WM_COMMAND, MAKEWPARAM(c.costButton, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(band, c.costButton)));
   }
+}
+
+// The frame's members with their end cuts priced (an end saw and its rows added to the samples' machining
+// template): the weldment tree's time display shows the members' time, the sum of what each member's cost
+// run took, where it read 00:00:00 before.
+TEST(WeldmentMultiBodyDialog, TheFramesMembersShowTheirTimeInTheHostsCostingTab) {
+  PluginModule plugin;
+  ASSERT_TRUE(plugin.handle) << ::dlerror();
+  BracketInTheHost session;
+  ASSERT_EQ(session.Open("welded-frame.mrvprt"), "");
+  ASSERT_TRUE(AddTemplateRows(
+      session.folder + "/samples.mrvctm",
+      "INSERT INTO EndCutMachine (id, name, machine_cost, labor_cost, setup_time, load_unload_time, "
+      "setup_distribution) VALUES (1, 'End saw', 40.0, 20.0, 30.0, 0.5, 1);"
+      "INSERT INTO EndCutOperationCost (id, id_specific_material, id_machine, surface_speed) VALUES (1, 4, 1, 100.0);"
+      "UPDATE Template SET endcut_default_machine_id = 1;"));
+  ASSERT_EQ(session.addin->ShowTaskpane(), S_OK);
+  session.app->GoIdle();
+  auto* document = Morvhost::HostDocument::FromModel(session.model);
+  Morvhost::HostMainWindow main(session.app, document, 900, 560);
+  HWND tree = CostAndShowTheTree(session, main, 3016, false);
+  ASSERT_TRUE(tree);
+  std::shared_ptr<WeldmentPrjInterface> engine = session.addin->GetBridge()->GetEngine();
+  Weldment::PartInterface* frame = engine ? engine->GetCurrentPart() : nullptr;
+  ASSERT_NE(frame, nullptr);
+  double minutes = 0.0;
+  for (Weldment::BodyInterface* body : frame->GetConfiguration(-1)->GetBodies()) minutes += body->GetTime();
+  ASSERT_GT(minutes, 1.0) << "the members' end cuts are timed";
+
+  HWND band = ::GetParent(tree);
+  ::SendMessageW(band, WM_COMMAND, MAKEWPARAM(3089, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(band, 3089)));
+  HTREEITEM members = NextItem(tree, nullptr, TVGN_ROOT);
+  while (members && ItemText(tree, members) != "Structural Members") members = NextItem(tree, members, TVGN_NEXT);
+  ASSERT_TRUE(members);
+  TVITEMW data{};
+  data.mask = TVIF_PARAM;
+  data.hItem = members;
+  ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  auto* folder = reinterpret_cast<TreeViewNode*>(data.lParam);
+  ASSERT_NE(folder, nullptr);
+  CString shown;
+  folder->GetValueText(shown);
+  const long seconds = static_cast<long>(minutes) * 60 + static_cast<long>((minutes - static_cast<long>(minutes)) * 60.0);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "[%02ld:%02ld:%02ld]", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  EXPECT_EQ(shown.ToUtf8(), expected);
 }
 
 }  // namespace
