@@ -19,6 +19,8 @@
 #include "AddinTestSupport.h"
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
+#include "BodyInterface.h"
+#include "ConfigInterface.h"
 #include "MachinedSampleTemplate.h"
 #include "MultibodySampleTemplate.h"
 #include "MenuEntries.h"
@@ -27,6 +29,7 @@
 #include "PartInterface.h"
 #include "SheetMetalBodyInterface.h"
 #include "SheetMetalSampleTemplate.h"
+#include "TreeViewNode.h"
 #include "TemplateManagerInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "auCostInterfaces.h"
@@ -438,7 +441,9 @@ POINT LabelPoint(HWND tree, HTREEITEM item) {
 
 // The host's main window with the document, pictured at 96 and 144 DPI against the references in
 // tree/tests/reference (MRV_WRITE_REFERENCES=1 writes them; each is looked at before it is kept).
-void CheckHostWindowPictures(Morvhost::HostApplication* app, Morvhost::HostDocument* document, const std::string& name) {
+// `picture` saves the window shown at the DPI to the path (by default as it is).
+void CheckHostWindowPictures(Morvhost::HostApplication* app, Morvhost::HostDocument* document, const std::string& name,
+                             const std::function<bool(Morvhost::HostMainWindow&, const std::string&)>& picture = {}) {
   SCOPED_TRACE(name);
   const std::string references = std::string(std::getenv("MRV_SOURCE_DIR")) + "/tree/tests/reference/";
   const char* write = std::getenv("MRV_WRITE_REFERENCES");
@@ -454,7 +459,7 @@ void CheckHostWindowPictures(Morvhost::HostApplication* app, Morvhost::HostDocum
         Pump();
         ::usleep(10000);
       }
-      ASSERT_TRUE(shown.SavePicture(actual.string()));
+      ASSERT_TRUE(picture ? picture(shown, actual.string()) : shown.SavePicture(actual.string()));
     }
     mrv::ui::WindowSystem::SetDpi(96);
     if (write && std::string(write) == "1") fs::copy_file(actual, references + file, fs::copy_options::overwrite_existing);
@@ -599,8 +604,9 @@ std::vector<std::string> RootRows(HWND tree) {
 }
 
 // The block costed in the host shows the machining tree in its costing tab (pictured in cost and time
-// display). 12.5 typed on the first hole's drilling costs the part again once, by the difference with the
-// body's 10 % markup on it, and the dashboard follows.
+// display). 12.5 typed on the first hole's drilling costs the part again once (the host's rebuild in the
+// body's cost run queues no second costing), by the difference with the body's 10 % markup on it, and the
+// dashboard follows.
 TEST(MachiningTreeViewDialog, TheBlocksTreeInTheHostsCostingTabTakesATypedValueOnceAndTheDashboardFollows) {
   PluginModule plugin;
   ASSERT_TRUE(plugin.handle) << ::dlerror();
@@ -642,11 +648,48 @@ TEST(MachiningTreeViewDialog, TheBlocksTreeInTheHostsCostingTabTakesATypedValueO
   mrv::ui::TestInput::Key(VK_RETURN);
   mrv::ui::TestInput::Pump();
   Pump();
-  costed->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
-  EXPECT_EQ(counter.starts, 1) << "the typed value costs the body once";
   session.app->GoIdle();
+  costed->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
+  EXPECT_EQ(counter.starts, 1) << "the typed value costs the body once, the host's idle after it none again";
   // 9.13 + (12.5 - 0.07) x 1.1
   EXPECT_EQ(DashboardFigure(main.PanePanel()), "22.80");
+
+  // Both holes' drillings picked with Ctrl and their menu opened (the drills of the mill, no cost entry for
+  // a user's cost beside a computed one): pictured open over the window.
+  auto withMenu = [](Morvhost::HostMainWindow& shown, const std::string& path) {
+    const auto other = shown.TabTreeItemTarget("Setup Costs");
+    const auto first = shown.TabTreeItemTarget("Hole Operations/Hole 1/Drilling - Drill Ø6.80 mm");
+    const auto second = shown.TabTreeItemTarget("Hole Operations/Hole 2/Drilling - Drill Ø11.00 mm");
+    if (!other || !first || !second) return false;
+    // The window of the DPI before left both rows picked: another row first, as a click on a picked row
+    // keeps the pick.
+    mrv::ui::TestInput::Click(other->window, other->point);
+    Pump();
+    mrv::ui::TestInput::Click(first->window, first->point);
+    mrv::ui::TestInput::KeyDown(VK_CONTROL);
+    mrv::ui::TestInput::Click(second->window, second->point);
+    mrv::ui::TestInput::KeyUp(VK_CONTROL);
+    Pump();
+    bool saved = false;
+    std::vector<std::string> entries;
+    mrv::ui::PopupMenuScript::Expect([&](HMENU menu, const mrv::ui::PopupMenuRecord& record) -> UINT {
+      for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        char16_t text[256] = {};
+        ::GetMenuStringW(menu, static_cast<UINT>(i), text, 255, MF_BYPOSITION);
+        const bool separator = ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR;
+        entries.push_back(separator ? "-" : CString(text).ToUtf8());
+      }
+      saved = record.window && shown.SavePicture(path);
+      return 0;
+    });
+    mrv::ui::TestInput::Click(second->window, second->point, mrv::ui::TestInput::Right);
+    Pump();
+    EXPECT_EQ(testing::PrintToString(entries),
+              testing::PrintToString(std::vector<std::string>{"Drill (Mill)", "-", "Set Cost to Zero"}))
+        << "the two drillings' menu: one with a user's cost, one without";
+    return saved;
+  };
+  CheckHostWindowPictures(session.app, document, "host-window-machining-tree-block-menu", withMenu);
   mrv::ui::TestInput::Reset();
 }
 
@@ -688,6 +731,62 @@ TEST(WeldmentTreeView, TheShaftsAndTheFramesTreesInTheHostsCostingTab) {
     ::SendMessageW(band, WM_COMMAND, MAKEWPARAM(c.costButton, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(band, c.costButton)));
   }
+}
+
+// The value text of a costing row, as the tree draws it. The node belongs to the tree library, which this
+// program does not link: the sanitizer's type check of the call would need the class's type information.
+#if defined(__clang__)
+__attribute__((no_sanitize("vptr")))
+#endif
+std::string NodeValueText(HWND tree, HTREEITEM item) {
+  TVITEMW data{};
+  data.mask = TVIF_PARAM;
+  data.hItem = item;
+  ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  auto* node = reinterpret_cast<TreeViewNode*>(data.lParam);
+  if (!node) return "(no node)";
+  CString text;
+  node->GetValueText(text);
+  return text.ToUtf8();
+}
+
+// The frame's members with their end cuts priced (an end saw and its rows added to the samples' machining
+// template): the weldment tree's time display shows the members' time, the sum of what each member's cost
+// run took, where it read 00:00:00 before.
+TEST(WeldmentMultiBodyDialog, TheFramesMembersShowTheirTimeInTheHostsCostingTab) {
+  PluginModule plugin;
+  ASSERT_TRUE(plugin.handle) << ::dlerror();
+  BracketInTheHost session;
+  ASSERT_EQ(session.Open("welded-frame.mrvprt"), "");
+  ASSERT_TRUE(AddTemplateRows(
+      session.folder + "/samples.mrvctm",
+      "INSERT INTO EndCutMachine (id, name, machine_cost, labor_cost, setup_time, load_unload_time, "
+      "setup_distribution) VALUES (1, 'End saw', 40.0, 20.0, 30.0, 0.5, 1);"
+      "INSERT INTO EndCutOperationCost (id, id_specific_material, id_machine, surface_speed) VALUES (1, 4, 1, 100.0);"
+      "UPDATE Template SET endcut_default_machine_id = 1;"));
+  ASSERT_EQ(session.addin->ShowTaskpane(), S_OK);
+  session.app->GoIdle();
+  auto* document = Morvhost::HostDocument::FromModel(session.model);
+  Morvhost::HostMainWindow main(session.app, document, 900, 560);
+  HWND tree = CostAndShowTheTree(session, main, 3016, false);
+  ASSERT_TRUE(tree);
+  std::shared_ptr<WeldmentPrjInterface> engine = session.addin->GetBridge()->GetEngine();
+  Weldment::PartInterface* frame = engine ? engine->GetCurrentPart() : nullptr;
+  ASSERT_NE(frame, nullptr);
+  double minutes = 0.0;
+  for (Weldment::BodyInterface* body : frame->GetConfiguration(-1)->GetBodies()) minutes += body->GetTime();
+  ASSERT_GT(minutes, 1.0) << "the members' end cuts are timed";
+
+  HWND band = ::GetParent(tree);
+  ::SendMessageW(band, WM_COMMAND, MAKEWPARAM(3089, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(band, 3089)));
+  HTREEITEM members = NextItem(tree, nullptr, TVGN_ROOT);
+  while (members && ItemText(tree, members) != "Structural Members") members = NextItem(tree, members, TVGN_NEXT);
+  ASSERT_TRUE(members);
+  const std::string shown = NodeValueText(tree, members);
+  const long seconds = static_cast<long>(minutes) * 60 + static_cast<long>((minutes - static_cast<long>(minutes)) * 60.0);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "[%02ld:%02ld:%02ld]", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  EXPECT_EQ(shown, expected);
 }
 
 }  // namespace

@@ -78,6 +78,10 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   void ChooseTemplateOnLoad(bool fromHost);
   // 1 holes, 2 milling, 4 the third volume kind, summed; 8 for none.
   int32_t GetMachiningCategory();
+  // A member's machining time is the one its cost run sums (features, setups and handling), or the user's:
+  // the trees show it in their time display.
+  double GetTime() override { return GetSetupTime(); }
+  bool HasTimeOverride() override { return IsSetupTimeOverridden(); }
 
   // ---- structural stock ----
   bool SetStructuralData(StockInfo& record) override;

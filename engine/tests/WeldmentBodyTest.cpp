@@ -223,6 +223,13 @@ TEST_F(WeldmentBody_, ATubeWithAHoleAndTwoEndCutsCostsWhatTheRowsSay) {
   EXPECT_NEAR(body->GetManufacturingCost(), expected - 10.0, 0.01);
   EXPECT_NEAR(body->GetTotalCost(false, nullptr), expected, 0.01);
   EXPECT_EQ(groups.size(), 2u) << "one group for the drill, one for both end cuts";
+  // The member's time (the trees' time display) holds at least its cutting and the drill's handling, until
+  // the user's own takes its place.
+  EXPECT_GT(body->GetTime(), holeMinutes + 2.0 * cutMinutes + 2.0);
+  EXPECT_FALSE(body->HasTimeOverride());
+  body->SetSetupTimeOverride(12.0);
+  EXPECT_DOUBLE_EQ(body->GetTime(), 12.0);
+  EXPECT_TRUE(body->HasTimeOverride());
 }
 
 // The body's whole record written and read into a new body of the same host body.

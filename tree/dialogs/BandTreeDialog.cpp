@@ -312,9 +312,7 @@ void BandTreeDialog::ReportTemplateError(const std::exception& error) {
 void BandTreeDialog::Recalculate(bool full) { RecalculateAndTell(EditedEntity(), full); }
 
 void BandTreeDialog::RecalculateAndTell(CostEntityInterface* entity, bool full) {
-  if (!entity) return;
-  entity->Recalculate(full);
-  if (auto* part = dynamic_cast<PartInterface*>(entity->GetModel())) part->CostsRecalculated(part);
+  mrv::tree::rows::RecalculateAndTell(entity, full);
 }
 
 void BandTreeDialog::OnSelectionChanged(TreeViewNode* node, bool multi) {

@@ -383,8 +383,7 @@ void WeldmentMultiBodyDialog::OnMultiValueEdited(NodeList nodes, CString text) {
 }
 
 void WeldmentMultiBodyDialog::Recalculate() {
-  if (ConfigInterface* configuration = CurrentConfiguration(mrv::tree::rows::CurrentPart()))
-    configuration->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(CurrentConfiguration(mrv::tree::rows::CurrentPart()), true);
 }
 
 // ---- the menu for several rows ----

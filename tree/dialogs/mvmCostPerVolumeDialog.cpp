@@ -135,7 +135,7 @@ void mvmCostPerVolumeDialog::OnApply() {
     else if (m_target) m_target->ApplyCostPerVolume(kind, value);
   }
   if (m_feature) m_feature->SetUseCostPerVolume(true);
-  if (body) body->Recalculate(true);
+  if (body) mrv::tree::rows::RecalculateAndTell(body, true);
   OnOK();
 }
 

@@ -142,7 +142,7 @@ void BaseBodyItem::EditCost(mvcTreeView* tree, CPoint screenPoint) {
 void BaseBodyItem::ResetCost() {
   if (!m_body) return;
   m_body->SetCustomCost(-1.0, false);
-  if (ConfigInterface* configuration = m_body->GetConfiguration()) configuration->Recalculate(true);
+  if (ConfigInterface* configuration = m_body->GetConfiguration()) mrv::tree::rows::RecalculateAndTell(configuration, true);
 }
 
 void BaseBodyItem::ApplyExcluded(bool excluded) {
@@ -153,13 +153,13 @@ void BaseBodyItem::ApplyExcluded(bool excluded) {
     m_body->RefreshFromModel(true);
     return;
   }
-  if (ConfigInterface* configuration = m_body->GetConfiguration()) configuration->Recalculate(true);
+  if (ConfigInterface* configuration = m_body->GetConfiguration()) mrv::tree::rows::RecalculateAndTell(configuration, true);
 }
 
 void BaseBodyItem::RefreshBody() {
   if (!m_body) return;
   MarkUpdatePending();
-  m_body->Recalculate(false);
+  mrv::tree::rows::RecalculateAndTell(m_body, false);
 }
 
 bool BaseBodyItem::DropBodyOn(TreeViewNode* target) {

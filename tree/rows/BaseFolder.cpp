@@ -58,8 +58,8 @@ void ResetRows(const std::list<TreeViewNode*>& rows) {
 // configuration when there is no part (only when `assemblyToo`).
 void RecalculateCurrent(bool assemblyToo) {
   if (PartInterface* part = mrv::tree::rows::CurrentPart()) {
-    if (BodyInterface* body = part->GetActiveBody()) body->Recalculate(true);
-    else if (ConfigInterface* configuration = part->GetConfiguration(-1)) configuration->Recalculate(true);
+    if (BodyInterface* body = part->GetActiveBody()) mrv::tree::rows::RecalculateAndTell(body, true);
+    else if (ConfigInterface* configuration = part->GetConfiguration(-1)) mrv::tree::rows::RecalculateAndTell(configuration, true);
     return;
   }
   if (assemblyToo) mrv::tree::rows::RecalculateProjectAssembly(1);

@@ -81,7 +81,7 @@ void SetupCostBodiesFolder::AddSetupCost(int setupId) {
   ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
   if (!configuration) return;
   configuration->AddTemplateSetup(setupId);
-  configuration->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(configuration, true);
 }
 
 }  // namespace Weldment

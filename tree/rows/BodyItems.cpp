@@ -130,7 +130,7 @@ void CustomBodyItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
 void CustomBodyItem::ResetCustomCost() {
   if (!m_body) return;
   m_body->SetCustomCost(-1.0, false);
-  if (ConfigInterface* configuration = m_body->GetConfiguration()) configuration->Recalculate(true);
+  if (ConfigInterface* configuration = m_body->GetConfiguration()) mrv::tree::rows::RecalculateAndTell(configuration, true);
 }
 
 bool CustomBodyItem::CanDropOn(TreeViewNode* target) {

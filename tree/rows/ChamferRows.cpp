@@ -92,7 +92,7 @@ void ChamferFeatureItem::MoveToSetup(CString name) {
     body->RemoveFeatureFromSetupGroups(member);
     body->AddFeatureToSetupGroup(name, member, true);
   }
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void ChamferFeatureItem::SelectInModel() {
@@ -259,7 +259,7 @@ bool ChamferOperationItem::IsValueOverridden() { return m_chamfer && m_chamfer->
 int ChamferOperationItem::GetNodeKind() { return kChamferOperationKind; }
 
 void ChamferOperationItem::Recalculate() {
-  if (MachiningBodyInterface* body = m_chamfer ? m_chamfer->GetBody() : nullptr) body->Recalculate(true);
+  if (MachiningBodyInterface* body = m_chamfer ? m_chamfer->GetBody() : nullptr) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void ChamferOperationItem::PickRow(int32_t rowId) {
@@ -377,7 +377,7 @@ void FilletFeatureItem::EditValue(mvcTreeView* tree, CPoint screenPoint) {
 void FilletFeatureItem::SetCostAndRecalculate(double cost) {
   if (!m_fillet) return;
   m_fillet->SetCostOverride(cost);
-  if (MachiningBodyInterface* body = m_fillet->GetBody()) body->Recalculate(true);
+  if (MachiningBodyInterface* body = m_fillet->GetBody()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 }  // namespace Weldment::Machining

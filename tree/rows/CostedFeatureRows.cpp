@@ -124,7 +124,7 @@ void CostedFeatureItem::ZeroCost() {
 }
 
 void CostedFeatureItem::Recalculate(bool flag) {
-  if (MachiningBodyInterface* body = Body()) body->Recalculate(flag);
+  if (MachiningBodyInterface* body = Body()) mrv::tree::rows::RecalculateAndTell(body, flag);
 }
 
 void CostedFeatureItem::AddCostCommands(mvcEventMenu& menu, mvcTreeView* tree, CPoint point) {
@@ -263,7 +263,7 @@ void EndCutFeatureItem::ChooseMachine(int32_t machineId) {
 }
 
 void EndCutFeatureItem::BackToFace() {
-  if (MachiningBodyInterface* body = ConvertBackToFace()) body->Recalculate(false);
+  if (MachiningBodyInterface* body = ConvertBackToFace()) mrv::tree::rows::RecalculateAndTell(body, false);
 }
 
 MachiningBodyInterface* EndCutFeatureItem::ConvertBackToFace() {

@@ -153,7 +153,7 @@ void CustomOperationItem::EditCost(mvcTreeView* tree, CPoint screenPoint) {
 void CustomOperationItem::ResetCost() {
   if (!m_operation) return;
   m_operation->SetCostOverride(-1.0);
-  if (CostEntityInterface* owner = m_operation->GetOwner()) owner->Recalculate(true);
+  if (CostEntityInterface* owner = m_operation->GetOwner()) mrv::tree::rows::RecalculateAndTell(owner, true);
 }
 
 void CustomOperationItem::OpenOperationPage() {
@@ -179,7 +179,7 @@ void CustomOperationItem::RemoveFromConfiguration() {
   m_operation = nullptr;
   if (configuration) {
     configuration->RemoveCustomOperation(operation);
-    configuration->Recalculate(true);
+    mrv::tree::rows::RecalculateAndTell(configuration, true);
   } else {
     assembly->RemoveCustomOperation(operation);
     assembly->Recalculate(1);
@@ -269,7 +269,7 @@ void CostCustomOperationItem::EditCost(mvcTreeView* tree, CPoint screenPoint) {
 void CostCustomOperationItem::ResetCost() {
   if (!m_operation) return;
   m_operation->SetCostOverride(-1.0);
-  if (CostEntityInterface* owner = m_operation->GetOwner()) owner->Recalculate(true);
+  if (CostEntityInterface* owner = m_operation->GetOwner()) mrv::tree::rows::RecalculateAndTell(owner, true);
 }
 
 }  // namespace Weldment

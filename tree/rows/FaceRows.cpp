@@ -164,26 +164,26 @@ void FaceFeatureItem::MoveToSetup(CString name) {
   MachiningBodyInterface* body = Body();
   if (!body) return;
   AssignSetup(name);
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void FaceFeatureItem::AddFinish(int32_t finish) {
   if (!m_feature) return;
   m_feature->AddAdditionalOperation(finish);
-  if (MachiningBodyInterface* body = Body()) body->Recalculate(true);
+  if (MachiningBodyInterface* body = Body()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void FaceFeatureItem::CostAsEndCut() {
   MachiningBodyInterface* body = Body();
   if (!body) return;
   body->ConvertFaceToEndCut(m_feature);
-  body->Recalculate(false);
+  mrv::tree::rows::RecalculateAndTell(body, false);
 }
 
 void FaceFeatureItem::ChooseMachine(int32_t machineId) {
   if (!m_feature) return;
   m_feature->SetMachine(machineId);
-  if (MachiningBodyInterface* body = Body()) body->Recalculate(true);
+  if (MachiningBodyInterface* body = Body()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 // ---- passes ----

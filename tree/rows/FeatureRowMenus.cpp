@@ -1,5 +1,7 @@
 #include "FeatureRowMenus.h"
 
+#include "RowSupport.h"
+
 namespace Weldment::Machining {
 
 void MoveSetupsToGroup(MachiningBodyInterface* body, const std::list<mvcSetupCostInterface*>& setups,
@@ -24,7 +26,7 @@ void MoveFeatureToSetupGroup(mvmFeatureInterface* feature, const CString& name, 
   std::list<mvcSetupCostInterface*> members;
   feature->GetSetups(members);
   MoveSetupsToGroup(body, members, name);
-  if (recalculate && !members.empty()) body->Recalculate(true);
+  if (recalculate && !members.empty()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 }  // namespace Weldment::Machining

@@ -35,7 +35,7 @@ struct HoleToolGroup {
 };
 
 void RecalculateHoleBody(MachiningBodyInterface* body, bool flag) {
-  if (body) body->Recalculate(flag);
+  if (body) mrv::tree::rows::RecalculateAndTell(body, flag);
 }
 
 std::list<mvcSetupCostInterface*> HoleSetupMembers(mvmHoleInterface* hole) {
@@ -269,28 +269,28 @@ void HoleFeatureItem::CostAsMill() {
   MachiningBodyInterface* body = Body();
   if (!body) return;
   body->ConvertHoleToMillFeature(m_hole, false);
-  body->Recalculate(false);
+  mrv::tree::rows::RecalculateAndTell(body, false);
 }
 
 void HoleFeatureItem::SplitCompound() {
   MachiningBodyInterface* body = Body();
   if (!body) return;
   body->SplitCompoundHole(m_hole);
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void HoleFeatureItem::JoinCompound() {
   MachiningBodyInterface* body = Body();
   if (!body) return;
   body->JoinCompoundHole(m_hole);
-  body->Recalculate(false);
+  mrv::tree::rows::RecalculateAndTell(body, false);
 }
 
 void HoleFeatureItem::CostAsEndProfile() {
   MachiningBodyInterface* body = Body();
   if (!body) return;
   body->RevertHoleToEndProfile(m_hole);
-  body->Recalculate(false);
+  mrv::tree::rows::RecalculateAndTell(body, false);
 }
 
 void HoleFeatureItem::CutWithPlate() {
@@ -298,7 +298,7 @@ void HoleFeatureItem::CutWithPlate() {
   if (!body) return;
   m_hole->SetForceDrilling(false);
   body->SetCutPathUsed(m_hole->GetCutPathName());
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void HoleFeatureItem::SetMachine(int32_t machineId) {

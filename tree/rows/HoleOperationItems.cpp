@@ -62,7 +62,7 @@ HoleOperationItem::~HoleOperationItem() = default;
 MachiningBodyInterface* HoleOperationItem::Body() const { return m_hole ? m_hole->GetBody() : nullptr; }
 
 void HoleOperationItem::Recalculate() const {
-  if (MachiningBodyInterface* body = Body()) body->Recalculate(true);
+  if (MachiningBodyInterface* body = Body()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 bool HoleOperationItem::FindRow(int32_t rowId, int32_t& toolType, CString& diameter) const {

@@ -97,13 +97,13 @@ void MachineSetupCostItem::EditCost(mvcTreeView* tree, CPoint screenPoint) {
 void MachineSetupCostItem::ResetCost() {
   if (!m_group) return;
   m_group->SetUserHandlingCost(-1.0);
-  if (MachiningBodyInterface* body = Body()) body->Recalculate(true);
+  if (MachiningBodyInterface* body = Body()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void MachineSetupCostItem::ZeroCost() {
   if (!m_group) return;
   m_group->SetUserHandlingCost(0.0);
-  if (MachiningBodyInterface* body = Body()) body->Recalculate(true);
+  if (MachiningBodyInterface* body = Body()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 }  // namespace Weldment::Machining

@@ -131,7 +131,7 @@ void CustomOperationItem::RemoveFromBody() {
   if (!body) return;
   ForgetOperation();
   body->RemoveCustomOperation(operation);
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 // ---- bend or hem ----
@@ -227,7 +227,7 @@ void FeatureItem::EditCost(mvcTreeView* tree, CPoint screenPoint) {
 void FeatureItem::StoreCost(double cost) {
   if (!m_feature) return;
   m_feature->SetCostOverride(cost);
-  if (MachiningBodyInterface* body = m_feature->GetBody()) body->Recalculate(true);
+  if (MachiningBodyInterface* body = m_feature->GetBody()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void FeatureItem::ResetCost() { StoreCost(-1.0); }

@@ -15,7 +15,7 @@ using mrv::tree::rows::FormatValue;
 using mrv::tree::rows::LoadText;
 
 void MachiningPassItem::Recalculate() {
-  if (MachiningBodyInterface* body = PassBody()) body->Recalculate(true);
+  if (MachiningBodyInterface* body = PassBody()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void MachiningPassItem::AddOffsetCommands(mvcEventMenu& menu) {

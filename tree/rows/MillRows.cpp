@@ -211,33 +211,33 @@ void MillFeatureItem::MoveToSetup(CString name) {
   m_feature->GetSetups(members);
   if (members.empty()) return;
   AssignSetup(name);
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void MillFeatureItem::AddFinish(int32_t finish) {
   if (!m_feature) return;
   m_feature->AddAdditionalOperation(finish);
-  if (MachiningBodyInterface* body = Body()) body->Recalculate(true);
+  if (MachiningBodyInterface* body = Body()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void MillFeatureItem::CostAsHole() {
   MachiningBodyInterface* body = Body();
   if (!m_feature || !body || m_feature->GetCostingMode() != kFromHoleMode) return;
   body->RevertMillFeatureToHole(m_feature, true);
-  body->Recalculate(false);
+  mrv::tree::rows::RecalculateAndTell(body, false);
 }
 
 void MillFeatureItem::CostAsVolume() {
   MachiningBodyInterface* body = Body();
   if (!m_feature || !body || !m_feature->IsSlot()) return;
   body->ConvertMillToVolumeFeature(m_feature);
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void MillFeatureItem::ChooseMachine(int32_t machineId) {
   if (!m_feature) return;
   m_feature->SetMachine(machineId);
-  if (MachiningBodyInterface* body = Body()) body->Recalculate(true);
+  if (MachiningBodyInterface* body = Body()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 bool MillFeatureItem::IsNoCostFeature(mvmMillingFeatInterface* feature, NCAFolder* folder) {

@@ -259,7 +259,7 @@ std::vector<MultiSelectionMenuBase::MachineChoice> MultiSelectionMenuBase::Colle
 CString MultiSelectionMenuBase::Text(unsigned id) const { return mrv::tree::rows::LoadText(m_resourceModule, id); }
 
 void MultiSelectionMenuBase::Recalculate(bool flag) const {
-  if (m_body != nullptr) m_body->Recalculate(flag);
+  if (m_body != nullptr) mrv::tree::rows::RecalculateAndTell(m_body, flag);
 }
 
 }  // namespace Weldment::Machining

@@ -135,7 +135,7 @@ void AdditiveFeatureItem::ChooseMachine(int32_t machineId) {
   m_feature->SetMachineId(machineId);
   if (GeneralBodyInterface* body = Body()) {
     m_feature->UpdateProcessData(0);
-    body->Recalculate(true);
+    mrv::tree::rows::RecalculateAndTell(body, true);
   }
 }
 
@@ -146,7 +146,7 @@ void AdditiveFeatureItem::EditCost(mvcTreeView* tree, CPoint screenPoint) {
 void AdditiveFeatureItem::ResetCost() {
   if (!m_feature) return;
   m_feature->SetCostOverride(-1.0);
-  if (GeneralBodyInterface* body = Body()) body->Recalculate(true);
+  if (GeneralBodyInterface* body = Body()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 }  // namespace Weldment::Machining

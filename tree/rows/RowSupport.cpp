@@ -5,6 +5,7 @@
 
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
+#include "CostEntityInterface.h"
 #include "CostingAppBridgeInterface.h"
 #include "EnterValueDialog.h"
 #include "EstimateTreeServices.h"
@@ -51,6 +52,12 @@ Weldment::AssemblyConfigInterface* ProjectAssemblyConfiguration() {
 void RecalculateProjectAssembly(int32_t flag) {
   if (Weldment::AssemblyConfigInterface* configuration = ProjectAssemblyConfiguration())
     configuration->Recalculate(flag);
+}
+
+void RecalculateAndTell(Weldment::CostEntityInterface* entity, bool full) {
+  if (!entity) return;
+  entity->Recalculate(full);
+  if (auto* part = dynamic_cast<Weldment::PartInterface*>(entity->GetModel())) part->CostsRecalculated(part);
 }
 
 CString FormatValue(int32_t kind, double value, int32_t decimals) {

@@ -13,6 +13,7 @@ class WeldmentPrjInterface;
 namespace Weldment {
 class AssemblyInterface;
 class AssemblyConfigInterface;
+class CostEntityInterface;
 class ModelInterface;
 class PartInterface;
 }  // namespace Weldment
@@ -42,6 +43,9 @@ Weldment::AssemblyInterface* ProjectAssembly();
 Weldment::AssemblyConfigInterface* ProjectAssemblyConfiguration();
 // Recalculates the project assembly's current configuration with `flag`; nothing without one.
 void RecalculateProjectAssembly(int32_t flag);
+// Recalculates the entity (a body or a part's configuration), then has its part raise CostsRecalculated:
+// the entity's own run tells only the model, and the pane's dashboard follows the part's event.
+void RecalculateAndTell(Weldment::CostEntityInterface* entity, bool full);
 // The value as the unit system writes the quantity kind; empty without a unit system.
 CString FormatValue(int32_t kind, double value, int32_t decimals);
 // The text a value editor starts from: the value as a plain number with 2 decimals.

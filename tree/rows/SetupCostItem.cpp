@@ -28,7 +28,7 @@ constexpr int32_t kCustomKind = static_cast<int32_t>(mvcSetupCostTypeEnum::Custo
 
 void RecalculateCurrentConfiguration() {
   if (PartInterface* part = mrv::tree::rows::CurrentPart()) {
-    if (ConfigInterface* configuration = part->GetConfiguration(-1)) configuration->Recalculate(true);
+    if (ConfigInterface* configuration = part->GetConfiguration(-1)) mrv::tree::rows::RecalculateAndTell(configuration, true);
     return;
   }
   mrv::tree::rows::RecalculateProjectAssembly(1);
@@ -133,7 +133,7 @@ void SetupCostItem::RemoveSetup() {
   m_setup = nullptr;
   if (kind == kTemplateKind) configuration->RemoveSetup(setup);
   else configuration->RemoveLocalSetup(setup);
-  configuration->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(configuration, true);
 }
 
 }  // namespace Weldment

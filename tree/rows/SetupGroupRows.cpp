@@ -103,7 +103,7 @@ void OperationSetupCostSubFolder::ShowContextMenu(mvcTreeView* tree, CPoint* scr
 void OperationSetupCostSubFolder::AddSetupGroup() {
   if (!setuprows::TakesGroupMoves(m_body)) return;
   m_body->AddSetupGroup(0, mvuVec3d(), false);
-  m_body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(m_body, true);
 }
 
 int CustomSetupCostSubFolder::GetNodeKind() { return kCustomSetupsFolderKind; }
@@ -128,13 +128,13 @@ void CustomSetupCostSubFolder::ShowContextMenu(mvcTreeView* tree, CPoint* screen
 void CustomSetupCostSubFolder::AddTemplateSetupCost(int32_t rowId) {
   if (!m_body) return;
   m_body->AddTemplateSetup(rowId);
-  m_body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(m_body, true);
 }
 
 void CustomSetupCostSubFolder::AddUserSetupCost() {
   if (!m_body) return;
   m_body->AddLocalSetup();
-  m_body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(m_body, true);
 }
 
 // ---- groups ----
@@ -190,7 +190,7 @@ bool SetupGroupItem::SetName(const CString& name) {
     AfxMessageBox(setuprows::LoadText(m_resourceModule, texts::kSetupGroupNameTakenText), MB_OK);
     return false;
   }
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
   return true;
 }
 
@@ -223,13 +223,13 @@ void SetupGroupItem::EditCost(mvcTreeView* tree, CPoint screenPoint) {
 void SetupGroupItem::ResetCost() {
   if (!m_group) return;
   m_group->SetUserSetupCost(-1.0);
-  if (MachiningBodyInterface* body = Body()) body->Recalculate(true);
+  if (MachiningBodyInterface* body = Body()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void SetupGroupItem::ZeroCost() {
   if (!m_group) return;
   m_group->SetUserSetupCost(0.0);
-  if (MachiningBodyInterface* body = Body()) body->Recalculate(true);
+  if (MachiningBodyInterface* body = Body()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void SetupGroupItem::DeleteGroup(CString name) {
@@ -237,7 +237,7 @@ void SetupGroupItem::DeleteGroup(CString name) {
   if (!body) return;
   // The group is gone after the delete: the row does not reach it again before the rebuild.
   if (DeleteInBody(*body, name)) m_group = nullptr;
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 int SetupCostOperationItem::GetNodeKind() { return kSetupCostOperationKind; }
@@ -372,7 +372,7 @@ void SetupCostFeatureItem::MoveToGroup(CString name) {
   if (!body || !m_member) return;
   body->RemoveFeatureFromSetupGroups(m_member);
   body->AddFeatureToSetupGroup(name, m_member, true);
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void SetupCostFeatureItem::ReturnToDefault() {
@@ -380,14 +380,14 @@ void SetupCostFeatureItem::ReturnToDefault() {
   if (!body || !m_member) return;
   m_member->SetGroupName(CString());
   body->RemoveFeatureFromSetupGroups(m_member);
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void SetupCostFeatureItem::MoveToNewGroup() {
   MachiningBodyInterface* body = Body();
   if (!m_member || !MayMoveToGroups()) return;
   body->MoveFeatureToNewSetupGroup(m_member);
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 // ---- setup costs of the custom setup-cost groups ----
@@ -477,21 +477,21 @@ void SetupCostItem::DeleteSetupCost() {
   mvcSetupCostInterface* member = m_member;
   m_member = nullptr;
   body->RemoveSetup(member);
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void SetupCostItem::MoveToGroup(CString name) {
   MachiningBodyInterface* body = Body();
   if (!body || !m_member) return;
   body->AddToFeatureSetupGroup(name, m_member, true);
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void SetupCostItem::ReturnToDefault() {
   MachiningBodyInterface* body = Body();
   if (!body || !m_member) return;
   m_member->SetGroupName(CString());
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 }  // namespace Weldment::Machining

@@ -86,14 +86,14 @@ void SetupCostFolder::AddTemplateSetup(int setupId) {
   SheetMetalBodyInterface* body = ActiveSheetMetalBody();
   if (!body) return;
   body->AddTemplateSetup(setupId);
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void SetupCostFolder::AddLocalSetup() {
   SheetMetalBodyInterface* body = ActiveSheetMetalBody();
   if (!body) return;
   body->AddLocalSetup();
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 // ---- cut paths ----

@@ -590,7 +590,7 @@ void CustomOperationItem::EditCost(mvcTreeView* tree, CPoint screenPoint) {
 void CustomOperationItem::ResetCost() {
   if (!m_operation) return;
   m_operation->SetCostOverride(-1.0);
-  if (CostEntityInterface* owner = m_operation->GetOwner()) owner->Recalculate(true);
+  if (CostEntityInterface* owner = m_operation->GetOwner()) mrv::tree::rows::RecalculateAndTell(owner, true);
 }
 
 void CustomOperationItem::OpenOperationPage() {
@@ -608,7 +608,7 @@ void CustomOperationItem::RemoveFromBody() {
   CustomOperationInterface* operation = m_operation;
   m_operation = nullptr;
   body->RemoveCustomOperation(operation);
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 // ---- setup cost ----
@@ -717,7 +717,7 @@ void SetupCostItem::EditCost(mvcTreeView* tree, CPoint screenPoint) {
 namespace {
 void RecalculateActiveBody() {
   PartInterface* part = mrv::tree::rows::CurrentPart();
-  if (BodyInterface* body = part ? part->GetActiveBody() : nullptr) body->Recalculate(true);
+  if (BodyInterface* body = part ? part->GetActiveBody() : nullptr) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 }  // namespace
 
@@ -744,7 +744,7 @@ void SetupCostItem::RemoveSetup() {
   m_setup = nullptr;
   if (kind == kSmTemplateKind) body->RemoveSetup(setup);
   else body->RemoveLocalSetup(setup);
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 }  // namespace SheetMetal

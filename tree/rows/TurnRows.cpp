@@ -152,13 +152,13 @@ void TurnFeatureItem::MoveToSetup(CString name) { MoveFeatureToSetupGroup(m_feat
 void TurnFeatureItem::AddFinish(int32_t finish) {
   if (!m_rows) return;
   m_rows->AddAdditionalOperation(finish);
-  if (MachiningBodyInterface* body = Body()) body->Recalculate(true);
+  if (MachiningBodyInterface* body = Body()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 void TurnFeatureItem::ChooseMachine(int32_t machineId) {
   if (!m_rows) return;
   m_rows->SetMachine(machineId);
-  if (MachiningBodyInterface* body = Body()) body->Recalculate(true);
+  if (MachiningBodyInterface* body = Body()) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 bool TurnFeatureItem::IsNoCostCandidate(mvmTurnedRowsInterface* rows, mvmFeatureInterface* feature, NCAFolder* folder) {
@@ -197,7 +197,7 @@ void EndProfileFeatureItem::SeparateSetup() {
   MachiningBodyInterface* body = Body();
   if (!m_profile || !body) return;
   body->SeparateEndProfileSetup(m_profile);
-  body->Recalculate(false);
+  mrv::tree::rows::RecalculateAndTell(body, false);
 }
 
 GrooveFeatureItem::GrooveFeatureItem(mvcTreeView* tree, TreeViewNode* parent, GrooveFeatureInterface* feature,

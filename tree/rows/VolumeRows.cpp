@@ -168,7 +168,7 @@ VolumeFeatureItem::VolumeFeatureItem(mvcTreeView* tree, TreeViewNode* parent, Vo
 MachiningBodyInterface* VolumeFeatureItem::Body() const { return m_feature ? m_feature->GetBody() : nullptr; }
 
 void VolumeFeatureItem::Recalculate(MachiningBodyInterface* body) {
-  if (body) body->Recalculate(true);
+  if (body) mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 uintptr_t VolumeFeatureItem::GetKey() { return reinterpret_cast<uintptr_t>(m_feature); }
@@ -388,7 +388,7 @@ void VolumeFeatureItem::Unlink() {
   VolumeFeatureInterface* feature = m_feature;
   ForgetFeature();
   body->RevertVolumeFeature(feature);
-  body->Recalculate(true);
+  mrv::tree::rows::RecalculateAndTell(body, true);
 }
 
 // ---- operations ----

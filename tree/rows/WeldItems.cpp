@@ -155,7 +155,7 @@ void WeldFeatureItem::ResetCost() {
   CostEntityInterface* owner = m_weld ? m_weld->GetOwner() : nullptr;
   if (!owner) return;
   m_weld->SetUserCost(-1.0);
-  owner->Recalculate(false);
+  mrv::tree::rows::RecalculateAndTell(owner, false);
 }
 
 void WeldFeatureItem::ApplyWeldChoice(int rowId) {
@@ -164,7 +164,7 @@ void WeldFeatureItem::ApplyWeldChoice(int rowId) {
   m_weld->SetUserCost(-1.0);
   m_weld->SetBeadId(0, rowId);
   m_weld->SetUserRowId(rowId);
-  owner->Recalculate(false);
+  mrv::tree::rows::RecalculateAndTell(owner, false);
 }
 
 // ---- weld operation ----
@@ -251,7 +251,7 @@ void WeldOperationItem::ApplyBeadSize(int rowId) {
   if (!owner) return;
   m_weld->SetUserCost(-1.0);
   m_weld->SetBeadId(rowId, 0);
-  owner->Recalculate(false);
+  mrv::tree::rows::RecalculateAndTell(owner, false);
 }
 
 }  // namespace Weldment

@@ -487,8 +487,15 @@ void MachiningBody::RebuildHostModel() {
   if (!document) return;
   CComPtr<Morvhost::IModelDocument> model;
   document->GetModelDoc(model);
+  if (!model) return;
+  // The rebuild is the cost run's own: the host's "tree rebuilt" it raises must not queue another costing
+  // of the part (one edit in a body's tree costs once).
+  constexpr int32_t kTreeRebuilt = 58;
+  const bool quiet = document->GetSuppressor().IsSuppressed(kTreeRebuilt);
+  if (!quiet) document->SuppressNotification(kTreeRebuilt);
   VARIANT_BOOL done = VARIANT_FALSE;
-  if (model) model->Rebuild(0, &done);
+  model->Rebuild(0, &done);
+  if (!quiet) document->ResumeNotification(kTreeRebuilt);
 }
 
 // ---- Working copy, currency code and template custom operations ----

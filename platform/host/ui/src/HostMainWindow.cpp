@@ -1038,10 +1038,11 @@ std::optional<HostMainWindow::Target> HostMainWindow::TabTreeItemTarget(const st
   // Looked for without opening anything; then only the folders above the row are opened, as a user would.
   HTREEITEM deepest = nullptr;
   size_t deepestPart = 0;
+  size_t wanted = 1, seen = 0;  // the last part's n-th match ("Row#n", when no row is named so)
   std::function<HTREEITEM(HTREEITEM, size_t)> find = [&](HTREEITEM item, size_t part) -> HTREEITEM {
     for (; item; item = next(item, TVGN_NEXT)) {
       const bool match = TreeItemText(tree, item) == parts[part];
-      if (match && part + 1 == parts.size()) return item;
+      if (match && part + 1 == parts.size() && ++seen == wanted) return item;
       if (match && part + 1 > deepestPart) {
         deepest = item;
         deepestPart = part + 1;
@@ -1051,6 +1052,16 @@ std::optional<HostMainWindow::Target> HostMainWindow::TabTreeItemTarget(const st
     return nullptr;
   };
   HTREEITEM item = find(next(nullptr, TVGN_ROOT), 0);
+  const size_t hash = parts.back().rfind('#');
+  if (!item && hash != std::string::npos && hash + 1 < parts.back().size() &&
+      parts.back().find_first_not_of("0123456789", hash + 1) == std::string::npos) {
+    wanted = std::stoul(parts.back().substr(hash + 1));
+    parts.back().resize(hash);
+    seen = 0;
+    deepest = nullptr;
+    deepestPart = 0;
+    item = wanted > 0 ? find(next(nullptr, TVGN_ROOT), 0) : nullptr;
+  }
   if (!item) {
     if (near)
       for (HTREEITEM row = next(deepest, deepest ? TVGN_CHILD : TVGN_ROOT); row; row = next(row, TVGN_NEXT))

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "GdiObjects.h"
@@ -304,16 +305,33 @@ BOOL SaveWindowImage(HWND hwnd, LPCWSTR path) {
   image.width = std::max<int>(own.right - own.left, 1);
   image.height = std::max<int>(own.bottom - own.top, 1);
   image.argb.assign(size_t(image.width) * image.height, 0xFF000000u);
+  // A popup menu open over the window is part of what the user sees: the menu windows owned by the
+  // window's own top (the bottom one first) are laid over it. A menu's own picture stays the menu alone.
+  auto isMenu = [](HWND window) {
+    char16_t kind[16] = {};
+    GetClassNameW(window, kind, 15);
+    return std::u16string_view(kind) == u"#32768";
+  };
+  std::vector<HWND> menus;
+  const HWND ownerRoot = GetAncestor(top, GA_ROOTOWNER);
+  for (HWND other = isMenu(top) ? nullptr : GetTopWindow(nullptr); other; other = GetWindow(other, GW_HWNDNEXT))
+    if (other != top && IsWindowVisible(other) && isMenu(other) && GetAncestor(other, GA_ROOTOWNER) == ownerRoot)
+      menus.insert(menus.begin(), other);
+  for (HWND menu : menus) RedrawWindow(menu, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
   {
     std::lock_guard<std::recursive_mutex> lock(GdiLock());
-    auto surface = WindowSurfaceOf(top);
-    surface->Flush();
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x) {
-        const int sx = own.left - topRect.left + x, sy = own.top - topRect.top + y;
-        if (sx >= 0 && sy >= 0 && sx < surface->width && sy < surface->height)
-          image.argb[size_t(y) * image.width + x] = surface->Pixels()[size_t(sy) * surface->StridePixels() + sx] | 0xFF000000u;
-      }
+    auto copy = [&](HWND from, const RECT& at) {
+      auto surface = WindowSurfaceOf(from);
+      surface->Flush();
+      for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+          const int sx = own.left - at.left + x, sy = own.top - at.top + y;
+          if (sx >= 0 && sy >= 0 && sx < surface->width && sy < surface->height)
+            image.argb[size_t(y) * image.width + x] = surface->Pixels()[size_t(sy) * surface->StridePixels() + sx] | 0xFF000000u;
+        }
+    };
+    copy(top, topRect);
+    for (HWND menu : menus) copy(menu, Rect(menu, true));
   }
   std::vector<uint8_t> png;
   if (!EncodePng(image, png)) return FALSE;

@@ -1,7 +1,9 @@
 // Menus: building and reading the menu tree, checks and greying by command and by position, deleting
 // and removing, menus from resources, menu bars, and popup menus answered by scripts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -15,6 +17,9 @@
 #include "ui/ctl/ButtonControl.h"
 #include "ui/ctl/Menus.h"
 #include "ui/ctl/PopupMenuScript.h"
+#include "ui/draw/Gdiplus.h"
+#include "ui/draw/ImageCompare.h"
+#include "ui/draw/Paint.h"
 #include "ui/mfc/ModalRunner.h"
 #include "ui/res/Resources.h"
 
@@ -408,4 +413,40 @@ TEST_F(PopupMenuWindowTest, SubmenusOfOneAndEightEntriesShowAndOpen) {
   EXPECT_EQ(second.bottom - second.top, first.bottom - first.top) << "no separator row";
   EXPECT_TRUE(failures.empty());
   DestroyMenu(menu);
+}
+
+// A picture of the window taken while its menu is open shows the menu over the window, as the screen does;
+// the menu's own picture and the window's picture once the menu is gone stay as they were.
+TEST_F(PopupMenuWindowTest, APictureOfTheWindowShowsItsOpenMenuOverIt) {
+  struct GdiplusScope {
+    ULONG_PTR token = 0;
+    GdiplusScope() {
+      Gdiplus::GdiplusStartupInput input;
+      Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    }
+    ~GdiplusScope() { Gdiplus::GdiplusShutdown(token); }
+  } gdiplus;
+  HMENU file, exportMenu;
+  HMENU bar = BuildMenu(file, exportMenu);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::string tag = std::to_string(::getpid());
+  const auto path = [&](const char* name) { return folder / (tag + "-menu-" + name + ".png"); };
+  const auto save = [](HWND window, const std::filesystem::path& file) {
+    return SaveWindowImage(window, CString::FromUtf8(file.string()).GetString()) != FALSE;
+  };
+  ASSERT_TRUE(save(owner, path("plain")));
+  bool saved = false;
+  PopupMenuScript::Expect([&](HMENU, const mrv::ui::PopupMenuRecord& record) -> UINT {
+    saved = save(owner, path("open")) && save(record.window, path("menu"));
+    return 0;
+  });
+  TrackPopupMenu(file, TPM_RETURNCMD, 40, 30, 0, owner, nullptr);
+  ASSERT_TRUE(saved);
+  ASSERT_TRUE(save(owner, path("after")));
+  const std::string open = mrv::ui::ImageCompare::Compare(path("open"), path("plain"), 0);
+  EXPECT_NE(open, "") << "the menu lies over the window";
+  EXPECT_EQ(mrv::ui::ImageCompare::Compare(path("after"), path("plain"), 0), "");
+  EXPECT_NE(mrv::ui::ImageCompare::Compare(path("menu"), path("plain"), 0), "") << "the menu's own picture";
+  for (const char* name : {"plain", "open", "menu", "after"}) std::filesystem::remove(path(name));
+  DestroyMenu(bar);
 }

@@ -72,7 +72,8 @@ class PLATFORM_API HostMainWindow {
   std::optional<Target> TreeItemTarget(const std::string& name) const;
   // A row of the tree an add-in's tab shows (the first visible tree control of its panel) by its text,
   // its folders opened on the way; the point is on its text, or (value) at the row's right end, where the
-  // costing trees show a row's value.
+  // costing trees show a row's value. "Folder/Row#n" is the n-th of rows sharing that text (when no row is
+  // named "Row#n" itself).
   // Not found: `near` (when given) gets the rows below the deepest part of the path that was found.
   std::optional<Target> TabTreeItemTarget(const std::string& name, bool value = false,
                                           std::vector<std::string>* near = nullptr) const;
