@@ -65,6 +65,7 @@ BEGIN_MESSAGE_MAP(mvcTreeView, CTreeCtrl)
   ON_MESSAGE(kTreeValueCommitMessage, &mvcTreeView::OnValueCommit)
   ON_MESSAGE(kTreeNameCommitMessage, &mvcTreeView::OnNameCommit)
   ON_MESSAGE(kTreeTimeCommitMessage, &mvcTreeView::OnTimeCommit)
+  ON_MESSAGE(kCostingTreeRowRequestMessage, &mvcTreeView::OnRowRequest)
   ON_NOTIFY_REFLECT(TVN_SELCHANGINGW, &mvcTreeView::OnSelChanging)
   ON_NOTIFY_REFLECT(TVN_SELCHANGEDW, &mvcTreeView::OnSelChanged)
   ON_NOTIFY_REFLECT(TVN_KEYDOWN, &mvcTreeView::OnKeyDownNotify)
@@ -79,6 +80,7 @@ mvcTreeView::~mvcTreeView() {
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
   for (auto& entry : m_nodes) delete entry.first;
   m_nodes.clear();
+  m_stamps.clear();
   delete m_valueEdit;
   delete m_timeEdit;
 }
@@ -117,7 +119,11 @@ void mvcTreeView::SetDragCursor(int kind, UINT cursorId) { m_dragCursors.emplace
 
 // ---- nodes ----
 
-void mvcTreeView::RecordItem(TreeViewNode* node, HTREEITEM item) { m_nodes[node] = item; }
+void mvcTreeView::RecordItem(TreeViewNode* node, HTREEITEM item) {
+  static uint64_t lastStamp = 0;
+  m_nodes[node] = item;
+  m_stamps[node] = ++lastStamp;
+}
 
 HTREEITEM mvcTreeView::GetNodeItem(TreeViewNode* node) const {
   auto found = m_nodes.find(node);
@@ -259,6 +265,7 @@ void mvcTreeView::ForgetSubtree(HTREEITEM item, bool withItem) {
     auto found = m_nodes.find(node);
     if (found != m_nodes.end() && found->second == item) {
       m_nodes.erase(found);
+      m_stamps.erase(node);
       delete node;
     }
   }
@@ -748,6 +755,73 @@ LRESULT mvcTreeView::OnTimeCommit(WPARAM wParam, LPARAM) {
   return 0;
 }
 
+LRESULT mvcTreeView::OnRowRequest(WPARAM, LPARAM lParam) {
+  auto* request = reinterpret_cast<CostingTreeRowRequest*>(lParam);
+  if (!request || m_destroying) return FALSE;
+  // The node is looked up by its address alone; it is used only once the control knows it as its own.
+  auto held = m_stamps.find(static_cast<TreeViewNode*>(request->row.node));
+  if (held == m_stamps.end()) return FALSE;
+  TreeViewNode* node = held->first;
+  using Operation = CostingTreeRowOperation;
+  if (request->operation == Operation::Identify) {
+    request->found = {node, held->second};
+    return TRUE;
+  }
+  HTREEITEM item = GetNodeItem(node);
+  if (held->second != request->row.stamp || !item) return FALSE;
+  auto rowOf = [this](HTREEITEM other) {
+    TreeViewNode* found = GetItemNode(other);
+    auto stamp = found ? m_stamps.find(found) : m_stamps.end();
+    return stamp == m_stamps.end() ? CostingTreeRow{} : CostingTreeRow{found, stamp->second};
+  };
+  switch (request->operation) {
+    case Operation::Identify: break;
+    case Operation::NextSibling: request->found = rowOf(GetNextSiblingItem(item)); break;
+    case Operation::FirstChild: request->found = ItemHasChildren(item) ? rowOf(GetChildItem(item)) : CostingTreeRow{}; break;
+    case Operation::Kind: request->number = node->GetNodeKind(); break;
+    case Operation::GetCost: request->number = node->GetValue(); break;
+    case Operation::PutCost:
+      if (!node->IsValueEditable()) break;
+      node->SetValue(request->number);
+      Invalidate();
+      break;
+    case Operation::GetTime: {
+      // A row that writes no time reads as none.
+      double minutes = -60.0;
+      node->GetTime(minutes);
+      request->number = minutes / 60.0;
+      break;
+    }
+    case Operation::PutTime:
+      if (!node->IsTimeEditable()) break;
+      node->SetTime(request->number * 60.0);
+      Invalidate();
+      break;
+    case Operation::GetName: node->GetDisplayName(request->text); break;
+    case Operation::PutName:
+      request->flag = node->CanRename() && node->SetName(request->text);
+      if (request->flag) Invalidate();
+      break;
+    case Operation::GetDescription:
+      // The row's own tip over its name, else the name.
+      request->text = node->GetToolTip(2);
+      if (request->text.IsEmpty()) node->GetDisplayName(request->text);
+      break;
+    case Operation::IsOverridden: request->flag = node->IsValueOverridden() || node->IsTimeOverridden(); break;
+    case Operation::RemoveOverride:
+      if (!(node->IsValueOverridden() || node->IsTimeOverridden())) break;
+      node->SetValue(-1.0);
+      Invalidate();
+      break;
+    case Operation::SelectFaces:
+      node->SelectInModel();
+      // Selecting in the model may have changed the tree.
+      if (GetNodeItem(node) == item) SelectItem(item);
+      break;
+  }
+  return TRUE;
+}
+
 void mvcTreeView::OnItemExpanded(NMHDR* header, LRESULT* result) {
   *result = 0;
   auto* info = reinterpret_cast<NMTREEVIEWW*>(header);
@@ -1152,6 +1226,7 @@ void mvcTreeView::OnDestroy() {
   DeleteAllItems();
   for (auto& entry : m_nodes) delete entry.first;
   m_nodes.clear();
+  m_stamps.clear();
   m_selection.clear();
   m_glyphs.clear();
   m_rows.clear();
