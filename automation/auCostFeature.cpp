@@ -83,7 +83,8 @@ IDispatch* auCostFeature::Create(void* node, HWND tree) {
 }
 
 bool auCostFeature::Ask(CostingTreeRowRequest& request, const CostingTreeRow& row) const {
-  if (!row.node || !m_tree || !::IsWindow(m_tree)) return false;
+  // A window that is gone answers nothing.
+  if (!row.node || !m_tree) return false;
   request.row = row;
   return ::SendMessageW(m_tree, kCostingTreeRowRequestMessage, 0, reinterpret_cast<LPARAM>(&request)) != FALSE;
 }

@@ -1,8 +1,8 @@
 // What another library asks a costing tree control about one of its rows, sent synchronously to the
-// control's window (the automation's cost features walk the trees this way). A row is named by its node and
-// the stamp the control gave it when it was inserted: a row of an earlier build, whose node is freed and whose
-// address may be taken by a new node, no longer matches and is answered as absent. The control never
-// follows a node pointer it was handed; it only compares it with those it holds.
+// control's window (the automation's cost features walk the trees this way). A row is named by its node, its
+// item and the stamp the control gave it when it was inserted: a row of an earlier build, whose node is freed
+// and whose addresses may be taken by a new row, no longer matches and is answered as absent. The control
+// never follows a pointer it was handed; it only compares it with those it holds.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +16,13 @@ constexpr UINT kCostingTreeRowRequestMessage = WM_USER + 110;
 
 struct CostingTreeRow {
   void* node = nullptr;
+  void* item = nullptr;
   uint64_t stamp = 0;
   bool operator==(const CostingTreeRow&) const = default;
 };
 
 enum class CostingTreeRowOperation : int {
-  Identify,        // row.stamp ignored: `found` is the row of `row.node` with its stamp
+  Identify,        // row.item and row.stamp ignored: `found` is the row of `row.node`
   NextSibling,     // `found`: the next row on the row's level, or none
   FirstChild,      // `found`: the row's first child, or none
   Kind,            // `number`: the row's kind

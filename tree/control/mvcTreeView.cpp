@@ -47,6 +47,8 @@ bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(mvcTreeView, CTreeCtrl)
+  // First: a script's walk sends it for every row.
+  ON_MESSAGE(kCostingTreeRowRequestMessage, &mvcTreeView::OnRowRequest)
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
   ON_MESSAGE(WM_PRINTCLIENT, &mvcTreeView::OnPrintClient)
@@ -65,7 +67,6 @@ BEGIN_MESSAGE_MAP(mvcTreeView, CTreeCtrl)
   ON_MESSAGE(kTreeValueCommitMessage, &mvcTreeView::OnValueCommit)
   ON_MESSAGE(kTreeNameCommitMessage, &mvcTreeView::OnNameCommit)
   ON_MESSAGE(kTreeTimeCommitMessage, &mvcTreeView::OnTimeCommit)
-  ON_MESSAGE(kCostingTreeRowRequestMessage, &mvcTreeView::OnRowRequest)
   ON_NOTIFY_REFLECT(TVN_SELCHANGINGW, &mvcTreeView::OnSelChanging)
   ON_NOTIFY_REFLECT(TVN_SELCHANGEDW, &mvcTreeView::OnSelChanged)
   ON_NOTIFY_REFLECT(TVN_KEYDOWN, &mvcTreeView::OnKeyDownNotify)
@@ -122,7 +123,7 @@ void mvcTreeView::SetDragCursor(int kind, UINT cursorId) { m_dragCursors.emplace
 void mvcTreeView::RecordItem(TreeViewNode* node, HTREEITEM item) {
   static uint64_t lastStamp = 0;
   m_nodes[node] = item;
-  m_stamps[node] = ++lastStamp;
+  m_stamps[item] = {node, ++lastStamp};
 }
 
 HTREEITEM mvcTreeView::GetNodeItem(TreeViewNode* node) const {
@@ -259,13 +260,13 @@ void mvcTreeView::ForgetSubtree(HTREEITEM item, bool withItem) {
   if (!withItem) return;
   TreeViewNode* node = GetItemNode(item);
   UnlinkRow(item);
+  m_stamps.erase(item);
   DropFromSelection(item);
   m_glyphs.remove_if([item](const Glyph& glyph) { return glyph.item == item; });
   if (node) {
     auto found = m_nodes.find(node);
     if (found != m_nodes.end() && found->second == item) {
       m_nodes.erase(found);
-      m_stamps.erase(node);
       delete node;
     }
   }
@@ -758,26 +759,52 @@ LRESULT mvcTreeView::OnTimeCommit(WPARAM wParam, LPARAM) {
 LRESULT mvcTreeView::OnRowRequest(WPARAM, LPARAM lParam) {
   auto* request = reinterpret_cast<CostingTreeRowRequest*>(lParam);
   if (!request || m_destroying) return FALSE;
-  // The node is looked up by its address alone; it is used only once the control knows it as its own.
-  auto held = m_stamps.find(static_cast<TreeViewNode*>(request->row.node));
-  if (held == m_stamps.end()) return FALSE;
-  TreeViewNode* node = held->first;
   using Operation = CostingTreeRowOperation;
-  if (request->operation == Operation::Identify) {
-    request->found = {node, held->second};
-    return TRUE;
-  }
-  HTREEITEM item = GetNodeItem(node);
-  if (held->second != request->row.stamp || !item) return FALSE;
   auto rowOf = [this](HTREEITEM other) {
-    TreeViewNode* found = GetItemNode(other);
-    auto stamp = found ? m_stamps.find(found) : m_stamps.end();
-    return stamp == m_stamps.end() ? CostingTreeRow{} : CostingTreeRow{found, stamp->second};
+    auto row = other ? m_stamps.find(other) : m_stamps.end();
+    return row == m_stamps.end() ? CostingTreeRow{} : CostingTreeRow{row->second.node, other, row->second.stamp};
   };
+  if (request->operation == Operation::Identify) {
+    // The node is looked up by its address alone; it is used only once the control knows it as its own.
+    auto mapped = m_nodes.find(static_cast<TreeViewNode*>(request->row.node));
+    if (mapped == m_nodes.end()) return FALSE;
+    request->found = rowOf(mapped->second);
+    if (request->found.node == mapped->first) return TRUE;
+    request->found = {};
+    return FALSE;
+  }
+  HTREEITEM item = static_cast<HTREEITEM>(request->row.item);
+  auto held = item ? m_stamps.find(item) : m_stamps.end();
+  if (held == m_stamps.end() || held->second.stamp != request->row.stamp || held->second.node != request->row.node)
+    return FALSE;
+  TreeViewNode* node = held->second.node;
   switch (request->operation) {
     case Operation::Identify: break;
-    case Operation::NextSibling: request->found = rowOf(GetNextSiblingItem(item)); break;
-    case Operation::FirstChild: request->found = ItemHasChildren(item) ? rowOf(GetChildItem(item)) : CostingTreeRow{}; break;
+    // The control's own record of the rows answers without asking the native control (a script's walk
+    // of a large tree asks this for every row); a row missing from it is asked for natively.
+    case Operation::NextSibling: {
+      auto links = m_rows.find(item);
+      if (links == m_rows.end()) {
+        request->found = rowOf(GetNextSiblingItem(item));
+        break;
+      }
+      const std::vector<HTREEITEM>* siblings = &m_topRows;
+      if (links->second.parent) {
+        auto parent = m_rows.find(links->second.parent);
+        siblings = parent == m_rows.end() ? nullptr : &parent->second.children;
+      }
+      const size_t next = links->second.index + 1;
+      request->found = siblings && next < siblings->size() ? rowOf((*siblings)[next]) : CostingTreeRow{};
+      break;
+    }
+    case Operation::FirstChild: {
+      auto links = m_rows.find(item);
+      if (links == m_rows.end())
+        request->found = ItemHasChildren(item) ? rowOf(GetChildItem(item)) : CostingTreeRow{};
+      else
+        request->found = links->second.children.empty() ? CostingTreeRow{} : rowOf(links->second.children.front());
+      break;
+    }
     case Operation::Kind: request->number = node->GetNodeKind(); break;
     case Operation::GetCost: request->number = node->GetValue(); break;
     case Operation::PutCost:

@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "CostingTreeRowRequest.h"
@@ -179,8 +180,12 @@ class mvcTreeView : public CTreeCtrl {
   bool m_timeMode = false;
   int m_savedScroll = 0;
   std::map<TreeViewNode*, HTREEITEM> m_nodes;
-  // The stamp each node got as it was inserted (stamps are never given twice in the process).
-  std::map<TreeViewNode*, uint64_t> m_stamps;
+  // Each row's node and the stamp it got as it was inserted (stamps are never given twice in the process).
+  struct RowStamp {
+    TreeViewNode* node = nullptr;
+    uint64_t stamp = 0;
+  };
+  std::unordered_map<HTREEITEM, RowStamp> m_stamps;
   CToolTipCtrl m_toolTip;
   bool m_toolTipPass = false;
   bool m_showValues = true;
