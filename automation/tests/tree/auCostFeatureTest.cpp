@@ -110,6 +110,13 @@ TEST_F(auCostFeatureTest, TheLibraryInstallsItsMakerAndTheAnalysesFindIt) {
   ASSERT_NE(feature, nullptr);
   CComQIPtr<ICostFeature> dual(feature);
   EXPECT_NE(dual, nullptr);
+  dual.Release();
+  // The caller's reference is the object's only one.
+  feature->AddRef();
+  EXPECT_EQ(feature->Release(), 1u);
+  IDispatch* next = Keep(Call(feature, u"GetNextFeature"));
+  next->AddRef();
+  EXPECT_EQ(next->Release(), 1u);  // the answer's one reference, now the kept copy's
   // No row, no window, or a node the tree does not hold: nothing is made.
   KindNode stranger(u"Elsewhere", 8);
   EXPECT_EQ(Feature(&stranger), nullptr);
