@@ -102,7 +102,7 @@ class auCostFeatureTest : public com::LeakCheckedTest {
   std::vector<CComPtr<IDispatch>> features;
 };
 
-TEST_F(auCostFeatureTest, TheLibraryInstallsItsMakerAndTheAnalysesFindIt) {
+TEST_F(auCostFeatureTest, TheLibraryInstallsItsMakerForOnlyTheRowsOfTheTree) {
   const auAnalysisCreators& creators = auGetAnalysisCreators();
   ASSERT_NE(creators.feature, nullptr);
   EXPECT_EQ(creators.featureInterface, __uuidof(ICostFeature));
