@@ -247,6 +247,12 @@ void GeneralBody::ApplyMarkUpType(int32_t type) {
   if (WeldmentTaskpaneInterface* pane = GetPaneForForwarding()) pane->ApplyMarkUpType(type, 1);
 }
 
+bool GeneralBody::ApplyCostingTemplate(CString path) {
+  if (path.Find(CString(u".") + u"mrvctm") < 0) return false;
+  WeldmentTaskpaneInterface* pane = GetPaneForForwarding();
+  return pane && pane->ApplyCostingTemplate(path, 1);
+}
+
 bool GeneralBody::SetCurrentMaterialClass(const CString& className) {
   WeldmentTaskpaneInterface* pane = GetPaneForForwarding();
   return pane && pane->ApplyMaterialClass(className, 1);

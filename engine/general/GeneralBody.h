@@ -210,6 +210,8 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   // Task-pane forwarders: only the body the pane shows hands the value on, as a user entry.
   bool SetCurrentMaterialClass(const CString& className) override;
   bool SetCurrentMaterial(const CString& materialName) override;
+  // A costing template chosen by path, through the pane while this is its body (as the machined body's).
+  bool ApplyCostingTemplate(CString path) override;
   bool ApplyShopRateApplied(bool applied) override;
   bool SetShopRate(double rate) override;
   bool ApplyMarkUpPercent(double value) override;

@@ -656,6 +656,7 @@ TEST_F(GeneralBodyHost, PaneForwardersAnswerFalseForABodyThePaneDoesNotShow) {
   EXPECT_FALSE(body->SetShopRate(50.0));
   EXPECT_FALSE(body->ApplyMarkUpPercent(0.1));
   EXPECT_FALSE(body->ResetShopRate());
+  EXPECT_FALSE(body->ApplyCostingTemplate(u"/templates/molding.mrvctm"));
 }
 
 TEST_F(GeneralBodyHost, CopySettingsFromTakesMaterialOverrideAndTotalOnlyWithinTheCategory) {

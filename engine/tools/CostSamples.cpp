@@ -78,8 +78,8 @@ struct Document {
   int32_t bodyKind = 0;   // 0: as the model's bodies come; 4 plastic, 5 casting, 6 additive
 };
 
-// The molding and additive templates, outside the template folders so that the other samples' choice of
-// their first template stays as it is.
+// The molding and additive templates: outside the template folders when costing here, so that the other
+// samples' choice of their first template stays as it is; in the folder with the others for --templates.
 struct FormedTemplates {
   CString molding, additive;
 };
@@ -607,7 +607,8 @@ int main(int argc, char** argv) {
                   "  --method casting|plastic|additive\n"
                   "                           the parts after it are costed as cast, plastic-molded or printed\n"
                   "usage: cost_samples --templates <folder>\n"
-                  "  writes the samples' machining, sheet-metal and multibody templates into the folder, costs nothing\n"
+                  "  writes the samples' machining, sheet-metal, multibody, molding and additive templates into the folder,\n"
+                  "  costs nothing\n"
                   "exit code: 0 all costed, 1 a document or body not opened or not costed, 2 wrong usage\n");
       return 0;
     }
@@ -662,8 +663,12 @@ int main(int argc, char** argv) {
     const CString templatePath = CString::FromUtf8(templates + "/samples.mrvctm");
     const CString sheetTemplatePath = CString::FromUtf8(templates + "/samples.mrvcts");
     const CString multibodyTemplatePath = CString::FromUtf8(templates + "/samples.mrvctc");
-    const FormedTemplates formedTemplates{CString::FromUtf8(folder + "/formed/samples-molding.mrvctm"),
-                                          CString::FromUtf8(folder + "/formed/samples-additive.mrvctm")};
+    // Written with the others for the host's macros, which give a cast, molded or printed body its template
+    // by path. A new body takes the folder's first template of its kind: these are named to sort after
+    // samples.mrvctm, so that the machined samples keep theirs.
+    const std::string formed = templatesOnly.empty() ? folder + "/formed" : templatesOnly;
+    const FormedTemplates formedTemplates{CString::FromUtf8(formed + "/samples_molding.mrvctm"),
+                                          CString::FromUtf8(formed + "/samples_additive.mrvctm")};
     if (!bridge) {
       failed = 1;
     } else if (const char* which = !machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(), templatePath)

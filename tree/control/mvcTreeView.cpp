@@ -47,6 +47,8 @@ bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(mvcTreeView, CTreeCtrl)
+  // First: a script's walk sends it for every row.
+  ON_MESSAGE(kCostingTreeRowRequestMessage, &mvcTreeView::OnRowRequest)
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
   ON_MESSAGE(WM_PRINTCLIENT, &mvcTreeView::OnPrintClient)
@@ -79,6 +81,7 @@ mvcTreeView::~mvcTreeView() {
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
   for (auto& entry : m_nodes) delete entry.first;
   m_nodes.clear();
+  m_stamps.clear();
   delete m_valueEdit;
   delete m_timeEdit;
 }
@@ -117,7 +120,11 @@ void mvcTreeView::SetDragCursor(int kind, UINT cursorId) { m_dragCursors.emplace
 
 // ---- nodes ----
 
-void mvcTreeView::RecordItem(TreeViewNode* node, HTREEITEM item) { m_nodes[node] = item; }
+void mvcTreeView::RecordItem(TreeViewNode* node, HTREEITEM item) {
+  static uint64_t lastStamp = 0;
+  m_nodes[node] = item;
+  m_stamps[item] = {node, ++lastStamp};
+}
 
 HTREEITEM mvcTreeView::GetNodeItem(TreeViewNode* node) const {
   auto found = m_nodes.find(node);
@@ -253,6 +260,7 @@ void mvcTreeView::ForgetSubtree(HTREEITEM item, bool withItem) {
   if (!withItem) return;
   TreeViewNode* node = GetItemNode(item);
   UnlinkRow(item);
+  m_stamps.erase(item);
   DropFromSelection(item);
   m_glyphs.remove_if([item](const Glyph& glyph) { return glyph.item == item; });
   if (node) {
@@ -748,6 +756,99 @@ LRESULT mvcTreeView::OnTimeCommit(WPARAM wParam, LPARAM) {
   return 0;
 }
 
+LRESULT mvcTreeView::OnRowRequest(WPARAM, LPARAM lParam) {
+  auto* request = reinterpret_cast<CostingTreeRowRequest*>(lParam);
+  if (!request || m_destroying) return FALSE;
+  using Operation = CostingTreeRowOperation;
+  auto rowOf = [this](HTREEITEM other) {
+    auto row = other ? m_stamps.find(other) : m_stamps.end();
+    return row == m_stamps.end() ? CostingTreeRow{} : CostingTreeRow{row->second.node, other, row->second.stamp};
+  };
+  if (request->operation == Operation::Identify) {
+    // The node is looked up by its address alone; it is used only once the control knows it as its own.
+    auto mapped = m_nodes.find(static_cast<TreeViewNode*>(request->row.node));
+    if (mapped == m_nodes.end()) return FALSE;
+    request->found = rowOf(mapped->second);
+    if (request->found.node == mapped->first) return TRUE;
+    request->found = {};
+    return FALSE;
+  }
+  HTREEITEM item = static_cast<HTREEITEM>(request->row.item);
+  auto held = item ? m_stamps.find(item) : m_stamps.end();
+  if (held == m_stamps.end() || held->second.stamp != request->row.stamp || held->second.node != request->row.node)
+    return FALSE;
+  TreeViewNode* node = held->second.node;
+  switch (request->operation) {
+    case Operation::Identify: break;
+    // The control's own record of the rows answers without asking the native control (a script's walk
+    // of a large tree asks this for every row); a row missing from it is asked for natively.
+    case Operation::NextSibling: {
+      auto links = m_rows.find(item);
+      if (links == m_rows.end()) {
+        request->found = rowOf(GetNextSiblingItem(item));
+        break;
+      }
+      const std::vector<HTREEITEM>* siblings = &m_topRows;
+      if (links->second.parent) {
+        auto parent = m_rows.find(links->second.parent);
+        siblings = parent == m_rows.end() ? nullptr : &parent->second.children;
+      }
+      const size_t next = links->second.index + 1;
+      request->found = siblings && next < siblings->size() ? rowOf((*siblings)[next]) : CostingTreeRow{};
+      break;
+    }
+    case Operation::FirstChild: {
+      auto links = m_rows.find(item);
+      if (links == m_rows.end())
+        request->found = ItemHasChildren(item) ? rowOf(GetChildItem(item)) : CostingTreeRow{};
+      else
+        request->found = links->second.children.empty() ? CostingTreeRow{} : rowOf(links->second.children.front());
+      break;
+    }
+    case Operation::Kind: request->number = node->GetNodeKind(); break;
+    case Operation::GetCost: request->number = node->GetValue(); break;
+    case Operation::PutCost:
+      if (!node->IsValueEditable()) break;
+      node->SetValue(request->number);
+      Invalidate();
+      break;
+    case Operation::GetTime: {
+      // A row that writes no time reads as none.
+      double minutes = -60.0;
+      node->GetTime(minutes);
+      request->number = minutes / 60.0;
+      break;
+    }
+    case Operation::PutTime:
+      if (!node->IsTimeEditable()) break;
+      node->SetTime(request->number * 60.0);
+      Invalidate();
+      break;
+    case Operation::GetName: node->GetDisplayName(request->text); break;
+    case Operation::PutName:
+      request->flag = node->CanRename() && node->SetName(request->text);
+      if (request->flag) Invalidate();
+      break;
+    case Operation::GetDescription:
+      // The row's own tip over its name, else the name.
+      request->text = node->GetToolTip(2);
+      if (request->text.IsEmpty()) node->GetDisplayName(request->text);
+      break;
+    case Operation::IsOverridden: request->flag = node->IsValueOverridden() || node->IsTimeOverridden(); break;
+    case Operation::RemoveOverride:
+      if (!(node->IsValueOverridden() || node->IsTimeOverridden())) break;
+      node->SetValue(-1.0);
+      Invalidate();
+      break;
+    case Operation::SelectFaces:
+      node->SelectInModel();
+      // Selecting in the model may have changed the tree.
+      if (GetNodeItem(node) == item) SelectItem(item);
+      break;
+  }
+  return TRUE;
+}
+
 void mvcTreeView::OnItemExpanded(NMHDR* header, LRESULT* result) {
   *result = 0;
   auto* info = reinterpret_cast<NMTREEVIEWW*>(header);
@@ -1152,6 +1253,7 @@ void mvcTreeView::OnDestroy() {
   DeleteAllItems();
   for (auto& entry : m_nodes) delete entry.first;
   m_nodes.clear();
+  m_stamps.clear();
   m_selection.clear();
   m_glyphs.clear();
   m_rows.clear();

@@ -9,8 +9,10 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "CostingTreeRowRequest.h"
 #include "TreeViewNode.h"
 #include "costingDelegateDefine.h"
 
@@ -115,6 +117,8 @@ class mvcTreeView : public CTreeCtrl {
   LRESULT OnValueCommit(WPARAM wParam, LPARAM lParam);
   LRESULT OnNameCommit(WPARAM wParam, LPARAM lParam);
   LRESULT OnTimeCommit(WPARAM wParam, LPARAM lParam);
+  // Another library's question about one row (CostingTreeRowRequest).
+  LRESULT OnRowRequest(WPARAM wParam, LPARAM lParam);
   void OnSelChanging(NMHDR* header, LRESULT* result);
   void OnSelChanged(NMHDR* header, LRESULT* result);
   void OnKeyDownNotify(NMHDR* header, LRESULT* result);
@@ -176,6 +180,12 @@ class mvcTreeView : public CTreeCtrl {
   bool m_timeMode = false;
   int m_savedScroll = 0;
   std::map<TreeViewNode*, HTREEITEM> m_nodes;
+  // Each row's node and the stamp it got as it was inserted (stamps are never given twice in the process).
+  struct RowStamp {
+    TreeViewNode* node = nullptr;
+    uint64_t stamp = 0;
+  };
+  std::unordered_map<HTREEITEM, RowStamp> m_stamps;
   CToolTipCtrl m_toolTip;
   bool m_toolTipPass = false;
   bool m_showValues = true;

@@ -1,0 +1,98 @@
+// A script's walk over every row of a costing tree through the automation's cost features: each top row
+// and its children in turn (GetNextFeature, GetFirstSubFeature, GetNextSubFeature), each row's cost read,
+// each call an IDispatch::Invoke; next to the same walk over the tree control itself (the row's item in
+// the node map, its next sibling or first child, that item's node, the node's cost) on the same tree
+// (ratio_to_node_map).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "BenchRounds.h"
+#include "TreeTestSupport.h"
+#include "auCostFeature.h"
+
+#include "com/Dispatch.h"
+#include "com/SmartPtr.h"
+#include "com/Variant.h"
+
+namespace {
+
+CComVariant Call(IDispatch* target, const char16_t* name) {
+  CComVariant result;
+  com::DispatchInvoke(target, name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, nullptr, 0, &result);
+  return result;
+}
+
+CComPtr<IDispatch> Object(CComVariant&& value) {
+  CComPtr<IDispatch> object;
+  if (value.vt == VT_DISPATCH) object = value.pdispVal;
+  return object;
+}
+
+void BM_CostFeatureWalk(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  constexpr int kChildren = 99;  // a folder and its features: 100 rows a top row
+  treetest::TreeFrame frame(320, 240);
+  mvcTreeView& tree = *frame.tree;
+  TreeViewNode* first = nullptr;
+  for (int made = 0; made < rows;) {
+    auto* folder = new treetest::CountingNode(u"Folder", 1.0);
+    tree.InsertRootNode(folder);
+    if (!first) first = folder;
+    ++made;
+    for (int child = 0; child < kChildren && made < rows; ++child, ++made) {
+      auto* feature = new treetest::CountingNode(u"Feature", 0.5);
+      folder->AddChild(feature);
+      tree.InsertNode(feature, folder);
+    }
+  }
+  double sum = 0.0;
+  int walked = 0;
+  const auto script = [&] {
+    CComPtr<IDispatch> top;
+    top.Attach(auCostFeature::Create(first, tree.GetSafeHwnd()));
+    while (top) {
+      sum += Call(top, u"CombinedCost").dblVal;
+      ++walked;
+      for (CComPtr<IDispatch> child = Object(Call(top, u"GetFirstSubFeature")); child;
+           child = Object(Call(top, u"GetNextSubFeature"))) {
+        sum += Call(child, u"CombinedCost").dblVal;
+        ++walked;
+      }
+      top = Object(Call(top, u"GetNextFeature"));
+    }
+  };
+  const auto direct = [&] {
+    for (TreeViewNode* node = first; node;) {
+      HTREEITEM item = tree.GetNodeItem(node);
+      sum += node->GetValue();
+      ++walked;
+      if (tree.ItemHasChildren(item)) {
+        for (TreeViewNode* child = tree.GetItemNode(tree.GetChildItem(item)); child;) {
+          sum += child->GetValue();
+          ++walked;
+          HTREEITEM next = tree.GetNextSiblingItem(tree.GetNodeItem(child));
+          child = next ? tree.GetItemNode(next) : nullptr;
+        }
+      }
+      HTREEITEM next = tree.GetNextSiblingItem(item);
+      node = next ? tree.GetItemNode(next) : nullptr;
+    }
+  };
+  double automated = 0.0, bare = 0.0;
+  for (auto _ : state) {
+    automated = mrvbench::BestSeconds(mrvbench::SmokeRun() ? 1 : 5, script);
+    bare = mrvbench::BestSeconds(mrvbench::SmokeRun() ? 1 : 5, direct);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["rows"] = rows;
+  state.counters["rows_walked_per_round"] = walked / (mrvbench::SmokeRun() ? 2 : 10);
+  state.counters["ms_per_walk"] = automated * 1e3;
+  state.counters["ratio_to_node_map"] = bare > 0 ? automated / bare : 0;
+}
+
+BENCHMARK(BM_CostFeatureWalk)->Arg(mrvbench::Size(20000))->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
