@@ -488,14 +488,10 @@ void MachiningBody::RebuildHostModel() {
   CComPtr<Morvhost::IModelDocument> model;
   document->GetModelDoc(model);
   if (!model) return;
-  // The rebuild is the cost run's own: the host's "tree rebuilt" it raises must not queue another costing
-  // of the part (one edit in a body's tree costs once).
-  constexpr int32_t kTreeRebuilt = 58;
-  const bool quiet = document->GetSuppressor().IsSuppressed(kTreeRebuilt);
-  if (!quiet) document->SuppressNotification(kTreeRebuilt);
+  // The host's "tree rebuilt" this raises costs the part once more at idle. Wanted: the rebuild can change
+  // the model (a pocket switched off comes back as a removal volume), which only that second pass prices.
   VARIANT_BOOL done = VARIANT_FALSE;
   model->Rebuild(0, &done);
-  if (!quiet) document->ResumeNotification(kTreeRebuilt);
 }
 
 // ---- Working copy, currency code and template custom operations ----
