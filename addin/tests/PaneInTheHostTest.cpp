@@ -19,9 +19,11 @@
 #include "AddinTestSupport.h"
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
+#include "ConfigInterface.h"
 #include "MachinedSampleTemplate.h"
 #include "MultibodySampleTemplate.h"
 #include "MenuEntries.h"
+#include "ModelInterface.h"
 #include "MvcAddin.h"
 #include "PaneInput.h"
 #include "PartInterface.h"
@@ -817,8 +819,20 @@ TEST(AssemblyTreeView, TheGearboxsTreeInTheHostsCostingTabDrivesTheAssemblysPage
   EXPECT_EQ(asked, 1);
   Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
   ASSERT_NE(configuration, nullptr);
-  // The samples' manufactured parts carry no cost of their own in a session: the purchased two make it.
-  EXPECT_NEAR(configuration->GetTotalCost(), 12.5 + 7.25, 0.01);
+  // The parts nobody costed before are read from their models and costed by the run: each instance adds
+  // what its part costs (a purchased one its typed cost), the brackets and the cover as `cost_samples`
+  // prices them on the same templates (5.90 and 9.33).
+  double handSum = 0.0;
+  for (Weldment::ModelInterface* component : configuration->GetDistinctParts()) {
+    Weldment::ConfigInterface* own = component->GetConfiguration(-1);
+    const double each = component->GetCostingMode() == 1 ? component->GetCost(-1, false)
+                        : own                           ? component->GetCost(own->GetId(), false)
+                                                        : 0.0;
+    EXPECT_GT(each, 0.0) << Figure(each);
+    handSum += each * configuration->GetInstanceCount(component);
+  }
+  EXPECT_NEAR(handSum, 12.5 + 7.25 + 2 * 5.8972 + 9.3258, 0.01);
+  EXPECT_NEAR(configuration->GetTotalCost(), handSum, 0.01);
 
   // The cost-all run's finish comes back through the thread's messages, as the host's loop serves them.
   HTREEITEM folder = nullptr;
