@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -851,6 +852,94 @@ TEST(AssemblyTreeView, TheGearboxsTreeInTheHostsCostingTabDrivesTheAssemblysPage
   EXPECT_EQ(testing::PrintToString(Texts(tree, Children(tree, folder))),
             testing::PrintToString(std::vector<std::string>{"Block [Default] (1)", "Shaft [Default] (1)",
                                                             "Bracket [Default] (2)", "Cover [Default] (1)"}));
+  mrv::ui::TestInput::Reset();
+  session.Close();
+}
+
+// The dashboard's figure whether or not the dashboard is shown: the assembly's page keeps it hidden.
+std::string DashboardFigureShownOrNot(HWND panel) {
+  std::string figure = "(no dashboard)";
+  std::function<void(HWND)> walk = [&](HWND parent) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (::GetDlgCtrlID(child) == 3014 && ::GetDlgItem(parent, 3015)) figure = morvane::PaneInput::ValueOf(child);
+      walk(child);
+    }
+  };
+  walk(panel);
+  return figure;
+}
+
+// The gearbox costed from its page, every part on its own (none was costed before): 12 typed on the cover's
+// row of the costing tab's tree costs the assembly once, with the cover at 12 in place of its 9.33, and
+// the dashboard's figure follows.
+TEST(AssemblyTreeView, TheGearboxsTreeTakesATypedPartCostOnceAndTheDashboardFollows) {
+  PluginModule plugin;
+  ASSERT_TRUE(plugin.handle) << ::dlerror();
+  GearboxInTheHost session;
+  ASSERT_EQ(session.OpenGearbox(), "");
+  ASSERT_EQ(session.addin->ShowTaskpane(), S_OK);
+  session.app->GoIdle();
+  auto* document = Morvhost::HostDocument::FromModel(session.model);
+  Morvhost::HostMainWindow main(session.app, document, 900, 700);
+  ASSERT_TRUE(ShowPaneByItsTab(main));
+  PaneUser user(session.app, main);
+  const auto tab = main.TabTarget("Costing");
+  ASSERT_TRUE(tab);
+  mrv::ui::TestInput::Click(tab->window, tab->point);
+  Pump();
+  main.Refresh();
+  Pump();
+  HWND tree = VisibleTree(main.Frame(), 3213);
+  ASSERT_TRUE(tree);
+  HTREEITEM uncosted = RowNamed(tree, Children(tree, nullptr), "No Cost Assigned");
+  ASSERT_TRUE(uncosted);
+  ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(uncosted));
+  Pump();
+  const std::vector<HTREEITEM> components = Children(tree, uncosted);
+  ASSERT_FALSE(components.empty());
+  std::vector<std::string> entries;
+  menutest::ReadMenuPicking(entries, "Show in Task Pane");
+  mrv::ui::TestInput::Click(tree, LabelPoint(tree, components[0]), mrv::ui::TestInput::Right);
+  mrv::ui::TestInput::Pump();
+  Pump();
+  session.app->GoIdle();
+  ASSERT_TRUE(user("\"Components/Cost each part on its own\" expect checked")) << "the assembly's page";
+  user("\"Cost now\" click");
+
+  std::shared_ptr<WeldmentPrjInterface> engine = session.addin->GetBridge()->GetEngine();
+  Weldment::AssemblyInterface* assembly = engine ? engine->GetAssembly(false) : nullptr;
+  ASSERT_NE(assembly, nullptr);
+  Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
+  ASSERT_NE(configuration, nullptr);
+  // As `cost_samples` prices the gearbox on the same templates.
+  EXPECT_NEAR(configuration->GetTotalCost(), 50.60, 0.01);
+  std::optional<Morvhost::HostMainWindow::Target> value;
+  for (int step = 0; step < 300 && !value; ++step) {
+    Pump();
+    session.app->GoIdle();
+    main.Refresh();
+    value = main.TabTreeItemTarget("Parts/Cover [Default] (1)", true);
+    if (!value) ::usleep(10000);
+  }
+  ASSERT_TRUE(value) << "the cover among the costed parts";
+
+  struct Counter {
+    int starts = 0;
+    void Started() { ++starts; }
+  } counter;
+  mrv::ui::TestInput::DoubleClick(value->window, value->point);
+  mrv::ui::TestInput::Pump();
+  mrv::ui::TestInput::KeyWith(VK_CONTROL, 'A');
+  mrv::ui::TestInput::TypeText(u"12");
+  assembly->RecalculationStarted += std::make_pair(&counter, &Counter::Started);
+  mrv::ui::TestInput::Key(VK_RETURN);
+  mrv::ui::TestInput::Pump();
+  Pump();
+  assembly->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
+  session.app->GoIdle();
+  EXPECT_EQ(counter.starts, 1) << "the typed cost costs the assembly once";
+  EXPECT_NEAR(configuration->GetTotalCost(), 50.60 - 9.33 + 12.0, 0.01);
+  EXPECT_EQ(DashboardFigureShownOrNot(main.PanePanel()), Figure(configuration->GetTotalCost()));
   mrv::ui::TestInput::Reset();
   session.Close();
 }
