@@ -940,6 +940,10 @@ TEST(AssemblyTreeView, TheGearboxsTreeTakesATypedPartCostOnceAndTheDashboardFoll
   EXPECT_EQ(counter.starts, 1) << "the typed cost costs the assembly once";
   EXPECT_NEAR(configuration->GetTotalCost(), 50.60 - 9.33 + 12.0, 0.01);
   EXPECT_EQ(DashboardFigureShownOrNot(main.PanePanel()), Figure(configuration->GetTotalCost()));
+  // The tree gives up the focus while the pane lives: the wrapper its focus handler makes for the window
+  // taking it goes with the pane, not with the next test's.
+  ::SetFocus(nullptr);
+  Pump();
   mrv::ui::TestInput::Reset();
   session.Close();
 }
