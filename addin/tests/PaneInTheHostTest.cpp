@@ -852,6 +852,9 @@ TEST(AssemblyTreeView, TheGearboxsTreeInTheHostsCostingTabDrivesTheAssemblysPage
   EXPECT_EQ(testing::PrintToString(Texts(tree, Children(tree, folder))),
             testing::PrintToString(std::vector<std::string>{"Block [Default] (1)", "Shaft [Default] (1)",
                                                             "Bracket [Default] (2)", "Cover [Default] (1)"}));
+  // As below: the focus leaves the tree while the pane lives.
+  ::SetFocus(nullptr);
+  Pump();
   mrv::ui::TestInput::Reset();
   session.Close();
 }
