@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "MachinedSampleTemplate.h"
 #include "MultibodySampleTemplate.h"
 #include "MenuEntries.h"
+#include "ModelInterface.h"
 #include "MvcAddin.h"
 #include "PaneInput.h"
 #include "PartInterface.h"
@@ -916,8 +918,20 @@ TEST(AssemblyTreeView, TheGearboxsTreeInTheHostsCostingTabDrivesTheAssemblysPage
   EXPECT_EQ(asked, 1);
   Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
   ASSERT_NE(configuration, nullptr);
-  // The samples' manufactured parts carry no cost of their own in a session: the purchased two make it.
-  EXPECT_NEAR(configuration->GetTotalCost(), 12.5 + 7.25, 0.01);
+  // The parts nobody costed before are read from their models and costed by the run: each instance adds
+  // what its part costs (a purchased one its typed cost), the brackets and the cover as `cost_samples`
+  // prices them on the same templates (5.90 and 9.33).
+  double handSum = 0.0;
+  for (Weldment::ModelInterface* component : configuration->GetDistinctParts()) {
+    Weldment::ConfigInterface* own = component->GetConfiguration(-1);
+    const double each = component->GetCostingMode() == 1 ? component->GetCost(-1, false)
+                        : own                           ? component->GetCost(own->GetId(), false)
+                                                        : 0.0;
+    EXPECT_GT(each, 0.0) << Figure(each);
+    handSum += each * configuration->GetInstanceCount(component);
+  }
+  EXPECT_NEAR(handSum, 12.5 + 7.25 + 2 * 5.8972 + 9.3258, 0.01);
+  EXPECT_NEAR(configuration->GetTotalCost(), handSum, 0.01);
 
   // The cost-all run's finish comes back through the thread's messages, as the host's loop serves them.
   HTREEITEM folder = nullptr;
@@ -936,6 +950,101 @@ TEST(AssemblyTreeView, TheGearboxsTreeInTheHostsCostingTabDrivesTheAssemblysPage
   EXPECT_EQ(testing::PrintToString(Texts(tree, Children(tree, folder))),
             testing::PrintToString(std::vector<std::string>{"Block [Default] (1)", "Shaft [Default] (1)",
                                                             "Bracket [Default] (2)", "Cover [Default] (1)"}));
+  // As below: the focus leaves the tree while the pane lives.
+  ::SetFocus(nullptr);
+  Pump();
+  mrv::ui::TestInput::Reset();
+  session.Close();
+}
+
+// The dashboard's figure whether or not the dashboard is shown: the assembly's page keeps it hidden.
+std::string DashboardFigureShownOrNot(HWND panel) {
+  std::string figure = "(no dashboard)";
+  std::function<void(HWND)> walk = [&](HWND parent) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (::GetDlgCtrlID(child) == 3014 && ::GetDlgItem(parent, 3015)) figure = morvane::PaneInput::ValueOf(child);
+      walk(child);
+    }
+  };
+  walk(panel);
+  return figure;
+}
+
+// The gearbox costed from its page, every part on its own (none was costed before): 12 typed on the cover's
+// row of the costing tab's tree costs the assembly once, with the cover at 12 in place of its 9.33, and
+// the dashboard's figure follows.
+TEST(AssemblyTreeView, TheGearboxsTreeTakesATypedPartCostOnceAndTheDashboardFollows) {
+  PluginModule plugin;
+  ASSERT_TRUE(plugin.handle) << ::dlerror();
+  GearboxInTheHost session;
+  ASSERT_EQ(session.OpenGearbox(), "");
+  ASSERT_EQ(session.addin->ShowTaskpane(), S_OK);
+  session.app->GoIdle();
+  auto* document = Morvhost::HostDocument::FromModel(session.model);
+  Morvhost::HostMainWindow main(session.app, document, 900, 700);
+  ASSERT_TRUE(ShowPaneByItsTab(main));
+  PaneUser user(session.app, main);
+  const auto tab = main.TabTarget("Costing");
+  ASSERT_TRUE(tab);
+  mrv::ui::TestInput::Click(tab->window, tab->point);
+  Pump();
+  main.Refresh();
+  Pump();
+  HWND tree = VisibleTree(main.Frame(), 3213);
+  ASSERT_TRUE(tree);
+  HTREEITEM uncosted = RowNamed(tree, Children(tree, nullptr), "No Cost Assigned");
+  ASSERT_TRUE(uncosted);
+  ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(uncosted));
+  Pump();
+  const std::vector<HTREEITEM> components = Children(tree, uncosted);
+  ASSERT_FALSE(components.empty());
+  std::vector<std::string> entries;
+  menutest::ReadMenuPicking(entries, "Show in Task Pane");
+  mrv::ui::TestInput::Click(tree, LabelPoint(tree, components[0]), mrv::ui::TestInput::Right);
+  mrv::ui::TestInput::Pump();
+  Pump();
+  session.app->GoIdle();
+  ASSERT_TRUE(user("\"Components/Cost each part on its own\" expect checked")) << "the assembly's page";
+  user("\"Cost now\" click");
+
+  std::shared_ptr<WeldmentPrjInterface> engine = session.addin->GetBridge()->GetEngine();
+  Weldment::AssemblyInterface* assembly = engine ? engine->GetAssembly(false) : nullptr;
+  ASSERT_NE(assembly, nullptr);
+  Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
+  ASSERT_NE(configuration, nullptr);
+  // As `cost_samples` prices the gearbox on the same templates.
+  EXPECT_NEAR(configuration->GetTotalCost(), 50.60, 0.01);
+  std::optional<Morvhost::HostMainWindow::Target> value;
+  for (int step = 0; step < 300 && !value; ++step) {
+    Pump();
+    session.app->GoIdle();
+    main.Refresh();
+    value = main.TabTreeItemTarget("Parts/Cover [Default] (1)", true);
+    if (!value) ::usleep(10000);
+  }
+  ASSERT_TRUE(value) << "the cover among the costed parts";
+
+  struct Counter {
+    int starts = 0;
+    void Started() { ++starts; }
+  } counter;
+  mrv::ui::TestInput::DoubleClick(value->window, value->point);
+  mrv::ui::TestInput::Pump();
+  mrv::ui::TestInput::KeyWith(VK_CONTROL, 'A');
+  mrv::ui::TestInput::TypeText(u"12");
+  assembly->RecalculationStarted += std::make_pair(&counter, &Counter::Started);
+  mrv::ui::TestInput::Key(VK_RETURN);
+  mrv::ui::TestInput::Pump();
+  Pump();
+  assembly->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
+  session.app->GoIdle();
+  EXPECT_EQ(counter.starts, 1) << "the typed cost costs the assembly once";
+  EXPECT_NEAR(configuration->GetTotalCost(), 50.60 - 9.33 + 12.0, 0.01);
+  EXPECT_EQ(DashboardFigureShownOrNot(main.PanePanel()), Figure(configuration->GetTotalCost()));
+  // The tree gives up the focus while the pane lives: the wrapper its focus handler makes for the window
+  // taking it goes with the pane, not with the next test's.
+  ::SetFocus(nullptr);
+  Pump();
   mrv::ui::TestInput::Reset();
   session.Close();
 }

@@ -389,6 +389,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // Two or more bodies: a multibody part; one: single unless a cut list holds more.
   void SetSingleBodyFromCostedCount(size_t count);
   void CalculateBodies(ConfigurationData& configuration, bool withProgress);
+  // Reads the body's host model again and costs it; false when it could not be costed.
+  bool CostBodyFromModel(BodyInterface& body);
   // The configuration's weld features brought in step with the beads the weld pass finds now.
   void SynchroniseWeldFeatures(ConfigurationData& configuration);
 

@@ -10,6 +10,7 @@
 #include "HostModelCalls.h"
 #include "NotificationScopes.h"
 #include "PartDoc.h"
+#include "SheetMetalBodyInterface.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTaskpaneInterface.h"
 #include "mvcMessageBox.h"
@@ -164,11 +165,15 @@ void PartDoc::CalculateBodies(ConfigurationData& configuration, bool withProgres
   for (BodyInterface* body : bodies) {
     if (m_cancelRequested) {
       // The user stopped the pass: the bodies left keep what they had.
-    } else if (!body->IsMarkedUpdated()) {
+    } else if (!body->IsMarkedUpdated() || !body->HasTotalCost()) {
+      // A body is marked as it becomes active, costed or not: one that never got a figure is costed here
+      // all the same, or a component nobody opened would add nothing to its assembly.
       const int32_t type = body->GetBodyType();
       if (type != -1 && type != 2) {
-        if (!withProgress) body->ClearCostingData(1);
-        if (!body->Update(true) && body->GetBodyCategory() == 0) SetCostsInvalid(true);
+        // A body without a figure has nothing computed to drop, and dropping would take the stock material
+        // it was given with it.
+        if (!withProgress && body->HasTotalCost()) body->ClearCostingData(1);
+        if (!CostBodyFromModel(*body) && body->GetBodyCategory() == 0) SetCostsInvalid(true);
       }
     }
     if (withProgress) PostProgressMessage(ProgressThread::kStep);
@@ -176,6 +181,13 @@ void PartDoc::CalculateBodies(ConfigurationData& configuration, bool withProgres
   configuration.SetRecalculationSuspended(false);
   configuration.Recalculate(true);
   m_costsCurrent = true;
+}
+
+bool PartDoc::CostBodyFromModel(BodyInterface& body) {
+  // A sheet-metal body's own update does not read its model: its features, cut paths and blank come from
+  // the model read, and the pass has just reset what it computed from them.
+  if (auto* sheetMetal = dynamic_cast<SheetMetalBodyInterface*>(&body)) return sheetMetal->UpdateFromModel(true);
+  return body.Update(true);
 }
 
 void PartDoc::RecalculateAllBodies(Morvhost::IModelDocument* document) {

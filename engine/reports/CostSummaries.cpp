@@ -83,6 +83,10 @@ bool CsIsExcludedComponent(ModelInterface& component) {
   return assembly && assembly->GetExclusionFlag();
 }
 
+// A part left out of costing (from its row in the costing tree, or skipped in a cost-all run) adds nothing to
+// the assembly's total, so its price is no row of the report either.
+bool CsIsLeftOutPart(PartInterface& part) { return CsIsExcludedComponent(part) || part.GetInstanceMark(); }
+
 // A part of an assembly costed by sub-assemblies is costed inside its sub-assembly when no instance of it
 // sits at the assembly's top level.
 bool CsIsCostedInSubassembly(AssemblyConfigInterface& configuration, ModelInterface& part) {
@@ -341,7 +345,7 @@ void CollectPartComponentRows(AssemblyConfigInterface& configuration, const std:
   const bool processesPartshelf = assembly->GetProjectValue() != 0;
   for (ModelInterface* component : components) {
     auto* part = dynamic_cast<PartInterface*>(component);
-    if (!part || CsIsExcludedComponent(*part)) continue;
+    if (!part || CsIsLeftOutPart(*part)) continue;
     if (bySubassembly && CsIsCostedInSubassembly(configuration, *part)) continue;
     ComponentCostRow row;
     row.name = CsComponentKey(*part);
@@ -399,6 +403,12 @@ void CollectExcludedPartNames(AssemblyConfigInterface& configuration, std::vecto
   AssemblyInterface* assembly = configuration.GetOwnerAssembly();
   if (!assembly) return;
   for (const CString& name : assembly->GetExcludedPartNames()) names.push_back(name);
+  for (ModelInterface* component : configuration.GetDistinctParts()) {
+    auto* part = dynamic_cast<PartInterface*>(component);
+    if (!part || !part->GetInstanceMark()) continue;
+    const CString key = CsComponentKey(*part);
+    if (std::find(names.begin(), names.end(), key) == names.end()) names.push_back(key);
+  }
 }
 
 bool IsCostlierComponent(ModelInterface* a, ModelInterface* b) {
@@ -443,7 +453,7 @@ void CollectTopTenParts(AssemblyConfigInterface& configuration, std::vector<TopP
     }
     const Ranked& entry = ranked[index];
     PartInterface& part = *entry.part;
-    if (CsIsExcludedComponent(part)) continue;
+    if (CsIsLeftOutPart(part)) continue;
     if (!processesPartshelf && part.IsPartOverride()) continue;
     if (bySubassembly && CsIsCostedInSubassembly(configuration, part)) continue;
     TopPartRow row;

@@ -73,7 +73,8 @@ void CollectPartComponentRowsOfConfiguration(AssemblyConfigInterface& configurat
                                              std::vector<ComponentCostRow>& calculated,
                                              std::vector<ComponentCostRow>& purchased,
                                              std::vector<ComponentCostRow>& partshelf);
-// The keys of the parts the host excludes from the assembly's costing, as the last component walk met them.
+// The keys of the parts the host excludes from the assembly's costing, as the last component walk met them,
+// then those of the parts left out of costing in the engine.
 void CollectExcludedPartNames(AssemblyConfigInterface& configuration, std::vector<CString>& names);
 // At most ten parts, the costliest first (equal costs keep the component order); each part's cost is read
 // once. Parts costed inside a sub-assembly costed as a unit, and Partshelf parts the assembly does not

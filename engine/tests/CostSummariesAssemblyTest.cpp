@@ -199,6 +199,32 @@ TEST_F(CollectPartComponentRows, EachPartGoesToTheListOfItsCostingMode) {
   EXPECT_TRUE(purchased.empty());
 }
 
+// A part left out of costing adds nothing to the assembly's total: none of its prices is a row, its key is
+// among the excluded parts.
+TEST_F(CollectPartComponentRows, APartLeftOutOfCostingIsListedOnlyAsExcluded) {
+  CountedConfiguration* top = Assembly(u"Top");
+  ReportPart* bracket = Part(u"Bracket [Default]", 10.0, 99.0);
+  ReportPart* cover = Part(u"Cover [Default]", 9.0, 99.0);
+  ReportPart* shaft = Part(u"Shaft [Default]", 0.0, 30.0, 1);
+  for (ReportPart* part : {bracket, cover, shaft}) {
+    part->Configure();
+    top->distinctParts.push_back(part);
+  }
+  cover->instanceMark = true;
+  shaft->instanceMark = true;
+  std::vector<ComponentCostRow> calculated, purchased, partshelf;
+  Weldment::CollectPartComponentRowsOfConfiguration(*top, calculated, purchased, partshelf);
+  EXPECT_EQ(Names(calculated), (std::vector<std::string>{"Bracket [Default]"}));
+  EXPECT_TRUE(purchased.empty());
+  std::vector<TopPartRow> costliest;
+  Weldment::CollectTopTenParts(*top, costliest);
+  ASSERT_EQ(costliest.size(), 1u);
+  EXPECT_EQ(costliest[0].partName, CString(u"Bracket"));
+  std::vector<CString> excluded{u"Cover [Default]"};
+  Weldment::CollectExcludedPartNames(*top, excluded);
+  EXPECT_EQ(excluded, (std::vector<CString>{u"Cover [Default]", u"Shaft [Default]"})) << "each once";
+}
+
 TEST_F(CollectPartComponentRows, AConfigurationWithoutItsAssemblyGivesNoRows) {
   CountedConfiguration orphan(nullptr);
   orphan.distinctParts.push_back(Part(u"Bracket [Default]", 10.0, 99.0));

@@ -242,6 +242,9 @@ void AssemblyTreeViewInterface::OnValueEdited(TreeViewNode* node, CString text) 
   if (!mrv::tree::rows::ParseTypedNumber(text, value)) return;  // told once; the row keeps its value
   node->SetValue(value);
   mrv::tree::rows::RecalculateProjectAssembly(1);
+  // The pane shows the assembly's figures when told the assembly changed; the recalculation tells it
+  // nothing, and the dashboard would keep the old total.
+  if (AssemblyInterface* assembly = mrv::tree::rows::ProjectAssembly()) assembly->AssemblyChanged(assembly);
 }
 
 }  // namespace Weldment

@@ -310,6 +310,77 @@ TEST(GearboxAssembly, RollsUpTheRealPartsFiguresTimesTheirInstancesAndItsOperati
   world.Forget();
 }
 
+// Nobody costed the parts before: the assembly's cost-all reads each part's bodies from its model and costs
+// them, so each part costs in the assembly what it costs on its own (the block and the shaft on the stock
+// their shapes give, the bracket by weight), and costing all once more changes no figure.
+TEST(GearboxAssembly, CostAllCostsPartsNobodyCostedBeforeAsEachCostsOnItsOwn) {
+  GearboxWorld world;
+  ASSERT_FALSE(world.assemblyPath.empty());
+  ASSERT_TRUE(world.templatesWritten);
+  ASSERT_TRUE(world.project);
+
+  long errors = 0, warnings = 0;
+  CComPtr<Morvhost::IModelDocument> model;
+  world.app->OpenDoc(CComBSTR(CString::FromUtf8(world.assemblyPath)), 2, 0, CComBSTR(u""), &errors, &warnings, &model);
+  ASSERT_TRUE(model) << world.app->LastOpenError();
+  parttest::TestAssemblySink* sink = world.addin.AddAssembly(model);
+  world.addin.queueUpdates = true;
+  world.addin.TaskpaneCreated();
+  world.addin.PendingEventsDue();
+  for (const CComPtr<Morvhost::HostDocument>& opened : world.app->Documents())
+    if (Morvhost::HostDocument::FromModel(model) != opened.p && opened->Description().type == 1)
+      world.addin.AddPart(static_cast<Morvhost::IModelDocument*>(opened.p));
+  world.addin.active = model;
+  world.addin.PendingEventsDue();
+  Weldment::AssemblyInterface* assembly = world.project->GetAssembly(false);
+  ASSERT_TRUE(assembly);
+  world.project->SetDataLoaded(true);
+  assembly->Rebuild();
+  Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+
+  const auto costs = [&] {
+    std::map<std::string, double> each;
+    for (Weldment::ModelInterface* component : configuration->GetDistinctParts()) {
+      std::string name = NameOf(*component);
+      Weldment::ConfigInterface* own = component->GetConfiguration(-1);
+      each[name.substr(0, name.find(' '))] = own ? component->GetCost(own->GetId(), false) : -1.0;
+    }
+    return each;
+  };
+  for (const auto& [name, cost] : costs()) EXPECT_LE(cost, 0.0) << name << " was costed before the run";
+
+  assembly->CostAllComponents();
+  ServeMessages();
+  const std::map<std::string, double> inAssembly = costs();
+  double handSum = 0.0;
+  for (Weldment::ModelInterface* component : configuration->GetDistinctParts()) {
+    std::string name = NameOf(*component);
+    handSum += inAssembly.at(name.substr(0, name.find(' '))) * configuration->GetInstanceCount(component);
+  }
+  EXPECT_NEAR(configuration->GetTotalCost(), handSum, 1e-6);
+
+  assembly->CostAllComponents();
+  ServeMessages();
+  const std::map<std::string, double> again = costs();
+  for (const auto& [name, cost] : inAssembly) EXPECT_NEAR(again.at(name), cost, 1e-9) << name;
+  EXPECT_NEAR(configuration->GetTotalCost(), handSum, 1e-6);
+
+  world.addin.DocumentClosing(sink);
+  world.app->CloseAll();
+  world.Forget();
+
+  const std::map<std::string, std::pair<const char*, int32_t>> alone = {
+      {"Block", {"machined-block.mrvprt", 1}}, {"Shaft", {"turned-shaft.mrvprt", 3}},
+      {"Bracket", {"sheet-metal-bracket.mrvprt", 0}}};
+  ASSERT_EQ(inAssembly.size(), alone.size()) << "the cover is excluded in the host";
+  for (const auto& [name, sample] : alone) {
+    ASSERT_EQ(inAssembly.count(name), 1u) << name;
+    EXPECT_GT(inAssembly.at(name), 0.0) << name;
+    EXPECT_NEAR(inAssembly.at(name), world.CostPartAlone(sample.first, sample.second), 1e-6) << name;
+  }
+}
+
 // The texts of a written package's part, placeholders and all, as one string.
 std::string PackagePart(const std::string& path, const std::string& part) {
   try {
