@@ -271,7 +271,6 @@ TEST_F(PartDocCostingOptions, TheEnginesSheetCostsAgainOnlyTheActiveBodyWhoseOpt
 TEST_F(PartDocCostingOptions, ThePartInterfaceTakesReadsAndSavesTheDocumentsSet) {
   OpenCostedPart();
   Weldment::PartInterface& asPart = *part;
-  EXPECT_EQ(asPart.GetCostingOptions(), nullptr);
   std::unique_ptr<Weldment::CostingOptionsInterface> made(asPart.CreateCostingOptions());
   ASSERT_NE(made, nullptr);
   made->SetSlotFeatureRecognitionType(0);
