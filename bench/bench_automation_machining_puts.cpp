@@ -6,6 +6,7 @@
 // shows what the automation adds to the engine's own work, not what that work costs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -60,6 +61,21 @@ class FeaturedBody : public rowtest::NeutralMachiningBodyOf<MachiningSpecificBod
     return true;
   }
 
+  // What the puts measured here do not reach.
+  bool ApplyStockType(int32_t) override { return false; }
+  bool ApplyPlateThickness(double) override { return false; }
+  bool ApplyGroupOption(int32_t) override { return false; }
+  bool ApplyBlankSize(double*, int32_t) override { return false; }
+  bool GetMargins(double*) override { return false; }
+  bool GetBlankSize(double*) override { return false; }
+  bool GetMinimumBlankSize(double*) override { return false; }
+  bool IsCurrentPreviewShown() override { return false; }
+  bool ApplyPreviewShown(bool) override { return false; }
+  bool ApplyOptionIndex(int32_t) override { return false; }
+  bool ApplyGeneralValue(int32_t) override { return false; }
+  bool ApplyGeneralDouble(double) override { return false; }
+  bool ApplyGeneralText(const CString&) override { return false; }
+
   CString name = u"Block";
   mvuPersistentID id;
   std::vector<Feature> features;
@@ -71,7 +87,7 @@ CComVariant Margins(double margin) {
   CComVariant list;
   SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, 6);
   for (LONG i = 0; i < 6; ++i) {
-    const double value = margin + 0.0001 * i;
+    double value = margin + 0.0001 * i;
     SafeArrayPutElement(array, &i, &value);
   }
   list.vt = VT_ARRAY | VT_R8;
@@ -105,20 +121,26 @@ void BM_MachiningMarginPuts(benchmark::State& state) {
       sum += body.total;
     }
   };
+  // Through the body's interface, as any caller of the engine reaches it.
+  MachiningSpecificBodyInterface* engineBody = &body;
+  benchmark::DoNotOptimize(engineBody);
   const auto direct = [&] {
     for (int i = 0; i < kPuts; ++i) {
       const double margin = 1.0 * (1 + i % 9);
       mvuVec3d low(margin, margin + 0.2, margin + 0.4), high(margin + 0.1, margin + 0.3, margin + 0.5);
-      body.SetStockOffsetsMinus(&low);
-      body.SetStockOffsetsPlus(&high);
-      body.Recalculate(false);
+      engineBody->SetStockOffsetsMinus(&low);
+      engineBody->SetStockOffsetsPlus(&high);
+      engineBody->Recalculate(false);
       sum += body.total;
     }
   };
-  double automated = 0.0, bare = 0.0;
+  // Rounds taken in turn, the best of each side: a busy machine slows both alike.
+  double automated = 1e9, bare = 1e9;
   for (auto _ : state) {
-    automated = mrvbench::BestSeconds(mrvbench::SmokeRun() ? 1 : 7, script);
-    bare = mrvbench::BestSeconds(mrvbench::SmokeRun() ? 1 : 7, direct);
+    for (int round = 0; round < (mrvbench::SmokeRun() ? 1 : 15); ++round) {
+      automated = std::min(automated, mrvbench::BestSeconds(1, script));
+      bare = std::min(bare, mrvbench::BestSeconds(1, direct));
+    }
   }
   benchmark::DoNotOptimize(sum);
   state.counters["features"] = features;
