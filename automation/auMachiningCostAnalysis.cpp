@@ -58,21 +58,21 @@ END_INTERFACE_MAP()
 namespace {
 
 // The engine's stock types.
-constexpr int32_t kNoStock = -1;
-constexpr int32_t kBlock = 1;
-constexpr int32_t kPlate = 2;
-constexpr int32_t kCylinder = 3;
-constexpr int32_t kCustomStock = 5;
+constexpr int32_t kStockNone = -1;
+constexpr int32_t kStockBlock = 1;
+constexpr int32_t kStockPlate = 2;
+constexpr int32_t kStockCylinder = 3;
+constexpr int32_t kStockCustom = 5;
 // What the automation shows for the custom stock body and for no stock.
-constexpr long kCustomStockCode = 4;
-constexpr long kNoStockCode = 0;
+constexpr long kStockCodeCustom = 4;
+constexpr long kStockCodeNone = 0;
 // The body kind whose materials a machining template lists for stock.
-constexpr long kStockMaterials = 1;
+constexpr long kStockMaterialsKind = 1;
 // The most values a stock dimension set holds (the block's margins).
-constexpr int kMostValues = 6;
+constexpr int kStockMostValues = 6;
 
-long StockMarginCount(int32_t stock) { return stock == kBlock ? 6 : stock == kCylinder ? 3 : 0; }
-long StockBlankCount(int32_t stock) { return stock == kBlock ? 3 : stock == kCylinder ? 2 : 0; }
+long StockMarginCount(int32_t stock) { return stock == kStockBlock ? 6 : stock == kStockCylinder ? 3 : 0; }
+long StockBlankCount(int32_t stock) { return stock == kStockBlock ? 3 : stock == kStockCylinder ? 2 : 0; }
 
 VARIANT StockEmptyVariant() {
   VARIANT empty;
@@ -150,8 +150,8 @@ long auMachiningCostAnalysis::GetCurrentStockType() {
   MachiningSpecificBodyInterface* body = Live();
   if (!body) return -1;
   const int32_t stock = body->GetStockType();
-  if (stock == kNoStock) return kNoStockCode;
-  if (stock == kCustomStock) return kCustomStockCode;
+  if (stock == kStockNone) return kStockCodeNone;
+  if (stock == kStockCustom) return kStockCodeCustom;
   return stock;
 }
 
@@ -159,8 +159,8 @@ void auMachiningCostAnalysis::SetCurrentStockType(long type) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
   // "No stock" is what a body reads before it has any; it cannot be chosen.
-  if (!body || type == kNoStockCode) return;
-  body->ApplyStockType(type == kCustomStockCode ? kCustomStock : static_cast<int32_t>(type));
+  if (!body || type == kStockCodeNone) return;
+  body->ApplyStockType(type == kStockCodeCustom ? kStockCustom : static_cast<int32_t>(type));
 }
 
 long auMachiningCostAnalysis::GetBlankDimensionCount(long stockType) {
@@ -181,7 +181,7 @@ VARIANT auMachiningCostAnalysis::GetMargins() {
   MachiningSpecificBodyInterface* body = Live();
   const long count = body ? StockMarginCount(body->GetStockType()) : 0;
   if (count == 0) return StockEmptyVariant();
-  double values[kMostValues] = {};
+  double values[kStockMostValues] = {};
   body->GetMargins(values);
   return StockMetresArray(*body, values, count);
 }
@@ -190,7 +190,7 @@ void auMachiningCostAnalysis::SetMargins(const VARIANT& margins) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
   const long count = body ? StockMarginCount(body->GetStockType()) : 0;
-  double values[kMostValues] = {};
+  double values[kStockMostValues] = {};
   if (count == 0 || !StockTemplateValues(*body, margins, count, values)) return;
   body->ApplyMargins(values, count);
 }
@@ -200,7 +200,7 @@ VARIANT auMachiningCostAnalysis::GetBlankSize() {
   MachiningSpecificBodyInterface* body = Live();
   const long count = body ? StockBlankCount(body->GetStockType()) : 0;
   if (count == 0) return StockEmptyVariant();
-  double values[kMostValues] = {};
+  double values[kStockMostValues] = {};
   body->GetBlankSize(values);
   return StockMetresArray(*body, values, count);
 }
@@ -209,7 +209,7 @@ void auMachiningCostAnalysis::SetBlankSize(const VARIANT& size) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
   const long count = body ? StockBlankCount(body->GetStockType()) : 0;
-  double values[kMostValues] = {};
+  double values[kStockMostValues] = {};
   if (count == 0 || !StockTemplateValues(*body, size, count, values)) return;
   body->ApplyBlankSize(values, count);
 }
@@ -219,7 +219,7 @@ VARIANT auMachiningCostAnalysis::GetMinimumBlankSize() {
   MachiningSpecificBodyInterface* body = Live();
   const long count = body ? StockBlankCount(body->GetStockType()) : 0;
   if (count == 0) return StockEmptyVariant();
-  double values[kMostValues] = {};
+  double values[kStockMostValues] = {};
   body->GetMinimumBlankSize(values);
   return StockMetresArray(*body, values, count);
 }
@@ -228,7 +228,7 @@ HRESULT auMachiningCostAnalysis::GetMarginsArray(long count, double* values) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
   if (!body || !values || count == 0 || count != StockMarginCount(body->GetStockType())) return S_FALSE;
-  double read[kMostValues] = {};
+  double read[kStockMostValues] = {};
   body->GetMargins(read);
   for (long i = 0; i < count; ++i) values[i] = body->TemplateLengthToMetres(read[i]);
   return S_OK;
@@ -247,7 +247,7 @@ HRESULT auMachiningCostAnalysis::GetBlankSizeArray(long count, double* values) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
   if (!body || !values || count == 0 || count != StockBlankCount(body->GetStockType())) return S_FALSE;
-  double read[kMostValues] = {};
+  double read[kStockMostValues] = {};
   body->GetBlankSize(read);
   for (long i = 0; i < count; ++i) values[i] = body->TemplateLengthToMetres(read[i]);
   return S_OK;
@@ -272,12 +272,12 @@ HRESULT auMachiningCostAnalysis::GetMinimumBlankSizeArray(long count, double* va
   MachiningSpecificBodyInterface* body = Live();
   if (!body || !values || count <= 0) return S_FALSE;
   const int32_t stock = body->GetStockType();
-  if ((stock == kBlock && count != 3) || (stock == kCylinder && count != 2)) return S_FALSE;
+  if ((stock == kStockBlock && count != 3) || (stock == kStockCylinder && count != 2)) return S_FALSE;
   // The body fills as many values as its stock has (three for a plate too): they land here, and the
   // caller's array receives no more than its count.
-  double read[kMostValues] = {};
+  double read[kStockMostValues] = {};
   body->GetMinimumBlankSize(read);
-  const long filled = stock == kBlock || stock == kPlate ? 3 : 2;
+  const long filled = stock == kStockBlock || stock == kStockPlate ? 3 : 2;
   for (long i = 0; i < std::min(count, filled); ++i) values[i] = body->TemplateLengthToMetres(read[i]);
   return S_FALSE;
 }
@@ -287,14 +287,14 @@ HRESULT auMachiningCostAnalysis::GetMinimumBlankSizeArray(long count, double* va
 double auMachiningCostAnalysis::GetCurrentPlateThickness() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
-  if (!body || body->GetStockType() != kPlate) return -1.0;
+  if (!body || body->GetStockType() != kStockPlate) return -1.0;
   return body->TemplateLengthToMetres(body->GetPlateThicknessValue());
 }
 
 void auMachiningCostAnalysis::SetCurrentPlateThickness(double thickness) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
-  if (!body || std::isnan(thickness) || body->GetStockType() != kPlate) return;
+  if (!body || std::isnan(thickness) || body->GetStockType() != kStockPlate) return;
   body->ApplyPlateThickness(body->MetresToTemplateLength(thickness));
 }
 
@@ -304,7 +304,7 @@ long auMachiningCostAnalysis::GetMaterialClassesCount() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   long count = 0;
   if (std::shared_ptr<MachiningTemplateInterface> source = StockTemplateOf(Live()))
-    auTemplateLists(source).GetMaterialClassCount(&count, kStockMaterials);
+    auTemplateLists(source).GetMaterialClassCount(&count, kStockMaterialsKind);
   return count;
 }
 
@@ -312,7 +312,7 @@ VARIANT auMachiningCostAnalysis::GetMaterialClasses() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   VARIANT names = StockEmptyVariant();
   if (std::shared_ptr<MachiningTemplateInterface> source = StockTemplateOf(Live()))
-    auTemplateLists(source).GetMaterialClasses(&names, kStockMaterials);
+    auTemplateLists(source).GetMaterialClasses(&names, kStockMaterialsKind);
   return names;
 }
 
@@ -320,7 +320,7 @@ long auMachiningCostAnalysis::GetMaterialCount(const CString& materialClass) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   long count = 0;
   if (std::shared_ptr<MachiningTemplateInterface> source = StockTemplateOf(Live()))
-    auTemplateLists(source).GetMaterialCount(materialClass, &count, kStockMaterials);
+    auTemplateLists(source).GetMaterialCount(materialClass, &count, kStockMaterialsKind);
   return count;
 }
 
@@ -328,7 +328,7 @@ VARIANT auMachiningCostAnalysis::GetMaterials(const CString& materialClass) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   VARIANT names = StockEmptyVariant();
   if (std::shared_ptr<MachiningTemplateInterface> source = StockTemplateOf(Live()))
-    auTemplateLists(source).GetMaterials(materialClass, &names, kStockMaterials);
+    auTemplateLists(source).GetMaterials(materialClass, &names, kStockMaterialsKind);
   return names;
 }
 
@@ -419,8 +419,8 @@ bool auMachiningCostAnalysis::GetSpecificSizeEnabled() {
   MachiningSpecificBodyInterface* body = Live();
   if (!body) return false;
   const int32_t stock = body->GetStockType();
-  if (stock == kBlock) return body->IsBlockFixedSize();
-  if (stock == kCylinder) return body->IsCylinderFixedLength();
+  if (stock == kStockBlock) return body->IsBlockFixedSize();
+  if (stock == kStockCylinder) return body->IsCylinderFixedLength();
   return false;
 }
 
@@ -440,7 +440,7 @@ long auMachiningCostAnalysis::GetCustomStockImportType() {
 void auMachiningCostAnalysis::SetCustomStockImportType(long type) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
-  if (body && body->GetStockType() == kCustomStock) body->ApplyOptionIndex(static_cast<int32_t>(type));
+  if (body && body->GetStockType() == kStockCustom) body->ApplyOptionIndex(static_cast<int32_t>(type));
 }
 
 long auMachiningCostAnalysis::GetCustomStockCostInfoType() {
@@ -452,7 +452,7 @@ long auMachiningCostAnalysis::GetCustomStockCostInfoType() {
 void auMachiningCostAnalysis::SetCustomStockCostInfoType(long type) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
-  if (body && body->GetStockType() == kCustomStock) body->ApplyGeneralValue(static_cast<int32_t>(type));
+  if (body && body->GetStockType() == kStockCustom) body->ApplyGeneralValue(static_cast<int32_t>(type));
 }
 
 double auMachiningCostAnalysis::GetCustomStockCustomCost() {
@@ -464,7 +464,7 @@ double auMachiningCostAnalysis::GetCustomStockCustomCost() {
 void auMachiningCostAnalysis::SetCustomStockCustomCost(double cost) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
-  if (body && !std::isnan(cost) && body->GetStockType() == kCustomStock) body->ApplyGeneralDouble(cost);
+  if (body && !std::isnan(cost) && body->GetStockType() == kStockCustom) body->ApplyGeneralDouble(cost);
 }
 
 BSTR auMachiningCostAnalysis::GetCustomStockBodyName() {
@@ -478,7 +478,7 @@ BSTR auMachiningCostAnalysis::GetCustomStockBodyName() {
 void auMachiningCostAnalysis::SetCustomStockBodyName(const CString& name) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
-  if (body && body->GetStockType() == kCustomStock) body->ApplyGeneralText(name);
+  if (body && body->GetStockType() == kStockCustom) body->ApplyGeneralText(name);
 }
 
 // ---- ICostAnalysisMachining ----
@@ -566,7 +566,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::GetMaterialClassesArray(long count, 
   AU_MACHINING_PROLOGUE
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   std::shared_ptr<MachiningTemplateInterface> source = StockTemplateOf(pThis->Live());
-  return source ? auTemplateLists(source).GetMaterialClassesArray(count, names, kStockMaterials) : S_FALSE;
+  return source ? auTemplateLists(source).GetMaterialClassesArray(count, names, kStockMaterialsKind) : S_FALSE;
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetMaterialCount(BSTR materialClass, long* count) {
   AU_MACHINING_PROLOGUE
@@ -580,7 +580,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::GetMaterialsArray(BSTR materialClass
   AU_MACHINING_PROLOGUE
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   std::shared_ptr<MachiningTemplateInterface> source = StockTemplateOf(pThis->Live());
-  return source ? auTemplateLists(source).GetMaterialsArray(StockTextOf(materialClass), count, names, kStockMaterials)
+  return source ? auTemplateLists(source).GetMaterialsArray(StockTextOf(materialClass), count, names, kStockMaterialsKind)
                 : S_FALSE;
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetStockTypeCount(BSTR materialClass, BSTR material, long* count) {

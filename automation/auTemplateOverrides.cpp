@@ -63,16 +63,16 @@ END_INTERFACE_MAP()
 namespace {
 
 // The automation's true value; only it switches a custom cost on.
-constexpr short kAutomationTrue = -1;
+constexpr short kOverridesAutomationTrue = -1;
 // The engine's plate stock: its slots are recognised the plate's way whatever a script asks later.
-constexpr int32_t kPlateStock = 2;
+constexpr int32_t kOverridesPlateStock = 2;
 // Length codes of the unit conversions.
-constexpr int kMillimetre = 0;
-constexpr int kMetre = 2;
-constexpr int kInch = 3;
+constexpr int kOverridesMillimetre = 0;
+constexpr int kOverridesMetre = 2;
+constexpr int kOverridesInch = 3;
 
 // The length code of a template unit system (0 inch, 1 millimetre); -1 for any other.
-int OverridesLengthCodeOf(int units) { return units == 0 ? kInch : units == 1 ? kMillimetre : -1; }
+int OverridesLengthCodeOf(int units) { return units == 0 ? kOverridesInch : units == 1 ? kOverridesMillimetre : -1; }
 
 bool OverridesRefused(double value) { return std::isnan(value) || value < 0.0; }
 
@@ -183,7 +183,7 @@ void auTemplateOverrides::SaveCostingOverrideSettings() {
   }                                                                                 \
   void auTemplateOverrides::Set##Name(short use) {                                  \
     AFX_MANAGE_STATE(AfxGetStaticModuleState());                                    \
-    if (m_options) m_options->Set##Name(use == kAutomationTrue ? 1 : 0);            \
+    if (m_options) m_options->Set##Name(use == kOverridesAutomationTrue ? 1 : 0);            \
   }
 AU_OVERRIDES_SWITCH(UseCustomBendCost)
 AU_OVERRIDES_SWITCH(UseCustomHemCost)
@@ -233,7 +233,7 @@ long auTemplateOverrides::GetSlotFeatureRecognitionType() {
 void auTemplateOverrides::SetSlotFeatureRecognitionType(long type) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (auto* machined = dynamic_cast<Weldment::MachiningBodyInterface*>(Body()))
-    if (machined->GetStockType() == kPlateStock) m_recognitionLocked = true;
+    if (machined->GetStockType() == kOverridesPlateStock) m_recognitionLocked = true;
   if (!m_options) return;
   const int old = m_options->GetSlotFeatureRecognitionType();
   const int now = type != 0 ? 0 : 1;
@@ -284,14 +284,14 @@ double auTemplateOverrides::CostPerVolume(int kind) {
   if (!m_options) return 0.0;
   const double stored = m_options->GetCostPerVolume(kind);
   const int unit = OverridesLengthCodeOf(CurrentUnits());
-  return unit < 0 ? stored : mvuConvertPerVolume(unit, kMetre, stored);
+  return unit < 0 ? stored : mvuConvertPerVolume(unit, kOverridesMetre, stored);
 }
 
 void auTemplateOverrides::SetCostPerVolume(int kind, double cost) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_options || m_options->GetVolumeFeatureCalculationType() != 1 || OverridesRefused(cost)) return;
   const int unit = OverridesLengthCodeOf(CurrentUnits());
-  m_options->SetCostPerVolume(unit < 0 ? cost : mvuConvertPerVolume(kMetre, unit, cost), kind);
+  m_options->SetCostPerVolume(unit < 0 ? cost : mvuConvertPerVolume(kOverridesMetre, unit, cost), kind);
 }
 
 // ---- finishing ----
