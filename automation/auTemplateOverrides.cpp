@@ -153,9 +153,17 @@ void auTemplateOverrides::ResetAll() {
   }
 }
 
+void auTemplateOverrides::StampUnits() {
+  // Values were converted into the current template's units; a set still marked with the defaults' units would
+  // be read in the wrong ones once saved.
+  const int units = CurrentUnits();
+  if (m_options && units >= 0) m_options->SetUnitSystem(units);
+}
+
 void auTemplateOverrides::ApplyOverrides() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_options) return;
+  StampUnits();
   if (m_hasBody) {
     BodyInterface* body = Body();
     // Only machined and sheet-metal bodies are costed with these options.
@@ -171,6 +179,7 @@ void auTemplateOverrides::SaveCostingOverrideSettings() {
   BodyInterface* body = Body();
   if (!m_options || !part || (m_hasBody && !body)) return;
   if (body && body->GetBodyType() >= 2) return;
+  StampUnits();
   part->SaveCostingOptionsAsDefaults(*m_options, body);
 }
 

@@ -172,6 +172,8 @@ class auTemplateOverrides : public CCmdTarget {
   int CurrentUnits() const;
   // The object's set takes the values of the body's current set, or the document's without a body.
   void StartFromCurrentOptions();
+  // The set is marked with the units its lengths and costs per volume are kept in.
+  void StampUnits();
   double CostPerVolume(int kind);
   void SetCostPerVolume(int kind, double cost);
   double Offset(int kind);

@@ -260,6 +260,7 @@ TEST_F(auTemplateOverridesTest, AppliesResetsAndSavesOnlyWhereTheKindHasOptions)
     ASSERT_EQ(part.saved.size(), each.saves ? 1u : 0u) << each.kind;
     if (each.saves) {
       EXPECT_EQ(part.saved[0].first, each.category) << "the body's category";
+      EXPECT_EQ(part.saved[0].second.GetUnitSystem(), 1) << "marked with the millimetres its values are kept in";
     }
     EXPECT_TRUE(part.applied.empty()) << "a body's set is not the document's";
   }

@@ -379,6 +379,7 @@ TEST(auTemplateOverridesOverEngine, AppliedToTheBodyTakenBackAndSavedForItsCateg
   EXPECT_TRUE(mvuReadRegistryDword(u"Cost Per Volume Removed", value, root + u"Machining Options"));
   EXPECT_EQ(value, 1);
   EXPECT_TRUE(mvuReadRegistryDword(u"Unit System", value, root + u"Unit System"));
+  EXPECT_EQ(value, 1) << "the millimetres of the block's template";
   EXPECT_FALSE(mvuReadRegistryDword(u"Library Feature Cost Check", value, root + u"SheetMetal Options"));
 
   // Taken back: the body follows the saved set again.
