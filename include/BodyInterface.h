@@ -171,6 +171,9 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   virtual bool HasTimeOverride() { return false; }
   // The body's place in a weldment besides structural members: 1 a gusset, 2 an end cap, 0 any other body.
   virtual int32_t GetMemberKind() { return 0; }
+  // The set (copied) becomes the body's own and the body is costed again; null returns the body to the
+  // user's saved set. Machined and sheet-metal bodies keep sets; a set the engine did not make is refused.
+  virtual void SetCostingOptions(CostingOptionsInterface* /*options*/) {}
 
  protected:
   // The text the name and path getters answer when a kind keeps none: one per process, never changed.

@@ -1,6 +1,7 @@
 // One set of costing options: where the user overrides the costing template for machined and sheet-metal
-// bodies, in a unit system of its own. Getters and setters only read and store. It declares no
-// destructor; sets are owned as their concrete class.
+// bodies, in a unit system of its own. Getters and setters only read and store. A set handed across
+// libraries (PartInterface::CreateCostingOptions) is freed through the interface: its virtual destructor
+// runs the making library's own.
 #pragma once
 
 #include "mrvExport.h"
@@ -63,8 +64,7 @@ class MRV_EXPORT_CLASS CostingOptionsInterface {
   // holes are costed as pockets.
   virtual int GetHoleMillingOption() const = 0;
 
- protected:
-  ~CostingOptionsInterface() = default;
+  virtual ~CostingOptionsInterface() = default;
 };
 
 }  // namespace Weldment

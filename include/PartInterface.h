@@ -228,6 +228,15 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
 
   // A body of the current configuration is quote-only (SheetMetalBodyInterface::IsQuoteOnly).
   virtual bool IsQuoteOnly() { return false; }
+
+  // ---- the part's costing options, as the template overrides object reaches them ----
+  // The document's own set in its template's units (null when it has none); the part keeps it.
+  virtual CostingOptionsInterface* GetCostingOptions() { return nullptr; }
+  // The set (copied) becomes the document's and its bodies follow it; null returns the document to the
+  // user's saved set. A set the engine did not make is refused.
+  virtual void SetCostingOptions(CostingOptionsInterface* /*options*/) {}
+  // The user's saved set for new work: the sections of the body's category (all without a body).
+  virtual void SaveCostingOptionsAsDefaults(const CostingOptionsInterface& /*options*/, BodyInterface* /*body*/) {}
 };
 
 }  // namespace Weldment

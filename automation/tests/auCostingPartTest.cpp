@@ -33,12 +33,14 @@ CComVariant Text(const char16_t* text) { return CComVariant(text); }
 
 class AutomationTest : public com::LeakCheckedTest {
  protected:
+  // The objects of part one alone: the makers the library installs at its start come back afterwards.
   void SetUp() override {
     LeakCheckedTest::SetUp();
+    installed = auGetAnalysisCreators();
     auGetAnalysisCreators() = auAnalysisCreators();
   }
   void TearDown() override {
-    auGetAnalysisCreators() = auAnalysisCreators();
+    auGetAnalysisCreators() = installed;
     LeakCheckedTest::TearDown();
   }
   CComPtr<IDispatch> MakePart(FakePart* part) {
@@ -49,6 +51,7 @@ class AutomationTest : public com::LeakCheckedTest {
   CComPtr<IDispatch> Object(const CComVariant& value) {
     return value.vt == VT_DISPATCH ? CComPtr<IDispatch>(value.pdispVal) : CComPtr<IDispatch>();
   }
+  auAnalysisCreators installed;
 };
 
 // ---- conventions ----

@@ -515,6 +515,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool IsCoveredByAssembly() override { return m_coveredByAssembly; }
   void SetCoveredByAssembly(bool covered) override { m_coveredByAssembly = covered; }
   std::weak_ptr<const void> GetLifetimeToken() override { return m_lifetime; }
+  CostingOptionsInterface* GetCostingOptions() override;
+  void SetCostingOptions(CostingOptionsInterface* options) override;
+  void SaveCostingOptionsAsDefaults(const CostingOptionsInterface& options, BodyInterface* body) override;
 
  private:
   const std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);

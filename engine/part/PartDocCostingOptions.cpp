@@ -88,6 +88,24 @@ void PartDoc::UpdateBodyOptions(const BodyList& bodies, const CostingOptions& op
 
 void PartDoc::LoadCostingOptionsFromRegistry(CostingOptions& options) { options = PartRegistryOptions(); }
 
+CostingOptionsInterface* PartDoc::GetCostingOptions() { return GetDocumentOptions(); }
+
+void PartDoc::SetCostingOptions(CostingOptionsInterface* options) {
+  if (!options) {
+    ApplyDocumentOptions(nullptr);
+    return;
+  }
+  // Only a set of the engine's own making can be copied as the document's.
+  if (auto* given = dynamic_cast<CostingOptions*>(options)) {
+    CostingOptions copy = *given;
+    ApplyDocumentOptions(&copy);
+  }
+}
+
+void PartDoc::SaveCostingOptionsAsDefaults(const CostingOptionsInterface& options, BodyInterface* body) {
+  if (auto* given = dynamic_cast<const CostingOptions*>(&options)) SaveCostingOptionsForBody(*given, body);
+}
+
 void PartDoc::SaveCostingOptionsForBody(const CostingOptions& options, BodyInterface* body) {
   WeldmentPrj* project = GetWeldmentPrj();
   if (!project) return;

@@ -375,7 +375,7 @@ class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public m
   CostingOptionsInterface* GetCostingOptions() override;
   // Stored as the body's own options (read from the registry when none are given), then the body
   // follows the model again.
-  void SetCostingOptions(CostingOptionsInterface* options);
+  void SetCostingOptions(CostingOptionsInterface* options) override;
   void ApplyCostingOptions(CostingOptions* options) override;
   void* GetCostingTreeItem() override;
 

@@ -265,3 +265,33 @@ TEST_F(PartDocCostingOptions, TheEnginesSheetCostsAgainOnlyTheActiveBodyWhoseOpt
   Configuration()->SetActiveBody(nullptr);
   ModalRunner::SetFailureHandler(nullptr);
 }
+
+// What the automation reaches through the part's interface: the document's set taken as a copy, read back,
+// returned to the saved set, and saved as the defaults for a body's kind.
+TEST_F(PartDocCostingOptions, ThePartInterfaceTakesReadsAndSavesTheDocumentsSet) {
+  OpenCostedPart();
+  Weldment::PartInterface& asPart = *part;
+  std::unique_ptr<Weldment::CostingOptionsInterface> made(asPart.CreateCostingOptions());
+  ASSERT_NE(made, nullptr);
+  made->SetSlotFeatureRecognitionType(0);
+  asPart.SetCostingOptions(made.get());
+  made->SetSlotFeatureRecognitionType(2);  // a copy was taken
+  Weldment::CostingOptionsInterface* document = asPart.GetCostingOptions();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->GetSlotFeatureRecognitionType(), 0);
+
+  CostingOptions saved;
+  saved.SetSlotFeatureRecognitionType(2);
+  saved.SetUseCustomBendCost(1);
+  saved.SetCustomBendCost(6.0);
+  Body(0)->category = 1;
+  asPart.SaveCostingOptionsAsDefaults(saved, Body(0));
+  CostingOptions loaded;
+  part->LoadCostingOptionsFromRegistry(loaded);
+  EXPECT_EQ(loaded.GetSlotFeatureRecognitionType(), 2);
+  EXPECT_NE(loaded.GetCustomBendCost(), 6.0) << "a machined body's defaults leave the sheet-metal values";
+
+  asPart.SetCostingOptions(nullptr);
+  ASSERT_NE(asPart.GetCostingOptions(), nullptr);
+  EXPECT_EQ(asPart.GetCostingOptions()->GetSlotFeatureRecognitionType(), 2) << "the saved set again";
+}

@@ -877,9 +877,11 @@ bool MachiningTaskpane::ApplyMargins(const double* values, int kind) {
   if (!m_body || !m_stock || !values) return false;
   const int stock = m_body->GetStockType();
   if (stock == 1 && kind == 6) {
-    mvuVec3d offsets(values[0], values[1], values[2]);
-    m_body->SetStockOffsetsPlus(&offsets);
-    m_body->SetStockOffsetsMinus(&offsets);
+    // Per axis the minus side, then the plus side: the order the body's margins are read back in.
+    mvuVec3d minus(values[0], values[2], values[4]);
+    mvuVec3d plus(values[1], values[3], values[5]);
+    m_body->SetStockOffsetsPlus(&plus);
+    m_body->SetStockOffsetsMinus(&minus);
     iStockRecost();
     return true;
   }

@@ -195,6 +195,11 @@ TEST_F(MachiningTaskpaneTest, ForwardedPaneCalls) {
   EXPECT_FALSE(page->ApplyCostingTemplate(u"/nowhere/none.mrvctm")) << "not in the template list";
   EXPECT_FALSE(page->ApplyMaterial(u"Unknown"));
   EXPECT_FALSE(page->ApplyMaterialClass(u"Unknown"));
+  // A block's six margins, per axis the minus side then the plus side, as the body reads them back.
+  const double sides[6] = {1, 2, 3, 4, 5, 6};
+  EXPECT_TRUE(page->ApplyMargins(sides, 6));
+  EXPECT_EQ(body.minusOffsets, mvuVec3d(1, 3, 5));
+  EXPECT_EQ(body.plusOffsets, mvuVec3d(2, 4, 6));
   const double margins[3] = {1, 1, 1};
   body.stockType = 2;
   EXPECT_FALSE(page->ApplyMargins(margins, 6)) << "margins of a block on a plate";

@@ -76,8 +76,11 @@ class PageBodyOf : public Base {
   Weldment::EndCutFeatureList& GetEndCutFeatures() override { return endCuts; }
   Weldment::FixedCostOperationList& GetFixedCostOperations() override { return fixedCosts; }
   void SelectFeatureByName(const CString&, bool) override {}
+  void SetStockOffsetsMinus(mvuVec3d* offsets) override { minusOffsets = *offsets; }
+  void SetStockOffsetsPlus(mvuVec3d* offsets) override { plusOffsets = *offsets; }
 
   int32_t quantity = 1, lotSize = 1, markupType = 0, bodyType = 1, stockType = 1;
+  mvuVec3d minusOffsets, plusOffsets;
   double markupFraction = 0.1, templateRate = 60.0, customRate = -1.0;
   bool markupApplied = true, rateApplied = true;
   int recalculations = 0;

@@ -295,6 +295,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void ResetHostChangeStamp() override;
   CostingOptionsInterface* GetCostingOptions() override;
   void ApplyCostingOptions(CostingOptions* options) override;
+  void SetCostingOptions(CostingOptionsInterface* options) override;
   void SetImportedCostIndex(int32_t index) override;
   int32_t GetImportedCostIndex() override;
   bool HasImportedCostIndex() override;

@@ -738,6 +738,18 @@ int32_t MachiningBody::GetDefaultMachiningOperation() {
   return tool >= 1 && tool <= 6 ? tool : 0;
 }
 
+void MachiningBody::SetCostingOptions(CostingOptionsInterface* options) {
+  if (!options) {
+    ApplyCostingOptions(nullptr);
+    return;
+  }
+  // Options of another making cannot be copied as the body's own.
+  if (auto* given = dynamic_cast<CostingOptions*>(options)) {
+    CostingOptions copy = *given;
+    ApplyCostingOptions(&copy);
+  }
+}
+
 double MachiningBody::TemplateLengthToMetres(double value) {
   const int unit = MachiningBodyLengthUnit(GetTemplateUnits());
   return unit < 0 ? value : mvuConvertLength(unit, kBodyTemplateMetre, value);
