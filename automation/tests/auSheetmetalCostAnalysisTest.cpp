@@ -270,6 +270,8 @@ class SheetMetalTest : public com::LeakCheckedTest {
  protected:
   void SetUp() override {
     LeakCheckedTest::SetUp();
+    // Only the sheet-metal makers; the table the library installed comes back for the tests after.
+    installed = auGetAnalysisCreators();
     auGetAnalysisCreators() = auAnalysisCreators();
     auSheetmetalCostAnalysis::Install(auGetAnalysisCreators());
     body = std::make_unique<FakeSheetBody>(&engine.log);
@@ -279,9 +281,10 @@ class SheetMetalTest : public com::LeakCheckedTest {
   }
   void TearDown() override {
     part.Release();
-    auGetAnalysisCreators() = auAnalysisCreators();
+    auGetAnalysisCreators() = installed;
     LeakCheckedTest::TearDown();
   }
+  auAnalysisCreators installed;
   // The body's cost analysis as a script reaches it.
   CComPtr<IDispatch> Analysis() {
     if (!part) part.Attach(mrvCreateCostingPart(&engine));
