@@ -80,7 +80,9 @@ std::vector<BodyItem> MultiselectDialog::iBodyItems(PartInterface* part) {
   std::vector<BodyItem> items;
   ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
   if (!configuration) return items;
-  for (BodyInterface* body : configuration->GetBodies()) {
+  const BodyList& bodies = configuration->GetBodies();
+  items.reserve(bodies.size());
+  for (BodyInterface* body : bodies) {
     if (!body) continue;
     BodyItem item;
     item.body = body;
@@ -93,7 +95,7 @@ std::vector<BodyItem> MultiselectDialog::iBodyItems(PartInterface* part) {
     item.category = ShownCategory(part, body);
     item.instanceCount = body->GetBodyCount();
     item.templatePath = body->GetTemplatePath();
-    items.push_back(item);
+    items.push_back(std::move(item));
   }
   return items;
 }
@@ -196,6 +198,10 @@ void MultiselectDialog::OnBodyCategoryChanged(BodyTypeEnum categoryValue, bool r
   const std::vector<BodyInterface*> bodies = m_bodyType->GetSelectedBodies();
   if (IsMade(m_costingMethod.get())) {
     if (refillMethods) m_costingMethod->FillMethods(category);
+    // The entry the walk below would leave selected, selected once at its end: a selection of hundreds
+    // of bodies must not select an entry per body.
+    int selection = m_costingMethod->GetSelectedMethod();
+    auto select = [&](int method) { selection = m_costingMethod->OffersMethod(method) ? method : -1; };
     const auto engine = GetWeldmentPrj();
     CostingDefaultsInterface* defaults = engine ? engine->GetCostingDefaults() : nullptr;
     if (category != kCustomCategory && defaults) {
@@ -204,22 +210,23 @@ void MultiselectDialog::OnBodyCategoryChanged(BodyTypeEnum categoryValue, bool r
         // A body never costed takes the method the costing defaults give its category.
         const int method = category == 3 ? defaults->GetStructuralMemberMethod() : defaults->GetGeneralMethod();
         if ((category == 3 && method == 3) || (category != 3 && method == category && category >= 1)) {
-          m_costingMethod->SelectMethod(method);
+          select(method);
           m_bodyType->SetStoredType(body, static_cast<int>(method));
         }
       }
     }
-    const int chosen = m_costingMethod->GetSelectedMethod();
+    const int chosen = selection;
     for (BodyInterface* body : bodies) {
       const int pending = m_bodyType->GetStoredType(body);
       if (pending == -1) {
         m_bodyType->SetStoredType(body, chosen);
       } else {
-        m_costingMethod->SelectMethod(pending);
+        select(pending);
         if (category == kCustomCategory) m_bodyType->SetStoredType(body, kCustomCategory);
       }
     }
-    if (m_bodyType->HasMixedTypes(bodies)) m_costingMethod->SelectMethod(-1);
+    if (m_bodyType->HasMixedTypes(bodies)) selection = -1;
+    m_costingMethod->SelectMethod(selection);
   }
   if (IsMade(m_material.get())) {
     m_material->SetMaterialClasses({});

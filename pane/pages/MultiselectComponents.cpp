@@ -76,6 +76,8 @@ void MultiselectDialog::iShowComponents(AssemblyInterface* assembly) {
   assembly->GetAllComponents(all);
   assembly->SortComponentsByName(all);
   std::vector<ComponentItem> costed, purchased, partshelf;
+  costed.reserve(all.size());
+  purchased.reserve(all.size());
   for (ModelInterface* model : all) {
     if (!model) continue;
     if (IsPartshelf(model))
@@ -87,7 +89,7 @@ void MultiselectDialog::iShowComponents(AssemblyInterface* assembly) {
     m_component->SetSubassemblyCosting(assembly->IsRollUpByLevel(), assembly->IsGroupingNestedParts());
     m_component->SetExpanded(true);
     m_component->ShowWindow(SW_SHOW);
-    m_component->SetComponents(costed, purchased);
+    m_component->SetComponents(std::move(costed), std::move(purchased));
   }
   if (IsMade(m_partshelf.get())) {
     m_partshelf->SetExpanded(m_processPartshelf != 0);
