@@ -201,7 +201,8 @@ void ComponentTypeDialog::FillLists(const std::vector<CString>* remembered, cons
       const std::vector<ComponentItem>& list = *items[i];
       for (size_t index = 0; index < list.size() && !byModel.empty(); ++index) {
         const auto it = byModel.find(list[index].model);
-        if (it == byModel.end()) continue;
+        // The name too: a document read again may stand where a gone one stood.
+        if (it == byModel.end() || list[index].name.CompareNoCase((*remembered)[it->second]) != 0) continue;
         found[it->second] = 1;
         byModel.erase(it);
         lists[i]->SetSel(static_cast<int>(index), TRUE);
@@ -257,10 +258,21 @@ void ComponentTypeDialog::SetComponents(std::vector<ComponentItem> manufactured,
 std::vector<ModelInterface*> ComponentTypeDialog::GetSelectedComponents() const {
   std::vector<ModelInterface*> selected;
   for (int index : m_manufacturedList.GetSelectedIndices())
-    if (index < static_cast<int>(m_manufactured.size())) selected.push_back(m_manufactured[index].model);
+    if (index < static_cast<int>(m_manufactured.size()) && m_manufactured[index].model)
+      selected.push_back(m_manufactured[index].model);
   for (int index : m_purchasedList.GetSelectedIndices())
-    if (index < static_cast<int>(m_purchased.size())) selected.push_back(m_purchased[index].model);
+    if (index < static_cast<int>(m_purchased.size()) && m_purchased[index].model)
+      selected.push_back(m_purchased[index].model);
   return selected;
+}
+
+std::vector<CString> ComponentTypeDialog::GetSelectedExcludedNames() const {
+  std::vector<CString> names;
+  for (int index : m_manufacturedList.GetSelectedIndices())
+    if (index < static_cast<int>(m_manufactured.size()) && !m_manufactured[index].model) names.push_back(m_manufactured[index].name);
+  for (int index : m_purchasedList.GetSelectedIndices())
+    if (index < static_cast<int>(m_purchased.size()) && !m_purchased[index].model) names.push_back(m_purchased[index].name);
+  return names;
 }
 
 void ComponentTypeDialog::SelectComponentType(int type) {

@@ -48,7 +48,10 @@ class ComponentTypeDialog : public mvcGroupBox {
   // Refills both lists; with `remembered` the items of those names are selected (those of `models`, given
   // in the same order, first by their document), else the noted indices.
   void FillLists(const std::vector<CString>* remembered = nullptr, const std::vector<ModelInterface*>* models = nullptr);
+  // The selected components the assembly costs (rows with a document).
   std::vector<ModelInterface*> GetSelectedComponents() const;
+  // The names of the selected rows of components the host leaves out of costing (rows without a document).
+  std::vector<CString> GetSelectedExcludedNames() const;
   void SelectComponentType(int type);
   void ClearSelection();
   void SelectComponents(const std::vector<ModelInterface*>& components);

@@ -85,6 +85,14 @@ void MultiselectDialog::iShowComponents(AssemblyInterface* assembly) {
     else
       (model->GetCostingMode() == 0 ? costed : purchased).push_back(ItemOf(model));
   }
+  // The parts the host leaves out of costing have no document in the assembly's lists: they are listed by
+  // name, marked excluded, so that they can be costed again.
+  for (const CString& name : assembly->GetExcludedPartNames()) {
+    ComponentItem item;
+    item.name = name;
+    item.excluded = true;
+    costed.push_back(std::move(item));
+  }
   if (IsMade(m_component.get())) {
     m_component->SetSubassemblyCosting(assembly->IsRollUpByLevel(), assembly->IsGroupingNestedParts());
     m_component->SetExpanded(true);
@@ -176,8 +184,9 @@ void MultiselectDialog::OnComponentSelectionChanged(bool selectInHost, bool clea
   CWaitCursor wait;
   engine->RefreshHost();
   const std::vector<ModelInterface*> selected = m_component->GetSelectedComponents();
-  // Components the engine costs are never excluded here: the host's exclusion leaves them out of its walk.
-  m_component->EnableInclusion(false, false);
+  // Every listed document is costed; the excluded parts are the rows without one.
+  const bool excludedSelected = !m_component->GetSelectedExcludedNames().empty();
+  m_component->EnableInclusion(selected.empty() && excludedSelected, !selected.empty());
   if (selected.empty()) {
     m_component->ShowCostRow(false);
     m_component->SetTypeChoices({});
@@ -290,6 +299,26 @@ void MultiselectDialog::OnComponentTypeChanged(ComponentTypeEnum typeValue, bool
   }
   if (rebuildLists) iShowComponents(assembly);
   if (IsMade(m_partshelf.get())) m_partshelf->ClearSelection();
+}
+
+void MultiselectDialog::OnComponentInclusionChanged(bool exclude) {
+  AssemblyInterface* assembly = iAssembly();
+  if (!assembly || !IsMade(m_component.get())) return;
+  std::vector<CString> names;
+  if (exclude) {
+    for (ModelInterface* model : m_component->GetSelectedComponents()) names.push_back(NameOf(model));
+  } else {
+    names = m_component->GetSelectedExcludedNames();
+  }
+  if (names.empty()) return;
+  assembly->ClearHostSelection();
+  // The host keeps the mark on every instance of the named parts; the assembly reads its components again
+  // and costs without the excluded ones (or with the included ones).
+  assembly->MarkInHost(names, !exclude);
+  assembly->Rebuild();
+  iShowComponents(assembly);
+  if (m_shell) m_shell->UpdateCurrentModel();
+  OnComponentSelectionChanged(true, true);
 }
 
 void MultiselectDialog::OnPurchasedCostEdited() {

@@ -177,6 +177,7 @@ void MultiselectDialog::iLinkEvents(bool on) {
   if (m_costingMethod) LinkEvent(m_costingMethod->MethodChosen, std::make_pair(this, &P::OnCostingMethodChanged), on);
   if (m_component) {
     LinkEvent(m_component->SelectionChanged, std::make_pair(this, &P::OnComponentSelectionChanged), on);
+    LinkEvent(m_component->ExclusionRequested, std::make_pair(this, &P::OnComponentInclusionChanged), on);
     LinkEvent(m_component->ComponentTypeChosen, std::make_pair(this, &P::iOnComponentTypeChosen), on);
     LinkEvent(m_component->CostChanged, std::make_pair(this, &P::OnPurchasedCostEdited), on);
     LinkEvent(m_component->CostReset, std::make_pair(this, &P::OnPurchasedCostReset), on);

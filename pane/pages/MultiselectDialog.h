@@ -68,6 +68,8 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void OnCostNow();
   void OnComponentSelectionChanged(bool selectInHost, bool clearPartshelf);
   void OnComponentTypeChanged(ComponentTypeEnum type, bool rebuildLists);
+  // Excludes the selected components from costing, or costs the selected excluded ones again, in the host.
+  void OnComponentInclusionChanged(bool exclude);
   void OnPurchasedCostEdited();
   void OnPurchasedCostReset();
   void OnProcessPartshelfChanged(bool process);

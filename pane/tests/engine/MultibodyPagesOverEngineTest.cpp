@@ -526,6 +526,55 @@ TEST_F(MultiselectDialogOnTheGearbox, PurchasedComponentsKeepTheirOwnCostsAndTyp
   for (PartInterface* part : parts) EXPECT_EQ(part->GetCostingMode(), 0) << "back to the assembly's template";
 }
 
+// Excluding a component marks it in the host (every instance of the part); the assembly reads its
+// components again without it, and the box lists it as an excluded row, from which Include costs it again.
+TEST_F(MultiselectDialogOnTheGearbox, ExcludedComponentsAreMarkedInTheHostAndComeBackWhenIncluded) {
+  std::vector<PartInterface*> parts = SelectCosted(1);
+  ASSERT_EQ(parts.size(), 1u);
+  CString name;
+  parts[0]->GetName(name);
+  ComponentTypeDialog& box = *page->GetComponentBox();
+  auto enabled = [&](int id) { return box.GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+  EXPECT_TRUE(enabled(3331)) << "Exclude, for a costed selection";
+  EXPECT_FALSE(enabled(3332));
+  auto listed = [&](const CString& wanted) {
+    for (const ComponentItem& item : box.GetManufactured())
+      if (item.name.CompareNoCase(wanted) == 0) return &item;
+    for (const ComponentItem& item : box.GetPurchased())
+      if (item.name.CompareNoCase(wanted) == 0) return &item;
+    return static_cast<const ComponentItem*>(nullptr);
+  };
+  auto costedByAssembly = [&](const CString& wanted) {
+    ComponentDocumentList all;
+    assembly->GetAllComponents(all);
+    for (ModelInterface* model : all) {
+      CString own;
+      if (model->GetName(own).CompareNoCase(wanted) == 0) return true;
+    }
+    return false;
+  };
+  page->OnComponentInclusionChanged(true);
+  const std::vector<CString> excluded = assembly->GetExcludedPartNames();
+  EXPECT_NE(std::find(excluded.begin(), excluded.end(), name), excluded.end());
+  EXPECT_FALSE(costedByAssembly(name));
+  const ComponentItem* row = listed(name);
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->excluded);
+  EXPECT_EQ(row->model, nullptr);
+  EXPECT_EQ(box.GetSelectedExcludedNames(), std::vector<CString>{name}) << "the row stays selected";
+  EXPECT_TRUE(box.GetSelectedComponents().empty());
+  EXPECT_TRUE(enabled(3332)) << "Include, for an excluded selection";
+  EXPECT_FALSE(enabled(3331));
+
+  page->OnComponentInclusionChanged(false);
+  EXPECT_TRUE(assembly->GetExcludedPartNames().empty());
+  EXPECT_TRUE(costedByAssembly(name));
+  row = listed(name);
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->excluded);
+  EXPECT_NE(row->model, nullptr);
+}
+
 TEST_F(MultiselectDialogOnTheGearbox, CostNowAsksFirstWithNestedSubassembliesAndKeepsTheDoNotAsk) {
   assembly->SetRollUpByLevel(true);
   assembly->SetRecordSwitch1(true);  // nested sub-assemblies listed
