@@ -55,7 +55,9 @@ ComponentItem ItemOf(ModelInterface* model) {
   item.model = model;
   item.name = NameOf(model);
   item.costingMode = model->GetCostingMode();
-  item.isPart = dynamic_cast<PartInterface*>(model) != nullptr;
+  auto* part = dynamic_cast<PartInterface*>(model);
+  item.isPart = part != nullptr;
+  item.listMark = part && part->GetCheckMark();
   return item;
 }
 
@@ -74,6 +76,14 @@ AssemblyInterface* MultiselectDialog::iAssembly() const {
 void MultiselectDialog::iShowComponents(AssemblyInterface* assembly) {
   ComponentDocumentList all;
   assembly->GetAllComponents(all);
+  // With sub-assemblies costed as units the assembly drops the parts they cost and marks those that are
+  // also costed on their own; otherwise no part carries the mark.
+  if (assembly->IsRollUpByLevel()) {
+    assembly->FilterCostableParts(all);
+  } else {
+    for (ModelInterface* model : all)
+      if (auto* part = dynamic_cast<PartInterface*>(model)) part->SetCheckMark(false);
+  }
   assembly->SortComponentsByName(all);
   std::vector<ComponentItem> costed, purchased, partshelf;
   costed.reserve(all.size());
@@ -442,7 +452,28 @@ void MultiselectDialog::OnPartshelfCostReset() {
 void MultiselectDialog::OnProcessPartshelfChanged(bool process) {
   m_processPartshelf = process ? 1 : 0;
   if (process) PostMessage(WM_VSCROLL, SB_BOTTOM, 0);
+  // The assembly's own switch, which its costing and its trees read.
+  if (AssemblyInterface* assembly = iAssembly()) assembly->SetProjectValue(process ? 1u : 0u);
   if (IsMade(m_component.get())) m_component->ClearSelection();
+}
+
+void MultiselectDialog::iSetPartshelfListMode(AssemblyInterface* assembly, bool mode) {
+  // The assembly keeps the inverse: with the mode set, sub-assemblies' Partshelf parts are not listed.
+  assembly->SetShowsPartshelfInSubassemblies(!mode);
+}
+
+void MultiselectDialog::OnPartshelfListModeOn() {
+  if (AssemblyInterface* assembly = iAssembly()) {
+    iSetPartshelfListMode(assembly, true);
+    assembly->RefreshView();
+  }
+}
+
+void MultiselectDialog::OnPartshelfListModeOff() {
+  if (AssemblyInterface* assembly = iAssembly()) {
+    iSetPartshelfListMode(assembly, false);
+    assembly->RefreshView();
+  }
 }
 
 void MultiselectDialog::iOnClearPartshelfSelection() {
@@ -459,6 +490,7 @@ void MultiselectDialog::OnSubassemblyCostingOff() {
   AssemblyInterface* assembly = iAssembly();
   if (!assembly || !assembly->GetCurrentConfiguration()) return;
   assembly->SetRollUpByLevel(false);
+  iSetPartshelfListMode(assembly, false);
   assembly->RefreshView();
   LoadAssembly(assembly);
 }
@@ -467,6 +499,7 @@ void MultiselectDialog::OnSubassemblyCostingOn() {
   AssemblyInterface* assembly = iAssembly();
   if (!assembly) return;
   assembly->SetRollUpByLevel(true);
+  iSetPartshelfListMode(assembly, true);
   assembly->RefreshView();
   LoadAssembly(assembly);
 }

@@ -192,6 +192,8 @@ void MultiselectDialog::iLinkEvents(bool on) {
     LinkEvent(m_partshelf->CostReset, std::make_pair(this, &P::OnPartshelfCostReset), on);
     LinkEvent(m_partshelf->ProcessingToggled, std::make_pair(this, &P::OnProcessPartshelfChanged), on);
     LinkEvent(m_partshelf->Clicked, std::make_pair(this, &P::iOnClearComponentSelection), on);
+    LinkEvent(m_partshelf->Mode1Chosen, std::make_pair(this, &P::OnPartshelfListModeOn), on);
+    LinkEvent(m_partshelf->Mode2Chosen, std::make_pair(this, &P::OnPartshelfListModeOff), on);
   }
 }
 

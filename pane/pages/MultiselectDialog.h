@@ -76,6 +76,8 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void OnPartshelfSelectionChanged(bool selectInHost, bool clearComponents);
   void OnPartshelfCostEdited();
   void OnPartshelfCostReset();
+  void OnPartshelfListModeOn();
+  void OnPartshelfListModeOff();
   void OnSubassemblyCostingOff();
   void OnSubassemblyCostingOn();
   // The confirmation before an assembly is costed with its nested sub-assemblies; true to go on.
@@ -124,6 +126,7 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void iOnClearPartshelfSelection();
   void iOnClearComponentSelection();
   void iOnNestedSubassembliesChanged(bool on);
+  void iSetPartshelfListMode(AssemblyInterface* assembly, bool mode);
   std::vector<PurchasedComponentInfo> iPurchasedRows(AssemblyInterface* assembly);
   std::vector<CString> iCostPropertyNames(AssemblyInterface* assembly);
   // The component's cost from its custom properties (numbers only), else from the template's rows;

@@ -575,6 +575,44 @@ TEST_F(MultiselectDialogOnTheGearbox, ExcludedComponentsAreMarkedInTheHostAndCom
   EXPECT_NE(row->model, nullptr);
 }
 
+// The Partshelf switch is the assembly's (its costing and trees read it) and the list mode is kept inverted;
+// costing sub-assemblies as units lets the assembly filter the lists: a part it costs through the option
+// leaves them, and its mark goes again with the costing off.
+TEST_F(MultiselectDialogOnTheGearbox, PartshelfSwitchListModesAndTheFilteredLists) {
+  page->OnProcessPartshelfChanged(true);
+  EXPECT_EQ(assembly->GetProjectValue(), 1u);
+  page->OnProcessPartshelfChanged(false);
+  EXPECT_EQ(assembly->GetProjectValue(), 0u);
+  page->OnPartshelfListModeOn();
+  EXPECT_FALSE(assembly->ShowsPartshelfInSubassemblies());
+  page->OnPartshelfListModeOff();
+  EXPECT_TRUE(assembly->ShowsPartshelfInSubassemblies());
+
+  ComponentTypeDialog& box = *page->GetComponentBox();
+  ASSERT_FALSE(box.GetManufactured().empty());
+  ModelInterface* optioned = box.GetManufactured().front().model;
+  ASSERT_NE(optioned, nullptr);
+  CString name;
+  optioned->GetName(name);
+  optioned->SetAssemblyOption(true);
+  auto rowOf = [&](const CString& wanted) -> const ComponentItem* {
+    for (const auto* list : {&box.GetManufactured(), &box.GetPurchased()})
+      for (const ComponentItem& item : *list)
+        if (item.name.CompareNoCase(wanted) == 0) return &item;
+    return nullptr;
+  };
+  page->OnSubassemblyCostingOn();
+  EXPECT_TRUE(assembly->IsRollUpByLevel());
+  EXPECT_FALSE(assembly->ShowsPartshelfInSubassemblies());
+  EXPECT_EQ(rowOf(name), nullptr) << "costed through the option only: filtered out";
+  page->OnSubassemblyCostingOff();
+  EXPECT_FALSE(assembly->IsRollUpByLevel());
+  EXPECT_TRUE(assembly->ShowsPartshelfInSubassemblies());
+  const ComponentItem* row = rowOf(name);
+  ASSERT_NE(row, nullptr) << "listed again";
+  EXPECT_FALSE(row->listMark);
+}
+
 TEST_F(MultiselectDialogOnTheGearbox, CostNowAsksFirstWithNestedSubassembliesAndKeepsTheDoNotAsk) {
   assembly->SetRollUpByLevel(true);
   assembly->SetRecordSwitch1(true);  // nested sub-assemblies listed
