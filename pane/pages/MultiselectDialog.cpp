@@ -175,6 +175,10 @@ void MultiselectDialog::iLinkEvents(bool on) {
     LinkEvent(m_customCost->ListModeToggled, std::make_pair(this, &P::OnCustomOptionModeChanged), on);
   }
   if (m_costingMethod) LinkEvent(m_costingMethod->MethodChosen, std::make_pair(this, &P::OnCostingMethodChanged), on);
+  if (m_material) {
+    LinkEvent(m_material->MaterialClassChanged, std::make_pair(this, &P::OnMaterialClassChosen), on);
+    LinkEvent(m_material->MaterialChanged, std::make_pair(this, &P::OnMaterialChosen), on);
+  }
   if (m_component) {
     LinkEvent(m_component->SelectionChanged, std::make_pair(this, &P::OnComponentSelectionChanged), on);
     LinkEvent(m_component->ExclusionRequested, std::make_pair(this, &P::OnComponentInclusionChanged), on);

@@ -27,6 +27,8 @@ class OperationOptionsDialog;
 class PartshelfPartTypeDialog;
 class TaskListMaterialDialog;
 class TaskpaneTemplateDialog;
+class SheetMetalTemplateInterface;
+class MachiningTemplateInterface;
 struct PurchasedComponentInfo;
 
 class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
@@ -63,6 +65,8 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void OnBodyInclusionChanged(bool exclude);
   void OnBodyCategoryChanged(BodyTypeEnum category, bool refillMethods);
   void OnCostingMethodChanged(BodyTypeEnum method);
+  void OnMaterialClassChosen();
+  void OnMaterialChosen();
   void OnCustomCostEntered();
   void OnCustomOptionModeChanged(bool optionMode);
   void OnCostNow();
@@ -115,6 +119,11 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void iSelectOrAddTemplate(const CString& path);
   std::vector<BodyItem> iBodyItems(PartInterface* part);
   void iRefreshBodies();
+  // The material lists for the selected bodies of a category: their common class and material, on a
+  // template they share, else lists without a choice.
+  void iShowCommonMaterial(const std::vector<BodyInterface*>& bodies, int category);
+  void iFillSheetMetalMaterials(int classId, int materialId, const std::shared_ptr<SheetMetalTemplateInterface>& templ);
+  void iFillMachiningMaterials(int classId, int materialId, const std::shared_ptr<MachiningTemplateInterface>& templ);
   void iShowComponents(AssemblyInterface* assembly);
   void iOnEditTemplate();
   void iOnTemplateChosen(CString path);

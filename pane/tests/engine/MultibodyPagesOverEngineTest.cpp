@@ -41,6 +41,8 @@
 #include "boxes/TemplateBoxes.h"
 #include "boxes/ValueBoxes.h"
 #include "material/TaskListMaterialDialog.h"
+#include "mvmStockMaterial.h"
+#include "ui/ctl/CComboBox.h"
 #include "com/SmartPtr.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
@@ -450,6 +452,55 @@ TEST_F(MultiselectDialogOverEngine, AStructuralMemberAtACustomCostKeepsItWhenSel
   CString shown;
   multiselect->GetBodyTypeBox()->GetDlgItem(3185)->GetWindowText(shown);
   EXPECT_EQ(shown, CString(u"Custom cost"));
+}
+
+// The material box shows the material the selected bodies share; bodies of differing materials leave it
+// without a choice; a material chosen goes to the selected bodies only.
+TEST_F(MultiselectDialogOverEngine, TheMaterialBoxShowsTheCommonMaterialAndSetsTheSelectedBodies) {
+  const std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
+  ASSERT_GE(bodies.size(), 2u);
+  auto stock = [&](BodyInterface* body) { return dynamic_cast<MachiningBodyInterface&>(*body).GetStockMaterial(); };
+  ASSERT_TRUE(stock(bodies[0]) && stock(bodies[1]));
+  const int classId = stock(bodies[0])->GetClassId();
+  const int materialId = stock(bodies[0])->GetMaterialId();
+  ASSERT_NE(classId, 0);
+  ASSERT_NE(materialId, 0);
+  ASSERT_EQ(stock(bodies[1])->GetClassId(), classId);
+  ASSERT_EQ(stock(bodies[1])->GetMaterialId(), materialId);
+  TaskListMaterialDialog& box = *multiselect->GetMaterialBox();
+  CWnd* classes = box.GetDlgItem(3208);
+  CWnd* materials = box.GetDlgItem(3209);
+  ASSERT_TRUE(classes && materials);
+
+  auto select = [&](std::vector<BodyInterface*> chosen) {
+    std::vector<CString> names;
+    for (BodyInterface* body : chosen) names.push_back(body->GetName());
+    multiselect->SelectBodies(names);  // as the host's selection reaches the page
+    ASSERT_EQ(multiselect->GetBodyTypeBox()->GetSelectedBodies(), chosen);
+  };
+  select({bodies[0], bodies[1]});
+  EXPECT_TRUE(box.IsWindowEnabled());
+  EXPECT_TRUE(classes->IsWindowEnabled());
+  EXPECT_TRUE(materials->IsWindowEnabled());
+  EXPECT_EQ(box.GetSelectedMaterialClassId(), classId) << "the common class";
+  EXPECT_EQ(box.GetSelectedMaterialId(), materialId) << "the common material";
+
+  stock(bodies[1])->SetMaterialId(0);
+  select({bodies[0], bodies[1]});
+  EXPECT_FALSE(classes->IsWindowEnabled()) << "the materials differ: nothing to choose for both";
+  EXPECT_FALSE(materials->IsWindowEnabled());
+
+  select({bodies[1]});
+  EXPECT_EQ(box.GetSelectedMaterialClassId(), classId);
+  EXPECT_EQ(box.GetSelectedMaterialId(), -1) << "the body has no material yet";
+  multiselect->OnMaterialClassChosen();
+  EXPECT_EQ(stock(bodies[1])->GetMaterialId(), 0) << "the class it has already changes nothing";
+  static_cast<CComboBox*>(materials)->SetCurSel(0);
+  const int chosen = box.GetSelectedMaterialId();
+  ASSERT_GT(chosen, 0);
+  multiselect->OnMaterialChosen();
+  EXPECT_EQ(stock(bodies[1])->GetMaterialId(), chosen);
+  EXPECT_EQ(stock(bodies[0])->GetMaterialId(), materialId) << "an unselected body keeps its own";
 }
 
 TEST_F(MultiselectDialogOverEngine, PendingTypesWaitForCostNowAndTwoIsNeverApplied) {
