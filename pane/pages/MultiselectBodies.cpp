@@ -372,7 +372,7 @@ void MultiselectDialog::iShowCommonMaterial(const std::vector<BodyInterface*>& b
   }
   if (machined.empty()) return;
   auto ids = [](BodyInterface* body) {
-    mvmStockMaterial* material = MachiningOf(body)->GetStockMaterial();
+    mvmStockMaterialInterface* material = MachiningOf(body)->GetStockMaterial();
     return material ? std::make_pair(material->GetClassId(), material->GetMaterialId()) : std::make_pair(0, 0);
   };
   const bool same = common(machined, ids, false, classId, materialId);
@@ -459,7 +459,7 @@ void MultiselectDialog::OnMaterialClassChosen() {
       iFillSheetMetalMaterials(classId, materialId, templ);
     } else if (kind == 1 || (kind >= 3 && kind <= 6)) {
       MachiningBodyInterface* machined = MachiningOf(first);
-      mvmStockMaterial* own = machined ? machined->GetStockMaterial() : nullptr;
+      mvmStockMaterialInterface* own = machined ? machined->GetStockMaterial() : nullptr;
       if (!own || (own->GetClassId() == classId && m_material->IsMaterialChoiceEnabled())) return;
       const std::shared_ptr<MachiningTemplateInterface> templ = machined->GetMachiningTemplate();
       if (!templ || classId < 0) return;
@@ -468,7 +468,7 @@ void MultiselectDialog::OnMaterialClassChosen() {
       const int materialId = materials.empty() ? 0 : materials.front().first;
       for (BodyInterface* body : bodies) {
         MachiningBodyInterface* each = MachiningOf(body);
-        mvmStockMaterial* material = each ? each->GetStockMaterial() : nullptr;
+        mvmStockMaterialInterface* material = each ? each->GetStockMaterial() : nullptr;
         if (!material) continue;
         material->SetClassId(classId);
         material->SetMaterialId(0);
@@ -502,7 +502,7 @@ void MultiselectDialog::OnMaterialChosen() {
         }
       } else if (kind == 1 || (kind >= 3 && kind <= 6)) {
         MachiningBodyInterface* machined = MachiningOf(body);
-        if (mvmStockMaterial* material = machined ? machined->GetStockMaterial() : nullptr) {
+        if (mvmStockMaterialInterface* material = machined ? machined->GetStockMaterial() : nullptr) {
           material->SetMaterialId(materialId);
           material->Refresh();
         }

@@ -323,8 +323,6 @@ void MultiselectDialog::iSelectOrAddTemplate(const CString& path) {
 
 void MultiselectDialog::iShowSubTemplates(const CString& sheetMetal, const CString& machining) {
   if (!IsMade(m_template.get())) return;
-  m_template->m_bSheetMetalPlaceholder = false;
-  m_template->m_bMachiningPlaceholder = false;
   std::vector<CString> sheetList{sheetMetal}, machiningList{machining};
   if (IsMade(m_bodyType.get())) {
     std::vector<CString> paths;
@@ -336,16 +334,7 @@ void MultiselectDialog::iShowSubTemplates(const CString& sheetMetal, const CStri
     for (const CString& path : paths)
       if (!path.IsEmpty() && path != machining) machiningList.push_back(path);
   }
-  m_template->FillSheetMetalList(sheetList);
-  m_template->FillMachiningList(machiningList);
-  TemplateComboBox& sheet = m_template->GetList(TaskpaneTemplateDialog::kSheetMetalList);
-  TemplateComboBox& machined = m_template->GetList(TaskpaneTemplateDialog::kMachiningList);
-  sheet.SetCurSel(m_bSheetMetalMismatch ? -1 : 0);
-  machined.SetCurSel(m_bMachiningMismatch ? -1 : 0);
-  for (TemplateComboBox* list : {&sheet, &machined}) {
-    list->EnableWindow(FALSE);
-    list->RedrawWindow();
-  }
+  ShowSubTemplateLists(*m_template, sheetList, machiningList, m_bSheetMetalMismatch, m_bMachiningMismatch);
 }
 
 void MultiselectDialog::iRefreshPartTemplates(bool selectFirst) {
@@ -367,13 +356,10 @@ void MultiselectDialog::iRefreshPartTemplates(bool selectFirst) {
     if (!multibody) return;
     const std::unique_ptr<WeldmentTemplateInfo> info = multibody->GetTemplateInfo();
     if (!info) return;
-    const CString sheetPath = SubTemplatePathOf(*multibody, false);
-    const CString machiningPath = SubTemplatePathOf(*multibody, true);
-    m_template->ShowSheetMetalError(sheetPath.IsEmpty());
-    m_template->ShowMachiningError(machiningPath.IsEmpty());
-    const CString sheetRef = sheetPath.IsEmpty() ? info->sheetmetal_template : sheetPath;
-    const CString machiningRef = machiningPath.IsEmpty() ? info->machining_template : machiningPath;
-    const bool complete = !sheetPath.IsEmpty() && !machiningPath.IsEmpty();
+    const SubTemplateRefs refs = ShowSubTemplateRefs(*m_template, *multibody, *info);
+    const CString& sheetRef = refs.sheetMetal;
+    const CString& machiningRef = refs.machining;
+    const bool complete = refs.complete;
     if (IsMade(m_bodyType.get())) {
       if (!complete) {
         m_bodyType->ClearBodies();
@@ -387,22 +373,15 @@ void MultiselectDialog::iRefreshPartTemplates(bool selectFirst) {
     for (BodyInterface* body : configuration->GetBodies()) {
       if (m_bMachiningMismatch) break;
       if (!body) continue;
+      // Bodies without an opened template change nothing.
       if (body->GetBodyType() == 0) {
         auto* sheet = dynamic_cast<SheetMetalBodyInterface*>(body);
-        const auto opened = sheet ? sheet->GetSheetMetalTemplate() : nullptr;
-        if (!opened) continue;
-        if (opened->GetOriginalPath().CompareNoCase(sheetRef) == 0)
-          m_bSheetMetalMismatch = false;
-        else if (body->GetTemplatePath().CompareNoCase(sheetRef) != 0)
-          m_bSheetMetalMismatch = true;
+        if (const auto opened = sheet ? sheet->GetSheetMetalTemplate() : nullptr)
+          m_bSheetMetalMismatch = SubTemplateMismatch(opened, body->GetTemplatePath(), sheetRef, m_bSheetMetalMismatch);
       } else if (body->GetBodyType() == 1) {
         auto* machined = dynamic_cast<MachiningBodyInterface*>(body);
-        const auto opened = machined ? machined->GetMachiningTemplate() : nullptr;
-        if (!opened) continue;
-        if (opened->GetOriginalPath().CompareNoCase(machiningRef) == 0)
-          m_bMachiningMismatch = false;
-        else if (body->GetTemplatePath().CompareNoCase(machiningRef) != 0)
-          m_bMachiningMismatch = true;
+        if (const auto opened = machined ? machined->GetMachiningTemplate() : nullptr)
+          m_bMachiningMismatch = SubTemplateMismatch(opened, body->GetTemplatePath(), machiningRef, m_bMachiningMismatch);
       }
     }
     iShowSubTemplates(sheetRef, machiningRef);
@@ -429,13 +408,8 @@ void MultiselectDialog::iRefreshAssemblyTemplates(bool selectFirst, AssemblyInte
     if (!multibody) return;
     const std::unique_ptr<WeldmentTemplateInfo> info = multibody->GetTemplateInfo();
     if (!info) return;
-    const CString sheetPath = SubTemplatePathOf(*multibody, false);
-    const CString machiningPath = SubTemplatePathOf(*multibody, true);
-    m_template->ShowSheetMetalError(sheetPath.IsEmpty());
-    m_template->ShowMachiningError(machiningPath.IsEmpty());
-    const CString sheetRef = sheetPath.IsEmpty() ? info->sheetmetal_template : sheetPath;
-    const CString machiningRef = machiningPath.IsEmpty() ? info->machining_template : machiningPath;
-    const bool complete = !sheetPath.IsEmpty() && !machiningPath.IsEmpty();
+    const SubTemplateRefs refs = ShowSubTemplateRefs(*m_template, *multibody, *info);
+    const bool complete = refs.complete;
     if (IsMade(m_component.get())) {
       if (!complete) m_component->SetComponents({}, {});
       m_component->EnableTypeChoice(complete);
@@ -454,18 +428,8 @@ void MultiselectDialog::iRefreshAssemblyTemplates(bool selectFirst, AssemblyInte
       if (row->sheetmetal_template.CompareNoCase(info->sheetmetal_template) != 0) m_bSheetMetalMismatch = true;
       if (row->machining_template.CompareNoCase(info->machining_template) != 0) m_bMachiningMismatch = true;
     }
-    m_template->m_bSheetMetalPlaceholder = false;
-    m_template->m_bMachiningPlaceholder = false;
-    m_template->FillSheetMetalList({sheetRef});
-    m_template->FillMachiningList({machiningRef});
-    TemplateComboBox& sheet = m_template->GetList(TaskpaneTemplateDialog::kSheetMetalList);
-    TemplateComboBox& machined = m_template->GetList(TaskpaneTemplateDialog::kMachiningList);
-    sheet.SetCurSel(m_bSheetMetalMismatch ? -1 : 0);
-    machined.SetCurSel(m_bMachiningMismatch ? -1 : 0);
-    for (TemplateComboBox* list : {&sheet, &machined}) {
-      list->EnableWindow(FALSE);
-      list->RedrawWindow();
-    }
+    ShowSubTemplateLists(*m_template, {refs.sheetMetal}, {refs.machining}, m_bSheetMetalMismatch,
+                         m_bMachiningMismatch);
   } catch (const std::exception&) {
   }
 }
