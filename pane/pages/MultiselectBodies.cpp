@@ -1,6 +1,7 @@
 // The multiple-selection page on a multibody part: the bodies' selection, exclusion, category, costing
 // method (recorded, applied by "cost now"), custom cost, and costing the part.
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "BodyInterface.h"
@@ -381,54 +382,45 @@ void MultiselectDialog::iShowCommonMaterial(const std::vector<BodyInterface*>& b
   iFillMachiningMaterials(classId, materialId, same ? MachiningOf(machined.front())->GetMachiningTemplate() : nullptr);
 }
 
-void MultiselectDialog::iFillSheetMetalMaterials(int classId, int materialId,
-                                                 const std::shared_ptr<SheetMetalTemplateInterface>& templ) {
+void MultiselectDialog::iFillMaterials(int classId, int materialId, bool hasTemplate,
+                                       const std::function<TaskListMaterialDialog::Records()>& readClasses,
+                                       const std::function<TaskListMaterialDialog::Records(int)>& readMaterials) {
   if (!IsMade(m_material.get()) || !IsMade(m_bodyType.get())) return;
   const std::vector<BodyInterface*> bodies = m_bodyType->GetSelectedBodies();
-  if (!templ || bodies.empty() || m_bodyType->HasMixedTypes(bodies)) {
-    m_material->EnableClassChoice(false);
-    m_material->EnableMaterialChoice(false);
-    return;
-  }
   try {
-    m_material->SetMaterialClasses(ReadRecords(templ->GetMaterialClasses()));
-    if (classId == 0) {
-      m_material->EnableMaterialChoice(false);
+    if (hasTemplate && !bodies.empty() && !m_bodyType->HasMixedTypes(bodies)) {
+      m_material->SetMaterialClasses(readClasses());
+      if (classId == 0) {
+        m_material->EnableMaterialChoice(false);
+        return;
+      }
+      m_material->SelectMaterialClassById(classId);
+      m_material->SetMaterials(readMaterials(classId));
+      if (materialId != 0) m_material->SelectMaterialById(materialId);
       return;
     }
-    m_material->SelectMaterialClassById(classId);
-    m_material->SetMaterials(ReadRecords(templ->GetMaterialsOfClass(classId)));
-    if (materialId != 0) m_material->SelectMaterialById(materialId);
   } catch (const std::exception&) {
     // A template that cannot be read offers nothing to choose.
-    m_material->EnableClassChoice(false);
-    m_material->EnableMaterialChoice(false);
   }
+  m_material->EnableClassChoice(false);
+  m_material->EnableMaterialChoice(false);
+}
+
+void MultiselectDialog::iFillSheetMetalMaterials(int classId, int materialId,
+                                                 const std::shared_ptr<SheetMetalTemplateInterface>& templ) {
+  iFillMaterials(
+      classId, materialId, templ != nullptr, [&] { return ReadRecords(templ->GetMaterialClasses()); },
+      [&](int id) { return ReadRecords(templ->GetMaterialsOfClass(id)); });
 }
 
 void MultiselectDialog::iFillMachiningMaterials(int classId, int materialId,
                                                 const std::shared_ptr<MachiningTemplateInterface>& templ) {
-  if (!IsMade(m_material.get()) || !IsMade(m_bodyType.get())) return;
-  const std::vector<BodyInterface*> bodies = m_bodyType->GetSelectedBodies();
-  if (!templ || bodies.empty() || m_bodyType->HasMixedTypes(bodies)) {
-    m_material->EnableClassChoice(false);
-    m_material->EnableMaterialChoice(false);
-    return;
-  }
-  const int32_t kind = MaterialKind(m_bodyType->GetStoredType(bodies.front()));
-  try {
-    m_material->SetMaterialClasses(ReadRecords(templ->GetMaterialClassesOfType(kind)));
-    if (classId == 0) {
-      m_material->EnableMaterialChoice(false);
-      return;
-    }
-    m_material->SelectMaterialClassById(classId);
-    m_material->SetMaterials(ReadRecords(templ->GetMaterialsOfClassAndType(classId, kind)));
-    if (materialId != 0) m_material->SelectMaterialById(materialId);
-  } catch (const std::exception&) {
-    m_material->EnableClassChoice(false);
-    m_material->EnableMaterialChoice(false);
-  }
+  const std::vector<BodyInterface*> bodies =
+      IsMade(m_bodyType.get()) ? m_bodyType->GetSelectedBodies() : std::vector<BodyInterface*>{};
+  const int32_t kind = bodies.empty() ? 1 : MaterialKind(m_bodyType->GetStoredType(bodies.front()));
+  iFillMaterials(
+      classId, materialId, templ != nullptr, [&] { return ReadRecords(templ->GetMaterialClassesOfType(kind)); },
+      [&](int id) { return ReadRecords(templ->GetMaterialsOfClassAndType(id, kind)); });
 }
 
 void MultiselectDialog::OnMaterialClassChosen() {

@@ -5,6 +5,7 @@
 // objects at once, but for the body types, which wait for "cost now".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -122,6 +123,9 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   // The material lists for the selected bodies of a category: their common class and material, on a
   // template they share, else lists without a choice.
   void iShowCommonMaterial(const std::vector<BodyInterface*>& bodies, int category);
+  void iFillMaterials(int classId, int materialId, bool hasTemplate,
+                      const std::function<std::vector<std::pair<int, CString>>()>& readClasses,
+                      const std::function<std::vector<std::pair<int, CString>>(int)>& readMaterials);
   void iFillSheetMetalMaterials(int classId, int materialId, const std::shared_ptr<SheetMetalTemplateInterface>& templ);
   void iFillMachiningMaterials(int classId, int materialId, const std::shared_ptr<MachiningTemplateInterface>& templ);
   void iShowComponents(AssemblyInterface* assembly);
