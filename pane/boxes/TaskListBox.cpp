@@ -51,7 +51,9 @@ TaskListBox::TaskListBox(int mode) {
     for (const KindImage& entry : kComponentLists) add(entry);
 }
 
-TaskListBox::~TaskListBox() = default;
+TaskListBox::~TaskListBox() {
+  if (m_selectionBrush) ::DeleteObject(m_selectionBrush);
+}
 
 void TaskListBox::PreSubclassWindow() {
   // The dialog templates declare plain lists: the rows are drawn here.
@@ -255,21 +257,20 @@ void TaskListBox::DrawItem(LPDRAWITEMSTRUCT item) {
   if (index < 0 || index >= static_cast<int>(m_texts.size())) return;
   const RECT& row = item->rcItem;
   const int kind = static_cast<int>(item->itemData);
-  Gdiplus::Graphics graphics(item->hDC);
-  Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
-  graphics.FillRectangle(&white, static_cast<INT>(row.left), static_cast<INT>(row.top),
-                         static_cast<INT>(row.right - row.left), static_cast<INT>(row.bottom - row.top));
+  // The plain fills go through the device context: a row is drawn for every row scrolled into view.
+  ::FillRect(item->hDC, &row, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
   int iconWidth = 0;
   if (const auto it = m_icons.find(kind); it != m_icons.end() && it->second) {
     iconWidth = static_cast<int>(it->second->GetWidth());
+    Gdiplus::Graphics graphics(item->hDC);
     graphics.DrawImage(it->second.get(), static_cast<INT>(row.left), static_cast<INT>(row.top),
                        static_cast<INT>(iconWidth), static_cast<INT>(row.bottom - row.top));
   }
   const bool selected = (item->itemState & ODS_SELECTED) != 0;
   if (selected) {
-    Gdiplus::SolidBrush blue(Gdiplus::Color(0xFF0000FFu));
-    graphics.FillRectangle(&blue, static_cast<INT>(row.left + iconWidth), static_cast<INT>(row.top),
-                           static_cast<INT>(row.right - row.left - iconWidth), static_cast<INT>(row.bottom - row.top));
+    if (!m_selectionBrush) m_selectionBrush = ::CreateSolidBrush(RGB(0, 0, 255));
+    const RECT highlight{row.left + iconWidth, row.top, row.right, row.bottom};
+    ::FillRect(item->hDC, &highlight, m_selectionBrush);
     ::SetBkMode(item->hDC, TRANSPARENT);
     ::SetTextColor(item->hDC, RGB(255, 255, 255));
   } else {

@@ -88,6 +88,7 @@ class TaskListBox : public CListBox {
   // Each text's measured width, -1 until measured: the extent measures only new texts.
   std::vector<int> m_widths;
   HGDIOBJ m_measuredFont = nullptr;
+  HBRUSH m_selectionBrush = nullptr;
   std::map<int, std::shared_ptr<Gdiplus::Bitmap>> m_icons;
   // First index of each folded text, built on the first search after a change.
   mutable std::unordered_map<std::u16string, int> m_index;
