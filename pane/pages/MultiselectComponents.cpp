@@ -73,7 +73,9 @@ AssemblyInterface* MultiselectDialog::iAssembly() const {
   return engine ? engine->GetAssembly(false) : nullptr;
 }
 
-void MultiselectDialog::iShowComponents(AssemblyInterface* assembly) {
+void MultiselectDialog::iShowComponents(AssemblyInterface* assembly) { iFillComponentLists(assembly, false); }
+
+void MultiselectDialog::iFillComponentLists(AssemblyInterface* assembly, bool listsOnly) {
   ComponentDocumentList all;
   assembly->GetAllComponents(all);
   // With sub-assemblies costed as units the assembly drops the parts they cost and marks those that are
@@ -102,6 +104,11 @@ void MultiselectDialog::iShowComponents(AssemblyInterface* assembly) {
     item.name = name;
     item.excluded = true;
     costed.push_back(std::move(item));
+  }
+  // A switch of the components' types moves them between the two lists; the rest of the boxes stay.
+  if (listsOnly) {
+    if (IsMade(m_component.get())) m_component->SetComponents(std::move(costed), std::move(purchased));
+    return;
   }
   if (IsMade(m_component.get())) {
     m_component->SetSubassemblyCosting(assembly->IsRollUpByLevel(), assembly->IsGroupingNestedParts());
@@ -307,7 +314,7 @@ void MultiselectDialog::OnComponentTypeChanged(ComponentTypeEnum typeValue, bool
       if (!path.IsEmpty() && done.insert(document ? document : model).second) model->ApplyTemplate(path, false, true);
     }
   }
-  if (rebuildLists) iShowComponents(assembly);
+  if (rebuildLists) iFillComponentLists(assembly, true);
   if (IsMade(m_partshelf.get())) m_partshelf->ClearSelection();
 }
 

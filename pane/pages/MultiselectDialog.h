@@ -129,6 +129,8 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void iFillSheetMetalMaterials(int classId, int materialId, const std::shared_ptr<SheetMetalTemplateInterface>& templ);
   void iFillMachiningMaterials(int classId, int materialId, const std::shared_ptr<MachiningTemplateInterface>& templ);
   void iShowComponents(AssemblyInterface* assembly);
+  // The component lists read from the assembly again; `listsOnly` leaves the boxes' other controls.
+  void iFillComponentLists(AssemblyInterface* assembly, bool listsOnly);
   void iOnEditTemplate();
   void iOnTemplateChosen(CString path);
   void iOnSheetMetalTemplateChosen(CString path);
