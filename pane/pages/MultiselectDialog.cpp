@@ -272,8 +272,7 @@ void MultiselectDialog::LoadAssembly(AssemblyInterface* assembly) {
   if (!m_shell) {
     ShowRegistrationProblem();
   } else if (IsMade(m_message.get())) {
-    m_message->SetMode(1);
-    m_message->SetMessage(iText(kAssemblyText));
+    iShowMessage(1, iText(kAssemblyText));
   }
   if (m_layout) m_layout->Arrange();
 }
@@ -287,17 +286,23 @@ void MultiselectDialog::UpdateMessage() {
   }
   PartInterface* part = engine->GetCurrentPart();
   if (part && !part->IsReloadPending() && m_shell->IsUpdatePending()) {
-    m_message->SetMode(0);
-    m_message->SetMessage(iText(kUpdatePendingText));
+    iShowMessage(0, iText(kUpdatePendingText));
   } else if (IsMade(m_bodyType.get()) && m_bodyType->HasIncompleteBody()) {
-    m_message->SetMode(0);
     CString text = iText(kNeedsInputText);
     if (m_bodyType->HasCategoryThreeBody()) text += iText(kStructuralText);
-    m_message->SetMessage(text);
+    iShowMessage(0, text);
   } else {
-    m_message->SetMode(1);
-    m_message->SetMessage(iText(kReadyText));
+    iShowMessage(1, iText(kReadyText));
   }
+}
+
+void MultiselectDialog::iShowMessage(int mode, const CString& text) {
+  // Every choice on the page ends here: the box is laid out again only when what it says changes.
+  if (mode == m_shownMessageMode && text == m_shownMessage) return;
+  m_shownMessageMode = mode;
+  m_shownMessage = text;
+  m_message->SetMode(mode);
+  m_message->SetMessage(text);
 }
 
 // ---- the multibody template box ----

@@ -152,6 +152,7 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void iCostAssembly(AssemblyInterface* assembly);
   AssemblyInterface* iAssembly() const;
   void iNoticeAt(CWnd* anchor, UINT textId);
+  void iShowMessage(int mode, const CString& text);
   void iSubscribe();
   void iUnsubscribe();
   void iLinkEvents(bool on);
@@ -174,6 +175,8 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   bool m_bSheetMetalMismatch = false;
   bool m_bMachiningMismatch = false;
   bool m_bSubscribed = false;
+  int m_shownMessageMode = -1;
+  CString m_shownMessage;
   // The bodies whose category the user chose here; only compared, never followed.
   std::unordered_set<const BodyInterface*> m_confirmedMethods;
 
