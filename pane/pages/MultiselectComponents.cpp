@@ -328,6 +328,23 @@ void MultiselectDialog::OnComponentInclusionChanged(bool exclude) {
     names = m_component->GetSelectedExcludedNames();
   }
   if (names.empty()) return;
+  iMarkExcluded(assembly, names, exclude);
+  OnComponentSelectionChanged(true, true);
+}
+
+void MultiselectDialog::OnPartshelfInclusionChanged(bool exclude) {
+  AssemblyInterface* assembly = iAssembly();
+  // An excluded Partshelf part is listed with the other excluded parts, in the component box: only
+  // excluding starts here.
+  if (!assembly || !IsMade(m_partshelf.get()) || !exclude) return;
+  std::vector<CString> names;
+  for (ModelInterface* model : m_partshelf->GetSelectedParts()) names.push_back(NameOf(model));
+  if (names.empty()) return;
+  iMarkExcluded(assembly, names, exclude);
+  OnPartshelfSelectionChanged(true, true);
+}
+
+void MultiselectDialog::iMarkExcluded(AssemblyInterface* assembly, const std::vector<CString>& names, bool exclude) {
   assembly->ClearHostSelection();
   // The host keeps the mark on every instance of the named parts; the assembly reads its components again
   // and costs without the excluded ones (or with the included ones).
@@ -335,7 +352,6 @@ void MultiselectDialog::OnComponentInclusionChanged(bool exclude) {
   assembly->Rebuild();
   iShowComponents(assembly);
   if (m_shell) m_shell->UpdateCurrentModel();
-  OnComponentSelectionChanged(true, true);
 }
 
 void MultiselectDialog::OnPurchasedCostEdited() {
@@ -392,7 +408,7 @@ void MultiselectDialog::OnPartshelfSelectionChanged(bool selectInHost, bool clea
   CWaitCursor wait;
   engine->RefreshHost();
   const std::vector<ModelInterface*> selected = m_partshelf->GetSelectedParts();
-  m_partshelf->EnableInclusion(false, false);
+  m_partshelf->EnableInclusion(false, !selected.empty());
   if (!selected.empty()) {
     if (selectInHost) {
       assembly->ClearHostSelection();

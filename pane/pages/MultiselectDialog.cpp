@@ -192,6 +192,7 @@ void MultiselectDialog::iLinkEvents(bool on) {
   }
   if (m_partshelf) {
     LinkEvent(m_partshelf->SelectionChanged, std::make_pair(this, &P::OnPartshelfSelectionChanged), on);
+    LinkEvent(m_partshelf->ExclusionRequested, std::make_pair(this, &P::OnPartshelfInclusionChanged), on);
     LinkEvent(m_partshelf->CostChanged, std::make_pair(this, &P::OnPartshelfCostEdited), on);
     LinkEvent(m_partshelf->CostReset, std::make_pair(this, &P::OnPartshelfCostReset), on);
     LinkEvent(m_partshelf->ProcessingToggled, std::make_pair(this, &P::OnProcessPartshelfChanged), on);

@@ -75,6 +75,7 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void OnComponentTypeChanged(ComponentTypeEnum type, bool rebuildLists);
   // Excludes the selected components from costing, or costs the selected excluded ones again, in the host.
   void OnComponentInclusionChanged(bool exclude);
+  void OnPartshelfInclusionChanged(bool exclude);
   void OnPurchasedCostEdited();
   void OnPurchasedCostReset();
   void OnProcessPartshelfChanged(bool process);
@@ -142,6 +143,7 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void iOnClearComponentSelection();
   void iOnNestedSubassembliesChanged(bool on);
   void iSetPartshelfListMode(AssemblyInterface* assembly, bool mode);
+  void iMarkExcluded(AssemblyInterface* assembly, const std::vector<CString>& names, bool exclude);
   std::vector<PurchasedComponentInfo> iPurchasedRows(AssemblyInterface* assembly);
   std::vector<CString> iCostPropertyNames(AssemblyInterface* assembly);
   // The component's cost from its custom properties (numbers only), else from the template's rows;

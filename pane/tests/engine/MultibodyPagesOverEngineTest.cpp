@@ -626,6 +626,29 @@ TEST_F(MultiselectDialogOnTheGearbox, ExcludedComponentsAreMarkedInTheHostAndCom
   EXPECT_NE(row->model, nullptr);
 }
 
+// A Partshelf part excluded from its box joins the excluded rows of the component box, where Include
+// costs it again.
+TEST_F(MultiselectDialogOnTheGearbox, APartshelfPartExcludedIsListedWithTheExcludedParts) {
+  std::vector<PartInterface*> parts = SelectCosted(1);
+  ASSERT_EQ(parts.size(), 1u);
+  CString name;
+  parts[0]->GetName(name);
+  parts[0]->SetPartOverride(true);
+  page->LoadAssembly(assembly);
+  PartshelfPartTypeDialog& shelf = *page->GetPartshelfBox();
+  ASSERT_EQ(shelf.GetParts().size(), 1u);
+  shelf.SelectParts({shelf.GetParts().front().model});
+  page->OnPartshelfInclusionChanged(true);
+  EXPECT_TRUE(shelf.GetParts().empty()) << "no longer costed as a Partshelf part";
+  const std::vector<CString> excluded = assembly->GetExcludedPartNames();
+  EXPECT_NE(std::find(excluded.begin(), excluded.end(), name), excluded.end());
+  ComponentTypeDialog& box = *page->GetComponentBox();
+  box.SelectByName(name);
+  EXPECT_EQ(box.GetSelectedExcludedNames(), std::vector<CString>{name});
+  page->OnComponentInclusionChanged(false);
+  EXPECT_TRUE(assembly->GetExcludedPartNames().empty());
+}
+
 // The Partshelf switch is the assembly's (its costing and trees read it) and the list mode is kept inverted;
 // costing sub-assemblies as units lets the assembly filter the lists: a part it costs through the option
 // leaves them, and its mark goes again with the costing off.
