@@ -463,6 +463,8 @@ class AssemblyDoc : public AssemblyInterface {
   bool IsComponentExcludedByName(const CString& name);
   bool IsHostExcludedComponent(Morvhost::IComponent* component);
   void NoteExcludedPart(const CString& name);
+  // An excluded part's host component, kept so that the host can be told to cost it again (it has no record).
+  void NoteExcludedComponent(const CString& key, const CString& selectionName, Morvhost::IComponent* component);
   std::vector<CComPtr<IUnknown>> GetEntityCollection(int number);
   void SelectEntityCollection(int number);
   void ReportMissingComponents();
@@ -524,6 +526,12 @@ class AssemblyDoc : public AssemblyInterface {
   std::vector<CString> m_missingComponents;
   // Parts the last walk met excluded from costing, each name once.
   std::vector<CString> m_excludedPartNames;
+  struct ExcludedComponent {
+    CString key;
+    CString selectionName;
+    CComPtr<Morvhost::IComponent> component;
+  };
+  std::vector<ExcludedComponent> m_excludedComponents;
   CustomOperationsManager m_definitions;
   bool m_hasCostingData = false;
   bool m_keepStoredData = false;

@@ -111,7 +111,12 @@ constexpr long kShowIncludedCommand = 1472;
 
 void AssemblyDoc::MarkInHost(const std::vector<CString>& names, bool included) {
   ClearSelection();
-  for (const CString& name : names) SelectComponentByDisplayName(name);
+  for (const CString& name : names) {
+    SelectComponentByDisplayName(name);
+    // A part the host excludes has no record: it is found among the excluded ones the walk met.
+    for (const ExcludedComponent& excluded : m_excludedComponents)
+      if (excluded.key.CompareNoCase(name) == 0) SelectBySelectionName(excluded.selectionName, excluded.component);
+  }
   CComPtr<Morvhost::IMorvApp> app;
   if (WeldmentPrj* project = PeekWeldmentPrj()) app.Attach(project->GetHostApplication());
   if (!app || names.empty()) return;

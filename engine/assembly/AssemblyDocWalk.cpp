@@ -98,6 +98,7 @@ bool AssemblyDoc::ScanComponents() {
   m_componentsNotWalked = false;
   m_missingComponents.clear();
   m_excludedPartNames.clear();
+  m_excludedComponents.clear();
   CComPtr<Morvhost::IModelDocument> document = HostDocument();
   if (CComQIPtr<Morvhost::IAssemblyDocument> assembly{document}) {
     if (const auto& queries = HostQueries(); queries) m_componentsNotWalked = queries->AreComponentsNotAvailable(document);
@@ -185,8 +186,11 @@ void AssemblyDoc::AddPartRecord(Morvhost::IComponent* component, const CString& 
   ComponentFacts facts = ReadComponentFacts(component, parentSelection, assemblyName);
   const bool library = IsHostExcludedComponent(component);
   const bool partLike = facts.type == 1 || (facts.type == 0 && !facts.model && facts.childCount == 0 && facts.state != 0);
-  if (partLike && facts.excluded && !library)
-    NoteExcludedPart(MakeComponentKey(facts.name, facts.referencedConfiguration, true));
+  if (partLike && facts.excluded && !library) {
+    const CString key = MakeComponentKey(facts.name, facts.referencedConfiguration, true);
+    NoteExcludedPart(key);
+    NoteExcludedComponent(key, facts.selectionName, component);
+  }
   if (!partLike || facts.excluded || library) return;
   m_partRecords.push_back(AsmPartRecord(component, facts.model, facts.name, facts.selectionName, path,
                                         facts.referencedConfiguration, facts.state));
@@ -198,7 +202,11 @@ void AssemblyDoc::AddSubAssemblyRecords(Morvhost::IComponent* component, const C
                                         AssemblySubAssemblyRecord* parent, std::vector<CString>& documentStack) {
   ComponentFacts facts = ReadComponentFacts(component, parentSelection, assemblyName);
   if (facts.excluded) {
-    if (facts.type == 1) NoteExcludedPart(MakeComponentKey(facts.name, facts.referencedConfiguration, true));
+    if (facts.type == 1) {
+      const CString key = MakeComponentKey(facts.name, facts.referencedConfiguration, true);
+      NoteExcludedPart(key);
+      NoteExcludedComponent(key, facts.selectionName, component);
+    }
     return;
   }
 
@@ -271,6 +279,11 @@ bool AssemblyDoc::IsComponentExcludedByName(const CString& name) {
 void AssemblyDoc::NoteExcludedPart(const CString& name) {
   if (std::find(m_excludedPartNames.begin(), m_excludedPartNames.end(), name) == m_excludedPartNames.end())
     m_excludedPartNames.push_back(name);
+}
+
+void AssemblyDoc::NoteExcludedComponent(const CString& key, const CString& selectionName,
+                                        Morvhost::IComponent* component) {
+  if (component) m_excludedComponents.push_back({key, selectionName, component});
 }
 
 bool AssemblyDoc::IsHostExcludedComponent(Morvhost::IComponent* component) {

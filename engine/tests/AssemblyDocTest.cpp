@@ -1408,6 +1408,31 @@ TEST_F(AssemblyDoc, MarkInHostSelectsTheNamedComponentsAndRunsTheCommandOfTheFla
   EXPECT_EQ(commands, (std::vector<std::string>{"excluded", "included"})) << "no names, no command";
 }
 
+// A part the host excludes has no record after the walk; naming it still selects it, so that the host
+// can be told to cost it again.
+TEST_F(AssemblyDoc, MarkInHostFindsThePartsTheHostExcludes) {
+  OpenTree();
+  for (auto& component : document->Description().ActiveConfiguration()->components)
+    if (component.name == CString(u"cover-1")) component.excluded = true;
+  Weldment::AssemblyDoc::SetHostQueries(nullptr);  // the host's own marks
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  assembly->ScanComponents();
+  const std::vector<CString> excluded = assembly->GetExcludedPartNames();
+  ASSERT_EQ(excluded.size(), 1u);
+  CComPtr<Morvhost::ISelectionManager> selection;
+  model->SelectionManager(&selection);
+  assembly->MarkInHost({CString(excluded[0]).MakeUpper()}, true);
+  long count = 0;
+  selection->GetSelectedObjectCount(-1, &count);
+  ASSERT_EQ(count, 1);
+  CComPtr<Morvhost::IComponent> selected;
+  selection->GetSelectedObjectComponent(1, -1, &selected);
+  ASSERT_TRUE(selected);
+  CComBSTR name;
+  selected->GetName(&name.m_str);
+  EXPECT_EQ(CString(name.m_str), CString(u"cover-1"));
+}
+
 TEST_F(AssemblyDoc, PrepareTemplateChangeStopsTheTreesRedrawing) {
   OpenTree();
   Weldment::AssemblyDoc* assembly = MakeAssembly();

@@ -104,11 +104,20 @@ void BodyTypeDialog::SetBodies(const std::vector<BodyItem>& bodies) {
 void BodyTypeDialog::RefreshList() {
   if (!m_list.m_hWnd) return;
   const std::vector<int> selected = m_list.GetSelectedIndices();
-  m_list.Clear();
-  for (const BodyItem& body : m_bodies) m_list.AddItem(BodyText(body), BodyKind(body));
-  for (int index : selected)
-    if (index < m_list.GetCount()) m_list.SetSel(index, TRUE);
-  if (static_cast<int>(selected.size()) != m_list.GetCount()) m_list.SetTopIndex(m_list.GetSavedTop());
+  std::vector<CString> texts;
+  std::vector<int> kinds;
+  texts.reserve(m_bodies.size());
+  kinds.reserve(m_bodies.size());
+  for (const BodyItem& body : m_bodies) {
+    texts.push_back(BodyText(body));
+    kinds.push_back(BodyKind(body));
+  }
+  // The same bodies again (their kinds changed) are updated in place, keeping selection and scroll.
+  if (m_list.SetItems(texts, kinds)) {
+    m_list.SelectNone();
+    for (int index : selected)
+      if (index < m_list.GetCount()) m_list.SetSel(index, TRUE);
+  }
   if (m_list.GetSelCount() <= 0) {
     for (int i = 0; i < m_list.GetCount(); ++i) {
       if (m_list.GetKind(i) != kKindNotSetUp) continue;
@@ -171,13 +180,22 @@ void BodyTypeDialog::SelectBodiesByName(const std::vector<CString>& names) {
   wanted.reserve(names.size());
   for (const CString& name : names) wanted.emplace(FoldedNameHash(name), &name);
   bool any = false;
+  // Runs of neighbouring rows are selected as one range.
+  int runStart = -1;
+  auto endRun = [&](int end) {
+    if (runStart >= 0) m_list.SelItemRange(TRUE, runStart, end - 1);
+    runStart = -1;
+  };
   for (size_t index = 0; index < m_bodies.size(); ++index) {
     const auto [begin, end] = wanted.equal_range(FoldedNameHash(m_bodies[index].name));
-    if (std::none_of(begin, end, [&](const auto& entry) { return m_bodies[index].name.CompareNoCase(*entry.second) == 0; }))
+    if (std::none_of(begin, end, [&](const auto& entry) { return m_bodies[index].name.CompareNoCase(*entry.second) == 0; })) {
+      endRun(static_cast<int>(index));
       continue;
-    m_list.SetSel(static_cast<int>(index), TRUE);
+    }
+    if (runStart < 0) runStart = static_cast<int>(index);
     any = true;
   }
+  endRun(static_cast<int>(m_bodies.size()));
   if (any) SelectionChanged(false);
 }
 
@@ -265,8 +283,8 @@ void BodyTypeDialog::OnSize(UINT nType, int cx, int cy) {
   UpdateLayout();
 }
 
-void BodyTypeDialog::RefreshBodies(const std::vector<BodyItem>& bodies) {
-  m_bodies = bodies;
+void BodyTypeDialog::RefreshBodies(std::vector<BodyItem> bodies) {
+  m_bodies = std::move(bodies);
   for (const BodyItem& body : m_bodies) m_types.emplace(body.body, body.bodyType);
   RefreshList();
 }

@@ -52,7 +52,7 @@ class BodyTypeDialog : public mvcGroupBox {
   void UpdateLayout();
   // The multiple-selection page's controls of the box.
   // Replaces the records shown (same bodies, new states) and refills the list; the recorded types stay.
-  void RefreshBodies(const std::vector<BodyItem>& bodies);
+  void RefreshBodies(std::vector<BodyItem> bodies);
   void EnableInclusion(bool include, bool exclude);
   void EnableTypeChoice(bool on);
   void EnableList(bool on);

@@ -156,19 +156,30 @@ BOOL ComponentTypeDialog::OnInitDialog() {
 }
 
 void ComponentTypeDialog::iFillList(TaskListBox& list, const std::vector<ComponentItem>& items, bool purchased) {
+  std::vector<CString> texts;
+  std::vector<int> kinds;
+  texts.reserve(items.size());
+  kinds.reserve(items.size());
+  for (const ComponentItem& item : items) {
+    texts.push_back(ComponentText(item));
+    kinds.push_back(ComponentKind(item, purchased));
+  }
   list.SetRedraw(FALSE);
-  list.Clear();
-  for (const ComponentItem& item : items) list.AddItem(ComponentText(item), ComponentKind(item, purchased));
+  list.SetItems(texts, kinds);
   list.UpdateHorizontalExtent();
   list.SetRedraw(TRUE);
 }
 
-void ComponentTypeDialog::FillLists(const std::vector<CString>* remembered) {
+void ComponentTypeDialog::FillLists(const std::vector<CString>* remembered, const std::vector<ModelInterface*>* models) {
   if (!m_hWnd) return;
   const std::vector<int> noted[2] = {m_manufacturedList.GetSelectedIndices(), m_purchasedList.GetSelectedIndices()};
   TaskListBox* lists[2] = {&m_manufacturedList, &m_purchasedList};
   const std::vector<ComponentItem>* items[2] = {&m_manufactured, &m_purchased};
-  for (int i = 0; i < 2; ++i) iFillList(*lists[i], *items[i], i == 1);
+  for (int i = 0; i < 2; ++i) {
+    iFillList(*lists[i], *items[i], i == 1);
+    // Rows kept in place keep their selection: the selection is made again from what was noted.
+    lists[i]->SelectNone();
+  }
 
   if (!remembered) {
     for (int i = 0; i < 2; ++i) {
@@ -178,13 +189,33 @@ void ComponentTypeDialog::FillLists(const std::vector<CString>* remembered) {
     }
     return;
   }
-  // The remembered names by their case-folded hash; each list is walked once, so the refill stays linear
-  // in the number of components.
-  std::unordered_multimap<size_t, size_t> wanted;
-  wanted.reserve(remembered->size());
-  for (size_t k = 0; k < remembered->size(); ++k) wanted.emplace(FoldedNameHash((*remembered)[k]), k);
   int firstMatch[2] = {-1, -1};
-  for (int i = 0; i < 2; ++i) {
+  // The same components are found by their documents first; only names none of them answered are looked
+  // for by name (the assembly may have been read again).
+  std::vector<char> found(remembered->size(), 0);
+  if (models && models->size() == remembered->size()) {
+    std::unordered_map<ModelInterface*, size_t> byModel;
+    byModel.reserve(models->size());
+    for (size_t k = 0; k < models->size(); ++k) byModel.emplace((*models)[k], k);
+    for (int i = 0; i < 2 && !byModel.empty(); ++i) {
+      const std::vector<ComponentItem>& list = *items[i];
+      for (size_t index = 0; index < list.size() && !byModel.empty(); ++index) {
+        const auto it = byModel.find(list[index].model);
+        // The name too: a document read again may stand where a gone one stood.
+        if (it == byModel.end() || list[index].name.CompareNoCase((*remembered)[it->second]) != 0) continue;
+        found[it->second] = 1;
+        byModel.erase(it);
+        lists[i]->SetSel(static_cast<int>(index), TRUE);
+        if (firstMatch[i] < 0) firstMatch[i] = static_cast<int>(index);
+      }
+    }
+  }
+  // The other names by their case-folded hash; each list is walked once, so the refill stays linear in the
+  // number of components.
+  std::unordered_multimap<size_t, size_t> wanted;
+  for (size_t k = 0; k < remembered->size(); ++k)
+    if (!found[k]) wanted.emplace(FoldedNameHash((*remembered)[k]), k);
+  for (int i = 0; i < 2 && !wanted.empty(); ++i) {
     const std::vector<ComponentItem>& list = *items[i];
     for (size_t index = 0; index < list.size() && !wanted.empty(); ++index) {
       const auto [begin, end] = wanted.equal_range(FoldedNameHash(list[index].name));
@@ -206,27 +237,42 @@ void ComponentTypeDialog::FillLists(const std::vector<CString>* remembered) {
   for (int i = 0; i < 2; ++i) lists[i]->SetTopIndex(firstMatch[i] >= 0 ? firstMatch[i] : lists[i]->GetSavedTop());
 }
 
-void ComponentTypeDialog::SetComponents(const std::vector<ComponentItem>& manufactured,
-                                        const std::vector<ComponentItem>& purchased) {
+void ComponentTypeDialog::SetComponents(std::vector<ComponentItem> manufactured, std::vector<ComponentItem> purchased) {
   std::vector<CString> remembered;
+  std::vector<ModelInterface*> models;
   if (!m_manufactured.empty() || !m_purchased.empty()) {
+    auto note = [&](const ComponentItem& item) {
+      remembered.push_back(item.name);
+      models.push_back(item.model);
+    };
     for (int index : m_manufacturedList.GetSelectedIndices())
-      if (index < static_cast<int>(m_manufactured.size())) remembered.push_back(m_manufactured[index].name);
+      if (index < static_cast<int>(m_manufactured.size())) note(m_manufactured[index]);
     for (int index : m_purchasedList.GetSelectedIndices())
-      if (index < static_cast<int>(m_purchased.size())) remembered.push_back(m_purchased[index].name);
+      if (index < static_cast<int>(m_purchased.size())) note(m_purchased[index]);
   }
-  m_manufactured = manufactured;
-  m_purchased = purchased;
-  FillLists(&remembered);
+  m_manufactured = std::move(manufactured);
+  m_purchased = std::move(purchased);
+  FillLists(&remembered, &models);
 }
 
 std::vector<ModelInterface*> ComponentTypeDialog::GetSelectedComponents() const {
   std::vector<ModelInterface*> selected;
   for (int index : m_manufacturedList.GetSelectedIndices())
-    if (index < static_cast<int>(m_manufactured.size())) selected.push_back(m_manufactured[index].model);
+    if (index < static_cast<int>(m_manufactured.size()) && m_manufactured[index].model)
+      selected.push_back(m_manufactured[index].model);
   for (int index : m_purchasedList.GetSelectedIndices())
-    if (index < static_cast<int>(m_purchased.size())) selected.push_back(m_purchased[index].model);
+    if (index < static_cast<int>(m_purchased.size()) && m_purchased[index].model)
+      selected.push_back(m_purchased[index].model);
   return selected;
+}
+
+std::vector<CString> ComponentTypeDialog::GetSelectedExcludedNames() const {
+  std::vector<CString> names;
+  for (int index : m_manufacturedList.GetSelectedIndices())
+    if (index < static_cast<int>(m_manufactured.size()) && !m_manufactured[index].model) names.push_back(m_manufactured[index].name);
+  for (int index : m_purchasedList.GetSelectedIndices())
+    if (index < static_cast<int>(m_purchased.size()) && !m_purchased[index].model) names.push_back(m_purchased[index].name);
+  return names;
 }
 
 void ComponentTypeDialog::SelectComponentType(int type) {

@@ -44,10 +44,14 @@ class ComponentTypeDialog : public mvcGroupBox {
   BOOL CreateBox(CWnd* parent);
 
   // Replaces both lists; the components selected before stay selected by name, in whichever list they are.
-  void SetComponents(const std::vector<ComponentItem>& manufactured, const std::vector<ComponentItem>& purchased);
-  // Refills both lists; with `remembered` the items of those names are selected, else the noted indices.
-  void FillLists(const std::vector<CString>* remembered = nullptr);
+  void SetComponents(std::vector<ComponentItem> manufactured, std::vector<ComponentItem> purchased);
+  // Refills both lists; with `remembered` the items of those names are selected (those of `models`, given
+  // in the same order, first by their document), else the noted indices.
+  void FillLists(const std::vector<CString>* remembered = nullptr, const std::vector<ModelInterface*>* models = nullptr);
+  // The selected components the assembly costs (rows with a document).
   std::vector<ModelInterface*> GetSelectedComponents() const;
+  // The names of the selected rows of components the host leaves out of costing (rows without a document).
+  std::vector<CString> GetSelectedExcludedNames() const;
   void SelectComponentType(int type);
   void ClearSelection();
   void SelectComponents(const std::vector<ModelInterface*>& components);

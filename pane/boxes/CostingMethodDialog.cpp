@@ -1,6 +1,8 @@
 // The costing method box.
 #include "boxes/CostingMethodDialog.h"
 
+#include <algorithm>
+
 #include "PaneControls.h"
 #include "mvcDPIScaling.h"
 #include "ui/WinUser.h"
@@ -38,11 +40,17 @@ BOOL CostingMethodDialog::OnInitDialog() {
 void CostingMethodDialog::iAdd(UINT textId, int type) {
   const int index = m_combo.AddString(PaneText(m_hResources, textId).GetString());
   m_combo.SetItemData(index, static_cast<DWORD_PTR>(static_cast<INT_PTR>(type)));
+  m_methods.push_back(type);
+}
+
+bool CostingMethodDialog::OffersMethod(int type) const {
+  return std::find(m_methods.begin(), m_methods.end(), type) != m_methods.end();
 }
 
 void CostingMethodDialog::FillMethods(int category) {
   if (!m_combo.m_hWnd) return;
   m_combo.ResetContent();
+  m_methods.clear();
   if (category == 0) {
     iAdd(3011, 0);
     iAdd(3307, 1);

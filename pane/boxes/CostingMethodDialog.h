@@ -1,6 +1,8 @@
 // The costing method box: the methods a body of a given category may be costed by.
 #pragma once
 
+#include <vector>
+
 #include "WeldmentFactoryKeys.h"
 #include "costingDelegateDefine.h"
 #include "mvcBaseComboBox.h"
@@ -30,6 +32,8 @@ class CostingMethodDialog : public mvcGroupBox {
   void SelectMethod(int type);
   // The item data of the selected entry; -1 with no selection.
   int GetSelectedMethod() const;
+  // Whether the list holds an entry of that method (what `SelectMethod` would select).
+  bool OffersMethod(int type) const;
   void UpdateLayout();
 
  protected:
@@ -45,6 +49,7 @@ class CostingMethodDialog : public mvcGroupBox {
   bool m_bBusy = false;
   HINSTANCE m_hResources;
   mvcBaseComboBox m_combo;
+  std::vector<int> m_methods;
 
   DECLARE_MESSAGE_MAP()
 };

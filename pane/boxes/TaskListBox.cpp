@@ -51,7 +51,9 @@ TaskListBox::TaskListBox(int mode) {
     for (const KindImage& entry : kComponentLists) add(entry);
 }
 
-TaskListBox::~TaskListBox() = default;
+TaskListBox::~TaskListBox() {
+  if (m_selectionBrush) ::DeleteObject(m_selectionBrush);
+}
 
 void TaskListBox::PreSubclassWindow() {
   // The dialog templates declare plain lists: the rows are drawn here.
@@ -72,12 +74,16 @@ void TaskListBox::Clear() {
     CListBox::ResetContent();
   }
   m_texts.clear();
+  m_kinds.clear();
+  m_widths.clear();
   m_index.clear();
   m_bIndexValid = false;
 }
 
 int TaskListBox::AddItem(const CString& text, int kind) {
   m_texts.push_back(text);
+  m_kinds.push_back(kind);
+  m_widths.push_back(-1);
   m_bIndexValid = false;
   if (!m_hWnd) return static_cast<int>(m_texts.size()) - 1;
   const int index = AddString(text.GetString());
@@ -85,6 +91,92 @@ int TaskListBox::AddItem(const CString& text, int kind) {
   if (index == 0) SetItemHeight(index, mvcScaleX(kItemHeight));
   SetItemData(index, static_cast<DWORD_PTR>(kind));
   return index;
+}
+
+bool TaskListBox::SetItems(const std::vector<CString>& texts, const std::vector<int>& kinds) {
+  if (!m_hWnd || m_texts.empty()) {
+    Clear();
+    for (size_t i = 0; i < texts.size(); ++i) AddItem(texts[i], i < kinds.size() ? kinds[i] : 0);
+    return !texts.empty();
+  }
+  // The same rows again, their kinds perhaps changed: nothing to look up.
+  if (texts.size() == m_texts.size() && std::equal(texts.begin(), texts.end(), m_texts.begin())) {
+    bool kindsChanged = false;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const int kind = i < kinds.size() ? kinds[i] : 0;
+      if (m_kinds[i] == kind) continue;
+      m_kinds[i] = kind;
+      SetItemData(static_cast<int>(i), static_cast<DWORD_PTR>(kind));
+      kindsChanged = true;
+    }
+    if (kindsChanged) Invalidate();
+    return false;
+  }
+  auto key = [](const CString& text) { return std::u16string_view(text.GetString(), static_cast<size_t>(text.GetLength())); };
+  // Rows whose text is no longer wanted (as often as it is wanted) go first, from the end.
+  std::unordered_map<std::u16string_view, int> wanted;
+  wanted.reserve(texts.size());
+  for (const CString& text : texts) ++wanted[key(text)];
+  std::vector<char> keep(m_texts.size(), 0);
+  for (size_t i = 0; i < m_texts.size(); ++i) {
+    const auto it = wanted.find(key(m_texts[i]));
+    if (it != wanted.end() && it->second > 0) {
+      --it->second;
+      keep[i] = 1;
+    }
+  }
+  bool changed = false;
+  for (size_t i = m_texts.size(); i-- > 0;)
+    if (!keep[i]) {
+      DeleteString(static_cast<UINT>(i));
+      changed = true;
+    }
+  std::vector<CString> keptTexts;
+  std::vector<int> keptKinds, keptWidths;
+  keptTexts.reserve(m_texts.size());
+  for (size_t i = 0; i < m_texts.size(); ++i) {
+    if (!keep[i]) continue;
+    keptTexts.push_back(std::move(m_texts[i]));
+    keptKinds.push_back(m_kinds[i]);
+    keptWidths.push_back(i < m_widths.size() ? m_widths[i] : -1);
+  }
+  // The kept rows are in their new order when both lists follow one sort: the walk inserts the new rows
+  // between them. A kept row out of that order is inserted again; its old copy is deleted at the end.
+  m_texts.clear();
+  m_kinds.clear();
+  m_widths.clear();
+  m_texts.reserve(texts.size());
+  m_kinds.reserve(texts.size());
+  m_widths.reserve(texts.size());
+  size_t next = 0;
+  bool kindsChanged = false;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const int kind = i < kinds.size() ? kinds[i] : 0;
+    const int row = static_cast<int>(i);
+    if (next < keptTexts.size() && keptTexts[next] == texts[i]) {
+      if (keptKinds[next] != kind) {
+        SetItemData(row, static_cast<DWORD_PTR>(kind));
+        kindsChanged = true;
+      }
+      m_widths.push_back(keptWidths[next]);
+      ++next;
+    } else {
+      const int at = InsertString(row, texts[i].GetString());
+      if (at == 0 && GetCount() == 1) SetItemHeight(0, mvcScaleX(kItemHeight));
+      SetItemData(at, static_cast<DWORD_PTR>(kind));
+      m_widths.push_back(-1);
+      changed = true;
+    }
+    m_texts.push_back(texts[i]);
+    m_kinds.push_back(kind);
+  }
+  for (int count = GetCount(); count > static_cast<int>(texts.size()); --count) {
+    DeleteString(static_cast<UINT>(count - 1));
+    changed = true;
+  }
+  if (changed) m_bIndexValid = false;
+  if (changed || kindsChanged) Invalidate();
+  return changed;
 }
 
 int TaskListBox::FindText(const CString& text) const {
@@ -103,12 +195,20 @@ void TaskListBox::UpdateHorizontalExtent() {
   // One device context for all the texts.
   HDC dc = ::GetDC(m_hWnd);
   if (!dc) return;
-  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
+  const HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+  const HGDIOBJ old = ::SelectObject(dc, font);
+  // Widths measured in another font (the DPI changed) are measured again.
+  if (m_measuredFont != font) m_widths.assign(m_texts.size(), -1);
+  m_measuredFont = font;
   int widest = 0;
   SIZE extent{0, 0};
-  for (const CString& text : m_texts) {
-    ::GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &extent);
-    widest = std::max(widest, static_cast<int>(extent.cx));
+  m_widths.resize(m_texts.size(), -1);
+  for (size_t i = 0; i < m_texts.size(); ++i) {
+    if (m_widths[i] < 0) {
+      ::GetTextExtentPoint32W(dc, m_texts[i].GetString(), m_texts[i].GetLength(), &extent);
+      m_widths[i] = static_cast<int>(extent.cx);
+    }
+    widest = std::max(widest, m_widths[i]);
   }
   TEXTMETRICW metrics{};
   ::GetTextMetricsW(dc, &metrics);
@@ -157,21 +257,20 @@ void TaskListBox::DrawItem(LPDRAWITEMSTRUCT item) {
   if (index < 0 || index >= static_cast<int>(m_texts.size())) return;
   const RECT& row = item->rcItem;
   const int kind = static_cast<int>(item->itemData);
-  Gdiplus::Graphics graphics(item->hDC);
-  Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
-  graphics.FillRectangle(&white, static_cast<INT>(row.left), static_cast<INT>(row.top),
-                         static_cast<INT>(row.right - row.left), static_cast<INT>(row.bottom - row.top));
+  // The plain fills go through the device context: a row is drawn for every row scrolled into view.
+  ::FillRect(item->hDC, &row, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
   int iconWidth = 0;
   if (const auto it = m_icons.find(kind); it != m_icons.end() && it->second) {
     iconWidth = static_cast<int>(it->second->GetWidth());
+    Gdiplus::Graphics graphics(item->hDC);
     graphics.DrawImage(it->second.get(), static_cast<INT>(row.left), static_cast<INT>(row.top),
                        static_cast<INT>(iconWidth), static_cast<INT>(row.bottom - row.top));
   }
   const bool selected = (item->itemState & ODS_SELECTED) != 0;
   if (selected) {
-    Gdiplus::SolidBrush blue(Gdiplus::Color(0xFF0000FFu));
-    graphics.FillRectangle(&blue, static_cast<INT>(row.left + iconWidth), static_cast<INT>(row.top),
-                           static_cast<INT>(row.right - row.left - iconWidth), static_cast<INT>(row.bottom - row.top));
+    if (!m_selectionBrush) m_selectionBrush = ::CreateSolidBrush(RGB(0, 0, 255));
+    const RECT highlight{row.left + iconWidth, row.top, row.right, row.bottom};
+    ::FillRect(item->hDC, &highlight, m_selectionBrush);
     ::SetBkMode(item->hDC, TRANSPARENT);
     ::SetTextColor(item->hDC, RGB(255, 255, 255));
   } else {

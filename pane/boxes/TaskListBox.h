@@ -55,6 +55,10 @@ class TaskListBox : public CListBox {
   void ResetContent() { Clear(); }
   // Appends an item `kItemHeight` high with `kind` as its item data; answers its index.
   int AddItem(const CString& text, int kind);
+  // Brings the list to these rows in place: a row whose text stays keeps its place, selection and measured
+  // width (its kind follows), the others are deleted or inserted. A refill that moves a few rows of a long
+  // list touches only those rows. Answers whether any row was inserted or deleted.
+  bool SetItems(const std::vector<CString>& texts, const std::vector<int>& kinds);
   // Index of the first item whose text equals `text` ignoring case; -1 when none.
   int FindText(const CString& text) const;
   // The scroll width: the widest text plus five average characters.
@@ -80,6 +84,11 @@ class TaskListBox : public CListBox {
 
  private:
   std::vector<CString> m_texts;
+  std::vector<int> m_kinds;
+  // Each text's measured width, -1 until measured: the extent measures only new texts.
+  std::vector<int> m_widths;
+  HGDIOBJ m_measuredFont = nullptr;
+  HBRUSH m_selectionBrush = nullptr;
   std::map<int, std::shared_ptr<Gdiplus::Bitmap>> m_icons;
   // First index of each folded text, built on the first search after a change.
   mutable std::unordered_map<std::u16string, int> m_index;

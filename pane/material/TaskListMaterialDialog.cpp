@@ -95,6 +95,29 @@ bool TaskListMaterialDialog::SelectMaterialClassById(int id) { return iSelectByI
 
 bool TaskListMaterialDialog::SelectMaterialById(int id) { return iSelectById(m_materials, id); }
 
+int TaskListMaterialDialog::iSelectedId(const mvcBaseComboBox& list) {
+  if (!list.GetSafeHwnd()) return -1;
+  const int selected = list.GetCurSel();
+  const int* data = selected < 0 ? nullptr : static_cast<const int*>(list.GetItemDataPtr(selected));
+  return data ? *data : -1;
+}
+
+int TaskListMaterialDialog::GetSelectedMaterialClassId() const { return iSelectedId(m_classes); }
+
+int TaskListMaterialDialog::GetSelectedMaterialId() const { return iSelectedId(m_materials); }
+
+void TaskListMaterialDialog::EnableClassChoice(bool on) {
+  if (m_classes.GetSafeHwnd()) m_classes.EnableWindow(on ? TRUE : FALSE);
+}
+
+void TaskListMaterialDialog::EnableMaterialChoice(bool on) {
+  if (m_materials.GetSafeHwnd()) m_materials.EnableWindow(on ? TRUE : FALSE);
+}
+
+bool TaskListMaterialDialog::IsMaterialChoiceEnabled() const {
+  return m_materials.GetSafeHwnd() && m_materials.IsWindowEnabled();
+}
+
 BOOL TaskListMaterialDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == kTaskListClassList) {
     MaterialClassChanged();

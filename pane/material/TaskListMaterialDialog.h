@@ -33,6 +33,12 @@ class TaskListMaterialDialog : public mvcGroupBox {
   void SetMaterials(const Records& materials);
   bool SelectMaterialClassById(int id);
   bool SelectMaterialById(int id);
+  // The record id of the selected entry; -1 with none.
+  int GetSelectedMaterialClassId() const;
+  int GetSelectedMaterialId() const;
+  void EnableClassChoice(bool on);
+  void EnableMaterialChoice(bool on);
+  bool IsMaterialChoiceEnabled() const;
   void ArrangeControls();
 
  protected:
@@ -45,6 +51,7 @@ class TaskListMaterialDialog : public mvcGroupBox {
   void iFill(mvcBaseComboBox& list, std::vector<std::unique_ptr<int>>& ids, const Records& entries, bool classes);
   void iFreeItemData(mvcBaseComboBox& list, std::vector<std::unique_ptr<int>>& ids);
   bool iSelectById(mvcBaseComboBox& list, int id);
+  static int iSelectedId(const mvcBaseComboBox& list);
 
   mvcStatic m_classLabel;
   mvcBaseComboBox m_classes;

@@ -13,6 +13,7 @@
 #include "SheetMetalTemplateInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "WeldmentTemplateInterface.h"
+#include "boxes/TemplateBoxes.h"
 #include "ui/mfc/CWnd.h"
 
 namespace Weldment {
@@ -52,6 +53,35 @@ CString SubTemplatePathOf(WeldmentTemplateInterface& multibody, bool machining) 
   const std::filesystem::path beside = own.parent_path() / named.stem();
   const CString candidate = CString::FromUtf8(beside.string()) + extension;
   return IsTemplateFileOf(candidate, extension) ? candidate : CString();
+}
+
+SubTemplateRefs ShowSubTemplateRefs(TaskpaneTemplateDialog& box, WeldmentTemplateInterface& multibody,
+                                    const WeldmentTemplateInfo& row) {
+  const CString sheetPath = SubTemplatePathOf(multibody, false);
+  const CString machiningPath = SubTemplatePathOf(multibody, true);
+  box.ShowSheetMetalError(sheetPath.IsEmpty());
+  box.ShowMachiningError(machiningPath.IsEmpty());
+  SubTemplateRefs refs;
+  refs.sheetMetal = sheetPath.IsEmpty() ? row.sheetmetal_template : sheetPath;
+  refs.machining = machiningPath.IsEmpty() ? row.machining_template : machiningPath;
+  refs.complete = !sheetPath.IsEmpty() && !machiningPath.IsEmpty();
+  return refs;
+}
+
+void ShowSubTemplateLists(TaskpaneTemplateDialog& box, const std::vector<CString>& sheetMetal,
+                          const std::vector<CString>& machining, bool sheetMetalMismatch, bool machiningMismatch) {
+  box.m_bSheetMetalPlaceholder = false;
+  box.m_bMachiningPlaceholder = false;
+  box.FillSheetMetalList(sheetMetal);
+  box.FillMachiningList(machining);
+  TemplateComboBox& sheetList = box.GetList(TaskpaneTemplateDialog::kSheetMetalList);
+  TemplateComboBox& machiningList = box.GetList(TaskpaneTemplateDialog::kMachiningList);
+  sheetList.SetCurSel(sheetMetalMismatch ? -1 : 0);
+  machiningList.SetCurSel(machiningMismatch ? -1 : 0);
+  for (TemplateComboBox* list : {&sheetList, &machiningList}) {
+    list->EnableWindow(FALSE);
+    list->RedrawWindow();
+  }
 }
 
 namespace {

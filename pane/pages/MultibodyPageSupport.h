@@ -12,7 +12,9 @@ class CWnd;
 
 namespace Weldment {
 
+class TaskpaneTemplateDialog;
 class WeldmentTemplateInterface;
+struct WeldmentTemplateInfo;
 
 // The project's multibody template files ("mrvctc"), in the project's order; empty without a project.
 std::vector<CString> MultibodyTemplateFiles();
@@ -24,6 +26,31 @@ bool IsTemplateFileOf(const CString& path, const char16_t* extension);
 // regular file of the same title and the sub-template's extension beside the multibody template. Empty
 // when neither exists (the sub-template is missing).
 CString SubTemplatePathOf(WeldmentTemplateInterface& multibody, bool machining);
+
+// The two sub-templates a multibody template names, as the template box shows them: the resolved file, or
+// the row's name when it is missing (then marked so in the box).
+struct SubTemplateRefs {
+  CString sheetMetal;
+  CString machining;
+  bool complete = false;  // both sub-templates exist
+};
+SubTemplateRefs ShowSubTemplateRefs(TaskpaneTemplateDialog& box, WeldmentTemplateInterface& multibody,
+                                    const WeldmentTemplateInfo& row);
+
+// Fills the two sub-template lists, selects their first entry unless the kind's templates mismatch, and
+// leaves both choices disabled (the bodies' selection enables them).
+void ShowSubTemplateLists(TaskpaneTemplateDialog& box, const std::vector<CString>& sheetMetal,
+                          const std::vector<CString>& machining, bool sheetMetalMismatch, bool machiningMismatch);
+
+// A body's template against the row's: no mismatch when it is a working copy of the row's template, a
+// mismatch when its path is another, else `current` unchanged.
+template <class SubTemplate>
+bool SubTemplateMismatch(const std::shared_ptr<SubTemplate>& bodyTemplate, const CString& bodyPath,
+                         const CString& rowPath, bool current) {
+  if (bodyTemplate && bodyTemplate->GetOriginalPath().CompareNoCase(rowPath) == 0) return false;
+  if (bodyPath.CompareNoCase(rowPath) != 0) return true;
+  return current;
+}
 
 // The number a field holds: the text must start with a finite number; a unit or "%" may follow.
 bool ReadTypedNumber(const CWnd* field, double& value);

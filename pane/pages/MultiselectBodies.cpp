@@ -1,11 +1,18 @@
 // The multiple-selection page on a multibody part: the bodies' selection, exclusion, category, costing
 // method (recorded, applied by "cost now"), custom cost, and costing the part.
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
 #include "GeneralBodyInterface.h"
+#include "MachiningBodyInterface.h"
+#include "MachiningTemplateInterface.h"
+#include "SheetMetalBodyInterface.h"
+#include "SheetMetalTemplateInterface.h"
+#include "mvcMaterialDataInterface.h"
+#include "mvmStockMaterial.h"
 #include "CostingDefaultsInterface.h"
 #include "MessageDialog.h"
 #include "PaneControls.h"
@@ -15,6 +22,7 @@
 #include "boxes/BodyTypeDialog.h"
 #include "boxes/CostingMethodDialog.h"
 #include "boxes/OperationOptionsDialog.h"
+#include "boxes/TemplateBoxes.h"
 #include "material/TaskListMaterialDialog.h"
 #include "mvuTextHelpers.h"
 #include "pages/MultibodyPageSupport.h"
@@ -63,6 +71,25 @@ bool HasMethodByClass(BodyInterface* body) {
   return kind == 0 || kind == 1 || kind == 3;
 }
 
+SheetMetalBodyInterface* SheetMetalOf(BodyInterface* body) {
+  return body && body->GetBodyType() == 0 ? dynamic_cast<SheetMetalBodyInterface*>(body) : nullptr;
+}
+
+// A body costed with a machining-type template: machined bodies and the general ones.
+MachiningBodyInterface* MachiningOf(BodyInterface* body) { return dynamic_cast<MachiningBodyInterface*>(body); }
+
+template <class Reader>
+TaskListMaterialDialog::Records ReadRecords(Reader reader) {
+  TaskListMaterialDialog::Records rows;
+  if (!reader) return rows;
+  std::pair<int32_t, CString> row;
+  while (reader->ReadNext(row)) rows.push_back(row);
+  return rows;
+}
+
+// The material kind of a machining-type template's lists: a body at a custom cost reads as machined.
+int32_t MaterialKind(int pending) { return pending == 2 ? 1 : pending; }
+
 }  // namespace
 
 bool MultiselectDialog::iIsMethodConfirmed(BodyInterface* body) const {
@@ -80,7 +107,9 @@ std::vector<BodyItem> MultiselectDialog::iBodyItems(PartInterface* part) {
   std::vector<BodyItem> items;
   ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
   if (!configuration) return items;
-  for (BodyInterface* body : configuration->GetBodies()) {
+  const BodyList& bodies = configuration->GetBodies();
+  items.reserve(bodies.size());
+  for (BodyInterface* body : bodies) {
     if (!body) continue;
     BodyItem item;
     item.body = body;
@@ -93,7 +122,7 @@ std::vector<BodyItem> MultiselectDialog::iBodyItems(PartInterface* part) {
     item.category = ShownCategory(part, body);
     item.instanceCount = body->GetBodyCount();
     item.templatePath = body->GetTemplatePath();
-    items.push_back(item);
+    items.push_back(std::move(item));
   }
   return items;
 }
@@ -196,6 +225,10 @@ void MultiselectDialog::OnBodyCategoryChanged(BodyTypeEnum categoryValue, bool r
   const std::vector<BodyInterface*> bodies = m_bodyType->GetSelectedBodies();
   if (IsMade(m_costingMethod.get())) {
     if (refillMethods) m_costingMethod->FillMethods(category);
+    // The entry the walk below would leave selected, selected once at its end: a selection of hundreds
+    // of bodies must not select an entry per body.
+    int selection = m_costingMethod->GetSelectedMethod();
+    auto select = [&](int method) { selection = m_costingMethod->OffersMethod(method) ? method : -1; };
     const auto engine = GetWeldmentPrj();
     CostingDefaultsInterface* defaults = engine ? engine->GetCostingDefaults() : nullptr;
     if (category != kCustomCategory && defaults) {
@@ -204,22 +237,23 @@ void MultiselectDialog::OnBodyCategoryChanged(BodyTypeEnum categoryValue, bool r
         // A body never costed takes the method the costing defaults give its category.
         const int method = category == 3 ? defaults->GetStructuralMemberMethod() : defaults->GetGeneralMethod();
         if ((category == 3 && method == 3) || (category != 3 && method == category && category >= 1)) {
-          m_costingMethod->SelectMethod(method);
+          select(method);
           m_bodyType->SetStoredType(body, static_cast<int>(method));
         }
       }
     }
-    const int chosen = m_costingMethod->GetSelectedMethod();
+    const int chosen = selection;
     for (BodyInterface* body : bodies) {
       const int pending = m_bodyType->GetStoredType(body);
       if (pending == -1) {
         m_bodyType->SetStoredType(body, chosen);
       } else {
-        m_costingMethod->SelectMethod(pending);
+        select(pending);
         if (category == kCustomCategory) m_bodyType->SetStoredType(body, kCustomCategory);
       }
     }
-    if (m_bodyType->HasMixedTypes(bodies)) m_costingMethod->SelectMethod(-1);
+    if (m_bodyType->HasMixedTypes(bodies)) selection = -1;
+    m_costingMethod->SelectMethod(selection);
   }
   if (IsMade(m_material.get())) {
     m_material->SetMaterialClasses({});
@@ -263,6 +297,11 @@ void MultiselectDialog::OnBodyCategoryChanged(BodyTypeEnum categoryValue, bool r
     collapse(m_customCost.get());
     for (BodyInterface* body : bodies)
       if (body->GetBodyType() == kCustomCategory) body->UseCalculatedCost();
+    if (IsMade(m_material.get())) {
+      m_material->EnableWindow(TRUE);
+      m_material->SetExpanded(true);
+    }
+    iShowCommonMaterial(bodies, category);
   }
   if (category != -1) m_confirmedMethods.insert(bodies.begin(), bodies.end());
   iRefreshBodies();
@@ -289,6 +328,181 @@ void MultiselectDialog::OnCustomOptionModeChanged(bool optionMode) {
   // The bodies keep a cost per part only: the tool option shows nothing to choose from.
   if (IsMade(m_customCost.get())) m_customCost->ResetOptions();
   if (IsMade(m_material.get()) && !optionMode) m_material->SetExpanded(false);
+}
+
+// ---- the material box ----
+
+void MultiselectDialog::iShowCommonMaterial(const std::vector<BodyInterface*>& bodies, int category) {
+  std::vector<BodyInterface*> sheets, machined;
+  for (BodyInterface* body : bodies) {
+    if (SheetMetalOf(body))
+      sheets.push_back(body);
+    else if (category != 0 || body->GetBodyType() == 1)
+      if (MachiningOf(body)) machined.push_back(body);
+  }
+  // A sheet-metal category over bodies of both kinds shows no lists: no material fits both.
+  if (category == 0 && !sheets.empty() && !machined.empty()) return;
+  // The material every body has, on templates that agree (sheet metal's compared ignoring case).
+  auto common = [](const std::vector<BodyInterface*>& list, auto ids, bool ignoreCase, int& classId, int& materialId) {
+    const auto [firstClass, firstMaterial] = ids(list.front());
+    const CString firstPath = list.front()->GetTemplatePath();
+    for (BodyInterface* body : list) {
+      const auto [c, m] = ids(body);
+      const CString path = body->GetTemplatePath();
+      if (c != firstClass || m != firstMaterial || (ignoreCase ? path.CompareNoCase(firstPath) : path.Compare(firstPath)) != 0)
+        return false;
+    }
+    classId = firstClass;
+    materialId = firstMaterial;
+    return true;
+  };
+  auto costed = [](const std::vector<BodyInterface*>& list) {
+    return std::any_of(list.begin(), list.end(), [](BodyInterface* b) { return b->GetTotalCost(false, nullptr) > 0.0; });
+  };
+  int classId = 0, materialId = 0;
+  if (category == 0 && !sheets.empty()) {
+    auto ids = [](BodyInterface* body) {
+      mvcMaterialDataInterface* data = SheetMetalOf(body)->GetMaterialData();
+      return data ? std::make_pair(data->GetMaterialClassId(), data->GetMaterialId()) : std::make_pair(0, 0);
+    };
+    const bool same = common(sheets, ids, true, classId, materialId);
+    if (costed(sheets) && IsMade(m_template.get()))
+      m_template->GetList(TaskpaneTemplateDialog::kSheetMetalList).EnableWindow(TRUE);
+    iFillSheetMetalMaterials(classId, materialId, same ? SheetMetalOf(sheets.front())->GetSheetMetalTemplate() : nullptr);
+    return;
+  }
+  if (machined.empty()) return;
+  auto ids = [](BodyInterface* body) {
+    mvmStockMaterialInterface* material = MachiningOf(body)->GetStockMaterial();
+    return material ? std::make_pair(material->GetClassId(), material->GetMaterialId()) : std::make_pair(0, 0);
+  };
+  const bool same = common(machined, ids, false, classId, materialId);
+  if (costed(machined) && IsMade(m_template.get()))
+    m_template->GetList(TaskpaneTemplateDialog::kMachiningList).EnableWindow(TRUE);
+  iFillMachiningMaterials(classId, materialId, same ? MachiningOf(machined.front())->GetMachiningTemplate() : nullptr);
+}
+
+void MultiselectDialog::iFillMaterials(int classId, int materialId, bool hasTemplate,
+                                       const std::function<TaskListMaterialDialog::Records()>& readClasses,
+                                       const std::function<TaskListMaterialDialog::Records(int)>& readMaterials) {
+  if (!IsMade(m_material.get()) || !IsMade(m_bodyType.get())) return;
+  const std::vector<BodyInterface*> bodies = m_bodyType->GetSelectedBodies();
+  try {
+    if (hasTemplate && !bodies.empty() && !m_bodyType->HasMixedTypes(bodies)) {
+      m_material->SetMaterialClasses(readClasses());
+      if (classId == 0) {
+        m_material->EnableMaterialChoice(false);
+        return;
+      }
+      m_material->SelectMaterialClassById(classId);
+      m_material->SetMaterials(readMaterials(classId));
+      if (materialId != 0) m_material->SelectMaterialById(materialId);
+      return;
+    }
+  } catch (const std::exception&) {
+    // A template that cannot be read offers nothing to choose.
+  }
+  m_material->EnableClassChoice(false);
+  m_material->EnableMaterialChoice(false);
+}
+
+void MultiselectDialog::iFillSheetMetalMaterials(int classId, int materialId,
+                                                 const std::shared_ptr<SheetMetalTemplateInterface>& templ) {
+  iFillMaterials(
+      classId, materialId, templ != nullptr, [&] { return ReadRecords(templ->GetMaterialClasses()); },
+      [&](int id) { return ReadRecords(templ->GetMaterialsOfClass(id)); });
+}
+
+void MultiselectDialog::iFillMachiningMaterials(int classId, int materialId,
+                                                const std::shared_ptr<MachiningTemplateInterface>& templ) {
+  const std::vector<BodyInterface*> bodies =
+      IsMade(m_bodyType.get()) ? m_bodyType->GetSelectedBodies() : std::vector<BodyInterface*>{};
+  const int32_t kind = bodies.empty() ? 1 : MaterialKind(m_bodyType->GetStoredType(bodies.front()));
+  iFillMaterials(
+      classId, materialId, templ != nullptr, [&] { return ReadRecords(templ->GetMaterialClassesOfType(kind)); },
+      [&](int id) { return ReadRecords(templ->GetMaterialsOfClassAndType(id, kind)); });
+}
+
+void MultiselectDialog::OnMaterialClassChosen() {
+  if (!IsMade(m_material.get()) || !IsMade(m_bodyType.get())) return;
+  const std::vector<BodyInterface*> bodies = m_bodyType->GetSelectedBodies();
+  if (bodies.empty()) return;
+  const int classId = m_material->GetSelectedMaterialClassId();
+  BodyInterface* first = bodies.front();
+  const int kind = m_bodyType->GetStoredType(first);
+  try {
+    if (kind == 0) {
+      SheetMetalBodyInterface* sheet = SheetMetalOf(first);
+      mvcMaterialDataInterface* data = sheet ? sheet->GetMaterialData() : nullptr;
+      if (!data || (data->GetMaterialClassId() == classId && m_material->IsMaterialChoiceEnabled())) return;
+      const std::shared_ptr<SheetMetalTemplateInterface> templ = sheet->GetSheetMetalTemplate();
+      if (!templ || classId < 0) return;
+      const TaskListMaterialDialog::Records materials = ReadRecords(templ->GetMaterialsOfClass(classId));
+      const int materialId = materials.empty() ? 0 : materials.front().first;
+      for (BodyInterface* body : bodies) {
+        SheetMetalBodyInterface* each = SheetMetalOf(body);
+        mvcMaterialDataInterface* own = each ? each->GetMaterialData() : nullptr;
+        if (!own) continue;
+        own->SetMaterialClassId(classId);
+        own->SetMaterialId(0);
+        own->SetThicknessId(0);
+        own->SetMaterialId(materialId);
+      }
+      iFillSheetMetalMaterials(classId, materialId, templ);
+    } else if (kind == 1 || (kind >= 3 && kind <= 6)) {
+      MachiningBodyInterface* machined = MachiningOf(first);
+      mvmStockMaterialInterface* own = machined ? machined->GetStockMaterial() : nullptr;
+      if (!own || (own->GetClassId() == classId && m_material->IsMaterialChoiceEnabled())) return;
+      const std::shared_ptr<MachiningTemplateInterface> templ = machined->GetMachiningTemplate();
+      if (!templ || classId < 0) return;
+      const TaskListMaterialDialog::Records materials =
+          ReadRecords(templ->GetMaterialsOfClassAndType(classId, MaterialKind(kind)));
+      const int materialId = materials.empty() ? 0 : materials.front().first;
+      for (BodyInterface* body : bodies) {
+        MachiningBodyInterface* each = MachiningOf(body);
+        mvmStockMaterialInterface* material = each ? each->GetStockMaterial() : nullptr;
+        if (!material) continue;
+        material->SetClassId(classId);
+        material->SetMaterialId(0);
+        material->SetMaterialId(materialId);
+        material->Refresh();
+      }
+      iFillMachiningMaterials(classId, materialId, templ);
+    } else {
+      // A body at a custom cost keeps no material of its own to choose.
+      return;
+    }
+  } catch (const std::exception&) {
+    return;
+  }
+  iRefreshBodies();
+  UpdateMessage();
+}
+
+void MultiselectDialog::OnMaterialChosen() {
+  if (!IsMade(m_material.get()) || !IsMade(m_bodyType.get())) return;
+  const std::vector<BodyInterface*> bodies = m_bodyType->GetSelectedBodies();
+  const int materialId = m_material->GetSelectedMaterialId();
+  const int kind = bodies.empty() ? -1 : m_bodyType->GetStoredType(bodies.front());
+  if (materialId > 0) {
+    for (BodyInterface* body : bodies) {
+      if (kind == 0) {
+        SheetMetalBodyInterface* sheet = SheetMetalOf(body);
+        if (mvcMaterialDataInterface* data = sheet ? sheet->GetMaterialData() : nullptr) {
+          data->SetMaterialId(materialId);
+          data->SetThicknessId(0);
+        }
+      } else if (kind == 1 || (kind >= 3 && kind <= 6)) {
+        MachiningBodyInterface* machined = MachiningOf(body);
+        if (mvmStockMaterialInterface* material = machined ? machined->GetStockMaterial() : nullptr) {
+          material->SetMaterialId(materialId);
+          material->Refresh();
+        }
+      }
+    }
+  }
+  iRefreshBodies();
+  UpdateMessage();
 }
 
 bool MultiselectDialog::ApplyPendingBodyTypes() {

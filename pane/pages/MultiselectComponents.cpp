@@ -55,7 +55,9 @@ ComponentItem ItemOf(ModelInterface* model) {
   item.model = model;
   item.name = NameOf(model);
   item.costingMode = model->GetCostingMode();
-  item.isPart = dynamic_cast<PartInterface*>(model) != nullptr;
+  auto* part = dynamic_cast<PartInterface*>(model);
+  item.isPart = part != nullptr;
+  item.listMark = part && part->GetCheckMark();
   return item;
 }
 
@@ -71,11 +73,23 @@ AssemblyInterface* MultiselectDialog::iAssembly() const {
   return engine ? engine->GetAssembly(false) : nullptr;
 }
 
-void MultiselectDialog::iShowComponents(AssemblyInterface* assembly) {
+void MultiselectDialog::iShowComponents(AssemblyInterface* assembly) { iFillComponentLists(assembly, false); }
+
+void MultiselectDialog::iFillComponentLists(AssemblyInterface* assembly, bool listsOnly) {
   ComponentDocumentList all;
   assembly->GetAllComponents(all);
+  // With sub-assemblies costed as units the assembly drops the parts they cost and marks those that are
+  // also costed on their own; otherwise no part carries the mark.
+  if (assembly->IsRollUpByLevel()) {
+    assembly->FilterCostableParts(all);
+  } else {
+    for (ModelInterface* model : all)
+      if (auto* part = dynamic_cast<PartInterface*>(model)) part->SetCheckMark(false);
+  }
   assembly->SortComponentsByName(all);
   std::vector<ComponentItem> costed, purchased, partshelf;
+  costed.reserve(all.size());
+  purchased.reserve(all.size());
   for (ModelInterface* model : all) {
     if (!model) continue;
     if (IsPartshelf(model))
@@ -83,11 +97,24 @@ void MultiselectDialog::iShowComponents(AssemblyInterface* assembly) {
     else
       (model->GetCostingMode() == 0 ? costed : purchased).push_back(ItemOf(model));
   }
+  // The parts the host leaves out of costing have no document in the assembly's lists: they are listed by
+  // name, marked excluded, so that they can be costed again.
+  for (const CString& name : assembly->GetExcludedPartNames()) {
+    ComponentItem item;
+    item.name = name;
+    item.excluded = true;
+    costed.push_back(std::move(item));
+  }
+  // A switch of the components' types moves them between the two lists; the rest of the boxes stay.
+  if (listsOnly) {
+    if (IsMade(m_component.get())) m_component->SetComponents(std::move(costed), std::move(purchased));
+    return;
+  }
   if (IsMade(m_component.get())) {
     m_component->SetSubassemblyCosting(assembly->IsRollUpByLevel(), assembly->IsGroupingNestedParts());
     m_component->SetExpanded(true);
     m_component->ShowWindow(SW_SHOW);
-    m_component->SetComponents(costed, purchased);
+    m_component->SetComponents(std::move(costed), std::move(purchased));
   }
   if (IsMade(m_partshelf.get())) {
     m_partshelf->SetExpanded(m_processPartshelf != 0);
@@ -174,8 +201,9 @@ void MultiselectDialog::OnComponentSelectionChanged(bool selectInHost, bool clea
   CWaitCursor wait;
   engine->RefreshHost();
   const std::vector<ModelInterface*> selected = m_component->GetSelectedComponents();
-  // Components the engine costs are never excluded here: the host's exclusion leaves them out of its walk.
-  m_component->EnableInclusion(false, false);
+  // Every listed document is costed; the excluded parts are the rows without one.
+  const bool excludedSelected = !m_component->GetSelectedExcludedNames().empty();
+  m_component->EnableInclusion(selected.empty() && excludedSelected, !selected.empty());
   if (selected.empty()) {
     m_component->ShowCostRow(false);
     m_component->SetTypeChoices({});
@@ -286,8 +314,44 @@ void MultiselectDialog::OnComponentTypeChanged(ComponentTypeEnum typeValue, bool
       if (!path.IsEmpty() && done.insert(document ? document : model).second) model->ApplyTemplate(path, false, true);
     }
   }
-  if (rebuildLists) iShowComponents(assembly);
+  if (rebuildLists) iFillComponentLists(assembly, true);
   if (IsMade(m_partshelf.get())) m_partshelf->ClearSelection();
+}
+
+void MultiselectDialog::OnComponentInclusionChanged(bool exclude) {
+  AssemblyInterface* assembly = iAssembly();
+  if (!assembly || !IsMade(m_component.get())) return;
+  std::vector<CString> names;
+  if (exclude) {
+    for (ModelInterface* model : m_component->GetSelectedComponents()) names.push_back(NameOf(model));
+  } else {
+    names = m_component->GetSelectedExcludedNames();
+  }
+  if (names.empty()) return;
+  iMarkExcluded(assembly, names, exclude);
+  OnComponentSelectionChanged(true, true);
+}
+
+void MultiselectDialog::OnPartshelfInclusionChanged(bool exclude) {
+  AssemblyInterface* assembly = iAssembly();
+  // An excluded Partshelf part is listed with the other excluded parts, in the component box: only
+  // excluding starts here.
+  if (!assembly || !IsMade(m_partshelf.get()) || !exclude) return;
+  std::vector<CString> names;
+  for (ModelInterface* model : m_partshelf->GetSelectedParts()) names.push_back(NameOf(model));
+  if (names.empty()) return;
+  iMarkExcluded(assembly, names, exclude);
+  OnPartshelfSelectionChanged(true, true);
+}
+
+void MultiselectDialog::iMarkExcluded(AssemblyInterface* assembly, const std::vector<CString>& names, bool exclude) {
+  assembly->ClearHostSelection();
+  // The host keeps the mark on every instance of the named parts; the assembly reads its components again
+  // and costs without the excluded ones (or with the included ones).
+  assembly->MarkInHost(names, !exclude);
+  assembly->Rebuild();
+  iShowComponents(assembly);
+  if (m_shell) m_shell->UpdateCurrentModel();
 }
 
 void MultiselectDialog::OnPurchasedCostEdited() {
@@ -344,7 +408,7 @@ void MultiselectDialog::OnPartshelfSelectionChanged(bool selectInHost, bool clea
   CWaitCursor wait;
   engine->RefreshHost();
   const std::vector<ModelInterface*> selected = m_partshelf->GetSelectedParts();
-  m_partshelf->EnableInclusion(false, false);
+  m_partshelf->EnableInclusion(false, !selected.empty());
   if (!selected.empty()) {
     if (selectInHost) {
       assembly->ClearHostSelection();
@@ -411,7 +475,28 @@ void MultiselectDialog::OnPartshelfCostReset() {
 void MultiselectDialog::OnProcessPartshelfChanged(bool process) {
   m_processPartshelf = process ? 1 : 0;
   if (process) PostMessage(WM_VSCROLL, SB_BOTTOM, 0);
+  // The assembly's own switch, which its costing and its trees read.
+  if (AssemblyInterface* assembly = iAssembly()) assembly->SetProjectValue(process ? 1u : 0u);
   if (IsMade(m_component.get())) m_component->ClearSelection();
+}
+
+void MultiselectDialog::iSetPartshelfListMode(AssemblyInterface* assembly, bool mode) {
+  // The assembly keeps the inverse: with the mode set, sub-assemblies' Partshelf parts are not listed.
+  assembly->SetShowsPartshelfInSubassemblies(!mode);
+}
+
+void MultiselectDialog::OnPartshelfListModeOn() {
+  if (AssemblyInterface* assembly = iAssembly()) {
+    iSetPartshelfListMode(assembly, true);
+    assembly->RefreshView();
+  }
+}
+
+void MultiselectDialog::OnPartshelfListModeOff() {
+  if (AssemblyInterface* assembly = iAssembly()) {
+    iSetPartshelfListMode(assembly, false);
+    assembly->RefreshView();
+  }
 }
 
 void MultiselectDialog::iOnClearPartshelfSelection() {
@@ -428,6 +513,7 @@ void MultiselectDialog::OnSubassemblyCostingOff() {
   AssemblyInterface* assembly = iAssembly();
   if (!assembly || !assembly->GetCurrentConfiguration()) return;
   assembly->SetRollUpByLevel(false);
+  iSetPartshelfListMode(assembly, false);
   assembly->RefreshView();
   LoadAssembly(assembly);
 }
@@ -436,6 +522,7 @@ void MultiselectDialog::OnSubassemblyCostingOn() {
   AssemblyInterface* assembly = iAssembly();
   if (!assembly) return;
   assembly->SetRollUpByLevel(true);
+  iSetPartshelfListMode(assembly, true);
   assembly->RefreshView();
   LoadAssembly(assembly);
 }

@@ -175,8 +175,13 @@ void MultiselectDialog::iLinkEvents(bool on) {
     LinkEvent(m_customCost->ListModeToggled, std::make_pair(this, &P::OnCustomOptionModeChanged), on);
   }
   if (m_costingMethod) LinkEvent(m_costingMethod->MethodChosen, std::make_pair(this, &P::OnCostingMethodChanged), on);
+  if (m_material) {
+    LinkEvent(m_material->MaterialClassChanged, std::make_pair(this, &P::OnMaterialClassChosen), on);
+    LinkEvent(m_material->MaterialChanged, std::make_pair(this, &P::OnMaterialChosen), on);
+  }
   if (m_component) {
     LinkEvent(m_component->SelectionChanged, std::make_pair(this, &P::OnComponentSelectionChanged), on);
+    LinkEvent(m_component->ExclusionRequested, std::make_pair(this, &P::OnComponentInclusionChanged), on);
     LinkEvent(m_component->ComponentTypeChosen, std::make_pair(this, &P::iOnComponentTypeChosen), on);
     LinkEvent(m_component->CostChanged, std::make_pair(this, &P::OnPurchasedCostEdited), on);
     LinkEvent(m_component->CostReset, std::make_pair(this, &P::OnPurchasedCostReset), on);
@@ -187,10 +192,13 @@ void MultiselectDialog::iLinkEvents(bool on) {
   }
   if (m_partshelf) {
     LinkEvent(m_partshelf->SelectionChanged, std::make_pair(this, &P::OnPartshelfSelectionChanged), on);
+    LinkEvent(m_partshelf->ExclusionRequested, std::make_pair(this, &P::OnPartshelfInclusionChanged), on);
     LinkEvent(m_partshelf->CostChanged, std::make_pair(this, &P::OnPartshelfCostEdited), on);
     LinkEvent(m_partshelf->CostReset, std::make_pair(this, &P::OnPartshelfCostReset), on);
     LinkEvent(m_partshelf->ProcessingToggled, std::make_pair(this, &P::OnProcessPartshelfChanged), on);
     LinkEvent(m_partshelf->Clicked, std::make_pair(this, &P::iOnClearComponentSelection), on);
+    LinkEvent(m_partshelf->Mode1Chosen, std::make_pair(this, &P::OnPartshelfListModeOn), on);
+    LinkEvent(m_partshelf->Mode2Chosen, std::make_pair(this, &P::OnPartshelfListModeOff), on);
   }
 }
 
@@ -265,8 +273,7 @@ void MultiselectDialog::LoadAssembly(AssemblyInterface* assembly) {
   if (!m_shell) {
     ShowRegistrationProblem();
   } else if (IsMade(m_message.get())) {
-    m_message->SetMode(1);
-    m_message->SetMessage(iText(kAssemblyText));
+    iShowMessage(1, iText(kAssemblyText));
   }
   if (m_layout) m_layout->Arrange();
 }
@@ -280,17 +287,23 @@ void MultiselectDialog::UpdateMessage() {
   }
   PartInterface* part = engine->GetCurrentPart();
   if (part && !part->IsReloadPending() && m_shell->IsUpdatePending()) {
-    m_message->SetMode(0);
-    m_message->SetMessage(iText(kUpdatePendingText));
+    iShowMessage(0, iText(kUpdatePendingText));
   } else if (IsMade(m_bodyType.get()) && m_bodyType->HasIncompleteBody()) {
-    m_message->SetMode(0);
     CString text = iText(kNeedsInputText);
     if (m_bodyType->HasCategoryThreeBody()) text += iText(kStructuralText);
-    m_message->SetMessage(text);
+    iShowMessage(0, text);
   } else {
-    m_message->SetMode(1);
-    m_message->SetMessage(iText(kReadyText));
+    iShowMessage(1, iText(kReadyText));
   }
+}
+
+void MultiselectDialog::iShowMessage(int mode, const CString& text) {
+  // Every choice on the page ends here: the box is laid out again only when what it says changes.
+  if (mode == m_shownMessageMode && text == m_shownMessage) return;
+  m_shownMessageMode = mode;
+  m_shownMessage = text;
+  m_message->SetMode(mode);
+  m_message->SetMessage(text);
 }
 
 // ---- the multibody template box ----
@@ -316,8 +329,6 @@ void MultiselectDialog::iSelectOrAddTemplate(const CString& path) {
 
 void MultiselectDialog::iShowSubTemplates(const CString& sheetMetal, const CString& machining) {
   if (!IsMade(m_template.get())) return;
-  m_template->m_bSheetMetalPlaceholder = false;
-  m_template->m_bMachiningPlaceholder = false;
   std::vector<CString> sheetList{sheetMetal}, machiningList{machining};
   if (IsMade(m_bodyType.get())) {
     std::vector<CString> paths;
@@ -329,16 +340,7 @@ void MultiselectDialog::iShowSubTemplates(const CString& sheetMetal, const CStri
     for (const CString& path : paths)
       if (!path.IsEmpty() && path != machining) machiningList.push_back(path);
   }
-  m_template->FillSheetMetalList(sheetList);
-  m_template->FillMachiningList(machiningList);
-  TemplateComboBox& sheet = m_template->GetList(TaskpaneTemplateDialog::kSheetMetalList);
-  TemplateComboBox& machined = m_template->GetList(TaskpaneTemplateDialog::kMachiningList);
-  sheet.SetCurSel(m_bSheetMetalMismatch ? -1 : 0);
-  machined.SetCurSel(m_bMachiningMismatch ? -1 : 0);
-  for (TemplateComboBox* list : {&sheet, &machined}) {
-    list->EnableWindow(FALSE);
-    list->RedrawWindow();
-  }
+  ShowSubTemplateLists(*m_template, sheetList, machiningList, m_bSheetMetalMismatch, m_bMachiningMismatch);
 }
 
 void MultiselectDialog::iRefreshPartTemplates(bool selectFirst) {
@@ -360,13 +362,10 @@ void MultiselectDialog::iRefreshPartTemplates(bool selectFirst) {
     if (!multibody) return;
     const std::unique_ptr<WeldmentTemplateInfo> info = multibody->GetTemplateInfo();
     if (!info) return;
-    const CString sheetPath = SubTemplatePathOf(*multibody, false);
-    const CString machiningPath = SubTemplatePathOf(*multibody, true);
-    m_template->ShowSheetMetalError(sheetPath.IsEmpty());
-    m_template->ShowMachiningError(machiningPath.IsEmpty());
-    const CString sheetRef = sheetPath.IsEmpty() ? info->sheetmetal_template : sheetPath;
-    const CString machiningRef = machiningPath.IsEmpty() ? info->machining_template : machiningPath;
-    const bool complete = !sheetPath.IsEmpty() && !machiningPath.IsEmpty();
+    const SubTemplateRefs refs = ShowSubTemplateRefs(*m_template, *multibody, *info);
+    const CString& sheetRef = refs.sheetMetal;
+    const CString& machiningRef = refs.machining;
+    const bool complete = refs.complete;
     if (IsMade(m_bodyType.get())) {
       if (!complete) {
         m_bodyType->ClearBodies();
@@ -380,22 +379,15 @@ void MultiselectDialog::iRefreshPartTemplates(bool selectFirst) {
     for (BodyInterface* body : configuration->GetBodies()) {
       if (m_bMachiningMismatch) break;
       if (!body) continue;
+      // Bodies without an opened template change nothing.
       if (body->GetBodyType() == 0) {
         auto* sheet = dynamic_cast<SheetMetalBodyInterface*>(body);
-        const auto opened = sheet ? sheet->GetSheetMetalTemplate() : nullptr;
-        if (!opened) continue;
-        if (opened->GetOriginalPath().CompareNoCase(sheetRef) == 0)
-          m_bSheetMetalMismatch = false;
-        else if (body->GetTemplatePath().CompareNoCase(sheetRef) != 0)
-          m_bSheetMetalMismatch = true;
+        if (const auto opened = sheet ? sheet->GetSheetMetalTemplate() : nullptr)
+          m_bSheetMetalMismatch = SubTemplateMismatch(opened, body->GetTemplatePath(), sheetRef, m_bSheetMetalMismatch);
       } else if (body->GetBodyType() == 1) {
         auto* machined = dynamic_cast<MachiningBodyInterface*>(body);
-        const auto opened = machined ? machined->GetMachiningTemplate() : nullptr;
-        if (!opened) continue;
-        if (opened->GetOriginalPath().CompareNoCase(machiningRef) == 0)
-          m_bMachiningMismatch = false;
-        else if (body->GetTemplatePath().CompareNoCase(machiningRef) != 0)
-          m_bMachiningMismatch = true;
+        if (const auto opened = machined ? machined->GetMachiningTemplate() : nullptr)
+          m_bMachiningMismatch = SubTemplateMismatch(opened, body->GetTemplatePath(), machiningRef, m_bMachiningMismatch);
       }
     }
     iShowSubTemplates(sheetRef, machiningRef);
@@ -422,13 +414,8 @@ void MultiselectDialog::iRefreshAssemblyTemplates(bool selectFirst, AssemblyInte
     if (!multibody) return;
     const std::unique_ptr<WeldmentTemplateInfo> info = multibody->GetTemplateInfo();
     if (!info) return;
-    const CString sheetPath = SubTemplatePathOf(*multibody, false);
-    const CString machiningPath = SubTemplatePathOf(*multibody, true);
-    m_template->ShowSheetMetalError(sheetPath.IsEmpty());
-    m_template->ShowMachiningError(machiningPath.IsEmpty());
-    const CString sheetRef = sheetPath.IsEmpty() ? info->sheetmetal_template : sheetPath;
-    const CString machiningRef = machiningPath.IsEmpty() ? info->machining_template : machiningPath;
-    const bool complete = !sheetPath.IsEmpty() && !machiningPath.IsEmpty();
+    const SubTemplateRefs refs = ShowSubTemplateRefs(*m_template, *multibody, *info);
+    const bool complete = refs.complete;
     if (IsMade(m_component.get())) {
       if (!complete) m_component->SetComponents({}, {});
       m_component->EnableTypeChoice(complete);
@@ -447,18 +434,8 @@ void MultiselectDialog::iRefreshAssemblyTemplates(bool selectFirst, AssemblyInte
       if (row->sheetmetal_template.CompareNoCase(info->sheetmetal_template) != 0) m_bSheetMetalMismatch = true;
       if (row->machining_template.CompareNoCase(info->machining_template) != 0) m_bMachiningMismatch = true;
     }
-    m_template->m_bSheetMetalPlaceholder = false;
-    m_template->m_bMachiningPlaceholder = false;
-    m_template->FillSheetMetalList({sheetRef});
-    m_template->FillMachiningList({machiningRef});
-    TemplateComboBox& sheet = m_template->GetList(TaskpaneTemplateDialog::kSheetMetalList);
-    TemplateComboBox& machined = m_template->GetList(TaskpaneTemplateDialog::kMachiningList);
-    sheet.SetCurSel(m_bSheetMetalMismatch ? -1 : 0);
-    machined.SetCurSel(m_bMachiningMismatch ? -1 : 0);
-    for (TemplateComboBox* list : {&sheet, &machined}) {
-      list->EnableWindow(FALSE);
-      list->RedrawWindow();
-    }
+    ShowSubTemplateLists(*m_template, {refs.sheetMetal}, {refs.machining}, m_bSheetMetalMismatch,
+                         m_bMachiningMismatch);
   } catch (const std::exception&) {
   }
 }

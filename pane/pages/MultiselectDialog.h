@@ -5,6 +5,7 @@
 // objects at once, but for the body types, which wait for "cost now".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -27,6 +28,8 @@ class OperationOptionsDialog;
 class PartshelfPartTypeDialog;
 class TaskListMaterialDialog;
 class TaskpaneTemplateDialog;
+class SheetMetalTemplateInterface;
+class MachiningTemplateInterface;
 struct PurchasedComponentInfo;
 
 class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
@@ -63,17 +66,24 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void OnBodyInclusionChanged(bool exclude);
   void OnBodyCategoryChanged(BodyTypeEnum category, bool refillMethods);
   void OnCostingMethodChanged(BodyTypeEnum method);
+  void OnMaterialClassChosen();
+  void OnMaterialChosen();
   void OnCustomCostEntered();
   void OnCustomOptionModeChanged(bool optionMode);
   void OnCostNow();
   void OnComponentSelectionChanged(bool selectInHost, bool clearPartshelf);
   void OnComponentTypeChanged(ComponentTypeEnum type, bool rebuildLists);
+  // Excludes the selected components from costing, or costs the selected excluded ones again, in the host.
+  void OnComponentInclusionChanged(bool exclude);
+  void OnPartshelfInclusionChanged(bool exclude);
   void OnPurchasedCostEdited();
   void OnPurchasedCostReset();
   void OnProcessPartshelfChanged(bool process);
   void OnPartshelfSelectionChanged(bool selectInHost, bool clearComponents);
   void OnPartshelfCostEdited();
   void OnPartshelfCostReset();
+  void OnPartshelfListModeOn();
+  void OnPartshelfListModeOff();
   void OnSubassemblyCostingOff();
   void OnSubassemblyCostingOn();
   // The confirmation before an assembly is costed with its nested sub-assemblies; true to go on.
@@ -111,7 +121,17 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void iSelectOrAddTemplate(const CString& path);
   std::vector<BodyItem> iBodyItems(PartInterface* part);
   void iRefreshBodies();
+  // The material lists for the selected bodies of a category: their common class and material, on a
+  // template they share, else lists without a choice.
+  void iShowCommonMaterial(const std::vector<BodyInterface*>& bodies, int category);
+  void iFillMaterials(int classId, int materialId, bool hasTemplate,
+                      const std::function<std::vector<std::pair<int, CString>>()>& readClasses,
+                      const std::function<std::vector<std::pair<int, CString>>(int)>& readMaterials);
+  void iFillSheetMetalMaterials(int classId, int materialId, const std::shared_ptr<SheetMetalTemplateInterface>& templ);
+  void iFillMachiningMaterials(int classId, int materialId, const std::shared_ptr<MachiningTemplateInterface>& templ);
   void iShowComponents(AssemblyInterface* assembly);
+  // The component lists read from the assembly again; `listsOnly` leaves the boxes' other controls.
+  void iFillComponentLists(AssemblyInterface* assembly, bool listsOnly);
   void iOnEditTemplate();
   void iOnTemplateChosen(CString path);
   void iOnSheetMetalTemplateChosen(CString path);
@@ -122,6 +142,8 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void iOnClearPartshelfSelection();
   void iOnClearComponentSelection();
   void iOnNestedSubassembliesChanged(bool on);
+  void iSetPartshelfListMode(AssemblyInterface* assembly, bool mode);
+  void iMarkExcluded(AssemblyInterface* assembly, const std::vector<CString>& names, bool exclude);
   std::vector<PurchasedComponentInfo> iPurchasedRows(AssemblyInterface* assembly);
   std::vector<CString> iCostPropertyNames(AssemblyInterface* assembly);
   // The component's cost from its custom properties (numbers only), else from the template's rows;
@@ -132,6 +154,7 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void iCostAssembly(AssemblyInterface* assembly);
   AssemblyInterface* iAssembly() const;
   void iNoticeAt(CWnd* anchor, UINT textId);
+  void iShowMessage(int mode, const CString& text);
   void iSubscribe();
   void iUnsubscribe();
   void iLinkEvents(bool on);
@@ -154,6 +177,8 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   bool m_bSheetMetalMismatch = false;
   bool m_bMachiningMismatch = false;
   bool m_bSubscribed = false;
+  int m_shownMessageMode = -1;
+  CString m_shownMessage;
   // The bodies whose category the user chose here; only compared, never followed.
   std::unordered_set<const BodyInterface*> m_confirmedMethods;
 

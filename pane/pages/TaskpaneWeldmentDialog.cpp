@@ -99,16 +99,6 @@ LRESULT CALLBACK WeldmentPageHook(int code, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(g_weldmentHook, code, wParam, lParam);
 }
 
-// A body's template compared with the row's: equal when its path is the row's, or when it is a working
-// copy whose original is the row's.
-template <class SubTemplate>
-bool Mismatches(const std::shared_ptr<SubTemplate>& bodyTemplate, const CString& bodyPath, const CString& rowPath,
-                bool current) {
-  if (bodyTemplate && bodyTemplate->GetOriginalPath().CompareNoCase(rowPath) == 0) return false;
-  if (bodyPath.CompareNoCase(rowPath) != 0) return true;
-  return current;
-}
-
 }  // namespace
 
 IMPLEMENT_DYNAMIC(TaskpaneWeldmentDialog, TaskpanePageView)
@@ -318,18 +308,9 @@ void TaskpaneWeldmentDialog::iFillMultibodyTemplateList(bool refresh) {
 
 void TaskpaneWeldmentDialog::iShowSubTemplates(const CString& sheetMetal, const CString& machining) {
   if (!IsMade(m_template.get())) return;
-  m_template->m_bSheetMetalPlaceholder = false;
-  m_template->m_bMachiningPlaceholder = false;
-  m_template->FillSheetMetalList(sheetMetal.IsEmpty() ? std::vector<CString>{} : std::vector<CString>{sheetMetal});
-  m_template->FillMachiningList(machining.IsEmpty() ? std::vector<CString>{} : std::vector<CString>{machining});
-  TemplateComboBox& sheetList = m_template->GetList(TaskpaneTemplateDialog::kSheetMetalList);
-  TemplateComboBox& machiningList = m_template->GetList(TaskpaneTemplateDialog::kMachiningList);
-  sheetList.SetCurSel(m_bSheetMetalMismatch ? -1 : 0);
-  machiningList.SetCurSel(m_bMachiningMismatch ? -1 : 0);
-  for (TemplateComboBox* list : {&sheetList, &machiningList}) {
-    list->EnableWindow(FALSE);
-    list->RedrawWindow();
-  }
+  ShowSubTemplateLists(*m_template, sheetMetal.IsEmpty() ? std::vector<CString>{} : std::vector<CString>{sheetMetal},
+                       machining.IsEmpty() ? std::vector<CString>{} : std::vector<CString>{machining},
+                       m_bSheetMetalMismatch, m_bMachiningMismatch);
 }
 
 void TaskpaneWeldmentDialog::iRefreshPartTemplates(bool refresh) {
@@ -349,23 +330,20 @@ void TaskpaneWeldmentDialog::iRefreshPartTemplates(bool refresh) {
     if (!multibody) return;
     const std::unique_ptr<WeldmentTemplateInfo> info = multibody->GetTemplateInfo();
     if (!info) return;
-    const CString sheetPath = SubTemplatePathOf(*multibody, false);
-    const CString machiningPath = SubTemplatePathOf(*multibody, true);
-    m_template->ShowSheetMetalError(sheetPath.IsEmpty());
-    m_template->ShowMachiningError(machiningPath.IsEmpty());
-    const CString sheetRef = sheetPath.IsEmpty() ? info->sheetmetal_template : sheetPath;
-    const CString machiningRef = machiningPath.IsEmpty() ? info->machining_template : machiningPath;
+    const SubTemplateRefs refs = ShowSubTemplateRefs(*m_template, *multibody, *info);
+    const CString& sheetRef = refs.sheetMetal;
+    const CString& machiningRef = refs.machining;
     for (BodyInterface* body : configuration->GetBodies()) {
       if (m_bMachiningMismatch) break;
       if (!body) continue;
       const int type = body->GetBodyType();
       if (type == 0) {
         auto* sheet = dynamic_cast<SheetMetalBodyInterface*>(body);
-        m_bSheetMetalMismatch = Mismatches(sheet ? sheet->GetSheetMetalTemplate() : nullptr, body->GetTemplatePath(),
+        m_bSheetMetalMismatch = SubTemplateMismatch(sheet ? sheet->GetSheetMetalTemplate() : nullptr, body->GetTemplatePath(),
                                            sheetRef, m_bSheetMetalMismatch);
       } else if (type == 1 || (type >= 3 && type <= 6)) {
         auto* machined = dynamic_cast<MachiningBodyInterface*>(body);
-        m_bMachiningMismatch = Mismatches(machined ? machined->GetMachiningTemplate() : nullptr,
+        m_bMachiningMismatch = SubTemplateMismatch(machined ? machined->GetMachiningTemplate() : nullptr,
                                           body->GetTemplatePath(), machiningRef, m_bMachiningMismatch);
       }
     }
@@ -392,13 +370,8 @@ void TaskpaneWeldmentDialog::iRefreshAssemblyTemplates(bool refresh, AssemblyInt
     if (!multibody) return;
     const std::unique_ptr<WeldmentTemplateInfo> info = multibody->GetTemplateInfo();
     if (!info) return;
-    const CString sheetPath = SubTemplatePathOf(*multibody, false);
-    const CString machiningPath = SubTemplatePathOf(*multibody, true);
-    m_template->ShowSheetMetalError(sheetPath.IsEmpty());
-    m_template->ShowMachiningError(machiningPath.IsEmpty());
-    const CString sheetRef = sheetPath.IsEmpty() ? info->sheetmetal_template : sheetPath;
-    const CString machiningRef = machiningPath.IsEmpty() ? info->machining_template : machiningPath;
-    iShowSubTemplates(sheetRef, machiningRef);
+    const SubTemplateRefs refs = ShowSubTemplateRefs(*m_template, *multibody, *info);
+    iShowSubTemplates(refs.sheetMetal, refs.machining);
   } catch (const std::exception&) {
   }
 }

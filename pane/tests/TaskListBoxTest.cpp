@@ -2,7 +2,10 @@
 // (icon, text 3 pixels in without one, the selection's blue, the colours of excluded and unset items).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -148,6 +151,62 @@ TEST(TaskListBox, FindTextIgnoresCaseAndTheExtentAddsFiveAverageCharacters) {
   list.UpdateHorizontalExtent();
   EXPECT_EQ(list.GetHorizontalExtent(), (17 + 5) * 7);
   list.DestroyWindow();
+}
+
+// A refill in place ends with exactly the rows asked for (the control's texts and kinds, the searches and
+// the extent agree), and a row whose text stays keeps its selection.
+TEST(TaskListBox, SetItemsEndsWithTheRowsAskedForAndKeptRowsKeepTheirSelection) {
+  struct Case {
+    const char* what;
+    std::vector<const char16_t*> before;
+    std::vector<const char16_t*> after;
+  };
+  const Case cases[] = {
+      {"kinds only", {u"A", u"B", u"C"}, {u"A", u"B", u"C"}},
+      {"rows moved out and in, order kept", {u"A", u"B", u"C", u"D", u"E"}, {u"A", u"B2", u"C", u"E", u"F"}},
+      {"kept rows in another order", {u"A", u"B", u"C", u"D"}, {u"D", u"B", u"A", u"X"}},
+      {"duplicates", {u"A", u"A", u"B"}, {u"A", u"B", u"B", u"A"}},
+      {"emptied", {u"A", u"B"}, {}},
+      {"from empty", {}, {u"A", u"B"}},
+  };
+  PaneEnvironment env;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TaskListBox list;
+    MakeList(list, env.parent);
+    for (const char16_t* text : c.before) list.AddItem(text, Weldment::TaskListMachined);
+    // Every row named B or A before is selected; those that stay keep it.
+    for (int i = 0; i < list.GetCount(); ++i)
+      if (list.GetTexts()[static_cast<size_t>(i)] == u"B") list.SetSel(i, TRUE);
+    std::vector<CString> texts;
+    std::vector<int> kinds;
+    for (size_t i = 0; i < c.after.size(); ++i) {
+      texts.emplace_back(c.after[i]);
+      kinds.push_back(static_cast<int>(i % 2 == 0 ? Weldment::TaskListExcluded : Weldment::TaskListCustom));
+    }
+    list.SetItems(texts, kinds);
+    ASSERT_EQ(list.GetCount(), static_cast<int>(texts.size()));
+    ASSERT_EQ(list.GetTexts().size(), texts.size());
+    for (int i = 0; i < list.GetCount(); ++i) {
+      CString shown;
+      list.GetText(i, shown);
+      EXPECT_EQ(shown, texts[static_cast<size_t>(i)]) << i;
+      EXPECT_EQ(list.GetTexts()[static_cast<size_t>(i)], texts[static_cast<size_t>(i)]) << i;
+      EXPECT_EQ(list.GetKind(i), kinds[static_cast<size_t>(i)]) << i;
+      EXPECT_EQ(list.FindText(texts[static_cast<size_t>(i)]), static_cast<int>(
+          std::find(texts.begin(), texts.end(), texts[static_cast<size_t>(i)]) - texts.begin()));
+    }
+    if (std::string(c.what) == "kinds only" || std::string(c.what) == "rows moved out and in, order kept") {
+      ASSERT_GE(list.GetCount(), 2);
+      EXPECT_FALSE(list.GetSel(0));
+      EXPECT_EQ(list.GetSel(1) != 0, texts[1] == u"B") << "the kept B stays selected, the new row is not";
+    }
+    list.UpdateHorizontalExtent();
+    int widest = 0;
+    for (const CString& text : texts) widest = std::max(widest, text.GetLength());
+    EXPECT_EQ(list.GetHorizontalExtent(), (widest + 5) * 7);
+    list.DestroyWindow();
+  }
 }
 
 TEST(TaskListBox, RowsShowTheIconTheSelectionAndTheKindColours) {

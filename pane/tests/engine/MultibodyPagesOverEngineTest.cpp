@@ -41,6 +41,8 @@
 #include "boxes/TemplateBoxes.h"
 #include "boxes/ValueBoxes.h"
 #include "material/TaskListMaterialDialog.h"
+#include "mvmStockMaterial.h"
+#include "ui/ctl/CComboBox.h"
 #include "com/SmartPtr.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
@@ -452,6 +454,55 @@ TEST_F(MultiselectDialogOverEngine, AStructuralMemberAtACustomCostKeepsItWhenSel
   EXPECT_EQ(shown, CString(u"Custom cost"));
 }
 
+// The material box shows the material the selected bodies share; bodies of differing materials leave it
+// without a choice; a material chosen goes to the selected bodies only.
+TEST_F(MultiselectDialogOverEngine, TheMaterialBoxShowsTheCommonMaterialAndSetsTheSelectedBodies) {
+  const std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
+  ASSERT_GE(bodies.size(), 2u);
+  auto stock = [&](BodyInterface* body) { return dynamic_cast<MachiningBodyInterface&>(*body).GetStockMaterial(); };
+  ASSERT_TRUE(stock(bodies[0]) && stock(bodies[1]));
+  const int classId = stock(bodies[0])->GetClassId();
+  const int materialId = stock(bodies[0])->GetMaterialId();
+  ASSERT_NE(classId, 0);
+  ASSERT_NE(materialId, 0);
+  ASSERT_EQ(stock(bodies[1])->GetClassId(), classId);
+  ASSERT_EQ(stock(bodies[1])->GetMaterialId(), materialId);
+  TaskListMaterialDialog& box = *multiselect->GetMaterialBox();
+  CWnd* classes = box.GetDlgItem(3208);
+  CWnd* materials = box.GetDlgItem(3209);
+  ASSERT_TRUE(classes && materials);
+
+  auto select = [&](std::vector<BodyInterface*> chosen) {
+    std::vector<CString> names;
+    for (BodyInterface* body : chosen) names.push_back(body->GetName());
+    multiselect->SelectBodies(names);  // as the host's selection reaches the page
+    ASSERT_EQ(multiselect->GetBodyTypeBox()->GetSelectedBodies(), chosen);
+  };
+  select({bodies[0], bodies[1]});
+  EXPECT_TRUE(box.IsWindowEnabled());
+  EXPECT_TRUE(classes->IsWindowEnabled());
+  EXPECT_TRUE(materials->IsWindowEnabled());
+  EXPECT_EQ(box.GetSelectedMaterialClassId(), classId) << "the common class";
+  EXPECT_EQ(box.GetSelectedMaterialId(), materialId) << "the common material";
+
+  stock(bodies[1])->SetMaterialId(0);
+  select({bodies[0], bodies[1]});
+  EXPECT_FALSE(classes->IsWindowEnabled()) << "the materials differ: nothing to choose for both";
+  EXPECT_FALSE(materials->IsWindowEnabled());
+
+  select({bodies[1]});
+  EXPECT_EQ(box.GetSelectedMaterialClassId(), classId);
+  EXPECT_EQ(box.GetSelectedMaterialId(), -1) << "the body has no material yet";
+  multiselect->OnMaterialClassChosen();
+  EXPECT_EQ(stock(bodies[1])->GetMaterialId(), 0) << "the class it has already changes nothing";
+  static_cast<CComboBox*>(materials)->SetCurSel(0);
+  const int chosen = box.GetSelectedMaterialId();
+  ASSERT_GT(chosen, 0);
+  multiselect->OnMaterialChosen();
+  EXPECT_EQ(stock(bodies[1])->GetMaterialId(), chosen);
+  EXPECT_EQ(stock(bodies[0])->GetMaterialId(), materialId) << "an unselected body keeps its own";
+}
+
 TEST_F(MultiselectDialogOverEngine, PendingTypesWaitForCostNowAndTwoIsNeverApplied) {
   BodyTypeDialog& box = *multiselect->GetBodyTypeBox();
   const std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
@@ -524,6 +575,116 @@ TEST_F(MultiselectDialogOnTheGearbox, PurchasedComponentsKeepTheirOwnCostsAndTyp
   }
   page->OnComponentTypeChanged(ComponentTypeEnum::FromTemplate, true);
   for (PartInterface* part : parts) EXPECT_EQ(part->GetCostingMode(), 0) << "back to the assembly's template";
+}
+
+// Excluding a component marks it in the host (every instance of the part); the assembly reads its
+// components again without it, and the box lists it as an excluded row, from which Include costs it again.
+TEST_F(MultiselectDialogOnTheGearbox, ExcludedComponentsAreMarkedInTheHostAndComeBackWhenIncluded) {
+  std::vector<PartInterface*> parts = SelectCosted(1);
+  ASSERT_EQ(parts.size(), 1u);
+  CString name;
+  parts[0]->GetName(name);
+  ComponentTypeDialog& box = *page->GetComponentBox();
+  auto enabled = [&](int id) { return box.GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+  EXPECT_TRUE(enabled(3331)) << "Exclude, for a costed selection";
+  EXPECT_FALSE(enabled(3332));
+  auto listed = [&](const CString& wanted) {
+    for (const ComponentItem& item : box.GetManufactured())
+      if (item.name.CompareNoCase(wanted) == 0) return &item;
+    for (const ComponentItem& item : box.GetPurchased())
+      if (item.name.CompareNoCase(wanted) == 0) return &item;
+    return static_cast<const ComponentItem*>(nullptr);
+  };
+  auto costedByAssembly = [&](const CString& wanted) {
+    ComponentDocumentList all;
+    assembly->GetAllComponents(all);
+    for (ModelInterface* model : all) {
+      CString own;
+      if (model->GetName(own).CompareNoCase(wanted) == 0) return true;
+    }
+    return false;
+  };
+  page->OnComponentInclusionChanged(true);
+  const std::vector<CString> excluded = assembly->GetExcludedPartNames();
+  EXPECT_NE(std::find(excluded.begin(), excluded.end(), name), excluded.end());
+  EXPECT_FALSE(costedByAssembly(name));
+  const ComponentItem* row = listed(name);
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->excluded);
+  EXPECT_EQ(row->model, nullptr);
+  EXPECT_EQ(box.GetSelectedExcludedNames(), std::vector<CString>{name}) << "the row stays selected";
+  EXPECT_TRUE(box.GetSelectedComponents().empty());
+  EXPECT_TRUE(enabled(3332)) << "Include, for an excluded selection";
+  EXPECT_FALSE(enabled(3331));
+
+  page->OnComponentInclusionChanged(false);
+  EXPECT_TRUE(assembly->GetExcludedPartNames().empty());
+  EXPECT_TRUE(costedByAssembly(name));
+  row = listed(name);
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->excluded);
+  EXPECT_NE(row->model, nullptr);
+}
+
+// A Partshelf part excluded from its box joins the excluded rows of the component box, where Include
+// costs it again.
+TEST_F(MultiselectDialogOnTheGearbox, APartshelfPartExcludedIsListedWithTheExcludedParts) {
+  std::vector<PartInterface*> parts = SelectCosted(1);
+  ASSERT_EQ(parts.size(), 1u);
+  CString name;
+  parts[0]->GetName(name);
+  parts[0]->SetPartOverride(true);
+  page->LoadAssembly(assembly);
+  PartshelfPartTypeDialog& shelf = *page->GetPartshelfBox();
+  ASSERT_EQ(shelf.GetParts().size(), 1u);
+  shelf.SelectParts({shelf.GetParts().front().model});
+  page->OnPartshelfInclusionChanged(true);
+  EXPECT_TRUE(shelf.GetParts().empty()) << "no longer costed as a Partshelf part";
+  const std::vector<CString> excluded = assembly->GetExcludedPartNames();
+  EXPECT_NE(std::find(excluded.begin(), excluded.end(), name), excluded.end());
+  ComponentTypeDialog& box = *page->GetComponentBox();
+  box.SelectByName(name);
+  EXPECT_EQ(box.GetSelectedExcludedNames(), std::vector<CString>{name});
+  page->OnComponentInclusionChanged(false);
+  EXPECT_TRUE(assembly->GetExcludedPartNames().empty());
+}
+
+// The Partshelf switch is the assembly's (its costing and trees read it) and the list mode is kept inverted;
+// costing sub-assemblies as units lets the assembly filter the lists: a part it costs through the option
+// leaves them, and its mark goes again with the costing off.
+TEST_F(MultiselectDialogOnTheGearbox, PartshelfSwitchListModesAndTheFilteredLists) {
+  page->OnProcessPartshelfChanged(true);
+  EXPECT_EQ(assembly->GetProjectValue(), 1u);
+  page->OnProcessPartshelfChanged(false);
+  EXPECT_EQ(assembly->GetProjectValue(), 0u);
+  page->OnPartshelfListModeOn();
+  EXPECT_FALSE(assembly->ShowsPartshelfInSubassemblies());
+  page->OnPartshelfListModeOff();
+  EXPECT_TRUE(assembly->ShowsPartshelfInSubassemblies());
+
+  ComponentTypeDialog& box = *page->GetComponentBox();
+  ASSERT_FALSE(box.GetManufactured().empty());
+  ModelInterface* optioned = box.GetManufactured().front().model;
+  ASSERT_NE(optioned, nullptr);
+  CString name;
+  optioned->GetName(name);
+  optioned->SetAssemblyOption(true);
+  auto rowOf = [&](const CString& wanted) -> const ComponentItem* {
+    for (const auto* list : {&box.GetManufactured(), &box.GetPurchased()})
+      for (const ComponentItem& item : *list)
+        if (item.name.CompareNoCase(wanted) == 0) return &item;
+    return nullptr;
+  };
+  page->OnSubassemblyCostingOn();
+  EXPECT_TRUE(assembly->IsRollUpByLevel());
+  EXPECT_FALSE(assembly->ShowsPartshelfInSubassemblies());
+  EXPECT_EQ(rowOf(name), nullptr) << "costed through the option only: filtered out";
+  page->OnSubassemblyCostingOff();
+  EXPECT_FALSE(assembly->IsRollUpByLevel());
+  EXPECT_TRUE(assembly->ShowsPartshelfInSubassemblies());
+  const ComponentItem* row = rowOf(name);
+  ASSERT_NE(row, nullptr) << "listed again";
+  EXPECT_FALSE(row->listMark);
 }
 
 TEST_F(MultiselectDialogOnTheGearbox, CostNowAsksFirstWithNestedSubassembliesAndKeepsTheDoNotAsk) {

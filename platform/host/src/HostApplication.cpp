@@ -7,6 +7,7 @@
 #include "base/Path.h"
 #include "host/DocumentFile.h"
 #include "GeometryBridge.h"
+#include "HostComponent.h"
 #include "HostVariants.h"
 
 namespace Morvhost {
@@ -291,13 +292,24 @@ HRESULT HostApplication::CallById(long id, VARIANT input, VARIANT* output) {
   }
 }
 
+void HostApplication::MarkSelectedComponentsExcluded(bool excluded) {
+  if (!m_active) return;
+  // The selection is copied: marking a component notes an edit, which a handler may answer by selecting.
+  const std::vector<HostDocument::SelectedItem> selected = m_active->Selection();
+  for (const HostDocument::SelectedItem& item : selected)
+    if (auto* component = dynamic_cast<HostComponent*>(item.object.p)) component->SetExcludeFromCosting(excluded);
+}
+
 HRESULT HostApplication::RunCommand(long command, BSTR, VARIANT_BOOL* done) {
   if (done) *done = VARIANT_FALSE;
   long outer = m_runningCommand;
   m_runningCommand = command;
   Raise(mrvAppCommandStarted, {LongArg(command), LongArg(0)});
   auto action = m_commandActions.find(command);
-  if (action != m_commandActions.end()) action->second();
+  if (action != m_commandActions.end() && action->second)
+    action->second();
+  else if (command == kExcludeSelectedComponents || command == kIncludeSelectedComponents)
+    MarkSelectedComponentsExcluded(command == kExcludeSelectedComponents);
   Raise(mrvAppCommandEnded, {LongArg(command), LongArg(0)});
   m_runningCommand = outer;
   if (done) *done = VARIANT_TRUE;

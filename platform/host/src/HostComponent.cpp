@@ -197,6 +197,12 @@ HRESULT HostComponent::Mark(bool ModelComponent::*mark, VARIANT_BOOL* value) {
 
 HRESULT HostComponent::GetExcludeFromCosting(VARIANT_BOOL* excluded) { return Mark(&ModelComponent::excluded, excluded); }
 
+HRESULT HostComponent::SetExcludeFromCosting(bool excluded) {
+  if (HRESULT hr = Check(); FAILED(hr)) return hr;
+  if (m_namePath.IsEmpty()) return E_INVALIDARG;  // the assembly itself carries no mark
+  return Document()->MarkComponentExcluded(m_configId, m_namePath, excluded) ? S_OK : E_FAIL;
+}
+
 HRESULT HostComponent::GetLibraryComponent(VARIANT_BOOL* library) { return Mark(&ModelComponent::library, library); }
 
 HRESULT HostComponent::GetPartshelf(VARIANT_BOOL* partshelf) { return Mark(&ModelComponent::partshelf, partshelf); }

@@ -34,6 +34,9 @@ class HostComponent final : public HostObject<IComponent, IComponent2, IComponen
   // IComponentContext
   HRESULT GetCorrespondingEntity(IDispatch* entity, IDispatch** inContext) override;
 
+  // The user's mark "excluded from costing" set on this component (the host's commands 1471 and 1472).
+  HRESULT SetExcludeFromCosting(bool excluded);
+
  private:
   // The component's record (the root has a synthetic one: the assembly itself).
   HRESULT Lookup(ModelComponent* found, CComPtr<HostDocument>* owner = nullptr);

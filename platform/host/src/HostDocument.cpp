@@ -165,27 +165,48 @@ HRESULT HostDocument::GetComponentObject(long configId, const CString& namePath,
 
 bool HostDocument::FindComponent(long configId, const CString& namePath, ModelComponent* found,
                                  CComPtr<HostDocument>* owner) {
+  CComPtr<HostDocument> doc;
+  const ModelComponent* match = WalkToComponent(configId, namePath, doc);
+  if (!match) return false;
+  *found = *match;
+  found->path = ReferencePath(doc->m_description.path, match->path);
+  if (owner) *owner = doc;
+  return true;
+}
+
+bool HostDocument::MarkComponentExcluded(long configId, const CString& namePath, bool excluded) {
+  CComPtr<HostDocument> doc;
+  const ModelComponent* match = WalkToComponent(configId, namePath, doc);
+  if (!match) return false;
+  // The record belongs to `doc`'s own description: the walk hands it out read-only to every other caller.
+  auto* record = const_cast<ModelComponent*>(match);
+  if (record->excluded == excluded) return true;
+  doc->NoteEdit();  // before the change: the undo record keeps the description as it was
+  record->excluded = excluded;
+  return true;
+}
+
+const ModelComponent* HostDocument::WalkToComponent(long configId, const CString& namePath,
+                                                    CComPtr<HostDocument>& owner) {
   CComPtr<HostDocument> doc(this);
   const ModelConfiguration* config = m_description.FindConfiguration(configId);
   std::vector<CString> parts = SplitPath(namePath);
   for (size_t i = 0; config && i < parts.size(); ++i) {
     const ModelComponent* match = doc->ComponentNamed(*config, parts[i]);
-    if (!match) return false;
+    if (!match) return nullptr;
     if (i + 1 == parts.size()) {
-      *found = *match;
-      found->path = ReferencePath(doc->m_description.path, match->path);
-      if (owner) *owner = doc;
-      return true;
+      owner = doc;
+      return match;
     }
-    if (match->suppression == mrvComponentSuppressed || !m_app) return false;
+    if (match->suppression == mrvComponentSuppressed || !m_app) return nullptr;
     std::string error;
     CComPtr<HostDocument> sub = m_app->OpenDocument(ReferencePath(doc->m_description.path, match->path), error);
-    if (!sub || sub->m_description.type != mrvDocASSEMBLY) return false;
+    if (!sub || sub->m_description.type != mrvDocASSEMBLY) return nullptr;
     config = match->configuration.IsEmpty() ? sub->m_description.ActiveConfiguration()
                                             : sub->m_description.FindConfiguration(match->configuration);
     doc = sub;
   }
-  return false;
+  return nullptr;
 }
 
 const ModelComponent* HostDocument::ComponentNamed(const ModelConfiguration& config, const CString& name) {

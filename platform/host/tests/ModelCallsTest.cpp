@@ -391,6 +391,60 @@ TEST_F(HostModelCalls, ComponentMarksAndUnavailableComponents) {
   EXPECT_FALSE(CComQIPtr<IAssemblyDocument2>(Model()));
 }
 
+// The host's own commands 1471 and 1472 set and clear the mark on the selected components only, as an edit
+// (undone by undo); a scripted action for the command takes their place.
+TEST_F(HostModelCalls, ExcludeAndIncludeCommandsMarkTheSelectedComponents) {
+  ModelDescription assembly;
+  assembly.type = mrvDocASSEMBLY;
+  assembly.activeConfiguration = u"Default";
+  assembly.configurations.resize(1);
+  assembly.configurations[0].name = u"Default";
+  assembly.configurations[0].id = 1;
+  assembly.configurations[0].components = {hosttest::Component(u"a-1", u"a.mrvprt"),
+                                           hosttest::Component(u"b-1", u"b.mrvprt"),
+                                           hosttest::Component(u"c-1", u"c.mrvprt")};
+  Open(std::move(assembly));
+  CComQIPtr<IAssemblyDocument> asmDoc(Model());
+  auto component = [&](const char16_t* name) {
+    CComPtr<IComponent> found;
+    asmDoc->GetComponentByName(CComBSTR(name), &found);
+    return found;
+  };
+  auto excluded = [&](const char16_t* name) {
+    CComQIPtr<IComponentExtension> marks(component(name));
+    VARIANT_BOOL value = VARIANT_FALSE;
+    EXPECT_EQ(marks->GetExcludeFromCosting(&value), S_OK);
+    return value != VARIANT_FALSE;
+  };
+  auto select = [&](std::initializer_list<const char16_t*> names) {
+    Model()->ClearSelection(VARIANT_TRUE);
+    for (const char16_t* name : names) {
+      VARIANT_BOOL done = VARIANT_FALSE;
+      component(name)->Select(VARIANT_TRUE, nullptr, 0, &done);
+    }
+  };
+  VARIANT_BOOL done = VARIANT_FALSE;
+  select({u"a-1", u"c-1"});
+  app->RunCommand(HostApplication::kExcludeSelectedComponents, CComBSTR(u""), &done);
+  EXPECT_TRUE(excluded(u"a-1"));
+  EXPECT_FALSE(excluded(u"b-1")) << "not selected";
+  EXPECT_TRUE(excluded(u"c-1"));
+  select({u"c-1"});
+  app->RunCommand(HostApplication::kIncludeSelectedComponents, CComBSTR(u""), &done);
+  EXPECT_TRUE(excluded(u"a-1"));
+  EXPECT_FALSE(excluded(u"c-1"));
+  long status = 1;
+  document->UndoLast(&status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(excluded(u"c-1")) << "the inclusion was an edit of its own";
+  int scripted = 0;
+  app->SetCommandAction(HostApplication::kExcludeSelectedComponents, [&] { ++scripted; });
+  select({u"b-1"});
+  app->RunCommand(HostApplication::kExcludeSelectedComponents, CComBSTR(u""), &done);
+  EXPECT_EQ(scripted, 1);
+  EXPECT_FALSE(excluded(u"b-1")) << "the scripted action stands for the command";
+}
+
 TEST(ReadHostGeometry, DamagedPatternAndSensorElementsAreRefused) {
   host::TestModelBuilder b;
   b.Block("Block", {0, 0, 0}, {0.1, 0.1, 0.1}).Feature("Cut1", "Cut");

@@ -48,6 +48,10 @@ class PLATFORM_API HostApplication final
   long CommandRunning() const { return m_runningCommand; }
   // What a scripted command does between its start and end notifications.
   void SetCommandAction(long command, std::function<void()> action) { m_commandActions[command] = std::move(action); }
+  // The host's own commands on the selected components of the active assembly, run when no scripted action
+  // stands for them: marked excluded from costing, and costed again.
+  static constexpr long kExcludeSelectedComponents = 1471;
+  static constexpr long kIncludeSelectedComponents = 1472;
 
   HRESULT Raise(DISPID dispid, std::initializer_list<VARIANT> args);
   size_t SinkCount() const { return m_events.GetConnectionCount(); }
@@ -201,6 +205,7 @@ class PLATFORM_API HostApplication final
   CComPtr<HostDocument> NextDocument(const HostDocument* document) const;
 
  private:
+  void MarkSelectedComponentsExcluded(bool excluded);
   HostApplication();
   ~HostApplication() override;
 

@@ -144,6 +144,9 @@ class PLATFORM_API HostDocument final
   // Component `namePath` ("a-1/b-2") of configuration `configId`, following sub-assemblies through
   // their documents. False when there is none.
   bool FindComponent(long configId, const CString& namePath, ModelComponent* found, CComPtr<HostDocument>* owner);
+  // The user's mark "excluded from costing" on component `namePath`'s record, in the document that holds
+  // it (which then counts as edited). False when there is no such component.
+  bool MarkComponentExcluded(long configId, const CString& namePath, bool excluded);
   // The last component of `config` (one of this document's configurations) named `name`, or null.
   const ModelComponent* ComponentNamed(const ModelConfiguration& config, const CString& name);
   // The components directly under `namePath` ("" = the root) with their "/"-paths.
@@ -302,6 +305,8 @@ class PLATFORM_API HostDocument final
   ~HostDocument() override;
 
   HRESULT CheckOpen() const;
+  // The record of component `namePath` and the document whose description holds it; null when none.
+  const ModelComponent* WalkToComponent(long configId, const CString& namePath, CComPtr<HostDocument>& owner);
   bool DistinctProxies() const;
   void* FindLiveEntity(const std::string& key) const;
   void RememberEntity(const std::string& key, IUnknown* entity, void* object);

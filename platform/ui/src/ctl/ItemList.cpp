@@ -24,16 +24,16 @@ int ItemList::Add(std::u16string text, bool sorted) {
   size_t at = m_items.size();
   if (sorted) {
     at = 0;
-    while (at < m_items.size() && FoldCompare(m_items[at].text, text) <= 0) ++at;
+    while (at < m_items.size() && FoldCompare(m_items[at]->text, text) <= 0) ++at;
   }
-  m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), ListItem{std::move(text)});
+  m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), std::make_unique<ListItem>(ListItem{std::move(text)}));
   return static_cast<int>(at);
 }
 
 int ItemList::Insert(int index, std::u16string text) {
   if (index == -1) index = Count();
   if (index < 0 || index > Count()) return -1;
-  m_items.insert(m_items.begin() + index, ListItem{std::move(text)});
+  m_items.insert(m_items.begin() + index, std::make_unique<ListItem>(ListItem{std::move(text)}));
   return index;
 }
 
@@ -58,7 +58,9 @@ LRESULT ItemList::Answer(Request request, int index, LPARAM lParam) {
 }
 
 std::vector<ListItem> ItemList::TakeAll() {
-  std::vector<ListItem> items = std::move(m_items);
+  std::vector<ListItem> items;
+  items.reserve(m_items.size());
+  for (auto& item : m_items) items.push_back(std::move(*item));
   m_items.clear();
   return items;
 }
@@ -69,7 +71,7 @@ int ItemList::Find(int start, std::u16string_view text, bool exact) const {
   int first = Valid(start) ? start + 1 : 0;
   for (int k = 0; k < n; ++k) {
     int i = (first + k) % n;
-    const auto& t = m_items[static_cast<size_t>(i)].text;
+    const auto& t = m_items[static_cast<size_t>(i)]->text;
     if (exact ? FoldEqual(t, text) : FoldPrefix(t, text)) return i;
   }
   return -1;

@@ -3,6 +3,7 @@
 // and wrapping round).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +30,12 @@ class ItemList {
  public:
   int Count() const { return static_cast<int>(m_items.size()); }
   bool Valid(int index) const { return index >= 0 && index < Count(); }
-  ListItem& At(int index) { return m_items[static_cast<size_t>(index)]; }
-  const ListItem& At(int index) const { return m_items[static_cast<size_t>(index)]; }
-  std::vector<ListItem>& Items() { return m_items; }
+  ListItem& At(int index) { return *m_items[static_cast<size_t>(index)]; }
+  const ListItem& At(int index) const { return *m_items[static_cast<size_t>(index)]; }
+  template <class F>
+  void ForEach(F&& f) {
+    for (auto& item : m_items) f(*item);
+  }
 
   // Sorted: after the last item that does not fold greater. Answers the new item's index.
   int Add(std::u16string text, bool sorted);
@@ -51,7 +55,8 @@ class ItemList {
   std::vector<ListItem> TakeAll();
 
  private:
-  std::vector<ListItem> m_items;
+  // Held by pointer: an insertion or deletion in a long list shifts pointers, not texts.
+  std::vector<std::unique_ptr<ListItem>> m_items;
 };
 
 }  // namespace mrv::ui::ctl

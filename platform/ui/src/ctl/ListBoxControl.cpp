@@ -211,7 +211,7 @@ LRESULT SelectionMessage(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LP
       if (!multi) return LB_ERR;
       int i = static_cast<int>(lParam);
       if (i == -1) {
-        for (auto& item : s.list.Items()) item.selected = wParam != 0;
+        s.list.ForEach([&](ListItem& item) { item.selected = wParam != 0; });
         return LB_OKAY;
       }
       if (!s.list.Valid(i)) return LB_ERR;
@@ -238,7 +238,9 @@ LRESULT SelectionMessage(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LP
     }
     case LB_GETSELCOUNT: {
       if (!multi) return LB_ERR;
-      return std::count_if(s.list.Items().begin(), s.list.Items().end(), [](const ListItem& i) { return i.selected; });
+      int count = 0;
+      s.list.ForEach([&](const ListItem& i) { count += i.selected ? 1 : 0; });
+      return count;
     }
     case LB_GETSELITEMS: {
       if (!multi) return LB_ERR;
@@ -283,7 +285,7 @@ LRESULT ItemMessage(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LPARAM 
     }
     case LB_DELETESTRING: {
       if (!s.list.Valid(index)) return LB_ERR;
-      ListItem item = s.list.At(index);
+      ListItem item = std::move(s.list.At(index));
       s.list.Erase(index);
       if (s.sel == index) s.sel = -1;
       else if (s.sel > index) --s.sel;
