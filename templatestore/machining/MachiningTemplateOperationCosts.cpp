@@ -190,11 +190,12 @@ auto FirstRowOrNone(sqlite3* db, const CString& sql) -> decltype(FirstRow<Reader
   }
 }
 
-bool MaterialHasCosts(sqlite3* db, const char16_t* sql, int32_t materialId) {
-  MvcSQLite::Query query;
-  if (query.Prepare(db, sql) != SQLITE_OK) return false;
-  return query.BindInt("@id_material", materialId) == SQLITE_OK && query.Step() == SQLITE_ROW &&
-         query.GetInt(0) == 1;
+// Asked for each row a material page shows or commits: the statement is kept.
+bool MaterialHasCosts(TemplateFrame& frame, const char16_t* sql, int32_t materialId) {
+  bool bound = false;
+  const bool exists = frame.ReadExistsKept(
+      sql, [&](MvcSQLite::Statement& query) { bound = query.BindInt("@id_material", materialId) == SQLITE_OK; });
+  return bound && exists;
 }
 
 // The columns the mill, drill and turn cost rows have alike.
@@ -422,20 +423,20 @@ bool MachiningTemplate::TurnOperationCostRowExists4(int32_t classId, int32_t mat
 
 bool MachiningTemplate::MaterialHasMillOperationCosts(int32_t materialId) {
   return MaterialHasCosts(
-      m_frame.Working(),
+      m_frame,
       u"SELECT EXISTS(SELECT 1 FROM MillOperationCost WHERE MillOperationCost.id_material = @id_material);", materialId);
 }
 
 bool MachiningTemplate::MaterialHasDrillOperationCosts(int32_t materialId) {
   return MaterialHasCosts(
-      m_frame.Working(),
+      m_frame,
       u"SELECT EXISTS(SELECT 1 FROM DrillOperationCost WHERE DrillOperationCost.id_material = @id_material);",
       materialId);
 }
 
 bool MachiningTemplate::MaterialHasTurnOperationCosts(int32_t materialId) {
   return MaterialHasCosts(
-      m_frame.Working(),
+      m_frame,
       u"SELECT EXISTS(SELECT 1 FROM TurnOperationCost WHERE TurnOperationCost.id_material = @id_material);",
       materialId);
 }
