@@ -487,7 +487,15 @@ mvmIdNameReader MachiningTemplate::GetCylinderMaterialClasses() {
 }
 
 mvmIdNameReader MachiningTemplate::GetBlockMaterialsOfClass(int32_t classId) {
-  return MaterialsOfStockClassReader(m_frame, u"Block", classId);
+  // The milling and drilling pages ask it again for every row they check and commit: the statement is kept.
+  static const CString sql = MaterialsOfStockClass(u"Block");
+  std::shared_ptr<KeptStatement> kept = LendKept(sql);
+  if (kept->query.BindInt("@general_id", classId) != SQLITE_OK) {
+    kept->query.Reset();
+    kept->lent = false;
+    ThrowTemplateError("cannot list the stock materials of a class", m_frame.GetTemplatePath());
+  }
+  return std::make_unique<KeptStatementReader<std::pair<int32_t, CString>>>(kept);
 }
 
 mvmIdNameReader MachiningTemplate::GetPlateMaterialsOfClass(int32_t classId) {
