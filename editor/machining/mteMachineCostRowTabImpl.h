@@ -234,10 +234,17 @@ void mteMachineCostRowTab<Grid, Record>::Layout() {
   CRect client;
   GetClientRect(&client);
   const int band = mteCostRowBandHeight(client);
-  m_pDashboard->MoveWindow(client.right - mvcScaleX(m_page.dashboardRight), client.top + mvcScaleX(3), mvcScaleX(m_page.dashboardWidth),
-                           band - mvcScaleX(2));
-  m_pDashboard->Invalidate();
-  m_pDashboard->UpdateWindow();
+  const CRect dashboard(CPoint(client.right - mvcScaleX(m_page.dashboardRight), client.top + mvcScaleX(3)),
+                        CSize(mvcScaleX(m_page.dashboardWidth), band - mvcScaleX(2)));
+  CRect placed;
+  m_pDashboard->GetWindowRect(&placed);
+  ScreenToClient(&placed);
+  // The grid asks for a layout at every appended row: a dashboard left where it is is not drawn again.
+  if (placed != dashboard) {
+    m_pDashboard->MoveWindow(dashboard.left, dashboard.top, dashboard.Width(), dashboard.Height());
+    m_pDashboard->Invalidate();
+    m_pDashboard->UpdateWindow();
+  }
   if (m_filterBar.m_hWnd)
     m_filterBar.MoveWindow(client.left + mvcScaleX(3), client.top + band + mvcScaleX(6),
                            client.right - client.left - mvcScaleX(3), mvcScaleX(m_filterBar.GetHeight()));
