@@ -46,7 +46,7 @@ CString StockUnion(const char16_t* select, const char16_t* filter) {
 }  // namespace
 
 void MachiningTemplate::SetMaterial(mvmMaterialFullInfo& material, int32_t oldMaterialId, int32_t kind) {
-  LibraryMaterialImport library(m_frame);
+  LibraryMaterialImport library(m_frame, true);
   int32_t specificId = 0;
   library.Import(LibraryMaterialImport::Of(material), specificId);
 
