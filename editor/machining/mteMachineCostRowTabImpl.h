@@ -240,7 +240,7 @@ void mteMachineCostRowTab<Grid, Record>::Layout() {
   m_pDashboard->GetWindowRect(&placed);
   ScreenToClient(&placed);
   // The grid asks for a layout at every appended row: a dashboard left where it is is not drawn again.
-  if (placed != dashboard) {
+  if (!placed.EqualRect(&dashboard)) {
     m_pDashboard->MoveWindow(dashboard.left, dashboard.top, dashboard.Width(), dashboard.Height());
     m_pDashboard->Invalidate();
     m_pDashboard->UpdateWindow();
