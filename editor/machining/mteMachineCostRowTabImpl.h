@@ -559,7 +559,9 @@ void mteMachineCostRowTab<Grid, Record>::FillClassComboList(mteGridCmb* pCombo) 
     pCombo->InsertString(0, pCombo->GetKeyText());
     pCombo->SetItemData(0, 0);
     for (const auto& [classId, name] : mtePageTexts::ReadIdNames(MaterialClasses())) {
-      if (mtePageTexts::ReadIdNames(MaterialsOfClass(classId)).empty()) continue;
+      // A class is offered when it has a material of the page's stock: its first row tells.
+      const auto materials = MaterialsOfClass(classId);
+      if (!materials || !materials->GetNext()) continue;
       const CString text = GetMaterialClassDisplayName(name);
       if (pCombo->FindStringExact(-1, text) >= 0) continue;
       const int index = pCombo->AddString(text);
