@@ -218,7 +218,6 @@ void UpdateStockRow(MachiningTemplate& tmpl, const T& oldStock, T& newStock, con
     const mvmStockKey key{materialId, stockTypeId};
     return cylinder ? tmpl.CylinderExists(key) : tmpl.BlockExists(key);
   };
-  MvcSQLite::Statement write;
   if (oldStock.stock_material_id != 0 && oldStock.stock_type != 0 &&
       exists(oldStock.stock_material_id, oldStock.stock_type_id)) {
     // A page commits its rows one at a time: the update is kept prepared for the next one.
@@ -235,12 +234,12 @@ void UpdateStockRow(MachiningTemplate& tmpl, const T& oldStock, T& newStock, con
     });
     if (rc != SQLITE_DONE) ThrowTemplateError("a stock change could not be written", tmpl.Frame().GetTemplatePath());
     return;
-  } else {
-    if (exists(newStock.stock_material_id, newStock.stock_type_id)) {
-      ThrowTemplateError("the stock row already exists", tmpl.Frame().GetTemplatePath());
-    }
-    PrepareWrite(tmpl.Frame(), write, MvcSQLite::FormatStatement(kInsertStockRow, table));
   }
+  if (exists(newStock.stock_material_id, newStock.stock_type_id)) {
+    ThrowTemplateError("the stock row already exists", tmpl.Frame().GetTemplatePath());
+  }
+  MvcSQLite::Statement write;
+  PrepareWrite(tmpl.Frame(), write, MvcSQLite::FormatStatement(kInsertStockRow, table));
   WriteStockRow(tmpl.Frame(), write, newStock);
 }
 
