@@ -330,9 +330,12 @@ void mteGridBase::FitColumnWidths() {
   for (ROWCOL column = GetFirstDataColumn(); column <= GetColCount(); ++column) {
     int width = MinimumWidthOfKind(GetColumnKind(column));
     for (ROWCOL row = 0; row <= lastRow; ++row) {
+      // An empty cell measures nothing: its style is not composed.
+      const CString text = GetCellText(row, column);
+      if (text.IsEmpty()) continue;
       CGXStyle style;
       ComposeStyleRowCol(row, column, &style);
-      width = std::max(width, measure.Width(style.GetFont(), GetCellText(row, column)));
+      width = std::max(width, measure.Width(style.GetFont(), text));
     }
     m_columnWidths[column] = width;
     m_columnWidthSum += width;
