@@ -28,7 +28,10 @@ class LibraryMaterialImport {
   }
 
   // The frame of a sheet-metal or machining template; its kind decides how a failed write is reported.
-  explicit LibraryMaterialImport(TemplateFrame& frame) : m_frame(frame) {}
+  // With keptStatements the look-up and the import run on statements the frame keeps prepared (for an
+  // import made again at every row a page commits).
+  explicit LibraryMaterialImport(TemplateFrame& frame, bool keptStatements = false)
+      : m_frame(frame), m_kept(keptStatements) {}
 
   // The Specific id of the library material, 0 when the template does not hold it.
   // TemplateErrorException when the query does not prepare.
@@ -47,6 +50,7 @@ class LibraryMaterialImport {
   [[noreturn]] void ThrowWriteFailed(const char* what) const;
 
   TemplateFrame& m_frame;
+  bool m_kept;
 };
 
 }  // namespace Weldment

@@ -143,6 +143,51 @@ int TemplateFrame::Write(const char16_t* sql, const Binder& bind) {
   return StepWrite(statement);
 }
 
+MvcSQLite::Query* TemplateFrame::Kept(const char16_t* sql, bool record) {
+  if (m_keptDb != m_db.workingDb) {
+    m_kept.clear();
+    m_keptDb = m_db.workingDb;
+  }
+  std::u16string key(record ? u"w" : u"r");
+  key += sql;
+  auto found = m_kept.find(key);
+  if (found == m_kept.end()) {
+    auto query = std::make_unique<MvcSQLite::Query>();
+    if (query->Prepare(m_db.workingDb, sql, record) != SQLITE_OK) return nullptr;
+    found = m_kept.emplace(std::move(key), std::move(query)).first;
+  }
+  found->second->Reset();
+  return found->second.get();
+}
+
+bool TemplateFrame::ReadExistsKept(const char16_t* sql, const Binder& bind) {
+  MvcSQLite::Query* query = Kept(sql, false);
+  if (!query) return false;
+  if (bind) bind(*query);
+  const bool exists = query->Step() == SQLITE_ROW && query->GetInt(0) == 1;
+  // No read stays open between calls.
+  query->Reset();
+  return exists;
+}
+
+int32_t TemplateFrame::ReadIntKept(const char16_t* sql, int32_t fallback, const Binder& bind) {
+  MvcSQLite::Query* query = Kept(sql, false);
+  if (!query) throw TemplateErrorException("a template query could not be prepared: " + CString(sql).ToUtf8());
+  if (bind) bind(*query);
+  const int32_t value = query->Step() == SQLITE_ROW ? query->GetInt(0) : fallback;
+  query->Reset();
+  return value;
+}
+
+int TemplateFrame::WriteKept(const char16_t* sql, const Binder& bind) {
+  MvcSQLite::Query* statement = Kept(sql, true);
+  if (!statement) throw TemplateErrorException("a template write could not be prepared: " + CString(sql).ToUtf8());
+  if (bind) bind(*statement);
+  const int rc = StepWrite(*statement);
+  statement->Reset();
+  return rc;
+}
+
 int32_t TemplateFrame::LastInsertId() const { return static_cast<int32_t>(MvcSQLite::LastInsertId(m_db.workingDb)); }
 
 int TemplateFrame::StepWrite(MvcSQLite::Statement& statement) {
@@ -299,6 +344,7 @@ bool TemplateFrame::SaveAs(const CString& path, bool asProtectedCopy, bool showD
           RunOrThrow(m_db.fileDb, u"ROLLBACK;", "cannot release the template file", m_path);
           reloaded = true;
           if (m_beforeWorkingReplaced) m_beforeWorkingReplaced();
+          m_kept.clear();
           m_db.ReloadWorkingCopy();
           if (MvcSQLite::RunScript(m_db.fileDb, u"BEGIN IMMEDIATE;") != SQLITE_OK) {
             m_db.writeLock = 0;

@@ -7,6 +7,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "CustomOperationInfo.h"
@@ -15,6 +17,7 @@
 #include "TemplateChange.h"
 #include "TemplateDatabase.h"
 #include "TemplateKindInfo.h"
+#include "sqlite/Query.h"
 #include "sqlite/Statement.h"
 #include "sqlite/TemplateReader.h"
 
@@ -77,6 +80,15 @@ class TemplateFrame {
   // kind decides what a write that does not complete raises).
   int Write(const char16_t* sql, const Binder& bind);
   int32_t LastInsertId() const;
+  // ReadExists and Write on statements kept prepared between calls, for the rows a page tests and writes
+  // one at a time, many in a row: preparing such a statement costs several times more than running it.
+  // A text is known by its content and kept on the working connection; every call binds every parameter
+  // of its text (a kept statement holds the values of the last call).
+  bool ReadExistsKept(const char16_t* sql, const Binder& bind);
+  int WriteKept(const char16_t* sql, const Binder& bind);
+  // Column 0 of the first row as a number, or the fallback when there is none, from a kept statement;
+  // TemplateErrorException when the text does not prepare.
+  int32_t ReadIntKept(const char16_t* sql, int32_t fallback, const Binder& bind);
 
   // The shared first operations of every template interface.
   std::unique_ptr<TemplateReader<CustomOperationInfo>> GetCustomOperations() const;
@@ -145,6 +157,11 @@ class TemplateFrame {
   bool m_modified = false;
   CString m_originalPath;
   std::function<void()> m_beforeWorkingReplaced;
+  // The kept statement of the text, reset; null when it does not prepare (a failed text is not kept).
+  MvcSQLite::Query* Kept(const char16_t* sql, bool record);
+  // Declared after the database: the statements go before their connection closes.
+  std::unordered_map<std::u16string, std::unique_ptr<MvcSQLite::Query>> m_kept;
+  sqlite3* m_keptDb = nullptr;
 };
 
 }  // namespace Weldment

@@ -2,6 +2,9 @@
 // operations, so all tables look alike. Program writes lift the kit's read-only lock and put it back, and
 // restyling keeps a cell's record id (attribute 141) and a highlighted (0xFACE87) interior.
 #include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
 
 #include "grid/CGXComboBoxWnd.h"
 #include "grid/CGXControl.h"
@@ -19,22 +22,49 @@ namespace {
 
 CGXFont Italic(BOOL italic) { return CGXFont().SetItalic(italic); }
 
-// Text width in pixels at 100 percent (96 DPI) in the given font.
-int MeasureText(const CGXFont& font, const CString& text) {
-  if (text.IsEmpty()) return 0;
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  const double points = font.GetIncludeSize() ? font.GetSize() : 8.0;
-  HFONT handle = ::CreateFontW(-static_cast<int>(points * 96.0 / 72.0 + 0.5), 0, 0, 0,
-                               font.GetIncludeWeight() ? font.GetWeight() : FW_NORMAL, font.GetItalic(), FALSE, FALSE,
-                               DEFAULT_CHARSET, 0, 0, 0, 0, font.GetFaceName().GetString());
-  HGDIOBJ old = ::SelectObject(dc, handle);
-  SIZE size{};
-  ::GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &size);
-  ::SelectObject(dc, old);
-  ::DeleteObject(handle);
-  ::DeleteDC(dc);
-  return size.cx;
-}
+// Text widths in pixels at 100 percent (96 DPI) in the given fonts. One measure of the grid's columns
+// asks a few fonts for every shown cell: each font is made once, on one device context.
+class TextMeasure {
+ public:
+  TextMeasure() : m_dc(::CreateCompatibleDC(nullptr)) {}
+  ~TextMeasure() {
+    for (const auto& [key, handle] : m_fonts) ::DeleteObject(handle);
+    ::DeleteDC(m_dc);
+  }
+  TextMeasure(const TextMeasure&) = delete;
+  TextMeasure& operator=(const TextMeasure&) = delete;
+
+  int Width(const CGXFont& font, const CString& text) {
+    if (text.IsEmpty()) return 0;
+    const double points = font.GetIncludeSize() ? font.GetSize() : 8.0;
+    const Key key{-static_cast<int>(points * 96.0 / 72.0 + 0.5), font.GetIncludeWeight() ? font.GetWeight() : FW_NORMAL,
+                  font.GetItalic() != FALSE, std::u16string(font.GetFaceName().GetString())};
+    auto found = m_fonts.find(key);
+    if (found == m_fonts.end()) {
+      HFONT handle = ::CreateFontW(key.height, 0, 0, 0, key.weight, key.italic, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
+                                   0, key.face.c_str());
+      found = m_fonts.emplace(key, handle).first;
+    }
+    HGDIOBJ old = ::SelectObject(m_dc, found->second);
+    SIZE size{};
+    ::GetTextExtentPoint32W(m_dc, text.GetString(), text.GetLength(), &size);
+    ::SelectObject(m_dc, old);
+    return size.cx;
+  }
+
+ private:
+  struct Key {
+    int height;
+    int weight;
+    bool italic;
+    std::u16string face;
+    bool operator<(const Key& o) const {
+      return std::tie(height, weight, italic, face) < std::tie(o.height, o.weight, o.italic, o.face);
+    }
+  };
+  HDC m_dc;
+  std::map<Key, HFONT> m_fonts;
+};
 
 }  // namespace
 
@@ -296,12 +326,16 @@ void mteGridBase::FitColumnWidths() {
   const ROWCOL lastRow = std::min<ROWCOL>(static_cast<ROWCOL>(visible), GetRowCount());
   m_columnWidths.clear();
   m_columnWidthSum = 0;
+  TextMeasure measure;
   for (ROWCOL column = GetFirstDataColumn(); column <= GetColCount(); ++column) {
     int width = MinimumWidthOfKind(GetColumnKind(column));
     for (ROWCOL row = 0; row <= lastRow; ++row) {
+      // An empty cell measures nothing: its style is not composed.
+      const CString text = GetCellText(row, column);
+      if (text.IsEmpty()) continue;
       CGXStyle style;
       ComposeStyleRowCol(row, column, &style);
-      width = std::max(width, MeasureText(style.GetFont(), GetCellText(row, column)));
+      width = std::max(width, measure.Width(style.GetFont(), text));
     }
     m_columnWidths[column] = width;
     m_columnWidthSum += width;

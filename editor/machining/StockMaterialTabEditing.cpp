@@ -264,8 +264,17 @@ void StockMaterialTab::FinishCommit(ROWCOL row, const mteStockMaterialUIData& ol
   m_mainGrid.SetCellAttribute(row, 0, mteAttStockMaterialUIData, new mteStockMaterialUIUserAtt(newRecord));
   m_mainGrid.SetCellAttribute(row, 3, mteAttStockMaterialUserNameId,
                               new mteStockMaterialIserNameIdAtt(newRecord.id_material));
-  RefillFilter(kClassFilter);
-  RefillFilter(kMaterialFilter);
+  // The class and material lists come from the template's materials and stock rows: a row that keeps its
+  // material, class and form adds and removes nothing there, and refilling them reads every class again.
+  const bool sameListedMaterial =
+      hadOld && newRecord.id_material == oldRecord.id_material && newRecord.id_class == oldRecord.id_class &&
+      newRecord.id_specific == oldRecord.id_specific && newRecord.stockKind == oldRecord.stockKind &&
+      newRecord.userName == oldRecord.userName && newRecord.materialName == oldRecord.materialName &&
+      newRecord.className == oldRecord.className && newRecord.databaseName == oldRecord.databaseName;
+  if (!sameListedMaterial) {
+    RefillFilter(kClassFilter);
+    RefillFilter(kMaterialFilter);
+  }
   if (newRecord.stockKind == kPlate && hadOld && newRecord.thickness != oldRecord.thickness)
     PropagateValueChange(newRecord.thickness, oldRecord.thickness, row);
   if (hadOld) RefreshRowsOfMaterial(newRecord, oldRecord, row);

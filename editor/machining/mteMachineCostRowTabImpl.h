@@ -234,10 +234,17 @@ void mteMachineCostRowTab<Grid, Record>::Layout() {
   CRect client;
   GetClientRect(&client);
   const int band = mteCostRowBandHeight(client);
-  m_pDashboard->MoveWindow(client.right - mvcScaleX(m_page.dashboardRight), client.top + mvcScaleX(3), mvcScaleX(m_page.dashboardWidth),
-                           band - mvcScaleX(2));
-  m_pDashboard->Invalidate();
-  m_pDashboard->UpdateWindow();
+  const CRect dashboard(CPoint(client.right - mvcScaleX(m_page.dashboardRight), client.top + mvcScaleX(3)),
+                        CSize(mvcScaleX(m_page.dashboardWidth), band - mvcScaleX(2)));
+  CRect placed;
+  m_pDashboard->GetWindowRect(&placed);
+  ScreenToClient(&placed);
+  // The grid asks for a layout at every appended row: a dashboard left where it is is not drawn again.
+  if (!placed.EqualRect(&dashboard)) {
+    m_pDashboard->MoveWindow(dashboard.left, dashboard.top, dashboard.Width(), dashboard.Height());
+    m_pDashboard->Invalidate();
+    m_pDashboard->UpdateWindow();
+  }
   if (m_filterBar.m_hWnd)
     m_filterBar.MoveWindow(client.left + mvcScaleX(3), client.top + band + mvcScaleX(6),
                            client.right - client.left - mvcScaleX(3), mvcScaleX(m_filterBar.GetHeight()));
@@ -552,7 +559,9 @@ void mteMachineCostRowTab<Grid, Record>::FillClassComboList(mteGridCmb* pCombo) 
     pCombo->InsertString(0, pCombo->GetKeyText());
     pCombo->SetItemData(0, 0);
     for (const auto& [classId, name] : mtePageTexts::ReadIdNames(MaterialClasses())) {
-      if (mtePageTexts::ReadIdNames(MaterialsOfClass(classId)).empty()) continue;
+      // A class is offered when it has a material of the page's stock: its first row tells.
+      const auto materials = MaterialsOfClass(classId);
+      if (!materials || !materials->GetNext()) continue;
       const CString text = GetMaterialClassDisplayName(name);
       if (pCombo->FindStringExact(-1, text) >= 0) continue;
       const int index = pCombo->AddString(text);

@@ -180,7 +180,18 @@ ROWCOL mteMachineMainGrid::InsertNumberedRow() {
 }
 
 void mteMachineMainGrid::AppendEntryRow() {
+  // The entry row goes below the last row and moves none of the others: only its own place is drawn.
+  // Inserting it and setting its height would each draw the whole grid again, at every committed row.
+  const ROWCOL topRow = GetTopRow(), leftCol = GetLeftCol();
+  const BOOL locked = LockUpdate(TRUE);
   const ROWCOL row = InsertNumberedRow();
+  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
+  LockUpdate(locked);
+  if (!locked) {
+    UpdateScrollbars();
+    if (GetTopRow() == topRow && GetLeftCol() == leftCol) RedrawRowCol(row, 0, row, GetColCount());
+    else Redraw();
+  }
   SetCellItemData(row, 0, nullptr);
   SetControlCell(row, 1, mteMaterialGeneralCmbId, m_pClassCombo ? m_pClassCombo->GetKeyText() : CString(), TRUE);
   if (m_pClassCombo) {
@@ -189,7 +200,6 @@ void mteMachineMainGrid::AppendEntryRow() {
   }
   for (ROWCOL col = 2; col <= m_layout.keyColumns; ++col) SetControlCell(row, col, KeyControl(col), CString(), FALSE);
   if (!m_layout.hasModes) SetNumberCell(row, m_layout.firstNumber, CString(), 4);
-  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
   EntryRowAdded();
   RelayoutParent();
 }

@@ -742,10 +742,15 @@ void WeldBeadTab::StoreBeadRow(ROWCOL row, int flag) {
     return;
   }
   auto kept = std::find_if(m_beadRows.begin(), m_beadRows.end(), [&bead](const WeldmentBeadInfo& b) { return b.id == bead->id; });
+  // The filter lists hold the beads' categories, types and methods: a bead that keeps all three (a new
+  // size or cost) leaves them as they are, and rebuilding them reads every bead three times.
+  const bool sameListedTexts = kept != m_beadRows.end() && kept->weld_bead_category == bead->weld_bead_category &&
+                               kept->weld_bead_type == bead->weld_bead_type &&
+                               kept->id_weld_method == bead->id_weld_method;
   if (kept != m_beadRows.end()) *kept = *bead;
   else m_beadRows.push_back(*bead);
   if (flag == 1) {
-    RebuildCategoryList();
+    if (!sameListedTexts) RebuildCategoryList();
     // The filters are as they were: only the stored row's cells can need their lock again.
     UpdateRowEditability(row);
   }

@@ -340,6 +340,30 @@ TEST(WeldBeadTab, FiltersNarrowEachOtherAndLockTheirColumns) {
   EXPECT_EQ(f.Beads().GetValueRowCol(3, 1).ToUtf8(), "Fillet");
 }
 
+TEST(WeldBeadTab, AStoredBeadKeepsTheFilterListsInStepWithTheTemplate) {
+  struct Case {
+    const char* scenario;
+    void (*act)(BeadPage&);
+    const char* methods;
+  };
+  const Case cases[] = {
+      {"a size edit lists the same methods",
+       [](BeadPage& f) {
+         f.TypeAndTab(f.Beads(), 3, 4, u"4");
+         TestInput::Key(VK_UP);
+       },
+       "#4078*,MIG,TIG,"},
+      {"the last TIG bead turned MIG drops TIG", [](BeadPage& f) { f.PickMethod(3, u"MIG"); }, "#4078*,MIG,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    BeadPage f;
+    c.act(f);
+    EXPECT_EQ(f.FilterItems(WeldBeadTab::kMethodFilter), c.methods);
+    EXPECT_EQ(f.FilterItems(WeldBeadTab::kCategoryFilter), "#4078*,Butt,Fillet,");
+  }
+}
+
 TEST(WeldBeadTab, DeletingSeveralBeadsIsOneUndoStep) {
   BeadPage f;
   const int undos = f.Undos();

@@ -175,11 +175,11 @@ void MachiningTemplate::DeleteOfStockKey(const char16_t* sql, const mvmStockKey&
 }
 
 bool MachiningTemplate::StockKeyExists(const char16_t* sql, const mvmStockKey& key) {
-  MvcSQLite::Query query;
-  if (query.Prepare(m_frame.Working(), sql) != SQLITE_OK) return false;
-  query.BindInt("@id_material", key.id_material);
-  query.BindInt("@id_stock_type", key.id_stock_type);
-  return StepExists(query);
+  // Asked for every stock row a page commits: the statement is kept.
+  return m_frame.ReadExistsKept(sql, [&](MvcSQLite::Statement& query) {
+    query.BindInt("@id_material", key.id_material);
+    query.BindInt("@id_stock_type", key.id_stock_type);
+  });
 }
 
 

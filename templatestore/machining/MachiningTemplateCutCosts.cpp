@@ -142,14 +142,10 @@ bool MachiningTemplate::CutOperationCostRowExists(int32_t classId, int32_t mater
 }
 
 bool MachiningTemplate::MaterialHasCutOperationCosts(int32_t materialId) {
-  MvcSQLite::Query q;
-  if (q.Prepare(m_frame.Working(),
-                u"SELECT EXISTS(SELECT 1 FROM CutOperationCost WHERE CutOperationCost.id_material = @id_material);") !=
-      SQLITE_OK) {
-    return false;
-  }
-  q.BindInt("@id_material", materialId);
-  return StepExists(q);
+  // Asked for each row a material page commits: the statement is kept.
+  return m_frame.ReadExistsKept(
+      u"SELECT EXISTS(SELECT 1 FROM CutOperationCost WHERE CutOperationCost.id_material = @id_material);",
+      [&](MvcSQLite::Statement& q) { q.BindInt("@id_material", materialId); });
 }
 
 }  // namespace Weldment

@@ -109,14 +109,10 @@ bool MachiningTemplate::LibraryFeatureCostExists(mvmLibraryFeatureCostId key) {
 }
 
 bool MachiningTemplate::MaterialHasLibraryFeatureCosts(int32_t materialId) {
-  MvcSQLite::Query query;
-  if (query.Prepare(m_frame.Working(),
-                    u"SELECT EXISTS(SELECT 1 FROM LibraryFeatureCost WHERE LibraryFeatureCost.id_material = "
-                    u"@id_material);") != SQLITE_OK) {
-    return false;
-  }
-  query.BindInt("@id_material", materialId);
-  return StepExists(query);
+  // Asked for each row a material page commits: the statement is kept.
+  return m_frame.ReadExistsKept(
+      u"SELECT EXISTS(SELECT 1 FROM LibraryFeatureCost WHERE LibraryFeatureCost.id_material = @id_material);",
+      [&](MvcSQLite::Statement& query) { query.BindInt("@id_material", materialId); });
 }
 
 bool MachiningTemplate::LibraryFeatureCostMissing(int32_t classId, int32_t materialId, int32_t featureId) {

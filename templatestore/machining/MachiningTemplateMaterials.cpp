@@ -46,47 +46,55 @@ CString StockUnion(const char16_t* select, const char16_t* filter) {
 }  // namespace
 
 void MachiningTemplate::SetMaterial(mvmMaterialFullInfo& material, int32_t oldMaterialId, int32_t kind) {
-  LibraryMaterialImport library(m_frame);
+  LibraryMaterialImport library(m_frame, true);
   int32_t specificId = 0;
   library.Import(LibraryMaterialImport::Of(material), specificId);
 
   int32_t oldSpecificId = 0;
+  // The page commits rows one at a time: the statements of a stored row's material are kept prepared.
   if (oldMaterialId != 0) {
-    MvcSQLite::Query query;
-    Prepare(query, u"SELECT specific_id FROM Material WHERE Material.id = @material_id;");
-    query.BindInt("@material_id", oldMaterialId);
-    oldSpecificId = StepInt(query, 0);
+    oldSpecificId = m_frame.ReadIntKept(u"SELECT specific_id FROM Material WHERE Material.id = @material_id;", 0,
+                                        [&](MvcSQLite::Statement& query) { query.BindInt("@material_id", oldMaterialId); });
   }
 
   if (kind == 1) {
-    MvcSQLite::Statement write;
     if (material.id != 0) {
-      Prepare(write, u"UPDATE Material SET specific_id = @specific_id, name = @name WHERE id = @id;", true);
-      write.BindInt("@id", material.id);
+      const char16_t* update = u"UPDATE Material SET specific_id = @specific_id, name = @name WHERE id = @id;";
+      const int rc = m_frame.WriteKept(update, [&](MvcSQLite::Statement& s) {
+        s.BindInt("@id", material.id);
+        s.BindInt("@specific_id", specificId);
+        s.BindText("@name", material.name);
+      });
+      if (rc != SQLITE_DONE) {
+        ThrowTemplateError(("a change could not be written (" + CString(update).ToUtf8() + ")").c_str(),
+                           m_frame.GetTemplatePath());
+      }
     } else {
-      Prepare(write, u"INSERT INTO Material VALUES ( @id, @specific_id, @name );", true);
-      write.BindNull("@id");
+      MvcSQLite::Statement insert;
+      Prepare(insert, u"INSERT INTO Material VALUES ( @id, @specific_id, @name );", true);
+      insert.BindNull("@id");
+      insert.BindInt("@specific_id", specificId);
+      insert.BindText("@name", material.name);
+      StepWrite(insert);
+      material.id = LastInsertId();
     }
-    write.BindInt("@specific_id", specificId);
-    write.BindText("@name", material.name);
-    StepWrite(write);
-    if (material.id == 0) material.id = LastInsertId();
   } else if (material.id == 0) {
     material.specific_id = specificId;
   }
 
   const bool hasId = kind == 1 ? material.id != 0 : material.specific_id != 0;
   if (oldSpecificId == 0 || !hasId) return;
-  // The old library material goes when nothing uses it any more.
+  // The old library material goes when nothing uses it any more. The stock materials are asked first:
+  // a stock row written back onto its own library material answers there, without the other tables.
+  if (m_frame.ReadIntKept(u"SELECT EXISTS(SELECT 1 FROM Material WHERE Material.specific_id = @specific_id);", 0,
+                          [&](MvcSQLite::Statement& used) { used.BindInt("@specific_id", oldSpecificId); }) != 0) {
+    return;
+  }
   if ((kind != 1 && MaterialOfTypeExists(oldSpecificId, 4)) || (kind != 4 && MaterialOfTypeExists(oldSpecificId, 4)) ||
       (kind != 5 && MaterialOfTypeExists(oldSpecificId, 5)) || (kind != 6 && MaterialOfTypeExists(oldSpecificId, 6)) ||
       (kind != 3 && MaterialOfTypeExists(oldSpecificId, 3))) {
     return;
   }
-  MvcSQLite::Query used;
-  Prepare(used, u"SELECT EXISTS(SELECT 1 FROM Material WHERE Material.specific_id = @specific_id);");
-  used.BindInt("@specific_id", oldSpecificId);
-  if (StepInt(used, 0) != 0) return;
   library.Delete(oldSpecificId);
 }
 

@@ -123,7 +123,7 @@ struct Tolerance {
 };
 
 // A test of a row within the tolerances; the ids that are not 0 narrow it. False on any failure.
-bool RowExists(sqlite3* db, const TestKind& kind, const char16_t* tolerances, int32_t classId, int32_t materialId,
+bool RowExists(TemplateFrame& frame, const TestKind& kind, const char16_t* tolerances, int32_t classId, int32_t materialId,
                int32_t machineId, int32_t toolType, int32_t surfaceFinish, std::initializer_list<Tolerance> values) {
   CString sql = kTestPrefix;
   sql += kind.joins;
@@ -136,16 +136,17 @@ bool RowExists(sqlite3* db, const TestKind& kind, const char16_t* tolerances, in
   if (byFinish) sql += kind.finishFilter;
   sql += u");";
 
-  MvcSQLite::Query query;
-  if (query.Prepare(db, sql.GetString()) != SQLITE_OK) return false;
+  // A page tests each row it commits: the statement is kept for the next one.
   bool bound = true;
-  if (classId != 0) bound &= query.BindInt("@general_id", classId) == SQLITE_OK;
-  if (materialId != 0) bound &= query.BindInt("@material_id", materialId) == SQLITE_OK;
-  if (machineId != 0) bound &= query.BindInt("@operation_id", machineId) == SQLITE_OK;
-  if (toolType != 0) bound &= query.BindInt("@tool_type", toolType) == SQLITE_OK;
-  if (byFinish) bound &= query.BindInt("@surface_finish", surfaceFinish) == SQLITE_OK;
-  for (const Tolerance& t : values) bound &= query.BindDouble(t.parameter, t.value) == SQLITE_OK;
-  return bound && query.Step() == SQLITE_ROW && query.GetInt(0) == 1;
+  const bool exists = frame.ReadExistsKept(sql.GetString(), [&](MvcSQLite::Statement& query) {
+    if (classId != 0) bound &= query.BindInt("@general_id", classId) == SQLITE_OK;
+    if (materialId != 0) bound &= query.BindInt("@material_id", materialId) == SQLITE_OK;
+    if (machineId != 0) bound &= query.BindInt("@operation_id", machineId) == SQLITE_OK;
+    if (toolType != 0) bound &= query.BindInt("@tool_type", toolType) == SQLITE_OK;
+    if (byFinish) bound &= query.BindInt("@surface_finish", surfaceFinish) == SQLITE_OK;
+    for (const Tolerance& t : values) bound &= query.BindDouble(t.parameter, t.value) == SQLITE_OK;
+  });
+  return bound && exists;
 }
 
 constexpr const char16_t* kDrillTolerances =
@@ -189,11 +190,12 @@ auto FirstRowOrNone(sqlite3* db, const CString& sql) -> decltype(FirstRow<Reader
   }
 }
 
-bool MaterialHasCosts(sqlite3* db, const char16_t* sql, int32_t materialId) {
-  MvcSQLite::Query query;
-  if (query.Prepare(db, sql) != SQLITE_OK) return false;
-  return query.BindInt("@id_material", materialId) == SQLITE_OK && query.Step() == SQLITE_ROW &&
-         query.GetInt(0) == 1;
+// Asked for each row a material page shows or commits: the statement is kept.
+bool MaterialHasCosts(TemplateFrame& frame, const char16_t* sql, int32_t materialId) {
+  bool bound = false;
+  const bool exists = frame.ReadExistsKept(
+      sql, [&](MvcSQLite::Statement& query) { bound = query.BindInt("@id_material", materialId) == SQLITE_OK; });
+  return bound && exists;
 }
 
 // The columns the mill, drill and turn cost rows have alike.
@@ -373,68 +375,68 @@ std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::GetTurnCostById(int32
 bool MachiningTemplate::MillOperationCostRowExists(int32_t classId, int32_t materialId, int32_t machineId,
                                                    int32_t toolType, int32_t surfaceFinish, double D, double Fr,
                                                    double S, double depth, double toolEngagementRatio) {
-  return RowExists(m_frame.Working(), kMillTest, kMillTolerances1, classId, materialId, machineId, toolType,
+  return RowExists(m_frame, kMillTest, kMillTolerances1, classId, materialId, machineId, toolType,
                    surfaceFinish, {{"@D", D}, {"@Fr", Fr}, {"@S", S}, {"@d", depth}, {"@toolER", toolEngagementRatio}});
 }
 
 bool MachiningTemplate::MillOperationCostRowExists2(int32_t classId, int32_t materialId, int32_t machineId,
                                                     int32_t toolType, int32_t surfaceFinish, double D, double Fr,
                                                     double S, double depth, double r, double toolEngagementRatio) {
-  return RowExists(m_frame.Working(), kMillTest, kMillTolerances2, classId, materialId, machineId, toolType,
+  return RowExists(m_frame, kMillTest, kMillTolerances2, classId, materialId, machineId, toolType,
                    surfaceFinish,
                    {{"@D", D}, {"@Fr", Fr}, {"@S", S}, {"@d", depth}, {"@r", r}, {"@toolER", toolEngagementRatio}});
 }
 
 bool MachiningTemplate::DrillOperationCostRowExists(int32_t classId, int32_t materialId, int32_t machineId,
                                                     int32_t toolType, double D, double Fr, double S) {
-  return RowExists(m_frame.Working(), kDrillTest, kDrillTolerances, classId, materialId, machineId, toolType, 0,
+  return RowExists(m_frame, kDrillTest, kDrillTolerances, classId, materialId, machineId, toolType, 0,
                    {{"@D", D}, {"@Fr", Fr}, {"@S", S}});
 }
 
 bool MachiningTemplate::TurnOperationCostRowExists(int32_t classId, int32_t materialId, int32_t machineId,
                                                    int32_t toolType, int32_t surfaceFinish, double H, double Fr,
                                                    double S, double depth, double r) {
-  return RowExists(m_frame.Working(), kTurnTest, kTurnTolerances2, classId, materialId, machineId, toolType,
+  return RowExists(m_frame, kTurnTest, kTurnTolerances2, classId, materialId, machineId, toolType,
                    surfaceFinish, {{"@Fr", Fr}, {"@S", S}, {"@d", depth}, {"@r", r}, {"@H", H}});
 }
 
 bool MachiningTemplate::TurnOperationCostRowExists2(int32_t classId, int32_t materialId, int32_t machineId,
                                                     int32_t toolType, int32_t surfaceFinish, double Fr, double S,
                                                     double depth, double r) {
-  return RowExists(m_frame.Working(), kTurnTest, kTurnTolerances1, classId, materialId, machineId, toolType,
+  return RowExists(m_frame, kTurnTest, kTurnTolerances1, classId, materialId, machineId, toolType,
                    surfaceFinish, {{"@Fr", Fr}, {"@S", S}, {"@d", depth}, {"@r", r}});
 }
 
 bool MachiningTemplate::TurnOperationCostRowExists3(int32_t classId, int32_t materialId, int32_t machineId,
                                                     int32_t toolType, int32_t surfaceFinish, double H, double Fr,
                                                     double S) {
-  return RowExists(m_frame.Working(), kTurnTest, kTurnTolerances3, classId, materialId, machineId, toolType,
+  return RowExists(m_frame, kTurnTest, kTurnTolerances3, classId, materialId, machineId, toolType,
                    surfaceFinish, {{"@Fr", Fr}, {"@S", S}, {"@H", H}});
 }
 
 bool MachiningTemplate::TurnOperationCostRowExists4(int32_t classId, int32_t materialId, int32_t machineId,
                                                     int32_t toolType, int32_t surfaceFinish, double H, double Fr,
                                                     double S, double r) {
-  return RowExists(m_frame.Working(), kTurnTest, kTurnTolerances4, classId, materialId, machineId, toolType,
+  return RowExists(m_frame, kTurnTest, kTurnTolerances4, classId, materialId, machineId, toolType,
                    surfaceFinish, {{"@Fr", Fr}, {"@S", S}, {"@r", r}, {"@H", H}});
 }
 
 bool MachiningTemplate::MaterialHasMillOperationCosts(int32_t materialId) {
   return MaterialHasCosts(
-      m_frame.Working(),
+      m_frame,
       u"SELECT EXISTS(SELECT 1 FROM MillOperationCost WHERE MillOperationCost.id_material = @id_material);", materialId);
 }
 
 bool MachiningTemplate::MaterialHasDrillOperationCosts(int32_t materialId) {
   return MaterialHasCosts(
-      m_frame.Working(),
+      m_frame,
       u"SELECT EXISTS(SELECT 1 FROM DrillOperationCost WHERE DrillOperationCost.id_material = @id_material);",
       materialId);
 }
 
 bool MachiningTemplate::MaterialHasTurnOperationCosts(int32_t materialId) {
   return MaterialHasCosts(
-      m_frame.Working(),
+      m_frame,
       u"SELECT EXISTS(SELECT 1 FROM TurnOperationCost WHERE TurnOperationCost.id_material = @id_material);",
       materialId);
 }

@@ -218,22 +218,28 @@ void UpdateStockRow(MachiningTemplate& tmpl, const T& oldStock, T& newStock, con
     const mvmStockKey key{materialId, stockTypeId};
     return cylinder ? tmpl.CylinderExists(key) : tmpl.BlockExists(key);
   };
-  MvcSQLite::Statement write;
   if (oldStock.stock_material_id != 0 && oldStock.stock_type != 0 &&
       exists(oldStock.stock_material_id, oldStock.stock_type_id)) {
-    PrepareWrite(tmpl.Frame(), write,
-                 MvcSQLite::FormatStatement(u"UPDATE %s SET id_material = @id_material, id_stock_type = "
-                                            u"@id_stock_type, cost = @cost WHERE id_material = @old_id_material AND "
-                                            u"id_stock_type = @old_id_stock_type;",
-                                            table));
-    write.BindInt("@old_id_material", oldStock.stock_material_id);
-    write.BindInt("@old_id_stock_type", oldStock.stock_type_id);
-  } else {
-    if (exists(newStock.stock_material_id, newStock.stock_type_id)) {
-      ThrowTemplateError("the stock row already exists", tmpl.Frame().GetTemplatePath());
-    }
-    PrepareWrite(tmpl.Frame(), write, MvcSQLite::FormatStatement(kInsertStockRow, table));
+    // A page commits its rows one at a time: the update is kept prepared for the next one.
+    const CString sql = MvcSQLite::FormatStatement(u"UPDATE %s SET id_material = @id_material, id_stock_type = "
+                                                   u"@id_stock_type, cost = @cost WHERE id_material = "
+                                                   u"@old_id_material AND id_stock_type = @old_id_stock_type;",
+                                                   table);
+    const int rc = tmpl.Frame().WriteKept(sql.GetString(), [&](MvcSQLite::Statement& update) {
+      update.BindInt("@old_id_material", oldStock.stock_material_id);
+      update.BindInt("@old_id_stock_type", oldStock.stock_type_id);
+      update.BindInt("@id_material", newStock.stock_material_id);
+      update.BindInt("@id_stock_type", newStock.stock_type_id);
+      update.BindDouble("@cost", newStock.cost);
+    });
+    if (rc != SQLITE_DONE) ThrowTemplateError("a stock change could not be written", tmpl.Frame().GetTemplatePath());
+    return;
   }
+  if (exists(newStock.stock_material_id, newStock.stock_type_id)) {
+    ThrowTemplateError("the stock row already exists", tmpl.Frame().GetTemplatePath());
+  }
+  MvcSQLite::Statement write;
+  PrepareWrite(tmpl.Frame(), write, MvcSQLite::FormatStatement(kInsertStockRow, table));
   WriteStockRow(tmpl.Frame(), write, newStock);
 }
 
@@ -480,7 +486,15 @@ mvmIdNameReader MachiningTemplate::GetCylinderMaterialClasses() {
 }
 
 mvmIdNameReader MachiningTemplate::GetBlockMaterialsOfClass(int32_t classId) {
-  return MaterialsOfStockClassReader(m_frame, u"Block", classId);
+  // The milling and drilling pages ask it again for every row they check and commit: the statement is kept.
+  static const CString sql = MaterialsOfStockClass(u"Block");
+  std::shared_ptr<KeptStatement> kept = LendKept(sql);
+  if (kept->query.BindInt("@general_id", classId) != SQLITE_OK) {
+    kept->query.Reset();
+    kept->lent = false;
+    ThrowTemplateError("cannot list the stock materials of a class", m_frame.GetTemplatePath());
+  }
+  return std::make_unique<KeptStatementReader<std::pair<int32_t, CString>>>(kept);
 }
 
 mvmIdNameReader MachiningTemplate::GetPlateMaterialsOfClass(int32_t classId) {

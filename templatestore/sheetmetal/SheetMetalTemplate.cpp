@@ -218,6 +218,10 @@ void SheetMetalTemplate::Write(const char16_t* sql, const Binder& bind) {
   if (m_frame.Write(sql, bind) != SQLITE_DONE) throw TemplateBusyException();
 }
 
+void SheetMetalTemplate::WriteKept(const char16_t* sql, const Binder& bind) {
+  if (m_frame.WriteKept(sql, bind) != SQLITE_DONE) throw TemplateBusyException();
+}
+
 // ---- header row ----
 
 bool SheetMetalTemplate::IsProtectedCopy() {
@@ -1190,7 +1194,7 @@ void SheetMetalTemplate::SetOperationCost(const OperationCostRow& row, const mvc
   const mvcOperationCostKey& key = std::get<0>(row);
   const bool update =
       oldKey.material_id != 0 && oldKey.thickness_id != 0 && oldKey.operation_id != 0 && OperationCostExists(oldKey);
-  Write(update ? u"UPDATE OperationCost SET material_id = @material_id, thickness_id = @thickness_id, operation_id = "
+  WriteKept(update ? u"UPDATE OperationCost SET material_id = @material_id, thickness_id = @thickness_id, operation_id = "
                  u"@operation_id, value = @value, extra_cost = @extra_cost, Unit = @Unit WHERE material_id = "
                  u"@old_material_id AND thickness_id = @old_thickness_id AND operation_id = @old_operation_id;"
                : u"INSERT INTO OperationCost VALUES (@material_id, @thickness_id, @operation_id, @value, @extra_cost, "
@@ -1338,7 +1342,7 @@ double SheetMetalTemplate::GetOperationExtraCost(int32_t materialId, int32_t thi
 }
 
 bool SheetMetalTemplate::OperationCostExists(const mvcOperationCostKey& key) {
-  return m_frame.ReadExists(
+  return m_frame.ReadExistsKept(
       u"SELECT EXISTS(SELECT 1 FROM OperationCost WHERE material_id=@material_id AND operation_id=@operation_id AND "
       u"thickness_id=@thickness_id);",
       [&](MvcSQLite::Statement& s) { BindOperationKey(s, key.material_id, key.thickness_id, key.operation_id); });
@@ -1362,7 +1366,7 @@ bool SheetMetalTemplate::OperationNameExists(const CString& name, int32_t type) 
 }
 
 bool SheetMetalTemplate::OperationCostByIdsExists(int32_t materialId, int32_t thicknessId, int32_t operationId) {
-  return m_frame.ReadExists(
+  return m_frame.ReadExistsKept(
       u"SELECT EXISTS(SELECT 1 FROM OperationCost WHERE material_id = @userNameId AND thickness_id = @thicknessId AND "
       u"operation_id = @OperationId)",
       [&](MvcSQLite::Statement& s) {

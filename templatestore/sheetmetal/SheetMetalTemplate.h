@@ -188,6 +188,8 @@ class SheetMetalTemplate : public FramedTemplate<SheetMetalTemplateInterface> {
   // A recorded write that must complete: TemplateErrorException when it does not prepare,
   // TemplateBusyException when it does not step to its end (the change is then not recorded).
   void Write(const char16_t* sql, const Binder& bind);
+  // Write on a statement the frame keeps prepared, for the writes a page makes row by row.
+  void WriteKept(const char16_t* sql, const Binder& bind);
   // Column 0 of the first row, or the fallback, from a statement kept between calls (the costing asks
   // these per feature); the text is a static. TemplateErrorException when it does not prepare.
   template <class T, class Bind>

@@ -244,3 +244,50 @@ TEST(TemplateFrame, CustomOperationsOfTheHeaderFrame) {
   EXPECT_FALSE(t.IsProtectedCopy());
   EXPECT_TRUE(t.GetShowDetailedCostingData());
 }
+
+TEST(TemplateFrame, KeptStatementsRecordEachCallAndFollowTheWorkingCopy) {
+  storetest::ScratchFolder folder;
+  const CString path = folder.File(u"kept.mrvctt");
+  MakeTemplateFile(path, 3, false, {u"Steel"});
+  TestTemplate t(TestTemplate::Kind(), path, OpenEdit);
+  TemplateFrame& frame = t.Frame();
+  const char16_t* rename = u"UPDATE Material SET name = @name WHERE id = @id;";
+  auto renameTo = [&](const char16_t* name) {
+    return frame.WriteKept(rename, [&](MvcSQLite::Statement& s) {
+      s.BindText("@name", name);
+      s.BindInt("@id", 1);
+    });
+  };
+  auto named = [&](const char16_t* name) {
+    return frame.ReadExistsKept(u"SELECT EXISTS(SELECT 1 FROM Material WHERE name = @name);",
+                                [&](MvcSQLite::Statement& s) { s.BindText("@name", name); });
+  };
+  using Names = std::vector<CString>;
+
+  ASSERT_EQ(renameTo(u"Iron"), SQLITE_DONE);
+  frame.PushUndoPoint();
+  ASSERT_EQ(renameTo(u"Tin"), SQLITE_DONE);
+  frame.PushUndoPoint();
+  EXPECT_TRUE(named(u"Tin"));
+  EXPECT_FALSE(named(u"Iron"));
+  // Each step replays the values of its own call, not the kept statement's last ones.
+  frame.Undo();
+  frame.Undo();
+  EXPECT_EQ(t.GetMaterialNames(), Names{u"Steel"});
+  frame.Redo();
+  EXPECT_EQ(t.GetMaterialNames(), Names{u"Iron"});
+  frame.Redo();
+  EXPECT_EQ(t.GetMaterialNames(), Names{u"Tin"});
+
+  // Saved elsewhere, the template goes back to its file's content on a fresh working copy.
+  ASSERT_NE(t.SaveAs(folder.File(u"other.mrvctt"), false, true), nullptr);
+  EXPECT_FALSE(named(u"Tin"));
+  ASSERT_EQ(renameTo(u"Zinc"), SQLITE_DONE);
+  EXPECT_TRUE(named(u"Zinc"));
+
+  // A text that does not prepare: the write and the number fail, the test answers no.
+  EXPECT_THROW(frame.WriteKept(u"UPDATE NoTable SET x = 1;", nullptr), TemplateErrorException);
+  EXPECT_THROW(frame.ReadIntKept(u"SELECT x FROM NoTable;", 0, nullptr), TemplateErrorException);
+  EXPECT_FALSE(frame.ReadExistsKept(u"SELECT EXISTS(SELECT 1 FROM NoTable);", nullptr));
+  EXPECT_EQ(frame.ReadIntKept(u"SELECT id FROM Material WHERE name = 'None';", -1, nullptr), -1);
+}
