@@ -45,6 +45,8 @@ struct ICostBody : public IDispatch {
   virtual HRESULT CreateCostAnalysis(BSTR templatePath, ICostAnalysis** analysis) = 0;
   virtual HRESULT get_BodyStatus(long* status) = 0;
   virtual HRESULT AssignCustomCost(double cost) = 0;
+  // Minutes, as the engine keeps them; S_FALSE without a body.
+  virtual HRESULT GetTotalTime(double* minutes) = 0;
 
  protected:
   ~ICostBody() = default;

@@ -16,6 +16,7 @@ BEGIN_DISPATCH_MAP(auCostingBody, CCmdTarget)
   DISP_FUNCTION(auCostingBody, u"CreateCostAnalysis", CreateCostAnalysis, VT_DISPATCH, VTS_BSTR)
   DISP_PROPERTY_EX(auCostingBody, u"BodyStatus", GetBodyStatus, SetNotSupported, VT_I4)
   DISP_FUNCTION(auCostingBody, u"AssignCustomCost", AssignCustomCost, VT_EMPTY, VTS_R8)
+  DISP_FUNCTION(auCostingBody, u"GetTotalTime", GetTotalTime, VT_R8, VTS_NONE)
 END_DISPATCH_MAP()
 
 BEGIN_INTERFACE_MAP(auCostingBody, CCmdTarget)
@@ -89,6 +90,12 @@ long auCostingBody::GetBodyStatus() {
   return body->IsReadyForCosting(nullptr) ? 1 : 0;
 }
 
+double auCostingBody::GetTotalTime() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  Weldment::BodyInterface* body = m_body.Get();
+  return body ? body->GetTime() : -1.0;
+}
+
 void auCostingBody::AssignCustomCost(double cost) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   Weldment::BodyInterface* body = m_body.Get();
@@ -155,4 +162,11 @@ HRESULT auCostingBody::XDispatch::AssignCustomCost(double cost) {
   METHOD_PROLOGUE(auCostingBody, Dispatch)
   pThis->AssignCustomCost(cost);
   return S_OK;
+}
+
+HRESULT auCostingBody::XDispatch::GetTotalTime(double* minutes) {
+  METHOD_PROLOGUE(auCostingBody, Dispatch)
+  if (!minutes) return E_POINTER;
+  *minutes = pThis->GetTotalTime();
+  return *minutes < 0.0 ? S_FALSE : S_OK;
 }

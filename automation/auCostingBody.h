@@ -24,6 +24,8 @@ class auCostingBody : public CCmdTarget {
   // 0 or more: the body's cost becomes that custom cost; below 0: the body is costed again by its method.
   // Refused for kinds whose custom cost cannot be taken back.
   void AssignCustomCost(double cost);
+  // The body's total time in minutes (the user's time where one is set); -1 without a body.
+  double GetTotalTime();
 
   DECLARE_DISPATCH_MAP()
   DECLARE_INTERFACE_MAP()
@@ -37,6 +39,7 @@ class auCostingBody : public CCmdTarget {
   STDMETHOD(CreateCostAnalysis)(BSTR templatePath, ICostAnalysis** analysis) override;
   STDMETHOD(get_BodyStatus)(long* status) override;
   STDMETHOD(AssignCustomCost)(double cost) override;
+  STDMETHOD(GetTotalTime)(double* minutes) override;
   END_INTERFACE_PART(Dispatch)
 
  private:

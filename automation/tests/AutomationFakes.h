@@ -50,6 +50,7 @@ class FakeBody : public rowtest::NeutralMachiningBody {
   double GetMaterialCost() override { return material; }
   double GetManufacturingCost() override { return manufacturing; }
   double GetMarkUpCost() override { return markUpCost; }
+  double GetTime() override { return minutes; }
   double GetMarkUpPercent() override { return markUpFraction; }
   int32_t GetTotalQuantity() override { return quantity; }
   int32_t GetLotSize() override { return lotSize; }
@@ -106,6 +107,7 @@ class FakeBody : public rowtest::NeutralMachiningBody {
   bool ready = true;
   bool hasTemplate = true;
   double total = 100.0, material = 30.0, manufacturing = 50.0, markUpCost = 15.0, markUpFraction = 0.15;
+  double minutes = 0.0;
   int32_t quantity = 10, lotSize = 5, markUpType = 0;
   bool markUpApplied = true;
   double shopRate = 60.0;

@@ -74,7 +74,7 @@ TEST_F(auCostingPartTest, DispatchIdentifiersFollowTheMapInAnyCase) {
       {part, {u"createcostanalysis", u"GETCOSTANALYSIS", u"GetBodyCount", u"getbodies", u"ActivateBody",
               u"activebody", u"IncludeBody", u"SETCOSTINGMETHOD", u"GetCostingMethod", u"templateoverrides"}},
       {body, {u"getbodytype", u"GetName", u"GETMVBODY", u"GetCostAnalysis", u"createcostanalysis", u"BodyStatus",
-              u"assigncustomcost"}},
+              u"assigncustomcost", u"GetTotalTime"}},
       {analysis, {u"GetTotalCostToManufacture", u"getmanufacturingcost", u"GetSetupCost", u"GetTotalCostToCharge",
                   u"GetMaterialCost", u"totalquantity", u"LotSize", u"MarkUpType", u"MARKUPPERCENT",
                   u"GetSpecificAnalysis", u"CurrencyCode", u"CurrencyName", u"CurrencySeparator", u"UnitSystem",
@@ -433,6 +433,29 @@ TEST_F(auCostingBodyTest, BodyTypeAndStatus) {
   ASSERT_NE(nobody, nullptr);
   EXPECT_EQ(Call(nobody, u"GetBodyType").lVal, 4);
   EXPECT_EQ(Object(Call(nobody, u"GetMVBody")), nullptr);
+}
+
+TEST_F(auCostingBodyTest, TotalTimeIsTheBodysMinutes) {
+  FakePart engine;
+  FakeBody* body = engine.Add(u"Body", 1);
+  engine.configuration->active = body;
+  body->minutes = 9.75;
+  CComPtr<IDispatch> part = MakePart(&engine);
+  CComPtr<IDispatch> object = Object(Call(part, u"ActiveBody"));
+  EXPECT_EQ(Call(object, u"GetTotalTime").dblVal, 9.75);
+  body->minutes = 12.5;
+  EXPECT_EQ(Call(object, u"GetTotalTime").dblVal, 12.5);
+  CComQIPtr<ICostBody> dual(object);
+  ASSERT_NE(dual, nullptr);
+  double minutes = 0.0;
+  EXPECT_EQ((Slot<HRESULT>(dual.p, 8, &minutes)), S_OK);
+  EXPECT_EQ(minutes, 12.5);
+  // Without an engine body the answer is neutral.
+  engine.configuration->active = nullptr;
+  CComQIPtr<ICostBody> nobody(Object(Call(part, u"ActiveBody")));
+  ASSERT_NE(nobody, nullptr);
+  EXPECT_EQ((Slot<HRESULT>(nobody.p, 8, &minutes)), S_FALSE);
+  EXPECT_EQ(minutes, -1.0);
 }
 
 TEST_F(auCostingBodyTest, AssignCustomCostRecostsAndIsRefusedWhereItCannotBeTakenBack) {

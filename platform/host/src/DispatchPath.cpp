@@ -75,6 +75,7 @@ class Reader {
     SkipBlanks();
     const size_t start = m_at;
     VariantInit(&argument.value);
+    if (Peek() == '{') return Numbers(argument, problem, start);
     if (Peek() == '"') {
       ++m_at;
       std::string text;
@@ -144,6 +145,37 @@ class Reader {
   }
 
  private:
+  // `{n, n, ...}`: an array of numbers as a macro hands one (VT_ARRAY | VT_R8, from 0).
+  bool Numbers(Argument& argument, std::string& problem, size_t start) {
+    ++m_at;
+    std::vector<double> numbers;
+    while (!Take('}')) {
+      if (!numbers.empty() && !Take(',')) {
+        problem = "an array without its closing brace: " + m_text.substr(start);
+        return false;
+      }
+      Argument element;
+      if (!Value(element, problem, false)) return false;
+      double number = 0.0;
+      if (element.value.vt == VT_I4) {
+        number = element.value.lVal;
+      } else if (element.value.vt == VT_R8) {
+        number = element.value.dblVal;
+      } else {
+        VariantClear(&element.value);
+        problem = element.text + " in an array: its elements are numbers";
+        return false;
+      }
+      numbers.push_back(number);
+    }
+    SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(numbers.size()));
+    for (LONG i = 0; i < static_cast<LONG>(numbers.size()); ++i) SafeArrayPutElement(array, &i, &numbers[i]);
+    argument.value.vt = VT_ARRAY | VT_R8;
+    argument.value.parray = array;
+    argument.text = m_text.substr(start, m_at - start);
+    return true;
+  }
+
   const std::string& m_text;
   size_t m_at = 0;
 };

@@ -66,10 +66,34 @@ class Shelf : public CCmdTarget {
   long GetValue() { return m_value; }
   void SetValue(long value) { m_value = value; }
   void Break() { AfxThrowOleException(E_ACCESSDENIED); }
+  // Takes an array of numbers as a whole and keeps their sum and count.
+  VARIANT GetTotal() {
+    VARIANT total;
+    VariantInit(&total);
+    total.vt = VT_R8;
+    total.dblVal = m_total;
+    return total;
+  }
+  void SetTotal(const VARIANT& given) {
+    if (given.vt != (VT_ARRAY | VT_R8) || SafeArrayGetDim(given.parray) != 1) AfxThrowOleException(E_INVALIDARG);
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(given.parray, 1, &lower);
+    SafeArrayGetUBound(given.parray, 1, &upper);
+    m_total = 0.0;
+    for (LONG i = lower; i <= upper; ++i) {
+      double number = 0.0;
+      SafeArrayGetElement(given.parray, &i, &number);
+      m_total += number;
+    }
+    m_count = upper - lower + 1;
+  }
+  long GetCounted() { return m_count; }
   DECLARE_DISPATCH_MAP()
 
  private:
   long m_value = 3;
+  double m_total = 0.0;
+  long m_count = 0;
 };
 
 BEGIN_DISPATCH_MAP(Shelf, CCmdTarget)
@@ -80,6 +104,8 @@ BEGIN_DISPATCH_MAP(Shelf, CCmdTarget)
   DISP_FUNCTION_ID(Shelf, u"Scale", 5, Scale, VT_R8, VTS_I4 VTS_R8)
   DISP_PROPERTY_EX_ID(Shelf, u"Value", 6, GetValue, SetValue, VT_I4)
   DISP_FUNCTION_ID(Shelf, u"Break", 7, Break, VT_EMPTY, VTS_NONE)
+  DISP_PROPERTY_EX_ID(Shelf, u"Total", 8, GetTotal, SetTotal, VT_VARIANT)
+  DISP_FUNCTION_ID(Shelf, u"Counted", 9, GetCounted, VT_I4, VTS_NONE)
 END_DISPATCH_MAP()
 
 struct Evaluated {
@@ -141,6 +167,36 @@ TEST_F(EvaluateDispatchPath, SetsTheLastMemberAsAProperty) {
   Evaluated readOnly = Evaluate(shelf, "Items.Name = \"Screw\"");
   EXPECT_FALSE(readOnly.done);
   EXPECT_EQ(readOnly.problem.rfind("shelf.Items[0].Name: it failed", 0), 0u) << readOnly.problem;
+}
+
+TEST_F(EvaluateDispatchPath, HandsBracedNumbersOverAsOneArray) {
+  struct Case {
+    const char* path;
+    double total;
+    long count;
+  };
+  const Case cases[] = {{"Total = {2, 0.003, -1.5}", 0.503, 3}, {"Total = {}", 0.0, 0}, {"Total = { 4 }", 4.0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Evaluated set = Evaluate(shelf, c.path);
+    ASSERT_TRUE(set.done) << set.problem;
+    std::vector<std::string> read = Evaluate(shelf, "Total").lines;
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_NEAR(std::stod(read[0].substr(read[0].find("= ") + 2)), c.total, 1e-12);
+    EXPECT_EQ(Evaluate(shelf, "Counted").lines, std::vector<std::string>{"shelf.Counted = " + std::to_string(c.count)});
+  }
+  const std::pair<const char*, const char*> refused[] = {
+      {"Total = {1, \"two\"}", "\"two\" in an array: its elements are numbers"},
+      {"Total = {1, 2", "an array without its closing brace: {1, 2"},
+      {"Total = {1 2}", "an array without its closing brace: {1 2}"},
+  };
+  for (const auto& [path, problem] : refused) {
+    SCOPED_TRACE(path);
+    Evaluated got = Evaluate(shelf, path);
+    EXPECT_FALSE(got.done);
+    EXPECT_EQ(got.problem, problem);
+  }
+  EXPECT_EQ(Evaluate(shelf, "Counted").lines, std::vector<std::string>{"shelf.Counted = 1"});
 }
 
 TEST_F(EvaluateDispatchPath, NamesWhatFailedAndWhereAndChangesNothing) {

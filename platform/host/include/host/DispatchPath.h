@@ -4,13 +4,14 @@
 //
 // Path: members separated by ".", each a name with optional arguments in parentheses, separated by ",":
 // whole numbers (VT_I4), numbers with a "." or an exponent (VT_R8), "texts" (VT_BSTR; \" and \\ inside),
-// true or false (VT_BOOL), and `out long|double|string|bool`, a by-reference argument the member fills
-// (printed after its answer). A path may end in "= <value>" to set the last member as a property. A "?"
+// true or false (VT_BOOL), `{n, n, ...}` numbers as one array (VT_ARRAY | VT_R8, lower bound 0), and
+// `out long|double|string|bool`, a by-reference argument the member fills (printed after its answer). A path may end in "= <value>" to set the last member as a property. A "?"
 // after a member lets a null (or empty) answer end the path there, printed as "<path> = null", as a macro
 // that tests for an object before going on.
 //   CostingModel.GetBodies.GetName
 //   CostingModel.ActivateBody("Body 1", out long).GetName
 //   CostingDefaults.LotSizeForSingleBody = 25
+//   ActiveBody.GetCostAnalysis.GetSpecificAnalysis.Margins = {0.002, 0.004, 0.003, 0.002, 0.001, 0.005}
 //   CostingModel?.GetCostAnalysis.GetTotalCostToCharge
 // When a member answers an array of objects, the rest of the path is asked of each element in turn
 // ("GetBodies[0].GetName", "GetBodies[1].GetName", ...).
