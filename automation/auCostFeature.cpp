@@ -6,6 +6,7 @@
 
 #include "auAnalysisCreators.h"
 #include "auCommonCostAnalysis.h"
+#include "auDispatchSupport.h"
 
 #include "ui/WinUser.h"
 #include "ui/res/ModuleState.h"
@@ -226,31 +227,6 @@ void auCostFeature::RemoveOverrideCostTime() {
 
 AU_IMPLEMENT_DISPATCH_MEMBERS(auCostFeature, Dispatch)
 
-namespace {
-
-HRESULT FeatureNumberResult(double value, double* out) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return value < 0.0 || std::isnan(value) ? S_FALSE : S_OK;
-}
-
-HRESULT FeatureTextResult(BSTR value, BSTR* out) {
-  if (!out) {
-    SysFreeString(value);
-    return E_POINTER;
-  }
-  *out = value;
-  return S_OK;
-}
-
-HRESULT FeatureFlagResult(bool value, VARIANT_BOOL* out) {
-  if (!out) return E_POINTER;
-  *out = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-
-}  // namespace
-
 HRESULT auCostFeature::XDispatch::GetNextFeature(ICostFeature** feature) {
   METHOD_PROLOGUE(auCostFeature, Dispatch)
   return au::ObjectResult(pThis->GetNextFeature(), feature);
@@ -281,7 +257,7 @@ HRESULT auCostFeature::XDispatch::SelectFaces() {
 
 HRESULT auCostFeature::XDispatch::get_CombinedCost(double* cost) {
   METHOD_PROLOGUE(auCostFeature, Dispatch)
-  return FeatureNumberResult(pThis->GetCombinedCost(), cost);
+  return au::NumberOut(pThis->GetCombinedCost(), cost);
 }
 
 HRESULT auCostFeature::XDispatch::put_CombinedCost(double cost) {
@@ -292,7 +268,7 @@ HRESULT auCostFeature::XDispatch::put_CombinedCost(double cost) {
 
 HRESULT auCostFeature::XDispatch::get_CombinedTime(double* hours) {
   METHOD_PROLOGUE(auCostFeature, Dispatch)
-  return FeatureNumberResult(pThis->GetCombinedTime(), hours);
+  return au::NumberOut(pThis->GetCombinedTime(), hours);
 }
 
 HRESULT auCostFeature::XDispatch::put_CombinedTime(double hours) {
@@ -303,7 +279,7 @@ HRESULT auCostFeature::XDispatch::put_CombinedTime(double hours) {
 
 HRESULT auCostFeature::XDispatch::get_Name(BSTR* name) {
   METHOD_PROLOGUE(auCostFeature, Dispatch)
-  return FeatureTextResult(pThis->GetName(), name);
+  return au::TextOut(pThis->GetName(), name);
 }
 
 HRESULT auCostFeature::XDispatch::put_Name(BSTR name) {
@@ -314,12 +290,12 @@ HRESULT auCostFeature::XDispatch::put_Name(BSTR name) {
 
 HRESULT auCostFeature::XDispatch::get_IsSetup(VARIANT_BOOL* setup) {
   METHOD_PROLOGUE(auCostFeature, Dispatch)
-  return FeatureFlagResult(pThis->GetIsSetup(), setup);
+  return au::ValueOut(au::BoolOf(pThis->GetIsSetup()), setup);
 }
 
 HRESULT auCostFeature::XDispatch::get_IsOverridden(VARIANT_BOOL* overridden) {
   METHOD_PROLOGUE(auCostFeature, Dispatch)
-  return FeatureFlagResult(pThis->GetIsOverridden(), overridden);
+  return au::ValueOut(au::BoolOf(pThis->GetIsOverridden()), overridden);
 }
 
 HRESULT auCostFeature::XDispatch::RemoveOverrideCostTime() {
@@ -330,5 +306,5 @@ HRESULT auCostFeature::XDispatch::RemoveOverrideCostTime() {
 
 HRESULT auCostFeature::XDispatch::get_Description(BSTR* description) {
   METHOD_PROLOGUE(auCostFeature, Dispatch)
-  return FeatureTextResult(pThis->GetDescription(), description);
+  return au::TextOut(pThis->GetDescription(), description);
 }

@@ -7,6 +7,7 @@
 #include "MachiningBodyInterface.h"
 #include "auAnalysisCreators.h"
 #include "auCommonCostAnalysis.h"
+#include "auDispatchSupport.h"
 #include "auPartCostAnalysis.h"
 
 #include "ui/res/ModuleState.h"
@@ -160,36 +161,10 @@ LPDISPATCH auCostingAnalysis::GetFirstCostFeature() {
 
 AU_IMPLEMENT_DISPATCH_MEMBERS(auCostingAnalysis, Dispatch)
 
-namespace {
-
-// A cost below 0, or none, is reported as S_FALSE.
-HRESULT CostResult(double value, double* out) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return value < 0.0 || std::isnan(value) ? S_FALSE : S_OK;
-}
-
-HRESULT CodeResult(long value, long* out, bool falseBelowZero) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return (falseBelowZero ? value < 0 : value == -1) ? S_FALSE : S_OK;
-}
-
-HRESULT TextResult(BSTR value, BSTR* out) {
-  if (!out) {
-    SysFreeString(value);
-    return E_POINTER;
-  }
-  *out = value;
-  return S_OK;
-}
-
-}  // namespace
-
 #define AU_ANALYSIS_COST(Name)                                   \
   HRESULT auCostingAnalysis::XDispatch::Name(double* cost) {     \
     METHOD_PROLOGUE(auCostingAnalysis, Dispatch)                 \
-    return CostResult(pThis->Name(), cost);                      \
+    return au::NumberOut(pThis->Name(), cost);                   \
   }
 AU_ANALYSIS_COST(GetTotalCostToManufacture)
 AU_ANALYSIS_COST(GetManufacturingCost)
@@ -201,7 +176,7 @@ AU_ANALYSIS_COST(GetMaterialCost)
 #define AU_ANALYSIS_TEXT(Name)                                   \
   HRESULT auCostingAnalysis::XDispatch::get_##Name(BSTR* text) { \
     METHOD_PROLOGUE(auCostingAnalysis, Dispatch)                 \
-    return TextResult(pThis->Get##Name(), text);                 \
+    return au::TextOut(pThis->Get##Name(), text);                \
   }
 AU_ANALYSIS_TEXT(CostingTemplateName)
 AU_ANALYSIS_TEXT(CurrencyCode)
@@ -212,7 +187,7 @@ AU_ANALYSIS_TEXT(CurrencySeparator)
 #define AU_ANALYSIS_CODE(Name, falseBelowZero)                   \
   HRESULT auCostingAnalysis::XDispatch::get_##Name(long* code) { \
     METHOD_PROLOGUE(auCostingAnalysis, Dispatch)                 \
-    return CodeResult(pThis->Get##Name(), code, falseBelowZero); \
+    return au::CodeOut(pThis->Get##Name(), code, falseBelowZero); \
   }
 AU_ANALYSIS_CODE(TotalQuantity, true)
 AU_ANALYSIS_CODE(LotSize, true)
@@ -224,7 +199,7 @@ AU_ANALYSIS_CODE(LengthUnit, false)
 #undef AU_ANALYSIS_CODE
 
 #define AU_ANALYSIS_PUT(Name, Type)                               \
-  HRESULT auCostingAnalysis::XDispatch::put_##Name(Type value) { \
+  HRESULT auCostingAnalysis::XDispatch::put_##Name(Type value) {  \
     METHOD_PROLOGUE(auCostingAnalysis, Dispatch)                  \
     pThis->Set##Name(value);                                      \
     return S_OK;                                                  \

@@ -2,6 +2,7 @@
 // the rules by which its vtable methods hand out objects, texts and lists.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "base/CString.h"
@@ -74,6 +75,45 @@ HRESULT ObjectResult(IDispatch* dispatch, I** out) {
 }
 
 inline BSTR NewText(const CString& text) { return SysAllocString(text.GetString()); }
+
+// The out-parameter results of the dual interfaces: E_POINTER without a place to write (an object handed
+// over is freed), else the value written.
+template <class T>
+HRESULT ValueOut(T value, T* out, HRESULT result = S_OK) {
+  if (!out) return E_POINTER;
+  *out = value;
+  return result;
+}
+
+// A number below 0, or not a number, reads as S_FALSE.
+inline HRESULT NumberOut(double value, double* out) {
+  return ValueOut(value, out, value < 0.0 || std::isnan(value) ? S_FALSE : S_OK);
+}
+
+// A code reads as S_FALSE below 0, or only at -1.
+inline HRESULT CodeOut(long value, long* out, bool falseBelowZero) {
+  return ValueOut(value, out, (falseBelowZero ? value < 0 : value == -1) ? S_FALSE : S_OK);
+}
+
+inline HRESULT TextOut(BSTR value, BSTR* out) {
+  if (!out) {
+    SysFreeString(value);
+    return E_POINTER;
+  }
+  *out = value;
+  return S_OK;
+}
+
+inline HRESULT VariantOut(VARIANT value, VARIANT* out) {
+  if (!out) {
+    VariantClear(&value);
+    return E_POINTER;
+  }
+  *out = value;
+  return S_OK;
+}
+
+inline VARIANT_BOOL BoolOf(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 // A VARIANT of VT_ARRAY|VT_DISPATCH over the objects, whose construction references move into the array.
 inline VARIANT DispatchArray(const std::vector<IDispatch*>& objects) {

@@ -72,33 +72,6 @@ class auGeneralCostAnalysis : public CCmdTarget, public auCostAnalysisInterface 
 
 namespace au {
 
-inline HRESULT TextOut(BSTR value, BSTR* out) {
-  if (!out) {
-    SysFreeString(value);
-    return E_POINTER;
-  }
-  *out = value;
-  return S_OK;
-}
-
-template <class T>
-HRESULT ValueOut(T value, T* out, HRESULT result) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return result;
-}
-
-inline HRESULT VariantOut(VARIANT value, VARIANT* out) {
-  if (!out) {
-    VariantClear(&value);
-    return E_POINTER;
-  }
-  *out = value;
-  return S_OK;
-}
-
-inline VARIANT_BOOL BoolOf(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-
 // Nothing below 0, and no NaN, which fails every comparison.
 inline bool IsNonNegative(double value) { return value >= 0.0; }
 // A percentage whose hundredth lies in [0, 1].

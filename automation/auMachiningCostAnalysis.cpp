@@ -9,6 +9,7 @@
 #include "MachiningSpecificBodyInterface.h"
 #include "MachiningTemplateInterface.h"
 #include "auAnalysisCreators.h"
+#include "auDispatchSupport.h"
 #include "auTemplateLists.h"
 
 #include "ui/res/ModuleState.h"
@@ -487,41 +488,7 @@ AU_IMPLEMENT_DISPATCH_MEMBERS(auMachiningCostAnalysis, Dispatch)
 
 namespace {
 
-template <class T>
-HRESULT StockOut(T value, T* out) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return S_OK;
-}
-
-// A value below 0, or not a number, reads as S_FALSE.
-HRESULT StockNumberOut(double value, double* out) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return value < 0.0 || std::isnan(value) ? S_FALSE : S_OK;
-}
-
-HRESULT StockVariantOut(VARIANT value, VARIANT* out) {
-  if (!out) {
-    VariantClear(&value);
-    return E_POINTER;
-  }
-  *out = value;
-  return S_OK;
-}
-
-HRESULT StockTextResult(BSTR value, BSTR* out) {
-  if (!out) {
-    SysFreeString(value);
-    return E_POINTER;
-  }
-  *out = value;
-  return S_OK;
-}
-
 CString StockTextOf(BSTR text) { return text ? CString(text) : CString(); }
-
-VARIANT_BOOL StockBoolOf(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 }  // namespace
 
@@ -529,7 +496,7 @@ VARIANT_BOOL StockBoolOf(bool value) { return value ? VARIANT_TRUE : VARIANT_FAL
 
 HRESULT auMachiningCostAnalysis::XDispatch::get_CurrentStockType(long* type) {
   AU_MACHINING_PROLOGUE
-  return StockOut(pThis->GetCurrentStockType(), type);
+  return au::ValueOut(pThis->GetCurrentStockType(), type);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::put_CurrentStockType(long type) {
   AU_MACHINING_PROLOGUE
@@ -538,7 +505,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::put_CurrentStockType(long type) {
 }
 HRESULT auMachiningCostAnalysis::XDispatch::get_Margins(VARIANT* margins) {
   AU_MACHINING_PROLOGUE
-  return StockVariantOut(pThis->GetMargins(), margins);
+  return au::VariantOut(pThis->GetMargins(), margins);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::put_Margins(VARIANT margins) {
   AU_MACHINING_PROLOGUE
@@ -547,7 +514,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::put_Margins(VARIANT margins) {
 }
 HRESULT auMachiningCostAnalysis::XDispatch::get_CurrentPlateThickness(double* thickness) {
   AU_MACHINING_PROLOGUE
-  return StockNumberOut(pThis->GetCurrentPlateThickness(), thickness);
+  return au::NumberOut(pThis->GetCurrentPlateThickness(), thickness);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::put_CurrentPlateThickness(double thickness) {
   AU_MACHINING_PROLOGUE
@@ -556,11 +523,11 @@ HRESULT auMachiningCostAnalysis::XDispatch::put_CurrentPlateThickness(double thi
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetMaterialClassesCount(long* count) {
   AU_MACHINING_PROLOGUE
-  return StockOut(pThis->GetMaterialClassesCount(), count);
+  return au::ValueOut(pThis->GetMaterialClassesCount(), count);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetMaterialClasses(VARIANT* names) {
   AU_MACHINING_PROLOGUE
-  return StockVariantOut(pThis->GetMaterialClasses(), names);
+  return au::VariantOut(pThis->GetMaterialClasses(), names);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetMaterialClassesArray(long count, BSTR* names) {
   AU_MACHINING_PROLOGUE
@@ -570,11 +537,11 @@ HRESULT auMachiningCostAnalysis::XDispatch::GetMaterialClassesArray(long count, 
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetMaterialCount(BSTR materialClass, long* count) {
   AU_MACHINING_PROLOGUE
-  return StockOut(pThis->GetMaterialCount(StockTextOf(materialClass)), count);
+  return au::ValueOut(pThis->GetMaterialCount(StockTextOf(materialClass)), count);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetMaterials(BSTR materialClass, VARIANT* names) {
   AU_MACHINING_PROLOGUE
-  return StockVariantOut(pThis->GetMaterials(StockTextOf(materialClass)), names);
+  return au::VariantOut(pThis->GetMaterials(StockTextOf(materialClass)), names);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetMaterialsArray(BSTR materialClass, long count, BSTR* names) {
   AU_MACHINING_PROLOGUE
@@ -585,11 +552,11 @@ HRESULT auMachiningCostAnalysis::XDispatch::GetMaterialsArray(BSTR materialClass
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetStockTypeCount(BSTR materialClass, BSTR material, long* count) {
   AU_MACHINING_PROLOGUE
-  return StockOut(pThis->GetStockTypeCount(StockTextOf(materialClass), StockTextOf(material)), count);
+  return au::ValueOut(pThis->GetStockTypeCount(StockTextOf(materialClass), StockTextOf(material)), count);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetStockTypes(BSTR materialClass, BSTR material, VARIANT* codes) {
   AU_MACHINING_PROLOGUE
-  return StockVariantOut(pThis->GetStockTypes(StockTextOf(materialClass), StockTextOf(material)), codes);
+  return au::VariantOut(pThis->GetStockTypes(StockTextOf(materialClass), StockTextOf(material)), codes);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetStockTypesArray(BSTR materialClass, BSTR material, long count,
                                                                long* codes) {
@@ -601,7 +568,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::GetStockTypesArray(BSTR materialClas
 }
 HRESULT auMachiningCostAnalysis::XDispatch::get_CurrentMaterialClass(BSTR* name) {
   AU_MACHINING_PROLOGUE
-  return StockTextResult(pThis->GetCurrentMaterialClass(), name);
+  return au::TextOut(pThis->GetCurrentMaterialClass(), name);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::put_CurrentMaterialClass(BSTR name) {
   AU_MACHINING_PROLOGUE
@@ -610,7 +577,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::put_CurrentMaterialClass(BSTR name) 
 }
 HRESULT auMachiningCostAnalysis::XDispatch::get_CurrentMaterial(BSTR* name) {
   AU_MACHINING_PROLOGUE
-  return StockTextResult(pThis->GetCurrentMaterial(), name);
+  return au::TextOut(pThis->GetCurrentMaterial(), name);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::put_CurrentMaterial(BSTR name) {
   AU_MACHINING_PROLOGUE
@@ -619,7 +586,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::put_CurrentMaterial(BSTR name) {
 }
 HRESULT auMachiningCostAnalysis::XDispatch::get_ShopRate(double* rate) {
   AU_MACHINING_PROLOGUE
-  return StockNumberOut(pThis->GetShopRate(), rate);
+  return au::NumberOut(pThis->GetShopRate(), rate);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::put_ShopRate(double rate) {
   AU_MACHINING_PROLOGUE
@@ -628,7 +595,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::put_ShopRate(double rate) {
 }
 HRESULT auMachiningCostAnalysis::XDispatch::get_ShopRateApplied(VARIANT_BOOL* applied) {
   AU_MACHINING_PROLOGUE
-  return StockOut(StockBoolOf(pThis->GetShopRateApplied()), applied);
+  return au::ValueOut(au::BoolOf(pThis->GetShopRateApplied()), applied);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::put_ShopRateApplied(VARIANT_BOOL applied) {
   AU_MACHINING_PROLOGUE
@@ -637,7 +604,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::put_ShopRateApplied(VARIANT_BOOL app
 }
 HRESULT auMachiningCostAnalysis::XDispatch::get_BlankSize(VARIANT* size) {
   AU_MACHINING_PROLOGUE
-  return StockVariantOut(pThis->GetBlankSize(), size);
+  return au::VariantOut(pThis->GetBlankSize(), size);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::put_BlankSize(VARIANT size) {
   AU_MACHINING_PROLOGUE
@@ -646,7 +613,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::put_BlankSize(VARIANT size) {
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetMinimumBlankSize(VARIANT* size) {
   AU_MACHINING_PROLOGUE
-  return StockVariantOut(pThis->GetMinimumBlankSize(), size);
+  return au::VariantOut(pThis->GetMinimumBlankSize(), size);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetMinimumBlankSizeArray(long count, double* values) {
   AU_MACHINING_PROLOGUE
@@ -654,11 +621,11 @@ HRESULT auMachiningCostAnalysis::XDispatch::GetMinimumBlankSizeArray(long count,
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetMarginDimensionCount(long* count) {
   AU_MACHINING_PROLOGUE
-  return StockOut(pThis->GetMarginDimensionCount(), count);
+  return au::ValueOut(pThis->GetMarginDimensionCount(), count);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::get_PreviewShown(VARIANT_BOOL* shown) {
   AU_MACHINING_PROLOGUE
-  return StockOut(StockBoolOf(pThis->GetPreviewShown()), shown);
+  return au::ValueOut(au::BoolOf(pThis->GetPreviewShown()), shown);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::put_PreviewShown(VARIANT_BOOL shown) {
   AU_MACHINING_PROLOGUE
@@ -683,7 +650,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::SetBlankSizeArray(long count, double
 }
 HRESULT auMachiningCostAnalysis::XDispatch::GetBlankDimensionCount(long stockType, long* count) {
   AU_MACHINING_PROLOGUE
-  return StockOut(pThis->GetBlankDimensionCount(stockType), count);
+  return au::ValueOut(pThis->GetBlankDimensionCount(stockType), count);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::ResetShopRate() {
   AU_MACHINING_PROLOGUE
@@ -691,7 +658,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::ResetShopRate() {
 }
 HRESULT auMachiningCostAnalysis::XDispatch::get_SpecificSizeEnabled(VARIANT_BOOL* enabled) {
   AU_MACHINING_PROLOGUE
-  return StockOut(StockBoolOf(pThis->GetSpecificSizeEnabled()), enabled);
+  return au::ValueOut(au::BoolOf(pThis->GetSpecificSizeEnabled()), enabled);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::put_SpecificSizeEnabled(VARIANT_BOOL enabled) {
   AU_MACHINING_PROLOGUE
@@ -700,7 +667,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::put_SpecificSizeEnabled(VARIANT_BOOL
 }
 HRESULT auMachiningCostAnalysis::XDispatch::get_CustomStockImportType(long* type) {
   AU_MACHINING_PROLOGUE
-  return StockOut(pThis->GetCustomStockImportType(), type);
+  return au::ValueOut(pThis->GetCustomStockImportType(), type);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::put_CustomStockImportType(long type) {
   AU_MACHINING_PROLOGUE
@@ -709,7 +676,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::put_CustomStockImportType(long type)
 }
 HRESULT auMachiningCostAnalysis::XDispatch::get_CustomStockCostInfoType(long* type) {
   AU_MACHINING_PROLOGUE
-  return StockOut(pThis->GetCustomStockCostInfoType(), type);
+  return au::ValueOut(pThis->GetCustomStockCostInfoType(), type);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::put_CustomStockCostInfoType(long type) {
   AU_MACHINING_PROLOGUE
@@ -718,7 +685,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::put_CustomStockCostInfoType(long typ
 }
 HRESULT auMachiningCostAnalysis::XDispatch::get_CustomStockCustomCost(double* cost) {
   AU_MACHINING_PROLOGUE
-  return StockOut(pThis->GetCustomStockCustomCost(), cost);
+  return au::ValueOut(pThis->GetCustomStockCustomCost(), cost);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::put_CustomStockCustomCost(double cost) {
   AU_MACHINING_PROLOGUE
@@ -727,7 +694,7 @@ HRESULT auMachiningCostAnalysis::XDispatch::put_CustomStockCustomCost(double cos
 }
 HRESULT auMachiningCostAnalysis::XDispatch::get_CustomStockBodyName(BSTR* name) {
   AU_MACHINING_PROLOGUE
-  return StockTextResult(pThis->GetCustomStockBodyName(), name);
+  return au::TextOut(pThis->GetCustomStockBodyName(), name);
 }
 HRESULT auMachiningCostAnalysis::XDispatch::put_CustomStockBodyName(BSTR name) {
   AU_MACHINING_PROLOGUE

@@ -10,6 +10,7 @@
 #include "auAnalysisCreators.h"
 #include "auCommonSMCostAnalysis.h"
 #include "auCustomBlankArea.h"
+#include "auDispatchSupport.h"
 #include "auTemplateLists.h"
 #include "mvcEnglishThicknessInfo.h"
 #include "mvcMaterialDataInterface.h"
@@ -358,45 +359,10 @@ double auSheetmetalCostAnalysis::GetWeight() {
 
 AU_IMPLEMENT_DISPATCH_MEMBERS(auSheetmetalCostAnalysis, Dispatch)
 
-namespace {
-
-// A number below 0, or none, is reported as S_FALSE.
-HRESULT SheetNumberResult(double value, double* out, bool falseBelowZero = true) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return falseBelowZero && (value < 0.0 || std::isnan(value)) ? S_FALSE : S_OK;
-}
-
-HRESULT SheetCountResult(long value, long* out, bool falseBelowZero) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return (falseBelowZero ? value < 0 : value == -1) ? S_FALSE : S_OK;
-}
-
-HRESULT SheetTextResult(BSTR value, BSTR* out) {
-  if (!out) {
-    SysFreeString(value);
-    return E_POINTER;
-  }
-  *out = value;
-  return S_OK;
-}
-
-HRESULT SheetVariantResult(VARIANT value, VARIANT* out) {
-  if (!out) {
-    VariantClear(&value);
-    return E_POINTER;
-  }
-  *out = value;
-  return S_OK;
-}
-
-}  // namespace
-
 #define AU_SHEET_NUMBER(Method, Member)                                        \
   HRESULT auSheetmetalCostAnalysis::XDispatch::Method(double* value) {         \
     METHOD_PROLOGUE(auSheetmetalCostAnalysis, Dispatch)                        \
-    return SheetNumberResult(pThis->Member(), value);                               \
+    return au::NumberOut(pThis->Member(), value);                              \
   }
 AU_SHEET_NUMBER(get_CustomBlankArea, GetCustomBlankArea)
 AU_SHEET_NUMBER(get_BlankOffset, GetBlankOffset)
@@ -410,7 +376,7 @@ AU_SHEET_NUMBER(get_FinalAreaFromModel, GetFinalAreaFromModel)
 
 HRESULT auSheetmetalCostAnalysis::XDispatch::get_BlankAreaFromModel(double* area) {
   METHOD_PROLOGUE(auSheetmetalCostAnalysis, Dispatch)
-  return SheetNumberResult(pThis->GetBlankAreaFromModel(), area, false);
+  return au::ValueOut(pThis->GetBlankAreaFromModel(), area);
 }
 
 #define AU_SHEET_PUT(Method, Member, Type)                                     \
@@ -429,7 +395,7 @@ AU_SHEET_PUT(put_PreviewShown, SetPreviewShown, VARIANT_BOOL)
 
 HRESULT auSheetmetalCostAnalysis::XDispatch::get_BlankSizeType(long* type) {
   METHOD_PROLOGUE(auSheetmetalCostAnalysis, Dispatch)
-  return SheetCountResult(pThis->GetBlankSizeType(), type, false);
+  return au::CodeOut(pThis->GetBlankSizeType(), type, false);
 }
 
 HRESULT auSheetmetalCostAnalysis::XDispatch::get_CustomBlankSize(ICostBlankSize** size) {
@@ -445,7 +411,7 @@ HRESULT auSheetmetalCostAnalysis::XDispatch::put_CustomBlankSize(ICostBlankSize*
 
 HRESULT auSheetmetalCostAnalysis::XDispatch::get_CurrentMaterialClass(BSTR* name) {
   METHOD_PROLOGUE(auSheetmetalCostAnalysis, Dispatch)
-  return SheetTextResult(pThis->GetCurrentMaterialClass(), name);
+  return au::TextOut(pThis->GetCurrentMaterialClass(), name);
 }
 
 HRESULT auSheetmetalCostAnalysis::XDispatch::put_CurrentMaterialClass(BSTR name) {
@@ -456,7 +422,7 @@ HRESULT auSheetmetalCostAnalysis::XDispatch::put_CurrentMaterialClass(BSTR name)
 
 HRESULT auSheetmetalCostAnalysis::XDispatch::get_CurrentMaterial(BSTR* name) {
   METHOD_PROLOGUE(auSheetmetalCostAnalysis, Dispatch)
-  return SheetTextResult(pThis->GetCurrentMaterial(), name);
+  return au::TextOut(pThis->GetCurrentMaterial(), name);
 }
 
 HRESULT auSheetmetalCostAnalysis::XDispatch::put_CurrentMaterial(BSTR name) {
@@ -467,34 +433,34 @@ HRESULT auSheetmetalCostAnalysis::XDispatch::put_CurrentMaterial(BSTR name) {
 
 HRESULT auSheetmetalCostAnalysis::XDispatch::GetMaterialClassesCount(long* count) {
   METHOD_PROLOGUE(auSheetmetalCostAnalysis, Dispatch)
-  return SheetCountResult(pThis->GetMaterialClassesCount(), count, true);
+  return au::CodeOut(pThis->GetMaterialClassesCount(), count, true);
 }
 
 HRESULT auSheetmetalCostAnalysis::XDispatch::GetMaterialClasses(VARIANT* names) {
   METHOD_PROLOGUE(auSheetmetalCostAnalysis, Dispatch)
-  return SheetVariantResult(pThis->GetMaterialClasses(), names);
+  return au::VariantOut(pThis->GetMaterialClasses(), names);
 }
 
 HRESULT auSheetmetalCostAnalysis::XDispatch::GetMaterialCount(BSTR materialClass, long* count) {
   METHOD_PROLOGUE(auSheetmetalCostAnalysis, Dispatch)
-  return SheetCountResult(pThis->GetMaterialCount(CString(materialClass ? materialClass : u"")), count, false);
+  return au::CodeOut(pThis->GetMaterialCount(CString(materialClass ? materialClass : u"")), count, false);
 }
 
 HRESULT auSheetmetalCostAnalysis::XDispatch::GetMaterials(BSTR materialClass, VARIANT* names) {
   METHOD_PROLOGUE(auSheetmetalCostAnalysis, Dispatch)
-  return SheetVariantResult(pThis->GetMaterials(CString(materialClass ? materialClass : u"")), names);
+  return au::VariantOut(pThis->GetMaterials(CString(materialClass ? materialClass : u"")), names);
 }
 
 HRESULT auSheetmetalCostAnalysis::XDispatch::GetThicknessesCount(BSTR materialClass, BSTR material, long* count) {
   METHOD_PROLOGUE(auSheetmetalCostAnalysis, Dispatch)
-  return SheetCountResult(pThis->GetThicknessesCount(CString(materialClass ? materialClass : u""),
+  return au::CodeOut(pThis->GetThicknessesCount(CString(materialClass ? materialClass : u""),
                                                 CString(material ? material : u"")),
                      count, true);
 }
 
 HRESULT auSheetmetalCostAnalysis::XDispatch::GetThicknesses(BSTR materialClass, BSTR material, VARIANT* values) {
   METHOD_PROLOGUE(auSheetmetalCostAnalysis, Dispatch)
-  return SheetVariantResult(
+  return au::VariantOut(
       pThis->GetThicknesses(CString(materialClass ? materialClass : u""), CString(material ? material : u"")), values);
 }
 

@@ -9,6 +9,7 @@
 #include "MachiningBodyInterface.h"
 #include "PartInterface.h"
 #include "auAnalysisCreators.h"
+#include "auDispatchSupport.h"
 #include "mvuUnitConversion.h"
 
 #include "ui/res/ModuleState.h"
@@ -192,7 +193,7 @@ void auTemplateOverrides::SaveCostingOverrideSettings() {
   }                                                                                 \
   void auTemplateOverrides::Set##Name(short use) {                                  \
     AFX_MANAGE_STATE(AfxGetStaticModuleState());                                    \
-    if (m_options) m_options->Set##Name(use == kOverridesAutomationTrue ? 1 : 0);            \
+    if (m_options) m_options->Set##Name(use == kOverridesAutomationTrue ? 1 : 0);   \
   }
 AU_OVERRIDES_SWITCH(UseCustomBendCost)
 AU_OVERRIDES_SWITCH(UseCustomHemCost)
@@ -207,7 +208,7 @@ AU_OVERRIDES_SWITCH(UseCustomLibraryFeatureCost)
   }                                                                                 \
   void auTemplateOverrides::Set##Name(double cost) {                                \
     AFX_MANAGE_STATE(AfxGetStaticModuleState());                                    \
-    if (m_options && m_options->GetUse##Name() == 1 && !OverridesRefused(cost))              \
+    if (m_options && m_options->GetUse##Name() == 1 && !OverridesRefused(cost))     \
       m_options->Set##Name(cost);                                                   \
   }
 AU_OVERRIDES_COST(CustomBendCost)
@@ -346,19 +347,6 @@ void auTemplateOverrides::SetOffset(int kind, double offset) {
 
 AU_IMPLEMENT_DISPATCH_MEMBERS(auTemplateOverrides, Dispatch)
 
-namespace {
-
-template <class T>
-HRESULT OverridesOut(T value, T* out) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return S_OK;
-}
-
-VARIANT_BOOL OverridesBoolOf(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-
-}  // namespace
-
 HRESULT auTemplateOverrides::XDispatch::ResetAll() {
   METHOD_PROLOGUE(auTemplateOverrides, Dispatch)
   pThis->ResetAll();
@@ -382,7 +370,7 @@ HRESULT auTemplateOverrides::XDispatch::SaveCostingOverrideSettings() {
   HRESULT auTemplateOverrides::XDispatch::get_##Name(VARIANT_BOOL* use) {       \
     METHOD_PROLOGUE(auTemplateOverrides, Dispatch)                              \
     if (!use) return E_POINTER;                                                 \
-    *use = OverridesBoolOf(pThis->Get##Name());                                          \
+    *use = au::BoolOf(pThis->Get##Name());                                      \
     return S_FALSE;                                                             \
   }                                                                             \
   HRESULT auTemplateOverrides::XDispatch::put_##Name(VARIANT_BOOL use) {        \
@@ -398,7 +386,7 @@ AU_OVERRIDES_SWITCH_METHODS(UseCustomLibraryFeatureCost)
 #define AU_OVERRIDES_METHODS(Name, Type)                                 \
   HRESULT auTemplateOverrides::XDispatch::get_##Name(Type* value) {      \
     METHOD_PROLOGUE(auTemplateOverrides, Dispatch)                       \
-    return OverridesOut<Type>(pThis->Get##Name(), value);                         \
+    return au::ValueOut<Type>(pThis->Get##Name(), value);                \
   }                                                                      \
   HRESULT auTemplateOverrides::XDispatch::put_##Name(Type value) {       \
     METHOD_PROLOGUE(auTemplateOverrides, Dispatch)                       \
@@ -423,7 +411,7 @@ AU_OVERRIDES_METHODS(FinishingOffset, double)
 #define AU_OVERRIDES_FLAG_METHODS(Name)                                  \
   HRESULT auTemplateOverrides::XDispatch::get_##Name(VARIANT_BOOL* value) { \
     METHOD_PROLOGUE(auTemplateOverrides, Dispatch)                       \
-    return OverridesOut(OverridesBoolOf(pThis->Get##Name()), value);                       \
+    return au::ValueOut(au::BoolOf(pThis->Get##Name()), value);          \
   }                                                                      \
   HRESULT auTemplateOverrides::XDispatch::put_##Name(VARIANT_BOOL value) { \
     METHOD_PROLOGUE(auTemplateOverrides, Dispatch)                       \
