@@ -114,6 +114,38 @@ bool StockTemplateValues(MachiningSpecificBodyInterface& body, const VARIANT& gi
   return true;
 }
 
+// Margins, blank size and minimum blank size share one shape: how many values the body's stock has, the body's
+// reader and (for the first two) its writer.
+using StockCountOf = long (*)(int32_t stock);
+using StockReader = bool (MachiningSpecificBodyInterface::*)(double* out);
+using StockWriter = bool (MachiningSpecificBodyInterface::*)(double* values, int32_t count);
+
+VARIANT StockValuesInMetres(MachiningSpecificBodyInterface* body, StockCountOf countOf, StockReader read) {
+  const long count = body ? countOf(body->GetStockType()) : 0;
+  if (count == 0) return StockEmptyVariant();
+  double values[kStockMostValues] = {};
+  (body->*read)(values);
+  return StockMetresArray(*body, values, count);
+}
+
+void ApplyStockValues(MachiningSpecificBodyInterface* body, const VARIANT& given, StockCountOf countOf,
+                      StockWriter write) {
+  const long count = body ? countOf(body->GetStockType()) : 0;
+  double values[kStockMostValues] = {};
+  if (count == 0 || !StockTemplateValues(*body, given, count, values)) return;
+  (body->*write)(values, count);
+}
+
+// The array form: exactly as many values as the stock has, in metres.
+HRESULT StockValuesIntoArray(MachiningSpecificBodyInterface* body, long count, double* values, StockCountOf countOf,
+                             StockReader read) {
+  if (!body || !values || count == 0 || count != countOf(body->GetStockType())) return S_FALSE;
+  double fromBody[kStockMostValues] = {};
+  (body->*read)(fromBody);
+  for (long i = 0; i < count; ++i) values[i] = body->TemplateLengthToMetres(fromBody[i]);
+  return S_OK;
+}
+
 std::shared_ptr<MachiningTemplateInterface> StockTemplateOf(MachiningSpecificBodyInterface* body) {
   return body ? body->GetMachiningTemplate() : nullptr;
 }
@@ -179,60 +211,32 @@ long auMachiningCostAnalysis::GetMarginDimensionCount() {
 
 VARIANT auMachiningCostAnalysis::GetMargins() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  MachiningSpecificBodyInterface* body = Live();
-  const long count = body ? StockMarginCount(body->GetStockType()) : 0;
-  if (count == 0) return StockEmptyVariant();
-  double values[kStockMostValues] = {};
-  body->GetMargins(values);
-  return StockMetresArray(*body, values, count);
+  return StockValuesInMetres(Live(), &StockMarginCount, &MachiningSpecificBodyInterface::GetMargins);
 }
 
 void auMachiningCostAnalysis::SetMargins(const VARIANT& margins) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  MachiningSpecificBodyInterface* body = Live();
-  const long count = body ? StockMarginCount(body->GetStockType()) : 0;
-  double values[kStockMostValues] = {};
-  if (count == 0 || !StockTemplateValues(*body, margins, count, values)) return;
-  body->ApplyMargins(values, count);
+  ApplyStockValues(Live(), margins, &StockMarginCount, &MachiningSpecificBodyInterface::ApplyMargins);
 }
 
 VARIANT auMachiningCostAnalysis::GetBlankSize() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  MachiningSpecificBodyInterface* body = Live();
-  const long count = body ? StockBlankCount(body->GetStockType()) : 0;
-  if (count == 0) return StockEmptyVariant();
-  double values[kStockMostValues] = {};
-  body->GetBlankSize(values);
-  return StockMetresArray(*body, values, count);
+  return StockValuesInMetres(Live(), &StockBlankCount, &MachiningSpecificBodyInterface::GetBlankSize);
 }
 
 void auMachiningCostAnalysis::SetBlankSize(const VARIANT& size) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  MachiningSpecificBodyInterface* body = Live();
-  const long count = body ? StockBlankCount(body->GetStockType()) : 0;
-  double values[kStockMostValues] = {};
-  if (count == 0 || !StockTemplateValues(*body, size, count, values)) return;
-  body->ApplyBlankSize(values, count);
+  ApplyStockValues(Live(), size, &StockBlankCount, &MachiningSpecificBodyInterface::ApplyBlankSize);
 }
 
 VARIANT auMachiningCostAnalysis::GetMinimumBlankSize() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  MachiningSpecificBodyInterface* body = Live();
-  const long count = body ? StockBlankCount(body->GetStockType()) : 0;
-  if (count == 0) return StockEmptyVariant();
-  double values[kStockMostValues] = {};
-  body->GetMinimumBlankSize(values);
-  return StockMetresArray(*body, values, count);
+  return StockValuesInMetres(Live(), &StockBlankCount, &MachiningSpecificBodyInterface::GetMinimumBlankSize);
 }
 
 HRESULT auMachiningCostAnalysis::GetMarginsArray(long count, double* values) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  MachiningSpecificBodyInterface* body = Live();
-  if (!body || !values || count == 0 || count != StockMarginCount(body->GetStockType())) return S_FALSE;
-  double read[kStockMostValues] = {};
-  body->GetMargins(read);
-  for (long i = 0; i < count; ++i) values[i] = body->TemplateLengthToMetres(read[i]);
-  return S_OK;
+  return StockValuesIntoArray(Live(), count, values, &StockMarginCount, &MachiningSpecificBodyInterface::GetMargins);
 }
 
 HRESULT auMachiningCostAnalysis::SetMarginsArray(long count, double* values) {
@@ -246,12 +250,7 @@ HRESULT auMachiningCostAnalysis::SetMarginsArray(long count, double* values) {
 
 HRESULT auMachiningCostAnalysis::GetBlankSizeArray(long count, double* values) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  MachiningSpecificBodyInterface* body = Live();
-  if (!body || !values || count == 0 || count != StockBlankCount(body->GetStockType())) return S_FALSE;
-  double read[kStockMostValues] = {};
-  body->GetBlankSize(read);
-  for (long i = 0; i < count; ++i) values[i] = body->TemplateLengthToMetres(read[i]);
-  return S_OK;
+  return StockValuesIntoArray(Live(), count, values, &StockBlankCount, &MachiningSpecificBodyInterface::GetBlankSize);
 }
 
 HRESULT auMachiningCostAnalysis::SetBlankSizeArray(long count, double* values) {
