@@ -18,6 +18,7 @@
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
 #include "CostingAppBridgeInterface.h"
+#include "EngineWorld.h"
 #include "GeneralBodyInterface.h"
 #include "MachinedSampleTemplate.h"
 #include "MachiningTemplateInterface.h"
@@ -65,8 +66,7 @@ class FormedWorld {
     app = Morvhost::HostApplication::Create();
     app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder + "/templates"));
     addin.host = app;
-    static int16_t version = 2400;
-    addin.majorVersion = ++version;
+    addin.majorVersion = automation_engine::NextRegistryVersion();
     bridge = mrvCreateCostingAppBridge(&addin);
     if (!bridge) return;
     CComVariant colours, option;
