@@ -8,6 +8,7 @@
 #include "base/CaseFold.h"
 #include "mvcDPIScaling.h"
 #include "ui/WinUser.h"
+#include "ui/ctl/ListBoxReplace.h"
 #include "ui/draw/Gdiplus.h"
 #include "ui/draw/WinGdi.h"
 
@@ -94,16 +95,29 @@ int TaskListBox::AddItem(const CString& text, int kind) {
 }
 
 bool TaskListBox::SetItems(const std::vector<CString>& texts, const std::vector<int>& kinds) {
+  auto kindAt = [&](size_t i) { return i < kinds.size() ? kinds[i] : 0; };
   if (!m_hWnd || m_texts.empty()) {
     Clear();
-    for (size_t i = 0; i < texts.size(); ++i) AddItem(texts[i], i < kinds.size() ? kinds[i] : 0);
+    if (!m_hWnd) {
+      for (size_t i = 0; i < texts.size(); ++i) AddItem(texts[i], kindAt(i));
+      return !texts.empty();
+    }
+    // Every row in one message: a list of thousands fills without a message per row.
+    std::vector<LBREPLACEITEM> entries(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) entries[i] = {texts[i].GetString(), static_cast<ULONG_PTR>(kindAt(i)), -1};
+    SendMessage(LB_MRV_REPLACEITEMS, entries.size(), reinterpret_cast<LPARAM>(entries.data()));
+    if (!texts.empty()) SetItemHeight(0, mvcScaleX(kItemHeight));
+    m_texts = texts;
+    m_kinds.assign(texts.size(), 0);
+    for (size_t i = 0; i < texts.size(); ++i) m_kinds[i] = kindAt(i);
+    m_widths.assign(texts.size(), -1);
     return !texts.empty();
   }
   // The same rows again, their kinds perhaps changed: nothing to look up.
   if (texts.size() == m_texts.size() && std::equal(texts.begin(), texts.end(), m_texts.begin())) {
     bool kindsChanged = false;
     for (size_t i = 0; i < texts.size(); ++i) {
-      const int kind = i < kinds.size() ? kinds[i] : 0;
+      const int kind = kindAt(i);
       if (m_kinds[i] == kind) continue;
       m_kinds[i] = kind;
       SetItemData(static_cast<int>(i), static_cast<DWORD_PTR>(kind));
@@ -113,67 +127,46 @@ bool TaskListBox::SetItems(const std::vector<CString>& texts, const std::vector<
     return false;
   }
   auto key = [](const CString& text) { return std::u16string_view(text.GetString(), static_cast<size_t>(text.GetLength())); };
-  // Rows whose text is no longer wanted (as often as it is wanted) go first, from the end.
+  // Rows whose text is still wanted (as often as it is wanted) are kept with their selection.
   std::unordered_map<std::u16string_view, int> wanted;
   wanted.reserve(texts.size());
   for (const CString& text : texts) ++wanted[key(text)];
-  std::vector<char> keep(m_texts.size(), 0);
+  std::vector<size_t> kept;
+  kept.reserve(m_texts.size());
   for (size_t i = 0; i < m_texts.size(); ++i) {
     const auto it = wanted.find(key(m_texts[i]));
     if (it != wanted.end() && it->second > 0) {
       --it->second;
-      keep[i] = 1;
+      kept.push_back(i);
     }
   }
-  bool changed = false;
-  for (size_t i = m_texts.size(); i-- > 0;)
-    if (!keep[i]) {
-      DeleteString(static_cast<UINT>(i));
-      changed = true;
-    }
-  std::vector<CString> keptTexts;
-  std::vector<int> keptKinds, keptWidths;
-  keptTexts.reserve(m_texts.size());
-  for (size_t i = 0; i < m_texts.size(); ++i) {
-    if (!keep[i]) continue;
-    keptTexts.push_back(std::move(m_texts[i]));
-    keptKinds.push_back(m_kinds[i]);
-    keptWidths.push_back(i < m_widths.size() ? m_widths[i] : -1);
-  }
-  // The kept rows are in their new order when both lists follow one sort: the walk inserts the new rows
-  // between them. A kept row out of that order is inserted again; its old copy is deleted at the end.
-  m_texts.clear();
-  m_kinds.clear();
-  m_widths.clear();
-  m_texts.reserve(texts.size());
-  m_kinds.reserve(texts.size());
-  m_widths.reserve(texts.size());
-  size_t next = 0;
+  // The kept rows are in their new order when both lists follow one sort: the walk puts the new rows
+  // between them. A kept row out of that order comes as a new row; its old one goes.
+  const bool wasEmpty = GetCount() == 0;
+  std::vector<LBREPLACEITEM> entries(texts.size());
+  std::vector<int> widths(texts.size(), -1);
+  bool changed = kept.size() != m_texts.size();
   bool kindsChanged = false;
+  size_t next = 0;
   for (size_t i = 0; i < texts.size(); ++i) {
-    const int kind = i < kinds.size() ? kinds[i] : 0;
-    const int row = static_cast<int>(i);
-    if (next < keptTexts.size() && keptTexts[next] == texts[i]) {
-      if (keptKinds[next] != kind) {
-        SetItemData(row, static_cast<DWORD_PTR>(kind));
-        kindsChanged = true;
-      }
-      m_widths.push_back(keptWidths[next]);
-      ++next;
+    const int kind = kindAt(i);
+    entries[i] = {texts[i].GetString(), static_cast<ULONG_PTR>(kind), -1};
+    if (next < kept.size() && m_texts[kept[next]] == texts[i]) {
+      const size_t old = kept[next++];
+      entries[i].keep = static_cast<int>(old);
+      kindsChanged = kindsChanged || m_kinds[old] != kind;
+      widths[i] = old < m_widths.size() ? m_widths[old] : -1;
     } else {
-      const int at = InsertString(row, texts[i].GetString());
-      if (at == 0 && GetCount() == 1) SetItemHeight(0, mvcScaleX(kItemHeight));
-      SetItemData(at, static_cast<DWORD_PTR>(kind));
-      m_widths.push_back(-1);
       changed = true;
     }
-    m_texts.push_back(texts[i]);
-    m_kinds.push_back(kind);
   }
-  for (int count = GetCount(); count > static_cast<int>(texts.size()); --count) {
-    DeleteString(static_cast<UINT>(count - 1));
-    changed = true;
-  }
+  if (next != kept.size()) changed = true;
+  SendMessage(LB_MRV_REPLACEITEMS, entries.size(), reinterpret_cast<LPARAM>(entries.data()));
+  if (wasEmpty && !texts.empty()) SetItemHeight(0, mvcScaleX(kItemHeight));
+  m_texts = texts;
+  m_kinds.assign(texts.size(), 0);
+  for (size_t i = 0; i < texts.size(); ++i) m_kinds[i] = kindAt(i);
+  m_widths = std::move(widths);
   if (changed) m_bIndexValid = false;
   if (changed || kindsChanged) Invalidate();
   return changed;

@@ -65,6 +65,34 @@ std::vector<ListItem> ItemList::TakeAll() {
   return items;
 }
 
+bool ItemList::Replace(int count, const int* keeps, const LPCWSTR* texts, const ULONG_PTR* datas,
+                       std::vector<int>& movedTo, std::vector<std::pair<int, ListItem>>& removed) {
+  const int before = Count();
+  movedTo.assign(static_cast<size_t>(before), -1);
+  for (int i = 0; i < count; ++i) {
+    const int keep = keeps[i];
+    if (keep < -1 || keep >= before || (keep >= 0 && movedTo[static_cast<size_t>(keep)] != -1)) {
+      movedTo.assign(static_cast<size_t>(before), -1);
+      return false;
+    }
+    if (keep >= 0) movedTo[static_cast<size_t>(keep)] = i;
+  }
+  std::vector<std::unique_ptr<ListItem>> items;
+  items.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    if (keeps[i] >= 0) {
+      items.push_back(std::move(m_items[static_cast<size_t>(keeps[i])]));
+    } else {
+      items.push_back(std::make_unique<ListItem>(ListItem{TextOf(texts[i])}));
+    }
+    items.back()->data = datas[i];
+  }
+  for (int k = 0; k < before; ++k)
+    if (movedTo[static_cast<size_t>(k)] < 0) removed.emplace_back(k, std::move(*m_items[static_cast<size_t>(k)]));
+  m_items = std::move(items);
+  return true;
+}
+
 int ItemList::Find(int start, std::u16string_view text, bool exact) const {
   int n = Count();
   if (n == 0) return -1;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/WinTypes.h"
@@ -53,6 +54,13 @@ class ItemList {
 
   // Empties the list, handing back what it held.
   std::vector<ListItem> TakeAll();
+
+  // The items in a new order in one step: entry i keeps the current item at keeps[i] (its data replaced by
+  // datas[i]) or, for -1, is a new item of texts[i]. `movedTo` answers each former index's new one (-1 for
+  // the items no entry keeps, which are handed back in `removed` in their former order). False, with
+  // nothing changed, when a kept index is out of range or kept twice.
+  bool Replace(int count, const int* keeps, const LPCWSTR* texts, const ULONG_PTR* datas, std::vector<int>& movedTo,
+               std::vector<std::pair<int, ListItem>>& removed);
 
  private:
   // Held by pointer: an insertion or deletion in a long list shifts pointers, not texts.

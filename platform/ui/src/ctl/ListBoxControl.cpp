@@ -7,6 +7,7 @@
 #include "ControlSupport.h"
 #include "ItemList.h"
 #include "ui/ctl/ListBoxControl.h"
+#include "ui/ctl/ListBoxReplace.h"
 
 namespace mrv::ui::ctl {
 
@@ -294,6 +295,37 @@ LRESULT ItemMessage(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LPARAM 
       DeleteItemNotice(hwnd, ODT_LISTBOX, item, index);
       return s.list.Count();
     }
+    case LB_MRV_REPLACEITEMS: {
+      const int count = static_cast<int>(wParam);
+      const auto* entries = reinterpret_cast<const LBREPLACEITEM*>(lParam);
+      if (count < 0 || (count > 0 && !entries)) return LB_ERR;
+      std::vector<int> keeps(static_cast<size_t>(count));
+      std::vector<LPCWSTR> texts(static_cast<size_t>(count));
+      std::vector<ULONG_PTR> datas(static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        keeps[static_cast<size_t>(i)] = entries[i].keep;
+        texts[static_cast<size_t>(i)] = entries[i].text;
+        datas[static_cast<size_t>(i)] = entries[i].data;
+      }
+      std::vector<int> movedTo;
+      std::vector<std::pair<int, ListItem>> removed;
+      if (!s.list.Replace(count, keeps.data(), texts.data(), datas.data(), movedTo, removed)) return LB_ERR;
+      auto moved = [&](int index) {
+        return index >= 0 && index < static_cast<int>(movedTo.size()) ? movedTo[static_cast<size_t>(index)] : -1;
+      };
+      s.sel = moved(s.sel);
+      const int last = std::max(0, s.list.Count() - 1);
+      const int caret = moved(s.caret);
+      s.caret = caret >= 0 ? caret : std::min(s.caret, last);
+      const int anchor = moved(s.anchor);
+      s.anchor = anchor >= 0 ? anchor : std::min(s.anchor, last);
+      s.top = std::min(s.top, last);
+      for (const auto& [index, item] : removed) {
+        if (!::IsWindow(hwnd)) break;
+        DeleteItemNotice(hwnd, ODT_LISTBOX, item, index);
+      }
+      return count;
+    }
     case LB_RESETCONTENT: {
       std::vector<ListItem> items = s.list.TakeAll();
       s.sel = -1;
@@ -440,6 +472,7 @@ LRESULT ListBoxControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case LB_INSERTSTRING:
     case LB_DELETESTRING:
     case LB_RESETCONTENT:
+    case LB_MRV_REPLACEITEMS:
     case LB_GETCOUNT:
     case LB_GETTEXT:
     case LB_GETTEXTLEN:

@@ -5,6 +5,7 @@
 #include "CtlTestSupport.h"
 #include "ui/TestClock.h"
 #include "ui/ctl/ListBoxControl.h"
+#include "ui/ctl/ListBoxReplace.h"
 
 using namespace ctltest;
 using uitest::Recorder;
@@ -152,5 +153,41 @@ TEST(ListBoxControl, ItemsTextDataAndOutOfRange) {
   }
   EXPECT_EQ(::SendMessageW(list, LB_DELETESTRING, 3, 0), 3);
   EXPECT_EQ(::SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  ::DestroyWindow(parent);
+}
+
+// One message rebuilds the list: kept items keep their selection and take their new data, new items come
+// unselected, the others are deleted with a notice for those with data; a bad entry changes nothing.
+TEST(ListBoxControl, ReplaceItemsKeepsSelectedItemsAndDeletesTheRest) {
+  HWND parent = MakeParent();
+  HWND list = MakeList(parent, LBS_EXTENDEDSEL, 4);  // item 0 .. item 3
+  for (int i = 0; i < 4; ++i) ::SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(i), 10 + i);
+  ::SendMessageW(list, LB_SETSEL, TRUE, 1);
+  ::SendMessageW(list, LB_SETSEL, TRUE, 2);
+  std::vector<ULONG_PTR> deleted;
+  Recorder::SetHandler(parent, [&](HWND, UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    if (msg == WM_DELETEITEM) deleted.push_back(reinterpret_cast<DELETEITEMSTRUCT*>(lParam)->itemData);
+    return std::nullopt;
+  });
+  const LBREPLACEITEM twice[] = {{nullptr, 0, 1}, {nullptr, 0, 1}};
+  const LBREPLACEITEM outside[] = {{nullptr, 0, 4}};
+  EXPECT_EQ(::SendMessageW(list, LB_MRV_REPLACEITEMS, 2, reinterpret_cast<LPARAM>(twice)), LB_ERR);
+  EXPECT_EQ(::SendMessageW(list, LB_MRV_REPLACEITEMS, 1, reinterpret_cast<LPARAM>(outside)), LB_ERR);
+  EXPECT_EQ(::SendMessageW(list, LB_GETCOUNT, 0, 0), 4);
+  EXPECT_TRUE(deleted.empty());
+
+  const LBREPLACEITEM entries[] = {{u"new", 7, -1}, {nullptr, 22, 2}, {nullptr, 11, 1}};
+  EXPECT_EQ(::SendMessageW(list, LB_MRV_REPLACEITEMS, 3, reinterpret_cast<LPARAM>(entries)), 3);
+  Recorder::SetHandler(parent, nullptr);
+  EXPECT_EQ(deleted, (std::vector<ULONG_PTR>{10, 13}));
+  char16_t buffer[16] = {};
+  const std::u16string texts[] = {u"new", u"item 2", u"item 1"};
+  const LRESULT datas[] = {7, 22, 11};
+  for (int i = 0; i < 3; ++i) {
+    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+    EXPECT_EQ(std::u16string(buffer), texts[i]);
+    EXPECT_EQ(::SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0), datas[i]);
+  }
+  EXPECT_EQ(Selected(list), (std::vector<int>{1, 2}));
   ::DestroyWindow(parent);
 }
