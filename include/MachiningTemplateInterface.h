@@ -479,6 +479,11 @@ class MRV_EXPORT_CLASS MachiningTemplateInterface : public TemplateInterface {
   // Every class's specifics of a casting, plastic, additive or stock kind as (class id, specific id, name), in
   // each class the order GetSpecificsOfClassAndType gives; null for a kind it does not cover.
   virtual mvmReader<std::tuple<int32_t, int32_t, CString>> GetSpecificsOfType(int32_t kind) = 0;
+  // A template read in place takes the file's shared lock for each statement; between these two calls it
+  // takes it once, for every statement of one costing. A template read from its working copy, and a second
+  // begin before the end, change nothing.
+  virtual void BeginReadSnapshot() = 0;
+  virtual void EndReadSnapshot() = 0;
 };
 
 }  // namespace Weldment

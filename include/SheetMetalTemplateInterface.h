@@ -235,6 +235,9 @@ class MRV_EXPORT_CLASS SheetMetalTemplateInterface : public TemplateInterface {
                                                                           int32_t thicknessId, int32_t stockType) = 0;
   virtual SheetMetalReader<MaterialCostRowWithActualThickness> GetPricedMaterialCostTableWithActualThicknessFor(
       int32_t classId, int32_t materialId, int32_t thicknessId, int32_t stockType) = 0;
+  // Every rule's parameter rows in one read, by row id: the order in which GetRuleParameters finds a rule's
+  // first row. A rule pass needs the values of every rule.
+  virtual SheetMetalReader<mvcRuleParametersInfo> GetAllRuleParameters() = 0;
 };
 
 }  // namespace Weldment

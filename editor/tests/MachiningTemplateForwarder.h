@@ -151,6 +151,8 @@ class ForwardingMachiningTemplate : public MachiningTemplateInterface {
   mvmIdNameReader GetMaterialsOfClassAndType(int32_t classId, int32_t kind) override { return m_inner->GetMaterialsOfClassAndType(classId, kind); }
   mvmIdNameReader GetSpecificsOfClassAndType(int32_t classId, int32_t kind) override { return m_inner->GetSpecificsOfClassAndType(classId, kind); }
   mvmReader<std::tuple<int32_t, int32_t, CString>> GetSpecificsOfType(int32_t kind) override { return m_inner->GetSpecificsOfType(kind); }
+  void BeginReadSnapshot() override { m_inner->BeginReadSnapshot(); }
+  void EndReadSnapshot() override { m_inner->EndReadSnapshot(); }
   mvmIdNameReader GetSpecificsOfClass(int32_t classId) override { return m_inner->GetSpecificsOfClass(classId); }
   std::unique_ptr<MaterialInfo> GetMaterial(int32_t id) override { return m_inner->GetMaterial(id); }
   std::unique_ptr<mvmMaterialFullInfo> GetMaterialFullOfType(int32_t id, int32_t kind) override { return m_inner->GetMaterialFullOfType(id, kind); }

@@ -18,10 +18,23 @@ mvmCostingRun::mvmCostingRun() : m_outermost(tOpenRun == nullptr) {
 }
 
 mvmCostingRun::~mvmCostingRun() {
-  if (m_outermost) tOpenRun = nullptr;
+  if (!m_outermost) return;
+  tOpenRun = nullptr;
+  for (const std::shared_ptr<MachiningTemplateInterface>& held : m_held) held->EndReadSnapshot();
 }
 
 mvmCostingRun* mvmCostingRun::OpenRun() { return tOpenRun; }
+
+void mvmCostingRun::Hold(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate) {
+  for (const std::shared_ptr<MachiningTemplateInterface>& held : m_held)
+    if (held == machiningTemplate) return;
+  machiningTemplate->BeginReadSnapshot();
+  m_held.push_back(machiningTemplate);
+}
+
+void mvmCostingRun::HoldReads(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate) {
+  if (mvmCostingRun* run = OpenRun(); run && machiningTemplate) run->Hold(machiningTemplate);
+}
 
 std::shared_ptr<const mvmTemplateInfo> mvmCostingRun::TemplateInfo(
     const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate) {

@@ -3,7 +3,8 @@
 // shared by every operation and setup priced on that thread. All of it is dropped when the outermost run
 // ends, so a template change made between runs is always seen; outside a run every request reads afresh.
 // Runs nest: an inner run shares the outer one's answers. A run must not span a change of the template it
-// prices.
+// prices. Every template the run reads is held in one read snapshot until the outermost run ends: a template
+// read in place otherwise locks and unlocks its file for each statement.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,8 @@ class mvmCostingRun {
   // The machine's row, or null without a template or a row.
   static std::shared_ptr<const mvmMachineInfo> Machine(
       const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate, int32_t machineId);
+  // Holds the template's reads in one snapshot while a run is open on this thread; nothing outside a run.
+  static void HoldReads(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate);
   // The ids of the rules of the structure, in the template's order.
   static std::shared_ptr<const std::vector<int32_t>> RuleIdsOfStructure(
       const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate, int32_t structure);
@@ -42,6 +45,7 @@ class mvmCostingRun {
     if (!machiningTemplate) return nullptr;
     mvmCostingRun* run = OpenRun();
     if (!run) return read(*machiningTemplate);
+    run->Hold(machiningTemplate);
     for (const Entry& entry : run->m_entries)
       if (entry.kind == kind && entry.key == key && entry.machiningTemplate == machiningTemplate)
         return std::static_pointer_cast<const T>(entry.value);
@@ -60,8 +64,10 @@ class mvmCostingRun {
   };
   // The outermost run open on this thread, or null.
   static mvmCostingRun* OpenRun();
+  void Hold(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate);
 
   std::vector<Entry> m_entries;
+  std::vector<std::shared_ptr<MachiningTemplateInterface>> m_held;
   bool m_outermost;
 };
 

@@ -31,9 +31,12 @@ MachiningBodyInterface* mvmOperationBase::GetBody() const {
   return feature ? feature->GetBody() : nullptr;
 }
 
+// Every operation's search goes through here: a costing run holds the template's reads from the first one.
 std::shared_ptr<MachiningTemplateInterface> mvmOperationBase::GetTemplate() const {
   MachiningBodyInterface* body = GetBody();
-  return body ? body->GetMachiningTemplate() : nullptr;
+  std::shared_ptr<MachiningTemplateInterface> machiningTemplate = body ? body->GetMachiningTemplate() : nullptr;
+  mvmCostingRun::HoldReads(machiningTemplate);
+  return machiningTemplate;
 }
 
 int32_t mvmOperationBase::GetMaterialId() const {

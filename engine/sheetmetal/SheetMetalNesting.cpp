@@ -101,6 +101,7 @@ void SheetMetalNesting::Layout(double spacing) {
   const double across = shortSide - m_marginX;
   const double along = longSide - m_marginY;
   m_blocks.clear();
+  m_placed = 0;
   m_partLimit = 0;
   // A sheet or footprint without size places nothing (and must not start the recursion).
   if (across > 0.0 && along > 0.0 && m_partLength > 0.0 && m_partWidth > 0.0) {
@@ -152,7 +153,7 @@ void SheetMetalNesting::Layout(double spacing) {
 
 void SheetMetalNesting::TryAuto(double a, double b, double x, double y) {
   ++m_recursions;
-  if (TotalParts() > m_partLimit) return;
+  if (std::min<int64_t>(m_placed, 2147483647) > m_partLimit) return;
   const int32_t orientation = ChooseOrientation(a, b);
   if (orientation == 2) {
     TryBoth(a, b, x, y);
@@ -165,8 +166,8 @@ void SheetMetalNesting::TryAuto(double a, double b, double x, double y) {
 
 int32_t SheetMetalNesting::ChooseOrientation(double a, double b) const {
   const double length = m_partLength, width = m_partWidth;
-  const auto [cA, dA] = SheetMetalBestSplit(a, b, length, width);
-  const auto [cB, dB] = SheetMetalBestSplit(b, a, width, length);
+  const auto [cA, dA] = BestSplit(a, b, length, width);
+  const auto [cB, dB] = BestSplit(b, a, width, length);
   if (cA >= 1 && cB >= 1) return 0;
   if (!(cA >= 1 && cB == 0) && (dA < 1 || dB != 0)) return 1;
   const bool lengthwise = NestingFits(a, length) && NestingFits(b, width);
@@ -183,18 +184,19 @@ void SheetMetalNesting::PlaceBlock(double a, double b, double x, double y, int32
   const double restA = a - c0 * p;
   int32_t columns = c0;
   if (restA > kNestingQuotientSlack * a && std::fabs(restA - q) > kNestingQuotientSlack * a) {
-    columns = SheetMetalBestSplit(a, b, p, q).first;
+    columns = BestSplit(a, b, p, q).first;
     if (columns == 0) columns = c0;
   }
   const int32_t r0 = SheetMetalFitCount(b, q);
   int32_t rows = r0;
   if (b - r0 * q > kNestingQuotientSlack * b) {
-    rows = SheetMetalBestSplit(b, a, q, p).first;
+    rows = BestSplit(b, a, q, p).first;
     if (rows == 0) rows = r0;
   }
   // A block of no parts leaves the free room as it was: recursing into it again would never end.
   if (columns < 1 || rows < 1) return;
   m_blocks.push_back(SheetMetalNestingBlock{x, y, orientation, columns, rows});
+  m_placed += static_cast<int64_t>(columns) * rows;
   const double used = columns * p;
   const double left = b - rows * q;
   if ((NestingFits(used, m_partLength) && NestingFits(left, m_partWidth)) ||
@@ -208,19 +210,31 @@ void SheetMetalNesting::PlaceBlock(double a, double b, double x, double y, int32
   }
 }
 
-// The layout that places more parts wins; on a tie the turned one stays.
+std::pair<int32_t, int32_t> SheetMetalNesting::BestSplit(double a, double b, double c, double d) const {
+  for (const SplitMemo& memo : m_splits)
+    if (memo.known && memo.a == a && memo.b == b && memo.c == c && memo.d == d) return memo.split;
+  SplitMemo& memo = m_splits[m_nextSplit];
+  m_nextSplit = (m_nextSplit + 1) % m_splits.size();
+  memo = SplitMemo{a, b, c, d, SheetMetalBestSplit(a, b, c, d), true};
+  return memo.split;
+}
+
+// The layout that places more parts wins; on a tie the turned one stays. The lengthwise blocks wait behind
+// the turned attempt without counting towards the area bound, as if they had been taken out.
 void SheetMetalNesting::TryBoth(double a, double b, double x, double y) {
-  const size_t start = m_blocks.size();
-  const int32_t before = TotalParts();
+  const auto start = static_cast<std::ptrdiff_t>(m_blocks.size());
+  const int64_t before = m_placed;
   PlaceBlock(a, b, x, y - m_partWidth, 0);
-  const int32_t lengthwiseParts = TotalParts() - before;
-  std::vector<SheetMetalNestingBlock> lengthwise(m_blocks.begin() + static_cast<std::ptrdiff_t>(start), m_blocks.end());
-  m_blocks.resize(start);
+  const int64_t lengthwiseParts = m_placed - before;
+  const auto middle = static_cast<std::ptrdiff_t>(m_blocks.size());
+  m_placed = before;
   PlaceBlock(a, b, x, y - m_partLength, 1);
-  const int32_t turnedParts = TotalParts() - before;
+  const int64_t turnedParts = m_placed - before;
   if (turnedParts < lengthwiseParts) {
-    m_blocks.resize(start);
-    m_blocks.insert(m_blocks.end(), lengthwise.begin(), lengthwise.end());
+    m_blocks.erase(m_blocks.begin() + middle, m_blocks.end());
+    m_placed = before + lengthwiseParts;
+  } else {
+    m_blocks.erase(m_blocks.begin() + start, m_blocks.begin() + middle);
   }
 }
 

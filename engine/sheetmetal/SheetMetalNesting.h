@@ -5,6 +5,7 @@
 // thickness (the smallest extent) is dropped.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -48,6 +49,9 @@ class SheetMetalNesting {
   int32_t ChooseOrientation(double a, double b) const;
   void PlaceBlock(double a, double b, double x, double y, int32_t orientation);
   void TryBoth(double a, double b, double x, double y);
+  // SheetMetalBestSplit, remembered: a block placed lengthwise splits the same room as its choice of
+  // orientation did, and each split walks every count that fits.
+  std::pair<int32_t, int32_t> BestSplit(double a, double b, double c, double d) const;
 
   std::vector<SheetMetalNestingBlock> m_blocks;
   double m_marginX = 0.0;
@@ -58,6 +62,15 @@ class SheetMetalNesting {
   double m_partWidth = 0.0;
   int32_t m_partLimit = 0;
   int64_t m_recursions = 0;
+  // The parts of the blocks that count for the area bound: TotalParts, less an attempt TryBoth set aside.
+  int64_t m_placed = 0;
+  struct SplitMemo {
+    double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+    std::pair<int32_t, int32_t> split{0, 0};
+    bool known = false;
+  };
+  mutable std::array<SplitMemo, 4> m_splits;
+  mutable size_t m_nextSplit = 0;
 };
 
 }  // namespace Weldment

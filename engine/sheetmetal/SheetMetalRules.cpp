@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "CostCustomOperation.h"
@@ -43,15 +45,24 @@ CString SheetMetalRuleText(UINT id) {
   return bridge ? mvuLoadString(bridge->GetEngineResourceModule(), id) : CString();
 }
 
-// The template's rules read once for a pass: every rule row in the template's order, and each rule's
-// values when first asked. A pass asks the same rows many times over (ids of a structure per operation,
-// each rule's values in the revision and again in the application).
+// The template's rules read once for a pass: every rule row in the template's order and every rule's
+// parameter row, split when first asked. A pass asks the same rows many times over (ids of a structure per
+// operation, each rule's values in the revision and again in the application), and the body's weight,
+// size and the rule keywords once per rule: none of them changes while the rules are applied.
 class SheetMetalRuleBook {
  public:
   explicit SheetMetalRuleBook(SheetMetalTemplateInterface& costing) : m_costing(costing) {
     if (auto reader = costing.GetRules()) {
       mvcRuleStructureInfo rule;
       while (reader->ReadNext(rule)) m_rules.push_back(rule);
+    }
+    // A rule's values are its first parameter row, as the by-rule read finds it; id 0 names no rule.
+    if (!m_rules.empty()) {
+      if (auto reader = costing.GetAllRuleParameters()) {
+        mvcRuleParametersInfo parameters;
+        while (reader->ReadNext(parameters))
+          if (parameters.RuleID != 0) m_parameters.try_emplace(parameters.RuleID, parameters.ParameterValues);
+      }
     }
     m_delimiter = costing.GetDelimiter();
   }
@@ -81,14 +92,27 @@ class SheetMetalRuleBook {
     auto found = m_values.find(ruleId);
     if (found != m_values.end()) return found->second;
     std::vector<CString>& values = m_values[ruleId];
-    if (std::unique_ptr<mvcRuleParametersInfo> parameters = m_costing.GetRuleParameters(ruleId)) {
-      mvuSplitString(parameters->ParameterValues, u";", values);
+    if (auto parameters = m_parameters.find(ruleId); parameters != m_parameters.end()) {
+      mvuSplitString(parameters->second, u";", values);
       if (m_delimiter == 1)
         for (size_t i = 0; i < values.size() && i < 2; ++i) values[i].Replace(u",", u".");
     }
     return values;
   }
   const std::vector<mvcRuleStructureInfo>& Rules() const { return m_rules; }
+  double StockWeight(SheetMetalBody& body) {
+    if (!m_weight) m_weight = body.GetStockWeight(false, nullptr);
+    return *m_weight;
+  }
+  double SizeMeasure(SheetMetalBody& body) {
+    if (!m_size) m_size = body.GetRuleSizeMeasure(0);
+    return *m_size;
+  }
+  const CString& Keyword(UINT id) {
+    auto found = m_keywords.find(id);
+    if (found == m_keywords.end()) found = m_keywords.emplace(id, SheetMetalRuleText(id)).first;
+    return found->second;
+  }
 
  private:
   const mvcRuleStructureInfo* Find(int32_t ruleId) const {
@@ -98,11 +122,15 @@ class SheetMetalRuleBook {
   }
   SheetMetalTemplateInterface& m_costing;
   std::vector<mvcRuleStructureInfo> m_rules;
+  std::unordered_map<int32_t, CString> m_parameters;
   std::map<int32_t, std::vector<CString>> m_values;
   int32_t m_delimiter = 0;
+  std::optional<double> m_weight;
+  std::optional<double> m_size;
+  std::map<UINT, CString> m_keywords;
 };
 
-bool SheetMetalConditionHolds(SheetMetalBody& body, SheetMetalRuleCondition condition,
+bool SheetMetalConditionHolds(SheetMetalBody& body, SheetMetalRuleBook& book, SheetMetalRuleCondition condition,
                               const std::vector<CString>& values) {
   if (values.size() < 2) return false;
   if (condition == SheetMetalRuleCondition::Material) {
@@ -111,11 +139,11 @@ bool SheetMetalConditionHolds(SheetMetalBody& body, SheetMetalRuleCondition cond
            values[1].CompareNoCase(material->GetMaterialName()) == 0;
   }
   if (condition == SheetMetalRuleCondition::Weight) {
-    const double weight = body.GetStockWeight(false, nullptr);
+    const double weight = book.StockWeight(body);
     return ParseDouble(values[0]) < weight && weight < ParseDouble(values[1]);
   }
   if (condition == SheetMetalRuleCondition::Size) {
-    const double size = body.GetRuleSizeMeasure(0);
+    const double size = book.SizeMeasure(body);
     return ParseDouble(values[0]) < size && size < ParseDouble(values[1]);
   }
   return false;
@@ -135,18 +163,19 @@ void SetMarkUpFromRule(SheetMetalBody& body, int32_t type, double fraction, int3
   body.SetMarkUpRuleId(ruleId);
 }
 
-double RulePercentOfBase(SheetMetalBody& body, const std::vector<CString>& values) {
+double RulePercentOfBase(SheetMetalBody& body, SheetMetalRuleBook& book, const std::vector<CString>& values) {
   if (values.size() != 4) return 0.0;
   double base = body.GetManufacturingCost();
-  if (values[3].CompareNoCase(SheetMetalRuleText(kSheetRuleTotalCostText)) == 0)
+  if (values[3].CompareNoCase(book.Keyword(kSheetRuleTotalCostText)) == 0)
     base = body.GetTotalCost(false, nullptr);
-  else if (values[3].CompareNoCase(SheetMetalRuleText(kSheetRuleMaterialCostText)) == 0)
+  else if (values[3].CompareNoCase(book.Keyword(kSheetRuleMaterialCostText)) == 0)
     base = body.GetMaterialCost();
   return ParseDouble(values[2]) * base / 100.0;
 }
 
-double RuleAmount(SheetMetalBody& body, const std::vector<CString>& values, bool percentage) {
-  if (percentage) return RulePercentOfBase(body, values);
+double RuleAmount(SheetMetalBody& body, SheetMetalRuleBook& book, const std::vector<CString>& values,
+                  bool percentage) {
+  if (percentage) return RulePercentOfBase(body, book, values);
   return values.size() >= 3 ? ParseDouble(values[2]) : 0.0;
 }
 
@@ -164,7 +193,7 @@ void ApplyCustomOperationRules(SheetMetalBody& body, SheetMetalRuleBook& book, i
   SheetMetalTemplateInterface& costing = book.Template();
   for (int32_t id : book.IdsOf(structure)) {
     const std::vector<CString> values = book.ValuesOf(id);
-    const bool holds = SheetMetalConditionHolds(body, ConditionOf(structure), values);
+    const bool holds = SheetMetalConditionHolds(body, book, ConditionOf(structure), values);
     CustomOperationInterface* operation = FindRuleOperation(body, id);
     if (!operation) {
       for (CustomOperationInterface* made : body.GetCustomOperations())
@@ -209,12 +238,12 @@ void RemoveStaleRuleOperations(SheetMetalBody& body, SheetMetalRuleBook& book, i
 void ApplyMarkUpRules(SheetMetalBody& body, SheetMetalRuleBook& book, int32_t structure) {
   for (int32_t id : book.IdsOf(structure)) {
     const std::vector<CString> values = book.ValuesOf(id);
-    if (SheetMetalConditionHolds(body, ConditionOf(structure), values)) {
+    if (SheetMetalConditionHolds(body, book, ConditionOf(structure), values)) {
       if (body.IsMarkUpApplied() || body.GetMarkUpRuleId() == 0) {
         if (!body.IsMarkUpEditedByUser() && values.size() == 4) {
-          const int32_t type = values[3].CompareNoCase(SheetMetalRuleText(kSheetRuleMaterialCostText)) == 0 ? 1
-                               : values[3].CompareNoCase(SheetMetalRuleText(kSheetRuleTotalCostText)) == 0  ? 0
-                                                                                                        : -1;
+          const int32_t type = values[3].CompareNoCase(book.Keyword(kSheetRuleMaterialCostText)) == 0 ? 1
+                               : values[3].CompareNoCase(book.Keyword(kSheetRuleTotalCostText)) == 0  ? 0
+                                                                                                : -1;
           // The keyword is a language text: a template written under another language names neither.
           if (type == -1)
             std::fprintf(stderr, "EstimatorCore: markup rule %d: \"%s\" names no markup type of this language\n", id,
@@ -234,10 +263,10 @@ void ApplyCostRules(SheetMetalBody& body, SheetMetalRuleBook& book, int32_t stru
   SheetMetalFixedCostList& list = body.GetFixedCostOperations();
   for (int32_t id : book.IdsOf(structure)) {
     const std::vector<CString> values = book.ValuesOf(id);
-    const bool holds = SheetMetalConditionHolds(body, ConditionOf(structure), values);
+    const bool holds = SheetMetalConditionHolds(body, book, ConditionOf(structure), values);
     auto found = FindRuleCost(list, id);
     if (holds && found == list.end() && values.size() >= 3) {
-      auto* made = new CostCustomOperation(RuleAmount(body, values, percentage), book.NameOf(id), id);
+      auto* made = new CostCustomOperation(RuleAmount(body, book, values, percentage), book.NameOf(id), id);
       made->SetOwner(&body);
       list.push_back(made);
     } else if (!holds && found != list.end()) {
@@ -286,7 +315,7 @@ void RefreshCostRuleOperations(SheetMetalBody& body, SheetMetalRuleBook& book, i
       const CString name = book.NameOf(ruleId);
       if (operation->GetDisplayText().CompareNoCase(name) != 0) operation->SetName(name);
     }
-    const double amount = RuleAmount(body, values, percentage);
+    const double amount = RuleAmount(body, book, values, percentage);
     if (!operation->IsCostOverridden() && std::fabs(amount - operation->GetCost()) > 0.001) operation->SetCost(amount);
     ++it;
   }

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "HoleTestSupport.h"
 #include "HostModelTestFixture.h"
 #include "MachiningFeatureFactories.h"
+#include "mvmCostingRun.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
 
@@ -475,6 +477,36 @@ TEST_F(mvmCostingRun_, ATemplateChangeBetweenRunsIsSeen) {
   EXPECT_FALSE(hole->IsCostMissing());
   EXPECT_NEAR(hole->GetTime(), millimetreTime, 1e-12);
   EXPECT_NEAR(hole->GetCost(), millimetreTime / 60.0 * 120.0, 1e-9);
+}
+
+// A template read in place is held in one read while a run is open: an editor's save waits for the
+// outermost run to end, and is seen by the next one.
+TEST_F(mvmCostingRun_, ATemplateReadInPlaceIsHeldUntilTheOutermostRunEnds) {
+  Open(host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Hole(0.010, 0.02, 1).Part());
+  Recognise();
+  AddDrillRow(*store, material, machine, 1, 10.0, 0.2, 60.0);
+  body.machiningTemplate = store->SavedCopy();
+  ASSERT_TRUE(body.machiningTemplate);
+  mvmHoleFeature* hole = Bound(1);
+  sqlite3* editor = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(body.machiningTemplate->GetTemplatePath().ToUtf8().c_str(), &editor,
+                            SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  auto save = [&] {
+    return sqlite3_exec(editor, "UPDATE Machine SET labor_cost = 75.0;", nullptr, nullptr, nullptr);
+  };
+  double before = 0.0;
+  {
+    const Weldment::mvmCostingRun run;
+    hole->Recalculate();
+    before = hole->GetCost();
+    EXPECT_EQ(save(), SQLITE_BUSY);
+  }
+  EXPECT_EQ(save(), SQLITE_OK);
+  sqlite3_close(editor);
+  ASSERT_GT(before, 0.0);
+  hole->Recalculate();
+  EXPECT_NEAR(hole->GetCost(), before * 2.0, 1e-9);  // 45 + 75 an hour against 45 + 15
 }
 
 }  // namespace hole_feature_test

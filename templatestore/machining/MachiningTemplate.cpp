@@ -106,6 +106,25 @@ MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager) : Framed
   m_frame.SetBeforeWorkingReplaced([this] { m_finders.Clear(); });
 }
 
+// Only a file read in place runs without a transaction: an edited or upgraded working copy is inside its
+// savepoint already. The connection is query-only, so the transaction can hold no change.
+void MachiningTemplate::BeginReadSnapshot() {
+  const TemplateDatabase& db = m_frame.Database();
+  if (m_readSnapshot || db.openMode != OpenRead || !db.workingDb || !sqlite3_get_autocommit(db.workingDb)) return;
+  m_readSnapshot = sqlite3_exec(db.workingDb, "BEGIN DEFERRED;", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// A reader still stepping does not stop the commit of a read; should the commit fail all the same, the
+// rollback keeps the lock from outliving the costing.
+void MachiningTemplate::EndReadSnapshot() {
+  if (!m_readSnapshot) return;
+  m_readSnapshot = false;
+  sqlite3* db = m_frame.Database().workingDb;
+  if (!db || sqlite3_get_autocommit(db)) return;
+  if (sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK)
+    sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+}
+
 // --- statement helpers ---
 
 void MachiningTemplate::Prepare(MvcSQLite::Statement& statement, const CString& sql, bool record) {

@@ -312,6 +312,8 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   void DeleteRuleParameters(int32_t ruleId) override;
   void SetRuleParameter(const mvcRuleParametersInfo& parameter) override;
   std::unique_ptr<mvcRuleParametersInfo> GetRuleParameters(int32_t ruleId) override;
+  void BeginReadSnapshot() override;
+  void EndReadSnapshot() override;
 
  private:
   // A statement of this template's working connection; TemplateErrorException naming the template when
@@ -360,6 +362,8 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
 
   // The frame belongs to the base: the statements are finalized before it closes their connection.
   FinderStatements m_finders;
+  // BeginReadSnapshot opened the read transaction that EndReadSnapshot ends.
+  bool m_readSnapshot = false;
 };
 
 template <class T, class Map, class Bind>

@@ -444,6 +444,11 @@ std::unique_ptr<mvcRuleParametersInfo> SheetMetalTemplate::GetRuleParameters(int
                                                    });
 }
 
+// A table scan, like the by-rule query on a table without an index on RuleID.
+SheetMetalReader<mvcRuleParametersInfo> SheetMetalTemplate::GetAllRuleParameters() {
+  return m_frame.Read<mvcRuleParametersInfo>(u"SELECT * FROM RuleParameters ORDER BY rowid;");
+}
+
 SheetMetalReader<mvcRuleStructureInfo> SheetMetalTemplate::GetRules() {
   return m_frame.Read<mvcRuleStructureInfo>(u"SELECT id,name, category, structure FROM RuleStructureTable;");
 }

@@ -181,6 +181,7 @@ class SheetMetalTemplate : public FramedTemplate<SheetMetalTemplateInterface> {
                                                                   int32_t thicknessId, int32_t stockType) override;
   SheetMetalReader<MaterialCostRowWithActualThickness> GetPricedMaterialCostTableWithActualThicknessFor(
       int32_t classId, int32_t materialId, int32_t thicknessId, int32_t stockType) override;
+  SheetMetalReader<mvcRuleParametersInfo> GetAllRuleParameters() override;
 
  private:
   using Binder = TemplateFrame::Binder;

@@ -466,6 +466,49 @@ TEST(MachiningTemplate, KeptReadsAnswerEachCallAfresh) {
   EXPECT_EQ(t.GetTemplateInfo()->units, changed.units);
 }
 
+// A costing holds a template read in place in one read: the file's shared lock is taken once, and released at
+// the end so that an editor can save. An edited template's working copy keeps its own transaction.
+TEST(MachiningTemplate, ReadSnapshotHoldsAFileReadInPlaceUntilItEnds) {
+  storetest::ScratchFolder folder;
+  const CString path = folder.File(u"rates.mrvctm");
+  {
+    MachiningTemplate created(nullptr);
+    mvmMachineInfo machine;
+    machine.operation_type = 7;
+    machine.name = u"Drill press";
+    created.SetMachine(machine);
+    ASSERT_NE(created.SaveAs(path, false, true), nullptr);
+  }
+  MachiningTemplate opened(nullptr, path, OpenRead);
+  sqlite3* reading = opened.Frame().Working();
+  sqlite3* editor = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.ToUtf8().c_str(), &editor, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  auto save = [&] { return sqlite3_exec(editor, "UPDATE Machine SET name = name || '+';", nullptr, nullptr, nullptr); };
+
+  opened.BeginReadSnapshot();
+  opened.BeginReadSnapshot();
+  EXPECT_FALSE(sqlite3_get_autocommit(reading));
+  ASSERT_EQ(ReadAll(*opened.GetMachines()).size(), 1u);
+  EXPECT_EQ(save(), SQLITE_BUSY);
+  opened.EndReadSnapshot();
+  EXPECT_TRUE(sqlite3_get_autocommit(reading));
+  EXPECT_EQ(save(), SQLITE_OK);
+  EXPECT_EQ(ReadAll(*opened.GetMachines()).front().name, u"Drill press+");
+  sqlite3_close(editor);
+
+  MachiningTemplate edited(nullptr, path, OpenEdit);
+  mvmMachineInfo added;
+  added.operation_type = 7;
+  added.name = u"Mill";
+  edited.PushUndoPoint();
+  edited.SetMachine(added);
+  edited.BeginReadSnapshot();
+  edited.EndReadSnapshot();
+  EXPECT_FALSE(sqlite3_get_autocommit(edited.Frame().Working()));
+  edited.Undo();
+  EXPECT_EQ(ReadAll(*edited.GetMachines()).size(), 1u);
+}
+
 TEST(MachiningTemplate, RulesAndTheirParameters) {
   MachiningTemplate tmpl(nullptr);
   MachiningTemplateInterface& t = tmpl;

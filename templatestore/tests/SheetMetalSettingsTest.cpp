@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "SheetMetalTestSupport.h"
@@ -278,6 +279,25 @@ TEST(SheetMetalTemplate, RulesAndTheirParameterSets) {
   EXPECT_TRUE(t.GetRuleParameters(b.id));
   t.DeleteRuleParameters(b.id);
   EXPECT_FALSE(t.GetRuleParameters(b.id));
+}
+
+// The rule pass reads every parameter row at once and takes each rule's first: the one the by-rule read gives.
+TEST(SheetMetalTemplate, AllRuleParametersMeetEachRulesFirstRowFirst) {
+  SheetMetalTemplate t(nullptr);
+  ASSERT_EQ(Exec(t.Frame().Working(),
+                 "INSERT INTO RuleParameters (Id, ParameterNumber, ParameterNames, ParameterType, ParameterValues, "
+                 "RuleID) VALUES (9, 1, 'p', 0, 'a second', 1), (7, 1, 'p', 0, 'b first', 2), "
+                 "(3, 1, 'p', 0, 'a first', 1), (5, 1, 'p', 0, 'none', 0), (8, 1, 'p', 0, 'b second', 2);"),
+            SQLITE_OK);
+  const std::vector<mvcRuleParametersInfo> all = ReadAll(t.GetAllRuleParameters());
+  ASSERT_EQ(all.size(), 5u);
+  for (int32_t rule : {1, 2}) {
+    auto first = std::find_if(all.begin(), all.end(), [&](const auto& row) { return row.RuleID == rule; });
+    ASSERT_NE(first, all.end());
+    EXPECT_EQ(first->ParameterValues, t.GetRuleParameters(rule)->ParameterValues) << rule;
+  }
+  EXPECT_EQ(all.front().Id, 3);
+  EXPECT_EQ(all.back().Id, 9);
 }
 
 TEST(SheetMetalTemplate, ValuesFromOutsideNeverBecomeSql) {

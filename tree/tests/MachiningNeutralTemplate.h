@@ -146,6 +146,8 @@ class NeutralMachiningTemplate : public MachiningTemplateInterface {
   mvmIdNameReader GetMaterialsOfClassAndType(int32_t, int32_t) override { return {}; }
   mvmIdNameReader GetSpecificsOfClassAndType(int32_t, int32_t) override { return {}; }
   mvmReader<std::tuple<int32_t, int32_t, CString>> GetSpecificsOfType(int32_t) override { return {}; }
+  void BeginReadSnapshot() override {}
+  void EndReadSnapshot() override {}
   mvmIdNameReader GetSpecificsOfClass(int32_t) override { return {}; }
   std::unique_ptr<MaterialInfo> GetMaterial(int32_t) override { return {}; }
   std::unique_ptr<mvmMaterialFullInfo> GetMaterialFullOfType(int32_t, int32_t) override { return {}; }

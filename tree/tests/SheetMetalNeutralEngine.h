@@ -166,6 +166,7 @@ class NeutralSheetMetalTemplate : public SheetMetalTemplateInterface {
   bool OperationCostByIdsExists(int32_t materialId, int32_t thicknessId, int32_t operationId) override { return {}; }
   SheetMetalReader<MaterialCostRow> GetPricedMaterialCostTableFor(int32_t, int32_t, int32_t, int32_t) override { return {}; }
   SheetMetalReader<MaterialCostRowWithActualThickness> GetPricedMaterialCostTableWithActualThicknessFor(int32_t, int32_t, int32_t, int32_t) override { return {}; }
+  SheetMetalReader<mvcRuleParametersInfo> GetAllRuleParameters() override { return {}; }
 };
 
 class NeutralMaterialData : public mvcMaterialDataInterface {

@@ -757,7 +757,12 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   mvmCutPathFeature* FindCutPathByName(const CString& name);
   // A point of one of the face's edges lies within 0.0001 of one of the set's edges.
   bool FaceTouchesEdgeSet(IDispatch* face, const CutPathEdges& edges);
-  void BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOuter);
+  // Binds an outer loop's milling features, or an inner loop's first touching hole of `unboundHoles`
+  // (which loses it) or else its first touching milling feature.
+  void BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOuter, std::vector<mvmHoleFeature*>& unboundHoles);
+  // The holes an inner loop may bind, in binding order: pattern members, then holes; cut by the profile and
+  // not bound yet.
+  std::vector<mvmHoleFeature*> UnboundProfileHoles();
   bool AreCutLoopsChanged() const { return cutLoopsChanged; }
   bool AnyFaceTouches(const std::vector<IDispatch*>& faces, const CutPathEdges& edges);
 

@@ -268,7 +268,20 @@ bool MachiningBody::AnyFaceTouches(const std::vector<IDispatch*>& faceList, cons
   return std::any_of(faceList.begin(), faceList.end(), [&](IDispatch* face) { return FaceTouchesEdgeSet(face, edges); });
 }
 
-void MachiningBody::BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOuter) {
+std::vector<mvmHoleFeature*> MachiningBody::UnboundProfileHoles() {
+  std::vector<mvmHoleFeature*> candidates;
+  for (mvmPatternedHoleInterface* pattern : patternedHoles)
+    if (auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern)) concrete->GetHoles(candidates);
+  for (mvmHoleInterface* hole : holes)
+    if (auto* concrete = dynamic_cast<mvmHoleFeature*>(hole)) candidates.push_back(concrete);
+  std::erase_if(candidates, [](mvmHoleFeature* hole) {
+    return !hole->IsCutByProfile() || !hole->GetCutPathName().IsEmpty();
+  });
+  return candidates;
+}
+
+void MachiningBody::BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOuter,
+                                          std::vector<mvmHoleFeature*>& unboundHoles) {
   if (!cutPath) return;
   CutPathEdges edges;
   cutPath->GetEdges(edges);
@@ -286,16 +299,12 @@ void MachiningBody::BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOut
     }
     return;
   }
-  std::vector<mvmHoleFeature*> candidates;
-  for (mvmPatternedHoleInterface* pattern : patternedHoles)
-    if (auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern)) concrete->GetHoles(candidates);
-  for (mvmHoleInterface* hole : holes)
-    if (auto* concrete = dynamic_cast<mvmHoleFeature*>(hole)) candidates.push_back(concrete);
-  for (mvmHoleFeature* hole : candidates) {
-    if (!hole->IsCutByProfile() || !hole->GetCutPathName().IsEmpty()) continue;
+  for (auto it = unboundHoles.begin(); it != unboundHoles.end(); ++it) {
+    mvmHoleFeature* hole = *it;
     if (!AnyFaceTouches(CutPathRawFaces(CutPathFeatureFaces(hole)), edges)) continue;
     cutPathHoles[name] = hole;
     hole->SetCutPathName(name);
+    unboundHoles.erase(it);
     return;
   }
   for (mvmMillingFeatInterface* item : millingFeatures) {
@@ -410,6 +419,8 @@ void MachiningBody::UpdateCutPaths(CutLoopList& loops, const CutLoopLengths& len
     }
   }
 
+  // Listed once for all the loops: a pass over every hole for each loop made a plate of n holes cost n * n.
+  std::vector<mvmHoleFeature*> unboundHoles = UnboundProfileHoles();
   bool first = true;
   for (CutPathEdges& edges : loops) {
     const bool isFirstLoop = first;
@@ -419,7 +430,7 @@ void MachiningBody::UpdateCutPaths(CutLoopList& loops, const CutLoopLengths& len
       if (!outer) continue;
       outer->SetEdges(edges);
       if (!lengths.empty()) outer->SetUserLength(lengthOf(edges));
-      BindFeaturesToCutPath(outer, true);
+      BindFeaturesToCutPath(outer, true, unboundHoles);
       outer->UpdateGeometry();
       continue;
     }
@@ -430,7 +441,7 @@ void MachiningBody::UpdateCutPaths(CutLoopList& loops, const CutLoopLengths& len
     if (!created) continue;
     created->SetName(featureNames.NextName(baseName));
     created->SetEdges(edges);
-    BindFeaturesToCutPath(created, hadNone);
+    BindFeaturesToCutPath(created, hadNone, unboundHoles);
     if (!lengths.empty()) created->SetUserLength(lengthOf(edges));
     created->UpdateGeometry();
     cutPaths.push_back(created);
