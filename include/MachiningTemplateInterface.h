@@ -348,6 +348,8 @@ class MRV_EXPORT_CLASS MachiningTemplateInterface : public TemplateInterface {
   virtual mvmIdNameReader GetTurnMachinesOfMaterial(int32_t materialId) = 0;
   virtual mvmIdNameReader GetDrillMachinesOfMaterial(int32_t materialId) = 0;
   virtual bool LibraryFeatureCostMissing(int32_t classId, int32_t materialId, int32_t featureId) = 0;
+  // The classes having a stock material with no cost for a library feature; 0 leaves a key open.
+  virtual mvmIdNameReader GetClassesWithOpenLibraryFeatureCost(int32_t materialId, int32_t featureId) = 0;
   virtual bool CutOperationCostRowExists(int32_t classId, int32_t materialId, int32_t machineId,
                                          int32_t thicknessId) = 0;
   virtual bool MillOperationCostRowExists(int32_t classId, int32_t materialId, int32_t machineId, int32_t toolType,
@@ -468,6 +470,8 @@ class MRV_EXPORT_CLASS MachiningTemplateInterface : public TemplateInterface {
   virtual mvmReader<mvcRuleStructureInfo> GetRulesOfStructure(int32_t structure) = 0;
   virtual void DeleteRule(int32_t id) = 0;
   virtual bool RuleNameExists(const CString& name) = 0;
+  // The rule names that begin with the stem and a space, as numbered copies of a pasted rule are named.
+  virtual std::vector<CString> GetRuleNamesOfStem(const CString& stem) = 0;
   virtual bool AllRulesHaveParameters() = 0;
   virtual mvmReader<int32_t> GetRuleIdsOfStructure(int32_t structure) = 0;
   virtual int32_t GetCustomOperationId(const CString& name) = 0;

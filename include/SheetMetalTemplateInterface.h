@@ -148,6 +148,10 @@ class MRV_EXPORT_CLASS SheetMetalTemplateInterface : public TemplateInterface {
   virtual SheetMetalReader<OperationCostRow> GetMissingOperationCosts(int32_t classId, int32_t materialId,
                                                                       int32_t thicknessId, int32_t operationId,
                                                                       int32_t typeSet) = 0;
+  // The ids of the classes that GetMissingOperationCosts would name, each once.
+  virtual SheetMetalReader<int32_t> GetClassIdsOfMissingOperationCosts(int32_t classId, int32_t materialId,
+                                                                       int32_t thicknessId, int32_t operationId,
+                                                                       int32_t typeSet) = 0;
   virtual SheetMetalReader<SetupCostInfo> GetSetupCosts() = 0;
   virtual std::unique_ptr<mvcOperationInfo> GetOperation(int32_t id) = 0;
   virtual int32_t GetOperationIdByName(const CString& name) = 0;
@@ -219,6 +223,8 @@ class MRV_EXPORT_CLASS SheetMetalTemplateInterface : public TemplateInterface {
   virtual void DeleteRule(int32_t id) = 0;
   virtual void DeleteRuleParameters(int32_t ruleId) = 0;
   virtual bool RuleNameExists(const CString& name) = 0;
+  // The rule names that begin with the stem and a space, as numbered copies of a pasted rule are named.
+  virtual std::vector<CString> GetRuleNamesOfStem(const CString& stem) = 0;
   virtual void SetRule(mvcRuleStructureInfo& rule) = 0;
   virtual void SetRuleParameter(const mvcRuleParametersInfo& parameters) = 0;
   virtual SheetMetalReader<int32_t> GetRuleIdsOfStructure(int32_t structure) = 0;

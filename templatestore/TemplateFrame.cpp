@@ -179,6 +179,17 @@ int32_t TemplateFrame::ReadIntKept(const char16_t* sql, int32_t fallback, const 
   return value;
 }
 
+bool TemplateFrame::ReadRowKept(const char16_t* sql, const Binder& bind,
+                                const std::function<void(const MvcSQLite::Query&)>& fill) {
+  MvcSQLite::Query* query = Kept(sql, false);
+  if (!query) throw TemplateErrorException("a template query could not be prepared: " + CString(sql).ToUtf8());
+  if (bind) bind(*query);
+  const bool found = query->Step() == SQLITE_ROW;
+  if (found) fill(*query);
+  query->Reset();
+  return found;
+}
+
 int TemplateFrame::WriteKept(const char16_t* sql, const Binder& bind) {
   MvcSQLite::Query* statement = Kept(sql, true);
   if (!statement) throw TemplateErrorException("a template write could not be prepared: " + CString(sql).ToUtf8());
@@ -209,7 +220,8 @@ void TemplateFrame::PushUndoPoint() {
   if (!RunSavepoint(u"SAVEPOINT x%I32i;", GetUndoCount() + 1) && m_kind.undoPolicy.pushSavepoint) {
     ThrowTemplateError("cannot mark an undo point", m_path);
   }
-  m_undo.push_back(m_current);
+  // Moved, not copied: a change may hold thousands of recorded statements.
+  m_undo.push_back(std::move(m_current));
   m_current = TemplateChange();
   m_redo.clear();
 }

@@ -89,6 +89,9 @@ class TemplateFrame {
   // Column 0 of the first row as a number, or the fallback when there is none, from a kept statement;
   // TemplateErrorException when the text does not prepare.
   int32_t ReadIntKept(const char16_t* sql, int32_t fallback, const Binder& bind);
+  // The first row of a kept query handed to `fill`; false when there is none. TemplateErrorException when
+  // the text does not prepare.
+  bool ReadRowKept(const char16_t* sql, const Binder& bind, const std::function<void(const MvcSQLite::Query&)>& fill);
 
   // The shared first operations of every template interface.
   std::unique_ptr<TemplateReader<CustomOperationInfo>> GetCustomOperations() const;

@@ -209,16 +209,10 @@ bool LibraryFeaturesTab::IsOpenPair(const mvmLibraryFeatureCostId& key) {
 }
 
 bool LibraryFeaturesTab::HasOpenStockPair(int32_t classId, int32_t materialId, int32_t featureId) {
-  if (!m_pTemplate || !m_pTemplate->LibraryFeatureCostMissing(classId, materialId, featureId)) return false;
-  std::vector<int32_t> classIds;
-  if (classId != 0) classIds.push_back(classId);
-  else
-    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetMaterialClasses()))
-      classIds.push_back(id);
-  for (int32_t id : classIds)
-    for (const auto& [stockId, name] : StockMaterialsOf(id))
-      if ((materialId == 0 || stockId == materialId) && m_pTemplate->LibraryFeatureCostMissing(id, stockId, featureId))
-        return true;
+  if (!m_pTemplate) return false;
+  auto classes = m_pTemplate->GetClassesWithOpenLibraryFeatureCost(materialId, featureId);
+  while (auto row = classes ? classes->GetNext() : nullptr)
+    if (classId == 0 || row->first == classId) return true;
   return false;
 }
 
@@ -228,8 +222,9 @@ void LibraryFeaturesTab::FillClassComboList(mteGridCmb* pCombo) {
     const int c = FilterData(kClassFilter), m = FilterData(kMaterialFilter), f = FilterData(kFeatureFilter);
     pCombo->ResetContent();
     pCombo->SetItemData(pCombo->AddString(pCombo->GetKeyText()), 0);
-    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetMaterialClasses())) {
-      if ((c != 0 && id != c) || !HasOpenStockPair(id, m, f)) continue;
+    for (const auto& [id, name] :
+         mteOperationRowEditing::ReadIdNames(m_pTemplate->GetClassesWithOpenLibraryFeatureCost(m, f))) {
+      if (c != 0 && id != c) continue;
       const CString text = GetMaterialClassDisplayName(name);
       if (pCombo->FindStringExact(-1, text) >= 0) continue;
       const int index = pCombo->AddString(text);

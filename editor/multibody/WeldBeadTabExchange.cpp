@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 
 #include "controls/mteEditorServices.h"
 #include "machining/CastingMaterialExchange.h"
@@ -224,13 +225,15 @@ void WeldBeadTab::RefreshImportHighlights() {
   m_updatedRows.clear();
   m_addedRows.clear();
   if (!m_beadGrid.m_hWnd || (m_updatedBeads.empty() && m_addedBeads.empty())) return;
+  // The imported ids in sets: an import of thousands of beads looked each row up in both lists.
+  std::unordered_set<int32_t> updatedIds, addedIds;
+  for (const WeldmentBeadInfo& updated : m_updatedBeads) updatedIds.insert(updated.id);
+  for (const WeldmentBeadInfo& added : m_addedBeads) addedIds.insert(added.id);
   for (ROWCOL row = 1; row < m_beadGrid.GetRowCount(); ++row) {
     const WeldmentBeadInfo* bead = iBeadOfRow(row);
     if (!bead) continue;
-    for (const WeldmentBeadInfo& updated : m_updatedBeads)
-      if (updated.id == bead->id) m_updatedRows.push_back(row);
-    for (const WeldmentBeadInfo& added : m_addedBeads)
-      if (added.id == bead->id) m_addedRows.push_back(row);
+    if (updatedIds.count(bead->id)) m_updatedRows.push_back(row);
+    if (addedIds.count(bead->id)) m_addedRows.push_back(row);
   }
   iPaintHighlights();
 }

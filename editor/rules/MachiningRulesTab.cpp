@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "MachiningTemplateInterface.h"
 #include "TemplateErrorException.h"
@@ -417,9 +419,12 @@ void RulesTab::MakeUniqueRuleName(ROWCOL, CString& name) {
   if (!m_pMachiningTemplate) return;
   const CString proposed = name;
   const bool ok = Guard(kStepNamePastedRule, [&] {
+    // One read of the numbered names taken: asking for each number in turn grew with every paste.
+    const std::vector<CString> names = m_pMachiningTemplate->GetRuleNamesOfStem(proposed);
+    const std::set<CString> taken(names.begin(), names.end());
     mvuIDGenerator numbers(true);
     CString candidate = numbers.NextName(proposed);
-    while (m_pMachiningTemplate->RuleNameExists(candidate)) candidate = numbers.NextName(proposed);
+    while (taken.count(candidate)) candidate = numbers.NextName(proposed);
     name = candidate;
   });
   // Without a checked name the pasted row is not stored (an empty name is never written).

@@ -3,6 +3,8 @@
 #include "SheetMetalRulesTab.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "TemplateBusyException.h"
 #include "TemplateErrorException.h"
@@ -587,9 +589,12 @@ void RulesTab::MakeUniqueRuleName(ROWCOL row, CString& name) {
   if (!m_pSheetMetalTemplate) return;
   const CString proposed = name;
   Guarded(kStepNaming, [&] {
+    // One read of the numbered names taken: asking for each number in turn grew with every paste.
+    const std::vector<CString> names = m_pSheetMetalTemplate->GetRuleNamesOfStem(proposed);
+    const std::set<CString> taken(names.begin(), names.end());
     mvuIDGenerator numbers(true);
     CString candidate = numbers.NextName(proposed);
-    while (m_pSheetMetalTemplate->RuleNameExists(candidate)) candidate = numbers.NextName(proposed);
+    while (taken.count(candidate)) candidate = numbers.NextName(proposed);
     name = candidate;
   });
 }

@@ -366,8 +366,9 @@ void mteSheetMetalCostTab::OnOtherFilterChanged(int, bool changed, mteFilterComb
 bool mteSheetMetalCostTab::HasOpenCombination(int32_t classId, int32_t materialId, int32_t thicknessId,
                                               int32_t operationId, const std::vector<int32_t>& types) {
   if (!m_pTemplate) return false;
+  // The class reader stops at the first open combination; the rows' reader sorts them all first.
   for (int32_t type : types)
-    if (auto reader = m_pTemplate->GetMissingOperationCosts(classId, materialId, thicknessId, operationId, type))
+    if (auto reader = m_pTemplate->GetClassIdsOfMissingOperationCosts(classId, materialId, thicknessId, operationId, type))
       if (reader->GetNext() != nullptr) return true;
   return false;
 }
@@ -519,9 +520,15 @@ void mteSheetMetalCostTab::FillClassList(mteGridCmb* pCombo) {
   StartKeyChoiceList(pCombo);
   Guarded(0, [&] {
     if (!m_pTemplate) return;
-    // The classes that still have an open combination under the filters, read in one pass.
-    const std::set<int32_t> open = OpenKeyIds(1, FilterData(kClassFilterId), FilterData(kMaterialFilterId),
-                                              FilterData(kThicknessFilterId), OperationFilterId(), OpenCostTypes());
+    // The classes that still have an open combination under the filters, one statement per cost type.
+    std::set<int32_t> open;
+    for (int32_t type : OpenCostTypes())
+      if (auto reader = m_pTemplate->GetClassIdsOfMissingOperationCosts(
+              FilterData(kClassFilterId), FilterData(kMaterialFilterId), FilterData(kThicknessFilterId),
+              OperationFilterId(), type)) {
+        int32_t id = 0;
+        while (reader->ReadNext(id)) open.insert(id);
+      }
     std::set<CString> listed;
     auto classes = m_rules.classesWithCosts ? m_pTemplate->GetMaterialClassesWithCosts()
                                                   : m_pTemplate->GetMaterialClasses();

@@ -241,6 +241,36 @@ TEST(LibraryFeaturesTab, EntryRowCombosOfferOnlyPairsWithoutACostRow) {
   }
 }
 
+// The class list is read in one statement: a class is offered while one of its stock materials has a
+// feature without a cost row, within the feature filter; a material without stock never counts.
+TEST(LibraryFeaturesTab, ClassComboOffersTheClassesOfOpenStockPairs) {
+  struct Case {
+    const char* scenario;
+    bool aluThreadPriced;
+    bool steelThreadPriced;
+    const char16_t* featureFilter;
+    const char* classes;
+  } cases[] = {
+      {"every class has an open pair", false, false, nullptr, "Alu|Steel"},
+      {"Alu priced whole", true, false, nullptr, "Steel"},
+      {"only the material without stock is open", true, true, nullptr, ""},
+      {"a stored cost of 0 is no open pair", false, false, u"Counterbore", ""},
+      {"the feature filter", true, false, u"Thread", "Steel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    PageEnvironment environment;
+    Features t;
+    if (c.aluThreadPriced) t.Price(t.alu1, t.thread, 1.0);
+    if (c.steelThreadPriced)
+      for (int32_t material : {t.steel1, t.steel2}) t.Price(material, t.thread, 1.0);
+    Host host(t.failing.get());
+    host.Show();
+    if (c.featureFilter) host.ChooseFilter(3, c.featureFilter);
+    EXPECT_EQ(Offered(host, host.Entry(), 1), c.classes);
+  }
+}
+
 TEST(LibraryFeaturesTab, PricingTheLastOpenPairStoresItAndHidesTheEntryRow) {
   PageEnvironment environment;
   Features t;

@@ -209,6 +209,7 @@ class ForwardingMachiningTemplate : public MachiningTemplateInterface {
   mvmIdNameReader GetTurnMachinesOfMaterial(int32_t materialId) override { return m_inner->GetTurnMachinesOfMaterial(materialId); }
   mvmIdNameReader GetDrillMachinesOfMaterial(int32_t materialId) override { return m_inner->GetDrillMachinesOfMaterial(materialId); }
   bool LibraryFeatureCostMissing(int32_t classId, int32_t materialId, int32_t featureId) override { return m_inner->LibraryFeatureCostMissing(classId, materialId, featureId); }
+  mvmIdNameReader GetClassesWithOpenLibraryFeatureCost(int32_t materialId, int32_t featureId) override { return m_inner->GetClassesWithOpenLibraryFeatureCost(materialId, featureId); }
   bool CutOperationCostRowExists(int32_t classId, int32_t materialId, int32_t machineId, int32_t thicknessId) override { return m_inner->CutOperationCostRowExists(classId, materialId, machineId, thicknessId); }
   bool MillOperationCostRowExists(int32_t classId, int32_t materialId, int32_t machineId, int32_t toolType, int32_t surfaceFinish, double D, double Fr, double S, double depth, double toolEngagementRatio) override { return m_inner->MillOperationCostRowExists(classId, materialId, machineId, toolType, surfaceFinish, D, Fr, S, depth, toolEngagementRatio); }
   bool MillOperationCostRowExists2(int32_t classId, int32_t materialId, int32_t machineId, int32_t toolType, int32_t surfaceFinish, double D, double Fr, double S, double depth, double r, double toolEngagementRatio) override { return m_inner->MillOperationCostRowExists2(classId, materialId, machineId, toolType, surfaceFinish, D, Fr, S, depth, r, toolEngagementRatio); }
@@ -306,6 +307,7 @@ class ForwardingMachiningTemplate : public MachiningTemplateInterface {
   mvmReader<mvcRuleStructureInfo> GetRulesOfStructure(int32_t structure) override { return m_inner->GetRulesOfStructure(structure); }
   void DeleteRule(int32_t id) override { return m_inner->DeleteRule(id); }
   bool RuleNameExists(const CString& name) override { return m_inner->RuleNameExists(name); }
+  std::vector<CString> GetRuleNamesOfStem(const CString& stem) override { return m_inner->GetRuleNamesOfStem(stem); }
   bool AllRulesHaveParameters() override { return m_inner->AllRulesHaveParameters(); }
   mvmReader<int32_t> GetRuleIdsOfStructure(int32_t structure) override { return m_inner->GetRuleIdsOfStructure(structure); }
   int32_t GetCustomOperationId(const CString& name) override { return m_inner->GetCustomOperationId(name); }

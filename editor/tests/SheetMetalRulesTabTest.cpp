@@ -486,14 +486,20 @@ TEST(SheetMetalRulesTab, ATypedNameTheTemplateHoldsOrAnErasedNameIsRefused) {
 
 TEST(SheetMetalRulesTab, PastedNamesTakeTheFirstFreeNumber) {
   Page p;
-  AddRule(*p.t, {u"Surcharge 1", 12, nullptr, 0, nullptr});
-  AddRule(*p.t, {u"Surcharge 2", 12, nullptr, 0, nullptr});
+  // Names that only look numbered take no number: other case, no space, a suffix.
+  for (const char16_t* name : {u"Surcharge 1", u"Surcharge 2", u"Surcharge 4", u"surcharge 3", u"Surcharge!3",
+                               u"Surcharge 3b", u"Surcharge"})
+    AddRule(*p.t, {name, 12, nullptr, 0, nullptr});
   RulesTab& page = p.Show();
   for (int round = 0; round < 2; ++round) {  // a fresh count on every paste
     CString name = u"Surcharge";
     page.MakeUniqueRuleName(1, name);
     EXPECT_EQ(name, CString(u"Surcharge 3"));
   }
+  AddRule(*p.t, {u"Surcharge 3", 12, nullptr, 0, nullptr});
+  CString name = u"Surcharge";
+  page.MakeUniqueRuleName(1, name);
+  EXPECT_EQ(name, CString(u"Surcharge 5"));
 }
 
 TEST(SheetMetalRulesTab, ExclusiveCostValueStructuresBlockEachOtherAcrossFillAndDelete) {

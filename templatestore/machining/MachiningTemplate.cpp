@@ -16,8 +16,8 @@ namespace Weldment {
 
 namespace {
 
-// The cost-row searches of the costing seek through these indexes (script 146); files written by other
-// programs lack them until this program upgrades them.
+// The cost-row searches of the costing and the material checks of the pages seek through these indexes
+// (script 146); files written by other programs lack them until this program opens them for editing.
 constexpr char kCannotIndex[] = "cannot index the cost tables of a machining template";
 
 CString CostIndexScript() {
@@ -94,12 +94,11 @@ const TemplateKindInfo& MachiningTemplate::Kind() {
 MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager, const CString& path, int32_t openMode)
     : FramedTemplate(Kind(), manager, path, openMode) {
   m_frame.SetBeforeWorkingReplaced([this] { m_finders.Clear(); });
-  // An upgraded working copy gets the indexes into its base, below every undo point.
+  // A working copy opened for editing gets the indexes into its base, below every undo point: upgraded
+  // files, and current ones written before the script held an index or by other programs. Indexes change
+  // nothing another reader sees of the tables, and an unsaved edit leaves the file as it was.
   const TemplateDatabase& db = m_frame.Database();
-  if (db.workingDb != db.fileDb && m_frame.IsValidDocType() &&
-      TemplateDatabase::ReadFileVersion(db.fileDb, path) < Kind().latestVersion) {
-    m_frame.ApplyToBase(CostIndexScript(), kCannotIndex);
-  }
+  if (db.workingDb != db.fileDb && m_frame.IsValidDocType()) m_frame.ApplyToBase(CostIndexScript(), kCannotIndex);
 }
 
 MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager) : FramedTemplate(Kind(), manager) {

@@ -209,6 +209,7 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   mvmIdNameReader GetTurnMachinesOfMaterial(int32_t materialId) override;
   mvmIdNameReader GetDrillMachinesOfMaterial(int32_t materialId) override;
   bool LibraryFeatureCostMissing(int32_t classId, int32_t materialId, int32_t featureId) override;
+  mvmIdNameReader GetClassesWithOpenLibraryFeatureCost(int32_t materialId, int32_t featureId) override;
   bool CutOperationCostRowExists(int32_t classId, int32_t materialId, int32_t machineId, int32_t thicknessId) override;
   bool MillOperationCostRowExists(int32_t classId, int32_t materialId, int32_t machineId, int32_t toolType, int32_t surfaceFinish, double D, double Fr, double S, double depth, double toolEngagementRatio) override;
   bool MillOperationCostRowExists2(int32_t classId, int32_t materialId, int32_t machineId, int32_t toolType, int32_t surfaceFinish, double D, double Fr, double S, double depth, double r, double toolEngagementRatio) override;
@@ -304,6 +305,7 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   mvmReader<mvcRuleStructureInfo> GetRulesOfStructure(int32_t structure) override;
   void DeleteRule(int32_t id) override;
   bool RuleNameExists(const CString& name) override;
+  std::vector<CString> GetRuleNamesOfStem(const CString& stem) override;
   bool AllRulesHaveParameters() override;
   mvmReader<int32_t> GetRuleIdsOfStructure(int32_t structure) override;
   int32_t GetCustomOperationId(const CString& name) override;

@@ -232,6 +232,19 @@ bool MachiningTemplate::RuleNameExists(const CString& name) {
   return StepExists(query);
 }
 
+// A range of the names' unique index: every name from "stem " up to "stem!" begins with "stem ".
+std::vector<CString> MachiningTemplate::GetRuleNamesOfStem(const CString& stem) {
+  std::vector<CString> names;
+  auto reader = m_frame.Read<CString>(
+      u"SELECT name FROM RuleStructureTable WHERE name >= @from AND name < @to;", [&](MvcSQLite::Statement& s) {
+        s.BindText("@from", stem + u" ");
+        s.BindText("@to", stem + u"!");
+      });
+  CString name;
+  while (reader->ReadNext(name)) names.push_back(name);
+  return names;
+}
+
 bool MachiningTemplate::AllRulesHaveParameters() {
   MvcSQLite::Query query;
   if (query.Prepare(m_frame.Working(),
@@ -269,14 +282,18 @@ void MachiningTemplate::DeleteRuleParameters(int32_t ruleId) {
   DeleteById(u"DELETE FROM RuleParameters WHERE RuleID = @id;", ruleId);
 }
 
+// The rule page and the costing's rule passes read the parameters rule by rule: the statement is kept.
 std::unique_ptr<mvcRuleParametersInfo> MachiningTemplate::GetRuleParameters(int32_t ruleId) {
-  MvcSQLite::Query query;
-  Prepare(query, u"SELECT * FROM RuleParameters WHERE  RuleID = @RuleId;");
-  if (ruleId != 0) query.BindInt("@RuleId", ruleId);
-  if (query.Step() != SQLITE_ROW) return nullptr;
   auto parameters = std::make_unique<mvcRuleParametersInfo>();
-  FillRuleParameters(query, *parameters);
-  return parameters;
+  const bool found = m_frame.ReadRowKept(
+      u"SELECT * FROM RuleParameters WHERE  RuleID = @RuleId;",
+      [&](MvcSQLite::Statement& s) {
+        // Rule 0 finds nothing, as the unbound parameter did.
+        if (ruleId != 0) s.BindInt("@RuleId", ruleId);
+        else s.BindNull("@RuleId");
+      },
+      [&](const MvcSQLite::Query& q) { FillRuleParameters(q, *parameters); });
+  return found ? std::move(parameters) : nullptr;
 }
 
 }  // namespace Weldment

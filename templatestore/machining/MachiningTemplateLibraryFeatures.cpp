@@ -133,6 +133,28 @@ bool MachiningTemplate::LibraryFeatureCostMissing(int32_t classId, int32_t mater
   return StepExists(query);
 }
 
+mvmIdNameReader MachiningTemplate::GetClassesWithOpenLibraryFeatureCost(int32_t materialId, int32_t featureId) {
+  // One statement for the whole class list: each class stops at its first stock material with an open pair,
+  // seeking through the class and material indexes.
+  CString sql =
+      u"SELECT General.id, General.name FROM General JOIN MaterialDb ON General.material_db_id = MaterialDb.id WHERE "
+      u"EXISTS( SELECT 1 FROM Specific JOIN Material ON Material.specific_id = Specific.id JOIN LibraryFeature LEFT "
+      u"JOIN LibraryFeatureCost ON Material.id = LibraryFeatureCost.id_material AND LibraryFeature.id = "
+      u"LibraryFeatureCost.id_operation WHERE Specific.general_id = General.id AND LibraryFeatureCost.Cost IS NULL ";
+  if (materialId != 0) sql += u"AND Material.id = @id_material ";
+  if (featureId != 0) sql += u"AND LibraryFeature.id = @id_operation ";
+  sql +=
+      u"AND ( EXISTS( SELECT 1 FROM Block JOIN StockType ON Block.id_stock_type = StockType.id WHERE Block.id_material "
+      u"= Material.id ) OR EXISTS( SELECT 1 FROM Plate JOIN StockType ON Plate.id_stock_type = StockType.id WHERE "
+      u"Plate.id_material = Material.id ) OR EXISTS( SELECT 1 FROM Cylinder JOIN StockType ON Cylinder.id_stock_type = "
+      u"StockType.id WHERE Cylinder.id_material = Material.id ) ) ) ORDER BY CASE MaterialDb.id WHEN 1 THEN 1 WHEN 2 "
+      u"THEN 3 ELSE 2 END;";
+  auto reader = m_frame.MakeReader<std::pair<int32_t, CString>>(sql);
+  if (materialId != 0) reader->GetQuery().BindInt("@id_material", materialId);
+  if (featureId != 0) reader->GetQuery().BindInt("@id_operation", featureId);
+  return reader;
+}
+
 mvmReader<mvmLibraryFeatureCostInfo> MachiningTemplate::GetLibraryFeatureCostTable(int32_t classId, int32_t materialId,
                                                                                    int32_t featureId) {
   CString sql =

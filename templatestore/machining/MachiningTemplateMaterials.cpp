@@ -378,10 +378,8 @@ bool MachiningTemplate::MaterialOfTypeExists(int32_t id, int32_t kind) {
   } else {
     return false;
   }
-  MvcSQLite::Query query;
-  if (query.Prepare(m_frame.Working(), sql.GetString()) != SQLITE_OK) return false;
-  query.BindInt("@id", id);
-  return StepExists(query);
+  // Asked for every row a material page or an import stores: the statement (one per kind) is kept.
+  return m_frame.ReadExistsKept(sql.GetString(), [&](MvcSQLite::Statement& s) { s.BindInt("@id", id); });
 }
 
 bool MachiningTemplate::CustomMaterialOfTypeExists(int32_t id, const CString& customMaterial, int32_t kind) {

@@ -105,8 +105,7 @@ std::unique_ptr<T> FindMaterialByNames(sqlite3* db, bool plastic, const CString&
 
 // --- materials ---
 
-// Writes here go through the frame, like the members' own helpers: prepared with recording, stepped to
-// completion, then joined to the current change.
+// A statement of the working connection; a failure names the statement and the template.
 void PrepareStatement(TemplateFrame& frame, MvcSQLite::Statement& statement, const char16_t* sql, bool record) {
   if (statement.Prepare(frame.Working(), sql, record) != SQLITE_OK) {
     ThrowTemplateError(("a statement could not be prepared (" + CString(sql).ToUtf8() + ")").c_str(),
@@ -114,11 +113,12 @@ void PrepareStatement(TemplateFrame& frame, MvcSQLite::Statement& statement, con
   }
 }
 
-void StepRecordedWrite(TemplateFrame& frame, MvcSQLite::Statement& statement) {
-  if (frame.StepWrite(statement) != SQLITE_DONE) {
-    const RecordedStatement* recording = statement.GetRecording();
-    const std::string what = recording ? " (" + recording->sql.ToUtf8() + ")" : std::string();
-    ThrowTemplateError(("a change could not be written" + what).c_str(), frame.GetTemplatePath());
+// Writes go through the frame, like the members' own helpers: recorded, stepped to completion, then
+// joined to the current change. The frame keeps their statements: an import writes thousands in a row.
+void WriteKeptOrThrow(TemplateFrame& frame, const char16_t* sql, const TemplateFrame::Binder& bind) {
+  if (frame.WriteKept(sql, bind) != SQLITE_DONE) {
+    ThrowTemplateError(("a change could not be written (" + CString(sql).ToUtf8() + ")").c_str(),
+                       frame.GetTemplatePath());
   }
 }
 
@@ -152,13 +152,10 @@ template <class T>
 void AddMoldedMaterial(MachiningTemplate& t, T& material, bool plastic) {
   const int32_t specificId =
       PrepareLibraryMaterial(t, material.material, 0, plastic ? kPlasticKind : kCastingKind);
-  MvcSQLite::Statement insert;
-  PrepareStatement(t.Frame(), insert,
+  WriteKeptOrThrow(t.Frame(),
                    plastic ? u"INSERT INTO PlasticMaterial VALUES(  @id_material, @custom_material, @cost );"
                            : u"INSERT INTO CastingMaterial VALUES(  @id_material, @custom_material, @cost );",
-                   true);
-  BindNewMaterialValues(insert, specificId, material.material, material.cost);
-  StepRecordedWrite(t.Frame(), insert);
+                   [&](MvcSQLite::Statement& s) { BindNewMaterialValues(s, specificId, material.material, material.cost); });
 }
 
 template <class T>
@@ -172,15 +169,13 @@ void UpdateMoldedMaterial(MachiningTemplate& t, const T& oldMaterial, T& newMate
     // The row must still hold every old value, its cost compared exactly. When it does not (another
     // edit, a rounded cost) the update would match nothing yet pass as done; refuse it before anything
     // is written instead.
-    MvcSQLite::Query match;
-    PrepareStatement(frame, match,
-                     plastic ? u"SELECT EXISTS( SELECT 1 FROM PlasticMaterial WHERE id_material = @id_material AND "
-                               u"custom_material = @custom_material AND cost = @cost );"
-                             : u"SELECT EXISTS( SELECT 1 FROM CastingMaterial WHERE id_material = @id_material AND "
-                               u"custom_material = @custom_material AND cost = @cost );",
-                     false);
-    BindNewMaterialValues(match, oldSpecificId, oldMaterial.material, oldMaterial.cost);
-    if (!(match.Step() == SQLITE_ROW && match.GetInt(0) == 1)) {
+    const bool stored = frame.ReadExistsKept(
+        plastic ? u"SELECT EXISTS( SELECT 1 FROM PlasticMaterial WHERE id_material = @id_material AND "
+                  u"custom_material = @custom_material AND cost = @cost );"
+                : u"SELECT EXISTS( SELECT 1 FROM CastingMaterial WHERE id_material = @id_material AND "
+                  u"custom_material = @custom_material AND cost = @cost );",
+        [&](MvcSQLite::Statement& s) { BindNewMaterialValues(s, oldSpecificId, oldMaterial.material, oldMaterial.cost); });
+    if (!stored) {
       ThrowTemplateError(("the " + std::string(plastic ? "plastic" : "casting") + " material \"" +
                           oldMaterial.material.name.ToUtf8() +
                           "\" to change is not stored with the values it was read with")
@@ -191,27 +186,23 @@ void UpdateMoldedMaterial(MachiningTemplate& t, const T& oldMaterial, T& newMate
 
   const int32_t specificId =
       PrepareLibraryMaterial(t, newMaterial.material, oldSpecificId, plastic ? kPlasticKind : kCastingKind);
-  MvcSQLite::Statement write;
-  if (update) {
-    PrepareStatement(frame, write,
-                     plastic ? u"UPDATE PlasticMaterial SET id_material = @id_material, custom_material = "
-                               u"@custom_material, cost = @cost WHERE  id_material = @old_id_material AND "
-                               u"custom_material = @old_custom_material AND cost = @old_cost;"
-                             : u"UPDATE CastingMaterial SET id_material = @id_material, custom_material = "
-                               u"@custom_material, cost = @cost WHERE  id_material = @old_id_material AND "
-                               u"custom_material = @old_custom_material AND cost = @old_cost;",
-                     true);
-    write.BindInt("@old_id_material", oldSpecificId);
-    write.BindText("@old_custom_material", oldMaterial.material.name);
-    write.BindDouble("@old_cost", oldMaterial.cost);
-  } else {
-    PrepareStatement(frame, write,
-                     plastic ? u"INSERT INTO PlasticMaterial VALUES(  @id_material, @custom_material, @cost );"
-                             : u"INSERT INTO CastingMaterial VALUES(  @id_material, @custom_material, @cost );",
-                     true);
-  }
-  BindNewMaterialValues(write, specificId, newMaterial.material, newMaterial.cost);
-  StepRecordedWrite(frame, write);
+  const char16_t* sql =
+      update ? (plastic ? u"UPDATE PlasticMaterial SET id_material = @id_material, custom_material = "
+                          u"@custom_material, cost = @cost WHERE  id_material = @old_id_material AND "
+                          u"custom_material = @old_custom_material AND cost = @old_cost;"
+                        : u"UPDATE CastingMaterial SET id_material = @id_material, custom_material = "
+                          u"@custom_material, cost = @cost WHERE  id_material = @old_id_material AND "
+                          u"custom_material = @old_custom_material AND cost = @old_cost;")
+             : (plastic ? u"INSERT INTO PlasticMaterial VALUES(  @id_material, @custom_material, @cost );"
+                        : u"INSERT INTO CastingMaterial VALUES(  @id_material, @custom_material, @cost );");
+  WriteKeptOrThrow(frame, sql, [&](MvcSQLite::Statement& s) {
+    if (update) {
+      s.BindInt("@old_id_material", oldSpecificId);
+      s.BindText("@old_custom_material", oldMaterial.material.name);
+      s.BindDouble("@old_cost", oldMaterial.cost);
+    }
+    BindNewMaterialValues(s, specificId, newMaterial.material, newMaterial.cost);
+  });
 }
 
 // Style 0 is the casting mould; any other id a plastic mould style.
@@ -278,17 +269,12 @@ std::unique_ptr<mvmPlasticMaterialInfo> MachiningTemplate::GetPlasticMaterial(co
   return FindMaterialByNames<mvmPlasticMaterialInfo>(m_frame.Working(), true, className, specificName);
 }
 
+// Asked for every row a page commits or an import stores: the statement is kept.
 bool MachiningTemplate::MoldMaterialExists(const mvmStockKey& key, bool plastic) {
-  MvcSQLite::Query query;
-  if (query.Prepare(m_frame.Working(),
-                    plastic ? u"SELECT EXISTS( SELECT 1 FROM PlasticMaterial WHERE PlasticMaterial.id_material = "
-                              u"@id_material );"
-                            : u"SELECT EXISTS( SELECT 1 FROM CastingMaterial WHERE CastingMaterial.id_material = "
-                              u"@id_material );") != SQLITE_OK) {
-    return false;
-  }
-  query.BindInt("@id_material", key.id_material);
-  return StepExists(query);
+  return m_frame.ReadExistsKept(
+      plastic ? u"SELECT EXISTS( SELECT 1 FROM PlasticMaterial WHERE PlasticMaterial.id_material = @id_material );"
+              : u"SELECT EXISTS( SELECT 1 FROM CastingMaterial WHERE CastingMaterial.id_material = @id_material );",
+      [&](MvcSQLite::Statement& s) { s.BindInt("@id_material", key.id_material); });
 }
 
 void MachiningTemplate::DeleteMoldMaterial(const mvmStockKey& key, const CString& customMaterial, bool plastic) {

@@ -132,13 +132,12 @@ void WeldmentTemplate::Write(const char16_t* sql, const Binder& bind) {
 }
 
 void WeldmentTemplate::WriteNewOrChanged(int32_t& id, const char16_t* insertSql, const char16_t* updateSql,
-                                         const Binder& bind) {
-  if (id == 0) {
-    Write(insertSql, bind);
-    id = m_frame.LastInsertId();
-  } else {
-    Write(updateSql, bind);
-  }
+                                         const Binder& bind, bool kept) {
+  const char16_t* sql = id == 0 ? insertSql : updateSql;
+  if (!kept) Write(sql, bind);
+  else if (m_frame.WriteKept(sql, bind) != SQLITE_DONE)
+    throw TemplateErrorException("a template write did not complete: " + CString(sql).ToUtf8());
+  if (id == 0) id = m_frame.LastInsertId();
 }
 
 void WeldmentTemplate::DeleteById(const char16_t* sql, int32_t id) {
@@ -286,8 +285,9 @@ CString WeldmentTemplate::GetWeldMethodName(int32_t id) {
 
 int32_t WeldmentTemplate::GetWeldMethodId(const CString& name) {
   if (name.IsEmpty()) return 0;
-  return m_frame.ReadValue<int32_t>(u"SELECT id FROM WeldmentSetUpCost where weld_method = @weld_method_name;", 0,
-                                    [&](MvcSQLite::Statement& s) { Must(s.BindText("@weld_method_name", name)); });
+  // Asked for every row an import reads: the statement is kept.
+  return m_frame.ReadIntKept(u"SELECT id FROM WeldmentSetUpCost where weld_method = @weld_method_name;", 0,
+                             [&](MvcSQLite::Statement& s) { Must(s.BindText("@weld_method_name", name)); });
 }
 
 // ---- custom operations ----
@@ -340,7 +340,7 @@ void WeldmentTemplate::SetWeldBead(WeldmentBeadInfo& info) {
       u"UPDATE Weldment SET weld_bead_catageory = @weld_bead_catageory, weld_bead_type = @weld_bead_type, "
       u"id_weld_method = @id_weld_method, weld_bead_size = @weld_bead_size, cost_per_length = @cost_per_length "
       u"WHERE id = @id;",
-      bind);
+      bind, true);
 }
 
 void WeldmentTemplate::DeleteWeldBead(int32_t id) {

@@ -106,7 +106,9 @@ class WeldmentTemplate : public FramedTemplate<WeldmentTemplateInterface> {
   // A recorded write that must complete; TemplateErrorException otherwise (nothing then recorded).
   void Write(const char16_t* sql, const Binder& bind);
   // Inserts the row when its id is 0 (the id then becomes the new row's), else updates it.
-  void WriteNewOrChanged(int32_t& id, const char16_t* insertSql, const char16_t* updateSql, const Binder& bind);
+  // `kept`: the statements stay prepared between calls, for rows a page or an import writes one at a time.
+  void WriteNewOrChanged(int32_t& id, const char16_t* insertSql, const char16_t* updateSql, const Binder& bind,
+                         bool kept = false);
   // A write whose one parameter is @id.
   void DeleteById(const char16_t* sql, int32_t id);
   std::unique_ptr<WeldmentBeadInfo> FindBead(const CString* category, const CString& beadType, int32_t weldMethodId,

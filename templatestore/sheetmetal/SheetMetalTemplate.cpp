@@ -468,6 +468,19 @@ bool SheetMetalTemplate::RuleNameExists(const CString& name) {
                             [&](MvcSQLite::Statement& s) { Must(s.BindText("@ruleName", name)); });
 }
 
+// A range of the names' unique index: every name from "stem " up to "stem!" begins with "stem ".
+std::vector<CString> SheetMetalTemplate::GetRuleNamesOfStem(const CString& stem) {
+  std::vector<CString> names;
+  auto reader = m_frame.Read<CString>(
+      u"SELECT name FROM RuleStructureTable WHERE name >= @from AND name < @to;", [&](MvcSQLite::Statement& s) {
+        Must(s.BindText("@from", stem + u" "));
+        Must(s.BindText("@to", stem + u"!"));
+      });
+  CString name;
+  while (reader->ReadNext(name)) names.push_back(name);
+  return names;
+}
+
 void SheetMetalTemplate::SetRule(mvcRuleStructureInfo& rule) {
   auto bind = [&](MvcSQLite::Statement& s) {
     Must(s.BindText("@name", rule.name));
@@ -475,13 +488,14 @@ void SheetMetalTemplate::SetRule(mvcRuleStructureInfo& rule) {
     Must(s.BindInt("@structure", rule.structure));
     if (rule.id != 0) Must(s.BindInt("@id", rule.id));
   };
+  // The rule page writes a pasted block one rule at a time: the statements are kept.
   if (rule.id != 0) {
-    Write(
+    WriteKept(
         u"UPDATE RuleStructureTable SET  name = @name,  category = @category,  structure = @structure WHERE id = @id; ",
         bind);
     return;
   }
-  Write(u"INSERT INTO RuleStructureTable (name,category,structure) VALUES ( @name, @category, @structure);", bind);
+  WriteKept(u"INSERT INTO RuleStructureTable (name,category,structure) VALUES ( @name, @category, @structure);", bind);
   rule.id = m_frame.LastInsertId();
 }
 
@@ -855,8 +869,9 @@ void SheetMetalTemplate::SetMaterialCost(const MaterialCostRow& row, const mvcMa
   const mvcMaterialCostKey& key = std::get<0>(row);
   const bool update = oldKey.material_id != 0 && oldKey.thickness_id != 0 && MaterialCostExists(oldKey);
   // A write that does not land (a key that is already priced) is reported like every other write, so
-  // the editor never shows a price that was not stored.
-  Write(update ? u"UPDATE MaterialCost SET material_id = @material_id, thickness_id = @thickness_id, id_stock_type = "
+  // the editor never shows a price that was not stored. The page and its import write rows one at a time,
+  // thousands in a row: the statements are kept.
+  WriteKept(update ? u"UPDATE MaterialCost SET material_id = @material_id, thickness_id = @thickness_id, id_stock_type = "
                  u"@stockId , x_dimension = @xDim, y_dimension = @yDim, cost = @cost WHERE material_id = "
                  u"@old_material_id AND thickness_id = @old_thickness_id AND  x_dimension = @old_x_dimension AND "
                  u"y_dimension = @old_y_dimension;"
@@ -1008,7 +1023,7 @@ std::unique_ptr<mvcMaterialCostKey> SheetMetalTemplate::GetMaterialCostKey(int32
 }
 
 bool SheetMetalTemplate::MaterialCostExists(const mvcMaterialCostKey& key) {
-  return m_frame.ReadExists(
+  return m_frame.ReadExistsKept(
       u"SELECT EXISTS(SELECT 1 FROM MaterialCost WHERE material_id=@material_id AND thickness_id=@thickness_id AND "
       u"x_dimension = @xDim AND y_dimension = @yDim);",
       [&](MvcSQLite::Statement& s) { BindCostKey(s, key); });
@@ -1282,6 +1297,32 @@ SheetMetalReader<OperationCostRow> SheetMetalTemplate::GetMissingOperationCosts(
       u"WHERE Material.id = MaterialCost.material_id ) ";
   sql += OperationCostFilters(classId, materialId, thicknessId, operationId, typeSet);
   return m_frame.Read<OperationCostRow>(sql);
+}
+
+// The entry row's class list: each class stops at its first open combination, where reading every open
+// combination (sorted) to collect the classes read the whole product of materials, thicknesses and operations.
+SheetMetalReader<int32_t> SheetMetalTemplate::GetClassIdsOfMissingOperationCosts(int32_t classId, int32_t materialId,
+                                                                                 int32_t thicknessId,
+                                                                                 int32_t operationId, int32_t typeSet) {
+  CString sql =
+      u"SELECT General.id FROM General WHERE EXISTS( SELECT 1 FROM Material JOIN Thickness JOIN Operation LEFT JOIN "
+      u"OperationCost ON Material.id = OperationCost.material_id AND Thickness.id = OperationCost.thickness_id AND "
+      u"Operation.id = OperationCost.operation_id, Specific WHERE Material.specific_id = Specific.id AND "
+      u"Specific.general_id = General.id AND OperationCost.value IS NULL AND EXISTS ( SELECT 1 FROM MaterialCost "
+      u"WHERE Material.id = MaterialCost.material_id ) ";
+  if (materialId != 0) sql += u"AND Material.id = @material_id ";
+  if (thicknessId != 0) sql += u"AND Thickness.id = @thickness_id ";
+  if (operationId != 0) sql += u"AND Operation.id = @operation_id ";
+  else sql += u"AND (" + TypeFilter(typeSet, u"Operation") + u") ";
+  sql += u")";
+  if (classId != 0) sql += u" AND General.id = @general_id";
+  sql += u";";
+  return m_frame.Read<int32_t>(sql, [&](MvcSQLite::Statement& s) {
+    if (classId != 0) Must(s.BindInt("@general_id", classId));
+    if (materialId != 0) Must(s.BindInt("@material_id", materialId));
+    if (thicknessId != 0) Must(s.BindInt("@thickness_id", thicknessId));
+    if (operationId != 0) Must(s.BindInt("@operation_id", operationId));
+  });
 }
 
 bool SheetMetalTemplate::MissingOperationCostExists(int32_t classId, int32_t materialId, int32_t thicknessId,

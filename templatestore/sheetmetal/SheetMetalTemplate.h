@@ -102,6 +102,8 @@ class SheetMetalTemplate : public FramedTemplate<SheetMetalTemplateInterface> {
   SheetMetalReader<std::tuple<int32_t>> GetStockTypes() override;
   SheetMetalReader<OperationCostRow> GetMissingOperationCosts(int32_t classId, int32_t materialId, int32_t thicknessId,
                                                               int32_t operationId, int32_t typeSet) override;
+  SheetMetalReader<int32_t> GetClassIdsOfMissingOperationCosts(int32_t classId, int32_t materialId, int32_t thicknessId,
+                                                               int32_t operationId, int32_t typeSet) override;
   SheetMetalReader<SetupCostInfo> GetSetupCosts() override;
   std::unique_ptr<mvcOperationInfo> GetOperation(int32_t id) override;
   int32_t GetOperationIdByName(const CString& name) override;
@@ -167,6 +169,7 @@ class SheetMetalTemplate : public FramedTemplate<SheetMetalTemplateInterface> {
   void DeleteRule(int32_t id) override;
   void DeleteRuleParameters(int32_t ruleId) override;
   bool RuleNameExists(const CString& name) override;
+  std::vector<CString> GetRuleNamesOfStem(const CString& stem) override;
   void SetRule(mvcRuleStructureInfo& rule) override;
   void SetRuleParameter(const mvcRuleParametersInfo& parameters) override;
   SheetMetalReader<int32_t> GetRuleIdsOfStructure(int32_t structure) override;

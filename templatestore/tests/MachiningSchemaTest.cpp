@@ -367,6 +367,40 @@ TEST_F(MachiningTemplateUpgrade, UpgradeRunsOnTheWorkingCopyOnly) {
   EXPECT_EQ(storetest::QueryInt(path, "SELECT version FROM Template;"), 5);
 }
 
+// A version-5 file written without the indexes (by another program, or before the script held them) gets
+// them when opened for editing; saved, it keeps the layout a version-5 reader expects.
+TEST_F(MachiningTemplateUpgrade, ACurrentFileGetsTheIndexesWhenOpenedForEditing) {
+  const char* const count =
+      "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ( 'SpecificByClass', 'MaterialBySpecific', "
+      "'CastingMaterialByMaterial', 'PlasticMaterialByMaterial', 'RuleParametersByRule', 'CutOperationCostByMaterial' );";
+  const CString path = m_folder.File(u"current.mrvctm");
+  machiningtest::MakeFile(path, 5);
+  ASSERT_EQ(storetest::QueryInt(path, count), 0);
+  {
+    MachiningTemplate read(nullptr, path, OpenRead);
+    EXPECT_TRUE(read.IsValidDocType());
+  }
+  {
+    MachiningTemplate unsaved(nullptr, path, OpenEdit);
+    EXPECT_EQ(Int(unsaved.Frame().Working(), count), 6);
+  }
+  EXPECT_EQ(storetest::QueryInt(path, count), 0);
+  {
+    MachiningTemplate tmpl(nullptr, path, OpenEdit);
+    // Below the first undo point: undoing an edit keeps them.
+    tmpl.DeleteCutOperationCost(12345);
+    tmpl.PushUndoPoint();
+    tmpl.Undo(nullptr);
+    EXPECT_EQ(Int(tmpl.Frame().Working(), count), 6);
+    tmpl.Save();
+  }
+  machiningtest::Connection file(path);
+  ExpectVersion5Schema(file.get());
+  EXPECT_EQ(Int(file.get(), count), 6);
+  MachiningTemplate again(nullptr, path, OpenEdit);
+  EXPECT_EQ(Int(again.Frame().Working(), count), 6);
+}
+
 TEST_F(MachiningTemplateUpgrade, AVersion0StockTypeThatCannotBeKeyedFailsAndLeavesTheFile) {
   const CString path = m_folder.File(u"old.mrvctm");
   machiningtest::MakeFile(path, 0, "INSERT INTO StockMaterial VALUES ( 1, 3, 0, 4.0 );");

@@ -559,12 +559,21 @@ TEST(MachiningTemplate, RulesAndTheirParameters) {
   read->ParameterValues = u"2.0";
   t.SetRuleParameter(*read);
   EXPECT_EQ(t.GetRuleParameters(a.id)->ParameterValues, u"2.0");
+  // The read's statement is kept between calls: no value of the call before answers for rule 0.
+  EXPECT_EQ(t.GetRuleParameters(0), nullptr);
+  EXPECT_EQ(t.GetRuleParameters(b.id)->ParameterNames, u"depth");
 
   t.DeleteRule(a.id);
   EXPECT_EQ(t.GetRuleParameters(a.id), nullptr);
   EXPECT_EQ(Int(db, "SELECT count(*) FROM RuleParameters;"), 1);
   t.DeleteRuleParameters(b.id);
   EXPECT_EQ(Int(db, "SELECT count(*) FROM RuleParameters;"), 0);
+
+  for (const char16_t* name : {u"Deep pockets 2", u"Deep pockets!", u"deep pockets 1", u"Deep pockets 1"}) {
+    mvcRuleStructureInfo copy{0, name, 2, 4};
+    t.SetRule(copy);
+  }
+  EXPECT_EQ(t.GetRuleNamesOfStem(u"Deep pockets"), (std::vector<CString>{u"Deep pockets 1", u"Deep pockets 2"}));
 }
 
 // --- end cuts ---

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <set>
 #include <vector>
 
 #include "SheetMetalTestSupport.h"
@@ -218,6 +219,48 @@ TEST(SheetMetalTemplate, MissingOperationCosts) {
   EXPECT_EQ(ReadAll(o.t.GetMissingOperationCosts(0, 0, 0, 0, 3)).size(), 4u);
   const int32_t steel = o.t.GetMaterialClassId(u"Steel");
   EXPECT_EQ(ReadAll(o.t.GetMissingOperationCosts(steel, o.material, o.th2, 0, 1 | 2 | 8)).size(), 3u);
+}
+
+// The class list of the entry row asks per class; it must name the classes of the missing rows, no more.
+TEST(SheetMetalTemplate, ClassIdsOfMissingOperationCostsAreThoseOfTheMissingRows) {
+  OperationsTemplate o;
+  mvcMaterialFullInfo alu;
+  alu.name = u"Alu sheet";
+  alu.specific_name = u"AW5754";
+  alu.general_name = u"Alu";
+  alu.material_db_name = u"Lib";
+  o.t.SetMaterial(alu, 0);
+  o.t.SetMaterialCost(MaterialCostRow{{alu.id, o.th2, 0.0, 0.0}, 0, u"", u"", u"", 1, 12.0}, {});
+  const int32_t steel = o.t.GetMaterialClassId(u"Steel"), aluClass = o.t.GetMaterialClassId(u"Alu");
+  struct Filter {
+    int32_t classId, materialId, thicknessId, operationId, types;
+  } const filters[] = {{0, 0, 0, 0, 4},          {0, 0, 0, 0, 1 | 2},      {steel, 0, 0, 0, 31},
+                       {aluClass, 0, 0, 0, 31}, {0, o.material, 0, 0, 31}, {0, 0, o.th2, 0, 31},
+                       {0, 0, 0, o.bend.id, 0}, {0, o.other, 0, 0, 31}};
+  auto expectSameClasses = [&](const char* state) {
+    for (const Filter& f : filters) {
+      std::set<int32_t> ofRows;
+      for (const auto& row : ReadAll(o.t.GetMissingOperationCosts(f.classId, f.materialId, f.thicknessId,
+                                                                   f.operationId, f.types)))
+        ofRows.insert(std::get<1>(row));
+      const auto ids = ReadAll(o.t.GetClassIdsOfMissingOperationCosts(f.classId, f.materialId, f.thicknessId,
+                                                                     f.operationId, f.types));
+      EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.end()), ofRows)
+          << state << ": " << f.classId << " " << f.materialId << " " << f.thicknessId << " " << f.operationId << " "
+          << f.types;
+      EXPECT_EQ(ids.size(), ofRows.size()) << "each class once";
+    }
+  };
+  expectSameClasses("nothing priced");
+  for (int32_t thickness : {o.th1, o.th2}) o.t.SetOperationCost(Cost(o.material, thickness, o.bend.id, 1.0), {});
+  expectSameClasses("steel bends priced");
+  EXPECT_EQ(ReadAll(o.t.GetClassIdsOfMissingOperationCosts(0, 0, 0, o.bend.id, 0)), std::vector<int32_t>{aluClass});
+  // A priced material is open at every thickness of the template.
+  o.t.SetOperationCost(Cost(alu.id, o.th2, o.bend.id, 1.0), {});
+  EXPECT_EQ(ReadAll(o.t.GetClassIdsOfMissingOperationCosts(0, 0, 0, 0, 4)), std::vector<int32_t>{aluClass});
+  o.t.SetOperationCost(Cost(alu.id, o.th1, o.bend.id, 1.0), {});
+  expectSameClasses("every bend priced");
+  EXPECT_TRUE(ReadAll(o.t.GetClassIdsOfMissingOperationCosts(0, 0, 0, 0, 4)).empty());
 }
 
 TEST(SheetMetalTemplate, OperationWritesUndoAsOneAction) {

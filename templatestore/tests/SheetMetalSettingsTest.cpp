@@ -215,6 +215,22 @@ TEST(SheetMetalTemplate, SetupCostsAreSetupOnlyCustomOperations) {
   EXPECT_FALSE(t.GetSetupCost(setup.id));
 }
 
+TEST(SheetMetalTemplate, RuleNamesOfAStemAreTheNumberedOnes) {
+  SheetMetalTemplate t(nullptr);
+  for (const char16_t* name : {u"Bends 1", u"Bends 10", u"Bends", u"Bends!", u"Bends-1", u"bends 2", u"BendsX 1",
+                               u"Bend 1", u"Bends 2b"}) {
+    mvcRuleStructureInfo rule{0, name, 2, 20};
+    t.SetRule(rule);
+  }
+  // Only names that begin with the stem and a space, case counted; read in the order of the names.
+  EXPECT_EQ(t.GetRuleNamesOfStem(u"Bends"), (std::vector<CString>{u"Bends 1", u"Bends 10", u"Bends 2b"}));
+  EXPECT_TRUE(t.GetRuleNamesOfStem(u"Surcharge").empty());
+  // A stem with quotes and percent signs is a value, not a pattern.
+  mvcRuleStructureInfo odd{0, u"50% 'off' 1", 2, 20};
+  t.SetRule(odd);
+  EXPECT_EQ(t.GetRuleNamesOfStem(u"50% 'off'"), std::vector<CString>{u"50% 'off' 1"});
+}
+
 TEST(SheetMetalTemplate, RulesAndTheirParameterSets) {
   SheetMetalTemplate t(nullptr);
   mvcRuleStructureInfo a{0, u"Thin sheets", 1, 10};

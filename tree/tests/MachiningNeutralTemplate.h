@@ -204,6 +204,7 @@ class NeutralMachiningTemplate : public MachiningTemplateInterface {
   mvmIdNameReader GetTurnMachinesOfMaterial(int32_t) override { return {}; }
   mvmIdNameReader GetDrillMachinesOfMaterial(int32_t) override { return {}; }
   bool LibraryFeatureCostMissing(int32_t, int32_t, int32_t) override { return {}; }
+  mvmIdNameReader GetClassesWithOpenLibraryFeatureCost(int32_t, int32_t) override { return {}; }
   bool CutOperationCostRowExists(int32_t, int32_t, int32_t, int32_t) override { return {}; }
   bool MillOperationCostRowExists(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double, double, double) override { return {}; }
   bool MillOperationCostRowExists2(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double, double, double, double) override { return {}; }
@@ -301,6 +302,7 @@ class NeutralMachiningTemplate : public MachiningTemplateInterface {
   mvmReader<mvcRuleStructureInfo> GetRulesOfStructure(int32_t) override { return {}; }
   void DeleteRule(int32_t) override {}
   bool RuleNameExists(const CString&) override { return {}; }
+  std::vector<CString> GetRuleNamesOfStem(const CString&) override { return {}; }
   bool AllRulesHaveParameters() override { return {}; }
   mvmReader<int32_t> GetRuleIdsOfStructure(int32_t) override { return {}; }
   int32_t GetCustomOperationId(const CString&) override { return {}; }

@@ -96,6 +96,7 @@ class NeutralSheetMetalTemplate : public SheetMetalTemplateInterface {
   SheetMetalReader<OperationCostRow> GetOperationCostTable(int32_t classId, int32_t materialId, int32_t thicknessId, int32_t operationId, int32_t typeSet) override { return {}; }
   SheetMetalReader<std::tuple<int32_t>> GetStockTypes() override { return {}; }
   SheetMetalReader<OperationCostRow> GetMissingOperationCosts(int32_t classId, int32_t materialId, int32_t thicknessId, int32_t operationId, int32_t typeSet) override { return {}; }
+  SheetMetalReader<int32_t> GetClassIdsOfMissingOperationCosts(int32_t, int32_t, int32_t, int32_t, int32_t) override { return {}; }
   SheetMetalReader<SetupCostInfo> GetSetupCosts() override { return {}; }
   std::unique_ptr<mvcOperationInfo> GetOperation(int32_t id) override { return {}; }
   int32_t GetOperationIdByName(const CString& name) override { return {}; }
@@ -154,6 +155,7 @@ class NeutralSheetMetalTemplate : public SheetMetalTemplateInterface {
   void DeleteRule(int32_t id) override {}
   void DeleteRuleParameters(int32_t ruleId) override {}
   bool RuleNameExists(const CString& name) override { return {}; }
+  std::vector<CString> GetRuleNamesOfStem(const CString&) override { return {}; }
   void SetRule(mvcRuleStructureInfo& rule) override {}
   void SetRuleParameter(const mvcRuleParametersInfo& parameters) override {}
   SheetMetalReader<int32_t> GetRuleIdsOfStructure(int32_t structure) override { return {}; }
