@@ -282,6 +282,8 @@ class PLATFORM_API CGXGridCore {
   HWND Hwnd() const;
   void Invalidate(const CRect* rect, UINT flags);
   ROWCOL MaxTopRow() const;
+  // After m_topRow changed from oldTop: the scroll bars and the rows' pixels follow.
+  void ShowScrolledRows(ROWCOL oldTop, UINT flags);
   ROWCOL MaxLeftCol() const;
   int VisibleDataRows() const;
   void EndTracking(bool notify);
