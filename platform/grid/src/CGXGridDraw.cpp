@@ -26,21 +26,29 @@ void FillArea(HDC dc, int x, int y, int cx, int cy, COLORREF color) {
 
 }  // namespace
 
-void CGXGridCore::OnGridDraw(CDC* pDC) {
+void CGXGridCore::OnGridDraw(CDC* pDC) { OnGridDraw(pDC, nullptr); }
+
+void CGXGridCore::OnGridDraw(CDC* pDC, const CRect* dirty) {
   HWND hwnd = Hwnd();
   if (!pDC || !pDC->m_hDC || !hwnd) return;
   const CRect area = GetGridRect();
-  if (m_param.IsDrawingThroughMemoryDC() && area.Width() > 0 && area.Height() > 0) {
-    HDC memory = ::CreateCompatibleDC(pDC->m_hDC);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(pDC->m_hDC, area.Width(), area.Height());
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    DrawGrid(memory, area);
-    ::BitBlt(pDC->m_hDC, area.left, area.top, area.Width(), area.Height(), memory, 0, 0, SRCCOPY);
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-  } else {
-    DrawGrid(pDC->m_hDC, area);
+  // Only the cells the paint has to renew are drawn: a moved current cell or a typed value paints two
+  // cells, not the grid.
+  CRect part = area;
+  if (dirty && !part.IntersectRect(area, *dirty)) part.SetRectEmpty();
+  if (!part.IsRectEmpty()) {
+    if (m_param.IsDrawingThroughMemoryDC()) {
+      HDC memory = ::CreateCompatibleDC(pDC->m_hDC);
+      HBITMAP bitmap = ::CreateCompatibleBitmap(pDC->m_hDC, part.Width(), part.Height());
+      HGDIOBJ old = ::SelectObject(memory, bitmap);
+      DrawGrid(memory, area, part, CPoint(part.left, part.top));
+      ::BitBlt(pDC->m_hDC, part.left, part.top, part.Width(), part.Height(), memory, 0, 0, SRCCOPY);
+      ::SelectObject(memory, old);
+      ::DeleteObject(bitmap);
+      ::DeleteDC(memory);
+    } else {
+      DrawGrid(pDC->m_hDC, area, part, CPoint(0, 0));
+    }
   }
   // The corner between two scroll bars.
   if (m_vBar && m_hBar && ::IsWindowVisible(m_vBar) && ::IsWindowVisible(m_hBar)) {
@@ -51,37 +59,43 @@ void CGXGridCore::OnGridDraw(CDC* pDC) {
   }
 }
 
-void CGXGridCore::DrawGrid(HDC dc, const CRect& area) const {
-  FillArea(dc, 0, 0, area.Width(), area.Height(), mrv::grid::kOutsideCells);
+void CGXGridCore::DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint origin) const {
+  FillArea(dc, part.left - origin.x, part.top - origin.y, part.Width(), part.Height(), mrv::grid::kOutsideCells);
   mrv::grid::GridFonts fonts;
   const int saved = ::SaveDC(dc);
   ::SetBkMode(dc, TRANSPARENT);
-  std::vector<ROWCOL> rows{0}, cols{0};
-  int y = GetRowHeight(0);
-  for (ROWCOL r = m_topRow; r <= GetRowCount() && y < area.bottom; ++r) {
-    if (m_rows[r].hidden) continue;
-    rows.push_back(r);
-    y += GetRowHeight(r);
-  }
-  int x = GetColWidth(0);
-  for (ROWCOL c = m_leftCol; c <= GetColCount() && x < area.right; ++c) {
-    cols.push_back(c);
-    x += GetColWidth(c);
-  }
-  y = 0;
-  for (ROWCOL r : rows) {
+  // The rows and columns shown, each with its place; those outside the part are left out.
+  std::vector<std::pair<ROWCOL, int>> rows, cols;
+  int y = 0;
+  auto addRow = [&](ROWCOL r) {
     const int h = GetRowHeight(r);
-    int left = 0;
-    for (ROWCOL c : cols) {
-      const int w = GetColWidth(c);
-      if (w > 0 && h > 0) DrawOneCell(dc, r, c, CRect(left, y, left + w, y + h), &fonts);
-      left += w;
-    }
+    if (y < part.bottom && y + h > part.top) rows.emplace_back(r, y);
     y += h;
+  };
+  addRow(0);
+  for (ROWCOL r = m_topRow; r <= GetRowCount() && y < area.bottom && y < part.bottom; ++r)
+    if (!m_rows[r].hidden) addRow(r);
+  int x = 0;
+  auto addCol = [&](ROWCOL c) {
+    const int w = GetColWidth(c);
+    if (x < part.right && x + w > part.left) cols.emplace_back(c, x);
+    x += w;
+  };
+  addCol(0);
+  for (ROWCOL c = m_leftCol; c <= GetColCount() && x < area.right && x < part.right; ++c) addCol(c);
+  for (const auto& [r, top] : rows) {
+    const int h = GetRowHeight(r);
+    for (const auto& [c, left] : cols) {
+      const int w = GetColWidth(c);
+      const int l = left - origin.x, t = top - origin.y;
+      if (w > 0 && h > 0) DrawOneCell(dc, r, c, CRect(l, t, l + w, t + h), &fonts);
+    }
   }
   if (m_curRow != GX_INVALID) {
-    const CRect cell = CalcRectFromRowCol(m_curRow, m_curCol);
-    if (!cell.IsRectEmpty()) {
+    CRect cell = CalcRectWithin(m_curRow, m_curCol, area);
+    CRect shown;
+    if (!cell.IsRectEmpty() && shown.IntersectRect(cell, part)) {
+      cell.OffsetRect(-origin.x, -origin.y);
       const int l = cell.left, t = cell.top, w = cell.Width() - 1, h = cell.Height() - 1;
       const COLORREF frame = mrv::grid::kCurrentCellFrame;
       FillArea(dc, l, t, w, 2, frame);

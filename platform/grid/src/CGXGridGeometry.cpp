@@ -8,6 +8,7 @@
 #include "grid/CGXControl.h"
 #include "grid/CGXGridCore.h"
 #include "ui/WinUser.h"
+#include "ui/draw/Paint.h"
 #include "ui/ctl/ScrollBarControl.h"
 #include "ui/mfc/CWnd.h"
 
@@ -215,11 +216,36 @@ BOOL CGXGridCore::SetTopRow(ROWCOL row, UINT flags) {
   if (row == 0 || row > std::max<ROWCOL>(1, GetRowCount())) return FALSE;
   const ROWCOL top = std::min(row, MaxTopRow());
   if (top == m_topRow) return TRUE;
+  const ROWCOL oldTop = m_topRow;
   m_topRow = top;
-  UpdateScrollbars();
-  Redraw(flags);
+  ShowScrolledRows(oldTop, flags);
   if (m_currentControl) m_currentControl->FollowCell();
   return TRUE;
+}
+
+// A scroll by less than the rows' height moves the rows still shown on the screen and paints only those
+// coming in, as an arrow key past the last row shown does on every press.
+void CGXGridCore::ShowScrolledRows(ROWCOL oldTop, UINT flags) {
+  HWND hwnd = Hwnd();
+  if (m_lockUpdate || !hwnd || !::IsWindowVisible(hwnd)) {
+    Redraw(flags);
+    return;
+  }
+  UpdateScrollbars();
+  const CRect grid = GetGridRect();
+  const CRect rows(grid.left, std::min<int>(grid.bottom, GetRowHeight(0)), grid.right, grid.bottom);
+  const ROWCOL from = std::min(oldTop, m_topRow), to = std::max(oldTop, m_topRow);
+  int distance = 0;
+  for (ROWCOL r = from; r < to && distance < rows.Height(); ++r)
+    if (!m_rows[r].hidden) distance += GetRowHeight(r);
+  if (rows.IsRectEmpty() || distance >= rows.Height()) {
+    Invalidate(nullptr, flags);
+    return;
+  }
+  ::ScrollWindowEx(hwnd, 0, m_topRow > oldTop ? -distance : distance, &rows, &rows, nullptr, nullptr, SW_INVALIDATE);
+  // The thumb moved: the bar is repainted as the grid's whole invalidation would have reached it.
+  if (m_vBar && ::IsWindowVisible(m_vBar)) ::InvalidateRect(m_vBar, nullptr, TRUE);
+  if (flags == GX_UPDATENOW) ::UpdateWindow(hwnd);
 }
 
 BOOL CGXGridCore::SetLeftCol(ROWCOL col, UINT flags) {

@@ -89,7 +89,8 @@ void CGXGridWnd::PostNcDestroy() {
 
 void CGXGridWnd::OnPaint() {
   CPaintDC dc(this);
-  OnGridDraw(&dc);
+  const CRect dirty(dc.m_ps.rcPaint);
+  OnGridDraw(&dc, &dirty);
 }
 
 BOOL CGXGridWnd::OnEraseBkgnd(CDC*) { return TRUE; }  // the paint covers everything

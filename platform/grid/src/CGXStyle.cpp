@@ -22,7 +22,7 @@ CGXStyle& CGXStyle::operator=(const CGXStyle& other) {
   m_allowEnter = other.m_allowEnter;
   m_choices = other.m_choices;
   m_itemData = other.m_itemData;
-  m_attributes = other.m_attributes ? std::make_unique<CGXUserAttributeMap>(*other.m_attributes) : nullptr;
+  m_attributes = other.m_attributes;
   m_clearedAttributes = other.m_clearedAttributes;
   return *this;
 }
@@ -122,16 +122,12 @@ CGXStyle& CGXStyle::SetUserAttributePtr(WORD id, CGXAbstractUserAttribute* attri
   auto cleared = std::find(m_clearedAttributes.begin(), m_clearedAttributes.end(), id);
   if (!attribute) {
     // Null clears: the style holds no attribute `id`, and writing it removes the cell's.
-    if (m_attributes) {
-      m_attributes->RemoveAttribute(id);
-      if (m_attributes->IsEmpty()) m_attributes.reset();
-    }
+    m_attributes.RemoveAttribute(id);
     if (cleared == m_clearedAttributes.end()) m_clearedAttributes.push_back(id);
     return *this;
   }
   if (cleared != m_clearedAttributes.end()) m_clearedAttributes.erase(cleared);
-  if (!m_attributes) m_attributes = std::make_unique<CGXUserAttributeMap>();
-  m_attributes->SetAttributePtr(id, attribute);
+  m_attributes.SetAttributePtr(id, attribute);
   return *this;
 }
 
@@ -139,20 +135,17 @@ bool CGXStyle::IsUserAttributeCleared(WORD id) const {
   return std::find(m_clearedAttributes.begin(), m_clearedAttributes.end(), id) != m_clearedAttributes.end();
 }
 
-BOOL CGXStyle::GetIncludeUserAttribute(WORD id) const { return m_attributes && m_attributes->HasAttribute(id); }
+BOOL CGXStyle::GetIncludeUserAttribute(WORD id) const { return m_attributes.HasAttribute(id); }
 
 const CString& CGXStyle::GetUserAttribute(WORD id) const {
   static const CString empty;
-  const CGXAbstractUserAttribute* a = m_attributes ? m_attributes->GetAttribute(id) : nullptr;
+  const CGXAbstractUserAttribute* a = m_attributes.GetAttribute(id);
   return a ? a->GetValue() : empty;
 }
 
 CGXStyle& CGXStyle::RemoveUserAttribute(WORD id) {
   std::erase(m_clearedAttributes, id);
-  if (m_attributes) {
-    m_attributes->RemoveAttribute(id);
-    if (m_attributes->IsEmpty()) m_attributes.reset();
-  }
+  m_attributes.RemoveAttribute(id);
   return *this;
 }
 
@@ -162,18 +155,24 @@ bool CGXStyle::ChangeStyle(const CGXStyle& style, GXModifyType mode) {
   if (mode != gxOverride && mode != gxCopy) return false;
   if (&style == this) return true;
   // Clone first, so that an attribute that cannot be cloned leaves this style untouched.
-  std::vector<std::pair<WORD, std::unique_ptr<CGXAbstractUserAttribute>>> clones;
-  if (style.m_attributes) {
-    for (const auto& [id, attribute] : *style.m_attributes) {
-      std::unique_ptr<CGXAbstractUserAttribute> clone(attribute->Clone());
-      if (!clone) return false;
-      clones.emplace_back(id, std::move(clone));
-    }
+  // A style carries one or two attributes: their clones wait on the stack, not in a fresh vector.
+  constexpr size_t kOnStack = 4;
+  std::pair<WORD, std::unique_ptr<CGXAbstractUserAttribute>> few[kOnStack];
+  std::vector<std::pair<WORD, std::unique_ptr<CGXAbstractUserAttribute>>> more;
+  size_t count = 0;
+  for (const auto& [id, attribute] : style.m_attributes) {
+    std::unique_ptr<CGXAbstractUserAttribute> clone(attribute->Clone());
+    if (!clone) return false;
+    if (count < kOnStack)
+      few[count] = {id, std::move(clone)};
+    else
+      more.emplace_back(id, std::move(clone));
+    ++count;
   }
   if (mode == gxCopy) {
     m_flags = 0;
     m_font = CGXFont();
-    m_attributes.reset();
+    m_attributes = CGXUserAttributeMap();
     m_clearedAttributes.clear();
   }
   const unsigned f = style.m_flags;
@@ -191,6 +190,7 @@ bool CGXStyle::ChangeStyle(const CGXStyle& style, GXModifyType mode) {
   m_flags |= f;
   m_font.ChangeFont(style.m_font);
   for (WORD id : style.m_clearedAttributes) SetUserAttributePtr(id, nullptr);
-  for (auto& [id, clone] : clones) SetUserAttributePtr(id, clone.release());
+  for (size_t i = 0; i < std::min(count, kOnStack); ++i) SetUserAttributePtr(few[i].first, few[i].second.release());
+  for (auto& [id, clone] : more) SetUserAttributePtr(id, clone.release());
   return true;
 }

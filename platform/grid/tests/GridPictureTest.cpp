@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "GridTestSupport.h"
 #include "base/CodePage.h"
@@ -140,4 +142,81 @@ TEST(CGXGridWnd, ColoursAreDrawnAsStoredAndDirectDrawingGivesTheSamePicture) {
   EXPECT_EQ(mrv::ui::ImageCompare::Compare(direct, memory, 0), "");
   fs::remove(memory);
   fs::remove(direct);
+}
+
+namespace {
+
+// The grid's pixels as the screen shows them once the pending paints are done.
+std::vector<uint32_t> ShownPixels(HWND hwnd) {
+  ::RedrawWindow(::GetAncestor(hwnd, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RECT client{};
+  ::GetClientRect(hwnd, &client);
+  HDC window = ::GetDC(hwnd);
+  HDC memory = ::CreateCompatibleDC(window);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(window, client.right, client.bottom);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, client.right, client.bottom, window, 0, 0, SRCCOPY);
+  ::SelectObject(memory, old);
+  std::vector<uint32_t> pixels(static_cast<size_t>(client.right) * client.bottom);
+  ::GetBitmapBits(bitmap, static_cast<LONG>(pixels.size() * sizeof(uint32_t)), pixels.data());
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(hwnd, window);
+  return pixels;
+}
+
+}  // namespace
+
+// Keys repaint only what they change and scroll the rows still shown by moving their pixels: after each
+// sequence the screen must hold exactly what a full repaint draws.
+TEST(CGXGridWnd, KeysLeaveThePictureAFullRepaintDraws) {
+  using mrv::ui::TestInput;
+  struct Case {
+    const char* what;
+    std::function<void()> keys;
+  } cases[] = {
+      {"down past the last row shown", [] { for (int i = 0; i < 30; ++i) TestInput::Key(VK_DOWN); }},
+      {"down, then up past the top row shown",
+       [] {
+         for (int i = 0; i < 30; ++i) TestInput::Key(VK_DOWN);
+         for (int i = 0; i < 14; ++i) TestInput::Key(VK_UP);
+       }},
+      {"typing and Enter down the column",
+       [] {
+         for (int i = 0; i < 20; ++i) {
+           TestInput::TypeText(u"7.25");
+           TestInput::Key(VK_RETURN);
+         }
+       }},
+      {"pages and a row at a time over a tall and a hidden row",
+       [] {
+         TestInput::Key(VK_NEXT);
+         TestInput::Key(VK_NEXT);
+         for (int i = 0; i < 5; ++i) TestInput::Key(VK_DOWN);
+         TestInput::Key(VK_PRIOR);
+       }},
+      {"a selection extended down with Shift", [] { for (int i = 0; i < 15; ++i) TestInput::KeyWith(VK_SHIFT, VK_DOWN); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gridtest::GridInDialog d(300, 150);
+    CGXGridWnd& g = d.grid;
+    g.SetColCount(4);
+    g.SetRowCount(40);
+    for (ROWCOL r = 1; r <= 40; ++r)
+      for (ROWCOL col = 1; col <= 4; ++col)
+        g.SetValueRange(CGXRange(r, col), CString::FromUtf8(std::to_string(r * 10 + col)));
+    g.SetStyleRange(CGXRange(6, 1, 6, 4), CGXStyle().SetInterior(0xFACE87));
+    g.SetRowHeight(9, 9, 33);
+    g.HideRows(12, 12);
+    g.SetCurrentCell(1, 2);
+    g.SetFocus();
+    const HWND dialog = ::GetAncestor(g.m_hWnd, GA_ROOT);
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    c.keys();
+    const std::vector<uint32_t> shown = ShownPixels(g.m_hWnd);
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_GT(g.GetTopRow(), 1u);
+    EXPECT_TRUE(shown == ShownPixels(g.m_hWnd));
+  }
 }

@@ -238,8 +238,10 @@ class PLATFORM_API CGXGridCore {
   // A WM_VSCROLL/WM_HSCROLL request; thumb positions are read as 32-bit values from the bar.
   void OnGridScroll(int bar, UINT code, HWND scrollBar);
   void OnGridSize();
-  // Paints the whole client area (through a memory DC when the parameter asks for it).
+  // Paints the whole client area (through a memory DC when the parameter asks for it); with `dirty`, only
+  // the cells that reach into it (the paint's update box).
   void OnGridDraw(CDC* dc);
+  void OnGridDraw(CDC* dc, const CRect* dirty);
   void CaptureLost();
 
   // While a column edge is dragged: the column, else GX_INVALID.
@@ -280,12 +282,15 @@ class PLATFORM_API CGXGridCore {
   HWND Hwnd() const;
   void Invalidate(const CRect* rect, UINT flags);
   ROWCOL MaxTopRow() const;
+  // After m_topRow changed from oldTop: the scroll bars and the rows' pixels follow.
+  void ShowScrolledRows(ROWCOL oldTop, UINT flags);
   ROWCOL MaxLeftCol() const;
   int VisibleDataRows() const;
   void EndTracking(bool notify);
   int TrackEdgeWidth() const;
-  // Paints the grid area into `dc`, whose origin is the grid area's.
-  void DrawGrid(HDC dc, const CRect& area) const;
+  // Paints the cells of the grid area reaching into `part` into `dc`, whose origin is `origin` in client
+  // coordinates.
+  void DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint origin) const;
   void DrawOneCell(HDC dc, ROWCOL row, ROWCOL col, const CRect& rect, void* fonts) const;
   // Client y of a shown row, scrolled rows counted from the top row; the walk stops at `limit` (a row at
   // or past it answers `limit`).

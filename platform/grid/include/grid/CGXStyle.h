@@ -79,7 +79,7 @@ class PLATFORM_API CGXStyle {
   // then holds none, and writing the style (override or copy) removes the cell's attribute.
   CGXStyle& SetUserAttributePtr(WORD id, CGXAbstractUserAttribute* attribute);
   // Null when the style has no attributes.
-  const CGXUserAttributeMap* GetUserAttributeMap() const { return m_attributes.get(); }
+  const CGXUserAttributeMap* GetUserAttributeMap() const { return m_attributes.IsEmpty() ? nullptr : &m_attributes; }
   BOOL GetIncludeUserAttribute(WORD id) const;
   // The attribute's text value; empty when the id has none.
   const CString& GetUserAttribute(WORD id) const;
@@ -88,7 +88,7 @@ class PLATFORM_API CGXStyle {
   // Empties the style: nothing included.
   void Free();
   bool IsEmpty() const {
-    return m_flags == 0 && m_font.IsEmpty() && !m_attributes && m_clearedAttributes.empty();
+    return m_flags == 0 && m_font.IsEmpty() && m_attributes.IsEmpty() && m_clearedAttributes.empty();
   }
   // Whether the style clears attribute `id` where it is written.
   bool IsUserAttributeCleared(WORD id) const;
@@ -131,7 +131,9 @@ class PLATFORM_API CGXStyle {
   BOOL m_allowEnter = FALSE;
   CString m_choices;
   void* m_itemData = nullptr;
-  std::unique_ptr<CGXUserAttributeMap> m_attributes;
+  // Held in the style, not behind a pointer: most cells carry an attribute (the ellipsis, a record id),
+  // and a fill writes tens of thousands of them.
+  CGXUserAttributeMap m_attributes;
   // Attributes this style clears (SetUserAttributePtr with null): a write of the style removes them.
   std::vector<WORD> m_clearedAttributes;
 };

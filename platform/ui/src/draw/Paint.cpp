@@ -175,6 +175,50 @@ BOOL ValidateRgn(HWND hwnd, HRGN region) {
   return RedrawWindow(hwnd, nullptr, region, RDW_VALIDATE | RDW_NOCHILDREN);
 }
 
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, LPRECT updateRect,
+                   UINT flags) {
+  if (!IsWindow(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return ERROR;
+  }
+  auto fromRect = [](const RECT& r) { return RegionData::FromRect(r.left, r.top, r.right, r.bottom); };
+  RegionData area = WholeClient(hwnd);
+  if (scroll) area = RegionData::Combine(area, fromRect(*scroll), RegionData::Op::And);
+  if (clip) area = RegionData::Combine(area, fromRect(*clip), RegionData::Op::And);
+  // Pixels move only from and to where the window shows itself, never from under a child or from what
+  // is still to be painted.
+  RegionData shown = paint::ClientReach(hwnd);
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT wr{};
+    GetWindowRect(c, &wr);
+    POINT o{0, 0};
+    ScreenToClient(hwnd, &o);
+    OffsetRect(&wr, o.x, o.y);
+    shown = RegionData::Combine(shown, fromRect(wr), RegionData::Op::Diff);
+  }
+  UpdateState st = Current(hwnd);
+  RegionData moved = RegionData::Combine(RegionData::Combine(area, shown, RegionData::Op::And), st.region,
+                                         RegionData::Op::Diff);
+  moved.Offset(dx, dy);
+  moved = RegionData::Combine(RegionData::Combine(moved, area, RegionData::Op::And), shown, RegionData::Op::And);
+  if (dx != 0 || dy != 0) paint::MovePixels(hwnd, moved, dx, dy);
+  const RegionData left = RegionData::Combine(area, moved, RegionData::Op::Diff);
+  // The pending paint inside the area now lies where its pixels went; outside it stays.
+  RegionData pending = RegionData::Combine(st.region, area, RegionData::Op::And);
+  pending.Offset(dx, dy);
+  pending = RegionData::Combine(pending, area, RegionData::Op::And);
+  if (!pending.Empty() || !st.region.Empty()) {
+    st.region = RegionData::Combine(RegionData::Combine(st.region, area, RegionData::Op::Diff), pending,
+                                    RegionData::Op::Or);
+    Store(hwnd, st);
+  }
+  if (auto r = ObjectTable::FindAs<RegionObject>(update, OBJ_REGION)) r->data = left;
+  if (updateRect) *updateRect = left.Empty() ? RECT{0, 0, 0, 0} : left.Box();
+  if ((flags & SW_INVALIDATE) && !left.Empty()) Change(hwnd, left, RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0));
+  return left.Kind();
+}
+
 namespace {
 
 // GetUpdateRect/GetUpdateRgn with erase: the pending erase happens now.

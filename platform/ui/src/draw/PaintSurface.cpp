@@ -277,6 +277,52 @@ int ReleaseDC(HWND, HDC hdc) {
 
 namespace mrv::ui::draw::paint {
 
+RegionData ClientReach(HWND hwnd) {
+  RegionData reach = Reach(hwnd, false);
+  const RECT own = Rect(hwnd, false);
+  reach.Offset(-own.left, -own.top);
+  return reach;
+}
+
+void MovePixels(HWND hwnd, const RegionData& moved, int dx, int dy) {
+  if (!IsWindow(hwnd) || moved.Empty()) return;
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  if (!top) top = hwnd;
+  const RECT own = Rect(hwnd, false), topRect = Rect(top, true);
+  const int ox = own.left - topRect.left, oy = own.top - topRect.top;
+  {
+    std::lock_guard<std::recursive_mutex> lock(GdiLock());
+    auto surface = WindowSurfaceOf(top);
+    surface->Flush();
+    uint32_t* pixels = surface->Pixels();
+    const size_t stride = size_t(surface->StridePixels());
+    auto moveRow = [&](const RegionData::Band& band, int y) {
+      const int sy = oy + y, fy = sy - dy;
+      if (sy < 0 || sy >= surface->height || fy < 0 || fy >= surface->height) return;
+      for (const auto& span : band.spans) {
+        const int x0 = std::max({ox + span.first, 0, dx}), x1 = std::min({ox + span.second, surface->width,
+                                                                             surface->width + dx});
+        if (x1 > x0)
+          std::memmove(pixels + size_t(sy) * stride + x0, pixels + size_t(fy) * stride + (x0 - dx),
+                       size_t(x1 - x0) * sizeof *pixels);
+      }
+    };
+    // Rows are moved in the order that reads each source row before it is written over.
+    const auto& bands = moved.Bands();
+    if (dy > 0) {
+      for (auto band = bands.rbegin(); band != bands.rend(); ++band)
+        for (int y = band->bottom - 1; y >= band->top; --y) moveRow(*band, y);
+    } else {
+      for (const auto& band : bands)
+        for (int y = band.top; y < band.bottom; ++y) moveRow(band, y);
+    }
+    surface->MarkDirty();
+  }
+  RECT changed = moved.Box();
+  OffsetRect(&changed, ox, oy);
+  if (auto handler = mrv::ui::CurrentSurfaceHandler()) handler(top, changed);
+}
+
 bool ReadSurface(HWND top, const std::function<void(const uint32_t*, int, int, int)>& read) {
   if (!IsWindow(top)) return false;
   std::lock_guard<std::recursive_mutex> lock(GdiLock());

@@ -50,6 +50,20 @@ PLATFORM_API int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase);
 PLATFORM_API BOOL UpdateWindow(HWND hwnd);
 PLATFORM_API BOOL RedrawWindow(HWND hwnd, const RECT* rectUpdate, HRGN regionUpdate, UINT flags);
 
+#ifndef SW_SCROLLCHILDREN
+#define SW_SCROLLCHILDREN 0x0001
+#define SW_INVALIDATE 0x0002
+#define SW_ERASE 0x0004
+#endif
+
+// Moves the pixels of the client area (or of `scroll`) by (dx, dy), kept inside `clip` (null: the client
+// area). The update region inside the area moves with them; what the move leaves without a picture (the
+// uncovered strip, pixels from under a visible child or from outside the window's reach) is answered in
+// `update`/`updateRect` and, with SW_INVALIDATE, invalidated (SW_ERASE: erased too). Children stay where
+// they are (SW_SCROLLCHILDREN is not kept). Answers the region kind of what was left to paint.
+PLATFORM_API int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
+                                LPRECT updateRect, UINT flags);
+
 // Validates the update region, sends WM_NCPAINT when the frame is invalid and WM_ERASEBKGND when an erase
 // is pending; the DC draws only inside the update region.
 PLATFORM_API HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint);
