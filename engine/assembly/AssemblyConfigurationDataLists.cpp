@@ -7,6 +7,7 @@
 
 #include "base/CaseFold.h"
 
+#include "AssemblyDoc.h"
 #include "AssemblyInterface.h"
 #include "EngineAccessors.h"
 #include "PartInterface.h"
@@ -26,6 +27,13 @@ CString AclKey(ModelInterface* component) {
 std::u16string_view AclKeyInto(ModelInterface* component, CString& scratch) {
   if (!component) return {};
   return component->GetName(scratch).view();
+}
+
+// An assembly wrapper lists its current configuration's own part wrappers first: when that configuration
+// is the one refreshing, they are walked in place rather than copied into a list node by node.
+bool AclListsOwnWrappers(AssemblyInterface* assembly, AssemblyInterface* owner, AssemblyConfigInterface* refreshing) {
+  return assembly && assembly == owner && dynamic_cast<AssemblyDoc*>(assembly) &&
+         assembly->GetCurrentConfiguration() == refreshing;
 }
 
 char16_t AclFoldUnit(char16_t unit) {
@@ -60,18 +68,16 @@ void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembl
   m_partInstanceCounts.clear();
   m_distinctIndex.clear();
   m_distinctIndexStale = false;
-  ComponentDocumentList parts;
-  assembly->CollectComponentDocuments(parts, nullptr);
-  for (ModelInterface* element : parts) {
+  auto count = [this](ModelInterface* element) {
     auto* part = dynamic_cast<PartInterface*>(element);
-    if (!part) continue;
+    if (!part) return;
     const std::u16string_view key = AclKeyInto(part, m_keyScratch);
     auto slot = m_distinctIndex.find(key);
     if (slot == m_distinctIndex.end()) {
       m_distinctIndex.emplace(std::u16string(key), DistinctEntry{part, 1});
       part->SetAssemblyMark(false);
       m_distinctParts.push_back(part);
-      continue;
+      return;
     }
     ModelInterface* found = slot->second.part;
     ++slot->second.count;
@@ -81,7 +87,16 @@ void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembl
     if (mode == 1) {
       if (auto* first = dynamic_cast<PartInterface*>(found)) AclCopyPurchasedCost(first, part);
     }
+  };
+  ComponentDocumentList parts;
+  if (AclListsOwnWrappers(assembly, m_ownerDocument, this)) {
+    for (ModelInterface* element : m_partComponents) count(element);
+    for (AssemblyInterface* sub : m_subAssemblyComponents)
+      if (sub) sub->CollectComponentDocuments(parts, nullptr);
+  } else {
+    assembly->CollectComponentDocuments(parts, nullptr);
   }
+  for (ModelInterface* element : parts) count(element);
   for (const auto& [key, entry] : m_distinctIndex) m_partInstanceCounts.emplace(entry.part, entry.count);
   RefreshTopLevelPartLists(assembly);
   RefreshSubAssemblyLists(assembly);
@@ -92,10 +107,11 @@ void AssemblyConfigurationData::RefreshTopLevelPartLists(AssemblyInterface* asse
   m_topLevelParts.clear();
   m_topLevelPartCounts.clear();
   if (!assembly) return;
-  ComponentDocumentList parts;
-  assembly->CollectDirectComponentDocuments(parts, nullptr);
+  ComponentDocumentList copied;
+  const bool own = AclListsOwnWrappers(assembly, m_ownerDocument, this);
+  if (!own) assembly->CollectDirectComponentDocuments(copied, nullptr);
   std::unordered_map<std::u16string, DistinctEntry, FoldedKeyHash, FoldedKeyEqual> byKey;
-  for (ModelInterface* element : parts) {
+  for (ModelInterface* element : own ? m_partComponents : copied) {
     if (!dynamic_cast<PartInterface*>(element)) continue;
     const std::u16string_view key = AclKeyInto(element, m_keyScratch);
     auto slot = byKey.find(key);
