@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +39,17 @@ struct AssemblyComponentRecord;
 struct AssemblySubAssemblyRecord;
 
 // What the configuration kept of a component at the last save, by component key.
+// Component keys hashed and compared as CString::MakeLower folds them, without making the folded copy:
+// the roll-up looks up every instance's key, and a copy per look-up cost more than the rest of it.
+struct FoldedKeyHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view key) const noexcept;
+};
+struct FoldedKeyEqual {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const noexcept;
+};
+
 struct SavedPurchasedPart {
   double customCost = -1.0;
   int32_t source = -1;
@@ -356,8 +368,11 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // A purchased configuration takes its entered, property or table price as its total; false without one.
   bool TakePurchasedTotal(AssemblyInterface* document);
   void AddConfigurationShares(ConfigInterface* configuration);
-  void AddPartComponentCosts();
-  void AddPartBodyValues();
+  // Each wrapper's representative among the current assembly's parts goes to `representatives` (null for a
+  // wrapper left out), so that the body values need not resolve it again.
+  void AddPartComponentCosts(std::vector<ModelInterface*>& representatives);
+  void AddPartBodyValues(const std::vector<ModelInterface*>& representatives);
+  void AddPartCostsAndBodyValues();
   void AddSubAssemblyCosts();
   void StartComponentSums();
   void AddPartShare(ModelInterface* part, double count, bool partshelfAsPurchased, uint32_t processPartshelf);
@@ -380,10 +395,19 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   ComponentDocumentList m_distinctParts;
   ComponentDocumentList m_topLevelParts;
   SubAssemblyList m_topLevelSubAssemblies;
-  std::unordered_map<std::u16string, ModelInterface*> m_distinctIndex;
+  // The first instance of each key and, after a refresh of the lists, the number of its instances.
+  struct DistinctEntry {
+    ModelInterface* part;
+    uint32_t count;
+  };
+  std::unordered_map<std::u16string, DistinctEntry, FoldedKeyHash, FoldedKeyEqual> m_distinctIndex;
+  // Reused for the keys the look-ups read, so that a look-up allocates nothing.
+  CString m_keyScratch;
   // Set whenever an entry leaves the distinct parts: the index may then name a destroyed wrapper.
   bool m_distinctIndexStale = false;
   const PurchasedPriceTable* m_refreshPrices = nullptr;
+  // The cost property names, read once for a whole refresh of the components' prices.
+  const std::vector<CString>* m_refreshPropertyNames = nullptr;
   uint64_t m_purchasedRowsRead = 0;
   std::map<ModelInterface*, uint32_t> m_partInstanceCounts;
   std::map<ModelInterface*, uint32_t> m_topLevelPartCounts;

@@ -65,16 +65,19 @@ uint32_t AccPartshelfSwitch() {
 
 double AssemblyConfigurationData::PropertyCostOf(ModelInterface* component) {
   if (!component) return -1.0;
+  std::vector<CString> read;
+  if (!m_refreshPropertyNames) read = GetCostPropertyNames();
+  const std::vector<CString>& names = m_refreshPropertyNames ? *m_refreshPropertyNames : read;
   if (dynamic_cast<PartInterface*>(component)) {
     double value = -1.0;
-    component->ReadCostFromProperties(GetCostPropertyNames(), &value);
+    component->ReadCostFromProperties(names, &value);
     return value;
   }
   // A sub-assembly's properties are read straight from its component's document.
   CComPtr<Morvhost::IComponent> host;
   host.Attach(component->GetHostComponent());
   double value = -1.0;
-  if (host) GetCustomPropertyNumber(host, GetCostPropertyNames(), value);
+  if (host) GetCustomPropertyNumber(host, names, value);
   return value;
 }
 
@@ -120,11 +123,16 @@ void AssemblyConfigurationData::RefreshPartComponentCosts() {
   AssemblyInterface* current = AccCurrentAssembly();
   if (!current) return;
   const PurchasedPriceTable prices = ReadPurchasedPrices();
+  const std::vector<CString> propertyNames = GetCostPropertyNames();
   m_refreshPrices = &prices;
+  m_refreshPropertyNames = &propertyNames;
   struct Done {
-    const PurchasedPriceTable*& prices;
-    ~Done() { prices = nullptr; }
-  } done{m_refreshPrices};
+    AssemblyConfigurationData& data;
+    ~Done() {
+      data.m_refreshPrices = nullptr;
+      data.m_refreshPropertyNames = nullptr;
+    }
+  } done{*this};
   for (ModelInterface* component : m_partComponents) {
     auto* part = dynamic_cast<PartInterface*>(component);
     if (!part) continue;
@@ -165,11 +173,16 @@ void AssemblyConfigurationData::RefreshPartComponentCosts() {
 void AssemblyConfigurationData::RefreshSubAssemblyComponentCosts() {
   if (m_subAssemblyComponents.empty()) return;
   const PurchasedPriceTable prices = ReadPurchasedPrices();
+  const std::vector<CString> propertyNames = GetCostPropertyNames();
   m_refreshPrices = &prices;
+  m_refreshPropertyNames = &propertyNames;
   struct Done {
-    const PurchasedPriceTable*& prices;
-    ~Done() { prices = nullptr; }
-  } done{m_refreshPrices};
+    AssemblyConfigurationData& data;
+    ~Done() {
+      data.m_refreshPrices = nullptr;
+      data.m_refreshPropertyNames = nullptr;
+    }
+  } done{*this};
   for (AssemblyInterface* sub : m_subAssemblyComponents) {
     if (!sub) continue;
     double value = sub->GetComponentCost(AssemblyCostEntered);
@@ -274,14 +287,19 @@ void AssemblyConfigurationData::AddConfigurationShares(ConfigInterface* configur
                  (material + manufacturing + markUp + operations + entered + overridden);
 }
 
-void AssemblyConfigurationData::AddPartComponentCosts() {
+void AssemblyConfigurationData::AddPartComponentCosts(std::vector<ModelInterface*>& representatives) {
   AssemblyInterface* current = AccCurrentAssembly();
   if (!m_ownerDocument || !current) return;
   const uint32_t processPartshelf = current->GetProjectValue();
+  representatives.reserve(m_partComponents.size());
   for (ModelInterface* wrapper : m_partComponents) {
-    if (!wrapper || wrapper->GetInstanceMark()) continue;
+    if (!wrapper || wrapper->GetInstanceMark()) {
+      representatives.push_back(nullptr);
+      continue;
+    }
     ModelInterface* representative = current->ResolvePartWrapper(wrapper);
     if (!representative) representative = wrapper;
+    representatives.push_back(representative);
     const int32_t mode = representative->GetCostingMode();
     const bool partshelf = AccIsPartshelf(representative);
     if (mode != 0 && mode != 2) {
@@ -307,7 +325,8 @@ void AssemblyConfigurationData::AddPartComponentCosts() {
       else AddConfigurationShares(configuration);
       continue;
     }
-    ConfigInterface* configuration = AccPartConfiguration(current, representative);
+    // The wrapper the current assembly answers for the representative is the representative itself.
+    ConfigInterface* configuration = representative->GetConfiguration(-1);
     if (!configuration) continue;
     // The total entered for the part configuration (the part wrapper's configuration cost value).
     if (configuration->HasTotalCostOverride()) m_totalCost += configuration->GetTotalCostOverride();
@@ -315,16 +334,27 @@ void AssemblyConfigurationData::AddPartComponentCosts() {
   }
 }
 
-void AssemblyConfigurationData::AddPartBodyValues() {
+void AssemblyConfigurationData::AddPartBodyValues(const std::vector<ModelInterface*>& representatives) {
   if (!m_ownerDocument) return;
   AssemblyInterface* current = AccCurrentAssembly();
+  const bool resolved = representatives.size() == m_partComponents.size();
+  size_t index = 0;
   for (ModelInterface* wrapper : m_partComponents) {
+    ModelInterface* representative = resolved ? representatives[index] : nullptr;
+    ++index;
     if (!wrapper || wrapper->GetInstanceMark() || AccIsPartshelf(wrapper)) continue;
     const int32_t mode = wrapper->GetCostingMode();
     if (mode != 0 && mode != 2) continue;
-    if (ConfigInterface* configuration = AccPartConfiguration(current, wrapper))
-      m_bodyValueSum += configuration->GetBodyValueSum();
+    ConfigInterface* configuration =
+        representative ? representative->GetConfiguration(-1) : AccPartConfiguration(current, wrapper);
+    if (configuration) m_bodyValueSum += configuration->GetBodyValueSum();
   }
+}
+
+void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
+  std::vector<ModelInterface*> representatives;
+  AddPartComponentCosts(representatives);
+  AddPartBodyValues(representatives);
 }
 
 void AssemblyConfigurationData::AddSubAssemblyCosts() {
@@ -361,8 +391,7 @@ void AssemblyConfigurationData::ComputeCosts(bool, bool) {
   for (AssemblyFeatureInterface* feature : m_assemblyFeatures) {
     if (feature) m_manufacturingCost += feature->GetCost();
   }
-  AddPartComponentCosts();
-  AddPartBodyValues();
+  AddPartCostsAndBodyValues();
   m_totalCost += GetCustomOperationsCost(0);
   m_manufacturingCost += CustomOperationSetupsCost();
   FormShareSum();
@@ -378,8 +407,7 @@ void AssemblyConfigurationData::ComputeCostsFlat() {
   RefreshPartComponentCosts();
   RefreshSubAssemblyComponentCosts();
   ZeroRollUp();
-  AddPartComponentCosts();
-  AddPartBodyValues();
+  AddPartCostsAndBodyValues();
   if (m_partComponents.empty()) m_manufacturingCost = m_markUpCost = 0.0;
   FormShareSum();
   AddSubAssemblyCosts();
@@ -390,8 +418,7 @@ void AssemblyConfigurationData::ComputeCostsAsComponent(AssemblyInterface* sub, 
   if (!ignoreOverrides && TakePurchasedTotal(m_ownerDocument)) return;
   ZeroRollUp();
   RefreshOperations(true, true);
-  AddPartComponentCosts();
-  AddPartBodyValues();
+  AddPartCostsAndBodyValues();
   if (m_partComponents.empty()) m_manufacturingCost = m_markUpCost = 0.0;
   FormShareSum();
   for (AssemblyInterface* nested : m_subAssemblyComponents) {

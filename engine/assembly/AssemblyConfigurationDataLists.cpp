@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include "base/CaseFold.h"
+
+#include "AssemblyDoc.h"
 #include "AssemblyInterface.h"
 #include "EngineAccessors.h"
 #include "PartInterface.h"
@@ -20,10 +23,22 @@ CString AclKey(ModelInterface* component) {
   return key;
 }
 
-std::u16string AclFolded(const CString& key) {
-  CString folded = key;
-  folded.MakeLower();
-  return std::u16string(folded.GetString());
+// The component's key read into `scratch`, whose buffer is kept from one key to the next.
+std::u16string_view AclKeyInto(ModelInterface* component, CString& scratch) {
+  if (!component) return {};
+  return component->GetName(scratch).view();
+}
+
+// An assembly wrapper lists its current configuration's own part wrappers first: when that configuration
+// is the one refreshing, they are walked in place rather than copied into a list node by node.
+bool AclListsOwnWrappers(AssemblyInterface* assembly, AssemblyInterface* owner, AssemblyConfigInterface* refreshing) {
+  return assembly && assembly == owner && dynamic_cast<AssemblyDoc*>(assembly) &&
+         assembly->GetCurrentConfiguration() == refreshing;
+}
+
+char16_t AclFoldUnit(char16_t unit) {
+  if (unit < 0x80) return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + 32) : unit;
+  return CaseFold::ToLower(unit);
 }
 
 template <class List>
@@ -53,27 +68,36 @@ void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembl
   m_partInstanceCounts.clear();
   m_distinctIndex.clear();
   m_distinctIndexStale = false;
-  ComponentDocumentList parts;
-  assembly->CollectComponentDocuments(parts, nullptr);
-  for (ModelInterface* element : parts) {
+  auto count = [this](ModelInterface* element) {
     auto* part = dynamic_cast<PartInterface*>(element);
-    if (!part) continue;
-    auto [slot, added] = m_distinctIndex.try_emplace(AclFolded(AclKey(part)), part);
-    if (added) {
+    if (!part) return;
+    const std::u16string_view key = AclKeyInto(part, m_keyScratch);
+    auto slot = m_distinctIndex.find(key);
+    if (slot == m_distinctIndex.end()) {
+      m_distinctIndex.emplace(std::u16string(key), DistinctEntry{part, 1});
       part->SetAssemblyMark(false);
       m_distinctParts.push_back(part);
-      m_partInstanceCounts[part] = 1;
-      continue;
+      return;
     }
-    ModelInterface* found = slot->second;
+    ModelInterface* found = slot->second.part;
+    ++slot->second.count;
     part->SetAssemblyMark(true);
     const int32_t mode = found->GetCostingMode();
     part->SetCostingMode(mode);
     if (mode == 1) {
       if (auto* first = dynamic_cast<PartInterface*>(found)) AclCopyPurchasedCost(first, part);
     }
-    ++m_partInstanceCounts[found];
+  };
+  ComponentDocumentList parts;
+  if (AclListsOwnWrappers(assembly, m_ownerDocument, this)) {
+    for (ModelInterface* element : m_partComponents) count(element);
+    for (AssemblyInterface* sub : m_subAssemblyComponents)
+      if (sub) sub->CollectComponentDocuments(parts, nullptr);
+  } else {
+    assembly->CollectComponentDocuments(parts, nullptr);
   }
+  for (ModelInterface* element : parts) count(element);
+  for (const auto& [key, entry] : m_distinctIndex) m_partInstanceCounts.emplace(entry.part, entry.count);
   RefreshTopLevelPartLists(assembly);
   RefreshSubAssemblyLists(assembly);
 }
@@ -83,22 +107,24 @@ void AssemblyConfigurationData::RefreshTopLevelPartLists(AssemblyInterface* asse
   m_topLevelParts.clear();
   m_topLevelPartCounts.clear();
   if (!assembly) return;
-  ComponentDocumentList parts;
-  assembly->CollectDirectComponentDocuments(parts, nullptr);
-  std::unordered_map<std::u16string, ModelInterface*> byKey;
-  for (ModelInterface* element : parts) {
+  ComponentDocumentList copied;
+  const bool own = AclListsOwnWrappers(assembly, m_ownerDocument, this);
+  if (!own) assembly->CollectDirectComponentDocuments(copied, nullptr);
+  std::unordered_map<std::u16string, DistinctEntry, FoldedKeyHash, FoldedKeyEqual> byKey;
+  for (ModelInterface* element : own ? m_partComponents : copied) {
     if (!dynamic_cast<PartInterface*>(element)) continue;
-    auto [slot, added] = byKey.try_emplace(AclFolded(AclKey(element)), element);
-    ModelInterface* found = added ? nullptr : slot->second;
-    if (found) {
+    const std::u16string_view key = AclKeyInto(element, m_keyScratch);
+    auto slot = byKey.find(key);
+    if (slot != byKey.end()) {
       element->SetAssemblyMark(true);
-      ++m_topLevelPartCounts[found];
+      ++slot->second.count;
     } else {
       element->SetAssemblyMark(false);
       m_topLevelParts.push_back(element);
-      m_topLevelPartCounts[element] = 1;
+      byKey.emplace(std::u16string(key), DistinctEntry{element, 1});
     }
   }
+  for (const auto& [key, entry] : byKey) m_topLevelPartCounts.emplace(entry.part, entry.count);
 }
 
 void AssemblyConfigurationData::RefreshSubAssemblyLists(AssemblyInterface* assembly) {
@@ -181,19 +207,21 @@ void AssemblyConfigurationData::RebuildDistinctIndex() {
   m_distinctIndexStale = false;
   m_distinctIndex.clear();
   for (ModelInterface* part : m_distinctParts) {
-    if (part) m_distinctIndex.try_emplace(AclFolded(AclKey(part)), part);
+    if (!part) continue;
+    const std::u16string_view key = AclKeyInto(part, m_keyScratch);
+    if (m_distinctIndex.find(key) == m_distinctIndex.end()) m_distinctIndex.emplace(std::u16string(key), DistinctEntry{part, 0});
   }
 }
 
 ModelInterface* AssemblyConfigurationData::FindPartByName(const CString& key) {
   if (!m_distinctParts.empty()) {
     if (m_distinctIndexStale) RebuildDistinctIndex();
-    const std::u16string folded = AclFolded(key);
-    auto it = m_distinctIndex.find(folded);
-    if (it != m_distinctIndex.end() && AclFolded(AclKey(it->second)) == folded) return it->second;
+    auto it = m_distinctIndex.find(key.view());
+    if (it != m_distinctIndex.end() && FoldedKeyEqual()(AclKeyInto(it->second.part, m_keyScratch), key.view()))
+      return it->second.part;
     RebuildDistinctIndex();
-    it = m_distinctIndex.find(folded);
-    return it == m_distinctIndex.end() ? nullptr : it->second;
+    it = m_distinctIndex.find(key.view());
+    return it == m_distinctIndex.end() ? nullptr : it->second.part;
   }
   WeldmentPrj* project = PeekWeldmentPrj();
   AssemblyInterface* assembly = project ? project->GetAssembly(false) : nullptr;
@@ -267,6 +295,23 @@ void AssemblyConfigurationData::RemovePartComponent(ModelInterface* part) {
   const uint32_t count = it->second;
   m_partInstanceCounts.erase(it);
   m_partInstanceCounts[promoted] = count > 0 ? count - 1 : 0;
+}
+
+size_t FoldedKeyHash::operator()(std::u16string_view key) const noexcept {
+  // FNV-1a over the folded units.
+  uint64_t hash = 14695981039346656037ull;
+  for (char16_t unit : key) {
+    hash ^= AclFoldUnit(unit);
+    hash *= 1099511628211ull;
+  }
+  return static_cast<size_t>(hash);
+}
+
+bool FoldedKeyEqual::operator()(std::u16string_view a, std::u16string_view b) const noexcept {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && AclFoldUnit(a[i]) != AclFoldUnit(b[i])) return false;
+  return true;
 }
 
 }  // namespace Weldment

@@ -506,9 +506,7 @@ ModelInterface* AssemblyDoc::ResolvePartWrapper(ModelInterface* part) {
   AssemblyInterface* assembly = project ? project->GetAssembly(false) : nullptr;
   AssemblyConfigInterface* configuration = assembly ? assembly->GetCurrentConfiguration() : nullptr;
   if (!configuration || !part) return part;
-  CString name;
-  part->GetName(name);
-  ModelInterface* found = configuration->FindPartByName(name);
+  ModelInterface* found = configuration->FindPartByName(part->GetName(m_resolveKey));
   auto* foundPart = dynamic_cast<PartInterface*>(found);
   return foundPart && foundPart->GetCurrentConfiguration() ? found : part;
 }

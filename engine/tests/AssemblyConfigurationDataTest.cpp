@@ -420,6 +420,31 @@ TEST_F(AssemblyConfigurationData, RealPartWrappersLeaveTheirSinksWhenRemovedOrDe
   EXPECT_EQ(boltSink->references, 0);
 }
 
+// The distinct parts' index folds keys as MakeLower does, unit by unit, beyond ASCII too.
+TEST(FoldedKeyEqual, MatchesWhatMakeLowerMakesEqualAndHashesItAlike) {
+  const struct {
+    const char16_t* a;
+    const char16_t* b;
+    bool equal;
+  } cases[] = {
+      {u"Bracket [Default]", u"bRACKET [default]", true},
+      {u"Gr\u00c4te [A]", u"gr\u00e4te [a]", true},
+      {u"\u0394elta [A]", u"\u03b4ELTA [a]", true},
+      {u"Stra\u00dfe [A]", u"strasse [a]", false},
+      {u"bracket [A]", u"bracket [A] ", false},
+      {u"bracket-1 [A]", u"bracket-2 [A]", false},
+      {u"", u"", true},
+  };
+  for (const auto& c : cases) {
+    CString lowerA = c.a, lowerB = c.b;
+    lowerA.MakeLower();
+    lowerB.MakeLower();
+    ASSERT_EQ(lowerA == lowerB, c.equal) << CString(c.a).ToUtf8();
+    EXPECT_EQ(Weldment::FoldedKeyEqual()(c.a, c.b), c.equal) << CString(c.a).ToUtf8();
+    if (c.equal) EXPECT_EQ(Weldment::FoldedKeyHash()(c.a), Weldment::FoldedKeyHash()(c.b)) << CString(c.a).ToUtf8();
+  }
+}
+
 TEST_F(AssemblyConfigurationData, ClearReleasesHostObjectsAndKeepsTheOperationsCounted) {
   customoptest::CustomOperationScope realOperations;
   OpenGearbox();

@@ -2,6 +2,8 @@
 #include "host/HostApplication.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "base/FileSystem.h"
 #include "base/Path.h"
@@ -24,6 +26,15 @@ std::string DocumentKindName(long type, bool withArticle) {
                                               : "document";
   if (!withArticle) return name;
   return std::string(type == mrvDocASSEMBLY ? "an " : "a ") + name;
+}
+
+// mrv::path::Normalize of a path, kept: an assembly's open asks for its part documents once per component,
+// and normalising every open document's path for each question cost more than the rest of the open.
+const CString& NormalizedPath(const CString& path) {
+  thread_local std::unordered_map<std::u16string, CString> known;
+  if (auto it = known.find(path.str()); it != known.end()) return it->second;
+  if (known.size() >= 4096) known.clear();
+  return known.emplace(path.str(), mrv::path::Normalize(path)).first->second;
 }
 }  // namespace
 
@@ -56,9 +67,12 @@ CComPtr<HostDocument> HostApplication::AddDocument(ModelDescription description)
 
 CComPtr<HostDocument> HostApplication::FindDocument(const CString& pathOrTitle) const {
   if (pathOrTitle.IsEmpty()) return nullptr;
-  CString wanted = mrv::path::ToPosix(pathOrTitle);
-  for (const auto& doc : m_documents)
-    if (!doc->Description().path.IsEmpty() && mrv::path::IsSamePath(doc->Description().path, wanted)) return doc;
+  // As mrv::path::IsSamePath compares them, each side normalised once.
+  const CString wanted = NormalizedPath(mrv::path::ToPosix(pathOrTitle));
+  for (const auto& doc : m_documents) {
+    const CString& path = doc->Description().path;
+    if (!path.IsEmpty() && NormalizedPath(path).CompareNoCase(wanted) == 0) return doc;
+  }
   return nullptr;
 }
 

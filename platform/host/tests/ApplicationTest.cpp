@@ -89,6 +89,28 @@ TEST(HostApplication, OpensFindsWalksAndClosesDocuments) {
   EXPECT_EQ(active.p, d.doc.p);
 }
 
+// A document is found by any spelling of its path that names the same file, and by its new path alone
+// once it is saved under another name.
+TEST(HostApplication, FindDocumentFollowsSpellingsAndSavesUnderAnotherName) {
+  hosttest::ScratchFolder folder;
+  std::string error;
+  ASSERT_TRUE(DocumentFile::Write(hosttest::PartDescription(), folder.Path("p.mrvprt"), error)) << error;
+  CComPtr<HostApplication> app = HostApplication::Create();
+  OpenResult p = Open(app, folder.Path("p.mrvprt"), 1);
+  ASSERT_TRUE(p.doc);
+  const std::string dir = folder.File("");
+  for (const std::string& spelling : {dir + "p.mrvprt", dir + "./p.mrvprt", dir + "x/../P.MRVPRT", dir + "/p.mrvprt"})
+    EXPECT_EQ(app->FindDocument(CString::FromUtf8(spelling)).p, p.doc.p) << spelling;
+  EXPECT_FALSE(app->FindDocument(CString::FromUtf8(dir + "q.mrvprt")));
+
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  ASSERT_EQ(p.doc->SaveAs(CComBSTR(folder.Path("q.mrvprt")), 0, 0, &errors, &done), S_OK);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(app->FindDocument(CString::FromUtf8(dir + "./q.mrvprt")).p, p.doc.p);
+  EXPECT_FALSE(app->FindDocument(folder.Path("p.mrvprt")));
+}
+
 // The walk finds each next document without a search; closing or adding documents between two steps of a
 // walk still gives each next one in opening order.
 TEST(HostApplication, WalkFollowsClosesAndAdditionsBetweenSteps) {

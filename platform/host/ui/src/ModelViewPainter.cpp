@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
+#include <unordered_map>
 
 #include "host/HostApplication.h"
 #include "host/HostObject.h"
@@ -291,6 +293,8 @@ void ModelViewPainter::Load(HostDocument* document) {
   if (!active) return;
   if (document->Description().type == mrvDocASSEMBLY) {
     // Components' bodies, through their documents, placed by their transforms (sub-assemblies nested).
+    // Each referenced document is asked for once: many components share a few documents.
+    std::unordered_map<std::u16string, CComPtr<HostDocument>> opened;
     std::function<void(const CString&, const Placement&, const std::string&, int)> addChildren =
         [&](const CString& parent, const Placement& outer, const std::string& topKey, int depth) {
           if (depth > 16) return;
@@ -303,9 +307,12 @@ void ModelViewPainter::Load(HostDocument* document) {
             std::copy(component.transform, component.transform + 12, place.m);
             const Placement combined = place.Then(outer);
             const std::string key = topKey.empty() ? "component:" + std::to_string(active->id) + ":" + path.ToUtf8() : topKey;
-            std::string error;
-            CComPtr<HostDocument> referenced =
-                document->Application() ? document->Application()->OpenDocument(component.path, error) : nullptr;
+            auto [slot, first] = opened.try_emplace(component.path.str());
+            if (first && document->Application()) {
+              std::string error;
+              slot->second = document->Application()->OpenDocument(component.path, error);
+            }
+            const CComPtr<HostDocument>& referenced = slot->second;
             if (!referenced) continue;
             if (referenced->Description().type == mrvDocASSEMBLY) {
               addChildren(path, combined, key, depth + 1);
