@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/CString.h"
+#include "base/Registry.h"
 #include "base/WinTypes.h"
 
 // "Software\Morvane\Morvane <major + 1992>\" (16-bit arithmetic), the root of every settings key.
@@ -24,3 +25,10 @@ LONG mvuWriteRegistryDouble(const CString& valueName, double value, const CStrin
 bool mvuReadRegistryString(const CString& valueName, const CString& keyPath, CString& value);
 // True with a value of 1 to 4 bytes of any type; otherwise false and `value` unchanged.
 bool mvuReadRegistryDword(const CString& valueName, int& value, const CString& keyPath);
+
+// What one read found: a value taken, no such value (or key), or a value present that the read cannot take.
+enum class mvuRegistryRead { Taken, Missing, Unreadable };
+// The same two reads on a key the caller holds open for reading, so that a run of reads under one key asks
+// the registry for the key once.
+mvuRegistryRead mvuQueryRegistryString(HKEY key, const CString& valueName, CString& value);
+mvuRegistryRead mvuQueryRegistryDword(HKEY key, const CString& valueName, int& value);

@@ -67,35 +67,54 @@ LONG mvuWriteRegistryDouble(const CString& valueName, double value, const CStrin
   return mvuWriteRegistryString(valueName, DoubleText(value), keyPath);
 }
 
-bool mvuReadRegistryString(const CString& valueName, const CString& keyPath, CString& value) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.GetString(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) {
-    return false;
-  }
+namespace {
+
+// A value present but refused (a wrong type, too long) answers the query with success or "more data".
+mvuRegistryRead Refused(LONG result) {
+  return result == ERROR_SUCCESS || result == ERROR_MORE_DATA ? mvuRegistryRead::Unreadable : mvuRegistryRead::Missing;
+}
+
+}  // namespace
+
+mvuRegistryRead mvuQueryRegistryString(HKEY key, const CString& valueName, CString& value) {
   char16_t buffer[kMaxStringUnits] = {};
   DWORD type = REG_NONE;
   DWORD size = sizeof(buffer);
   const LONG result =
       RegQueryValueExW(key, valueName.GetString(), nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-  RegCloseKey(key);
-  if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
+  if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return Refused(result);
   // Only a text stored with its terminator is taken; anything else is not a complete string.
   const DWORD units = size / sizeof(char16_t);
-  if (size % sizeof(char16_t) != 0 || units == 0 || buffer[units - 1] != u'\0') return false;
+  if (size % sizeof(char16_t) != 0 || units == 0 || buffer[units - 1] != u'\0') return mvuRegistryRead::Unreadable;
   value = CString(buffer);
-  return true;
+  return mvuRegistryRead::Taken;
 }
 
-bool mvuReadRegistryDword(const CString& valueName, int& value, const CString& keyPath) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.GetString(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+mvuRegistryRead mvuQueryRegistryDword(HKEY key, const CString& valueName, int& value) {
   DWORD data = 0;
   DWORD type = REG_NONE;
   DWORD size = sizeof(data);
   const LONG result =
       RegQueryValueExW(key, valueName.GetString(), nullptr, &type, reinterpret_cast<BYTE*>(&data), &size);
-  RegCloseKey(key);
-  if (result != ERROR_SUCCESS || size < 1 || size > sizeof(data)) return false;
+  if (result != ERROR_SUCCESS || size < 1 || size > sizeof(data)) return Refused(result);
   value = static_cast<int>(data);
-  return true;
+  return mvuRegistryRead::Taken;
+}
+
+bool mvuReadRegistryString(const CString& valueName, const CString& keyPath, CString& value) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.GetString(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  const mvuRegistryRead read = mvuQueryRegistryString(key, valueName, value);
+  RegCloseKey(key);
+  return read == mvuRegistryRead::Taken;
+}
+
+bool mvuReadRegistryDword(const CString& valueName, int& value, const CString& keyPath) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.GetString(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  const mvuRegistryRead read = mvuQueryRegistryDword(key, valueName, value);
+  RegCloseKey(key);
+  return read == mvuRegistryRead::Taken;
 }

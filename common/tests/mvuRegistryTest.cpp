@@ -134,6 +134,37 @@ TEST(mvuReadRegistryDword, TakesOneToFourBytesOfAnyType) {
   EXPECT_EQ(value, 5);
 }
 
+TEST(mvuQueryRegistry, TellsATakenValueFromAMissingOneAndARefusedOne) {
+  ASSERT_TRUE(UsePrivateRegistry());
+  mvuWriteRegistryString(u"Short", u"A", kKey);
+  mvuWriteRegistryString(u"Long", CString(u'x', 300), kKey);
+  mvuWriteRegistryDword(u"Number", 7, kKey);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey.GetString(), 0, KEY_READ, &key), ERROR_SUCCESS);
+  struct Case {
+    const char16_t* name;
+    mvuRegistryRead text, number;
+  } const cases[] = {
+      {u"Short", mvuRegistryRead::Taken, mvuRegistryRead::Taken},       // 4 bytes with the terminator
+      {u"Long", mvuRegistryRead::Unreadable, mvuRegistryRead::Unreadable},  // more data than either takes
+      {u"Number", mvuRegistryRead::Unreadable, mvuRegistryRead::Taken},     // a number is no text
+      {u"Missing", mvuRegistryRead::Missing, mvuRegistryRead::Missing},
+  };
+  for (const Case& c : cases) {
+    CString text = u"unchanged";
+    int number = 5;
+    EXPECT_EQ(mvuQueryRegistryString(key, c.name, text), c.text) << CString(c.name).ToUtf8();
+    EXPECT_EQ(mvuQueryRegistryDword(key, c.name, number), c.number) << CString(c.name).ToUtf8();
+    if (c.text != mvuRegistryRead::Taken) {
+      EXPECT_EQ(text, CString(u"unchanged"));
+    }
+    if (c.number != mvuRegistryRead::Taken) {
+      EXPECT_EQ(number, 5);
+    }
+  }
+  RegCloseKey(key);
+}
+
 TEST(mvuWriteRegistryDouble, NumbersAsText) {
   ASSERT_TRUE(UsePrivateRegistry());
   struct IntCase {

@@ -105,16 +105,14 @@ bool ForEachTessellationCorner(Morvhost::IFace2* face, Visit visit) {
   SafeArrayGetUBound(triangles.parray, 1, &upper);
   const LONG count = (upper - lower + 1) / 9;
   if (count <= 0) return false;
+  // The floats are read in place: an element call per coordinate cost more than the visit itself.
+  float* values = nullptr;
+  if (FAILED(SafeArrayAccessData(triangles.parray, reinterpret_cast<void**>(&values))) || !values) return false;
   for (LONG corner = 0; corner < count * 3; ++corner) {
-    double xyz[3] = {0, 0, 0};
-    for (LONG k = 0; k < 3; ++k) {
-      LONG index = lower + corner * 3 + k;
-      float value = 0;
-      if (FAILED(SafeArrayGetElement(triangles.parray, &index, &value))) return false;
-      xyz[k] = value;
-    }
+    const float* xyz = values + corner * 3;
     visit(mvuVec3d(xyz[0], xyz[1], xyz[2]));
   }
+  SafeArrayUnaccessData(triangles.parray);
   return true;
 }
 

@@ -114,17 +114,17 @@ CString CostingDefaults::ValueName(int index) {
 
 void CostingDefaults::LoadFromRegistry(CostingDefaults* defaults, const CString& registryRoot) {
   if (!defaults) return;
-  const CString key = DefaultsKey(registryRoot);
+  SettingsKeyReader key(DefaultsKey(registryRoot));
   for (const Field& field : kFields) {
     switch (field.kind) {
       case Field::Dword:
-        ReadSettingDword(key, field.name, defaults->*field.number);
+        key.ReadDword(field.name, defaults->*field.number);
         break;
       case Field::Text:
-        ReadSettingString(key, field.name, defaults->*field.text);
+        key.ReadString(field.name, defaults->*field.text);
         break;
       case Field::IntText:
-        ReadSettingIntText(key, field.name, defaults->*field.number);
+        key.ReadIntText(field.name, defaults->*field.number);
         break;
     }
   }

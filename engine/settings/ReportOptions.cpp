@@ -90,7 +90,7 @@ void ReportOptions::SaveToRegistry(const CString& registryRoot) const {
 }
 
 void ReportOptions::LoadFromRegistry(bool companyBlock, bool quoteBlock, const CString& registryRoot) {
-  const CString key = ReportKey(registryRoot);
+  SettingsKeyReader key(ReportKey(registryRoot));
   for (const ReportValue& value : ReportValues(*this)) {
     if (value.block == ReportBlock::Company && !companyBlock) continue;
     if (value.block == ReportBlock::Quote && !quoteBlock) continue;
@@ -98,16 +98,16 @@ void ReportOptions::LoadFromRegistry(bool companyBlock, bool quoteBlock, const C
     if (value.text == &address1) {
       // The two address lines change only together.
       CString first, second;
-      if (ReadSettingString(key, u"Address1", first) && ReadSettingString(key, u"Address2", second)) {
+      if (key.ReadString(u"Address1", first) && key.ReadString(u"Address2", second)) {
         address1 = first;
         address2 = second;
       }
       continue;
     }
     if (value.number)
-      ReadSettingDword(key, value.name, *value.number);
+      key.ReadDword(value.name, *value.number);
     else
-      ReadSettingString(key, value.name, *value.text);
+      key.ReadString(value.name, *value.text);
   }
 }
 

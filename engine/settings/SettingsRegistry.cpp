@@ -19,15 +19,6 @@ std::function<void(const CString&)>& WarningSink() {
   return sink;
 }
 
-bool ValueExists(const CString& key, const CString& name) {
-  HKEY handle = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, key.GetString(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return false;
-  DWORD type = 0;
-  const LSTATUS result = RegQueryValueExW(handle, name.GetString(), nullptr, &type, nullptr, nullptr);
-  RegCloseKey(handle);
-  return result == ERROR_SUCCESS;
-}
-
 void ReportUnreadable(const CString& key, const CString& name, const char16_t* problem) {
   CString text;
   text.Format(u"registry value \"%s\" under \"%s\": %s", name.GetString(), key.GetString(), problem);
@@ -54,41 +45,68 @@ void ReportSettingsWarning(const CString& text) {
   std::fprintf(stderr, "EstimatorCore: %s\n", text.ToUtf8().c_str());
 }
 
-bool ReadSettingDword(const CString& key, const CString& name, int& value) {
-  if (mvuReadRegistryDword(name, value, key)) return true;
-  if (ValueExists(key, name)) ReportUnreadable(key, name, u"not a number value, kept the default");
-  return false;
+SettingsKeyReader::SettingsKeyReader(const CString& key) : m_key(key) {
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, key.GetString(), 0, KEY_READ, &m_handle) != ERROR_SUCCESS) m_handle = nullptr;
 }
 
-bool ReadSettingString(const CString& key, const CString& name, CString& value) {
-  if (mvuReadRegistryString(name, key, value)) return true;
-  if (ValueExists(key, name)) ReportUnreadable(key, name, u"not a text of at most 255 characters, kept the default");
-  return false;
+SettingsKeyReader::~SettingsKeyReader() {
+  if (m_handle) RegCloseKey(m_handle);
 }
 
-bool ReadSettingDouble(const CString& key, const CString& name, double& value) {
+bool SettingsKeyReader::ReadDword(const CString& name, int& value) {
+  if (!m_handle) return false;
+  const mvuRegistryRead read = mvuQueryRegistryDword(m_handle, name, value);
+  if (read == mvuRegistryRead::Unreadable) ReportUnreadable(m_key, name, u"not a number value, kept the default");
+  return read == mvuRegistryRead::Taken;
+}
+
+bool SettingsKeyReader::ReadString(const CString& name, CString& value) {
+  if (!m_handle) return false;
+  const mvuRegistryRead read = mvuQueryRegistryString(m_handle, name, value);
+  if (read == mvuRegistryRead::Unreadable)
+    ReportUnreadable(m_key, name, u"not a text of at most 255 characters, kept the default");
+  return read == mvuRegistryRead::Taken;
+}
+
+bool SettingsKeyReader::ReadDouble(const CString& name, double& value) {
   CString text;
-  if (!ReadSettingString(key, name, text)) return false;
+  if (!ReadString(name, text)) return false;
   value = 0.0;
   double parsed = 0.0;
   if (swscanf(text.GetString(), u"%lf", &parsed) == 1)
     value = parsed;
   else
-    ReportUnreadable(key, name, u"not a number, read as 0");
+    ReportUnreadable(m_key, name, u"not a number, read as 0");
   return true;
 }
 
-bool ReadSettingIntText(const CString& key, const CString& name, int& value) {
+bool SettingsKeyReader::ReadIntText(const CString& name, int& value) {
   CString text;
-  if (!ReadSettingString(key, name, text)) return false;
+  if (!ReadString(name, text)) return false;
   value = _wtoi(text.GetString());
   char16_t* end = nullptr;
   wcstol(text.GetString(), &end, 10);
   CString rest(end ? end : u"");
   rest.Trim();
   if (!rest.IsEmpty() || (end == text.GetString() && !text.IsEmpty()))
-    ReportUnreadable(key, name, u"not a whole number, took its leading digits");
+    ReportUnreadable(m_key, name, u"not a whole number, took its leading digits");
   return true;
+}
+
+bool ReadSettingDword(const CString& key, const CString& name, int& value) {
+  return SettingsKeyReader(key).ReadDword(name, value);
+}
+
+bool ReadSettingString(const CString& key, const CString& name, CString& value) {
+  return SettingsKeyReader(key).ReadString(name, value);
+}
+
+bool ReadSettingDouble(const CString& key, const CString& name, double& value) {
+  return SettingsKeyReader(key).ReadDouble(name, value);
+}
+
+bool ReadSettingIntText(const CString& key, const CString& name, int& value) {
+  return SettingsKeyReader(key).ReadIntText(name, value);
 }
 
 // The primitives do not report a value that could not be set, so each save reads its value back.

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "base/CString.h"
+#include "base/Registry.h"
 
 namespace Weldment {
 
@@ -21,6 +22,25 @@ bool ReadSettingDouble(const CString& key, const CString& name, double& value);
 // Leading-integer conversion: "12ab" gives 12, "ab" and "" give 0; a text with more than a number is
 // reported.
 bool ReadSettingIntText(const CString& key, const CString& name, int& value);
+
+// The same reads of a run of values under one key, which is opened once: a missing key answers them all
+// without asking again (a document load reads some sixty values under four keys).
+class SettingsKeyReader {
+ public:
+  explicit SettingsKeyReader(const CString& key);
+  ~SettingsKeyReader();
+  SettingsKeyReader(const SettingsKeyReader&) = delete;
+  SettingsKeyReader& operator=(const SettingsKeyReader&) = delete;
+
+  bool ReadDword(const CString& name, int& value);
+  bool ReadString(const CString& name, CString& value);
+  bool ReadDouble(const CString& name, double& value);
+  bool ReadIntText(const CString& name, int& value);
+
+ private:
+  CString m_key;
+  HKEY m_handle = nullptr;
+};
 
 void WriteSettingDword(const CString& key, const CString& name, int value);
 void WriteSettingString(const CString& key, const CString& name, const CString& value);

@@ -27,14 +27,32 @@ long FaceCount(IBody* body) {
   return count;
 }
 
+// A body's box as the host gives it, or none.
+struct BodyBox {
+  double corners[6] = {};
+  bool known = false;
+};
+
+BodyBox BoxOf(IBody* body) {
+  BodyBox box;
+  box.known = body && SUCCEEDED(body->GetBodyBox(box.corners));
+  return box;
+}
+
 // Two solids of one shape and place have one box: a box that differs rules the pair out without a Boolean.
-bool SameBox(IBody* a, IBody* b) {
-  double boxA[6] = {}, boxB[6] = {};
-  if (FAILED(a->GetBodyBox(boxA)) || FAILED(b->GetBodyBox(boxB))) return true;  // unknown: let the cut decide
+bool SameBox(const BodyBox& a, const BodyBox& b) {
+  if (!a.known || !b.known) return true;  // unknown: let the cut decide
   for (int i = 0; i < 6; ++i)
-    if (std::fabs(boxA[i] - boxB[i]) > 1e-6) return false;
+    if (std::fabs(a.corners[i] - b.corners[i]) > 1e-6) return false;
   return true;
 }
+
+// What a removal body is compared on, taken once per kept volume body rather than once per pair.
+struct KeptBody {
+  CComPtr<IBody> body;
+  long faces = 0;
+  BodyBox box;
+};
 
 VolumeFeature* AsVolume(VolumeFeatureInterface* feature) { return dynamic_cast<VolumeFeature*>(feature); }
 
@@ -89,7 +107,22 @@ bool RemovalVolumeMatcher::MatchRemovalVolumes(const HostBodyList& removalBodies
   std::vector<VolumeFeature*> working;
   for (VolumeFeatureInterface* feature : volumes)
     if (VolumeFeature* volume = AsVolume(feature)) working.push_back(volume);
-  std::set<CString> used;
+  // A name taken by a match or a new feature rules out every working feature of that name.
+  std::vector<char> usedWorking(working.size(), 0);
+  std::map<CString, std::vector<size_t>> workingByName;
+  std::vector<KeptBody> kept(working.size());
+  for (size_t i = 0; i < working.size(); ++i) {
+    workingByName[working[i]->GetName()].push_back(i);
+    kept[i].body = bodyMap.Get(working[i]->GetName());
+    if (kept[i].body) {
+      kept[i].faces = FaceCount(kept[i].body);
+      kept[i].box = BoxOf(kept[i].body);
+    }
+  }
+  auto use = [&](const CString& name) {
+    if (auto it = workingByName.find(name); it != workingByName.end())
+      for (size_t i : it->second) usedWorking[i] = 1;
+  };
   std::map<CString, CComPtr<IBody>> workingMap;
   std::vector<PendingMatch> matches;
   std::vector<VolumeFeature*> made;
@@ -106,14 +139,20 @@ bool RemovalVolumeMatcher::MatchRemovalVolumes(const HostBodyList& removalBodies
     if (volume < minimumVolume) continue;
 
     std::vector<VolumeFeature*> candidates;
-    for (VolumeFeature* feature : working) {
-      if (used.count(feature->GetName())) continue;
-      CComPtr<IBody> kept = bodyMap.Get(feature->GetName());
-      if (!kept || FaceCount(kept) != FaceCount(removal) || !SameBox(kept, removal)) continue;
+    const long removalFaces = FaceCount(removal);
+    BodyBox removalBox;
+    bool removalBoxTaken = false;
+    for (size_t i = 0; i < working.size(); ++i) {
+      if (usedWorking[i] || !kept[i].body || kept[i].faces != removalFaces) continue;
+      if (!removalBoxTaken) {
+        removalBox = BoxOf(removal);
+        removalBoxTaken = true;
+      }
+      if (!SameBox(kept[i].box, removalBox)) continue;
       const long before = StockBooleans::BooleanCallCount();
-      const bool same = StockBooleans::IsSameSolid(kept, removal);
+      const bool same = StockBooleans::IsSameSolid(kept[i].body, removal);
       m_booleanCalls += StockBooleans::BooleanCallCount() - before;
-      if (same) candidates.push_back(feature);
+      if (same) candidates.push_back(working[i]);
     }
     HostFaceList collected;
     if (candidates.empty() && geometryChanged) {
@@ -121,8 +160,9 @@ bool RemovalVolumeMatcher::MatchRemovalVolumes(const HostBodyList& removalBodies
       CollectCoincidentFaces(removal, pairs);
       for (auto& pair : pairs) collected.push_back(pair.first);
       if (!pairs.empty() || bodyFlag) {
-        for (VolumeFeature* feature : working) {
-          if (used.count(feature->GetName())) continue;
+        for (size_t i = 0; i < working.size(); ++i) {
+          VolumeFeature* feature = working[i];
+          if (usedWorking[i]) continue;
           if (bodyFlag) {
             if (feature->GetBodyFlag()) candidates.push_back(feature);
             continue;
@@ -153,11 +193,11 @@ bool RemovalVolumeMatcher::MatchRemovalVolumes(const HostBodyList& removalBodies
       feature->SetBodyFlag(bodyFlag);
       feature->SetOffsetFaces(collected);
       made.push_back(feature);
-      used.insert(name);
+      use(name);
       workingMap[name] = removal;
       continue;
     }
-    used.insert(match->GetName());
+    use(match->GetName());
     workingMap[match->GetName()] = removal;
     matches.push_back({match, volume, collected});
   }

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstring>
 #include <sstream>
+#include <unordered_map>
+#include <vector>
 
 #include "BodyEnumerator.h"
 #include "EdgeObject.h"
@@ -20,22 +22,72 @@
 namespace host {
 
 // Ids are mostly numbered from 1 in list order, so the element at id - 1 is tried first: a body of many
-// holes is asked for its edges and faces by id thousands of times.
-const GeomFace* FindFace(const GeomBody& body, int id) {
-  if (id >= 1 && static_cast<size_t>(id) <= body.faces.size() && body.faces[id - 1].id == id)
-    return &body.faces[id - 1];
-  for (const auto& f : body.faces)
-    if (f.id == id) return &f;
+// holes is asked for its edges and faces by id thousands of times. Bodies numbered otherwise (a shaft's
+// caps first, its steps from 3) are found through an index of positions by id, kept for the few lists
+// last asked about and made again when a list moved or changed its length; a position is used only when
+// the element there still has the id, and anything else is looked up by a scan.
+namespace {
+
+template <class Item>
+class IdPositions {
+ public:
+  const Item* Find(const std::vector<Item>& items, int id) {
+    Entry& entry = EntryFor(items);
+    auto it = entry.positions.find(id);
+    if (it == entry.positions.end() || it->second >= items.size() || items[it->second].id != id) return nullptr;
+    return &items[it->second];
+  }
+
+ private:
+  struct Entry {
+    const Item* data = nullptr;
+    size_t size = 0;
+    unsigned lastUse = 0;
+    std::unordered_map<int, size_t> positions;
+  };
+
+  Entry& EntryFor(const std::vector<Item>& items) {
+    ++m_clock;
+    Entry* oldest = &m_entries[0];
+    for (Entry& entry : m_entries) {
+      if (entry.data == items.data() && entry.size == items.size()) {
+        entry.lastUse = m_clock;
+        return entry;
+      }
+      if (entry.lastUse < oldest->lastUse) oldest = &entry;
+    }
+    oldest->data = items.data();
+    oldest->size = items.size();
+    oldest->lastUse = m_clock;
+    oldest->positions.clear();
+    for (size_t i = 0; i < items.size(); ++i) oldest->positions.try_emplace(items[i].id, i);
+    return *oldest;
+  }
+
+  Entry m_entries[4];
+  unsigned m_clock = 0;
+};
+
+// Below this many elements a scan is cheaper than keeping an index.
+constexpr size_t kIndexedLength = 32;
+
+template <class Item>
+const Item* FindById(const std::vector<Item>& items, int id) {
+  if (id >= 1 && static_cast<size_t>(id) <= items.size() && items[id - 1].id == id) return &items[id - 1];
+  if (items.size() >= kIndexedLength) {
+    thread_local IdPositions<Item> index;
+    if (const Item* found = index.Find(items, id)) return found;
+  }
+  for (const auto& item : items)
+    if (item.id == id) return &item;
   return nullptr;
 }
 
-const GeomEdge* FindEdge(const GeomBody& body, int id) {
-  if (id >= 1 && static_cast<size_t>(id) <= body.edges.size() && body.edges[id - 1].id == id)
-    return &body.edges[id - 1];
-  for (const auto& e : body.edges)
-    if (e.id == id) return &e;
-  return nullptr;
-}
+}  // namespace
+
+const GeomFace* FindFace(const GeomBody& body, int id) { return FindById(body.faces, id); }
+
+const GeomEdge* FindEdge(const GeomBody& body, int id) { return FindById(body.edges, id); }
 
 const GeomVertex* FindVertex(const GeomBody& body, int id) {
   for (const auto& v : body.vertices)

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "com/RefLedger.h"
@@ -44,12 +45,12 @@ struct GeometryState {
   std::function<void(int)> changeHook;
   long updateStamp = 1;
   // Stable objects handed out, by entity key, with the generation they were made in; weak: an object
-  // leaves the map when it goes.
+  // leaves the map when it goes. Hashed: every object call of a walk looks its key up here.
   struct Stable {
     IUnknown* object;
     unsigned generation;
   };
-  std::map<std::string, Stable> objects;
+  std::unordered_map<std::string, Stable> objects;
 
   HostGeometry* Data() const {
     if (doc) return doc->IsClosed() ? nullptr : &doc->ActiveGeometry();

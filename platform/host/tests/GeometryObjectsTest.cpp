@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "com/RefLedger.h"
@@ -149,6 +151,30 @@ TEST(GeometryModel, KeysResolveAndDeletedEntitiesGiveNull) {
   EXPECT_EQ(area, 0);
   CComPtr<IUnknown> gone;
   EXPECT_EQ(model.Resolve("body:Block", &gone), S_FALSE);
+}
+
+// Faces numbered apart from their places (a shaft's two caps last, its steps from 3), each with its id as
+// its area, are found by id also after the list is reordered in place and an id changes.
+TEST(GeometryModel, FacesNumberedApartFromTheirPlacesAreFoundById) {
+  host::HostGeometry g = SampleGeometry();
+  host::GeomBody& body = g.bodies.front();
+  body.faces.assign(60, host::GeomFace{});
+  for (size_t i = 0; i < body.faces.size(); ++i) body.faces[i].id = static_cast<int>(i < 58 ? i + 3 : i - 57);
+  for (auto& face : body.faces) face.area = face.id;
+  host::GeometryModel model(g);
+  auto areaOf = [&](int id) {
+    CComPtr<IUnknown> u;
+    if (model.Resolve("face:Block#" + std::to_string(id), &u) != S_OK || !u) return -1.0;
+    double area = -1;
+    As<IFace2>(static_cast<IDispatch*>(static_cast<IFace2*>(u.p)))->GetArea(&area);
+    return area;
+  };
+  for (int id : {3, 60, 1, 2, 31}) EXPECT_EQ(areaOf(id), id) << id;
+  std::swap(body.faces[4], body.faces[40]);  // same list, same length: the positions it knew are stale
+  body.faces[10].id = 99;
+  body.faces[10].area = 99;
+  for (int id : {7, 43, 99, 60, 1}) EXPECT_EQ(areaOf(id), id) << id;
+  EXPECT_EQ(areaOf(13), -1.0);  // the id that became 99
 }
 
 TEST(GeometryModel, DisconnectedObjectsAnswerRpcDisconnected) {
