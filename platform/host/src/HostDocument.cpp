@@ -760,29 +760,33 @@ HRESULT HostDocument::GetSheetCount(long* count) {
 
 // ---- IModelExtension ----
 
+HRESULT HostDocument::ReferencedEntity(IUnknown* object, CComPtr<IHostEntity>& entity) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  if (!object) return E_INVALIDARG;
+  CComPtr<IHostEntity> found;
+  if (FAILED(object->QueryInterface(IHostEntity::kIID, reinterpret_cast<void**>(&found))) ||
+      found->Document() != this || found->EntityKey().empty())
+    return E_INVALIDARG;
+  if (HRESULT hr = found->CheckConnected(); FAILED(hr)) return hr;
+  entity = found;
+  return S_OK;
+}
+
+// Counted without making the bytes: callers ask the count of every entity before its reference.
 HRESULT HostDocument::GetPersistReferenceCount(IUnknown* object, long* count) {
   if (!count) return E_POINTER;
   *count = 0;
-  VARIANT bytes;
-  HRESULT hr = GetPersistReference(object, &bytes);
-  if (FAILED(hr)) return hr;
-  LONG upper = -1;
-  if (bytes.vt & VT_ARRAY) SafeArrayGetUBound(bytes.parray, 1, &upper);
-  *count = upper + 1;
-  VariantClear(&bytes);
+  CComPtr<IHostEntity> entity;
+  if (HRESULT hr = ReferencedEntity(object, entity); FAILED(hr)) return hr;
+  *count = static_cast<long>(sizeof kReferencePrefix - 1 + entity->EntityKey().size());
   return S_OK;
 }
 
 HRESULT HostDocument::GetPersistReference(IUnknown* object, VARIANT* bytes) {
   if (!bytes) return E_POINTER;
   VariantInit(bytes);
-  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
-  if (!object) return E_INVALIDARG;
   CComPtr<IHostEntity> entity;
-  if (FAILED(object->QueryInterface(IHostEntity::kIID, reinterpret_cast<void**>(&entity))) ||
-      entity->Document() != this || entity->EntityKey().empty())
-    return E_INVALIDARG;
-  if (HRESULT hr = entity->CheckConnected(); FAILED(hr)) return hr;
+  if (HRESULT hr = ReferencedEntity(object, entity); FAILED(hr)) return hr;
   return ReturnByteArray(kReferencePrefix + entity->EntityKey(), bytes);
 }
 
