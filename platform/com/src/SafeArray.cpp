@@ -55,9 +55,13 @@ size_t ElementCount(const SAFEARRAY* psa) {
   return n;
 }
 
+// Whether elements of `vt` own something (a string, a reference, a variant's value) that goes with them.
+bool OwnsValues(VARTYPE vt) { return vt == VT_BSTR || vt == VT_DISPATCH || vt == VT_UNKNOWN || vt == VT_VARIANT; }
+
 void ReleaseElements(SAFEARRAY* psa, VARTYPE vt, size_t first, size_t count) {
   auto* base = static_cast<uint8_t*>(psa->pvData);
-  if (!base) return;
+  // Plain values need no visit: a byte array's destruction was a loop over every byte.
+  if (!base || !OwnsValues(vt)) return;
   for (size_t i = first; i < first + count; ++i) {
     void* slot = base + i * psa->cbElements;
     switch (vt) {
@@ -180,6 +184,11 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut) {
   if (b != bounds) delete[] b;
   if (!copy) return E_OUTOFMEMORY;
   const size_t count = ElementCount(psa);
+  if (!OwnsValues(vt)) {
+    if (count != 0) std::memcpy(copy->pvData, psa->pvData, count * psa->cbElements);
+    *ppsaOut = copy;
+    return S_OK;
+  }
   for (size_t i = 0; i < count; ++i) {
     const size_t at = i * psa->cbElements;
     HRESULT hr = CopyElement(vt, psa->cbElements, static_cast<uint8_t*>(psa->pvData) + at,

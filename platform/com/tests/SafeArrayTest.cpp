@@ -207,3 +207,38 @@ TEST(SafeArrayCreate, AddressesEveryElementOfTwoDimensions) {
   EXPECT_EQ(DISP_E_BADINDEX, SafeArrayGetElement(psa, wrong, &value));
   EXPECT_EQ(S_OK, SafeArrayDestroy(psa));
 }
+
+// Plain values are copied as one block; every element, in every dimension, comes across. Indices go
+// rightmost dimension first, as the descriptor keeps the bounds.
+TEST(SafeArrayCopy, PlainValuesAreCopiedWhole) {
+  SAFEARRAYBOUND bounds[] = {{3, 1}, {4, -2}};
+  SAFEARRAY* grid = SafeArrayCreate(VT_R8, 2, bounds);
+  SAFEARRAY* bytes = SafeArrayCreateVector(VT_UI1, 0, 5);
+  for (LONG i = 1; i <= 3; ++i)
+    for (LONG j = -2; j <= 1; ++j) {
+      LONG at[] = {j, i};
+      double value = i * 10.0 + j;
+      ASSERT_EQ(S_OK, SafeArrayPutElement(grid, at, &value));
+    }
+  for (LONG i = 0; i < 5; ++i) {
+    BYTE value = static_cast<BYTE>(200 + i);
+    ASSERT_EQ(S_OK, SafeArrayPutElement(bytes, &i, &value));
+  }
+  SAFEARRAY* gridCopy = nullptr;
+  SAFEARRAY* bytesCopy = nullptr;
+  ASSERT_EQ(S_OK, SafeArrayCopy(grid, &gridCopy));
+  ASSERT_EQ(S_OK, SafeArrayCopy(bytes, &bytesCopy));
+  for (LONG i = 1; i <= 3; ++i)
+    for (LONG j = -2; j <= 1; ++j) {
+      LONG at[] = {j, i};
+      double value = 0;
+      ASSERT_EQ(S_OK, SafeArrayGetElement(gridCopy, at, &value));
+      EXPECT_EQ(i * 10.0 + j, value);
+    }
+  for (LONG i = 0; i < 5; ++i) {
+    BYTE value = 0;
+    ASSERT_EQ(S_OK, SafeArrayGetElement(bytesCopy, &i, &value));
+    EXPECT_EQ(200 + i, value);
+  }
+  for (SAFEARRAY* psa : {grid, gridCopy, bytes, bytesCopy}) EXPECT_EQ(S_OK, SafeArrayDestroy(psa));
+}
