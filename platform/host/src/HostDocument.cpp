@@ -3,6 +3,7 @@
 #include "host/Manipulator.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "base/Path.h"
@@ -787,7 +788,20 @@ HRESULT HostDocument::GetPersistReference(IUnknown* object, VARIANT* bytes) {
   VariantInit(bytes);
   CComPtr<IHostEntity> entity;
   if (HRESULT hr = ReferencedEntity(object, entity); FAILED(hr)) return hr;
-  return ReturnByteArray(kReferencePrefix + entity->EntityKey(), bytes);
+  // The prefix and the key go straight into the array, without a joined copy first.
+  const std::string& key = entity->EntityKey();
+  constexpr size_t kPrefixBytes = sizeof kReferencePrefix - 1;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(kPrefixBytes + key.size()));
+  if (!array) return E_OUTOFMEMORY;
+  void* data = nullptr;
+  if (SUCCEEDED(SafeArrayAccessData(array, &data))) {
+    std::memcpy(data, kReferencePrefix, kPrefixBytes);
+    std::memcpy(static_cast<char*>(data) + kPrefixBytes, key.data(), key.size());
+    SafeArrayUnaccessData(array);
+  }
+  bytes->vt = VT_ARRAY | VT_UI1;
+  bytes->parray = array;
+  return S_OK;
 }
 
 HRESULT HostDocument::ResolveKey(const std::string& key, IUnknown** out) {
