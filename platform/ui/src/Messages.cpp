@@ -224,8 +224,8 @@ struct SameThreadProcs {
   UiState* state = nullptr;  // set with the first slot
 };
 
-// Initial-exec: the layer is loaded with the program, and the general model's __tls_get_addr call on every
-// send cost as much as the rest of the same-thread path.
+// Initial-exec: the layer is loaded with the program, and the general model put a __tls_get_addr call into
+// every send.
 [[gnu::tls_model("initial-exec")]] thread_local SameThreadProcs t_sameThreadProcs;
 
 // Resolves a send under the UI lock, which stays held only when the window belongs to another thread.
