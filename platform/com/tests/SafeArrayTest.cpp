@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "com/LeakCheck.h"
 #include "com/SmartPtr.h"
@@ -174,6 +175,37 @@ TEST(SafeArrayRedim, KeepsElementsAndFreesDroppedOnes) {
   SafeArrayGetUBound(psa, 1, &hi);
   EXPECT_EQ(0, hi);
   EXPECT_EQ(u"a", GetText(psa, 0));
+  EXPECT_EQ(S_OK, SafeArrayDestroy(psa));
+}
+
+// The elements start in the descriptor's own block; shrinking, growing, emptying and growing again keep
+// every value that stays and zero every new one.
+TEST(SafeArrayRedim, PlainValuesSurviveEveryResize) {
+  SAFEARRAY* psa = SafeArrayCreateVector(VT_I4, 0, 4);
+  for (LONG i = 0; i < 4; ++i) {
+    LONG value = 10 + i;
+    ASSERT_EQ(S_OK, SafeArrayPutElement(psa, &i, &value));
+  }
+  auto values = [&] {
+    LONG hi = -1;
+    SafeArrayGetUBound(psa, 1, &hi);
+    std::vector<LONG> all;
+    for (LONG i = 0; i <= hi; ++i) {
+      LONG value = -1;
+      SafeArrayGetElement(psa, &i, &value);
+      all.push_back(value);
+    }
+    return all;
+  };
+  const struct {
+    ULONG count;
+    std::vector<LONG> expected;
+  } steps[] = {{2, {10, 11}}, {5, {10, 11, 0, 0, 0}}, {0, {}}, {3, {0, 0, 0}}};
+  for (const auto& step : steps) {
+    SAFEARRAYBOUND bound{step.count, 0};
+    ASSERT_EQ(S_OK, SafeArrayRedim(psa, &bound)) << step.count;
+    EXPECT_EQ(values(), step.expected) << step.count;
+  }
   EXPECT_EQ(S_OK, SafeArrayDestroy(psa));
 }
 
