@@ -56,13 +56,20 @@ CString GeometryRateUnitText(int32_t unitType) {
   return units ? units->GetRateUnitSymbol(kGeometryMoneyUnitKind, unitType) : CString(u"/");
 }
 
-std::list<CComPtr<IDispatch>> EntityDispatchList(const HostEntityList& entities) {
-  std::list<CComPtr<IDispatch>> list;
+// The entities that are dispatch objects, in order, into any container of CComPtr<IDispatch>.
+template <class Container>
+Container EntityDispatches(const HostEntityList& entities) {
+  Container dispatches;
+  if constexpr (requires { dispatches.reserve(entities.size()); }) dispatches.reserve(entities.size());
   for (const CComPtr<IUnknown>& entity : entities) {
     CComQIPtr<IDispatch> item(entity.p);
-    if (item) list.emplace_back(item.p);
+    if (item) dispatches.emplace_back(item.p);
   }
-  return list;
+  return dispatches;
+}
+
+std::list<CComPtr<IDispatch>> EntityDispatchList(const HostEntityList& entities) {
+  return EntityDispatches<std::list<CComPtr<IDispatch>>>(entities);
 }
 
 }  // namespace
@@ -253,8 +260,8 @@ double EdgeCustomOperation::ConvertMeasure(double metres, int32_t templateUnits)
 }
 
 double FaceCustomOperation::MeasureSelection(ModelInterface& document) {
-  const std::list<CComPtr<IDispatch>> faces = EntityDispatchList(m_selection.entities);
-  return document.MeasureEntitiesSecondary(std::vector<CComPtr<IDispatch>>(faces.begin(), faces.end()));
+  // Straight into the vector the measure takes: every keystroke of the page's summary measures the selection.
+  return document.MeasureEntitiesSecondary(EntityDispatches<std::vector<CComPtr<IDispatch>>>(m_selection.entities));
 }
 
 double FaceCustomOperation::ConvertMeasure(double squareMetres, int32_t templateUnits) const {

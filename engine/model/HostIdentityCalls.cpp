@@ -23,8 +23,8 @@ mvuPersistentID ReadPersistentID(Morvhost::IModelDocument* model, IUnknown* obje
   if (!object || !model) return {};
   CComPtr<Morvhost::IModelExtension> extension;
   if (FAILED(model->Extension(&extension)) || !extension) return {};
-  long size = 0;
-  if (FAILED(extension->GetPersistReferenceCount(object, &size)) || size <= 0) return {};
+  // No count first: an object without a reference answers no bytes, which is the empty id already, and
+  // a selection of thousands of faces asked the host twice per face.
   CComVariant bytes;
   if (FAILED(extension->GetPersistReference(object, &bytes))) return {};
   return IdFromByteVariant(bytes);

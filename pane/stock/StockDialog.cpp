@@ -296,7 +296,11 @@ void StockDialog::ArrangeControls() {
   auto stack = [&](CWnd* control, int cx) {
     CRect r;
     control->GetWindowRect(&r);
-    control->SetWindowPos(nullptr, g, y, cx, r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    ScreenToClient(&r);
+    // A control already in its place (a resize that kept the width, a page that kept its height) is not
+    // moved again: the move would change nothing and still send its messages through every control.
+    if (r.left != g || r.top != y || r.Width() != cx)
+      control->SetWindowPos(nullptr, g, y, cx, r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     y += r.Height() + g;
   };
   if (header) {

@@ -293,4 +293,35 @@ TEST(StockDialog, StackingScalesItsGaps) {
   }
 }
 
+// Controls already in place are left alone: a width that comes back, or stays, still ends with every
+// control stacked at the box's width.
+TEST(StockDialog, RelayoutFollowsEveryWidth) {
+  PaneEnvironment env;
+  StockBox stock(env);
+  StockDialog& box = stock.box;
+  box.SetStockTypes({1, 2});
+  box.SelectStockType(1);
+  const int g = mvcScaleX(5);
+  auto rect = [&](CWnd* w) {
+    CRect r;
+    w->GetWindowRect(&r);
+    box.ScreenToClient(&r);
+    return r;
+  };
+  for (int width : {300, 220, 220, 360, 300}) {
+    box.MoveWindow(0, 0, width, 600);
+    if (width == 360) box.SelectStockType(2);  // another page, at the width it had when hidden
+    CRect client;
+    box.GetClientRect(&client);
+    const CRect label = rect(stock.Item(3091)), list = rect(stock.Item(3077)), page = rect(box.GetCurrentPage());
+    EXPECT_EQ(label.top, box.GetHeaderHeight() + g) << width;
+    EXPECT_EQ(list.top, label.bottom + g) << width;
+    EXPECT_EQ(page.top, list.bottom + g) << width;
+    for (const CRect& r : {label, list, page}) {
+      EXPECT_EQ(r.left, g) << width;
+      EXPECT_EQ(r.right, client.right - g) << width;
+    }
+  }
+}
+
 }  // namespace stock_dialog_test

@@ -1,6 +1,7 @@
 // SAFEARRAY: a descriptor with its bounds (rightmost dimension first) and one block of elements, the
 // leftmost dimension varying fastest, so growing the rightmost bound (SafeArrayRedim) appends at the end.
 // The array owns its elements: BSTRs are freed, VARIANTs cleared and interfaces released with it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -14,11 +15,17 @@ namespace {
 // Kept just before the descriptor, as the element type is on Windows (FADF_HAVEVARTYPE).
 struct alignas(16) Prefix {
   VARTYPE vt;
+  // The elements live in the descriptor's own allocation, just after it: one allocation per array, where
+  // the host hands out thousands of small byte arrays. Redim moves them out before resizing.
+  bool dataInBlock;
 };
 
 constexpr size_t DescriptorSize(UINT cDims) {
   return sizeof(Prefix) + offsetof(SAFEARRAY, rgsabound) + cDims * sizeof(SAFEARRAYBOUND);
 }
+
+// Where the elements start in a block that holds them after the descriptor (aligned for any element).
+constexpr size_t DataOffset(UINT cDims) { return (DescriptorSize(cDims) + 15) / 16 * 16; }
 
 Prefix* PrefixOf(SAFEARRAY* psa) { return reinterpret_cast<Prefix*>(reinterpret_cast<uint8_t*>(psa) - sizeof(Prefix)); }
 
@@ -55,9 +62,13 @@ size_t ElementCount(const SAFEARRAY* psa) {
   return n;
 }
 
+// Whether elements of `vt` own something (a string, a reference, a variant's value) that goes with them.
+bool OwnsValues(VARTYPE vt) { return vt == VT_BSTR || vt == VT_DISPATCH || vt == VT_UNKNOWN || vt == VT_VARIANT; }
+
 void ReleaseElements(SAFEARRAY* psa, VARTYPE vt, size_t first, size_t count) {
   auto* base = static_cast<uint8_t*>(psa->pvData);
-  if (!base) return;
+  // Plain values need no visit: a byte array's destruction was a loop over every byte.
+  if (!base || !OwnsValues(vt)) return;
   for (size_t i = first; i < first + count; ++i) {
     void* slot = base + i * psa->cbElements;
     switch (vt) {
@@ -130,27 +141,28 @@ HRESULT CopyElement(VARTYPE vt, ULONG size, const void* from, void* to) {
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) {
   const ULONG size = ElementSize(vt);
   if (size == 0 || cDims == 0 || cDims > 0xFFFF || !rgsabound) return nullptr;
-  auto* block = static_cast<uint8_t*>(std::calloc(1, DescriptorSize(cDims)));
+  // The elements, refused when they do not fit in memory together with the descriptor.
+  size_t count = 1;
+  for (UINT i = 0; i < cDims; ++i) {
+    const size_t c = rgsabound[i].cElements;
+    if (c != 0 && count > std::numeric_limits<size_t>::max() / c) return nullptr;
+    count *= c;
+  }
+  const size_t head = count != 0 ? DataOffset(cDims) : DescriptorSize(cDims);
+  if (count > (std::numeric_limits<size_t>::max() - head) / size) return nullptr;
+  // Zeroed: null BSTRs and interfaces, VT_EMPTY variants.
+  auto* block = static_cast<uint8_t*>(std::calloc(1, head + count * size));
   if (!block) return nullptr;
-  reinterpret_cast<Prefix*>(block)->vt = vt;
+  auto* prefix = reinterpret_cast<Prefix*>(block);
+  prefix->vt = vt;
+  prefix->dataInBlock = count != 0;
   auto* psa = reinterpret_cast<SAFEARRAY*>(block + sizeof(Prefix));
   psa->cDims = static_cast<USHORT>(cDims);
   psa->fFeatures = FeaturesOf(vt);
   psa->cbElements = size;
   // Callers list bounds leftmost first; the descriptor keeps them rightmost first.
   for (UINT i = 0; i < cDims; ++i) psa->rgsabound[i] = rgsabound[cDims - 1 - i];
-  size_t count = 0;
-  if (!CountElements(psa, &count)) {
-    std::free(block);
-    return nullptr;
-  }
-  if (count != 0) {
-    psa->pvData = std::calloc(count, size);  // zero: null BSTRs and interfaces, VT_EMPTY variants
-    if (!psa->pvData) {
-      std::free(block);
-      return nullptr;
-    }
-  }
+  if (count != 0) psa->pvData = block + head;
   return psa;
 }
 
@@ -163,7 +175,7 @@ HRESULT SafeArrayDestroy(SAFEARRAY* psa) {
   if (!psa) return S_OK;
   if (psa->cLocks > 0) return DISP_E_ARRAYISLOCKED;
   ReleaseElements(psa, PrefixOf(psa)->vt, 0, ElementCount(psa));
-  std::free(psa->pvData);
+  if (!PrefixOf(psa)->dataInBlock) std::free(psa->pvData);
   std::free(PrefixOf(psa));
   return S_OK;
 }
@@ -180,6 +192,11 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut) {
   if (b != bounds) delete[] b;
   if (!copy) return E_OUTOFMEMORY;
   const size_t count = ElementCount(psa);
+  if (!OwnsValues(vt)) {
+    if (count != 0) std::memcpy(copy->pvData, psa->pvData, count * psa->cbElements);
+    *ppsaOut = copy;
+    return S_OK;
+  }
   for (size_t i = 0; i < count; ++i) {
     const size_t at = i * psa->cbElements;
     HRESULT hr = CopyElement(vt, psa->cbElements, static_cast<uint8_t*>(psa->pvData) + at,
@@ -291,15 +308,27 @@ HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew) {
     return E_OUTOFMEMORY;
   }
   if (newCount == oldCount) return S_OK;
+  Prefix* prefix = PrefixOf(psa);
   if (newCount < oldCount) {
     ReleaseElements(psa, vt, newCount, oldCount - newCount);
     if (newCount == 0) {
-      std::free(psa->pvData);
+      if (!prefix->dataInBlock) std::free(psa->pvData);
       psa->pvData = nullptr;
+      prefix->dataInBlock = false;
       return S_OK;
     }
   }
-  void* data = std::realloc(psa->pvData, newCount * psa->cbElements);
+  void* data = nullptr;
+  if (prefix->dataInBlock) {
+    // Out of the descriptor's block into one of their own, which later resizes can reallocate.
+    data = std::malloc(newCount * psa->cbElements);
+    if (data) {
+      std::memcpy(data, psa->pvData, std::min(oldCount, newCount) * psa->cbElements);
+      prefix->dataInBlock = false;
+    }
+  } else {
+    data = std::realloc(psa->pvData, newCount * psa->cbElements);
+  }
   if (!data) {
     if (newCount < oldCount) return S_OK;  // the old, larger block still holds the kept elements
     // A growth failed before anything was released.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "com/LeakCheck.h"
 #include "com/SmartPtr.h"
@@ -177,6 +178,37 @@ TEST(SafeArrayRedim, KeepsElementsAndFreesDroppedOnes) {
   EXPECT_EQ(S_OK, SafeArrayDestroy(psa));
 }
 
+// The elements start in the descriptor's own block; shrinking, growing, emptying and growing again keep
+// every value that stays and zero every new one.
+TEST(SafeArrayRedim, PlainValuesSurviveEveryResize) {
+  SAFEARRAY* psa = SafeArrayCreateVector(VT_I4, 0, 4);
+  for (LONG i = 0; i < 4; ++i) {
+    LONG value = 10 + i;
+    ASSERT_EQ(S_OK, SafeArrayPutElement(psa, &i, &value));
+  }
+  auto values = [&] {
+    LONG hi = -1;
+    SafeArrayGetUBound(psa, 1, &hi);
+    std::vector<LONG> all;
+    for (LONG i = 0; i <= hi; ++i) {
+      LONG value = -1;
+      SafeArrayGetElement(psa, &i, &value);
+      all.push_back(value);
+    }
+    return all;
+  };
+  const struct {
+    ULONG count;
+    std::vector<LONG> expected;
+  } steps[] = {{2, {10, 11}}, {5, {10, 11, 0, 0, 0}}, {0, {}}, {3, {0, 0, 0}}};
+  for (const auto& step : steps) {
+    SAFEARRAYBOUND bound{step.count, 0};
+    ASSERT_EQ(S_OK, SafeArrayRedim(psa, &bound)) << step.count;
+    EXPECT_EQ(values(), step.expected) << step.count;
+  }
+  EXPECT_EQ(S_OK, SafeArrayDestroy(psa));
+}
+
 TEST(SafeArrayCreate, AddressesEveryElementOfTwoDimensions) {
   SAFEARRAYBOUND bounds[2] = {{2, 1}, {3, 0}};  // leftmost: 1..2, rightmost: 0..2
   SAFEARRAY* psa = SafeArrayCreate(VT_I4, 2, bounds);
@@ -206,4 +238,39 @@ TEST(SafeArrayCreate, AddressesEveryElementOfTwoDimensions) {
   LONG value = 0;
   EXPECT_EQ(DISP_E_BADINDEX, SafeArrayGetElement(psa, wrong, &value));
   EXPECT_EQ(S_OK, SafeArrayDestroy(psa));
+}
+
+// Plain values are copied as one block; every element, in every dimension, comes across. Indices go
+// rightmost dimension first, as the descriptor keeps the bounds.
+TEST(SafeArrayCopy, PlainValuesAreCopiedWhole) {
+  SAFEARRAYBOUND bounds[] = {{3, 1}, {4, -2}};
+  SAFEARRAY* grid = SafeArrayCreate(VT_R8, 2, bounds);
+  SAFEARRAY* bytes = SafeArrayCreateVector(VT_UI1, 0, 5);
+  for (LONG i = 1; i <= 3; ++i)
+    for (LONG j = -2; j <= 1; ++j) {
+      LONG at[] = {j, i};
+      double value = i * 10.0 + j;
+      ASSERT_EQ(S_OK, SafeArrayPutElement(grid, at, &value));
+    }
+  for (LONG i = 0; i < 5; ++i) {
+    BYTE value = static_cast<BYTE>(200 + i);
+    ASSERT_EQ(S_OK, SafeArrayPutElement(bytes, &i, &value));
+  }
+  SAFEARRAY* gridCopy = nullptr;
+  SAFEARRAY* bytesCopy = nullptr;
+  ASSERT_EQ(S_OK, SafeArrayCopy(grid, &gridCopy));
+  ASSERT_EQ(S_OK, SafeArrayCopy(bytes, &bytesCopy));
+  for (LONG i = 1; i <= 3; ++i)
+    for (LONG j = -2; j <= 1; ++j) {
+      LONG at[] = {j, i};
+      double value = 0;
+      ASSERT_EQ(S_OK, SafeArrayGetElement(gridCopy, at, &value));
+      EXPECT_EQ(i * 10.0 + j, value);
+    }
+  for (LONG i = 0; i < 5; ++i) {
+    BYTE value = 0;
+    ASSERT_EQ(S_OK, SafeArrayGetElement(bytesCopy, &i, &value));
+    EXPECT_EQ(200 + i, value);
+  }
+  for (SAFEARRAY* psa : {grid, gridCopy, bytes, bytesCopy}) EXPECT_EQ(S_OK, SafeArrayDestroy(psa));
 }

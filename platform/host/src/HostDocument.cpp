@@ -3,6 +3,7 @@
 #include "host/Manipulator.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "base/Path.h"
@@ -760,30 +761,47 @@ HRESULT HostDocument::GetSheetCount(long* count) {
 
 // ---- IModelExtension ----
 
+HRESULT HostDocument::ReferencedEntity(IUnknown* object, CComPtr<IHostEntity>& entity) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  if (!object) return E_INVALIDARG;
+  CComPtr<IHostEntity> found;
+  if (FAILED(object->QueryInterface(IHostEntity::kIID, reinterpret_cast<void**>(&found))) ||
+      found->Document() != this || found->EntityKey().empty())
+    return E_INVALIDARG;
+  if (HRESULT hr = found->CheckConnected(); FAILED(hr)) return hr;
+  entity = found;
+  return S_OK;
+}
+
+// Counted without making the bytes: callers ask the count of every entity before its reference.
 HRESULT HostDocument::GetPersistReferenceCount(IUnknown* object, long* count) {
   if (!count) return E_POINTER;
   *count = 0;
-  VARIANT bytes;
-  HRESULT hr = GetPersistReference(object, &bytes);
-  if (FAILED(hr)) return hr;
-  LONG upper = -1;
-  if (bytes.vt & VT_ARRAY) SafeArrayGetUBound(bytes.parray, 1, &upper);
-  *count = upper + 1;
-  VariantClear(&bytes);
+  CComPtr<IHostEntity> entity;
+  if (HRESULT hr = ReferencedEntity(object, entity); FAILED(hr)) return hr;
+  *count = static_cast<long>(sizeof kReferencePrefix - 1 + entity->EntityKey().size());
   return S_OK;
 }
 
 HRESULT HostDocument::GetPersistReference(IUnknown* object, VARIANT* bytes) {
   if (!bytes) return E_POINTER;
   VariantInit(bytes);
-  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
-  if (!object) return E_INVALIDARG;
   CComPtr<IHostEntity> entity;
-  if (FAILED(object->QueryInterface(IHostEntity::kIID, reinterpret_cast<void**>(&entity))) ||
-      entity->Document() != this || entity->EntityKey().empty())
-    return E_INVALIDARG;
-  if (HRESULT hr = entity->CheckConnected(); FAILED(hr)) return hr;
-  return ReturnByteArray(kReferencePrefix + entity->EntityKey(), bytes);
+  if (HRESULT hr = ReferencedEntity(object, entity); FAILED(hr)) return hr;
+  // The prefix and the key go straight into the array, without a joined copy first.
+  const std::string& key = entity->EntityKey();
+  constexpr size_t kPrefixBytes = sizeof kReferencePrefix - 1;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(kPrefixBytes + key.size()));
+  if (!array) return E_OUTOFMEMORY;
+  void* data = nullptr;
+  if (SUCCEEDED(SafeArrayAccessData(array, &data))) {
+    std::memcpy(data, kReferencePrefix, kPrefixBytes);
+    std::memcpy(static_cast<char*>(data) + kPrefixBytes, key.data(), key.size());
+    SafeArrayUnaccessData(array);
+  }
+  bytes->vt = VT_ARRAY | VT_UI1;
+  bytes->parray = array;
+  return S_OK;
 }
 
 HRESULT HostDocument::ResolveKey(const std::string& key, IUnknown** out) {

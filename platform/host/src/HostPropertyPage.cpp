@@ -145,9 +145,12 @@ HRESULT HostPageControl::SetChecked(VARIANT_BOOL checked) {
 HRESULT HostPageControl::GetChecked(VARIANT_BOOL* checked) { return PageFlag(m_state.checked, checked); }
 HRESULT HostPageControl::GetText(BSTR* text) { return ReturnBstr(m_state.text, text); }
 HRESULT HostPageControl::SetText(BSTR text) {
-  m_state.text = FromBstr(text);
-  if (m_state.type == mrvPageNumberbox) m_state.value = std::strtod(m_state.text.ToUtf8().c_str(), nullptr);
+  Type(text ? std::u16string_view(text, SysStringLen(text)) : std::u16string_view());
   return S_OK;
+}
+void HostPageControl::Type(std::u16string_view text) {
+  m_state.text = text;
+  if (m_state.type == mrvPageNumberbox) m_state.value = std::strtod(m_state.text.ToUtf8().c_str(), nullptr);
 }
 HRESULT HostPageControl::GetValue(double* value) {
   if (!value) return E_POINTER;
@@ -305,10 +308,14 @@ HostPropertyPage::HostPropertyPage(const CString& title, long options, CComPtr<I
       m_options(options),
       m_handler(std::move(handler)) {}
 
+void HostPropertyPage::AddControlObject(CComPtr<HostPageControl> control) {
+  m_controlById.emplace(control->State().id, control.p);
+  m_controls.push_back(std::move(control));
+}
+
 HostPageControl* HostPropertyPage::FindControl(long id) const {
-  for (const auto& control : m_controls)
-    if (control->State().id == id) return control;
-  return nullptr;
+  const auto found = m_controlById.find(id);
+  return found == m_controlById.end() ? nullptr : found->second;
 }
 
 std::vector<long> HostPropertyPage::ControlIds() const {
@@ -321,8 +328,33 @@ bool HostPropertyPage::HasId(long id) const {
   return FindControl(id) || std::any_of(m_groups.begin(), m_groups.end(), [&](const auto& g) { return g->Id() == id; });
 }
 
-void HostPropertyPage::Log(const std::string& call, HRESULT answer) {
-  m_callbacks.push_back(call + "=" + std::to_string(static_cast<long>(answer)));
+void HostPropertyPage::Log(long code, std::initializer_list<long> numbers, HRESULT answer) {
+  Delivered& call = m_delivered.emplace_back();
+  call.code = code;
+  for (long number : numbers) call.numbers[call.numberCount++] = number;
+  call.answer = answer;
+}
+
+void HostPropertyPage::Log(long code, long id, Delivered::Text form, const CString& text, HRESULT answer) {
+  Delivered& call = m_delivered.emplace_back();
+  call.code = code;
+  call.numbers[0] = id;
+  call.numberCount = 1;
+  call.form = form;
+  call.text = text;
+  call.answer = answer;
+}
+
+const std::vector<std::string>& HostPropertyPage::Callbacks() const {
+  for (size_t i = m_callbacks.size(); i < m_delivered.size(); ++i) {
+    const Delivered& call = m_delivered[i];
+    std::string line = std::to_string(call.code) + "(";
+    for (int n = 0; n < call.numberCount; ++n) line += (n ? "," : "") + std::to_string(call.numbers[n]);
+    if (call.form == Delivered::Text::Quoted) line += "," + PageText(call.text);
+    if (call.form == Delivered::Text::Plain) line += "," + call.text.ToUtf8();
+    m_callbacks.push_back(line + ")=" + std::to_string(static_cast<long>(call.answer)));
+  }
+  return m_callbacks;
 }
 
 HRESULT HostPropertyPage::Usable(long id, long type1, long type2, HostPageControl** control) {
@@ -340,13 +372,15 @@ HRESULT HostPropertyPage::DoType(long id, const CString& text) {
   if (HRESULT hr = Usable(id, mrvPageTextbox, mrvPageNumberbox, &control); FAILED(hr)) return hr;
   CComPtr<IPropertyManagerPage> keep(this);
   CComPtr<IPropertyManagerPageHandler> handler = m_handler;
-  CComBSTR bstr(text.GetString());
-  control->SetText(bstr);
+  // The box keeps the text up to its first NUL, as a BSTR made from it would carry.
+  control->Type(std::u16string_view(text.GetString()));
   if (control->State().type == mrvPageNumberbox) {
-    double value = control->State().value;
-    Log("10(" + std::to_string(id) + "," + text.ToUtf8() + ")", handler->OnNumberboxChanged(id, value));
+    const HRESULT answer = handler->OnNumberboxChanged(id, control->State().value);
+    Log(10, id, Delivered::Text::Plain, text, answer);
   } else {
-    Log("9(" + std::to_string(id) + "," + PageText(text) + ")", handler->OnTextboxChanged(id, bstr));
+    CComBSTR bstr(text.GetString());
+    const HRESULT answer = handler->OnTextboxChanged(id, bstr);
+    Log(9, id, Delivered::Text::Quoted, text, answer);
   }
   return S_OK;
 }
@@ -360,7 +394,7 @@ HRESULT HostPropertyPage::DoTick(long id) {
     if (other->State().type == mrvPageOption && other->State().group == control->State().group)
       other->State().checked = false;
   control->State().checked = true;
-  Log("7(" + std::to_string(id) + ")", handler->OnOptionCheck(id));
+  Log(7, {id}, handler->OnOptionCheck(id));
   return S_OK;
 }
 
@@ -369,7 +403,7 @@ HRESULT HostPropertyPage::DoPress(long id) {
   if (HRESULT hr = Usable(id, mrvPageButton, mrvPageBitmapButton, &control); FAILED(hr)) return hr;
   CComPtr<IPropertyManagerPage> keep(this);
   CComPtr<IPropertyManagerPageHandler> handler = m_handler;
-  Log("8(" + std::to_string(id) + ")", handler->OnButtonPress(id));
+  Log(8, {id}, handler->OnButtonPress(id));
   return S_OK;
 }
 
@@ -380,7 +414,7 @@ HRESULT HostPropertyPage::DoPick(long id, short item) {
   CComPtr<IPropertyManagerPage> keep(this);
   CComPtr<IPropertyManagerPageHandler> handler = m_handler;
   control->State().selection = item;
-  Log("11(" + std::to_string(id) + "," + std::to_string(item) + ")", handler->OnComboboxSelectionChanged(id, item));
+  Log(11, {id, item}, handler->OnComboboxSelectionChanged(id, item));
   return S_OK;
 }
 
@@ -391,7 +425,7 @@ HRESULT HostPropertyPage::DoSelect(long id, const std::vector<CString>& entities
   CComPtr<IPropertyManagerPageHandler> handler = m_handler;
   control->State().items = entities;
   const long count = static_cast<long>(entities.size());
-  Log("14(" + std::to_string(id) + "," + std::to_string(count) + ")", handler->OnSelectionboxListChanged(id, count));
+  Log(14, {id, count}, handler->OnSelectionboxListChanged(id, count));
   return S_OK;
 }
 
@@ -400,7 +434,7 @@ HRESULT HostPropertyPage::DoHelp(bool* handled) {
   CComPtr<IPropertyManagerPage> keep(this);
   CComPtr<IPropertyManagerPageHandler> handler = m_handler;
   VARIANT_BOOL answer = VARIANT_FALSE;
-  Log("3()", handler->OnHelp(&answer));
+  Log(3, {}, handler->OnHelp(&answer));
   if (handled) *handled = answer != VARIANT_FALSE;
   return S_OK;
 }
@@ -409,7 +443,7 @@ HRESULT HostPropertyPage::DoWhatsNew() {
   if (m_closed || !m_handler) return E_UNEXPECTED;
   CComPtr<IPropertyManagerPage> keep(this);
   CComPtr<IPropertyManagerPageHandler> handler = m_handler;
-  Log("25()", handler->OnWhatsNew());
+  Log(25, {}, handler->OnWhatsNew());
   return S_OK;
 }
 
@@ -419,9 +453,7 @@ HRESULT HostPropertyPage::DoKey(long wParam, long message, long lParam, long id,
   CComPtr<IPropertyManagerPage> keep(this);
   CComPtr<IPropertyManagerPageHandler> handler = m_handler;
   VARIANT_BOOL answer = VARIANT_FALSE;
-  Log("28(" + std::to_string(wParam) + "," + std::to_string(message) + "," + std::to_string(lParam) + "," +
-          std::to_string(id) + ")",
-      handler->OnKeystroke(wParam, message, lParam, id, &answer));
+  Log(28, {wParam, message, lParam, id}, handler->OnKeystroke(wParam, message, lParam, id, &answer));
   if (handled) *handled = answer != VARIANT_FALSE;
   return S_OK;
 }
@@ -431,11 +463,11 @@ HRESULT HostPropertyPage::DoClose(long reason) {
   CComPtr<IPropertyManagerPage> keep(this);
   CComPtr<IPropertyManagerPageHandler> handler = m_handler;
   HRESULT answer = handler->OnClose(reason);
-  Log("1(" + std::to_string(reason) + ")", answer);
+  Log(1, {reason}, answer);
   if (answer == S_FALSE && reason != mrvPageCloseParentClosed) return S_FALSE;  // kept open
   m_closed = true;
   m_shown = false;
-  Log("2()", handler->AfterClose());
+  Log(2, {}, handler->AfterClose());
   m_handler.Release();
   return S_OK;
 }

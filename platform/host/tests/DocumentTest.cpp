@@ -198,6 +198,9 @@ TEST(HostDocument, PersistentReferencesRoundTripAndForgetDeletedEntities) {
   VARIANT bytes;
   ASSERT_EQ(doc->GetPersistReference(a, &bytes), S_OK);
   ASSERT_EQ(bytes.vt, VT_ARRAY | VT_UI1);
+  LONG upper = -1;
+  SafeArrayGetUBound(bytes.parray, 1, &upper);
+  EXPECT_EQ(upper + 1, count);  // counted without making the bytes
   CComPtr<IUnknown> back;
   long error = -1;
   EXPECT_EQ(doc->GetObjectByPersistReference(bytes, &error, &back), S_OK);

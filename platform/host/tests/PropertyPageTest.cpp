@@ -19,6 +19,7 @@ class TestPageHandler final : public IPropertyManagerPageHandler {
   std::vector<std::string> log;
   bool keepOpen = false;
   std::function<void()> onClosed;
+  std::function<void()> onText;
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
@@ -45,7 +46,10 @@ class TestPageHandler final : public IPropertyManagerPageHandler {
   HRESULT OnPreview(VARIANT_BOOL*) override { return S_OK; }
   HRESULT OnOptionCheck(long) override { return S_OK; }
   HRESULT OnButtonPress(long) override { return S_OK; }
-  HRESULT OnTextboxChanged(long, BSTR) override { return S_OK; }
+  HRESULT OnTextboxChanged(long, BSTR) override {
+    if (onText) onText();
+    return S_OK;
+  }
   HRESULT OnNumberboxChanged(long, double) override { return S_OK; }
   HRESULT OnComboboxSelectionChanged(long, long) override { return S_OK; }
   HRESULT OnComboboxEditChanged(long, BSTR) override { return S_OK; }
@@ -180,6 +184,29 @@ TEST(HostPropertyPage, UserActionsGiveTheirCallbacksInOrderAndLeaveTheControlsSt
     handler->Release();
   }
   EXPECT_EQ(com::RefLedger::LeaksSince(mark), "");
+}
+
+// The lines are written when asked for: a callback delivered inside another comes first, as it ended first,
+// and the typed text keeps its quotes, commas and non-ASCII characters.
+TEST(HostPropertyPage, CallbacksAskedForAfterManyActionsKeepTheirOrder) {
+  CComPtr<HostApplication> app = HostApplication::Create();
+  TestPageHandler* handler = new TestPageHandler();
+  CComPtr<HostPropertyPage> page = MakePage(app, handler);
+  handler->onText = [&] {
+    handler->onText = nullptr;
+    page->DoType(6, u"3");
+  };
+  EXPECT_EQ(page->DoType(4, u"a,\"b\" \u00f8"), S_OK);
+  EXPECT_EQ(page->DoPick(5, 0), E_INVALIDARG);  // no items: nothing delivered
+  EXPECT_EQ(page->DoKey(9, 256, 1, 6, nullptr), S_OK);
+  EXPECT_EQ(page->DoType(6, u"-1e3"), S_OK);
+  EXPECT_EQ(page->DoClose(1), S_OK);
+  const std::vector<std::string> expected = {"10(6,3)=0", "9(4,\"a,\"b\" \xc3\xb8\")=0", "28(9,256,1,6)=0",
+                                             "10(6,-1e3)=0", "1(1)=0", "2()=0"};
+  EXPECT_EQ(page->Callbacks(), expected);
+  EXPECT_EQ(page->FindControl(4)->State().text, CString(u"a,\"b\" \u00f8"));
+  EXPECT_EQ(page->FindControl(6)->State().value, -1000.0);
+  handler->Release();
 }
 
 TEST(HostPropertyPage, AHandlerDroppingItsPageWhileClosedIsDeliveredEndsCleanly) {

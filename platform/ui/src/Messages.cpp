@@ -224,7 +224,9 @@ struct SameThreadProcs {
   UiState* state = nullptr;  // set with the first slot
 };
 
-thread_local SameThreadProcs t_sameThreadProcs;
+// Initial-exec: the layer is loaded with the program, and the general model put a __tls_get_addr call into
+// every send.
+[[gnu::tls_model("initial-exec")]] thread_local SameThreadProcs t_sameThreadProcs;
 
 // Resolves a send under the UI lock, which stays held only when the window belongs to another thread.
 // A send to no window sets ERROR_INVALID_WINDOW_HANDLE.
@@ -268,17 +270,15 @@ LRESULT CallWindowWithHooks(HWND hwnd, WNDPROC proc, UINT msg, WPARAM wParam, LP
 
 }  // namespace mrv::ui
 
-LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// Every send but the same-thread one to a remembered window without hooks.
+[[gnu::noinline]] LRESULT SendMessageRouted(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   SameThreadProcs& procs = t_sameThreadProcs;
   SameThreadProcs::Slot& slot = procs.slots[SameThreadProcs::SlotOf(hwnd)];
   if (hwnd && slot.hwnd == hwnd &&
-      slot.generation == procs.state->windowsGeneration.load(std::memory_order_acquire)) {
-    if (slot.proc && procs.state->hookCount[WH_CALLWNDPROC + 1].load(std::memory_order_relaxed) == 0 &&
-        procs.state->hookCount[WH_CALLWNDPROCRET + 1].load(std::memory_order_relaxed) == 0) {
-      return slot.proc(hwnd, msg, wParam, lParam);
-    }
+      slot.generation == procs.state->windowsGeneration.load(std::memory_order_acquire))
     return CallWindowWithHooks(hwnd, slot.proc, msg, wParam, lParam, true);
-  }
   UiState& s = State();
   ThreadQueue& self = CurrentQueue();
   WNDPROC proc = nullptr;
@@ -314,6 +314,21 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     std::abort();
   }
   return sm->result;
+}
+
+}  // namespace
+
+// The remembered same-thread case stays apart from the routing, so that it needs no stack frame of its own
+// and ends in a jump to the procedure.
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const SameThreadProcs& procs = t_sameThreadProcs;
+  const SameThreadProcs::Slot& slot = procs.slots[SameThreadProcs::SlotOf(hwnd)];
+  if (hwnd && slot.hwnd == hwnd && slot.proc &&
+      slot.generation == procs.state->windowsGeneration.load(std::memory_order_acquire) &&
+      procs.state->hookCount[WH_CALLWNDPROC + 1].load(std::memory_order_relaxed) == 0 &&
+      procs.state->hookCount[WH_CALLWNDPROCRET + 1].load(std::memory_order_relaxed) == 0)
+    return slot.proc(hwnd, msg, wParam, lParam);
+  return SendMessageRouted(hwnd, msg, wParam, lParam);
 }
 
 LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,

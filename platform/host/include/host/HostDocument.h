@@ -311,6 +311,8 @@ class PLATFORM_API HostDocument final
   void* FindLiveEntity(const std::string& key) const;
   void RememberEntity(const std::string& key, IUnknown* entity, void* object);
   HRESULT ResolveKey(const std::string& key, IUnknown** out);
+  // The connected entity of this document that `object` is, for its persistent reference.
+  HRESULT ReferencedEntity(IUnknown* object, CComPtr<IHostEntity>& entity);
   void StoreOpenStreams();
   void DropManipulators();
   HRESULT AddToSelection(IDispatch* object, long mark, bool append);

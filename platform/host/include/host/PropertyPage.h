@@ -4,7 +4,11 @@
 // The page stays alive while a callback is delivered, also when the handler lets go of it.
 #pragma once
 
+#include <deque>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "com/SmartPtr.h"
@@ -48,6 +52,8 @@ class PLATFORM_API HostPageControl final
  public:
   HostPageControl(HostPropertyPage* page, PageControlState state);
   PageControlState& State() { return m_state; }
+  // The user's typing: what SetText stores, without a BSTR to carry it.
+  void Type(std::u16string_view text);
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override;
 
@@ -127,7 +133,7 @@ class PLATFORM_API HostPropertyPage final : public HostObject<IPropertyManagerPa
   std::vector<long> ControlIds() const;
   const std::vector<CComPtr<HostPageGroup>>& Groups() const { return m_groups; }
   // Every callback delivered, in order, as "number(arguments)=answer": "9(4,\"12\")=0", "1(2)=1".
-  const std::vector<std::string>& Callbacks() const { return m_callbacks; }
+  const std::vector<std::string>& Callbacks() const;
 
   // ---- the user's actions; E_UNEXPECTED on a closed page, E_INVALIDARG for an unknown control or one of
   // another kind, E_ACCESSDENIED for a disabled or hidden control ----
@@ -143,7 +149,7 @@ class PLATFORM_API HostPropertyPage final : public HostObject<IPropertyManagerPa
   // reason 6 cannot be refused.
   HRESULT DoClose(long reason);
 
-  void AddControlObject(CComPtr<HostPageControl> control) { m_controls.push_back(std::move(control)); }
+  void AddControlObject(CComPtr<HostPageControl> control);
   bool HasId(long id) const;
 
   // ---- IPropertyManagerPage ----
@@ -154,14 +160,30 @@ class PLATFORM_API HostPropertyPage final : public HostObject<IPropertyManagerPa
  private:
   HostPropertyPage(const CString& title, long options, CComPtr<IPropertyManagerPageHandler> handler);
   HRESULT Usable(long id, long type1, long type2, HostPageControl** control);
-  void Log(const std::string& call, HRESULT answer);
+
+  // A delivered callback as it happened; written out as text only when the callbacks are asked for, so
+  // that a user action does not format and allocate its line. Kept in a deque: a growing vector of them
+  // moved every record again and touched fresh pages at each doubling.
+  struct Delivered {
+    enum class Text : unsigned char { None, Quoted, Plain };
+    long code = 0;
+    int numberCount = 0;
+    long numbers[4] = {};
+    Text form = Text::None;
+    CString text;  // after the numbers
+    HRESULT answer = S_OK;
+  };
+  void Log(long code, std::initializer_list<long> numbers, HRESULT answer);
+  void Log(long code, long id, Delivered::Text form, const CString& text, HRESULT answer);
 
   CString m_title;
   long m_options;
   CComPtr<IPropertyManagerPageHandler> m_handler;  // dropped when the page has closed
   std::vector<CComPtr<HostPageGroup>> m_groups;
   std::vector<CComPtr<HostPageControl>> m_controls;
-  std::vector<std::string> m_callbacks;
+  std::unordered_map<long, HostPageControl*> m_controlById;  // every control of m_controls
+  std::deque<Delivered> m_delivered;
+  mutable std::vector<std::string> m_callbacks;  // the lines of m_delivered written so far
   bool m_shown = false;
   bool m_closed = false;
 };
