@@ -64,8 +64,16 @@ int mteMachiningCutPlateMainGrid::GetColumnKind(ROWCOL column) {
   }
 }
 
+const CString& mteMachiningCutPlateMainGrid::AnyKeyText() {
+  if (!m_anyKeyTextLoaded) {
+    m_anyKeyText = mvuLoadString(m_languageModule, kTextAnyKey);
+    m_anyKeyTextLoaded = true;
+  }
+  return m_anyKeyText;
+}
+
 void mteMachiningCutPlateMainGrid::WriteKeyCell(ROWCOL row, ROWCOL column, WORD control, const CString& text) {
-  if (text == mvuLoadString(m_languageModule, kTextAnyKey)) {
+  if (text == AnyKeyText()) {
     CGXStyle style;
     style.SetControl(kCtrlStatic).SetReadOnly(TRUE).SetInterior(kProcessComboInterior).SetValue(text);
     style.SetTextColor(kHintTextColor).SetFont(CGXFont().SetItalic(TRUE));

@@ -56,6 +56,11 @@ class mteMachiningCutPlateMainGrid : public mteProcessMainGrid {
  private:
   void WriteKeyCell(ROWCOL row, ROWCOL column, WORD control, const CString& text);
   void WriteEmptyKeyCells(ROWCOL row);
+  // Text 33064, loaded once: a page of 20,000 rows compared four cells a row with a fresh resource load.
+  const CString& AnyKeyText();
+
+  CString m_anyKeyText;
+  bool m_anyKeyTextLoaded = false;
 
   mteGridCmb* m_pOperationCombo = nullptr;
   mteGridCmb* m_pThicknessCombo = nullptr;

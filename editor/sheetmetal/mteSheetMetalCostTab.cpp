@@ -368,7 +368,8 @@ bool mteSheetMetalCostTab::HasOpenCombination(int32_t classId, int32_t materialI
   if (!m_pTemplate) return false;
   // The class reader stops at the first open combination; the rows' reader sorts them all first.
   for (int32_t type : types)
-    if (auto reader = m_pTemplate->GetClassIdsOfMissingOperationCosts(classId, materialId, thicknessId, operationId, type))
+    if (auto reader =
+            m_pTemplate->GetClassIdsOfMissingOperationCosts(classId, materialId, thicknessId, operationId, type))
       if (reader->GetNext() != nullptr) return true;
   return false;
 }

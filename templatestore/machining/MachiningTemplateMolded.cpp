@@ -155,7 +155,9 @@ void AddMoldedMaterial(MachiningTemplate& t, T& material, bool plastic) {
   WriteKeptOrThrow(t.Frame(),
                    plastic ? u"INSERT INTO PlasticMaterial VALUES(  @id_material, @custom_material, @cost );"
                            : u"INSERT INTO CastingMaterial VALUES(  @id_material, @custom_material, @cost );",
-                   [&](MvcSQLite::Statement& s) { BindNewMaterialValues(s, specificId, material.material, material.cost); });
+                   [&](MvcSQLite::Statement& s) {
+                     BindNewMaterialValues(s, specificId, material.material, material.cost);
+                   });
 }
 
 template <class T>
@@ -174,7 +176,9 @@ void UpdateMoldedMaterial(MachiningTemplate& t, const T& oldMaterial, T& newMate
                   u"custom_material = @custom_material AND cost = @cost );"
                 : u"SELECT EXISTS( SELECT 1 FROM CastingMaterial WHERE id_material = @id_material AND "
                   u"custom_material = @custom_material AND cost = @cost );",
-        [&](MvcSQLite::Statement& s) { BindNewMaterialValues(s, oldSpecificId, oldMaterial.material, oldMaterial.cost); });
+        [&](MvcSQLite::Statement& s) {
+          BindNewMaterialValues(s, oldSpecificId, oldMaterial.material, oldMaterial.cost);
+        });
     if (!stored) {
       ThrowTemplateError(("the " + std::string(plastic ? "plastic" : "casting") + " material \"" +
                           oldMaterial.material.name.ToUtf8() +

@@ -871,23 +871,23 @@ void SheetMetalTemplate::SetMaterialCost(const MaterialCostRow& row, const mvcMa
   // A write that does not land (a key that is already priced) is reported like every other write, so
   // the editor never shows a price that was not stored. The page and its import write rows one at a time,
   // thousands in a row: the statements are kept.
-  WriteKept(update ? u"UPDATE MaterialCost SET material_id = @material_id, thickness_id = @thickness_id, id_stock_type = "
-                 u"@stockId , x_dimension = @xDim, y_dimension = @yDim, cost = @cost WHERE material_id = "
-                 u"@old_material_id AND thickness_id = @old_thickness_id AND  x_dimension = @old_x_dimension AND "
-                 u"y_dimension = @old_y_dimension;"
-               : u"INSERT INTO MaterialCost VALUES (@material_id, @thickness_id, @actual_thickness, @stockId , @xDim, "
-                 u"@yDim, @cost);",
-        [&](MvcSQLite::Statement& s) {
-          BindCostKey(s, key);
-          Must(s.BindInt("@stockId", std::get<5>(row)));
-          Must(s.BindDouble("@cost", std::get<6>(row)));
-          if (update) {
-            Must(s.BindInt("@old_material_id", oldKey.material_id));
-            Must(s.BindInt("@old_thickness_id", oldKey.thickness_id));
-            Must(s.BindDouble("@old_x_dimension", oldKey.x_dimension));
-            Must(s.BindDouble("@old_y_dimension", oldKey.y_dimension));
-          }
-        });
+  WriteKept(update ? u"UPDATE MaterialCost SET material_id = @material_id, thickness_id = @thickness_id, "
+                     u"id_stock_type = @stockId , x_dimension = @xDim, y_dimension = @yDim, cost = @cost WHERE "
+                     u"material_id = @old_material_id AND thickness_id = @old_thickness_id AND  x_dimension = "
+                     u"@old_x_dimension AND y_dimension = @old_y_dimension;"
+                   : u"INSERT INTO MaterialCost VALUES (@material_id, @thickness_id, @actual_thickness, @stockId , "
+                     u"@xDim, @yDim, @cost);",
+            [&](MvcSQLite::Statement& s) {
+              BindCostKey(s, key);
+              Must(s.BindInt("@stockId", std::get<5>(row)));
+              Must(s.BindDouble("@cost", std::get<6>(row)));
+              if (update) {
+                Must(s.BindInt("@old_material_id", oldKey.material_id));
+                Must(s.BindInt("@old_thickness_id", oldKey.thickness_id));
+                Must(s.BindDouble("@old_x_dimension", oldKey.x_dimension));
+                Must(s.BindDouble("@old_y_dimension", oldKey.y_dimension));
+              }
+            });
 }
 
 void SheetMetalTemplate::SetMaterialCostWithActualThickness(const MaterialCostRowWithActualThickness& row,

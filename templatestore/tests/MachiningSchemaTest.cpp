@@ -372,7 +372,8 @@ TEST_F(MachiningTemplateUpgrade, UpgradeRunsOnTheWorkingCopyOnly) {
 TEST_F(MachiningTemplateUpgrade, ACurrentFileGetsTheIndexesWhenOpenedForEditing) {
   const char* const count =
       "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ( 'SpecificByClass', 'MaterialBySpecific', "
-      "'CastingMaterialByMaterial', 'PlasticMaterialByMaterial', 'RuleParametersByRule', 'CutOperationCostByMaterial' );";
+      "'CastingMaterialByMaterial', 'PlasticMaterialByMaterial', 'RuleParametersByRule', "
+      "'CutOperationCostByMaterial' );";
   const CString path = m_folder.File(u"current.mrvctm");
   machiningtest::MakeFile(path, 5);
   ASSERT_EQ(storetest::QueryInt(path, count), 0);
