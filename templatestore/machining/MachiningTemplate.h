@@ -2,6 +2,7 @@
 // version 5, upgrade scripts 115 to 145) and every query and change of a machining template's content.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -364,8 +365,9 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
 
   // The frame belongs to the base: the statements are finalized before it closes their connection.
   FinderStatements m_finders;
-  // BeginReadSnapshot opened the read transaction that EndReadSnapshot ends.
-  bool m_readSnapshot = false;
+  // BeginReadSnapshot opened the read transaction that EndReadSnapshot ends. Costings on two threads may
+  // share the template: the first begin holds it, its end releases it.
+  std::atomic<bool> m_readSnapshot{false};
 };
 
 template <class T, class Map, class Bind>
