@@ -346,3 +346,36 @@ TEST(CPaintDC, PaintsTheUpdateRegionAndTheOtherDCsReachTheirAreas) {
   Recorder::SetHandler(w, nullptr);
   DestroyWindow(w);
 }
+
+// Scrolling moves the pixels that stay shown, moves the pending paint with them, and leaves to paint the
+// strip it uncovers and whatever would have come from under a child.
+TEST(ScrollWindowEx, MovesPixelsAndThePendingPaintAndInvalidatesWhatItUncovers) {
+  HWND window = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  ASSERT_NE(MakeWindow(WS_CHILD | WS_VISIBLE, 60, 70, 20, 10, window), nullptr);
+  Pump();
+  HDC dc = GetDC(window);
+  Fill(dc, RECT{0, 40, 100, 50}, kRed);  // a red band at y 40..50, the child at y 70..80
+  ReleaseDC(window, dc);
+  ValidateRect(window, nullptr);
+  const RECT corner{0, 90, 10, 100};
+  InvalidateRect(window, &corner, FALSE);  // pending: a corner at y 90..100
+  const RECT area{0, 10, 100, 100};
+  HRGN left = CreateRectRgn(0, 0, 0, 0);
+  RECT box{};
+  EXPECT_NE(ScrollWindowEx(window, 0, -20, &area, &area, left, &box, SW_INVALIDATE), ERROR);
+  EXPECT_EQ(PixelOf(window, 5, 25), kRed);   // the band moved up by 20
+  EXPECT_EQ(PixelOf(window, 5, 45), kBack);  // and came from kBack at y 60..70
+  EXPECT_EQ(PixelOf(window, 5, 5), kBack);   // above the area nothing moved
+  EXPECT_EQ(Box(box), "0,50,100,100");  // the child's place as a source, then the uncovered strip
+  EXPECT_TRUE(PtInRegion(left, 65, 55)) << "from under the child";
+  EXPECT_FALSE(PtInRegion(left, 5, 55));
+  EXPECT_TRUE(PtInRegion(left, 5, 85)) << "the uncovered strip";
+  HRGN pending = CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(window, pending, FALSE);
+  EXPECT_TRUE(PtInRegion(pending, 5, 75)) << "the pending corner moved with its pixels";
+  EXPECT_TRUE(PtInRegion(pending, 65, 55));
+  EXPECT_FALSE(PtInRegion(pending, 5, 25));
+  DeleteObject(left);
+  DeleteObject(pending);
+  DestroyWindow(window);
+}
