@@ -441,7 +441,9 @@ TEST(FoldedKeyEqual, MatchesWhatMakeLowerMakesEqualAndHashesItAlike) {
     lowerB.MakeLower();
     ASSERT_EQ(lowerA == lowerB, c.equal) << CString(c.a).ToUtf8();
     EXPECT_EQ(Weldment::FoldedKeyEqual()(c.a, c.b), c.equal) << CString(c.a).ToUtf8();
-    if (c.equal) EXPECT_EQ(Weldment::FoldedKeyHash()(c.a), Weldment::FoldedKeyHash()(c.b)) << CString(c.a).ToUtf8();
+    if (c.equal) {
+      EXPECT_EQ(Weldment::FoldedKeyHash()(c.a), Weldment::FoldedKeyHash()(c.b)) << CString(c.a).ToUtf8();
+    }
   }
 }
 
