@@ -607,8 +607,9 @@ std::vector<std::string> RootRows(HWND tree) {
 
 // The block costed in the host shows the machining tree in its costing tab (pictured in cost and time
 // display). 12.5 typed on the first hole's drilling costs the part again once, by the difference with the
-// body's 10 % markup on it, and the dashboard follows. The host's idle after it costs the part once more: the
-// body's cost run rebuilt the host's model, which may have changed it.
+// body's 10 % markup on it, and the dashboard follows; "Set Cost to Zero" on both holes' drillings picked
+// with Ctrl costs it once more. Neither edit changes the host's model: the host's idle after each costs
+// nothing again (the body's cost run rebuilds the model without it counting as the user's change).
 TEST(MachiningTreeViewDialog, TheBlocksTreeInTheHostsCostingTabTakesATypedValueOnceAndTheDashboardFollows) {
   PluginModule plugin;
   ASSERT_TRUE(plugin.handle) << ::dlerror();
@@ -650,9 +651,9 @@ TEST(MachiningTreeViewDialog, TheBlocksTreeInTheHostsCostingTabTakesATypedValueO
   mrv::ui::TestInput::Key(VK_RETURN);
   mrv::ui::TestInput::Pump();
   Pump();
-  costed->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
-  EXPECT_EQ(counter.starts, 1) << "the typed value costs the body once";
   session.app->GoIdle();
+  costed->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
+  EXPECT_EQ(counter.starts, 1) << "the typed value costs the body once, the host's idle after it none again";
   // 9.13 + (12.5 - 0.07) x 1.1
   EXPECT_EQ(DashboardFigure(main.PanePanel()), "22.80");
 
@@ -692,6 +693,35 @@ TEST(MachiningTreeViewDialog, TheBlocksTreeInTheHostsCostingTabTakesATypedValueO
     return saved;
   };
   CheckHostWindowPictures(session.app, document, "host-window-machining-tree-block-menu", withMenu);
+
+  const double typed = costed->GetActiveBody()->GetTotalCost(true, nullptr);
+  main.Refresh();
+  Pump();
+  const auto first = main.TabTreeItemTarget("Hole Operations/Hole 1/Drilling - Drill Ø6.80 mm");
+  const auto second = main.TabTreeItemTarget("Hole Operations/Hole 2/Drilling - Drill Ø11.00 mm");
+  const auto other = main.TabTreeItemTarget("Setup Costs");
+  ASSERT_TRUE(first && second && other);
+  mrv::ui::TestInput::Click(other->window, other->point);
+  mrv::ui::TestInput::Click(first->window, first->point);
+  mrv::ui::TestInput::KeyDown(VK_CONTROL);
+  mrv::ui::TestInput::Click(second->window, second->point);
+  mrv::ui::TestInput::KeyUp(VK_CONTROL);
+  Pump();
+  counter.starts = 0;
+  std::vector<std::string> entries;
+  menutest::ReadMenuPicking(entries, "Set Cost to Zero");
+  costed->RecalculationStarted += std::make_pair(&counter, &Counter::Started);
+  mrv::ui::TestInput::Click(second->window, second->point, mrv::ui::TestInput::Right);
+  mrv::ui::TestInput::Pump();
+  Pump();
+  session.app->GoIdle();
+  costed->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
+  EXPECT_EQ(mrv::ui::PopupMenuScript::Pending(), 0u);
+  EXPECT_EQ(counter.starts, 1) << "both drillings zeroed cost the body once, the host's idle after it none again";
+  const double zeroed = costed->GetActiveBody()->GetTotalCost(true, nullptr);
+  // The typed 12.5 and the second drilling's own cost leave the total, each with the 10 % markup.
+  EXPECT_LT(zeroed, typed - 12.5 * 1.1 + 1e-6);
+  EXPECT_EQ(DashboardFigure(main.PanePanel()), Figure(zeroed));
   mrv::ui::TestInput::Reset();
 }
 
