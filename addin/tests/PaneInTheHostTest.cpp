@@ -485,7 +485,8 @@ bool AddCutters(const std::string& path) {
 // The bracket costed in the host, its costing tab picked: the part view shows the sheet-metal tree. Two cut
 // paths Ctrl-clicked and right-clicked get the cutters priced for the bracket's material and thickness;
 // the waterjet picked costs the part again once. The host's main window pictured with the tree in cost and
-// time display at 96 and 144 DPI against references a person has looked at.
+// time display and with the two cut paths' menu open, at 96 and 144 DPI against references a person has
+// looked at.
 TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterForTwoCutPaths) {
   PluginModule plugin;
   ASSERT_TRUE(plugin.handle) << ::dlerror();
@@ -535,6 +536,34 @@ TEST(SheetMetalTreeViewDialog, TheBracketsTreeInTheHostsCostingTabTakesACutterFo
   std::vector<HTREEITEM> paths;
   for (HTREEITEM item = NextItem(tree, cuts, TVGN_CHILD); item; item = NextItem(tree, item, TVGN_NEXT)) paths.push_back(item);
   ASSERT_EQ(paths.size(), 3u);
+
+  // The two cut paths' operation menu pictured open over the window (nothing picked from it there).
+  auto withMenu = [](Morvhost::HostMainWindow& shown, const std::string& path) {
+    const auto other = shown.TabTreeItemTarget("Setup Costs");
+    const auto first = shown.TabTreeItemTarget("Cut Paths/Cut path 1");
+    const auto second = shown.TabTreeItemTarget("Cut Paths/Cut path 2");
+    if (!other || !first || !second) return false;
+    // Another row first: a click on a row the window of the DPI before left picked keeps the pick.
+    mrv::ui::TestInput::Click(other->window, other->point);
+    Pump();
+    mrv::ui::TestInput::Click(first->window, first->point);
+    mrv::ui::TestInput::KeyDown(VK_CONTROL);
+    mrv::ui::TestInput::Click(second->window, second->point);
+    mrv::ui::TestInput::KeyUp(VK_CONTROL);
+    Pump();
+    bool saved = false;
+    mrv::ui::PopupMenuScript::Expect([&](HMENU, const mrv::ui::PopupMenuRecord& record) -> UINT {
+      saved = record.window && shown.SavePicture(path);
+      return 0;
+    });
+    mrv::ui::TestInput::Click(second->window, second->point, mrv::ui::TestInput::Right);
+    Pump();
+    return saved;
+  };
+  CheckHostWindowPictures(session.app, document, "host-window-sheet-metal-tree-menu", withMenu);
+
+  // The pictures left both paths picked: another row first.
+  mrv::ui::TestInput::Click(tree, LabelPoint(tree, NextItem(tree, nullptr, TVGN_ROOT)));
   mrv::ui::TestInput::Click(tree, LabelPoint(tree, paths[0]));
   mrv::ui::TestInput::KeyDown(VK_CONTROL);
   mrv::ui::TestInput::Click(tree, LabelPoint(tree, paths[1]));
@@ -607,8 +636,9 @@ std::vector<std::string> RootRows(HWND tree) {
 
 // The block costed in the host shows the machining tree in its costing tab (pictured in cost and time
 // display). 12.5 typed on the first hole's drilling costs the part again once, by the difference with the
-// body's 10 % markup on it, and the dashboard follows. The host's idle after it costs the part once more: the
-// body's cost run rebuilt the host's model, which may have changed it.
+// body's 10 % markup on it, and the dashboard follows; "Set Cost to Zero" on both holes' drillings picked
+// with Ctrl costs it once more. Neither edit changes the host's model: the host's idle after each costs
+// nothing again (the body's cost run rebuilds the model without it counting as the user's change).
 TEST(MachiningTreeViewDialog, TheBlocksTreeInTheHostsCostingTabTakesATypedValueOnceAndTheDashboardFollows) {
   PluginModule plugin;
   ASSERT_TRUE(plugin.handle) << ::dlerror();
@@ -650,9 +680,9 @@ TEST(MachiningTreeViewDialog, TheBlocksTreeInTheHostsCostingTabTakesATypedValueO
   mrv::ui::TestInput::Key(VK_RETURN);
   mrv::ui::TestInput::Pump();
   Pump();
-  costed->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
-  EXPECT_EQ(counter.starts, 1) << "the typed value costs the body once";
   session.app->GoIdle();
+  costed->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
+  EXPECT_EQ(counter.starts, 1) << "the typed value costs the body once, the host's idle after it none again";
   // 9.13 + (12.5 - 0.07) x 1.1
   EXPECT_EQ(DashboardFigure(main.PanePanel()), "22.80");
 
@@ -692,6 +722,35 @@ TEST(MachiningTreeViewDialog, TheBlocksTreeInTheHostsCostingTabTakesATypedValueO
     return saved;
   };
   CheckHostWindowPictures(session.app, document, "host-window-machining-tree-block-menu", withMenu);
+
+  const double typed = costed->GetActiveBody()->GetTotalCost(true, nullptr);
+  main.Refresh();
+  Pump();
+  const auto first = main.TabTreeItemTarget("Hole Operations/Hole 1/Drilling - Drill Ø6.80 mm");
+  const auto second = main.TabTreeItemTarget("Hole Operations/Hole 2/Drilling - Drill Ø11.00 mm");
+  const auto other = main.TabTreeItemTarget("Setup Costs");
+  ASSERT_TRUE(first && second && other);
+  mrv::ui::TestInput::Click(other->window, other->point);
+  mrv::ui::TestInput::Click(first->window, first->point);
+  mrv::ui::TestInput::KeyDown(VK_CONTROL);
+  mrv::ui::TestInput::Click(second->window, second->point);
+  mrv::ui::TestInput::KeyUp(VK_CONTROL);
+  Pump();
+  counter.starts = 0;
+  std::vector<std::string> entries;
+  menutest::ReadMenuPicking(entries, "Set Cost to Zero");
+  costed->RecalculationStarted += std::make_pair(&counter, &Counter::Started);
+  mrv::ui::TestInput::Click(second->window, second->point, mrv::ui::TestInput::Right);
+  mrv::ui::TestInput::Pump();
+  Pump();
+  session.app->GoIdle();
+  costed->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
+  EXPECT_EQ(mrv::ui::PopupMenuScript::Pending(), 0u);
+  EXPECT_EQ(counter.starts, 1) << "both drillings zeroed cost the body once, the host's idle after it none again";
+  const double zeroed = costed->GetActiveBody()->GetTotalCost(true, nullptr);
+  // The typed 12.5 and the second drilling's own cost leave the total, each with the 10 % markup.
+  EXPECT_LT(zeroed, typed - 12.5 * 1.1 + 1e-6);
+  EXPECT_EQ(DashboardFigure(main.PanePanel()), Figure(zeroed));
   mrv::ui::TestInput::Reset();
 }
 
@@ -823,17 +882,23 @@ HTREEITEM RowNamed(HWND tree, const std::vector<HTREEITEM>& rows, const std::str
 // The gearbox and its four part documents opened in the host with the add-in connected, on the samples'
 // templates (written by the samples' own program, as the host program's scripts have them).
 struct GearboxInTheHost : BracketInTheHost {
-  std::string OpenGearbox() {
+  std::string OpenGearbox() { return OpenAssembly("gearbox-assembly.mrvasm", {}); }
+  // The drive unit: the welded frame and the gearbox as a sub-assembly.
+  std::string OpenDriveUnit() { return OpenAssembly("drive-unit.mrvasm", {"gearbox-assembly.mrvasm", "welded-frame.mrvprt"}); }
+
+  std::string OpenAssembly(const char* assembly, std::vector<const char*> more) {
     const char* source = nullptr;
     if (std::string problem = Prepare("gearbox-in-host", source); !problem.empty()) return problem;
-    for (const char* sample : {"gearbox-assembly.mrvasm", "machined-block.mrvprt", "turned-shaft.mrvprt",
-                               "sheet-metal-bracket.mrvprt", "plastic-cover.mrvprt"})
-      fs::copy_file(fs::path(source) / "resources/samples" / sample, fs::path(folder) / sample);
+    more.insert(more.end(), {assembly, "machined-block.mrvprt", "turned-shaft.mrvprt", "sheet-metal-bracket.mrvprt",
+                             "plastic-cover.mrvprt"});
+    for (const char* sample : more)
+      if (!fs::exists(fs::path(folder) / sample))
+        fs::copy_file(fs::path(source) / "resources/samples" / sample, fs::path(folder) / sample);
     const fs::path samples = fs::path(addintest::EstimatorPluginLibrary()).parent_path() / "cost_samples";
     const std::string command = "'" + samples.string() + "' --templates '" + folder + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return "the samples' templates could not be written";
-    part = folder + "/gearbox-assembly.mrvasm";
-    return Connect(2, "the gearbox did not open");
+    part = folder + "/" + assembly;
+    return Connect(2, "the assembly did not open");
   }
 };
 
@@ -1043,6 +1108,98 @@ TEST(AssemblyTreeView, TheGearboxsTreeTakesATypedPartCostOnceAndTheDashboardFoll
   EXPECT_EQ(DashboardFigureShownOrNot(main.PanePanel()), Figure(configuration->GetTotalCost()));
   // The tree gives up the focus while the pane lives: the wrapper its focus handler makes for the window
   // taking it goes with the pane, not with the next test's.
+  ::SetFocus(nullptr);
+  Pump();
+  mrv::ui::TestInput::Reset();
+  session.Close();
+}
+
+// The drive unit in the host: its costing tab lists the parts of every level by name under no cost (the
+// frame's and the gearbox's); costed by the assembly's lists with the parts of sub-assemblies, the tab
+// shows the nested tree, the frame's part before the gearbox, whose row opens on the gearbox's own parts. The host's main window
+// pictured with the top tree before the costing and the nested tree after it.
+TEST(AssemblyNestedTreeViewDialog, TheDriveUnitsGearboxOpensNestedInTheHostsCostingTab) {
+  PluginModule plugin;
+  ASSERT_TRUE(plugin.handle) << ::dlerror();
+  GearboxInTheHost session;
+  ASSERT_EQ(session.OpenDriveUnit(), "");
+  ASSERT_EQ(session.addin->ShowTaskpane(), S_OK);
+  session.app->GoIdle();
+  auto* document = Morvhost::HostDocument::FromModel(session.model);
+  Morvhost::HostMainWindow main(session.app, document, 900, 700);
+  ASSERT_TRUE(ShowPaneByItsTab(main));
+  PaneUser user(session.app, main);
+  const auto tab = main.TabTarget("Costing");
+  ASSERT_TRUE(tab);
+  mrv::ui::TestInput::Click(tab->window, tab->point);
+  Pump();
+  main.Refresh();
+  Pump();
+  HWND tree = VisibleTree(main.Frame(), 3213);
+  ASSERT_TRUE(tree) << "the assembly tree shown in the tab";
+  HTREEITEM uncosted = RowNamed(tree, Children(tree, nullptr), "No Cost Assigned");
+  ASSERT_TRUE(uncosted);
+  ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(uncosted));
+  Pump();
+  const std::vector<HTREEITEM> components = Children(tree, uncosted);
+  EXPECT_EQ(testing::PrintToString(Texts(tree, components)),
+            testing::PrintToString(std::vector<std::string>{"Block [Default]", "Bracket [Default]", "Cover [Default]",
+                                                            "Frame [Default]", "Shaft [Default]"}));
+  ASSERT_FALSE(components.empty());
+  CheckHostWindowPictures(session.app, document, "host-window-assembly-tree-drive-top");
+
+  std::vector<std::string> entries;
+  menutest::ReadMenuPicking(entries, "Show in Task Pane");
+  mrv::ui::TestInput::Click(tree, LabelPoint(tree, components[0]), mrv::ui::TestInput::Right);
+  mrv::ui::TestInput::Pump();
+  Pump();
+  session.app->GoIdle();
+  ASSERT_TRUE(user("\"Components/3188\" expect \"\"")) << "the assembly's page";
+  user("\"Components/Cost by the assembly's lists\" click");
+  user("\"Components/Include the parts of sub-assemblies\" check");
+  mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& modal) {
+    for (HWND child = ::GetWindow(modal.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      char16_t text[64] = {};
+      ::GetWindowTextW(child, text, 63);
+      if (CString(text) == CString(u"Yes")) {
+        mrv::ui::TestInput::Click(child);
+        return;
+      }
+    }
+    modal.End(IDNO);
+  });
+  user("\"Cost now\" click");
+
+  // The nested tree takes the top one's place once the run's finish is served.
+  HTREEITEM folder = nullptr;
+  std::vector<HTREEITEM> roots;
+  for (int step = 0; step < 300 && !folder; ++step) {
+    Pump();
+    session.app->GoIdle();
+    if (HWND shown = VisibleTree(main.Frame(), 3213)) tree = shown;
+    roots = Children(tree, nullptr);
+    folder = RowNamed(tree, roots, "Components");
+    if (!folder) ::usleep(10000);
+  }
+  ASSERT_TRUE(folder) << testing::PrintToString(Texts(tree, roots));
+  ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(folder));
+  Pump();
+  const std::vector<HTREEITEM> rows = Children(tree, folder);
+  const std::vector<std::string> texts = Texts(tree, rows);
+  ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
+  EXPECT_EQ(texts[0].rfind("Frame [Default]", 0), 0u) << "parts before sub-assemblies: " << texts[0];
+  EXPECT_EQ(texts[1].rfind("Gearbox [Default]", 0), 0u) << texts[1];
+  ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(rows[1]));
+  Pump();
+  const std::vector<std::string> inner = Texts(tree, Children(tree, rows[1]));
+  EXPECT_EQ(inner.size(), 4u) << "the gearbox's four parts: " << testing::PrintToString(inner);
+  // As `cost_samples` prices the drive unit: the frame's 88.24 and the gearbox's 50.60.
+  std::shared_ptr<WeldmentPrjInterface> engine = session.addin->GetBridge()->GetEngine();
+  Weldment::AssemblyInterface* assembly = engine ? engine->GetAssembly(false) : nullptr;
+  ASSERT_NE(assembly, nullptr);
+  ASSERT_NE(assembly->GetCurrentConfiguration(), nullptr);
+  EXPECT_NEAR(assembly->GetCurrentConfiguration()->GetTotalCost(), 138.83, 0.01);
+  CheckHostWindowPictures(session.app, document, "host-window-assembly-tree-drive-nested");
   ::SetFocus(nullptr);
   Pump();
   mrv::ui::TestInput::Reset();

@@ -271,6 +271,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool GetSwitch1() override { return m_switch1; }
   // Updates at once when nothing queues updates and a view is attached, else queues the update.
   void RequestUpdate(const CString& reason);
+  // A "tree rebuilt" notice that was held back, handled as the host's own.
+  void TakeTreeRebuilt() { OnNotification58(); }
   bool RecomputeCurrentConfiguration(bool rebuild, bool costed);
   void ActivateActiveConfiguration();
   void CloseCostingTab();
@@ -541,8 +543,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // The document's set in the units of the current template, else, for a component part, the current
   // assembly's; null without either.
   CostingOptions* GetDocumentOptions();
-  // Null: the user's registry set, with its volume features reset.
-  void ApplyDocumentOptions(CostingOptions* options);
+  // Null: the user's registry set, with its volume features reset. True when a body was costed again.
+  bool ApplyDocumentOptions(CostingOptions* options);
   void LoadCostingOptionsFromRegistry(CostingOptions& options);
   // Saves the values of the body's kind (every value without a body) as the user's registry set.
   void SaveCostingOptionsForBody(const CostingOptions& options, BodyInterface* body);
@@ -551,7 +553,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
 
  private:
   // The bodies whose own set differs from `options` take it and cost again.
-  void UpdateBodyOptions(const BodyList& bodies, const CostingOptions& options, int unitSystem);
+  bool UpdateBodyOptions(const BodyList& bodies, const CostingOptions& options, int unitSystem);
 };
 
 }  // namespace Weldment

@@ -53,7 +53,7 @@ CostingOptions* PartDoc::GetDocumentOptions() {
   return assembly ? m_optionsManager->GetDocumentOptions(assembly, units) : nullptr;
 }
 
-void PartDoc::ApplyDocumentOptions(CostingOptions* options) {
+bool PartDoc::ApplyDocumentOptions(CostingOptions* options) {
   std::optional<CostingOptions> fromRegistry;
   if (!options) {
     fromRegistry.emplace(PartRegistryOptions());
@@ -61,29 +61,33 @@ void PartDoc::ApplyDocumentOptions(CostingOptions* options) {
     options = &*fromRegistry;
   }
   ConfigurationData* current = GetCurrentConfiguration();
-  if (!current) return;
+  if (!current) return false;
   const int units = current->GetTemplateUnits();
   // Without a template the set keeps its own units rather than being stamped with "none".
   if (units != -1) options->SetUnitSystem(units);
-  if (!m_optionsManager) return;
+  if (!m_optionsManager) return false;
   m_optionsManager->SetDocumentOptions(this, *options);
   CostingOptions* documentOptions = m_optionsManager->GetDocumentOptions(this, units);
-  if (!documentOptions) return;
-  UpdateBodyOptions(current->GetBodies(), *documentOptions, units);
+  if (!documentOptions) return false;
+  const bool recosted = UpdateBodyOptions(current->GetBodies(), *documentOptions, units);
   documentOptions->SetVolumeRecalcRequest(false);
   documentOptions->SetVolumeRebuildRequest(false);
+  return recosted;
 }
 
-void PartDoc::UpdateBodyOptions(const BodyList& bodies, const CostingOptions& options, int unitSystem) {
+bool PartDoc::UpdateBodyOptions(const BodyList& bodies, const CostingOptions& options, int unitSystem) {
   ConfigurationData* current = GetCurrentConfiguration();
-  if (!m_optionsManager || !current || current->GetTotalCost(true, nullptr) <= 0.0) return;
+  if (!m_optionsManager || !current || current->GetTotalCost(true, nullptr) <= 0.0) return false;
   // Only a body with a set of its own can differ; equal sets cost nothing again.
+  bool recosted = false;
   for (BodyInterface* body : bodies) {
     CostingOptions* own = body ? m_optionsManager->GetBodyOptions(body, unitSystem) : nullptr;
     if (!own || own->IsEqual(options)) continue;
     m_optionsManager->SetBodyOptions(body, options);
     body->Update(true);
+    recosted = true;
   }
+  return recosted;
 }
 
 void PartDoc::LoadCostingOptionsFromRegistry(CostingOptions& options) { options = PartRegistryOptions(); }
@@ -130,13 +134,17 @@ bool PartDoc::ShowCostingOptionsSheet() {
   CostingOptions edited = before;
   if (!sheet->Run(edited)) return false;
 
+  // What the options costed again is announced as any recalculation of the part: the pane and the tree
+  // show the new figures at once, not after another costing.
   if (!body) {
-    ApplyDocumentOptions(&edited);
+    if (ApplyDocumentOptions(&edited)) CostsRecalculated(this);
     return true;
   }
   // A body that follows the document keeps following it while the user changed nothing.
-  if (m_optionsManager && !edited.IsEqual(before) && m_optionsManager->SetBodyOptions(body, edited))
+  if (m_optionsManager && !edited.IsEqual(before) && m_optionsManager->SetBodyOptions(body, edited)) {
     body->Update(true);
+    CostsRecalculated(this);
+  }
   return true;
 }
 

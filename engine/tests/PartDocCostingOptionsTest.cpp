@@ -1,6 +1,6 @@
 // The part document's costing options: the user's registry set saved for a body's kind and read back,
 // the document's set reaching only the bodies whose own set differs, and the "Costing Options" sheet
-// against a recording fake, its OK applied and its cancel not; the engine's own sheet costing again only the
+// against a recording fake, its OK applied (and the recosting announced) and its cancel not; the engine's own sheet costing again only the
 // body whose options changed.
 #include <algorithm>
 #include <memory>
@@ -184,9 +184,16 @@ TEST_F(PartDocCostingOptions, TheSheetShowsTheSetOfTheBodyOrDocumentAndAppliesOn
   };
   OpenCostedPart();
   Body(1)->name = u"B";
+  // The pane and the tree follow the part's recalculations: what the sheet costs again is announced once.
+  struct Announced {
+    int count = 0;
+    void Recalculated(Weldment::PartInterface*) { ++count; }
+  } announced;
+  part->CostsRecalculated += std::make_pair(&announced, &Announced::Recalculated);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     sheetLog.clear();
+    announced.count = 0;
     Body(1)->calls.clear();
     Manager().SetDocumentOptions(part, WithSlots(1));
     Manager().SetBodyOptions(Body(1), WithSlots(0));
@@ -198,9 +205,11 @@ TEST_F(PartDocCostingOptions, TheSheetShowsTheSetOfTheBodyOrDocumentAndAppliesOn
     EXPECT_EQ(part->GetDocumentOptions()->GetSlotFeatureRecognitionType(), c.documentSlots);
     EXPECT_EQ(Manager().GetBodyOptions(Body(1), -1)->GetSlotFeatureRecognitionType(), c.bodySlots);
     EXPECT_EQ(std::count(Body(1)->calls.begin(), Body(1)->calls.end(), "Update"), c.bodyUpdated ? 1 : 0);
+    EXPECT_EQ(announced.count, c.bodyUpdated ? 1 : 0);
     EXPECT_TRUE(Body(0)->calls.empty());
     Configuration()->SetActiveBody(nullptr);
   }
+  part->CostsRecalculated -= std::make_pair(&announced, &Announced::Recalculated);
 }
 
 TEST_F(PartDocCostingOptions, WithoutAMakerNoSheetIsShown) {

@@ -488,10 +488,19 @@ void MachiningBody::RebuildHostModel() {
   CComPtr<Morvhost::IModelDocument> model;
   document->GetModelDoc(model);
   if (!model) return;
-  // The host's "tree rebuilt" this raises costs the part once more at idle. Wanted: the rebuild can change
-  // the model (a pocket switched off comes back as a removal volume), which only that second pass prices.
+  // The host answers a rebuild with "tree rebuilt", which the document takes as a change of the model and
+  // costs the part once more at idle. The cost run's own rebuild is such a change only when it moved the
+  // model's change stamp: the notice is held back and handed on just then, so that a typed value costs once.
+  constexpr int32_t kTreeRebuilt = 58;
+  const bool held = document->GetSuppressor().IsSuppressed(kTreeRebuilt);
+  long before = 0, after = 0;
+  const bool stamped = SUCCEEDED(model->GetChangeStamp(&before));
+  if (!held) document->SuppressNotification(kTreeRebuilt);
   VARIANT_BOOL done = VARIANT_FALSE;
   model->Rebuild(0, &done);
+  if (held) return;
+  document->ResumeNotification(kTreeRebuilt);
+  if (!stamped || FAILED(model->GetChangeStamp(&after)) || after != before) document->TakeTreeRebuilt();
 }
 
 // ---- Working copy, currency code and template custom operations ----

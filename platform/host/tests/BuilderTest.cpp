@@ -302,6 +302,26 @@ std::vector<Sample> Samples() {
   }
   assembly.configurations.push_back(config);
   samples.push_back({"gearbox-assembly.mrvasm", assembly});
+  // The gearbox again, as a sub-assembly of a drive on the welded frame.
+  Morvhost::ModelDescription drive;
+  drive.type = Morvhost::mrvDocASSEMBLY;
+  drive.activeConfiguration = u"Default";
+  Morvhost::ModelConfiguration driveConfig;
+  driveConfig.name = u"Default";
+  driveConfig.id = 1;
+  const char* driveParts[][2] = {{"Frame-1", "welded-frame.mrvprt"}, {"Gearbox-1", "gearbox-assembly.mrvasm"}};
+  offset = 0;
+  for (const auto& p : driveParts) {
+    Morvhost::ModelComponent c;
+    c.name = CString::FromUtf8(p[0]);
+    c.path = CString::FromUtf8(p[1]);
+    c.configuration = u"Default";
+    c.transform[11] = offset;  // the gearbox on top of the frame
+    offset += 0.8;
+    driveConfig.components.push_back(c);
+  }
+  drive.configurations.push_back(driveConfig);
+  samples.push_back({"drive-unit.mrvasm", drive});
   return samples;
 }
 
