@@ -384,6 +384,7 @@ HRESULT HostDocument::OpenStorageStream(BSTR name, VARIANT_BOOL create, IUnknown
     if (HRESULT hr = CreateMemoryStream(&made); FAILED(hr)) return hr;
     m_openStreams[key] = made;
     ++m_changeStamp;
+    ++m_streamStamps;
   } else {
     auto open = m_openStreams.find(key);
     std::vector<uint8_t> openBytes;
