@@ -276,14 +276,16 @@ std::vector<CString> HostDocument::ComponentChildren(long configId, const CStrin
   if (namePath.IsEmpty()) {
     config = m_description.FindConfiguration(configId);
   } else {
-    ModelComponent c;
-    if (!FindComponent(configId, namePath, &c, nullptr) || c.suppression == mrvComponentSuppressed || !m_app)
-      return names;
+    // Asked for every component of a tree: the record is read in place, not copied.
+    CComPtr<HostDocument> owner;
+    const ModelComponent* c = WalkToComponent(configId, namePath, owner);
+    if (!c || c->suppression == mrvComponentSuppressed || !m_app) return names;
+    const CString configuration = c->configuration;  // opening may raise notifications that edit the owner
     std::string error;
-    sub = m_app->OpenDocument(c.path, error);
+    sub = m_app->OpenDocument(ReferencePath(owner->m_description.path, c->path), error);
     if (!sub || sub->m_description.type != mrvDocASSEMBLY) return names;
-    config = c.configuration.IsEmpty() ? sub->m_description.ActiveConfiguration()
-                                       : sub->m_description.FindConfiguration(c.configuration);
+    config = configuration.IsEmpty() ? sub->m_description.ActiveConfiguration()
+                                     : sub->m_description.FindConfiguration(configuration);
   }
   if (!config) return names;
   for (const auto& c : config->components) names.push_back(namePath.IsEmpty() ? c.name : namePath + u"/" + c.name);
@@ -385,6 +387,7 @@ HRESULT HostDocument::OpenStorageStream(BSTR name, VARIANT_BOOL create, IUnknown
     if (HRESULT hr = CreateMemoryStream(&made); FAILED(hr)) return hr;
     m_openStreams[key] = made;
     ++m_changeStamp;
+    ++m_streamStamps;
   } else {
     auto open = m_openStreams.find(key);
     std::vector<uint8_t> openBytes;

@@ -102,6 +102,9 @@ class PLATFORM_API HostDocument final
   bool IsUndoRecordOpen() const { return m_recordOpen; }
   // Bumped by DisconnectEntities: objects made before answer RPC_E_DISCONNECTED.
   unsigned Generation() const { return m_generation; }
+  // The change stamp less its moves for the add-ins' streams: moves with every edit of what the model
+  // shows (its geometry, configurations, components).
+  long ModelStamp() const { return m_changeStamp - m_streamStamps; }
 
   // One live object per entity key; `make` builds it (with one reference) when none is alive. In the
   // application's distinct-proxy mode every call makes a new object.
@@ -334,6 +337,7 @@ class PLATFORM_API HostDocument final
   bool m_closed = false;
   unsigned m_generation = 0;
   long m_changeStamp = 1;
+  long m_streamStamps = 0;  // the stamp's moves for a stream created
   // Component positions by name, per configuration: a walk asks for each of thousands of components by
   // name. Rebuilt when the document changed or the list moved or changed its length since it was made.
   struct ComponentIndex {

@@ -285,13 +285,76 @@ struct ModelViewPainter::Projected {
   double facing;  // the normal towards the viewer: above 0 faces it
 };
 
+bool ModelViewPainter::SourcesUnchanged(HostDocument* document) const {
+  if (m_sources.empty() || m_sources.front().document != document || m_missedReference) return false;
+  for (const Source& source : m_sources) {
+    const HostDocument* d = source.document;
+    if (d->IsClosed() || d->ModelStamp() != source.stamp || d->ActiveConfigurationId() != source.configuration ||
+        d->Description().path != source.path)
+      return false;
+  }
+  return true;
+}
+
 void ModelViewPainter::Load(HostDocument* document) {
+  // The main window reloads on every refresh; the bodies' faces are the costly part and change only with
+  // an edit, so they are kept while no document they came from changed.
+  if (!document || !SourcesUnchanged(document)) LoadGeometry(document);
+  m_polygons.resize(m_bodyPolygons);
+  m_min = m_bodyMin;
+  m_max = m_bodyMax;
+  m_empty = m_bodyEmpty;
+  if (!document || !document->Description().ActiveConfiguration()) return;
+
+  // What is selected, highlighted or marked: faces by key, bodies, features (their faces), components.
+  std::vector<std::string> chosen;
+  for (const auto& item : document->Selection()) chosen.push_back(KeyOf(item.object));
+  for (const auto& key : document->Ui().highlighted) chosen.push_back(key);
+  for (const auto& mark : document->Ui().markedFaces) chosen.push_back(mark.key);
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  if (chosen != m_chosen) {
+    m_chosen = std::move(chosen);
+    auto isChosen = [&](const std::string& key) { return std::binary_search(m_chosen.begin(), m_chosen.end(), key); };
+    for (auto& polygon : m_polygons)
+      polygon.selected = polygon.kind == ScenePolygon::Face &&
+                         (isChosen(polygon.entityKey) || isChosen(polygon.bodyKey) ||
+                          (polygon.owner && isChosen("feature:" + std::to_string(polygon.owner))));
+  }
+
+  for (const auto& shown : document->DisplayList())
+    if (shown.shown && shown.temporary) {
+      const auto c = static_cast<uint32_t>(shown.colour);  // COLORREF: red lowest
+      AddBox(m_polygons, shown.boxMin, shown.boxMax, (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF));
+    }
+  for (size_t i = m_bodyPolygons; i < m_polygons.size(); ++i) Bound(m_polygons[i]);
+}
+
+void ModelViewPainter::Bound(const ScenePolygon& polygon) {
+  for (const auto& loop : polygon.loops)
+    for (const Vec3& p : loop) {
+      if (m_empty) {
+        m_min = m_max = p;
+        m_empty = false;
+      }
+      m_min = {std::min(m_min.x, p.x), std::min(m_min.y, p.y), std::min(m_min.z, p.z)};
+      m_max = {std::max(m_max.x, p.x), std::max(m_max.y, p.y), std::max(m_max.z, p.z)};
+    }
+}
+
+void ModelViewPainter::LoadGeometry(HostDocument* document) {
   m_polygons.clear();
+  m_sources.clear();
+  m_chosen.clear();
+  m_bodyPolygons = 0;
+  m_missedReference = false;
   m_empty = true;
-  if (!document) return;
-  const ModelConfiguration* active = document->Description().ActiveConfiguration();
-  if (!active) return;
-  if (document->Description().type == mrvDocASSEMBLY) {
+  auto remember = [&](HostDocument* d) {
+    m_sources.push_back({CComPtr<HostDocument>(d), d->ModelStamp(), d->ActiveConfigurationId(), d->Description().path});
+  };
+  const ModelConfiguration* active = document ? document->Description().ActiveConfiguration() : nullptr;
+  if (document) remember(document);
+  if (active && document->Description().type == mrvDocASSEMBLY) {
     // Components' bodies, through their documents, placed by their transforms (sub-assemblies nested).
     // Each referenced document is asked for once: many components share a few documents.
     std::unordered_map<std::u16string, CComPtr<HostDocument>> opened;
@@ -311,6 +374,10 @@ void ModelViewPainter::Load(HostDocument* document) {
             if (first && document->Application()) {
               std::string error;
               slot->second = document->Application()->OpenDocument(component.path, error);
+              if (slot->second)
+                remember(slot->second);
+              else
+                m_missedReference = true;  // it may open next time
             }
             const CComPtr<HostDocument>& referenced = slot->second;
             if (!referenced) continue;
@@ -328,37 +395,16 @@ void ModelViewPainter::Load(HostDocument* document) {
           }
         };
     addChildren(CString(), Placement{}, std::string(), 0);
-  } else {
+  } else if (active) {
     for (const auto& body : active->geometry.bodies)
       if (body.visible) AddBody(m_polygons, body, Placement{}, "body:" + body.name, true, std::string());
   }
-
-  // What is selected, highlighted or marked: faces by key, bodies, features (their faces), components.
-  std::set<std::string> chosen;
-  for (const auto& item : document->Selection()) chosen.insert(KeyOf(item.object));
-  for (const auto& key : document->Ui().highlighted) chosen.insert(key);
-  for (const auto& mark : document->Ui().markedFaces) chosen.insert(mark.key);
-  for (auto& polygon : m_polygons)
-    polygon.selected = polygon.kind == ScenePolygon::Face &&
-                       (chosen.count(polygon.entityKey) || chosen.count(polygon.bodyKey) ||
-                        (polygon.owner && chosen.count("feature:" + std::to_string(polygon.owner))));
-
-  for (const auto& shown : document->DisplayList())
-    if (shown.shown && shown.temporary) {
-      const auto c = static_cast<uint32_t>(shown.colour);  // COLORREF: red lowest
-      AddBox(m_polygons, shown.boxMin, shown.boxMax, (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF));
-    }
-
-  for (const auto& polygon : m_polygons)
-    for (const auto& loop : polygon.loops)
-      for (const Vec3& p : loop) {
-        if (m_empty) {
-          m_min = m_max = p;
-          m_empty = false;
-        }
-        m_min = {std::min(m_min.x, p.x), std::min(m_min.y, p.y), std::min(m_min.z, p.z)};
-        m_max = {std::max(m_max.x, p.x), std::max(m_max.y, p.y), std::max(m_max.z, p.z)};
-      }
+  for (auto& polygon : m_polygons) polygon.selected = false;
+  for (const auto& polygon : m_polygons) Bound(polygon);
+  m_bodyPolygons = m_polygons.size();
+  m_bodyMin = m_min;
+  m_bodyMax = m_max;
+  m_bodyEmpty = m_empty;
 }
 
 std::vector<ModelViewPainter::Projected> ModelViewPainter::Project(int width, int height, const ViewCamera& camera) const {

@@ -66,7 +66,25 @@ class PLATFORM_API ModelViewPainter {
   struct Projected;
   std::vector<Projected> Project(int width, int height, const ViewCamera& camera) const;
 
-  std::vector<ScenePolygon> m_polygons;
+  // A document the scene was made from, as it was then: the scene is made again only when one of them
+  // was edited (its model stamp moved), closed, saved elsewhere or showed another configuration.
+  struct Source {
+    CComPtr<HostDocument> document;
+    long stamp = 0;
+    long configuration = 0;
+    CString path;
+  };
+  bool SourcesUnchanged(HostDocument* document) const;
+  void LoadGeometry(HostDocument* document);
+  void Bound(const ScenePolygon& polygon);
+
+  std::vector<ScenePolygon> m_polygons;  // the bodies' faces first (m_bodyPolygons of them), then the previews
+  size_t m_bodyPolygons = 0;
+  std::vector<Source> m_sources;  // the document first, then the documents of its components
+  bool m_missedReference = false;  // a component's document did not open
+  std::vector<std::string> m_chosen;  // the keys last marked selected, sorted
+  host::Vec3 m_bodyMin{}, m_bodyMax{};
+  bool m_bodyEmpty = true;
   host::Vec3 m_min{}, m_max{};
   bool m_empty = true;
 };
