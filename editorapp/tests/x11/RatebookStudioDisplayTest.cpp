@@ -249,9 +249,16 @@ class CRatebookStudioOnDisplay : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  static std::string Sample() {
+  // A copy of its own: the program tests open the checked-in sample at the same time, and an editor that finds
+  // its file in use opens it read only and says so in its title.
+  std::string Sample() {
     const char* source = std::getenv("MRV_SOURCE_DIR");
-    return std::string(source ? source : MRV_STUDIO_SOURCE_DIR) + "/resources/samples/templates/bracket.mrvcts";
+    const std::string copy = registry + "/bracket.mrvcts";
+    if (!std::filesystem::exists(copy)) {
+      std::filesystem::copy_file(
+          std::string(source ? source : MRV_STUDIO_SOURCE_DIR) + "/resources/samples/templates/bracket.mrvcts", copy);
+    }
+    return copy;
   }
 
   pid_t StartStudio(const std::vector<std::string>& arguments) {
