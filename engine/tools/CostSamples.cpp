@@ -283,14 +283,15 @@ bool CostAssembly(Morvhost::HostApplication* app, CostingAppBridgeInterface& bri
         if (auto* part = dynamic_cast<Weldment::PartInterface*>(component))
           if (Weldment::ConfigInterface* own = part->GetCurrentConfiguration())
             for (Weldment::BodyInterface* body : own->GetBodies()) {
-              std::string& basis = bases[component];
-              if (!basis.empty()) basis += "; ";
               if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body)) {
                 sheetMetal->UpdateFromModel(true);
               } else if (auto* machined = dynamic_cast<Weldment::MachiningBody*>(body)) {
                 machined->Update(true);
               }
-              basis += BasisOf(*body);
+              // A part of many bodies of one kind (the frame's members) names that basis once.
+              std::string& basis = bases[component];
+              const std::string own = BasisOf(*body);
+              if (basis.find(own) == std::string::npos) basis += (basis.empty() ? "" : "; ") + own;
             }
     assembly->CostAllComponents();
     // The roll-up is done when the run returns; the progress window's thread hands the run's finish back
