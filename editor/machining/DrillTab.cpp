@@ -343,7 +343,7 @@ void DrillTab::LoadRows() {
       m_mainGrid.SetCellDBId(row, kMaterialCol, mteAttGridIdDB, record.material_id);
       m_mainGrid.SetCellDBId(row, kMachineCol, mteAttGridIdDB, record.machine_id);
       m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, record.id);
-      m_loadedRecords[record.id] = record;
+      m_loadedRecords.insert_or_assign(record.id, record);
       if (m_modify == 0) m_shownRecords.push_back(record);
     }
   }
@@ -367,20 +367,42 @@ void DrillTab::ApplyFilters() {
   m_mainGrid.CopyFiltersToEntryRow(filters);
 }
 
+DrillTab::KeyFilters DrillTab::ReadKeyFilters() const {
+  KeyFilters filters{};
+  for (ROWCOL column = kClassCol; column <= kToolTypeCol; ++column)
+    filters[column] = FilterData(static_cast<int>(column));
+  return filters;
+}
+
 void DrillTab::UpdateRowEditability(ROWCOL row) {
   if (!m_mainGrid.m_hWnd || row == 0) return;
+  ApplyRowEditability(row, ReadKeyFilters());
+}
+
+// The filters cannot change during the walk: each combo is asked once, not once per row.
+void DrillTab::UpdateAllRowsEditability() {
+  if (!::IsWindow(m_mainGrid.m_hWnd)) return;
+  const KeyFilters filters = ReadKeyFilters();
+  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
+  const ROWCOL rows = m_mainGrid.GetRowCount();
+  for (ROWCOL row = m_mainGrid.GetFirstDataRow(); row < rows; ++row)
+    if (row != 0) ApplyRowEditability(row, filters);
+  m_mainGrid.LockUpdate(locked);
+  m_mainGrid.Redraw();
+}
+
+void DrillTab::ApplyRowEditability(ROWCOL row, const KeyFilters& filters) {
   static constexpr WORD kControls[] = {0, mteMaterialGeneralCmbId, mteMaterialUserNameCmbId, mteMachineOperationCmbId,
                                        mteToolTypeCmbId};
   int mask = 0;
   for (ROWCOL column = kClassCol; column <= kToolTypeCol; ++column) {
-    if (FilterData(static_cast<int>(column)) != 0) {
+    if (filters[column] != 0) {
       m_mainGrid.MakeCellStatic(row, column);
       mask |= KeyBit(column);
     } else {
       // Rows just loaded have their combos already: only a cell that lost its combo is written.
-      CGXStyle style;
-      m_mainGrid.GetStyleRowCol(row, column, style);
-      if (!style.GetIncludeControl() || style.GetControl() != kControls[column])
+      const CGXStyle* style = m_mainGrid.PeekStyleRowCol(row, column);
+      if (!style || !style->GetIncludeControl() || style->GetControl() != kControls[column])
         m_mainGrid.SetCellControl(row, column, kControls[column]);
     }
   }

@@ -5,6 +5,7 @@
 // changed, never the rounded texts of the cells.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -57,6 +58,7 @@ class DrillTab : public mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInf
   // --- Hooks of the bases ---
   UINT GetDialogId() override { return kDialogId; }
   void UpdateRowEditability(ROWCOL row) override;
+  void UpdateAllRowsEditability() override;
   void ApplyFilters() override;
   void GetUpperGridRect(CRect& rect) override;
   void GetLowerGridRect(CRect& rect) override;
@@ -101,6 +103,10 @@ class DrillTab : public mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInf
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void InitToolTypeMaps();
+  // The filter of each key column (index 1 to 4), read once for a walk over the rows.
+  using KeyFilters = std::array<int, 5>;
+  KeyFilters ReadKeyFilters() const;
+  void ApplyRowEditability(ROWCOL row, const KeyFilters& filters);
   void OnCopyAsRequested() { OpenCopyAsDialog(1, 0); }
   void OnModifyRequested() { OpenCopyAsDialog(0, 1); }
   // In the copy-as dialog: the dialog's OK is enabled (and focused) by a choice that changed a key.

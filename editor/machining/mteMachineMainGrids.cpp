@@ -139,10 +139,15 @@ LRESULT mteMachineMainGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void mteMachineMainGrid::ApplyGridSettings() {
+  // The emptied grid is drawn once, when next painted: the column count would otherwise draw the whole
+  // window at once, still holding every row of the last load.
+  const BOOL locked = LockUpdate(TRUE);
   mteFiltersGrid::ApplyGridSettings();
   SetColCount(ShownColumnCount());
   SetRowCount(GetFirstDataRow() - 1);
   WriteHeaders();
+  LockUpdate(locked);
+  Redraw();
 }
 
 void mteMachineMainGrid::WriteHeaders() {

@@ -76,6 +76,11 @@ class PLATFORM_API CGXGridCore {
   virtual BOOL StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType mode);
   // The cell's own style: gxCopy replaces `style`, gxOverride writes what the cell includes over it.
   virtual BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode = gxCopy) const;
+  // The cell's own style read where it is stored, for walks over many cells that copying would slow; null
+  // outside the grid or when the cell has no style of its own. Valid until the cell is next written.
+  const CGXStyle* PeekStyleRowCol(ROWCOL row, ROWCOL col) const {
+    return IsValidCell(row, col) ? CellStyle(row, col) : nullptr;
+  }
   // Everything the cell shows: standard style, header base style or table, column and row styles, then
   // the cell's own.
   void ComposeStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle* style) const;
