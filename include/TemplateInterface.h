@@ -8,6 +8,15 @@
 #include "TemplateReaderInterface.h"
 #include "mrvExport.h"
 
+// Compared whole: the template's own count of rewinds and replaced connections, its connection's own row
+// changes and the commits other connections made to its file.
+struct TemplateContentStamp {
+  uint64_t rewinds = 0;
+  int64_t ownChanges = 0;
+  int64_t otherCommits = 0;
+  bool operator==(const TemplateContentStamp&) const = default;
+};
+
 class MRV_EXPORT_CLASS TemplateInterface {
  public:
   virtual ~TemplateInterface() = default;

@@ -208,6 +208,9 @@ class MRV_EXPORT_CLASS WeldmentTemplateInterface : public TemplateInterface {
   virtual void DeletePurchasedComponent(int32_t id) = 0;
   virtual WeldmentReader<PurchasedComponentInfo> GetPurchasedComponents() = 0;
   virtual bool PurchasedComponentExists(const CString& componentName, const CString& configName) = 0;
+  // Differs from every earlier answer of this template once its rows may have changed (its own writes,
+  // undo and redo, another program's writes to a file read in place), so that a reader may keep what it read.
+  virtual TemplateContentStamp GetContentStamp() = 0;
 };
 
 // The cost the purchased-component rows give a component named "<component> [<configuration>]": every

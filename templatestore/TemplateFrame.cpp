@@ -126,6 +126,14 @@ bool TemplateFrame::ReadShowDetailedCostingData() const {
   }
 }
 
+TemplateContentStamp TemplateFrame::ContentStamp() const {
+  TemplateContentStamp stamp;
+  stamp.rewinds = m_rewinds;
+  stamp.ownChanges = sqlite3_total_changes64(m_db.workingDb);
+  stamp.otherCommits = ReadValue<int32_t>(u"PRAGMA data_version;", 0);
+  return stamp;
+}
+
 bool TemplateFrame::ReadExists(const char16_t* sql, const Binder& bind) const {
   try {
     return ReadValue<int32_t>(sql, 0, bind) == 1;
@@ -212,6 +220,7 @@ void TemplateFrame::AppendToCurrentChange(const MvcSQLite::Statement& statement)
 }
 
 bool TemplateFrame::RunSavepoint(const char16_t* format, int32_t number) {
+  ++m_rewinds;
   const CString text = MvcSQLite::FormatStatement(format, number);
   return MvcSQLite::RunScript(m_db.workingDb, text.GetString(), text.GetLength()) == SQLITE_OK;
 }
@@ -270,6 +279,7 @@ const SqlValue& TemplateFrame::GetUndoDescription() const { return m_undo.empty(
 const SqlValue& TemplateFrame::GetRedoDescription() const { return m_redo.empty() ? EmptyValue() : m_redo.back().description; }
 
 void TemplateFrame::ForgetHistoryAfterFailure() {
+  ++m_rewinds;
   m_undo.clear();
   m_redo.clear();
   m_modified = true;
@@ -277,6 +287,7 @@ void TemplateFrame::ForgetHistoryAfterFailure() {
 
 void TemplateFrame::ApplyToBase(const CString& script, const char* what) {
   if (!m_undo.empty() || !m_redo.empty()) ThrowTemplateError(what, m_path);
+  ++m_rewinds;
   RunOrThrow(m_db.workingDb, script.GetString(), what, m_path);
   RunOrThrow(m_db.workingDb, u"COMMIT; SAVEPOINT x0;", what, m_path);
 }
@@ -357,6 +368,7 @@ bool TemplateFrame::SaveAs(const CString& path, bool asProtectedCopy, bool showD
           reloaded = true;
           if (m_beforeWorkingReplaced) m_beforeWorkingReplaced();
           m_kept.clear();
+          ++m_rewinds;
           m_db.ReloadWorkingCopy();
           if (MvcSQLite::RunScript(m_db.fileDb, u"BEGIN IMMEDIATE;") != SQLITE_OK) {
             m_db.writeLock = 0;

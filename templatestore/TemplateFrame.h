@@ -16,6 +16,7 @@
 #include "SqlValue.h"
 #include "TemplateChange.h"
 #include "TemplateDatabase.h"
+#include "TemplateInterface.h"
 #include "TemplateKindInfo.h"
 #include "sqlite/Query.h"
 #include "sqlite/Statement.h"
@@ -93,6 +94,11 @@ class TemplateFrame {
   // the text does not prepare.
   bool ReadRowKept(const char16_t* sql, const Binder& bind, const std::function<void(const MvcSQLite::Query&)>& fill);
 
+  // Moves whenever the working connection's rows may have changed: its row writes, other connections'
+  // commits to the file, every savepoint statement (undo rolls back without counting changes) and a
+  // replaced connection. TemplateErrorException when the data version cannot be read.
+  TemplateContentStamp ContentStamp() const;
+
   // The shared first operations of every template interface.
   std::unique_ptr<TemplateReader<CustomOperationInfo>> GetCustomOperations() const;
   std::unique_ptr<CustomOperationInfo> GetCustomOperation(int32_t id) const;
@@ -160,6 +166,7 @@ class TemplateFrame {
   bool m_modified = false;
   CString m_originalPath;
   std::function<void()> m_beforeWorkingReplaced;
+  uint64_t m_rewinds = 0;
   // The kept statement of the text, reset; null when it does not prepare (a failed text is not kept).
   MvcSQLite::Query* Kept(const char16_t* sql, bool record);
   // Declared after the database: the statements go before their connection closes.

@@ -84,6 +84,7 @@ class ForwardingWeldmentTemplate : public WeldmentTemplateInterface {
   void DeletePurchasedComponent(int32_t id) override { return m_inner->DeletePurchasedComponent(id); }
   WeldmentReader<PurchasedComponentInfo> GetPurchasedComponents() override { return m_inner->GetPurchasedComponents(); }
   bool PurchasedComponentExists(const CString& componentName, const CString& configName) override { return m_inner->PurchasedComponentExists(componentName, configName); }
+  TemplateContentStamp GetContentStamp() override { return m_inner->GetContentStamp(); }
 
  protected:
   std::shared_ptr<WeldmentTemplateInterface> m_inner;

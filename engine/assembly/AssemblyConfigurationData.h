@@ -385,7 +385,8 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
     bool ready = false;
     std::unordered_map<std::u16string, double> prices;
   };
-  PurchasedPriceTable ReadPurchasedPrices();
+  // Kept between refreshes and read again only when the template or its content stamp changed.
+  const PurchasedPriceTable& ReadPurchasedPrices();
   double LookUpPurchasedPrice(const PurchasedPriceTable& table, ModelInterface* component) const;
 
   int32_t m_configurationId;
@@ -409,6 +410,10 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // The cost property names, read once for a whole refresh of the components' prices.
   const std::vector<CString>* m_refreshPropertyNames = nullptr;
   uint64_t m_purchasedRowsRead = 0;
+  PurchasedPriceTable m_keptPrices;
+  // Expired, or another template, when the kept table was not read from the current one.
+  std::weak_ptr<WeldmentTemplateInterface> m_keptPricesSource;
+  TemplateContentStamp m_keptPricesStamp;
   std::map<ModelInterface*, uint32_t> m_partInstanceCounts;
   std::map<ModelInterface*, uint32_t> m_topLevelPartCounts;
   std::map<AssemblyInterface*, uint32_t> m_subAssemblyCounts;

@@ -81,14 +81,22 @@ double AssemblyConfigurationData::PropertyCostOf(ModelInterface* component) {
   return value;
 }
 
-AssemblyConfigurationData::PurchasedPriceTable AssemblyConfigurationData::ReadPurchasedPrices() {
-  PurchasedPriceTable table;
+const AssemblyConfigurationData::PurchasedPriceTable& AssemblyConfigurationData::ReadPurchasedPrices() {
+  PurchasedPriceTable& table = m_keptPrices;
   AssemblyConfigurationData* configuration = AccConfigurationOf(AccCurrentAssembly());
-  if (!configuration) return table;
-  table.missing = -1.0;
-  std::shared_ptr<WeldmentTemplateInterface> multibody = configuration->m_costingTemplate;
-  if (!multibody) return table;
+  std::shared_ptr<WeldmentTemplateInterface> multibody = configuration ? configuration->m_costingTemplate : nullptr;
+  if (!multibody) {
+    m_keptPricesSource.reset();
+    table = PurchasedPriceTable();
+    table.missing = configuration ? -1.0 : 0.0;
+    return table;
+  }
   try {
+    const TemplateContentStamp stamp = multibody->GetContentStamp();
+    if (m_keptPricesSource.lock() == multibody && stamp == m_keptPricesStamp) return table;
+    m_keptPricesSource.reset();
+    table = PurchasedPriceTable();
+    table.missing = -1.0;
     WeldmentReader<PurchasedComponentInfo> rows = multibody->GetPurchasedComponents();
     PurchasedComponentInfo row;
     while (rows && rows->ReadNext(row)) {
@@ -98,8 +106,13 @@ AssemblyConfigurationData::PurchasedPriceTable AssemblyConfigurationData::ReadPu
       // The first row of a key gives its price.
       table.prices.try_emplace(std::u16string(key.GetString()), row.cost);
     }
+    m_keptPricesSource = multibody;
+    m_keptPricesStamp = stamp;
   } catch (const TemplateErrorException&) {
+    // Not kept: the next refresh tries again.
+    m_keptPricesSource.reset();
     table.prices.clear();
+    table.missing = -1.0;
   }
   table.ready = !table.prices.empty();
   return table;
@@ -122,7 +135,7 @@ double AssemblyConfigurationData::PurchasedTableCostOf(ModelInterface* component
 void AssemblyConfigurationData::RefreshPartComponentCosts() {
   AssemblyInterface* current = AccCurrentAssembly();
   if (!current) return;
-  const PurchasedPriceTable prices = ReadPurchasedPrices();
+  const PurchasedPriceTable& prices = ReadPurchasedPrices();
   const std::vector<CString> propertyNames = GetCostPropertyNames();
   m_refreshPrices = &prices;
   m_refreshPropertyNames = &propertyNames;
@@ -172,7 +185,7 @@ void AssemblyConfigurationData::RefreshPartComponentCosts() {
 
 void AssemblyConfigurationData::RefreshSubAssemblyComponentCosts() {
   if (m_subAssemblyComponents.empty()) return;
-  const PurchasedPriceTable prices = ReadPurchasedPrices();
+  const PurchasedPriceTable& prices = ReadPurchasedPrices();
   const std::vector<CString> propertyNames = GetCostPropertyNames();
   m_refreshPrices = &prices;
   m_refreshPropertyNames = &propertyNames;

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "AssemblyConfigurationData.h"
 #include "AssemblyDoc.h"
@@ -749,6 +750,41 @@ TEST_F(AssemblyConfigurationData, RenamedComponentsKeepTheirCostsAndAChangedConf
 }
 
 // ---- cost sources ----
+
+TEST_F(AssemblyConfigurationData, PurchasedPricesAreReadAgainOnlyWhenTheTemplateChanged) {
+  bridge.manager = std::shared_ptr<TemplateManagerInterface>(RatebookStore_Create(), &RatebookStore_Destroy);
+  const Bytes copy = PurchasedTemplateCopy(*bridge.manager);
+  ASSERT_FALSE(copy.empty());
+  OpenGearbox();
+  const Bytes record = RecordWithTemplateBytes(copy, static_cast<int32_t>(copy.size()));
+  Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly(&record);
+  ComponentCostPart* bolt = Part(*top, "bolt-1");
+  const auto refresh = [&] {
+    bolt->SetCostingMode(0);
+    bolt->SetCustomCost(-1, 2);
+    bolt->propertyValue = -1;
+    top->RefreshPartComponentCosts();
+  };
+  refresh();
+  EXPECT_EQ(bolt->customCost, 9.0);
+  const uint64_t read = top->GetPurchasedRowsRead();
+  EXPECT_GT(read, 0u);
+  refresh();
+  EXPECT_EQ(top->GetPurchasedRowsRead(), read);
+  EXPECT_EQ(bolt->customCost, 9.0);
+
+  // The embedded copy is read in place: a price another connection writes into it is seen by the next refresh.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(top->GetMiniTemplatePath().ToUtf8().c_str(), &other), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other, "UPDATE PurchasedComponent SET cost = 13 WHERE component_name = 'Bolt' AND config_name = 'default';",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(other);
+  refresh();
+  EXPECT_EQ(bolt->customCost, 13.0);
+  EXPECT_GT(top->GetPurchasedRowsRead(), read);
+}
+
 
 TEST_F(AssemblyConfigurationData, PurchasedPricesComeFromOwnValuesThenPropertiesThenTheTemplatesTable) {
   bridge.manager = std::shared_ptr<TemplateManagerInterface>(RatebookStore_Create(), &RatebookStore_Destroy);

@@ -150,6 +150,7 @@ class FakeWeldmentTemplate : public WeldmentTemplateInterface {
   void DeletePurchasedComponent(int32_t) override {}
   WeldmentReader<PurchasedComponentInfo> GetPurchasedComponents() override { return {}; }
   bool PurchasedComponentExists(const CString&, const CString&) override { return {}; }
+  TemplateContentStamp GetContentStamp() override { return {}; }
   std::unique_ptr<Weldment::TemplateReaderInterface<Weldment::CustomOperationInfo>> GetCustomOperations() override {
     return std::make_unique<OperationRows>(*m_spec.operationRows);
   }

@@ -554,4 +554,6 @@ bool WeldmentTemplate::PurchasedComponentExists(const CString& componentName, co
       });
 }
 
+TemplateContentStamp WeldmentTemplate::GetContentStamp() { return m_frame.ContentStamp(); }
+
 }  // namespace Weldment

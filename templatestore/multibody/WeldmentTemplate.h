@@ -96,6 +96,7 @@ class WeldmentTemplate : public FramedTemplate<WeldmentTemplateInterface> {
   void DeletePurchasedComponent(int32_t id) override;
   WeldmentReader<PurchasedComponentInfo> GetPurchasedComponents() override;
   bool PurchasedComponentExists(const CString& componentName, const CString& configName) override;
+  TemplateContentStamp GetContentStamp() override;
 
   // The reduced copy of the rows one costed part uses, as the bytes of a database; empty when none could be made.
   std::vector<uint8_t> ReduceToUsedData(const WeldmentUsedData& used);

@@ -420,3 +420,45 @@ TEST(WeldmentTemplate, WeldNamesWithAQuoteAndAPercentSignFindExactlyTheirRows) {
   EXPECT_EQ(beads[0].weld_bead_type, u"Fillet 50% 'wide'");
   EXPECT_TRUE(All(t.GetWeldBeads(u"Fillet's", u"x' OR '1'='1", method.id)).empty());
 }
+
+TEST(WeldmentTemplate, ContentStampMovesWithEveryChangeOfTheRows) {
+  WeldmentTemplate t(nullptr);
+  const TemplateContentStamp fresh = t.GetContentStamp();
+  EXPECT_EQ(t.GetContentStamp(), fresh);
+  PurchasedComponentInfo part{0, u"Bolt", u"M8", 0.4};
+  t.SetPurchasedComponent(part);
+  const TemplateContentStamp written = t.GetContentStamp();
+  EXPECT_NE(written, fresh);
+  t.PushUndoPoint();
+  const TemplateContentStamp marked = t.GetContentStamp();
+  // Undo rolls the row back without counting a change: the stamp must still move.
+  t.Undo();
+  ASSERT_TRUE(All(t.GetPurchasedComponents()).empty());
+  const TemplateContentStamp undone = t.GetContentStamp();
+  EXPECT_NE(undone, marked);
+  EXPECT_NE(undone, written);
+  t.Redo();
+  EXPECT_NE(t.GetContentStamp(), undone);
+}
+
+TEST(WeldmentTemplate, ContentStampOfAFileReadInPlaceMovesWithAnotherConnectionsWrite) {
+  storetest::ScratchFolder folder;
+  const CString path = folder.File(u"priced.mrvctc");
+  {
+    WeldmentTemplate t(nullptr);
+    PurchasedComponentInfo part{0, u"Bolt", u"M8", 0.4};
+    t.SetPurchasedComponent(part);
+    t.PushUndoPoint();
+    ASSERT_TRUE(t.SaveAs(path, false, true));
+  }
+  WeldmentTemplate reader(nullptr, path, OpenRead);
+  const TemplateContentStamp before = reader.GetContentStamp();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(::sqlite3_open(path.ToUtf8().c_str(), &other), SQLITE_OK);
+  EXPECT_EQ(MultibodyExec(other, "UPDATE PurchasedComponent SET cost = 0.7;"), SQLITE_OK);
+  ::sqlite3_close(other);
+  EXPECT_NE(reader.GetContentStamp(), before);
+  auto rows = All(reader.GetPurchasedComponents());
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(rows[0].cost, 0.7);
+}

@@ -428,6 +428,8 @@ class NeutralWeldmentTemplate : public WeldmentTemplateInterface {
   void DeletePurchasedComponent(int32_t) override {  }
   WeldmentReader<PurchasedComponentInfo> GetPurchasedComponents() override { return {}; }
   bool PurchasedComponentExists(const CString&, const CString&) override { return false; }
+  // No rows, so nothing that changes.
+  TemplateContentStamp GetContentStamp() override { return {}; }
 };
 
 }  // namespace rowtest
