@@ -101,7 +101,7 @@ void BM_CutListWalk(benchmark::State& state) {
   state.counters["costed_bodies"] = static_cast<double>(bodies);
   state.counters["plain_bodies"] = static_cast<double>(plainBodies);
   state.counters["host_calls_ms"] = hostCalls / rounds * 1e3;
-  state.counters["ratio_to_plain_loop"] = plain > 0 ? (walk + costed) / plain : 0;
+  state.counters["times_plain_loop"] = plain > 0 ? (walk + costed) / plain : 0;
   state.counters["ratio_to_bare_host_calls"] = hostCalls > 0 ? (walk + costed) / hostCalls : 0;
   model = nullptr;
   document = nullptr;

@@ -87,7 +87,7 @@ void BM_FeatureWalk(benchmark::State& state) {
   state.counters["same_object_second"] = static_cast<double>(secondQueries);
   state.counters["host_calls_us_per_feature"] = hostCalls / rounds / count * 1e6;
   state.counters["members"] = static_cast<double>(members);
-  state.counters["ratio_to_vector"] = plain > 0 ? (first + second) / plain : 0;
+  state.counters["times_plain_vector"] = plain > 0 ? (first + second) / plain : 0;
   // Each walk against one pass of the host calls it cannot do without: the walk's own floor.
   state.counters["ratio_to_bare_host_calls"] = hostCalls > 0 ? (first + second) / (2 * hostCalls) : 0;
   body = nullptr;
