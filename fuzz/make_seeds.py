@@ -496,6 +496,10 @@ def machining_body_records():
     put("machining_body_record", "body-v15-full.bin", b"\x00" + golden)
     put("machining_body_record", "body-v15-full-unsized-short-reads.bin", b"\xc0" + golden)
     put("machining_body_record", "body-v16-full.bin", b"\x00" + fixture("body-v16-full.hex"))
+    v19 = fixture("body-v19-full.hex")
+    put("machining_body_record", "body-v19-full.bin", b"\x00" + v19)
+    # Cut inside the tool option and rate that end the record.
+    put("machining_body_record", "damaged-v19-cut-in-the-tool-option.bin", b"\x00" + v19[:-10])
     for v in (4, 7, 11, 14):
         put("machining_body_record", "body-v%d.bin" % v, b"\x00" + fixture("body-v%d.hex" % v))
     legacy = fixture("body-legacy-v6.hex")
