@@ -345,6 +345,14 @@ const PictureCase kCases[] = {
        box->FitToChildren();
        return box;
      }},
+    {"choice_options_tools", 200,
+     [](PaneEnvironment& env, CWnd* frame, int width) -> std::unique_ptr<CWnd> {
+       auto box = MakeBox(new OperationOptionsDialog(env.module), frame, width);
+       box->ResetOptions();
+       box->ShowToolChoice(3);
+       box->FitToChildren();
+       return box;
+     }},
     {"value_quantity_list", 120,
      [](PaneEnvironment& env, CWnd* frame, int width) -> std::unique_ptr<CWnd> {
        auto box = MakeBox(new TaskpaneQuantityDialog(env.module), frame, width);
