@@ -174,6 +174,14 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   // The set (copied) becomes the body's own and the body is costed again; null returns the body to the
   // user's saved set. Machined and sheet-metal bodies keep sets; a set the engine did not make is refused.
   virtual void SetCostingOptions(CostingOptionsInterface* /*options*/) {}
+  // The two other ways a machined body at a custom cost is set up besides a cost per part: one of the
+  // seven tool options, or a rate. -1 is none; the other kinds keep neither.
+  virtual void SetDefaultTool(int32_t /*index*/) {}
+  virtual int32_t GetDefaultTool() { return -1; }
+  virtual bool HasDefaultTool() { return false; }
+  virtual void SetRate(double /*rate*/) {}
+  virtual bool HasRate() { return false; }
+  virtual double GetRate() { return -1.0; }
 
  protected:
   // The text the name and path getters answer when a kind keeps none: one per process, never changed.

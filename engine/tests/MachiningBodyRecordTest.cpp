@@ -57,7 +57,7 @@ Bytes Fixture(const std::string& name) {
   return bytes;
 }
 
-Bytes RecordOf(Weldment::MachiningBody& body, int version = 16) {
+Bytes RecordOf(Weldment::MachiningBody& body, int version = 19) {
   CComPtr<IStream> memory;
   CreateMemoryStream(&memory);
   {
@@ -276,6 +276,8 @@ class RecordBody : public Weldment::MachiningBody {
     plateOffsetsPlus = mvuVec3d(0.01, 0.02, 0.03);
     markupRuleId = 17;
     markupUserOverride = true;
+    defaultTool = 3;
+    optionRate = 0.25;
   }
   void UseTemplateForTest(std::shared_ptr<Weldment::MachiningTemplateInterface> chosen) { machiningTemplate = chosen; }
   void UseCustomStockBodyForTest(CComPtr<Morvhost::IBody> body) {
@@ -356,7 +358,7 @@ class MachiningBody_Record : public enginetest::HostModelTest {
 };
 
 TEST_F(MachiningBody_Record, AFullyPopulatedBodyWritesTheGoldenRecordAndReadsItBack) {
-  const Bytes golden = Fixture("body-v16-full.hex");
+  const Bytes golden = Fixture("body-v19-full.hex");
   RecordBody body(nullptr, mvuPersistentID());
   body.Populate();
   EXPECT_EQ(RecordOf(body), golden);
@@ -396,6 +398,14 @@ TEST_F(MachiningBody_Record, AFullyPopulatedBodyWritesTheGoldenRecordAndReadsItB
   ASSERT_NE(read.GetKeyedObjects(), nullptr);
   EXPECT_TRUE(read.GetKeyedObjects()->GetFirstMap().empty());
   EXPECT_EQ(read.LastVolumeStockKind(), 1);
+  EXPECT_EQ(read.GetDefaultTool(), 3);
+  EXPECT_DOUBLE_EQ(read.GetRate(), 0.25);
+  // A record of version 16 has neither the tool option nor the rate.
+  RecordBody before(nullptr, mvuPersistentID());
+  ReadRecord(before, Fixture("body-v16-full.hex"));
+  EXPECT_FALSE(before.HasDefaultTool());
+  EXPECT_FALSE(before.HasRate());
+  EXPECT_EQ(before.LastVolumeStockKind(), 1);
   // A record of version 15 has no kind of the last volume rebuild: the first volume update rebuilds.
   RecordBody older(nullptr, mvuPersistentID());
   ReadRecord(older, Fixture("body-v15-full.hex"));
@@ -505,7 +515,7 @@ TEST_F(MachiningBody_Record, OlderFixturesReadTheirItemsAndKeepTheDefaultsOfTheR
 
 TEST_F(MachiningBody_Record, TheImportedValueFollowsTheImportedIndexInTheGoldenRecord) {
   // Index 3 is followed by its value; with the index -1 the same eight bytes are the next item.
-  const Bytes golden = Fixture("body-v16-full.hex");
+  const Bytes golden = Fixture("body-v19-full.hex");
   RecordBody none(nullptr, mvuPersistentID());
   none.Populate();
   none.SetImportedCostIndex(-1);
@@ -530,7 +540,7 @@ TEST_F(MachiningBody_Record, ATemplateCopyOfZeroBytesMakesNoFile) {
 
 // The golden record cut after every byte: each cut is a read error that keeps nothing.
 TEST_F(MachiningBody_Record, TheGoldenRecordCutAnywhereIsRefused) {
-  const Bytes golden = Fixture("body-v16-full.hex");
+  const Bytes golden = Fixture("body-v19-full.hex");
   for (size_t cut = 4; cut < golden.size(); ++cut) {
     ExpectRefused(Bytes(golden.begin(), golden.begin() + cut), "cut at " + std::to_string(cut));
   }
@@ -539,7 +549,7 @@ TEST_F(MachiningBody_Record, TheGoldenRecordCutAnywhereIsRefused) {
 // Damage a reader cannot step over. The lists and setups of kinds nothing makes yet count as damage too:
 // their elements carry no length, so reading on would misread everything after them.
 TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
-  const Bytes golden = Fixture("body-v16-full.hex");
+  const Bytes golden = Fixture("body-v19-full.hex");
   // Item 7, the custom operation count, follows the analysis option; the lists follow it.
   const size_t operations = Find(golden, Text(u"Setup group")) + 4 + 22 + 4 + 1;
   // Item 20 (count, kind, row, cost, user cost, then "Fixture") follows item 19, the other features.
@@ -665,7 +675,7 @@ TEST_F(MachiningBody_Record, ARecordFailingAfterItsTemplateCopyLeavesNoFile) {
   body.Populate();
   body.UseTemplateForTest(fixture.Get());
   const Bytes record = RecordOf(body);
-  ASSERT_GT(record.size(), Fixture("body-v16-full.hex").size() + 1000);
+  ASSERT_GT(record.size(), Fixture("body-v19-full.hex").size() + 1000);
   ExpectRefused(Bytes(record.begin(), record.end() - 1), "cut before the last byte");
 
   RecordBody read(nullptr, mvuPersistentID());

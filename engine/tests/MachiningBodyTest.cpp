@@ -299,6 +299,31 @@ TEST_F(MachiningBody, TotalCostTakesTheImportedThenTheCustomThenTheComputedCostN
   }
 }
 
+// The tool option is one of seven positions and the rate is never negative; anything else is none. Both
+// travel with a copy of the body and leave its total as it was.
+TEST_F(MachiningBody, TheToolOptionAndTheRateKeepOnlyValuesTheyCanHold) {
+  struct Case {
+    int32_t tool;
+    int32_t keptTool;
+    double rate;
+    double keptRate;
+  } cases[] = {{0, 0, 0.0, 0.0}, {6, 6, 0.125, 0.125}, {7, -1, -0.5, -1.0}, {-3, -1, -1.0, -1.0}};
+  for (const Case& c : cases) {
+    TestableBody body(nullptr, mvuPersistentID());
+    body.SetComputed(10.0, 0.0, 0.0);
+    body.SetDefaultTool(c.tool);
+    body.SetRate(c.rate);
+    EXPECT_EQ(body.GetDefaultTool(), c.keptTool) << c.tool;
+    EXPECT_EQ(body.HasDefaultTool(), c.keptTool != -1) << c.tool;
+    EXPECT_DOUBLE_EQ(body.GetRate(), c.keptRate) << c.rate;
+    EXPECT_EQ(body.HasRate(), c.keptRate >= 0.0) << c.rate;
+    EXPECT_DOUBLE_EQ(body.GetTotalCost(false, nullptr), 10.0);
+    TestableBody copy(body, nullptr, mvuPersistentID());
+    EXPECT_EQ(copy.GetDefaultTool(), c.keptTool);
+    EXPECT_DOUBLE_EQ(copy.GetRate(), c.keptRate);
+  }
+}
+
 TEST_F(MachiningBody, TheUsersTimeStandsForTheComputedOneUntilANegativeTimeRemovesIt) {
   struct Case {
     const char* name;

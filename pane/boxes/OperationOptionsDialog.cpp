@@ -63,7 +63,37 @@ void OperationOptionsDialog::iCheckRadio(int id) {
 void OperationOptionsDialog::SetCostValue(double value) {
   if (!m_costEdit.m_hWnd) return;
   iCheckRadio(kCostRadio);
+  iEnableRows(true, false, false);
   m_costEdit.SetWindowText(FormatNumber(12, value, 2));
+}
+
+void OperationOptionsDialog::ShowMixedCost() {
+  if (!m_costEdit.m_hWnd) return;
+  iCheckRadio(kCostRadio);
+  iEnableRows(true, false, false);
+  m_costEdit.SetWindowText(u"***");
+}
+
+void OperationOptionsDialog::ShowMixedRate() {
+  if (!m_rateEdit.m_hWnd) return;
+  iCheckRadio(kRateRadio);
+  iEnableRows(false, true, false);
+  m_rateEdit.SetWindowText(u"***");
+}
+
+void OperationOptionsDialog::ShowToolChoice(int index) {
+  if (!m_options.m_hWnd) return;
+  iCheckRadio(kListRadio);
+  iEnableRows(false, false, true);
+  m_options.SetCurSel(index >= 0 && index < m_options.GetCount() ? index : -1);
+}
+
+int OperationOptionsDialog::GetToolChoice() const { return m_options.m_hWnd ? m_options.GetCurSel() : -1; }
+
+void OperationOptionsDialog::EnableRateAndTools(bool enable) {
+  for (int id : {kRateRadio, kListRadio})
+    if (auto found = m_radios.find(id); found != m_radios.end() && found->second->m_hWnd)
+      found->second->EnableWindow(enable ? TRUE : FALSE);
 }
 
 double OperationOptionsDialog::GetCostValue() const {
@@ -75,6 +105,7 @@ double OperationOptionsDialog::GetCostValue() const {
 void OperationOptionsDialog::SetRateValue(double value) {
   if (!m_rateEdit.m_hWnd) return;
   iCheckRadio(kRateRadio);
+  iEnableRows(false, true, false);
   m_rateEdit.SetWindowText(FormatNumber(12, value, 7));
 }
 

@@ -39,10 +39,19 @@ class OperationOptionsDialog : public mvcGroupBox {
 
   BOOL CreateBox(CWnd* parent);
 
+  // Each shows its option as the chosen one: the radio checked, its field enabled, the others' disabled.
   void SetCostValue(double value);
   double GetCostValue() const;
   void SetRateValue(double value);
   double GetRateValue() const;
+  // "***" in the field: the selected bodies differ.
+  void ShowMixedCost();
+  void ShowMixedRate();
+  // The tool position, or no entry (-1) when the bodies differ.
+  void ShowToolChoice(int index);
+  int GetToolChoice() const;
+  // The rate and tool options are offered for machined bodies only.
+  void EnableRateAndTools(bool enable);
   void ResetOptions();
   void UpdateLayout();
 

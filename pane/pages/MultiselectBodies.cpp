@@ -57,6 +57,20 @@ void UseCustomCostOf(BodyInterface* body, double cost) {
   if (cost >= 0.0) body->SetCustomCost(cost, false);
 }
 
+// A cost per part entered for the body, or none (-1).
+void SetPerPartCost(BodyInterface* body, double cost) {
+  if (auto* general = dynamic_cast<GeneralBodyInterface*>(body))
+    general->SetTotalCostOverride(cost);
+  else
+    body->SetCustomCost(cost, false);
+}
+
+// The class whose bodies may also be costed by a rate or a tool option.
+bool IsMachiningClass(BodyInterface* body) { return body->GetClassKind() == 1; }
+
+// What the field shows when the bodies differ: left as it is, it applies nothing.
+bool IsMixedMark(CString text) { return text.Trim() == CString(u"***"); }
+
 double CustomCostOf(BodyInterface* body) {
   if (auto* general = dynamic_cast<GeneralBodyInterface*>(body))
     return general->IsTotalCostOverridden() ? general->GetTotalCostOverride() : -1.0;
@@ -116,6 +130,8 @@ std::vector<BodyItem> MultiselectDialog::iBodyItems(PartInterface* part) {
     item.name = body->GetName();
     item.excluded = body->IsExcluded();
     item.hasCostOverride = CustomCostOf(body) >= 0.0;
+    item.hasToolOption = body->HasDefaultTool();
+    item.hasRateOverride = body->HasRate();
     item.setupValid = body->IsHostBodyValid();
     item.costable = iIsMethodConfirmed(body);
     item.bodyType = body->GetBodyType();
@@ -200,6 +216,9 @@ void MultiselectDialog::OnBodySelectionChanged(bool selectInHost) {
   if (common == 3 && value != kCustomCategory) value = 3;
   m_bodyType->SelectType(value, common);
   OnBodyCategoryChanged(static_cast<BodyTypeEnum>(value), true);
+  // Bodies costed by a tool option show the material their tools cut.
+  if (std::all_of(bodies.begin(), bodies.end(), [](BodyInterface* b) { return b->HasDefaultTool(); }))
+    OnCustomOptionModeChanged(true);
 }
 
 void MultiselectDialog::OnBodyInclusionChanged(bool exclude) {
@@ -274,20 +293,7 @@ void MultiselectDialog::OnBodyCategoryChanged(BodyTypeEnum categoryValue, bool r
       m_customCost->EnableWindow(TRUE);
       m_customCost->SetExpanded(true);
       m_customCost->ResetOptions();
-      // The per-part cost is the one option the bodies keep: their common cost or "***".
-      bool differ = false;
-      double common = -1.0;
-      for (BodyInterface* body : bodies) {
-        const double own = CustomCostOf(body);
-        const double cost = own >= 0.0 ? own : body->GetTotalCost(false, nullptr);
-        if (common >= 0.0 && std::abs(cost - common) > 1e-4) differ = true;
-        common = cost;
-        UseCustomCostOf(body, -1.0);
-      }
-      if (differ)
-        m_customCost->GetDlgItem(OperationOptionsDialog::kCostEdit)->SetWindowText(u"***");
-      else
-        m_customCost->SetCostValue(std::max(common, 0.0));
+      iShowCustomValues(bodies);
     }
   } else {
     if (IsMade(m_costingMethod.get())) {
@@ -295,8 +301,13 @@ void MultiselectDialog::OnBodyCategoryChanged(BodyTypeEnum categoryValue, bool r
       m_costingMethod->SetExpanded(true);
     }
     collapse(m_customCost.get());
-    for (BodyInterface* body : bodies)
+    for (BodyInterface* body : bodies) {
       if (body->GetBodyType() == kCustomCategory) body->UseCalculatedCost();
+      if (IsMachiningClass(body)) {
+        body->SetRate(-1.0);
+        body->SetDefaultTool(-1);
+      }
+    }
     if (IsMade(m_material.get())) {
       m_material->EnableWindow(TRUE);
       m_material->SetExpanded(true);
@@ -308,26 +319,140 @@ void MultiselectDialog::OnBodyCategoryChanged(BodyTypeEnum categoryValue, bool r
   UpdateMessage();
 }
 
+void MultiselectDialog::iShowCustomValues(const std::vector<BodyInterface*>& bodies) {
+  // The option the bodies share: a body with a tool option or a rate among bodies costed otherwise
+  // shows the cost per part as differing.
+  enum class Mode { PerPart, Rate, Tool, None };
+  Mode mode = Mode::None;
+  bool costsDiffer = false, ratesDiffer = false, toolsDiffer = false;
+  double cost = -1.0, rate = -1.0;
+  int tool = -1;
+  bool offered = !bodies.empty();
+  for (BodyInterface* body : bodies) {
+    const bool machined = IsMachiningClass(body);
+    offered = offered && machined && body->IsHostBodyValid();
+    if (!machined && mode == Mode::Tool) {
+      mode = Mode::PerPart;
+      costsDiffer = true;
+    }
+    const bool custom = body->GetBodyType() == kCustomCategory;
+    if (custom && body->HasDefaultTool()) {
+      costsDiffer = ratesDiffer = true;
+      mode = mode == Mode::PerPart || mode == Mode::Rate ? Mode::PerPart : Mode::Tool;
+      if (tool != -1 && tool != body->GetDefaultTool()) toolsDiffer = true;
+      tool = body->GetDefaultTool();
+    } else if (custom && body->HasRate()) {
+      costsDiffer = toolsDiffer = true;
+      mode = mode == Mode::PerPart || mode == Mode::Tool ? Mode::PerPart : Mode::Rate;
+      if (rate >= 0.0 && std::abs(rate - body->GetRate()) > 1e-9)
+        ratesDiffer = true;
+      else if (!ratesDiffer)
+        rate = body->GetRate();
+    } else {
+      // A cost per part: the one entered, else what the body costs now.
+      ratesDiffer = toolsDiffer = true;
+      mode = Mode::PerPart;
+      const double own = CustomCostOf(body);
+      const double value = own >= 0.0 ? own : body->GetTotalCost(false, nullptr);
+      if (cost >= 0.0 && std::abs(value - cost) > 1e-4)
+        costsDiffer = true;
+      else if (!costsDiffer)
+        cost = value;
+    }
+  }
+  for (BodyInterface* body : bodies) UseCustomCostOf(body, -1.0);
+  m_customCost->EnableRateAndTools(offered);
+  if (mode == Mode::Tool) {
+    m_customCost->ShowToolChoice(toolsDiffer ? -1 : tool);
+  } else if (mode == Mode::Rate) {
+    if (ratesDiffer)
+      m_customCost->ShowMixedRate();
+    else
+      m_customCost->SetRateValue(rate);
+  } else if (costsDiffer) {
+    m_customCost->ShowMixedCost();
+  } else {
+    m_customCost->SetCostValue(std::max(cost, 0.0));
+  }
+}
+
 void MultiselectDialog::OnCustomCostEntered() {
   if (!IsMade(m_customCost.get()) || !IsMade(m_bodyType.get())) return;
+  CWnd* field = m_customCost->GetDlgItem(OperationOptionsDialog::kCostEdit);
   CString text;
-  m_customCost->GetDlgItem(OperationOptionsDialog::kCostEdit)->GetWindowText(text);
+  field->GetWindowText(text);
+  if (IsMixedMark(text)) return;
   double cost = 0.0;
   if (!ReadWholeNumber(text, cost) || cost < 0.0) {
     // Nothing is applied: the field shows the bodies' values again.
-    iNoticeAt(m_customCost->GetDlgItem(OperationOptionsDialog::kCostEdit), kRefusedValueText);
+    iNoticeAt(field, kRefusedValueText);
     OnBodyCategoryChanged(static_cast<BodyTypeEnum>(kCustomCategory), true);
     return;
   }
-  for (BodyInterface* body : m_bodyType->GetSelectedBodies()) UseCustomCostOf(body, cost);
+  for (BodyInterface* body : m_bodyType->GetSelectedBodies()) {
+    body->SetRate(-1.0);
+    body->SetDefaultTool(-1);
+    UseCustomCostOf(body, cost);
+  }
+  iRefreshBodies();
+  UpdateMessage();
+}
+
+void MultiselectDialog::OnCustomRateEntered() {
+  if (!IsMade(m_customCost.get()) || !IsMade(m_bodyType.get())) return;
+  const std::vector<BodyInterface*> bodies = m_bodyType->GetSelectedBodies();
+  CWnd* field = m_customCost->GetDlgItem(OperationOptionsDialog::kRateEdit);
+  CString text;
+  field->GetWindowText(text);
+  if (bodies.empty() || IsMixedMark(text)) return;
+  // Only machined bodies are costed by a rate: a selection with others is never given one.
+  const bool offered = std::all_of(bodies.begin(), bodies.end(), IsMachiningClass);
+  double rate = 0.0;
+  if (!offered || !ReadWholeNumber(text, rate) || rate < 0.0) {
+    if (offered) iNoticeAt(field, kRefusedValueText);
+    OnBodyCategoryChanged(static_cast<BodyTypeEnum>(kCustomCategory), true);
+    return;
+  }
+  for (BodyInterface* body : bodies) {
+    SetPerPartCost(body, -1.0);
+    body->SetDefaultTool(-1);
+    body->SetRate(rate);
+  }
+  iRefreshBodies();
+  UpdateMessage();
+}
+
+void MultiselectDialog::OnDefaultToolChosen(OptionsDefaultToolEnum index) {
+  if (!IsMade(m_bodyType.get())) return;
+  const std::vector<BodyInterface*> bodies = m_bodyType->GetSelectedBodies();
+  // No entry chosen (the bodies' tools differ) leaves every body as it is.
+  const int tool = static_cast<int>(index);
+  if (bodies.empty() || tool < 0 || tool > 6 || !std::all_of(bodies.begin(), bodies.end(), IsMachiningClass)) return;
+  for (BodyInterface* body : bodies) {
+    SetPerPartCost(body, -1.0);
+    body->SetRate(-1.0);
+    body->SetDefaultTool(tool);
+  }
   iRefreshBodies();
   UpdateMessage();
 }
 
 void MultiselectDialog::OnCustomOptionModeChanged(bool optionMode) {
-  // The bodies keep a cost per part only: the tool option shows nothing to choose from.
-  if (IsMade(m_customCost.get())) m_customCost->ResetOptions();
-  if (IsMade(m_material.get()) && !optionMode) m_material->SetExpanded(false);
+  // The fields keep the values just applied: emptying them here would show "0.00" or the first tool for
+  // bodies set up otherwise.
+  if (!IsMade(m_material.get())) return;
+  m_material->EnableWindow(optionMode ? TRUE : FALSE);
+  m_material->SetExpanded(optionMode);
+  std::vector<BodyInterface*> machined;
+  if (optionMode && IsMade(m_bodyType.get()))
+    for (BodyInterface* body : m_bodyType->GetSelectedBodies())
+      if (IsMachiningClass(body)) machined.push_back(body);
+  if (machined.empty()) {
+    iFillMachiningMaterials(0, 0, nullptr);
+    return;
+  }
+  // A tool option costs the body's stock: its material is chosen as for a calculated machined body.
+  iShowCommonMaterial(machined, 1);
 }
 
 // ---- the material box ----
@@ -449,7 +574,7 @@ void MultiselectDialog::OnMaterialClassChosen() {
         own->SetMaterialId(materialId);
       }
       iFillSheetMetalMaterials(classId, materialId, templ);
-    } else if (kind == 1 || (kind >= 3 && kind <= 6)) {
+    } else if (kind == 1 || (kind >= 3 && kind <= 6) || (kind == kCustomCategory && first->HasDefaultTool())) {
       MachiningBodyInterface* machined = MachiningOf(first);
       mvmStockMaterialInterface* own = machined ? machined->GetStockMaterial() : nullptr;
       if (!own || (own->GetClassId() == classId && m_material->IsMaterialChoiceEnabled())) return;
@@ -469,7 +594,7 @@ void MultiselectDialog::OnMaterialClassChosen() {
       }
       iFillMachiningMaterials(classId, materialId, templ);
     } else {
-      // A body at a custom cost keeps no material of its own to choose.
+      // A body at a custom cost without a tool option keeps no material of its own to choose.
       return;
     }
   } catch (const std::exception&) {
@@ -483,7 +608,8 @@ void MultiselectDialog::OnMaterialChosen() {
   if (!IsMade(m_material.get()) || !IsMade(m_bodyType.get())) return;
   const std::vector<BodyInterface*> bodies = m_bodyType->GetSelectedBodies();
   const int materialId = m_material->GetSelectedMaterialId();
-  const int kind = bodies.empty() ? -1 : m_bodyType->GetStoredType(bodies.front());
+  int kind = bodies.empty() ? -1 : m_bodyType->GetStoredType(bodies.front());
+  if (kind == kCustomCategory && bodies.front()->HasDefaultTool()) kind = 1;
   if (materialId > 0) {
     for (BodyInterface* body : bodies) {
       if (kind == 0) {

@@ -172,6 +172,8 @@ void MultiselectDialog::iLinkEvents(bool on) {
   }
   if (m_customCost) {
     LinkEvent(m_customCost->CostOptionChanged, std::make_pair(this, &P::OnCustomCostEntered), on);
+    LinkEvent(m_customCost->RateOptionChanged, std::make_pair(this, &P::OnCustomRateEntered), on);
+    LinkEvent(m_customCost->ListOptionChosen, std::make_pair(this, &P::OnDefaultToolChosen), on);
     LinkEvent(m_customCost->ListModeToggled, std::make_pair(this, &P::OnCustomOptionModeChanged), on);
   }
   if (m_costingMethod) LinkEvent(m_costingMethod->MethodChosen, std::make_pair(this, &P::OnCostingMethodChanged), on);

@@ -69,6 +69,8 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void OnMaterialClassChosen();
   void OnMaterialChosen();
   void OnCustomCostEntered();
+  void OnCustomRateEntered();
+  void OnDefaultToolChosen(OptionsDefaultToolEnum index);
   void OnCustomOptionModeChanged(bool optionMode);
   void OnCostNow();
   void OnComponentSelectionChanged(bool selectInHost, bool clearPartshelf);
@@ -121,6 +123,9 @@ class MultiselectDialog : public TaskpanePageView, public BaseDialogInterface {
   void iSelectOrAddTemplate(const CString& path);
   std::vector<BodyItem> iBodyItems(PartInterface* part);
   void iRefreshBodies();
+  // The custom-cost box for the selected bodies: the option they share with its value, "***" where they
+  // differ; the bodies are switched to their custom cost.
+  void iShowCustomValues(const std::vector<BodyInterface*>& bodies);
   // The material lists for the selected bodies of a category: their common class and material, on a
   // template they share, else lists without a choice.
   void iShowCommonMaterial(const std::vector<BodyInterface*>& bodies, int category);

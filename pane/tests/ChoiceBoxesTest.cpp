@@ -1,6 +1,8 @@
 // The component, body, costing method, Partshelf parts and operation options boxes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -614,6 +616,47 @@ TEST(OperationOptionsDialog, RadiosRaiseValueThenMode) {
   EXPECT_EQ(static_cast<CButton*>(box.GetDlgItem(3228))->GetCheck(), BST_UNCHECKED);
   EXPECT_DOUBLE_EQ(box.GetCostValue(), 3.5);
   EXPECT_DOUBLE_EQ(box.GetRateValue(), 0.25);
+  box.DestroyWindow();
+}
+
+// What the page shows for the selected bodies: one option chosen with only its field enabled, "***" or no
+// tool where the bodies differ; the rate and the tools can be withheld.
+TEST(OperationOptionsDialog, AShownOptionIsTheCheckedOneAndOnlyItsFieldIsEnabled) {
+  PaneEnvironment env;
+  OperationOptionsDialog box(env.module);
+  ASSERT_EQ(box.CreateBox(&env.parent), 1);
+  box.ResetOptions();
+  const struct {
+    const char* what;
+    std::function<void()> show;
+    int radio, enabledField;
+    const char16_t* text;
+    int tool;
+  } cases[] = {
+      {"a cost", [&] { box.SetCostValue(2.0); }, 3223, 3205, u"2.00", 0},
+      {"mixed costs", [&] { box.ShowMixedCost(); }, 3223, 3205, u"***", 0},
+      {"mixed rates", [&] { box.ShowMixedRate(); }, 3228, 3206, u"***", 0},
+      {"a tool", [&] { box.ShowToolChoice(4); }, 3225, 3226, nullptr, 4},
+      {"mixed tools", [&] { box.ShowToolChoice(-1); }, 3225, 3226, nullptr, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.show();
+    for (int radio : {3223, 3228, 3225})
+      EXPECT_EQ(static_cast<CButton*>(box.GetDlgItem(radio))->GetCheck(), radio == c.radio ? BST_CHECKED : BST_UNCHECKED);
+    for (int field : {3205, 3206, 3226}) EXPECT_EQ(box.GetDlgItem(field)->IsWindowEnabled() != 0, field == c.enabledField);
+    if (c.text) {
+      EXPECT_EQ(TextOf(&box, c.enabledField), CString(c.text));
+    } else {
+      EXPECT_EQ(box.GetToolChoice(), c.tool);
+    }
+  }
+  box.EnableRateAndTools(false);
+  EXPECT_TRUE(box.GetDlgItem(3223)->IsWindowEnabled());
+  EXPECT_FALSE(box.GetDlgItem(3228)->IsWindowEnabled());
+  EXPECT_FALSE(box.GetDlgItem(3225)->IsWindowEnabled());
+  box.EnableRateAndTools(true);
+  EXPECT_TRUE(box.GetDlgItem(3228)->IsWindowEnabled());
   box.DestroyWindow();
 }
 

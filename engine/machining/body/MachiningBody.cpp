@@ -156,6 +156,8 @@ MachiningBody::MachiningBody(const MachiningBody& source, ConfigInterface* owner
       shopRateSwitch(source.shopRateSwitch),
       customCost(source.customCost),
       operationsCostOverride(source.operationsCostOverride),
+      defaultTool(source.defaultTool),
+      optionRate(source.optionRate),
       stockType(source.stockType),
       previousStockType(source.previousStockType),
       thirdStockInt(source.thirdStockInt),

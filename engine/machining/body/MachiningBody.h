@@ -251,6 +251,12 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   int32_t GetBodyType() override;
   void UseCustomCost() override;
   void UseCalculatedCost() override;
+  void SetDefaultTool(int32_t index) override;
+  int32_t GetDefaultTool() override { return defaultTool; }
+  bool HasDefaultTool() override { return defaultTool != -1; }
+  void SetRate(double rate) override;
+  bool HasRate() override { return optionRate > -1.0; }
+  double GetRate() override { return optionRate; }
   int32_t CheckMaterial(void* value) override;
   bool RebuildFeatures() override;
   const CString& GetWorkingTemplatePath() override;
@@ -1153,6 +1159,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   int32_t shopRateSwitch = -1;
   double customCost = -1.0;
   double operationsCostOverride = -1.0;
+  // The tool option (0 to 6) and the rate the user chose for the body at a custom cost; -1 none.
+  int32_t defaultTool = -1;
+  double optionRate = -1.0;
 
   // ---- Stock settings ----
   int32_t stockType = -1;

@@ -371,6 +371,12 @@ void MachiningBody::SetCustomCost(double value, bool resetImport) {
   customDensity = -1.0;
 }
 
+// The seven positions of the tool options; anything else is none.
+void MachiningBody::SetDefaultTool(int32_t index) { defaultTool = index >= 0 && index <= 6 ? index : -1; }
+
+// A negative rate is none: no rate prices a body below nothing.
+void MachiningBody::SetRate(double rate) { optionRate = rate >= 0.0 ? rate : -1.0; }
+
 void MachiningBody::UseCalculatedCost() {
   bodyType = static_cast<int32_t>(BodyTypeEnum::MachiningBody);
   customCost = -1.0;

@@ -167,6 +167,7 @@ mvuStreamWriter& MachiningBody::Write(mvuStreamWriter& writer) {
   }
   writer << markupRuleId << markupUserOverride;
   writer << lastVolumeStockKind;
+  writer << defaultTool << optionRate;
   return writer;
 }
 
@@ -368,6 +369,11 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
     // Without the kind the volumes were built for, the first volume update after opening would take the
     // stock kind for changed and destroy every volume feature with the user's settings.
     if (version >= 16) reader >> lastVolumeStockKind;
+    if (version >= 19) {
+      reader >> defaultTool >> optionRate;
+      SetDefaultTool(defaultTool);
+      SetRate(optionRate);
+    }
   } catch (...) {
     DiscardReadObjects();
     throw;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -395,6 +396,129 @@ TEST_F(MultiselectDialogOverEngine, BodiesSelectedACustomCostAndCostNow) {
   multiselect->OnCostNow();
   EXPECT_FALSE(general.IsTotalCostOverridden());
   EXPECT_NEAR(configuration->GetTotalCost(false, nullptr), calculatedTotal, 1e-9);
+}
+
+// Machined bodies at a custom cost also take a rate or one of the tool options; setting one clears the
+// others, and the box shows what the selected bodies share, "***" or no entry where they differ.
+TEST_F(MultiselectDialogOverEngine, MachinedBodiesTakeARateOrAToolOptionAndTheBoxShowsWhatTheyShare) {
+  std::vector<BodyInterface*> bodies(configuration->GetBodies().begin(), configuration->GetBodies().end());
+  ASSERT_GE(bodies.size(), 2u);
+  for (int i : {0, 1}) bodies[i] = configuration->ChangeBodyType(bodies[i], 1);
+  ASSERT_TRUE(bodies[0] && bodies[1]);
+  ASSERT_EQ(bodies[0]->GetClassKind(), 1);
+  multiselect->AttachPart(part);
+  BodyTypeDialog& box = *multiselect->GetBodyTypeBox();
+  auto rowOf = [&](BodyInterface* body) {
+    const auto& items = box.GetBodies();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].body == body) return static_cast<int>(i);
+    return -1;
+  };
+  auto select = [&](std::initializer_list<BodyInterface*> chosen) {
+    bool first = true;
+    for (BodyInterface* body : chosen) {
+      ClickRow(rowOf(body), !first);
+      first = false;
+    }
+    ASSERT_EQ(box.GetSelectedBodies().size(), chosen.size());
+    multiselect->OnBodyCategoryChanged(static_cast<BodyTypeEnum>(2), true);
+  };
+  OperationOptionsDialog& custom = *multiselect->GetCustomCostBox();
+  auto text = [&](int id) {
+    CString shown;
+    custom.GetDlgItem(id)->GetWindowText(shown);
+    return shown;
+  };
+  auto checked = [&](int id) { return ::SendMessageW(custom.GetDlgItem(id)->m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+  auto enter = [&](int id, const char16_t* typed) {
+    custom.GetDlgItem(id)->SetWindowText(typed);
+    if (id == OperationOptionsDialog::kRateEdit)
+      multiselect->OnCustomRateEntered();
+    else
+      multiselect->OnCustomCostEntered();
+  };
+
+  select({bodies[0], bodies[1]});
+  EXPECT_TRUE(custom.GetDlgItem(OperationOptionsDialog::kRateRadio)->IsWindowEnabled());
+  EXPECT_TRUE(custom.GetDlgItem(OperationOptionsDialog::kListRadio)->IsWindowEnabled());
+  bodies[0]->SetCustomCost(7.0, false);
+  for (const char16_t* refused : {u"abc", u"-5", u"***"}) {
+    enter(OperationOptionsDialog::kRateEdit, refused);
+    EXPECT_FALSE(bodies[0]->HasRate() || bodies[1]->HasRate()) << CString(refused).ToUtf8();
+    EXPECT_DOUBLE_EQ(bodies[0]->GetCustomCost(), 7.0) << "nothing is applied";
+  }
+  enter(OperationOptionsDialog::kRateEdit, u"0.25");
+  for (BodyInterface* body : {bodies[0], bodies[1]}) {
+    EXPECT_DOUBLE_EQ(body->GetRate(), 0.25);
+    EXPECT_FALSE(body->HasCustomCost()) << "a rate clears the cost per part";
+    EXPECT_EQ(body->GetBodyType(), 2);
+  }
+  EXPECT_TRUE(box.GetBodies()[rowOf(bodies[0])].hasRateOverride) << "the list knows the body is set up";
+  multiselect->OnDefaultToolChosen(OptionsDefaultToolEnum::Option3);
+  for (BodyInterface* body : {bodies[0], bodies[1]}) {
+    EXPECT_EQ(body->GetDefaultTool(), 3);
+    EXPECT_FALSE(body->HasRate()) << "a tool option clears the rate";
+  }
+  enter(OperationOptionsDialog::kCostEdit, u"4.5");
+  EXPECT_DOUBLE_EQ(bodies[1]->GetCustomCost(), 4.5);
+  EXPECT_FALSE(bodies[1]->HasDefaultTool()) << "a cost per part clears the tool option";
+
+  // What the box shows when the two bodies are selected again.
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    int radio, field;
+    const char16_t* shown;
+    int tool;
+  } cases[] = {
+      {"one rate", [&] { for (BodyInterface* b : {bodies[0], bodies[1]}) b->SetRate(0.5); },
+       OperationOptionsDialog::kRateRadio, OperationOptionsDialog::kRateEdit, u"0.5000000", -1},
+      {"two rates", [&] { bodies[0]->SetRate(0.5); bodies[1]->SetRate(0.75); },
+       OperationOptionsDialog::kRateRadio, OperationOptionsDialog::kRateEdit, u"***", -1},
+      {"one tool", [&] { for (BodyInterface* b : {bodies[0], bodies[1]}) b->SetDefaultTool(5); },
+       OperationOptionsDialog::kListRadio, 0, nullptr, 5},
+      {"two tools", [&] { bodies[0]->SetDefaultTool(5); bodies[1]->SetDefaultTool(2); },
+       OperationOptionsDialog::kListRadio, 0, nullptr, -1},
+      {"a rate and a cost", [&] { bodies[0]->SetRate(0.5); bodies[1]->SetCustomCost(4.5, false); },
+       OperationOptionsDialog::kCostRadio, OperationOptionsDialog::kCostEdit, u"***", -1},
+      {"one cost", [&] { for (BodyInterface* b : {bodies[0], bodies[1]}) b->SetCustomCost(4.5, false); },
+       OperationOptionsDialog::kCostRadio, OperationOptionsDialog::kCostEdit, u"4.50", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (BodyInterface* body : {bodies[0], bodies[1]}) {
+      body->SetRate(-1.0);
+      body->SetDefaultTool(-1);
+      body->SetCustomCost(-1.0, false);
+    }
+    c.setUp();
+    select({bodies[0], bodies[1]});
+    EXPECT_TRUE(checked(c.radio));
+    if (c.shown) {
+      EXPECT_EQ(text(c.field), CString(c.shown));
+      EXPECT_TRUE(custom.GetDlgItem(c.field)->IsWindowEnabled());
+    } else {
+      EXPECT_EQ(custom.GetToolChoice(), c.tool);
+      EXPECT_TRUE(custom.GetDlgItem(OperationOptionsDialog::kOptionList)->IsWindowEnabled());
+    }
+  }
+
+  // With a weldment body among them neither a rate nor a tool is offered, nor taken.
+  bodies[1] = configuration->ChangeBodyType(bodies[1], 3);
+  ASSERT_NE(bodies[1], nullptr);
+  multiselect->AttachPart(part);
+  select({bodies[0], bodies[1]});
+  EXPECT_FALSE(custom.GetDlgItem(OperationOptionsDialog::kRateRadio)->IsWindowEnabled());
+  EXPECT_FALSE(custom.GetDlgItem(OperationOptionsDialog::kListRadio)->IsWindowEnabled());
+  multiselect->OnDefaultToolChosen(OptionsDefaultToolEnum::Option1);
+  EXPECT_FALSE(bodies[0]->HasDefaultTool());
+
+  // A calculated method again: the machined body keeps neither.
+  bodies[0]->SetRate(0.5);
+  ClickRow(rowOf(bodies[0]), false);
+  multiselect->OnBodyCategoryChanged(static_cast<BodyTypeEnum>(1), true);
+  EXPECT_FALSE(bodies[0]->HasRate());
+  EXPECT_NE(bodies[0]->GetBodyType(), 2);
 }
 
 // Weldment bodies have their method by their class: selected before any costing they need no method
