@@ -261,6 +261,46 @@ TEST_F(mvmPatternedHole_, RecordRoundTrips) {
   EXPECT_EQ(Names(*read), Names(*pattern));
 }
 
+// A damaged record whose id list misses a member it stores: the refresh keeps that member with its name
+// instead of making a second one over it.
+TEST_F(mvmPatternedHole_, AMemberMissingFromTheRecordsIdListIsKeptByTheRefresh) {
+  Open(ThreeHoles());
+  Recognise();
+  Instances instances = std::vector<mvmPatternInstance>{{3, false}, {1, false}};
+  mvmPatternedHole* pattern = Make(50, u"P", &instances);
+  ASSERT_TRUE(pattern->Refresh());
+  std::vector<mvmHoleFeature*> members;
+  pattern->GetHoles(members);
+  ASSERT_EQ(members.size(), 2u);
+  for (mvmHoleFeature* member : members) {
+    if (member->GetFeatureId() == 3) member->SetName(u"Counterbore");
+  }
+  MemoryArchive archive(16);
+  mvuStreamWriter& writer = archive.Writer();
+  writer << pattern->GetName() << 50 << 0.0 << 0.0 << 1.0;
+  writer << 1;
+  {
+    mvuStreamWriter::Run run(writer);
+    run << 1;
+  }
+  writer << static_cast<int>(members.size());
+  for (mvmHoleFeature* member : members) {
+    writer << static_cast<int>(member->GetFeatureType());
+    member->Write(writer);
+    writer << static_cast<int>(member->GetFeatureId());
+  }
+  writer << true;
+  writer.Flush();
+  mvmPatternedHole* read = Make(0, u"");
+  read->SetInstanceReader([&instances](long) { return instances; });
+  read->Read(archive.Reader());
+  ASSERT_EQ(read->GetHostIds(), (std::set<int32_t>{1}));
+  ASSERT_TRUE(read->Refresh());
+  EXPECT_EQ(read->GetHostIds(), (std::set<int32_t>{1, 3}));
+  EXPECT_EQ(Ids(*read), Ids(*pattern));
+  EXPECT_EQ(Names(*read), Names(*pattern));
+}
+
 // The user's split is stored with the pattern from version 16; a pattern of an older record, which has no
 // such item, counts its holes, and the reader goes on right after either.
 TEST_F(mvmPatternedHole_, RecordKeepsTheSplitFromVersion16) {

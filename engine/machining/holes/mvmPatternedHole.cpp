@@ -241,6 +241,11 @@ bool mvmPatternedHole::Refresh() {
     if (instance.skipped) continue;
     const int32_t id = static_cast<int32_t>(instance.id);
     if (hostIds.count(id)) continue;
+    // A record whose id list lost a member it still holds keeps that member (and its name).
+    if (holes.count(id)) {
+      hostIds.insert(id);
+      continue;
+    }
     mvmHoleFeature* hole = MakePatternMember(body, geometry, id, this);
     if (!hole) continue;
     made.push_back(id);
