@@ -109,18 +109,20 @@ void AppendFormedFeatureRow(const Feature& feature, std::vector<NamedCostRecord>
   if (cost > 0.0 || feature.IsCostOverridden()) rows.push_back(SnapshotNamedCost(feature.GetName(), cost, -1, 1, -1.0));
 }
 
+// The names are gathered by reference (the features outlive the snapshot) and copied once the count is
+// known, so the list is allocated once.
 template <class List>
-void AppendNoCostNames(const List& features, std::vector<CString>& names) {
+void AppendNoCostNames(const List& features, std::vector<const CString*>& names) {
   for (const auto* feature : features)
-    if (feature && feature->GetCost() <= 0.0) names.push_back(feature->GetName());
+    if (feature && feature->GetCost() <= 0.0) names.push_back(&feature->GetName());
 }
 
 // Only the features of the concrete class that are active count.
 template <class Concrete, class List>
-void AppendActiveNoCostNames(const List& features, std::vector<CString>& names) {
+void AppendActiveNoCostNames(const List& features, std::vector<const CString*>& names) {
   for (const auto* feature : features) {
     const auto* concrete = dynamic_cast<const Concrete*>(feature);
-    if (concrete && concrete->IsIncluded() && concrete->GetCost() <= 0.0) names.push_back(concrete->GetName());
+    if (concrete && concrete->IsIncluded() && concrete->GetCost() <= 0.0) names.push_back(&concrete->GetName());
   }
 }
 
@@ -210,6 +212,10 @@ void SnapshotBendAndHemFeatures(MachiningBodyInterface& body, std::vector<NamedC
 }
 
 void SnapshotCustomOperations(MachiningBodyInterface& body, std::vector<NamedCostRecord>& rows) {
+  // Sized once: a body's thousands of fillet rows grown by doubling left the heap's top to be given back
+  // and faulted in again on every baseline.
+  rows.reserve(rows.size() + body.GetCustomOperations().size() + body.GetFixedCostOperations().size() +
+               body.GetFilletFeatures().size());
   for (CustomOperationInterface* operation : body.GetCustomOperations()) {
     NamedCostRecord row;
     if (operation && CustomOperationRow(*operation, row) && row.cost > 0.0) rows.push_back(row);
@@ -226,7 +232,8 @@ void SnapshotCustomOperations(MachiningBodyInterface& body, std::vector<NamedCos
   }
 }
 
-void SnapshotNoCostFeatures(MachiningBodyInterface& body, std::vector<CString>& names) {
+void SnapshotNoCostFeatures(MachiningBodyInterface& body, std::vector<CString>& out) {
+  std::vector<const CString*> names;
   AppendActiveNoCostNames<mvmMillingFeature>(body.GetMillFeatures(), names);
   AppendActiveNoCostNames<mvmHoleFeature>(body.GetHoleFeatures(), names);
   AppendActiveNoCostNames<mvmFaceFeat>(body.GetFaceFeatures(), names);
@@ -237,14 +244,16 @@ void SnapshotNoCostFeatures(MachiningBodyInterface& body, std::vector<CString>& 
   AppendNoCostNames(body.GetGrooveFeatures(), names);
   for (const mvmFeatureInterface* feature : body.GetOtherFeatures())
     if (dynamic_cast<const mvmBendFeature*>(feature) || dynamic_cast<const mvmHemFeature*>(feature))
-      if (feature->GetCost() <= 0.0) names.push_back(feature->GetName());
+      if (feature->GetCost() <= 0.0) names.push_back(&feature->GetName());
   AppendActiveNoCostNames<EndProfileFeature>(body.GetEndProfileFeatures(), names);
   // An inactive end cut costs 0 and is listed.
   AppendNoCostNames(body.GetEndCutFeatures(), names);
   for (const mvmLibFeatInterface* feature : body.GetLibraryFeatures()) {
     const auto* library = dynamic_cast<const mvmLibraryFeature*>(feature);
-    if (library && library->GetCost() <= 0.0 && !library->IsCostOverridden()) names.push_back(library->GetName());
+    if (library && library->GetCost() <= 0.0 && !library->IsCostOverridden()) names.push_back(&library->GetName());
   }
+  out.reserve(out.size() + names.size());
+  for (const CString* name : names) out.push_back(*name);
 }
 
 CString GetLocalizedMaterialName(const CString& materialName) {

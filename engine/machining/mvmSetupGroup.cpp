@@ -171,12 +171,6 @@ bool mvmSetupGroup::FitsDirection(const mvuVec3d& direction, bool twoSided) cons
   return direction == m_direction;
 }
 
-bool mvmSetupGroup::Fits(const mvuVec3d& direction, int32_t machineId, bool twoSided, bool cutSetup) const {
-  if (SetupGroupMachineKey(machineId) != m_machineId || cutSetup != m_cutGroup) return false;
-  if (twoSided || m_directionFree) return direction.IsParallel(m_direction);
-  return m_cutGroup || direction == m_direction;
-}
-
 void mvmSetupGroup::AddSetup(mvcSetupCostInterface* setup, bool byUser) {
   if (!setup) return;
   const bool twoSided = setup->IsTwoSided();

@@ -39,7 +39,8 @@ class MRV_EXPORT_CLASS mvmSetupGroup : public mvmSetupGroupInterface {
   void CollectSetups(std::list<mvcSetupCostInterface*>& out, int32_t which) const override;
   void AddSetup(mvcSetupCostInterface* setup, bool byUser) override;
   void RemoveSetup(mvcSetupCostInterface* setup) override;
-  bool Contains(const mvcSetupCostInterface* setup) const override {
+  // Final and in line (with Fits): grouping asks every group of the body both for every setup.
+  bool Contains(const mvcSetupCostInterface* setup) const final {
     return m_ruleMembers.Contains(setup) || m_namedMembers.Contains(setup);
   }
   const CString& GetName() const override { return m_name; }
@@ -60,7 +61,11 @@ class MRV_EXPORT_CLASS mvmSetupGroup : public mvmSetupGroupInterface {
 
   // mvmSetupGroupInterface
   bool FitsDirection(const mvuVec3d& direction, bool twoSided) const override;
-  bool Fits(const mvuVec3d& direction, int32_t machineId, bool twoSided, bool cutSetup) const override;
+  bool Fits(const mvuVec3d& direction, int32_t machineId, bool twoSided, bool cutSetup) const final {
+    if ((machineId == 0 ? -1 : machineId) != m_machineId || cutSetup != m_cutGroup) return false;
+    if (twoSided || m_directionFree) return direction.IsParallel(m_direction);
+    return m_cutGroup || direction == m_direction;
+  }
   void ClearMembers() override;
   mvuVec3d GetDirection() const override { return m_direction; }
   void SetDirection(const mvuVec3d& direction) override { m_direction = direction; }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <unordered_set>
 #include <vector>
@@ -18,6 +20,7 @@ class mvmSetupMembers {
   using const_iterator = std::vector<mvcSetupCostInterface*>::const_iterator;
 
   bool Contains(const mvcSetupCostInterface* setup) const {
+    if (!InMask(setup)) return false;
     if (m_order.size() <= kScanLimit) return std::find(m_order.begin(), m_order.end(), setup) != m_order.end();
     return m_index.count(setup) != 0;
   }
@@ -25,6 +28,7 @@ class mvmSetupMembers {
   bool Add(mvcSetupCostInterface* setup) {
     if (!setup || Contains(setup)) return false;
     m_order.push_back(setup);
+    AddToMask(setup);
     if (m_order.size() > kScanLimit) {
       if (m_index.empty()) m_index.insert(m_order.begin(), m_order.end());
       else m_index.insert(setup);
@@ -37,11 +41,14 @@ class mvmSetupMembers {
     m_order.erase(it);
     m_index.erase(setup);
     if (m_order.size() <= kScanLimit) m_index.clear();
+    m_mask = {};
+    for (const mvcSetupCostInterface* member : m_order) AddToMask(member);
     return true;
   }
   void Clear() {
     m_order.clear();
     m_index.clear();
+    m_mask = {};
   }
   bool Empty() const { return m_order.empty(); }
   size_t Size() const { return m_order.size(); }
@@ -54,8 +61,24 @@ class mvmSetupMembers {
   // Up to this many members a scan is quicker than a hash; past it the index answers Contains.
   static constexpr size_t kScanLimit = 32;
 
+  // One bit of the address per member, of 256: grouping asks every group whether it holds each setup, and
+  // most answers are no, told by the mask without a look at the members (or their index, past the scan).
+  static unsigned MaskPlace(const mvcSetupCostInterface* setup) {
+    const auto address = reinterpret_cast<uintptr_t>(setup);
+    return static_cast<unsigned>((address >> 4 ^ address >> 12) & 255);
+  }
+  bool InMask(const mvcSetupCostInterface* setup) const {
+    const unsigned place = MaskPlace(setup);
+    return (m_mask[place >> 6] >> (place & 63)) & 1;
+  }
+  void AddToMask(const mvcSetupCostInterface* setup) {
+    const unsigned place = MaskPlace(setup);
+    m_mask[place >> 6] |= uint64_t{1} << (place & 63);
+  }
+
   std::vector<mvcSetupCostInterface*> m_order;
   std::unordered_set<const mvcSetupCostInterface*> m_index;
+  std::array<uint64_t, 4> m_mask{};
 };
 
 }  // namespace Weldment

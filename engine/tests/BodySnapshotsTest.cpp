@@ -1,5 +1,6 @@
 // The body-level snapshot builders: which custom operations, fixed-cost operations and fillets give a row
-// and what the row holds; a missing body gives nothing.
+// and what the row holds; which features are listed as costing nothing, and in what order; a missing body
+// gives nothing.
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,32 @@ TEST(SnapshotCustomOperations, EachKindGivesItsRowAndBodyComponentAndAssemblyGiv
       {u"Fee", 7.0, 0, 1, -1.0},           {u"Template fee", 5.0, 0, 1, -1.0}, {u"Fillet 1", 1.5, 0, 1, -1.0},
   };
   EXPECT_EQ(rows, expected);
+}
+
+TEST(SnapshotNoCostFeatures, AppendsTheUnpricedNamesListByListInTheirOrder) {
+  machiningtest::FakeMachiningBody body;
+  machiningtest::FakeChamfer chamfer(&body), pricedChamfer(&body);
+  machiningtest::FakeFillet fillet(&body), otherFillet(&body);
+  machiningtest::FakeGroove groove(&body);
+  machiningtest::FakeEndCut endCut(&body);
+  chamfer.name = u"Chamfer 1";
+  pricedChamfer.name = u"Chamfer 2";
+  pricedChamfer.cost = 2.0;
+  fillet.name = u"Fillet 2";
+  otherFillet.name = u"Fillet 1";
+  groove.name = u"Groove 1";
+  groove.cost = -1.0;
+  endCut.name = u"End cut 1";
+  // Listed after the grooves although made first: the lists go in their fixed order.
+  body.endCutFeatures = {&endCut};
+  body.grooveFeatures = {&groove};
+  body.filletFeatures = {&fillet, &otherFillet};
+  body.chamferFeatures = {&pricedChamfer, &chamfer};
+
+  std::vector<CString> names{u"Kept"};
+  SnapshotNoCostFeatures(body, names);
+  const std::vector<CString> expected{u"Kept", u"Chamfer 1", u"Fillet 2", u"Fillet 1", u"Groove 1", u"End cut 1"};
+  EXPECT_EQ(names, expected);
 }
 
 TEST(SnapshotEndCutFeatures, AMissingBodyGivesNoRow) {

@@ -194,6 +194,15 @@ TEST(mvmSetupGroup, ALargeGroupKeepsItsMembersOnceInOrder) {
   }
   EXPECT_EQ(group.GetSetups(), expected);
   for (int i = 0; i < 80; ++i) EXPECT_EQ(group.Contains(&setups[i]), i >= 60 || i % 2 == 0) << i;
+  // Down to a few members, whose neighbours in memory were members too, then none.
+  for (int i = 0; i < 80; ++i)
+    if (i % 10 != 0) group.RemoveSetup(&setups[i]);
+  for (int i = 0; i < 80; ++i) EXPECT_EQ(group.Contains(&setups[i]), i % 10 == 0) << i;
+  group.ClearMembers();
+  for (int i = 0; i < 80; ++i) EXPECT_FALSE(group.Contains(&setups[i])) << i;
+  group.AddSetup(&setups[3], false);
+  EXPECT_TRUE(group.Contains(&setups[3]));
+  EXPECT_FALSE(group.Contains(&setups[4]));
 }
 
 TEST(mvmSetupGroup, FitsByMachineCutFlagAndDirection) {
