@@ -205,7 +205,7 @@ class mvcTreeView : public CTreeCtrl {
   mvcTreeViewImageProvider m_imageProvider;
   int m_rowsDrawn = 0;
   bool m_destroying = false;
-  std::map<HTREEITEM, RowLinks> m_rows;
+  std::unordered_map<HTREEITEM, RowLinks> m_rows;
   std::vector<HTREEITEM> m_topRows;
 
   DECLARE_MESSAGE_MAP()
