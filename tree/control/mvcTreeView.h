@@ -179,7 +179,7 @@ class mvcTreeView : public CTreeCtrl {
   std::shared_ptr<Gdiplus::Bitmap> m_collapsedGlyph;
   bool m_timeMode = false;
   int m_savedScroll = 0;
-  std::map<TreeViewNode*, HTREEITEM> m_nodes;
+  std::unordered_map<TreeViewNode*, HTREEITEM> m_nodes;
   // Each row's node and the stamp it got as it was inserted (stamps are never given twice in the process).
   struct RowStamp {
     TreeViewNode* node = nullptr;
