@@ -198,7 +198,8 @@ void mvcTreeView::LinkRow(HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
   siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(at), item);
   RowLinks& links = m_rows[item];
   links.parent = parent;
-  for (size_t i = at; i < siblings->size(); ++i) m_rows[(*siblings)[i]].index = i;
+  links.index = at;
+  for (size_t i = at + 1; i < siblings->size(); ++i) m_rows[(*siblings)[i]].index = i;
 }
 
 void mvcTreeView::UnlinkRow(HTREEITEM item) {
@@ -252,13 +253,21 @@ void mvcTreeView::DropFromSelection(HTREEITEM item) {
 }
 
 void mvcTreeView::ForgetSubtree(HTREEITEM item, bool withItem) {
-  // The native rows are the full record of the subtree: a leaf class may keep no child list.
+  // The rows are the full record of the subtree (a leaf class may keep no child list): the links made as
+  // they were inserted, or the control's own rows for a row inserted past them.
   std::vector<HTREEITEM> items;
-  for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child)) items.push_back(child);
+  auto links = m_rows.find(item);
+  if (links != m_rows.end()) {
+    items = links->second.children;
+  } else {
+    for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child)) items.push_back(child);
+  }
   // Last first: each row then leaves the end of its parent's list, and no sibling after it is renumbered.
   for (auto child = items.rbegin(); child != items.rend(); ++child) ForgetSubtree(*child, true);
   if (!withItem) return;
-  TreeViewNode* node = GetItemNode(item);
+  // The node the row was inserted with (rows' data is never set again), without asking the control.
+  auto stamp = m_stamps.find(item);
+  TreeViewNode* node = stamp != m_stamps.end() ? stamp->second.node : GetItemNode(item);
   UnlinkRow(item);
   m_stamps.erase(item);
   DropFromSelection(item);

@@ -179,7 +179,7 @@ class mvcTreeView : public CTreeCtrl {
   std::shared_ptr<Gdiplus::Bitmap> m_collapsedGlyph;
   bool m_timeMode = false;
   int m_savedScroll = 0;
-  std::map<TreeViewNode*, HTREEITEM> m_nodes;
+  std::unordered_map<TreeViewNode*, HTREEITEM> m_nodes;
   // Each row's node and the stamp it got as it was inserted (stamps are never given twice in the process).
   struct RowStamp {
     TreeViewNode* node = nullptr;
@@ -205,7 +205,7 @@ class mvcTreeView : public CTreeCtrl {
   mvcTreeViewImageProvider m_imageProvider;
   int m_rowsDrawn = 0;
   bool m_destroying = false;
-  std::map<HTREEITEM, RowLinks> m_rows;
+  std::unordered_map<HTREEITEM, RowLinks> m_rows;
   std::vector<HTREEITEM> m_topRows;
 
   DECLARE_MESSAGE_MAP()

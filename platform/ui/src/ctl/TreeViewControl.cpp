@@ -65,6 +65,11 @@ struct Tree {
   UINT pressFlags = 0;
   POINT pressPoint{};
   bool pressed = false;
+  // The shown rows in order and each one's place among them: made again only after an item comes or goes,
+  // siblings are sorted or an expansion changes, so asking for a row or a place costs no walk of the tree.
+  std::vector<Item*> shown;
+  std::unordered_map<const Item*, int> shownAt;
+  bool shownStale = true, shownAtStale = true;
 };
 
 using TreePtr = std::shared_ptr<Tree>;
@@ -103,16 +108,37 @@ void Flatten(const Item* p, std::vector<Item*>& out) {
   }
 }
 
-std::vector<Item*> VisibleItems(Tree& t) {
-  std::vector<Item*> out;
-  Flatten(&t.root, out);
-  return out;
+void Reshaped(Tree& t) { t.shownStale = t.shownAtStale = true; }
+
+// Valid until the next change of shape: callers that send notifications meanwhile copy what they need.
+const std::vector<Item*>& ShownRows(Tree& t) {
+  if (t.shownStale) {
+    t.shown.clear();
+    Flatten(&t.root, t.shown);
+    t.shownStale = false;
+  }
+  return t.shown;
+}
+
+std::vector<Item*> VisibleItems(Tree& t) { return ShownRows(t); }
+
+int VisibleCount(Tree& t) { return static_cast<int>(ShownRows(t).size()); }
+
+Item* VisibleAt(Tree& t, int index) {
+  const auto& v = ShownRows(t);
+  return index >= 0 && index < static_cast<int>(v.size()) ? v[static_cast<size_t>(index)] : nullptr;
 }
 
 int VisibleIndex(Tree& t, const Item* p) {
-  auto v = VisibleItems(t);
-  auto it = std::find(v.begin(), v.end(), p);
-  return it == v.end() ? -1 : static_cast<int>(it - v.begin());
+  const auto& v = ShownRows(t);
+  if (t.shownAtStale) {
+    t.shownAt.clear();
+    t.shownAt.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i) t.shownAt.emplace(v[i], static_cast<int>(i));
+    t.shownAtStale = false;
+  }
+  auto found = t.shownAt.find(p);
+  return found == t.shownAt.end() ? -1 : found->second;
 }
 
 int SiblingIndex(const Item* p) {
@@ -193,8 +219,11 @@ void ScrollIntoView(HWND hwnd, Tree& t, Item* p) {
   else if (index >= t.top + rows) t.top = index - rows + 1;
 }
 
-void ExpandAncestorsSilently(Item* p) {
-  for (Item* q = p->parent; q && q->parent; q = q->parent) q->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+void ExpandAncestorsSilently(Tree& t, Item* p) {
+  for (Item* q = p->parent; q && q->parent; q = q->parent) {
+    if (!Expanded(q)) Reshaped(t);
+    q->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+  }
 }
 
 // Moves the caret with TVN_SELCHANGING (refusable unless `forced`) and TVN_SELCHANGED.
@@ -211,7 +240,7 @@ bool Select(HWND hwnd, const TreePtr& t, Item* item, UINT action, bool forced = 
   t->caret = item;
   if (item) {
     item->state |= TVIS_SELECTED;
-    ExpandAncestorsSilently(item);
+    ExpandAncestorsSilently(*t, item);
     ScrollIntoView(hwnd, *t, item);
   }
   nm.itemOld.state &= ~static_cast<UINT>(TVIS_SELECTED);
@@ -225,7 +254,7 @@ void CaretOutOfCollapsed(HWND hwnd, const TreePtr& t, Item* collapsed) {
   if (t->caret && IsDescendant(t->caret, collapsed)) Select(hwnd, t, collapsed, TVC_UNKNOWN, true);
 }
 
-bool ApplyExpand(Item* p, UINT code) {
+bool ApplyExpand(Tree& t, Item* p, UINT code) {
   bool expand = (code & 3) == TVE_EXPAND || ((code & 3) == TVE_TOGGLE && !Expanded(p));
   if ((code & 3) == 0) return false;
   if (expand) {
@@ -234,6 +263,7 @@ bool ApplyExpand(Item* p, UINT code) {
   } else {
     p->state &= ~static_cast<UINT>(TVIS_EXPANDED);
   }
+  Reshaped(t);
   return true;
 }
 
@@ -244,13 +274,14 @@ BOOL Expand(HWND hwnd, const TreePtr& t, Item* p, UINT code) {
   if (!p) return FALSE;
   if (code & TVE_COLLAPSERESET) {
     p->state &= ~static_cast<UINT>(TVIS_EXPANDED | TVIS_EXPANDEDONCE);
+    Reshaped(*t);
     CaretOutOfCollapsed(hwnd, t, p);
     auto children = p->children;
     for (Item* c : children)
       if (t->items.count(c)) DeleteSubtree(hwnd, t, c, true);
     return TRUE;
   }
-  if (!ApplyExpand(p, code)) return FALSE;
+  if (!ApplyExpand(*t, p, code)) return FALSE;
   if (!Expanded(p)) CaretOutOfCollapsed(hwnd, t, p);
   return TRUE;
 }
@@ -265,7 +296,7 @@ bool UserExpand(HWND hwnd, const TreePtr& t, Item* p, UINT code) {
   nm.itemNew = Describe(p);
   if (SendNotify(hwnd, &nm.hdr, TVN_ITEMEXPANDINGW)) return false;
   if (!t->items.count(p)) return false;
-  ApplyExpand(p, nm.action);
+  ApplyExpand(*t, p, nm.action);
   if (!expand) CaretOutOfCollapsed(hwnd, t, p);
   nm.itemNew = Describe(p);
   SendNotify(hwnd, &nm.hdr, TVN_ITEMEXPANDEDW);
@@ -276,6 +307,7 @@ void Unlink(Tree& t, Item* p) {
   auto& s = p->parent->children;
   s.erase(std::remove(s.begin(), s.end(), p), s.end());
   t.items.erase(p);
+  Reshaped(t);
   if (t.dropHilite == p) t.dropHilite = nullptr;
   if (t.pressItem == p) t.pressItem = nullptr;
   t.storage.erase(p);
@@ -326,8 +358,7 @@ BOOL DeleteItem(HWND hwnd, const TreePtr& t, HTREEITEM h) {
     if (!t->items.count(p)) return TRUE;
   }
   DeleteSubtree(hwnd, t, p, true);
-  int visible = static_cast<int>(VisibleItems(*t).size());
-  t->top = std::max(0, std::min(t->top, visible - 1));
+  if (t->top > 0) t->top = std::max(0, std::min(t->top, VisibleCount(*t) - 1));
   return TRUE;
 }
 
@@ -375,6 +406,7 @@ HTREEITEM Insert(HWND hwnd, Tree& t, const TVINSERTSTRUCTW* ins) {
   s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), p);
   p->slot = at;
   t.items.insert(p);
+  Reshaped(t);
   t.storage.emplace(p, std::move(owned));
   return Handle(p);
 }
@@ -413,14 +445,10 @@ HTREEITEM NextItem(Tree& t, UINT code, HTREEITEM h) {
       return Handle(t.caret);
     case TVGN_DROPHILITE:
       return Handle(t.dropHilite);
-    case TVGN_FIRSTVISIBLE: {
-      auto v = VisibleItems(t);
-      return t.top < static_cast<int>(v.size()) ? Handle(v[static_cast<size_t>(t.top)]) : nullptr;
-    }
-    case TVGN_LASTVISIBLE: {
-      auto v = VisibleItems(t);
-      return v.empty() ? nullptr : Handle(v.back());
-    }
+    case TVGN_FIRSTVISIBLE:
+      return Handle(VisibleAt(t, t.top));
+    case TVGN_LASTVISIBLE:
+      return Handle(VisibleAt(t, VisibleCount(t) - 1));
     case TVGN_CHILD: {
       const Item* from = (!h || h == TVI_ROOT) ? &t.root : p;
       return from && !from->children.empty() ? Handle(from->children.front()) : nullptr;
@@ -440,11 +468,9 @@ HTREEITEM NextItem(Tree& t, UINT code, HTREEITEM h) {
       return p->parent == &t.root ? nullptr : Handle(p->parent);
     case TVGN_NEXTVISIBLE:
     case TVGN_PREVIOUSVISIBLE: {
-      auto v = VisibleItems(t);
-      auto it = std::find(v.begin(), v.end(), p);
-      if (it == v.end()) return nullptr;
-      if (code == TVGN_NEXTVISIBLE) return it + 1 == v.end() ? nullptr : Handle(*(it + 1));
-      return it == v.begin() ? nullptr : Handle(*(it - 1));
+      const int at = VisibleIndex(t, p);
+      if (at < 0) return nullptr;
+      return Handle(VisibleAt(t, code == TVGN_NEXTVISIBLE ? at + 1 : at - 1));
     }
     default:
       return nullptr;
@@ -463,13 +489,11 @@ HTREEITEM HitTest(HWND hwnd, Tree& t, TVHITTESTINFO* hti) {
   if (pt.y < rc.top) hti->flags |= TVHT_ABOVE;
   if (pt.y >= rc.bottom) hti->flags |= TVHT_BELOW;
   if (hti->flags) return nullptr;
-  auto v = VisibleItems(t);
-  int index = t.top + pt.y / t.itemHeight;
-  if (index >= static_cast<int>(v.size())) {
+  Item* p = VisibleAt(t, t.top + pt.y / t.itemHeight);
+  if (!p) {
     hti->flags = TVHT_NOWHERE;
     return nullptr;
   }
-  Item* p = v[static_cast<size_t>(index)];
   hti->hItem = Handle(p);
   int x = LevelX(hwnd, t, p);
   int state = StateIconWidth(hwnd, t), icon = IconWidth(t);
@@ -751,12 +775,14 @@ void Paint(HWND hwnd, const TreePtr& t, HDC given = nullptr) {
     DeleteObject(brush);
     if (t->font) SelectObject(dc, t->font);
     const bool focused = GetFocus() == hwnd;
-    auto rows = VisibleItems(*t);
-    for (size_t i = static_cast<size_t>(t->top); i < rows.size(); ++i) {
-      Item* p = rows[i];
+    // Only the rows that fit are copied: the owner's custom draw may change the tree meanwhile.
+    std::vector<Item*> rows;
+    for (int i = t->top, shown = VisibleCount(*t); i < shown && (i - t->top) * t->itemHeight < client.bottom; ++i)
+      rows.push_back(VisibleAt(*t, i));
+    for (size_t at = 0; at < rows.size(); ++at) {
+      Item* p = rows[at];
       if (!t->items.count(p)) continue;
-      const int row = static_cast<int>(i) - t->top;
-      if (row * t->itemHeight >= client.bottom) break;
+      const int row = static_cast<int>(at);
       const bool selected = (p->state & TVIS_SELECTED) || p->state & TVIS_DROPHILITED;
       const bool showSelected = selected && (focused || (StyleOf(hwnd) & TVS_SHOWSELALWAYS));
       NMTVCUSTOMDRAW item{};
@@ -871,7 +897,9 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       auto* it = reinterpret_cast<TVITEMW*>(lParam);
       Item* p = it ? Valid(s, it->hItem) : nullptr;
       if (!p) return FALSE;
-        ApplyItem(p, *it);
+      const bool wasExpanded = Expanded(p);
+      ApplyItem(p, *it);
+      if (Expanded(p) != wasExpanded) Reshaped(s);
       return TRUE;
     }
     case TVM_GETITEMSTATE: {
@@ -901,12 +929,13 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Item* p = (!h || h == TVI_ROOT) ? &s.root : Valid(s, h);
       if (!p) return FALSE;
       SortChildren(p, msg == TVM_SORTCHILDREN && wParam != 0, cb);
+      Reshaped(s);
       return TRUE;
     }
     case TVM_ENSUREVISIBLE: {
       Item* p = Valid(s, reinterpret_cast<HTREEITEM>(lParam));
       if (!p) return FALSE;
-      ExpandAncestorsSilently(p);
+      ExpandAncestorsSilently(s, p);
       ScrollIntoView(hwnd, s, p);
       return TRUE;
     }
@@ -965,7 +994,7 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       OnKeyDown(hwnd, t, wParam, lParam);
       return 0;
     case WM_VSCROLL: {
-      int count = static_cast<int>(VisibleItems(s).size());
+      int count = VisibleCount(s);
       RECT rc;
       GetClientRect(hwnd, &rc);
       int page = std::max(1, static_cast<int>(rc.bottom / s.itemHeight));

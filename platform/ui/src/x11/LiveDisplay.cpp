@@ -14,11 +14,16 @@
 // The layer keeps drawing its own frame for windows without a caption (pop-ups, menus, drop-downs,
 // tooltips: override-redirect X windows of the whole window rectangle); a captioned window shows its
 // client area in an X window the window manager frames.
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <cairo-xcb.h>
 #include <cairo.h>
 #include <xcb/xcb.h>
+#ifdef MRV_HAVE_XCB_SHM
+#include <xcb/shm.h>
+#endif
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
@@ -72,6 +77,14 @@ struct Connection {
   xcb_gcontext_t putGc = 0;
   uint32_t putLimit = 0;           // bytes of pixels in one PutImage request
   std::vector<uint32_t> putStrip;  // a strip's rows when the rectangle is narrower than the surface
+  // A segment of shared memory the server reads the pixels from (MIT-SHM, a display on this machine): one
+  // copy into it and a small request, where PutImage sends every pixel through the socket. Rows go in
+  // one after another; the space is used again only after a round trip shows the server has read it.
+  bool shmOffered = false;
+  uint32_t shmSeg = 0;
+  uint8_t* shmAt = nullptr;
+  size_t shmBytes = 0, shmUsed = 0;
+  bool shmPending = false;  // puts from the segment the server may not have read yet
   DWORD threadId = 0;
   HWND relay = nullptr;
   HHOOK hook = nullptr;
@@ -364,6 +377,70 @@ void SetUpDirectPut(Connection& c) {
   c.putGc = xcb_generate_id(c.conn);
   const uint32_t noExposures[] = {0};
   xcb_create_gc(c.conn, c.putGc, c.screen->root, XCB_GC_GRAPHICS_EXPOSURES, noExposures);
+#ifdef MRV_HAVE_XCB_SHM
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c.conn, &xcb_shm_id);
+  c.shmOffered = shm && shm->present;
+#endif
+}
+
+void SyncWithServer(Connection& c) {
+  std::free(xcb_get_input_focus_reply(c.conn, xcb_get_input_focus(c.conn), nullptr));
+  c.shmPending = false;
+  c.shmUsed = 0;
+}
+
+void DropSharedSegment(Connection& c) {
+#ifdef MRV_HAVE_XCB_SHM
+  if (!c.shmAt) return;
+  if (c.conn) xcb_shm_detach(c.conn, c.shmSeg);
+  if (c.conn) SyncWithServer(c);
+  shmdt(c.shmAt);
+  c.shmAt = nullptr;
+  c.shmBytes = c.shmUsed = 0;
+#else
+  (void)c;
+#endif
+}
+
+// Room for `bytes` in the shared segment, at the offset it answers; null when the display takes no
+// shared memory (then the pixels go through the socket).
+uint8_t* SharedSpace(Connection& c, size_t bytes, size_t* offset) {
+#ifdef MRV_HAVE_XCB_SHM
+  constexpr size_t kAlign = 64;
+  bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+  if (!c.shmOffered) return nullptr;
+  if (c.shmUsed + bytes > c.shmBytes && c.shmPending) SyncWithServer(c);
+  if (c.shmUsed + bytes > c.shmBytes) {
+    DropSharedSegment(c);
+    const size_t size = std::max<size_t>(bytes * 2, size_t(8) << 20);
+    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    void* at = id < 0 ? reinterpret_cast<void*>(-1) : shmat(id, nullptr, 0);
+    xcb_generic_error_t* error = nullptr;
+    if (at != reinterpret_cast<void*>(-1)) {
+      c.shmSeg = xcb_generate_id(c.conn);
+      error = xcb_request_check(c.conn, xcb_shm_attach_checked(c.conn, c.shmSeg, uint32_t(id), 0));
+    }
+    if (id >= 0) shmctl(id, IPC_RMID, nullptr);  // goes once the server and we have detached
+    if (at == reinterpret_cast<void*>(-1) || error) {
+      // A display on another machine, or no System V shared memory here: the socket from now on.
+      std::free(error);
+      if (at != reinterpret_cast<void*>(-1)) shmdt(at);
+      c.shmOffered = false;
+      return nullptr;
+    }
+    c.shmAt = static_cast<uint8_t*>(at);
+    c.shmBytes = size;
+    c.shmUsed = 0;
+  }
+  *offset = c.shmUsed;
+  c.shmUsed += bytes;
+  return c.shmAt + *offset;
+#else
+  (void)c;
+  (void)bytes;
+  (void)offset;
+  return nullptr;
+#endif
 }
 
 // Rows [r.top, r.bottom) of columns [r.left, r.right) of the surface to the window at `to`, in PutImage
@@ -373,6 +450,24 @@ void PutRows(Connection& c, xcb_window_t window, const uint32_t* px, int stride,
   const size_t rowBytes = size_t(width) * 4;
   const int strip = int(std::max<size_t>(1, c.putLimit / rowBytes));
   const bool contiguous = r.left == 0 && width == stride;
+#ifdef MRV_HAVE_XCB_SHM
+  const int height = r.bottom - r.top;
+  size_t offset = 0;
+  if (uint8_t* shared = width <= 0xFFFF && height <= 0xFFFF ? SharedSpace(c, rowBytes * size_t(height), &offset)
+                                                            : nullptr) {
+    const uint32_t* from = px + size_t(r.top) * size_t(stride) + size_t(r.left);
+    if (contiguous) {
+      std::memcpy(shared, from, rowBytes * size_t(height));
+    } else {
+      for (int y = 0; y < height; ++y) std::memcpy(shared + size_t(y) * rowBytes, from + size_t(y) * size_t(stride), rowBytes);
+    }
+    xcb_shm_put_image(c.conn, window, c.putGc, uint16_t(width), uint16_t(height), 0, 0, uint16_t(width),
+                      uint16_t(height), int16_t(to.x), int16_t(to.y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, c.shmSeg,
+                      uint32_t(offset));
+    c.shmPending = true;
+    return;
+  }
+#endif
   for (int top = r.top; top < r.bottom; top += strip) {
     const int rows = std::min(strip, int(r.bottom - top));
     const uint32_t* from = px + size_t(top) * size_t(stride) + size_t(r.left);
@@ -923,6 +1018,7 @@ void Release(Connection* c) {
     if (c->conn) xcb_destroy_window(c->conn, w.xid);
   }
   for (xcb_generic_event_t* ev : c->incoming) std::free(ev);
+  DropSharedSegment(*c);
   if (c->conn && c->putGc) xcb_free_gc(c->conn, c->putGc);
   if (c->conn && c->clipWindow) xcb_destroy_window(c->conn, c->clipWindow);
   if (c->compose) xkb_compose_state_unref(c->compose);
@@ -1047,7 +1143,7 @@ void WindowSystem::PresentLiveDisplay() {
   if (!c || GetCurrentThreadId() != c->threadId) return;
   KillTimer(c->relay, x11::kPresentTimer);
   x11::Present(*c);
-  std::free(xcb_get_input_focus_reply(c->conn, xcb_get_input_focus(c->conn), nullptr));
+  x11::SyncWithServer(*c);
 }
 
 uint32_t WindowSystem::LiveWindowId(HWND hwnd) {

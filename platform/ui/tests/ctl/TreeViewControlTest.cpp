@@ -159,6 +159,65 @@ TEST_F(SysTreeView32, InsertsInOrderAndNavigates) {
   EXPECT_EQ(Next(TVGN_PREVIOUSVISIBLE, c), b2);
 }
 
+// The control keeps its shown rows between messages; every change of shape must be seen by the next ask.
+TEST_F(SysTreeView32, ShownRowsFollowEveryChangeOfShape) {
+  Make(TVS_HASBUTTONS);
+  HTREEITEM b = Insert(TVI_ROOT, u"b");
+  HTREEITEM a = Insert(TVI_ROOT, u"a");
+  HTREEITEM b2 = Insert(b, u"b2");
+  HTREEITEM b1 = Insert(b, u"b1");
+  HTREEITEM b11 = Insert(b1, u"b11");
+  HTREEITEM a1 = Insert(a, u"a1");
+  auto expand = [&](HTREEITEM h, UINT code) { SendMessageW(tree, TVM_EXPAND, code, reinterpret_cast<LPARAM>(h)); };
+  auto setExpanded = [&](HTREEITEM h, bool on) {
+    TVITEMW it{};
+    it.mask = TVIF_STATE;
+    it.hItem = h;
+    it.stateMask = TVIS_EXPANDED;
+    it.state = on ? TVIS_EXPANDED : 0;
+    SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  };
+  auto remove = [&](HTREEITEM h) { SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(h)); };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::u16string> shown;
+  } steps[] = {
+      {"nothing expanded", [] {}, {u"b", u"a"}},
+      {"expand", [&] { expand(b, TVE_EXPAND); }, {u"b", u"b2", u"b1", u"a"}},
+      {"expand a grandchild", [&] { expand(b1, TVE_EXPAND); }, {u"b", u"b2", u"b1", u"b11", u"a"}},
+      {"insert under a shown row", [&] { Insert(b1, u"b12"); }, {u"b", u"b2", u"b1", u"b11", u"b12", u"a"}},
+      {"sort the children", [&] { SendMessageW(tree, TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(b)); },
+       {u"b", u"b1", u"b11", u"b12", u"b2", u"a"}},
+      {"delete a shown row", [&] { remove(b11); }, {u"b", u"b1", u"b12", u"b2", u"a"}},
+      {"collapse", [&] { expand(b, TVE_COLLAPSE); }, {u"b", u"a"}},
+      {"toggle", [&] { expand(a, TVE_TOGGLE); }, {u"b", u"a", u"a1"}},
+      {"state set by the owner", [&] { setExpanded(b, true); }, {u"b", u"b1", u"b12", u"b2", u"a", u"a1"}},
+      {"state cleared by the owner", [&] { setExpanded(a, false); }, {u"b", u"b1", u"b12", u"b2", u"a"}},
+      {"collapse and reset", [&] { expand(b1, TVE_COLLAPSE | TVE_COLLAPSERESET); }, {u"b", u"b1", u"b2", u"a"}},
+      {"ensure visible opens the parent",
+       [&] { SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(a1)); },
+       {u"b", u"b1", u"b2", u"a", u"a1"}},
+      {"collapse, then select a hidden row", [&] { expand(b, TVE_COLLAPSE); Select(b2); },
+       {u"b", u"b1", u"b2", u"a", u"a1"}},
+      {"delete a parent", [&] { remove(b); }, {u"a", u"a1"}},
+  };
+  const int height = static_cast<int>(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0));
+  for (const Step& step : steps) {
+    step.change();
+    std::vector<std::u16string> shown;
+    HTREEITEM last = nullptr;
+    for (HTREEITEM h = Next(TVGN_FIRSTVISIBLE); h; h = Next(TVGN_NEXTVISIBLE, h)) {
+      EXPECT_EQ(Next(TVGN_PREVIOUSVISIBLE, h), last) << step.what;
+      EXPECT_EQ(Rect(h, false).top, static_cast<LONG>(shown.size()) * height) << step.what;
+      shown.push_back(Text(h));
+      last = h;
+    }
+    EXPECT_EQ(shown, step.shown) << step.what;
+    EXPECT_EQ(Next(TVGN_LASTVISIBLE), last) << step.what;
+  }
+}
+
 TEST_F(SysTreeView32, RefusesHandlesItDoesNotHold) {
   Make(0);
   HTREEITEM a = Insert(TVI_ROOT, u"a");
