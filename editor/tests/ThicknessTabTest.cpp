@@ -474,7 +474,8 @@ TEST(ThicknessTab, TheEditabilityWalkLeavesEveryRowAsItsWritesWould) {
     ThicknessFixture f(1);
     f.Show();
     ThicknessTab& page = f.Page();
-    Weldment::mteFilterCombobox* combo = filter > 0 ? page.GetFilter(filter) : filter < 0 ? page.GetStockTypeFilter() : nullptr;
+    Weldment::mteFilterCombobox* combo =
+        filter > 0 ? page.GetFilter(filter) : filter < 0 ? page.GetStockTypeFilter() : nullptr;
     if (combo) {
       CString first;
       combo->GetLBText(1, first);
