@@ -443,7 +443,7 @@ void WeldBeadTab::FillGrids() {
         while (auto method = reader->GetNext()) m_methodNames[method->id] = method->weld_method;
       const int32_t methodId = methodFilter.IsEmpty() ? 0 : m_pTemplate->GetWeldMethodId(methodFilter);
       if (auto reader = m_pTemplate->GetWeldBeads(category, type, methodId))
-        while (auto bead = reader->GetNext()) beads.push_back(*bead);
+        while (auto bead = reader->GetNext()) beads.push_back(std::move(*bead));
     } catch (const TemplateErrorException& error) {
       ReportTemplateError(CString::FromUtf8(error.what()));
     }
@@ -451,7 +451,7 @@ void WeldBeadTab::FillGrids() {
   const BOOL locked = m_beadGrid.LockUpdate(TRUE);
   m_beadGrid.SetRowCount(m_beadGrid.GetFirstDataRow() - 1);
   m_beadGrid.ClearFilledColumns();
-  m_beadRows = beads;
+  m_beadRows = std::move(beads);
   for (const WeldmentBeadInfo& bead : m_beadRows) {
     m_beadGrid.AddWeldBeadRow(bead.weld_bead_category, bead.weld_bead_type, iMethodName(bead.id_weld_method),
                               FormatDoubleFixed9(bead.weld_bead_size), FormatDoubleFixed9(bead.cost_per_length));
@@ -826,23 +826,47 @@ void WeldBeadTab::OnBeadRowsDeleted() {
 
 void WeldBeadTab::UpdateRowEditability(ROWCOL row) {
   if (!m_beadGrid.m_hWnd) return;
-  const WORD controls[] = {0, mteMaterialGeneralCmbId, mteMaterialSpecificCmbId, mteWeldBeadsMethodsCmbId};
+  iApplyRowEditability(row, iReadFilteredColumns());
+}
+
+WeldBeadTab::FilteredColumns WeldBeadTab::iReadFilteredColumns() const {
+  FilteredColumns filtered{};
   for (int filter : {kCategoryFilter, kTypeFilter, kMethodFilter}) {
     mteFilterCombobox* combo = GetFilterCombo(filter);
+    filtered[static_cast<size_t>(filter)] = combo && combo->GetCurSel() > 0;
+  }
+  return filtered;
+}
+
+void WeldBeadTab::iApplyRowEditability(ROWCOL row, const FilteredColumns& filtered) {
+  const WORD controls[] = {0, mteMaterialGeneralCmbId, mteMaterialSpecificCmbId, mteWeldBeadsMethodsCmbId};
+  for (int filter : {kCategoryFilter, kTypeFilter, kMethodFilter}) {
     const ROWCOL column = static_cast<ROWCOL>(filter);
-    if (combo && combo->GetCurSel() > 0) {
+    if (filtered[static_cast<size_t>(filter)]) {
       m_beadGrid.MakeCellStatic(row, column);
       m_beadGrid.ResetCellTextColor(row, column);
-    } else {
+    } else if (!iHasEditableCombo(row, column, controls[filter])) {
       m_beadGrid.SetCellControl(row, column, controls[filter]);
     }
   }
 }
 
+// A cell that already shows its combo as SetCellControl would leave it is not written again: a fill writes
+// every row so, and the walk after it would otherwise copy and rewrite three styles per row.
+bool WeldBeadTab::iHasEditableCombo(ROWCOL row, ROWCOL column, WORD control) const {
+  const CGXStyle* style = m_beadGrid.PeekStyleRowCol(row, column);
+  if (!style || !style->GetIncludeControl() || style->GetControl() != control) return false;
+  if (!style->GetIncludeTextColor() || style->GetTextColor() != kBlack) return false;
+  if (!style->GetFont().GetIncludeItalic() || style->GetFont().GetItalic()) return false;
+  return style->GetIncludeInterior() &&
+         (style->GetInterior() == kGreyInterior || style->GetInterior() == kHighlightInterior);
+}
+
 void WeldBeadTab::UpdateAllRowsEditability() {
   if (!m_beadGrid.m_hWnd) return;
+  const FilteredColumns filtered = iReadFilteredColumns();
   const BOOL locked = m_beadGrid.LockUpdate(TRUE);
-  for (ROWCOL row = 1; row < m_beadGrid.GetRowCount(); ++row) UpdateRowEditability(row);
+  for (ROWCOL row = 1; row < m_beadGrid.GetRowCount(); ++row) iApplyRowEditability(row, filtered);
   m_beadGrid.LockUpdate(locked);
   m_beadGrid.Redraw();
 }

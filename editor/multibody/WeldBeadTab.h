@@ -4,6 +4,7 @@
 // written at once with an undo point; rows find their records by the id they carry.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -132,6 +133,11 @@ class WeldBeadTab : public WeldmentTab {
   void iUpdatePanelButtons();
   CString iMethodName(int32_t id);
   void iPaintHighlights();
+  // Which key columns (1 to 3) a chosen filter makes static, read once for a walk over the rows.
+  using FilteredColumns = std::array<bool, 4>;
+  FilteredColumns iReadFilteredColumns() const;
+  void iApplyRowEditability(ROWCOL row, const FilteredColumns& filtered);
+  bool iHasEditableCombo(ROWCOL row, ROWCOL column, WORD control) const;
 
   mteWeldBeadsMainGrid m_beadGrid;
   mteWeldBeadsOperationGrid m_methodGrid;

@@ -118,9 +118,10 @@ void WritePlainEditCell(mteGridBase& grid, ROWCOL row, ROWCOL column) {
   grid.RedrawRowCol(row, column);
 }
 
-void WriteComboCell(mteGridBase& grid, ROWCOL row, ROWCOL column, WORD control, const CString& text, bool hint) {
+void WriteComboCell(mteGridBase& grid, ROWCOL row, ROWCOL column, WORD control, const CString& text, bool hint,
+                    COLORREF interior) {
   CGXStyle style;
-  style.SetControl(control).SetInterior(kProcessComboInterior).SetValue(text).SetItemDataPtr(nullptr);
+  style.SetControl(control).SetInterior(interior).SetValue(text).SetItemDataPtr(nullptr);
   style.SetTextColor(hint ? kHintTextColor : kBlack).SetFont(CGXFont().SetItalic(hint ? TRUE : FALSE));
   style.SetWrapText(FALSE).SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, 1);
   const BOOL wasLocked = grid.UnlockReadOnly();

@@ -54,7 +54,8 @@ void WriteEmptyWhiteCell(mteGridBase& grid, ROWCOL row, ROWCOL column);
 // The plain edit look of a name cell being typed into (the hint goes).
 void WritePlainEditCell(mteGridBase& grid, ROWCOL row, ROWCOL column);
 // A combo cell: `text` black and upright, or, with `hint`, grey italics.
-void WriteComboCell(mteGridBase& grid, ROWCOL row, ROWCOL column, WORD control, const CString& text, bool hint);
+void WriteComboCell(mteGridBase& grid, ROWCOL row, ROWCOL column, WORD control, const CString& text, bool hint,
+                    COLORREF interior = kProcessComboInterior);
 // The current cell's control shows the stored value again (after the program restyled the cell).
 void ShowStoredValue(mteGridBase& grid, ROWCOL row, ROWCOL column);
 // Hides a combo's window when it exists.

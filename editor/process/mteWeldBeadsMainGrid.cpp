@@ -98,9 +98,10 @@ void mteWeldBeadsMainGrid::AddWeldBeadRow(const CString& classText, const CStrin
   const ROWCOL row = GetRowCount() + 1;
   InsertRows(row, 1);
   SetRowNumber(row);
-  processgrid::WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, classText, false);
-  processgrid::WriteComboCell(*this, row, 2, mteMaterialSpecificCmbId, material, false);
-  processgrid::WriteComboCell(*this, row, 3, mteWeldBeadsMethodsCmbId, weldMethod, false);
+  // Grey as the page's editability walk leaves a stored row's combos, so that the walk finds them done.
+  processgrid::WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, classText, false, kGreyInterior);
+  processgrid::WriteComboCell(*this, row, 2, mteMaterialSpecificCmbId, material, false, kGreyInterior);
+  processgrid::WriteComboCell(*this, row, 3, mteWeldBeadsMethodsCmbId, weldMethod, false, kGreyInterior);
   SetNumberCellColored(row, 4, size, 4, kWhite);
   SetNumberCellColored(row, 5, cost, 4, kWhite);
   SetRowHeight(row, row, mvcScaleX(kProcessRowHeight));

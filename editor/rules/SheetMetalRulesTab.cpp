@@ -3,7 +3,6 @@
 #include "SheetMetalRulesTab.h"
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 #include "TemplateBusyException.h"
@@ -12,7 +11,6 @@
 #include "controls/mteGridCmb.h"
 #include "mteCellAttributes.h"
 #include "mvcMessageBox.h"
-#include "mvuIDGenerator.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
 #include "ui/mfc/MessageMap.h"
@@ -20,6 +18,21 @@
 namespace Weldment::SheetMetal {
 
 namespace {
+
+// The number of a name the default-name counter would write for the stem ("<stem> <n>", n from 1 without
+// sign or leading zeros); 0 for any other name. A number of ten digits or more is never the first free one
+// and reads as 0 too.
+int CounterNumberOf(const CString& name, const CString& stem) {
+  const int digits = name.GetLength() - stem.GetLength() - 1;
+  if (digits < 1 || digits > 9 || name.Left(stem.GetLength()) != stem || name[stem.GetLength()] != u' ') return 0;
+  int number = 0;
+  for (int i = name.GetLength() - digits; i < name.GetLength(); ++i) {
+    const char16_t c = name[i];
+    if (c < u'0' || c > u'9' || (number == 0 && c == u'0')) return 0;
+    number = number * 10 + (c - u'0');
+  }
+  return number;
+}
 
 // The failure message and the steps it names (language module; English fallbacks below).
 constexpr UINT kFailureMessage = 4640;
@@ -589,13 +602,18 @@ void RulesTab::MakeUniqueRuleName(ROWCOL row, CString& name) {
   if (!m_pSheetMetalTemplate) return;
   const CString proposed = name;
   Guarded(kStepNaming, [&] {
-    // One read of the numbered names taken: asking for each number in turn grew with every paste.
+    // One read of the numbered names taken: asking for each number in turn grew with every paste. The
+    // numbers are read off the names, so that finding the first free one is a single pass.
     const std::vector<CString> names = m_pSheetMetalTemplate->GetRuleNamesOfStem(proposed);
-    const std::set<CString> taken(names.begin(), names.end());
-    mvuIDGenerator numbers(true);
-    CString candidate = numbers.NextName(proposed);
-    while (taken.count(candidate)) candidate = numbers.NextName(proposed);
-    name = candidate;
+    // With n names taken, one of 1 to n + 1 is free.
+    std::vector<bool> taken(names.size() + 2, false);
+    for (const CString& stored : names) {
+      const int number = CounterNumberOf(stored, proposed);
+      if (number > 0 && static_cast<size_t>(number) < taken.size()) taken[static_cast<size_t>(number)] = true;
+    }
+    int number = 1;
+    while (taken[static_cast<size_t>(number)]) ++number;
+    name.Format(u"%s %d", proposed.GetString(), number);
   });
 }
 

@@ -33,6 +33,42 @@ constexpr double kThicknessAbsentValue = 1e-8;
 
 bool SameCostText(const CString& a, const CString& b) { return a.CompareNoCase(b.GetString()) == 0; }
 
+// Whether a cell already holds what one of the grid's restyling writes would put there, so that the
+// editability walk after a fill leaves the thousands of cells the fill wrote so alone. Each mirrors its
+// write: the interior is kept when absent or highlighted, else set to the write's colour.
+bool KeepsInterior(const CGXStyle& style, COLORREF color) {
+  return !style.GetIncludeInterior() || style.GetInterior() == kHighlightInterior || style.GetInterior() == color;
+}
+
+// MakeCellStatic (a current cell is always written: the write also hides its combo).
+bool IsStaticAlready(const mteGridBase& grid, ROWCOL row, ROWCOL column) {
+  const CGXStyle* style = grid.PeekStyleRowCol(row, column);
+  return style && !grid.IsCurrentCell(row, column) && style->GetIncludeControl() &&
+         style->GetControl() == kCtrlStatic && style->GetIncludeReadOnly() && style->GetReadOnly() &&
+         KeepsInterior(*style, kGreyInterior);
+}
+
+// MakeCellReadOnly.
+bool IsReadOnlyAlready(const mteGridBase& grid, ROWCOL row, ROWCOL column) {
+  const CGXStyle* style = grid.PeekStyleRowCol(row, column);
+  return style && style->GetIncludeControl() && style->GetControl() == kCtrlStatic && style->GetIncludeReadOnly() &&
+         style->GetReadOnly() && style->GetIncludeHorizontalAlignment() &&
+         style->GetHorizontalAlignment() == DT_LEFT && KeepsInterior(*style, kGreyInterior);
+}
+
+// MakeCellEditable.
+bool IsEditableAlready(const mteGridBase& grid, ROWCOL row, ROWCOL column) {
+  const CGXStyle* style = grid.PeekStyleRowCol(row, column);
+  return style && style->GetIncludeReadOnly() && !style->GetReadOnly() && style->GetIncludeHorizontalAlignment() &&
+         style->GetHorizontalAlignment() == DT_RIGHT && KeepsInterior(*style, kWhite);
+}
+
+// ResetCellTextColor.
+bool IsBlackAlready(const mteGridBase& grid, ROWCOL row, ROWCOL column) {
+  const CGXStyle* style = grid.PeekStyleRowCol(row, column);
+  return style && style->GetIncludeTextColor() && style->GetTextColor() == kBlack;
+}
+
 // Relative comparison of two metric thicknesses: the store keeps doubles that went through text.
 bool SameThicknessValue(double a, double b) {
   return std::fabs(a - b) <= std::max(std::fabs(a), std::fabs(b)) * 1e-8;
@@ -561,27 +597,35 @@ void ThicknessTab::ApplyFilters() {
 // while their filter is not set.
 void ThicknessTab::UpdateRowEditability(ROWCOL row) {
   if (!m_grid.m_hWnd || row == 0 || row >= m_grid.GetRowCount()) return;
-  m_grid.MakeCellStatic(row, 1);
-  m_grid.MakeCellStatic(row, 2);
-  m_grid.ResetCellTextColor(row, 1);
-  m_grid.ResetCellTextColor(row, 2);
-  if (FilterData(kThicknessFilter) != 0) {
-    m_grid.MakeCellReadOnly(row, 3);
-    m_grid.ResetCellTextColor(row, 3);
-  } else {
+  ApplyRowEditability(row, FilterData(kThicknessFilter) != 0, StockFilterId() != 0);
+}
+
+void ThicknessTab::ApplyRowEditability(ROWCOL row, bool thicknessFiltered, bool stockFiltered) {
+  for (ROWCOL column : {ROWCOL(1), ROWCOL(2)})
+    if (!IsStaticAlready(m_grid, row, column)) m_grid.MakeCellStatic(row, column);
+  for (ROWCOL column : {ROWCOL(1), ROWCOL(2)})
+    if (!IsBlackAlready(m_grid, row, column)) m_grid.ResetCellTextColor(row, column);
+  if (thicknessFiltered) {
+    if (!IsReadOnlyAlready(m_grid, row, 3)) m_grid.MakeCellReadOnly(row, 3);
+    if (!IsBlackAlready(m_grid, row, 3)) m_grid.ResetCellTextColor(row, 3);
+  } else if (!IsEditableAlready(m_grid, row, 3)) {
     m_grid.MakeCellEditable(row, 3);
   }
-  if (StockFilterId() != 0) {
-    m_grid.MakeCellReadOnly(row, StockCol());
-    m_grid.ResetCellTextColor(row, CostUnitCol());
+  if (stockFiltered) {
+    if (!IsReadOnlyAlready(m_grid, row, StockCol())) m_grid.MakeCellReadOnly(row, StockCol());
+    if (!IsBlackAlready(m_grid, row, CostUnitCol())) m_grid.ResetCellTextColor(row, CostUnitCol());
   }
 }
 
+// The filters cannot change during the walk: they are read once, not once per row.
 void ThicknessTab::UpdateAllRowsEditability() {
   if (!m_grid.m_hWnd) return;
+  const bool thicknessFiltered = FilterData(kThicknessFilter) != 0;
+  const bool stockFiltered = StockFilterId() != 0;
   m_grid.LockUpdate(TRUE);
   const ROWCOL last = m_grid.GetRowCount();
-  for (ROWCOL row = m_grid.GetFirstDataRow(); row < last; ++row) UpdateRowEditability(row);
+  for (ROWCOL row = m_grid.GetFirstDataRow(); row < last; ++row)
+    if (row != 0) ApplyRowEditability(row, thicknessFiltered, stockFiltered);
   m_grid.LockUpdate(FALSE);
   m_grid.Redraw();
 }

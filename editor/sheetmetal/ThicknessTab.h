@@ -157,6 +157,8 @@ class ThicknessTab : public mteCostingTab {
   int32_t FilterData(int key) const;
   // The stock type the stock-type filter names: 0 any, 1, 2, -1 for a text without id or no choice.
   int32_t StockFilterId() const;
+  // One row's key cells static, its thickness and stock cells locked or editable as the filters say.
+  void ApplyRowEditability(ROWCOL row, bool thicknessFiltered, bool stockFiltered);
   void RefillFilterCombo(int key);
   void RefillClassFilter();
   void RefillMaterialFilter();

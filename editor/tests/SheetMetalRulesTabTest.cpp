@@ -486,9 +486,10 @@ TEST(SheetMetalRulesTab, ATypedNameTheTemplateHoldsOrAnErasedNameIsRefused) {
 
 TEST(SheetMetalRulesTab, PastedNamesTakeTheFirstFreeNumber) {
   Page p;
-  // Names that only look numbered take no number: other case, no space, a suffix.
+  // Names that only look numbered take no number: other case, no space, a suffix, a leading zero or sign,
+  // two spaces.
   for (const char16_t* name : {u"Surcharge 1", u"Surcharge 2", u"Surcharge 4", u"surcharge 3", u"Surcharge!3",
-                               u"Surcharge 3b", u"Surcharge"})
+                               u"Surcharge 3b", u"Surcharge", u"Surcharge 03", u"Surcharge +3", u"Surcharge  3"})
     AddRule(*p.t, {name, 12, nullptr, 0, nullptr});
   RulesTab& page = p.Show();
   for (int round = 0; round < 2; ++round) {  // a fresh count on every paste

@@ -458,6 +458,53 @@ TEST(ThicknessTab, FiltersCascadeAndTheImportIsOfferedOnlyWithoutAFilter) {
   EXPECT_EQ(f.Grid().GetRowCount(), 4u);
 }
 
+// The editability walk leaves alone the cells already as its writes would leave them: writing every
+// row's cells again the old way, under each filter, changes nothing.
+TEST(ThicknessTab, TheEditabilityWalkLeavesEveryRowAsItsWritesWould) {
+  auto look = [](const CGXStyle& s) {
+    auto at = [](bool included, long value) { return std::to_string(included ? value : -1) + "/"; };
+    return at(s.GetIncludeControl(), s.GetControl()) + at(s.GetIncludeReadOnly(), s.GetReadOnly()) +
+           at(s.GetIncludeHorizontalAlignment(), static_cast<long>(s.GetHorizontalAlignment())) +
+           at(s.GetIncludeInterior(), static_cast<long>(s.GetInterior())) +
+           at(s.GetIncludeTextColor(), static_cast<long>(s.GetTextColor())) +
+           at(s.GetFont().GetIncludeItalic(), s.GetFont().GetItalic()) + s.GetValue().ToUtf8();
+  };
+  for (int filter : {0, ThicknessTab::kThicknessFilter, -1}) {
+    SCOPED_TRACE(filter);
+    ThicknessFixture f(1);
+    f.Show();
+    ThicknessTab& page = f.Page();
+    Weldment::mteFilterCombobox* combo =
+        filter > 0 ? page.GetFilter(filter) : filter < 0 ? page.GetStockTypeFilter() : nullptr;
+    if (combo) {
+      CString first;
+      combo->GetLBText(1, first);
+      f.Filter(combo, first);
+    }
+    auto& grid = f.Grid();
+    ASSERT_GE(grid.GetRowCount(), 2u);
+    const ROWCOL columns = grid.CostUnitColumn();
+    for (ROWCOL row = 1; row < grid.GetRowCount(); ++row) {
+      std::vector<std::string> shown;
+      for (ROWCOL column = 1; column <= columns; ++column) shown.push_back(look(grid.ReadCellStyle(row, column)));
+      for (ROWCOL column : {ROWCOL(1), ROWCOL(2)}) grid.MakeCellStatic(row, column);
+      for (ROWCOL column : {ROWCOL(1), ROWCOL(2)}) grid.ResetCellTextColor(row, column);
+      if (filter == ThicknessTab::kThicknessFilter) {
+        grid.MakeCellReadOnly(row, 3);
+        grid.ResetCellTextColor(row, 3);
+      } else {
+        grid.MakeCellEditable(row, 3);
+      }
+      if (filter < 0) {
+        grid.MakeCellReadOnly(row, grid.StockTypeColumn());
+        grid.ResetCellTextColor(row, grid.CostUnitColumn());
+      }
+      for (ROWCOL column = 1; column <= columns; ++column)
+        EXPECT_EQ(shown[column - 1], look(grid.ReadCellStyle(row, column))) << "row " << row << " column " << column;
+    }
+  }
+}
+
 TEST(ThicknessTab, AWriteTheTemplateRefusesIsReportedAndTheRowShowsTheStoredValueInBothLayouts) {
   for (int units : {0, 1}) {
     SCOPED_TRACE(units);

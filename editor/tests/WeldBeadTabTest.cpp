@@ -340,6 +340,45 @@ TEST(WeldBeadTab, FiltersNarrowEachOtherAndLockTheirColumns) {
   EXPECT_EQ(f.Beads().GetValueRowCol(3, 1).ToUtf8(), "Fillet");
 }
 
+// The fill writes stored rows' key cells as the editability walk leaves them, and the walk skips cells
+// already so: writing each cell again the old way (the combo, or static under a filter) changes nothing.
+TEST(WeldBeadTab, FilledKeyCellsAreAsTheEditabilityWalkLeavesThem) {
+  auto look = [](const CGXStyle& s) {
+    std::string text = std::to_string(s.GetIncludeControl() ? s.GetControl() : -1) + "/" +
+                       std::to_string(s.GetIncludeInterior() ? static_cast<long>(s.GetInterior()) : -1) + "/" +
+                       std::to_string(s.GetIncludeTextColor() ? static_cast<long>(s.GetTextColor()) : -1) + "/" +
+                       std::to_string(s.GetFont().GetIncludeItalic() ? s.GetFont().GetItalic() : -1) + "/" +
+                       std::to_string(s.GetIncludeReadOnly() ? s.GetReadOnly() : -1) + "/" + s.GetValue().ToUtf8();
+    return text;
+  };
+  const WORD controls[] = {0, Weldment::mteMaterialGeneralCmbId, Weldment::mteMaterialSpecificCmbId,
+                           Weldment::mteWeldBeadsMethodsCmbId};
+  for (const char16_t* filter : {static_cast<const char16_t*>(nullptr), u"Fillet"}) {
+    SCOPED_TRACE(filter ? "category filter" : "no filter");
+    BeadPage f;
+    if (filter) f.Filter(WeldBeadTab::kCategoryFilter, filter);
+    f.page->FillGrids();
+    auto& grid = f.Beads();
+    ASSERT_GE(grid.GetRowCount(), 3u);
+    for (ROWCOL row = 1; row < grid.GetRowCount(); ++row) {
+      for (ROWCOL column = 1; column <= 3; ++column) {
+        CGXStyle filled;
+        grid.GetStyleRowCol(row, column, filled);
+        if (filter && column == 1) {
+          grid.MakeCellStatic(row, column);
+          grid.ResetCellTextColor(row, column);
+        } else {
+          grid.SetCellControl(row, column, controls[column]);
+        }
+        CGXStyle written;
+        grid.GetStyleRowCol(row, column, written);
+        EXPECT_EQ(look(filled), look(written)) << "row " << row << " column " << column;
+        EXPECT_EQ(filled.GetInterior(), Weldment::kGreyInterior);
+      }
+    }
+  }
+}
+
 TEST(WeldBeadTab, AStoredBeadKeepsTheFilterListsInStepWithTheTemplate) {
   struct Case {
     const char* scenario;

@@ -10,8 +10,9 @@ std::shared_ptr<KeptStatement> PrepareFinderStatement(sqlite3* db, const CString
   if (kept->query.Prepare(db, sql.GetString()) != SQLITE_OK) return nullptr;
   sqlite3_stmt* handle = kept->query.GetHandle();
   auto at = [handle](const char* name) { return MvcSQLite::SQLite().sqlite3_bind_parameter_index(handle, name); };
-  kept->at = {at("@material_id"), at("@tool_type"), at("@surface_finish"), at("@size"),
-              at("@lower"),       at("@upper"),     at("@machine_id")};
+  kept->at = {at("@material_id"), at("@tool_type"),    at("@surface_finish"), at("@size"),
+              at("@lower"),       at("@upper"),        at("@machine_id"),     at("@thickness_id"),
+              at("@xDim"),        at("@yDim"),         at("@operation_id")};
   return kept;
 }
 

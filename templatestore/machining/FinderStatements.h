@@ -24,6 +24,11 @@ struct FinderParameters {
   int lower = 0;
   int upper = 0;
   int machine = 0;
+  // The sheet-metal price and operation-cost keys.
+  int thickness = 0;
+  int xDim = 0;
+  int yDim = 0;
+  int operation = 0;
 };
 
 struct KeptStatement {

@@ -2,6 +2,7 @@
 #include "sheetmetal/SheetMetalTemplate.h"
 
 #include <string>
+#include <type_traits>
 
 #include "LibraryMaterialImport.h"
 #include "ReducedCopy.h"
@@ -11,6 +12,7 @@
 #include "mvuPathHelpers.h"
 #include "sheetmetal/SheetMetalRowMapping.h"
 #include "sqlite/Query.h"
+#include "sqlite/SQLiteEntryPoints.h"
 #include "sqlite/SQLiteConnection.h"
 
 namespace Weldment {
@@ -95,6 +97,30 @@ void BindCostKey(MvcSQLite::Statement& s, const mvcMaterialCostKey& key) {
   Must(s.BindInt("@thickness_id", key.thickness_id));
   Must(s.BindDouble("@xDim", key.x_dimension));
   Must(s.BindDouble("@yDim", key.y_dimension));
+}
+
+// The kept lookups bind by the places found when they were prepared: finding a place by its name is a
+// scan of the statement's names per value, as long as the lookup's own seek. A text that lacks a name
+// (place 0) is refused, as binding it by name is.
+void BindIntAt(KeptStatement& k, int at, int32_t value) {
+  Must(at == 0 ? SQLITE_RANGE : MvcSQLite::SQLite().sqlite3_bind_int(k.query.GetHandle(), at, value));
+}
+
+void BindDoubleAt(KeptStatement& k, int at, double value) {
+  Must(at == 0 ? SQLITE_RANGE : MvcSQLite::SQLite().sqlite3_bind_double(k.query.GetHandle(), at, value));
+}
+
+void BindCostKeyAt(KeptStatement& k, const mvcMaterialCostKey& key) {
+  BindIntAt(k, k.at.material, key.material_id);
+  BindIntAt(k, k.at.thickness, key.thickness_id);
+  BindDoubleAt(k, k.at.xDim, key.x_dimension);
+  BindDoubleAt(k, k.at.yDim, key.y_dimension);
+}
+
+void BindOperationKeyAt(KeptStatement& k, int32_t materialId, int32_t thicknessId, int32_t operationId) {
+  BindIntAt(k, k.at.material, materialId);
+  BindIntAt(k, k.at.thickness, thicknessId);
+  BindIntAt(k, k.at.operation, operationId);
 }
 
 void BindOperationKey(MvcSQLite::Statement& s, int32_t materialId, int32_t thicknessId, int32_t operationId) {
@@ -200,7 +226,10 @@ template <class T, class Bind>
 T SheetMetalTemplate::KeptValue(const CString& sql, T fallback, const Bind& bind) {
   KeptStatement* kept = m_lookups.Get(m_frame.Working(), sql);
   if (!kept) throw TemplateErrorException("a template query could not be prepared: " + sql.ToUtf8());
-  bind(kept->query);
+  if constexpr (std::is_invocable_v<const Bind&, KeptStatement&>)
+    bind(*kept);
+  else
+    bind(kept->query);
   T value = fallback;
   if (kept->query.Step() == SQLITE_ROW) RowMapping<T>::Fill(kept->query, value);
   kept->query.Reset();
@@ -997,9 +1026,9 @@ double SheetMetalTemplate::GetMaterialCostValue(int32_t materialId, int32_t thic
   return KeptValue<double>(
       KEPT_LOOKUP(u"SELECT cost FROM MaterialCost WHERE material_id = @material_id AND thickness_id = @thickness_id "
                   u"AND cost NOTNULL;"),
-      0.0, [&](MvcSQLite::Statement& s) {
-        Must(s.BindInt("@material_id", materialId));
-        Must(s.BindInt("@thickness_id", thicknessId));
+      0.0, [&](KeptStatement& k) {
+        BindIntAt(k, k.at.material, materialId);
+        BindIntAt(k, k.at.thickness, thicknessId);
       });
 }
 
@@ -1007,9 +1036,7 @@ double SheetMetalTemplate::GetMaterialCostOfSize(double x, double y, int32_t mat
   return KeptValue<double>(
       KEPT_LOOKUP(u"SELECT cost FROM MaterialCost WHERE material_id = @material_id AND thickness_id = @thickness_id "
                   u"AND x_dimension = @xDim AND y_dimension = @yDim ;"),
-      0.0, [&](MvcSQLite::Statement& s) {
-        BindCostKey(s, {materialId, thicknessId, x, y});
-      });
+      0.0, [&](KeptStatement& k) { BindCostKeyAt(k, {materialId, thicknessId, x, y}); });
 }
 
 std::unique_ptr<mvcMaterialCostKey> SheetMetalTemplate::GetMaterialCostKey(int32_t materialId, int32_t thicknessId,
@@ -1370,21 +1397,21 @@ double SheetMetalTemplate::GetOperationCostValue(int32_t materialId, int32_t thi
   return KeptValue<double>(
       KEPT_LOOKUP(u"SELECT value FROM OperationCost WHERE material_id = @material_id AND thickness_id = "
                   u"@thickness_id AND operation_id = @operation_id;"),
-      0.0, [&](MvcSQLite::Statement& s) { BindOperationKey(s, materialId, thicknessId, operationId); });
+      0.0, [&](KeptStatement& k) { BindOperationKeyAt(k, materialId, thicknessId, operationId); });
 }
 
 int32_t SheetMetalTemplate::GetOperationCostUnit(int32_t materialId, int32_t thicknessId, int32_t operationId) {
   return KeptValue<int32_t>(
       KEPT_LOOKUP(u"SELECT unit FROM OperationCost WHERE material_id = @material_id AND thickness_id = "
                   u"@thickness_id AND operation_id = @operation_id;"),
-      0, [&](MvcSQLite::Statement& s) { BindOperationKey(s, materialId, thicknessId, operationId); });
+      0, [&](KeptStatement& k) { BindOperationKeyAt(k, materialId, thicknessId, operationId); });
 }
 
 double SheetMetalTemplate::GetOperationExtraCost(int32_t materialId, int32_t thicknessId, int32_t operationId) {
   return KeptValue<double>(
       KEPT_LOOKUP(u"SELECT extra_cost FROM OperationCost WHERE material_id = @material_id AND thickness_id = "
                   u"@thickness_id AND operation_id = @operation_id;"),
-      0.0, [&](MvcSQLite::Statement& s) { BindOperationKey(s, materialId, thicknessId, operationId); });
+      0.0, [&](KeptStatement& k) { BindOperationKeyAt(k, materialId, thicknessId, operationId); });
 }
 
 bool SheetMetalTemplate::OperationCostExists(const mvcOperationCostKey& key) {
