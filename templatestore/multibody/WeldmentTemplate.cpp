@@ -156,10 +156,6 @@ bool WeldmentTemplate::GetShowDetailedCostingData() {
   return info ? info->show_detailed_costing_data : true;
 }
 
-std::vector<uint8_t> WeldmentTemplate::ExportUsedDataToBuffer(const WeldmentUsedData& used) {
-  return ReduceToUsedData(used);
-}
-
 std::shared_ptr<WeldmentTemplateInterface> WeldmentTemplate::SaveAs(const CString& path, bool asProtectedCopy,
                                                                     bool showDetailedCostingData) {
   try {

@@ -370,6 +370,38 @@ TEST(WeldmentTemplate, ReduceToUsedDataKeepsTheListedRowsAndTheRest) {
   EXPECT_EQ(Dump(t.Frame().Working()), before);
 }
 
+// The multibody export gives the kept copy only for the same content and usage, and it is the reduction's
+// own bytes; a failed reduction is not kept.
+TEST(WeldmentTemplate, ExportUsedDataToBufferGivesAKeptCopyOnlyForTheSameContentAndUsage) {
+  WeldmentTemplate t(nullptr);
+  SeedMultibody(t.Frame().Working());
+  InsertRows(t.Frame().Working(), "CustomOperation", {{41, "Kept apart", 1, 4.5, 0.0, 0, 0, 0}});
+  WeldmentUsedData used;
+  used.custom_operation_ids = {1, 41};
+  used.weld_bead_ids = {2};
+  {
+    CopyFaultGuard fault(u"DELETE FROM Weldment");
+    EXPECT_TRUE(t.ExportUsedDataToBuffer(used).empty());
+  }
+  const std::vector<uint8_t> made = t.ExportUsedDataToBuffer(used);
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(made, t.ReduceToUsedData(used));
+  EXPECT_EQ(t.ExportUsedDataToBuffer(used), made);
+
+  WeldmentUsedData other = used;
+  other.custom_operation_ids = {1};
+  ReducedCopyDb fewer(t.ExportUsedDataToBuffer(other));
+  ASSERT_TRUE(fewer.ok());
+  EXPECT_EQ(fewer.Ids("CustomOperation"), "1");
+
+  ASSERT_EQ(sqlite3_exec(t.Frame().Working(), "UPDATE CustomOperation SET cost = 7.25 WHERE id = 41;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  const std::vector<uint8_t> edited = t.ExportUsedDataToBuffer(used);
+  EXPECT_NE(edited, made);
+  EXPECT_EQ(edited, t.ReduceToUsedData(used));
+}
+
 // The manager's private folders and settings in a scratch folder; the test entry points again afterwards
 // (the last manager to go clears the binding).
 class ExportUsedDataToBuffer : public ::testing::Test {

@@ -835,6 +835,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // What a running pass keeps until it completes (the features it dropped); null outside a pass.
   struct RecognitionPassState;
   RecognitionPassState* passState = nullptr;
+  // A change of the plate preview during a pass: its face normal is found again.
+  void ForgetPassStockDirection();
   // The custom stock body or its settings changed since the last analysis.
   bool customStockChanged = false;
 

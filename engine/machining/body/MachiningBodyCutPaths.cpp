@@ -49,15 +49,48 @@ std::vector<CutPathPoint> CutPathEdgeSamples(Morvhost::IEdge* edge, int count) {
   return points;
 }
 
-// The distance of a point to an edge: exact for lines and circles, else to points along the edge.
-double CutPathDistanceToEdge(const CutPathPoint& p, Morvhost::IEdge* edge) {
+// What the distance to a loop edge needs of the host, asked once per edge and not once per point: the
+// edge's line or circle, else points along it.
+struct CutPathEdgeShape {
+  enum class Kind { Line, Circle, Sampled } kind = Kind::Sampled;
+  double v[7] = {};
+  std::vector<CutPathPoint> samples;
+};
+
+CutPathEdgeShape CutPathShapeOf(Morvhost::IEdge* edge) {
+  CutPathEdgeShape shape;
   CComPtr<Morvhost::ICurve> curve;
   if (edge && SUCCEEDED(edge->GetCurve(&curve)) && curve) {
     VARIANT_BOOL isLine = VARIANT_FALSE, isCircle = VARIANT_FALSE;
     curve->IsLine(&isLine);
     curve->IsCircle(&isCircle);
-    double v[7] = {};
-    if (isLine && SUCCEEDED(curve->GetEndPoints(v))) {
+    if (isLine && SUCCEEDED(curve->GetEndPoints(shape.v))) {
+      shape.kind = CutPathEdgeShape::Kind::Line;
+      return shape;
+    }
+    if (isCircle && SUCCEEDED(curve->GetCircleParams(shape.v))) {
+      shape.kind = CutPathEdgeShape::Kind::Circle;
+      return shape;
+    }
+  }
+  shape.samples = CutPathEdgeSamples(edge, 64);
+  return shape;
+}
+
+// The shapes of a loop's edges, null edges left out.
+std::vector<CutPathEdgeShape> CutPathShapesOf(const CutPathEdges& edges) {
+  std::vector<CutPathEdgeShape> shapes;
+  shapes.reserve(edges.size());
+  for (const auto& edge : edges)
+    if (edge) shapes.push_back(CutPathShapeOf(edge));
+  return shapes;
+}
+
+// The distance of a point to an edge: exact for lines and circles, else to points along the edge.
+double CutPathDistanceToEdge(const CutPathPoint& p, const CutPathEdgeShape& shape) {
+  const double* v = shape.v;
+  switch (shape.kind) {
+    case CutPathEdgeShape::Kind::Line: {
       const CutPathPoint a{v[0], v[1], v[2]}, b{v[3], v[4], v[5]};
       const CutPathPoint ab = CutPathMinus(b, a), ap = CutPathMinus(p, a);
       const double span = CutPathDot(ab, ab);
@@ -65,7 +98,7 @@ double CutPathDistanceToEdge(const CutPathPoint& p, Morvhost::IEdge* edge) {
       const CutPathPoint d = CutPathMinus(ap, {ab.x * t, ab.y * t, ab.z * t});
       return std::sqrt(CutPathDot(d, d));
     }
-    if (isCircle && SUCCEEDED(curve->GetCircleParams(v))) {
+    case CutPathEdgeShape::Kind::Circle: {
       const CutPathPoint c{v[0], v[1], v[2]}, n{v[3], v[4], v[5]};
       const CutPathPoint cp = CutPathMinus(p, c);
       const double nn = CutPathDot(n, n);
@@ -73,13 +106,38 @@ double CutPathDistanceToEdge(const CutPathPoint& p, Morvhost::IEdge* edge) {
       const double radial = std::sqrt(std::max(0.0, CutPathDot(cp, cp) - h * h));
       return std::hypot(h, radial - v[6]);
     }
+    case CutPathEdgeShape::Kind::Sampled:
+      break;
   }
   double best = HUGE_VAL;
-  for (const CutPathPoint& q : CutPathEdgeSamples(edge, 64)) {
+  for (const CutPathPoint& q : shape.samples) {
     const CutPathPoint d = CutPathMinus(p, q);
     best = std::min(best, std::sqrt(CutPathDot(d, d)));
   }
   return best;
+}
+
+bool CutPathFaceTouches(IDispatch* face, const std::vector<CutPathEdgeShape>& shapes) {
+  CComQIPtr<Morvhost::IFace2> hostFace(face);
+  if (!hostFace || shapes.empty()) return false;
+  CComVariant list;
+  if (FAILED(hostFace->GetEdges(&list)) || list.vt != (VT_ARRAY | VT_DISPATCH) || !list.parray) return false;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(list.parray, 1, &lower);
+  SafeArrayGetUBound(list.parray, 1, &upper);
+  for (LONG i = lower; i <= upper; ++i) {
+    CComPtr<IDispatch> item;
+    if (FAILED(SafeArrayGetElement(list.parray, &i, &item))) continue;
+    CComQIPtr<Morvhost::IEdge> faceEdge(item);
+    for (const CutPathPoint& point : CutPathEdgeSamples(faceEdge, 4))
+      for (const CutPathEdgeShape& shape : shapes)
+        if (CutPathDistanceToEdge(point, shape) <= kCutPathTouchDistance) return true;
+  }
+  return false;
+}
+
+bool CutPathAnyFaceTouches(const std::vector<IDispatch*>& faces, const std::vector<CutPathEdgeShape>& shapes) {
+  return std::any_of(faces.begin(), faces.end(), [&](IDispatch* face) { return CutPathFaceTouches(face, shapes); });
 }
 
 // A feature's faces as counted references (GetFaces hands out one reference each).
@@ -111,12 +169,6 @@ bool MachiningBody::CutEdgeSetLess::operator()(const CutPathEdges& a, const CutP
 }
 
 // ---- what cut paths and end cuts ask of the body ----
-
-mvuVec3d MachiningBody::GetStockDirection() {
-  mvuVec3d normal(0, 0, 0);
-  if (stockType == 2) platePreview.GetPlateFaceNormal(normal);
-  return normal;
-}
 
 mvuPersistentID MachiningBody::GetEntityReference(IDispatch* entity) {
   mvuPersistentID id;
@@ -246,26 +298,11 @@ mvmCutPathFeature* MachiningBody::FindCutPathByName(const CString& name) {
 }
 
 bool MachiningBody::FaceTouchesEdgeSet(IDispatch* face, const CutPathEdges& edges) {
-  CComQIPtr<Morvhost::IFace2> hostFace(face);
-  if (!hostFace || edges.empty()) return false;
-  CComVariant list;
-  if (FAILED(hostFace->GetEdges(&list)) || list.vt != (VT_ARRAY | VT_DISPATCH) || !list.parray) return false;
-  LONG lower = 0, upper = -1;
-  SafeArrayGetLBound(list.parray, 1, &lower);
-  SafeArrayGetUBound(list.parray, 1, &upper);
-  for (LONG i = lower; i <= upper; ++i) {
-    CComPtr<IDispatch> item;
-    if (FAILED(SafeArrayGetElement(list.parray, &i, &item))) continue;
-    CComQIPtr<Morvhost::IEdge> faceEdge(item);
-    for (const CutPathPoint& point : CutPathEdgeSamples(faceEdge, 4))
-      for (const auto& edge : edges)
-        if (edge && CutPathDistanceToEdge(point, edge) <= kCutPathTouchDistance) return true;
-  }
-  return false;
+  return CutPathFaceTouches(face, CutPathShapesOf(edges));
 }
 
 bool MachiningBody::AnyFaceTouches(const std::vector<IDispatch*>& faceList, const CutPathEdges& edges) {
-  return std::any_of(faceList.begin(), faceList.end(), [&](IDispatch* face) { return FaceTouchesEdgeSet(face, edges); });
+  return CutPathAnyFaceTouches(faceList, CutPathShapesOf(edges));
 }
 
 std::vector<mvmHoleFeature*> MachiningBody::UnboundProfileHoles() {
@@ -285,10 +322,12 @@ void MachiningBody::BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOut
   if (!cutPath) return;
   CutPathEdges edges;
   cutPath->GetEdges(edges);
+  // The loop's shapes serve every candidate the loop is tried against.
+  const std::vector<CutPathEdgeShape> shapes = CutPathShapesOf(edges);
   const CString name = cutPath->GetName();
   auto millingTouches = [&](mvmMillingFeature* milling) {
     return milling && !milling->IsIncluded() && milling->GetCutPathName().IsEmpty() &&
-           AnyFaceTouches(CutPathRawFaces(CutPathFeatureFaces(milling)), edges);
+           CutPathAnyFaceTouches(CutPathRawFaces(CutPathFeatureFaces(milling)), shapes);
   };
   if (isOuter) {
     for (mvmMillingFeatInterface* item : millingFeatures) {
@@ -301,7 +340,7 @@ void MachiningBody::BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOut
   }
   for (auto it = unboundHoles.begin(); it != unboundHoles.end(); ++it) {
     mvmHoleFeature* hole = *it;
-    if (!AnyFaceTouches(CutPathRawFaces(CutPathFeatureFaces(hole)), edges)) continue;
+    if (!CutPathAnyFaceTouches(CutPathRawFaces(CutPathFeatureFaces(hole)), shapes)) continue;
     cutPathHoles[name] = hole;
     hole->SetCutPathName(name);
     unboundHoles.erase(it);

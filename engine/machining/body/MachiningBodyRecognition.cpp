@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <list>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -192,9 +193,25 @@ CComPtr<Morvhost::IBody> FindModelBody(Morvhost::IModelDocument* model, const CS
 using namespace machining_body_recognition;
 
 // What a running pass keeps: the features it dropped, freed only when the pass completes.
+// The plate's face normal too: every hole and cut path of the pass asks for it, and finding the plate face
+// walks all faces of the stock body, which nothing in the pass changes.
 struct MachiningBody::RecognitionPassState {
   std::vector<std::function<void()>> drops;
+  std::optional<mvuVec3d> stockDirection;
 };
+
+mvuVec3d MachiningBody::GetStockDirection() {
+  if (stockType != 2) return mvuVec3d(0, 0, 0);
+  if (passState && passState->stockDirection) return *passState->stockDirection;
+  mvuVec3d normal(0, 0, 0);
+  platePreview.GetPlateFaceNormal(normal);
+  if (passState) passState->stockDirection = normal;
+  return normal;
+}
+
+void MachiningBody::ForgetPassStockDirection() {
+  if (passState) passState->stockDirection.reset();
+}
 
 // ---- body analysis ----
 

@@ -131,6 +131,7 @@ void MachiningBody::SetBlockFixedSize(bool fixed) {
 void MachiningBody::SetPlateFixedSize(bool fixed) {
   plateFixedSize = fixed;
   platePreview.SetFixedSize(fixed);
+  ForgetPassStockDirection();
 }
 
 void MachiningBody::SetCylinderFixedLength(bool fixed) {
@@ -197,6 +198,7 @@ void MachiningBody::SetStockBoxSize(mvuVec3d* size) {
   if (!size) return;
   if (stockType == 1) blockPreview.SetStockSize(*size);
   if (stockType == 2) platePreview.SetStockSize(*size);
+  ForgetPassStockDirection();
   RefreshStockBox();
 }
 
@@ -204,6 +206,7 @@ void MachiningBody::SetStockOffsetsMinus(mvuVec3d* offsets) {
   if (!offsets) return;
   if (stockType == 1) blockPreview.SetMinusOffsets(*offsets);
   if (stockType == 2) platePreview.SetMinusOffsets(*offsets);
+  ForgetPassStockDirection();
   RefreshStockBox();
 }
 
@@ -211,6 +214,7 @@ void MachiningBody::SetStockOffsetsPlus(mvuVec3d* offsets) {
   if (!offsets) return;
   if (stockType == 1) blockPreview.SetPlusOffsets(*offsets);
   if (stockType == 2) platePreview.SetPlusOffsets(*offsets);
+  ForgetPassStockDirection();
   RefreshStockBox();
 }
 
@@ -248,7 +252,10 @@ double MachiningBody::GetPlateThicknessValue() {
   return machiningTemplate ? machiningTemplate->GetThicknessValue(plateThicknessId) : 0.0;
 }
 
-void MachiningBody::SetPlateThicknessValue(double thickness) { platePreview.SetThickness(thickness); }
+void MachiningBody::SetPlateThicknessValue(double thickness) {
+  platePreview.SetThickness(thickness);
+  ForgetPassStockDirection();
+}
 
 void MachiningBody::GetPlateDimensions(double* length, double* width, double* bodyThickness,
                                        double* stockThickness) {

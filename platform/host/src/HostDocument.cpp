@@ -411,8 +411,15 @@ HRESULT HostDocument::ReleaseStorageStream(BSTR name) {
   std::string key = FromBstr(name).ToUtf8();
   auto open = m_openStreams.find(key);
   if (open == m_openStreams.end()) return S_OK;
-  std::vector<uint8_t> bytes;
-  if (SUCCEEDED(GetMemoryStreamBytes(open->second, &bytes))) m_description.streams[key] = std::move(bytes);
+  // Copied over the bytes stored before, in the room they had: a part's record of several hundred
+  // kilobytes saved again takes no fresh memory.
+  auto stored = m_description.streams.find(key);
+  if (stored != m_description.streams.end()) {
+    GetMemoryStreamBytes(open->second, &stored->second);
+  } else {
+    std::vector<uint8_t> bytes;
+    if (SUCCEEDED(GetMemoryStreamBytes(open->second, &bytes))) m_description.streams.emplace(key, std::move(bytes));
+  }
   m_openStreams.erase(open);
   return S_OK;
 }
