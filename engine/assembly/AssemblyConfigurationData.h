@@ -271,6 +271,7 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   void RefreshPartComponentCosts();
   void RefreshSubAssemblyComponentCosts();
   double PropertyCostOf(ModelInterface* component);
+  double PartPropertyCostOf(PartInterface* part);
   double PurchasedTableCostOf(ModelInterface* component);
   // Rows of purchased-components tables read so far (a refresh reads the table once).
   uint64_t GetPurchasedRowsRead() const { return m_purchasedRowsRead; }
@@ -368,10 +369,10 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // A purchased configuration takes its entered, property or table price as its total; false without one.
   bool TakePurchasedTotal(AssemblyInterface* document);
   void AddConfigurationShares(ConfigInterface* configuration);
-  // Each wrapper's representative among the current assembly's parts goes to `representatives` (null for a
-  // wrapper left out), so that the body values need not resolve it again.
-  void AddPartComponentCosts(std::vector<ModelInterface*>& representatives);
-  void AddPartBodyValues(const std::vector<ModelInterface*>& representatives);
+  // What one wrapper's representative among the current assembly's parts adds to the totals; the
+  // representative's own configuration when that is what was added (its body values need it too).
+  ConfigInterface* AddPartComponentCost(AssemblyInterface* current, ModelInterface* representative,
+                                        uint32_t processPartshelf);
   void AddPartCostsAndBodyValues();
   void AddSubAssemblyCosts();
   void StartComponentSums();
@@ -404,6 +405,7 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   std::unordered_map<std::u16string, DistinctEntry, FoldedKeyHash, FoldedKeyEqual> m_distinctIndex;
   // Reused for the keys the look-ups read, so that a look-up allocates nothing.
   CString m_keyScratch;
+  CString m_representativeKey;
   // Set whenever an entry leaves the distinct parts: the index may then name a destroyed wrapper.
   bool m_distinctIndexStale = false;
   const PurchasedPriceTable* m_refreshPrices = nullptr;
@@ -414,8 +416,8 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // Expired, or another template, when the kept table was not read from the current one.
   std::weak_ptr<WeldmentTemplateInterface> m_keptPricesSource;
   TemplateContentStamp m_keptPricesStamp;
-  std::map<ModelInterface*, uint32_t> m_partInstanceCounts;
-  std::map<ModelInterface*, uint32_t> m_topLevelPartCounts;
+  std::unordered_map<ModelInterface*, uint32_t> m_partInstanceCounts;
+  std::unordered_map<ModelInterface*, uint32_t> m_topLevelPartCounts;
   std::map<AssemblyInterface*, uint32_t> m_subAssemblyCounts;
   AssemblyInterface* m_ownerDocument;
   std::shared_ptr<WeldmentTemplateInterface> m_costingTemplate;

@@ -19,6 +19,7 @@
 #include "WeldFeatureSetup.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTemplateInterface.h"
+#include "WrapperPrefetch.h"
 #include "mvcSetupCostInterface.h"
 #include "mvuDateTimeHelpers.h"
 
@@ -33,12 +34,6 @@ AssemblyInterface* AccCurrentAssembly() {
 
 AssemblyConfigurationData* AccConfigurationOf(AssemblyInterface* assembly) {
   return assembly ? dynamic_cast<AssemblyConfigurationData*>(assembly->GetCurrentConfiguration()) : nullptr;
-}
-
-CString AccKey(ModelInterface* component) {
-  CString key;
-  if (component) component->GetName(key);
-  return key;
 }
 
 // The costing configuration of a part, taken from the wrapper the current assembly answers for it.
@@ -65,19 +60,23 @@ uint32_t AccPartshelfSwitch() {
 
 double AssemblyConfigurationData::PropertyCostOf(ModelInterface* component) {
   if (!component) return -1.0;
+  if (auto* part = dynamic_cast<PartInterface*>(component)) return PartPropertyCostOf(part);
   std::vector<CString> read;
   if (!m_refreshPropertyNames) read = GetCostPropertyNames();
   const std::vector<CString>& names = m_refreshPropertyNames ? *m_refreshPropertyNames : read;
-  if (dynamic_cast<PartInterface*>(component)) {
-    double value = -1.0;
-    component->ReadCostFromProperties(names, &value);
-    return value;
-  }
   // A sub-assembly's properties are read straight from its component's document.
   CComPtr<Morvhost::IComponent> host;
   host.Attach(component->GetHostComponent());
   double value = -1.0;
   if (host) GetCustomPropertyNumber(host, names, value);
+  return value;
+}
+
+double AssemblyConfigurationData::PartPropertyCostOf(PartInterface* part) {
+  std::vector<CString> read;
+  if (!m_refreshPropertyNames) read = GetCostPropertyNames();
+  double value = -1.0;
+  part->ReadCostFromProperties(m_refreshPropertyNames ? *m_refreshPropertyNames : read, &value);
   return value;
 }
 
@@ -121,7 +120,8 @@ const AssemblyConfigurationData::PurchasedPriceTable& AssemblyConfigurationData:
 double AssemblyConfigurationData::LookUpPurchasedPrice(const PurchasedPriceTable& table,
                                                        ModelInterface* component) const {
   if (!table.ready) return table.missing;
-  CString key = AccKey(component);
+  CString key;
+  if (component) component->GetName(key);
   key.MakeLower();
   auto it = table.prices.find(std::u16string(key.GetString()));
   return it == table.prices.end() ? 0.0 : it->second;
@@ -146,17 +146,23 @@ void AssemblyConfigurationData::RefreshPartComponentCosts() {
       data.m_refreshPropertyNames = nullptr;
     }
   } done{*this};
-  for (ModelInterface* component : m_partComponents) {
+  // Nothing in the pass changes which configuration the current assembly resolves parts in.
+  auto* resolver = dynamic_cast<AssemblyDoc*>(current);
+  AssemblyConfigInterface* resolving = resolver ? resolver->PartResolvingConfiguration() : nullptr;
+  auto resolve = [&](ModelInterface* part) {
+    return resolver ? resolver->ResolvePartWrapperIn(resolving, part) : current->ResolvePartWrapper(part);
+  };
+  ForEachWrapperFetchingAhead(m_partComponents, [&](ModelInterface* component) {
     auto* part = dynamic_cast<PartInterface*>(component);
-    if (!part) continue;
+    if (!part) return;
     if (!part->GetCurrentConfiguration()) {
-      if (auto* representative = dynamic_cast<PartInterface*>(current->ResolvePartWrapper(part))) part = representative;
+      if (auto* representative = dynamic_cast<PartInterface*>(resolve(part))) part = representative;
     }
     int32_t source = -1;
     double value = part->GetCustomCost(&source);
     int32_t chosen = AssemblyCostEntered;
     if (!(value > 0 && (source == 4 || source == -1))) {
-      value = PropertyCostOf(part);
+      value = PartPropertyCostOf(part);
       chosen = AssemblyCostProperty;
       if (!(value > 0)) {
         value = PurchasedTableCostOf(part);
@@ -164,23 +170,23 @@ void AssemblyConfigurationData::RefreshPartComponentCosts() {
       }
       if (!(value > 0)) {
         part->SetCustomCost(0.0, AssemblyCostEntered);
-        if (part->IsPartOverride()) continue;
+        if (part->IsPartOverride()) return;
         if (part->GetCostingMode() == 1) part->SetCostingMode(part->IsDataSaved() ? 2 : 0);
-        continue;
+        return;
       }
     }
-    ModelInterface* representative = current->ResolvePartWrapper(part);
+    ModelInterface* representative = resolve(part);
     if (!representative || representative == part) {
       if (part->GetCostingMode() == 0 && !part->HasConfigurationCost()) part->SetCostingMode(1);
     } else {
       part->SetCostingMode(representative->GetCostingMode());
     }
     if (chosen == AssemblyCostEntered) {
-      part->SetCustomCost(PropertyCostOf(part), AssemblyCostProperty);
+      part->SetCustomCost(PartPropertyCostOf(part), AssemblyCostProperty);
       part->SetCustomCost(PurchasedTableCostOf(part), AssemblyCostPurchasedTable);
     }
     part->SetCustomCost(value, chosen);
-  }
+  });
 }
 
 void AssemblyConfigurationData::RefreshSubAssemblyComponentCosts() {
@@ -300,74 +306,70 @@ void AssemblyConfigurationData::AddConfigurationShares(ConfigInterface* configur
                  (material + manufacturing + markUp + operations + entered + overridden);
 }
 
-void AssemblyConfigurationData::AddPartComponentCosts(std::vector<ModelInterface*>& representatives) {
-  AssemblyInterface* current = AccCurrentAssembly();
-  if (!m_ownerDocument || !current) return;
-  const uint32_t processPartshelf = current->GetProjectValue();
-  representatives.reserve(m_partComponents.size());
-  for (ModelInterface* wrapper : m_partComponents) {
-    if (!wrapper || wrapper->GetInstanceMark()) {
-      representatives.push_back(nullptr);
-      continue;
+ConfigInterface* AssemblyConfigurationData::AddPartComponentCost(AssemblyInterface* current,
+                                                                 ModelInterface* representative,
+                                                                 uint32_t processPartshelf) {
+  const int32_t mode = representative->GetCostingMode();
+  const bool partshelf = AccIsPartshelf(representative);
+  if (mode != 0 && mode != 2) {
+    if (partshelf && processPartshelf == 0) return nullptr;
+    ModelInterface* first = FindPartByName(representative->GetName(m_representativeKey));
+    double cost = -1.0;
+    if (!first) {
+      cost = representative->GetCost(-1, false);
+    } else if (!first->GetInstanceMark() && !partshelf) {
+      if (ModelInterface* counted = current->ResolvePartWrapper(representative)) cost = counted->GetCost(-1, false);
+    } else if (partshelf) {
+      cost = representative->GetCost(-1, false);
     }
-    ModelInterface* representative = current->ResolvePartWrapper(wrapper);
-    if (!representative) representative = wrapper;
-    representatives.push_back(representative);
-    const int32_t mode = representative->GetCostingMode();
-    const bool partshelf = AccIsPartshelf(representative);
-    if (mode != 0 && mode != 2) {
-      if (partshelf && processPartshelf == 0) continue;
-      ModelInterface* first = FindPartByName(AccKey(representative));
-      double cost = -1.0;
-      if (!first) {
-        cost = representative->GetCost(-1, false);
-      } else if (!first->GetInstanceMark() && !partshelf) {
-        if (ModelInterface* counted = current->ResolvePartWrapper(representative)) cost = counted->GetCost(-1, false);
-      } else if (partshelf) {
-        cost = representative->GetCost(-1, false);
-      }
-      if (cost > 0) m_totalCost += cost;
-      continue;
-    }
-    if (representative->GetAssemblyMark()) {
-      auto* first = dynamic_cast<PartInterface*>(FindPartByName(AccKey(representative)));
-      if (!first || first->GetInstanceMark()) continue;
-      ConfigInterface* configuration = AccPartConfiguration(current, first);
-      if (!configuration) continue;
-      if (configuration->HasTotalCostOverride()) m_totalCost += first->GetConfigurationCostValue();
-      else AddConfigurationShares(configuration);
-      continue;
-    }
-    // The wrapper the current assembly answers for the representative is the representative itself.
-    ConfigInterface* configuration = representative->GetConfiguration(-1);
-    if (!configuration) continue;
-    // The total entered for the part configuration (the part wrapper's configuration cost value).
-    if (configuration->HasTotalCostOverride()) m_totalCost += configuration->GetTotalCostOverride();
+    if (cost > 0) m_totalCost += cost;
+    return nullptr;
+  }
+  if (representative->GetAssemblyMark()) {
+    auto* first = dynamic_cast<PartInterface*>(FindPartByName(representative->GetName(m_representativeKey)));
+    if (!first || first->GetInstanceMark()) return nullptr;
+    ConfigInterface* configuration = AccPartConfiguration(current, first);
+    if (!configuration) return nullptr;
+    if (configuration->HasTotalCostOverride()) m_totalCost += first->GetConfigurationCostValue();
     else AddConfigurationShares(configuration);
+    return nullptr;
   }
-}
-
-void AssemblyConfigurationData::AddPartBodyValues(const std::vector<ModelInterface*>& representatives) {
-  if (!m_ownerDocument) return;
-  AssemblyInterface* current = AccCurrentAssembly();
-  const bool resolved = representatives.size() == m_partComponents.size();
-  size_t index = 0;
-  for (ModelInterface* wrapper : m_partComponents) {
-    ModelInterface* representative = resolved ? representatives[index] : nullptr;
-    ++index;
-    if (!wrapper || wrapper->GetInstanceMark() || AccIsPartshelf(wrapper)) continue;
-    const int32_t mode = wrapper->GetCostingMode();
-    if (mode != 0 && mode != 2) continue;
-    ConfigInterface* configuration =
-        representative ? representative->GetConfiguration(-1) : AccPartConfiguration(current, wrapper);
-    if (configuration) m_bodyValueSum += configuration->GetBodyValueSum();
-  }
+  // The wrapper the current assembly answers for the representative is the representative itself.
+  ConfigInterface* configuration = representative->GetConfiguration(-1);
+  if (!configuration) return nullptr;
+  // The total entered for the part configuration (the part wrapper's configuration cost value).
+  if (configuration->HasTotalCostOverride()) m_totalCost += configuration->GetTotalCostOverride();
+  else AddConfigurationShares(configuration);
+  return configuration;
 }
 
 void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
-  std::vector<ModelInterface*> representatives;
-  AddPartComponentCosts(representatives);
-  AddPartBodyValues(representatives);
+  if (!m_ownerDocument) return;
+  AssemblyInterface* current = AccCurrentAssembly();
+  const uint32_t processPartshelf = current ? current->GetProjectValue() : 0;
+  // Nothing in the pass changes which configuration the current assembly resolves parts in.
+  auto* resolver = dynamic_cast<AssemblyDoc*>(current);
+  AssemblyConfigInterface* resolving = resolver ? resolver->PartResolvingConfiguration() : nullptr;
+  // One pass: each wrapper's representative is resolved once for both its cost and its body values, and
+  // the wrappers are walked once (their objects are scattered, so every walk of them is cache misses).
+  ForEachWrapperFetchingAhead(m_partComponents, [&](ModelInterface* wrapper) {
+    if (!wrapper || wrapper->GetInstanceMark()) return;
+    ModelInterface* representative = nullptr;
+    ConfigInterface* configuration = nullptr;
+    bool configurationRead = false;
+    if (current) {
+      representative = resolver ? resolver->ResolvePartWrapperIn(resolving, wrapper) : current->ResolvePartWrapper(wrapper);
+      if (!representative) representative = wrapper;
+      configuration = AddPartComponentCost(current, representative, processPartshelf);
+      configurationRead = configuration != nullptr;
+    }
+    if (AccIsPartshelf(wrapper)) return;
+    const int32_t mode = wrapper->GetCostingMode();
+    if (mode != 0 && mode != 2) return;
+    if (!configurationRead)
+      configuration = representative ? representative->GetConfiguration(-1) : AccPartConfiguration(current, wrapper);
+    if (configuration) m_bodyValueSum += configuration->GetBodyValueSum();
+  });
 }
 
 void AssemblyConfigurationData::AddSubAssemblyCosts() {
