@@ -384,11 +384,11 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   struct PurchasedPriceTable {
     double missing = 0.0;  // the answer without assembly, configuration, template or rows
     bool ready = false;
-    std::unordered_map<std::u16string, double> prices;
+    std::unordered_map<std::u16string, double, FoldedKeyHash, FoldedKeyEqual> prices;
   };
   // Kept between refreshes and read again only when the template or its content stamp changed.
   const PurchasedPriceTable& ReadPurchasedPrices();
-  double LookUpPurchasedPrice(const PurchasedPriceTable& table, ModelInterface* component) const;
+  double LookUpPurchasedPrice(const PurchasedPriceTable& table, ModelInterface* component);
 
   int32_t m_configurationId;
   CString m_name;

@@ -101,9 +101,8 @@ const AssemblyConfigurationData::PurchasedPriceTable& AssemblyConfigurationData:
     while (rows && rows->ReadNext(row)) {
       ++m_purchasedRowsRead;
       CString key = row.component_name + u" [" + row.config_name + u"]";
-      key.MakeLower();
-      // The first row of a key gives its price.
-      table.prices.try_emplace(std::u16string(key.GetString()), row.cost);
+      // The first row of a key gives its price; keys that differ only in case are one key.
+      table.prices.try_emplace(std::u16string(key.view()), row.cost);
     }
     m_keptPricesSource = multibody;
     m_keptPricesStamp = stamp;
@@ -117,13 +116,11 @@ const AssemblyConfigurationData::PurchasedPriceTable& AssemblyConfigurationData:
   return table;
 }
 
-double AssemblyConfigurationData::LookUpPurchasedPrice(const PurchasedPriceTable& table,
-                                                       ModelInterface* component) const {
+double AssemblyConfigurationData::LookUpPurchasedPrice(const PurchasedPriceTable& table, ModelInterface* component) {
   if (!table.ready) return table.missing;
-  CString key;
-  if (component) component->GetName(key);
-  key.MakeLower();
-  auto it = table.prices.find(std::u16string(key.GetString()));
+  std::u16string_view key;
+  if (component) key = component->GetName(m_keyScratch).view();
+  auto it = table.prices.find(key);
   return it == table.prices.end() ? 0.0 : it->second;
 }
 
