@@ -13,6 +13,7 @@
 #include "EngineAccessors.h"
 #include "PartInterface.h"
 #include "WeldmentPrj.h"
+#include "WrapperPrefetch.h"
 
 namespace Weldment {
 
@@ -93,7 +94,7 @@ void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembl
   ComponentDocumentList parts;
   const bool own = AclListsOwnWrappers(assembly, m_ownerDocument, this);
   if (own) {
-    for (ModelInterface* element : m_partComponents) count(element);
+    ForEachWrapperFetchingAhead(m_partComponents, count);
     // The own wrappers are counted before any level below, so the index now holds what the top-level
     // lists would find in a walk of their own: the same first instances, marks and counts.
     m_topLevelParts = m_distinctParts;
