@@ -369,10 +369,26 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // A purchased configuration takes its entered, property or table price as its total; false without one.
   bool TakePurchasedTotal(AssemblyInterface* document);
   void AddConfigurationShares(ConfigInterface* configuration);
+  // A part configuration's figures as the roll-up adds them.
+  struct ConfigurationShares {
+    double material = 0, manufacturing = 0, markUp = 0, operations = 0, entered = 0, overridden = 0, total = 0;
+  };
+  ConfigurationShares ReadShares(ConfigInterface* configuration);
+  void AddShares(const ConfigurationShares& shares);
+  // What a pass over the wrappers read of each part configuration, read once per configuration.
+  struct PartFigures {
+    bool overridden = false;
+    double totalOverride = 0;
+    ConfigurationShares shares;
+    bool bodyValueRead = false;
+    double bodyValue = 0;
+  };
+  using PassFigures = std::unordered_map<ConfigInterface*, PartFigures>;
+  PartFigures& FiguresOf(ConfigInterface* configuration, PassFigures& figures);
   // What one wrapper's representative among the current assembly's parts adds to the totals; the
   // representative's own configuration when that is what was added (its body values need it too).
   ConfigInterface* AddPartComponentCost(AssemblyInterface* current, ModelInterface* representative,
-                                        uint32_t processPartshelf);
+                                        uint32_t processPartshelf, PassFigures& figures);
   void AddPartCostsAndBodyValues();
   void AddSubAssemblyCosts();
   void StartComponentSums();

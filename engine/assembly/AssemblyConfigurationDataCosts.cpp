@@ -284,28 +284,50 @@ bool AssemblyConfigurationData::TakePurchasedTotal(AssemblyInterface* document) 
 }
 
 void AssemblyConfigurationData::AddConfigurationShares(ConfigInterface* configuration) {
-  const double material = configuration->GetMaterialCost();
-  const double manufacturing = configuration->GetManufacturingCost();
-  const double markUp = configuration->GetMarkUpCost();
-  const double operations = configuration->GetOperationsCost();
-  const double entered = configuration->GetEnteredUnitCostsSum();
-  const double overridden = configuration->GetOverriddenTotalsSum();
-  m_materialCost += material;
-  m_manufacturingCost += manufacturing;
-  m_markUpCost += markUp;
-  m_operationsCost += operations;
-  m_enteredUnitCostsSum += entered;
-  m_overriddenTotalsSum += overridden;
+  AddShares(ReadShares(configuration));
+}
+
+AssemblyConfigurationData::ConfigurationShares AssemblyConfigurationData::ReadShares(ConfigInterface* configuration) {
+  ConfigurationShares shares;
+  shares.material = configuration->GetMaterialCost();
+  shares.manufacturing = configuration->GetManufacturingCost();
+  shares.markUp = configuration->GetMarkUpCost();
+  shares.operations = configuration->GetOperationsCost();
+  shares.entered = configuration->GetEnteredUnitCostsSum();
+  shares.overridden = configuration->GetOverriddenTotalsSum();
+  shares.total = configuration->GetTotalCost(false, nullptr);
+  return shares;
+}
+
+void AssemblyConfigurationData::AddShares(const ConfigurationShares& shares) {
+  m_materialCost += shares.material;
+  m_manufacturingCost += shares.manufacturing;
+  m_markUpCost += shares.markUp;
+  m_operationsCost += shares.operations;
+  m_enteredUnitCostsSum += shares.entered;
+  m_overriddenTotalsSum += shares.overridden;
   // The shares alone miss what the part's total holds besides them (its setups, mold costs and its bodies'
   // own markups) and count its operations, which its total leaves out, once more: the difference goes to
   // the rest, so that the part counts in the assembly exactly what it costs.
-  m_totalCost += configuration->GetTotalCost(false, nullptr) -
-                 (material + manufacturing + markUp + operations + entered + overridden);
+  m_totalCost += shares.total - (shares.material + shares.manufacturing + shares.markUp + shares.operations +
+                                 shares.entered + shares.overridden);
+}
+
+AssemblyConfigurationData::PartFigures& AssemblyConfigurationData::FiguresOf(ConfigInterface* configuration,
+                                                                             PassFigures& figures) {
+  auto [slot, added] = figures.try_emplace(configuration);
+  PartFigures& read = slot->second;
+  if (added) {
+    read.overridden = configuration->HasTotalCostOverride();
+    if (read.overridden) read.totalOverride = configuration->GetTotalCostOverride();
+    else read.shares = ReadShares(configuration);
+  }
+  return read;
 }
 
 ConfigInterface* AssemblyConfigurationData::AddPartComponentCost(AssemblyInterface* current,
                                                                  ModelInterface* representative,
-                                                                 uint32_t processPartshelf) {
+                                                                 uint32_t processPartshelf, PassFigures& figures) {
   const int32_t mode = representative->GetCostingMode();
   const bool partshelf = AccIsPartshelf(representative);
   if (mode != 0 && mode != 2) {
@@ -335,8 +357,9 @@ ConfigInterface* AssemblyConfigurationData::AddPartComponentCost(AssemblyInterfa
   ConfigInterface* configuration = representative->GetConfiguration(-1);
   if (!configuration) return nullptr;
   // The total entered for the part configuration (the part wrapper's configuration cost value).
-  if (configuration->HasTotalCostOverride()) m_totalCost += configuration->GetTotalCostOverride();
-  else AddConfigurationShares(configuration);
+  const PartFigures& read = FiguresOf(configuration, figures);
+  if (read.overridden) m_totalCost += read.totalOverride;
+  else AddShares(read.shares);
   return configuration;
 }
 
@@ -347,6 +370,9 @@ void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
   // Nothing in the pass changes which configuration the current assembly resolves parts in.
   auto* resolver = dynamic_cast<AssemblyDoc*>(current);
   AssemblyConfigInterface* resolving = resolver ? resolver->PartResolvingConfiguration() : nullptr;
+  // The instances of a part share its configuration: its figures are read from it once in the pass (its
+  // getters change nothing) and added for every instance as before.
+  PassFigures figures;
   // One pass: each wrapper's representative is resolved once for both its cost and its body values, and
   // the wrappers are walked once (their objects are scattered, so every walk of them is cache misses).
   ForEachWrapperFetchingAhead(m_partComponents, [&](ModelInterface* wrapper) {
@@ -357,7 +383,7 @@ void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
     if (current) {
       representative = resolver ? resolver->ResolvePartWrapperIn(resolving, wrapper) : current->ResolvePartWrapper(wrapper);
       if (!representative) representative = wrapper;
-      configuration = AddPartComponentCost(current, representative, processPartshelf);
+      configuration = AddPartComponentCost(current, representative, processPartshelf, figures);
       configurationRead = configuration != nullptr;
     }
     if (AccIsPartshelf(wrapper)) return;
@@ -365,7 +391,13 @@ void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
     if (mode != 0 && mode != 2) return;
     if (!configurationRead)
       configuration = representative ? representative->GetConfiguration(-1) : AccPartConfiguration(current, wrapper);
-    if (configuration) m_bodyValueSum += configuration->GetBodyValueSum();
+    if (!configuration) return;
+    PartFigures& read = FiguresOf(configuration, figures);
+    if (!read.bodyValueRead) {
+      read.bodyValue = configuration->GetBodyValueSum();
+      read.bodyValueRead = true;
+    }
+    m_bodyValueSum += read.bodyValue;
   });
 }
 
