@@ -237,6 +237,10 @@ void BM_AssemblyPurchasedPriceRefresh(benchmark::State& state) {
     }
     sqlite3_reset(select);
   };
+  // Read once before the clock, so that its pages are in the connection's cache as the store's connection
+  // has them from opening the copy.
+  readIndex();
+  index.clear();
   std::vector<std::u16string> keys;
   for (int c = 0; c < kComponents; ++c) keys.emplace_back(CString::FromUtf8("part-" + std::to_string(c) + " [default]").GetString());
 
