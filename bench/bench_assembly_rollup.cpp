@@ -3,9 +3,11 @@
 // the same figures over a plain vector of the instances (ratio_to_plain_vector: flat as N grows when the
 // work is linear). Named by D, then N (BM_AssemblyRecalculate/D/N), so that the table reads the growth in N
 // at each D from ms_per_run. Beside it, a purchased-price refresh of 1,000 components against a template table of
-// 5,000 rows: the rows it reads per component looked up (rows_per_lookup) and its time against the 1,000
-// look-ups in a hash table it needs (ratio_to_indexed_lookups).
+// 5,000 rows: the rows it reads per component looked up (rows_per_lookup) and its time against what it needs
+// done directly (ratio_to_indexed_lookups): the table's rows read once by a bare SELECT into a hash table, in the
+// first round as the refresh's first read, and the 1,000 look-ups in it every round.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstring>
@@ -51,6 +53,8 @@ class Figures : public Weldment::ConfigurationData {
   double GetManufacturingCost() override { return manufacturing; }
   double GetMarkUpCost() override { return 0.0; }
   double GetOperationsCost() override { return 0.0; }
+  // The part's total is its two shares, so that the roll-up's total can be checked against the plain sum.
+  double GetTotalCost(bool, CString*) override { return material + manufacturing; }
   double material, manufacturing;
 };
 
@@ -208,29 +212,67 @@ void BM_AssemblyPurchasedPriceRefresh(benchmark::State& state) {
   const std::vector<uint8_t> record = RecordWithTemplate(copy);
   RollupAssembly fixture(kComponents, kComponents, &record);
   fixture.configuration->RefreshComponentLists(fixture.assembly);
+  // The bare connection to the file the embedded copy became and its SELECT, prepared before the clock as
+  // the refresh's connection is open before it.
+  sqlite3* bare = nullptr;
+  sqlite3_stmt* select = nullptr;
+  const CString file = fixture.configuration->GetMiniTemplatePath();
+  if (sqlite3_open_v2(file.ToUtf8().c_str(), &bare, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(bare, "SELECT component_name, config_name, cost FROM PurchasedComponent", -1, &select,
+                         nullptr) != SQLITE_OK) {
+    state.SkipWithError("the template copy's purchased components do not read");
+    sqlite3_close(bare);
+    return;
+  }
   std::unordered_map<std::u16string, double> index;
-  for (int r = 0; r < kRows; ++r) index.emplace(CString::FromUtf8("part-" + std::to_string(r) + " [default]").GetString(), r);
+  auto readIndex = [&] {
+    CString key;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+      key = static_cast<const char16_t*>(sqlite3_column_text16(select, 0));
+      key += u" [";
+      key += static_cast<const char16_t*>(sqlite3_column_text16(select, 1));
+      key += u']';
+      key.MakeLower();
+      index.try_emplace(std::u16string(key.view()), sqlite3_column_double(select, 2));
+    }
+    sqlite3_reset(select);
+  };
+  // Read once before the clock, so that its pages are in the connection's cache as the store's connection
+  // has them from opening the copy.
+  readIndex();
+  index.clear();
   std::vector<std::u16string> keys;
   for (int c = 0; c < kComponents; ++c) keys.emplace_back(CString::FromUtf8("part-" + std::to_string(c) + " [default]").GetString());
 
-  double ours = 0, lookups = 0;
+  double ours = 0, lookups = 0, laterOurs = 0, laterLookups = 0;
   uint64_t rows = 0;
+  bool first = true;
   for (auto _ : state) {
     for (Weldment::ModelInterface* part : fixture.configuration->GetPartWrappers()) static_cast<RollupPart*>(part)->customCost = -1;
     const uint64_t before = fixture.configuration->GetPurchasedRowsRead();
     auto start = Clock::now();
     fixture.configuration->RefreshPartComponentCosts();
-    ours += Seconds(start);
+    const double refresh = Seconds(start);
+    ours += refresh;
     rows += fixture.configuration->GetPurchasedRowsRead() - before;
     start = Clock::now();
+    if (index.empty()) readIndex();
     double sum = 0;
     for (const auto& key : keys) {
       auto it = index.find(key);
       if (it != index.end()) sum += it->second;
     }
     benchmark::DoNotOptimize(sum);
-    lookups += Seconds(start);
+    const double looked = Seconds(start);
+    lookups += looked;
+    if (!first) {
+      laterOurs += refresh;
+      laterLookups += looked;
+    }
+    first = false;
   }
+  sqlite3_finalize(select);
+  sqlite3_close(bare);
   const double rounds = static_cast<double>(state.iterations());
   double priced = 0;
   for (Weldment::ModelInterface* part : fixture.configuration->GetPartWrappers())
@@ -238,6 +280,8 @@ void BM_AssemblyPurchasedPriceRefresh(benchmark::State& state) {
   state.counters["components_priced"] = priced;
   state.counters["rows_per_lookup"] = static_cast<double>(rows) / rounds / kComponents;
   state.counters["ratio_to_indexed_lookups"] = lookups > 0 ? ours / lookups : 0;
+  // After the first round's read of the table: each refresh against the look-ups alone.
+  state.counters["later_rounds_over_lookups"] = laterLookups > 0 ? laterOurs / laterLookups : 0;
 }
 
 BENCHMARK(BM_AssemblyRefreshComponentLists)

@@ -271,6 +271,7 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   void RefreshPartComponentCosts();
   void RefreshSubAssemblyComponentCosts();
   double PropertyCostOf(ModelInterface* component);
+  double PartPropertyCostOf(PartInterface* part);
   double PurchasedTableCostOf(ModelInterface* component);
   // Rows of purchased-components tables read so far (a refresh reads the table once).
   uint64_t GetPurchasedRowsRead() const { return m_purchasedRowsRead; }
@@ -368,10 +369,26 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // A purchased configuration takes its entered, property or table price as its total; false without one.
   bool TakePurchasedTotal(AssemblyInterface* document);
   void AddConfigurationShares(ConfigInterface* configuration);
-  // Each wrapper's representative among the current assembly's parts goes to `representatives` (null for a
-  // wrapper left out), so that the body values need not resolve it again.
-  void AddPartComponentCosts(std::vector<ModelInterface*>& representatives);
-  void AddPartBodyValues(const std::vector<ModelInterface*>& representatives);
+  // A part configuration's figures as the roll-up adds them.
+  struct ConfigurationShares {
+    double material = 0, manufacturing = 0, markUp = 0, operations = 0, entered = 0, overridden = 0, total = 0;
+  };
+  ConfigurationShares ReadShares(ConfigInterface* configuration);
+  void AddShares(const ConfigurationShares& shares);
+  // What a pass over the wrappers read of each part configuration, read once per configuration.
+  struct PartFigures {
+    bool overridden = false;
+    double totalOverride = 0;
+    ConfigurationShares shares;
+    bool bodyValueRead = false;
+    double bodyValue = 0;
+  };
+  using PassFigures = std::unordered_map<ConfigInterface*, PartFigures>;
+  PartFigures& FiguresOf(ConfigInterface* configuration, PassFigures& figures);
+  // What one wrapper's representative among the current assembly's parts adds to the totals; the
+  // representative's own configuration when that is what was added (its body values need it too).
+  ConfigInterface* AddPartComponentCost(AssemblyInterface* current, ModelInterface* representative,
+                                        uint32_t processPartshelf, PassFigures& figures);
   void AddPartCostsAndBodyValues();
   void AddSubAssemblyCosts();
   void StartComponentSums();
@@ -383,11 +400,11 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   struct PurchasedPriceTable {
     double missing = 0.0;  // the answer without assembly, configuration, template or rows
     bool ready = false;
-    std::unordered_map<std::u16string, double> prices;
+    std::unordered_map<std::u16string, double, FoldedKeyHash, FoldedKeyEqual> prices;
   };
   // Kept between refreshes and read again only when the template or its content stamp changed.
   const PurchasedPriceTable& ReadPurchasedPrices();
-  double LookUpPurchasedPrice(const PurchasedPriceTable& table, ModelInterface* component) const;
+  double LookUpPurchasedPrice(const PurchasedPriceTable& table, ModelInterface* component);
 
   int32_t m_configurationId;
   CString m_name;
@@ -404,6 +421,7 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   std::unordered_map<std::u16string, DistinctEntry, FoldedKeyHash, FoldedKeyEqual> m_distinctIndex;
   // Reused for the keys the look-ups read, so that a look-up allocates nothing.
   CString m_keyScratch;
+  CString m_representativeKey;
   // Set whenever an entry leaves the distinct parts: the index may then name a destroyed wrapper.
   bool m_distinctIndexStale = false;
   const PurchasedPriceTable* m_refreshPrices = nullptr;
@@ -414,8 +432,8 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // Expired, or another template, when the kept table was not read from the current one.
   std::weak_ptr<WeldmentTemplateInterface> m_keptPricesSource;
   TemplateContentStamp m_keptPricesStamp;
-  std::map<ModelInterface*, uint32_t> m_partInstanceCounts;
-  std::map<ModelInterface*, uint32_t> m_topLevelPartCounts;
+  std::unordered_map<ModelInterface*, uint32_t> m_partInstanceCounts;
+  std::unordered_map<ModelInterface*, uint32_t> m_topLevelPartCounts;
   std::map<AssemblyInterface*, uint32_t> m_subAssemblyCounts;
   AssemblyInterface* m_ownerDocument;
   std::shared_ptr<WeldmentTemplateInterface> m_costingTemplate;

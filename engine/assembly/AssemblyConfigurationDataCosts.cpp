@@ -19,6 +19,7 @@
 #include "WeldFeatureSetup.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTemplateInterface.h"
+#include "WrapperPrefetch.h"
 #include "mvcSetupCostInterface.h"
 #include "mvuDateTimeHelpers.h"
 
@@ -33,12 +34,6 @@ AssemblyInterface* AccCurrentAssembly() {
 
 AssemblyConfigurationData* AccConfigurationOf(AssemblyInterface* assembly) {
   return assembly ? dynamic_cast<AssemblyConfigurationData*>(assembly->GetCurrentConfiguration()) : nullptr;
-}
-
-CString AccKey(ModelInterface* component) {
-  CString key;
-  if (component) component->GetName(key);
-  return key;
 }
 
 // The costing configuration of a part, taken from the wrapper the current assembly answers for it.
@@ -65,19 +60,23 @@ uint32_t AccPartshelfSwitch() {
 
 double AssemblyConfigurationData::PropertyCostOf(ModelInterface* component) {
   if (!component) return -1.0;
+  if (auto* part = dynamic_cast<PartInterface*>(component)) return PartPropertyCostOf(part);
   std::vector<CString> read;
   if (!m_refreshPropertyNames) read = GetCostPropertyNames();
   const std::vector<CString>& names = m_refreshPropertyNames ? *m_refreshPropertyNames : read;
-  if (dynamic_cast<PartInterface*>(component)) {
-    double value = -1.0;
-    component->ReadCostFromProperties(names, &value);
-    return value;
-  }
   // A sub-assembly's properties are read straight from its component's document.
   CComPtr<Morvhost::IComponent> host;
   host.Attach(component->GetHostComponent());
   double value = -1.0;
   if (host) GetCustomPropertyNumber(host, names, value);
+  return value;
+}
+
+double AssemblyConfigurationData::PartPropertyCostOf(PartInterface* part) {
+  std::vector<CString> read;
+  if (!m_refreshPropertyNames) read = GetCostPropertyNames();
+  double value = -1.0;
+  part->ReadCostFromProperties(m_refreshPropertyNames ? *m_refreshPropertyNames : read, &value);
   return value;
 }
 
@@ -102,9 +101,8 @@ const AssemblyConfigurationData::PurchasedPriceTable& AssemblyConfigurationData:
     while (rows && rows->ReadNext(row)) {
       ++m_purchasedRowsRead;
       CString key = row.component_name + u" [" + row.config_name + u"]";
-      key.MakeLower();
-      // The first row of a key gives its price.
-      table.prices.try_emplace(std::u16string(key.GetString()), row.cost);
+      // The first row of a key gives its price; keys that differ only in case are one key.
+      table.prices.try_emplace(std::u16string(key.view()), row.cost);
     }
     m_keptPricesSource = multibody;
     m_keptPricesStamp = stamp;
@@ -118,12 +116,11 @@ const AssemblyConfigurationData::PurchasedPriceTable& AssemblyConfigurationData:
   return table;
 }
 
-double AssemblyConfigurationData::LookUpPurchasedPrice(const PurchasedPriceTable& table,
-                                                       ModelInterface* component) const {
+double AssemblyConfigurationData::LookUpPurchasedPrice(const PurchasedPriceTable& table, ModelInterface* component) {
   if (!table.ready) return table.missing;
-  CString key = AccKey(component);
-  key.MakeLower();
-  auto it = table.prices.find(std::u16string(key.GetString()));
+  std::u16string_view key;
+  if (component) key = component->GetName(m_keyScratch).view();
+  auto it = table.prices.find(key);
   return it == table.prices.end() ? 0.0 : it->second;
 }
 
@@ -146,17 +143,23 @@ void AssemblyConfigurationData::RefreshPartComponentCosts() {
       data.m_refreshPropertyNames = nullptr;
     }
   } done{*this};
-  for (ModelInterface* component : m_partComponents) {
+  // Nothing in the pass changes which configuration the current assembly resolves parts in.
+  auto* resolver = dynamic_cast<AssemblyDoc*>(current);
+  AssemblyConfigInterface* resolving = resolver ? resolver->PartResolvingConfiguration() : nullptr;
+  auto resolve = [&](ModelInterface* part) {
+    return resolver ? resolver->ResolvePartWrapperIn(resolving, part) : current->ResolvePartWrapper(part);
+  };
+  ForEachWrapperFetchingAhead(m_partComponents, [&](ModelInterface* component) {
     auto* part = dynamic_cast<PartInterface*>(component);
-    if (!part) continue;
+    if (!part) return;
     if (!part->GetCurrentConfiguration()) {
-      if (auto* representative = dynamic_cast<PartInterface*>(current->ResolvePartWrapper(part))) part = representative;
+      if (auto* representative = dynamic_cast<PartInterface*>(resolve(part))) part = representative;
     }
     int32_t source = -1;
     double value = part->GetCustomCost(&source);
     int32_t chosen = AssemblyCostEntered;
     if (!(value > 0 && (source == 4 || source == -1))) {
-      value = PropertyCostOf(part);
+      value = PartPropertyCostOf(part);
       chosen = AssemblyCostProperty;
       if (!(value > 0)) {
         value = PurchasedTableCostOf(part);
@@ -164,23 +167,23 @@ void AssemblyConfigurationData::RefreshPartComponentCosts() {
       }
       if (!(value > 0)) {
         part->SetCustomCost(0.0, AssemblyCostEntered);
-        if (part->IsPartOverride()) continue;
+        if (part->IsPartOverride()) return;
         if (part->GetCostingMode() == 1) part->SetCostingMode(part->IsDataSaved() ? 2 : 0);
-        continue;
+        return;
       }
     }
-    ModelInterface* representative = current->ResolvePartWrapper(part);
+    ModelInterface* representative = resolve(part);
     if (!representative || representative == part) {
       if (part->GetCostingMode() == 0 && !part->HasConfigurationCost()) part->SetCostingMode(1);
     } else {
       part->SetCostingMode(representative->GetCostingMode());
     }
     if (chosen == AssemblyCostEntered) {
-      part->SetCustomCost(PropertyCostOf(part), AssemblyCostProperty);
+      part->SetCustomCost(PartPropertyCostOf(part), AssemblyCostProperty);
       part->SetCustomCost(PurchasedTableCostOf(part), AssemblyCostPurchasedTable);
     }
     part->SetCustomCost(value, chosen);
-  }
+  });
 }
 
 void AssemblyConfigurationData::RefreshSubAssemblyComponentCosts() {
@@ -281,93 +284,121 @@ bool AssemblyConfigurationData::TakePurchasedTotal(AssemblyInterface* document) 
 }
 
 void AssemblyConfigurationData::AddConfigurationShares(ConfigInterface* configuration) {
-  const double material = configuration->GetMaterialCost();
-  const double manufacturing = configuration->GetManufacturingCost();
-  const double markUp = configuration->GetMarkUpCost();
-  const double operations = configuration->GetOperationsCost();
-  const double entered = configuration->GetEnteredUnitCostsSum();
-  const double overridden = configuration->GetOverriddenTotalsSum();
-  m_materialCost += material;
-  m_manufacturingCost += manufacturing;
-  m_markUpCost += markUp;
-  m_operationsCost += operations;
-  m_enteredUnitCostsSum += entered;
-  m_overriddenTotalsSum += overridden;
+  AddShares(ReadShares(configuration));
+}
+
+AssemblyConfigurationData::ConfigurationShares AssemblyConfigurationData::ReadShares(ConfigInterface* configuration) {
+  ConfigurationShares shares;
+  shares.material = configuration->GetMaterialCost();
+  shares.manufacturing = configuration->GetManufacturingCost();
+  shares.markUp = configuration->GetMarkUpCost();
+  shares.operations = configuration->GetOperationsCost();
+  shares.entered = configuration->GetEnteredUnitCostsSum();
+  shares.overridden = configuration->GetOverriddenTotalsSum();
+  shares.total = configuration->GetTotalCost(false, nullptr);
+  return shares;
+}
+
+void AssemblyConfigurationData::AddShares(const ConfigurationShares& shares) {
+  m_materialCost += shares.material;
+  m_manufacturingCost += shares.manufacturing;
+  m_markUpCost += shares.markUp;
+  m_operationsCost += shares.operations;
+  m_enteredUnitCostsSum += shares.entered;
+  m_overriddenTotalsSum += shares.overridden;
   // The shares alone miss what the part's total holds besides them (its setups, mold costs and its bodies'
   // own markups) and count its operations, which its total leaves out, once more: the difference goes to
   // the rest, so that the part counts in the assembly exactly what it costs.
-  m_totalCost += configuration->GetTotalCost(false, nullptr) -
-                 (material + manufacturing + markUp + operations + entered + overridden);
+  m_totalCost += shares.total - (shares.material + shares.manufacturing + shares.markUp + shares.operations +
+                                 shares.entered + shares.overridden);
 }
 
-void AssemblyConfigurationData::AddPartComponentCosts(std::vector<ModelInterface*>& representatives) {
-  AssemblyInterface* current = AccCurrentAssembly();
-  if (!m_ownerDocument || !current) return;
-  const uint32_t processPartshelf = current->GetProjectValue();
-  representatives.reserve(m_partComponents.size());
-  for (ModelInterface* wrapper : m_partComponents) {
-    if (!wrapper || wrapper->GetInstanceMark()) {
-      representatives.push_back(nullptr);
-      continue;
+AssemblyConfigurationData::PartFigures& AssemblyConfigurationData::FiguresOf(ConfigInterface* configuration,
+                                                                             PassFigures& figures) {
+  auto [slot, added] = figures.try_emplace(configuration);
+  PartFigures& read = slot->second;
+  if (added) {
+    read.overridden = configuration->HasTotalCostOverride();
+    if (read.overridden) read.totalOverride = configuration->GetTotalCostOverride();
+    else read.shares = ReadShares(configuration);
+  }
+  return read;
+}
+
+ConfigInterface* AssemblyConfigurationData::AddPartComponentCost(AssemblyInterface* current,
+                                                                 ModelInterface* representative,
+                                                                 uint32_t processPartshelf, PassFigures& figures) {
+  const int32_t mode = representative->GetCostingMode();
+  const bool partshelf = AccIsPartshelf(representative);
+  if (mode != 0 && mode != 2) {
+    if (partshelf && processPartshelf == 0) return nullptr;
+    ModelInterface* first = FindPartByName(representative->GetName(m_representativeKey));
+    double cost = -1.0;
+    if (!first) {
+      cost = representative->GetCost(-1, false);
+    } else if (!first->GetInstanceMark() && !partshelf) {
+      if (ModelInterface* counted = current->ResolvePartWrapper(representative)) cost = counted->GetCost(-1, false);
+    } else if (partshelf) {
+      cost = representative->GetCost(-1, false);
     }
-    ModelInterface* representative = current->ResolvePartWrapper(wrapper);
-    if (!representative) representative = wrapper;
-    representatives.push_back(representative);
-    const int32_t mode = representative->GetCostingMode();
-    const bool partshelf = AccIsPartshelf(representative);
-    if (mode != 0 && mode != 2) {
-      if (partshelf && processPartshelf == 0) continue;
-      ModelInterface* first = FindPartByName(AccKey(representative));
-      double cost = -1.0;
-      if (!first) {
-        cost = representative->GetCost(-1, false);
-      } else if (!first->GetInstanceMark() && !partshelf) {
-        if (ModelInterface* counted = current->ResolvePartWrapper(representative)) cost = counted->GetCost(-1, false);
-      } else if (partshelf) {
-        cost = representative->GetCost(-1, false);
-      }
-      if (cost > 0) m_totalCost += cost;
-      continue;
-    }
-    if (representative->GetAssemblyMark()) {
-      auto* first = dynamic_cast<PartInterface*>(FindPartByName(AccKey(representative)));
-      if (!first || first->GetInstanceMark()) continue;
-      ConfigInterface* configuration = AccPartConfiguration(current, first);
-      if (!configuration) continue;
-      if (configuration->HasTotalCostOverride()) m_totalCost += first->GetConfigurationCostValue();
-      else AddConfigurationShares(configuration);
-      continue;
-    }
-    // The wrapper the current assembly answers for the representative is the representative itself.
-    ConfigInterface* configuration = representative->GetConfiguration(-1);
-    if (!configuration) continue;
-    // The total entered for the part configuration (the part wrapper's configuration cost value).
-    if (configuration->HasTotalCostOverride()) m_totalCost += configuration->GetTotalCostOverride();
+    if (cost > 0) m_totalCost += cost;
+    return nullptr;
+  }
+  if (representative->GetAssemblyMark()) {
+    auto* first = dynamic_cast<PartInterface*>(FindPartByName(representative->GetName(m_representativeKey)));
+    if (!first || first->GetInstanceMark()) return nullptr;
+    ConfigInterface* configuration = AccPartConfiguration(current, first);
+    if (!configuration) return nullptr;
+    if (configuration->HasTotalCostOverride()) m_totalCost += first->GetConfigurationCostValue();
     else AddConfigurationShares(configuration);
+    return nullptr;
   }
-}
-
-void AssemblyConfigurationData::AddPartBodyValues(const std::vector<ModelInterface*>& representatives) {
-  if (!m_ownerDocument) return;
-  AssemblyInterface* current = AccCurrentAssembly();
-  const bool resolved = representatives.size() == m_partComponents.size();
-  size_t index = 0;
-  for (ModelInterface* wrapper : m_partComponents) {
-    ModelInterface* representative = resolved ? representatives[index] : nullptr;
-    ++index;
-    if (!wrapper || wrapper->GetInstanceMark() || AccIsPartshelf(wrapper)) continue;
-    const int32_t mode = wrapper->GetCostingMode();
-    if (mode != 0 && mode != 2) continue;
-    ConfigInterface* configuration =
-        representative ? representative->GetConfiguration(-1) : AccPartConfiguration(current, wrapper);
-    if (configuration) m_bodyValueSum += configuration->GetBodyValueSum();
-  }
+  // The wrapper the current assembly answers for the representative is the representative itself.
+  ConfigInterface* configuration = representative->GetConfiguration(-1);
+  if (!configuration) return nullptr;
+  // The total entered for the part configuration (the part wrapper's configuration cost value).
+  const PartFigures& read = FiguresOf(configuration, figures);
+  if (read.overridden) m_totalCost += read.totalOverride;
+  else AddShares(read.shares);
+  return configuration;
 }
 
 void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
-  std::vector<ModelInterface*> representatives;
-  AddPartComponentCosts(representatives);
-  AddPartBodyValues(representatives);
+  if (!m_ownerDocument) return;
+  AssemblyInterface* current = AccCurrentAssembly();
+  const uint32_t processPartshelf = current ? current->GetProjectValue() : 0;
+  // Nothing in the pass changes which configuration the current assembly resolves parts in.
+  auto* resolver = dynamic_cast<AssemblyDoc*>(current);
+  AssemblyConfigInterface* resolving = resolver ? resolver->PartResolvingConfiguration() : nullptr;
+  // The instances of a part share its configuration: its figures are read from it once in the pass (its
+  // getters change nothing) and added for every instance as before.
+  PassFigures figures;
+  // One pass: each wrapper's representative is resolved once for both its cost and its body values, and
+  // the wrappers are walked once (their objects are scattered, so every walk of them is cache misses).
+  ForEachWrapperFetchingAhead(m_partComponents, [&](ModelInterface* wrapper) {
+    if (!wrapper || wrapper->GetInstanceMark()) return;
+    ModelInterface* representative = nullptr;
+    ConfigInterface* configuration = nullptr;
+    bool configurationRead = false;
+    if (current) {
+      representative = resolver ? resolver->ResolvePartWrapperIn(resolving, wrapper) : current->ResolvePartWrapper(wrapper);
+      if (!representative) representative = wrapper;
+      configuration = AddPartComponentCost(current, representative, processPartshelf, figures);
+      configurationRead = configuration != nullptr;
+    }
+    if (AccIsPartshelf(wrapper)) return;
+    const int32_t mode = wrapper->GetCostingMode();
+    if (mode != 0 && mode != 2) return;
+    if (!configurationRead)
+      configuration = representative ? representative->GetConfiguration(-1) : AccPartConfiguration(current, wrapper);
+    if (!configuration) return;
+    PartFigures& read = FiguresOf(configuration, figures);
+    if (!read.bodyValueRead) {
+      read.bodyValue = configuration->GetBodyValueSum();
+      read.bodyValueRead = true;
+    }
+    m_bodyValueSum += read.bodyValue;
+  });
 }
 
 void AssemblyConfigurationData::AddSubAssemblyCosts() {

@@ -4,6 +4,7 @@
 #include "AssemblyConfigurationData.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/CaseFold.h"
 
@@ -12,6 +13,7 @@
 #include "EngineAccessors.h"
 #include "PartInterface.h"
 #include "WeldmentPrj.h"
+#include "WrapperPrefetch.h"
 
 namespace Weldment {
 
@@ -36,8 +38,9 @@ bool AclListsOwnWrappers(AssemblyInterface* assembly, AssemblyInterface* owner, 
          assembly->GetCurrentConfiguration() == refreshing;
 }
 
-char16_t AclFoldUnit(char16_t unit) {
-  if (unit < 0x80) return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + 32) : unit;
+inline char16_t AclFoldUnit(char16_t unit) {
+  if (unit < 0x80) [[likely]]
+    return static_cast<char16_t>(unit | (static_cast<unsigned>(unit - u'A') < 26u ? 0x20 : 0));
   return CaseFold::ToLower(unit);
 }
 
@@ -89,16 +92,23 @@ void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembl
     }
   };
   ComponentDocumentList parts;
-  if (AclListsOwnWrappers(assembly, m_ownerDocument, this)) {
-    for (ModelInterface* element : m_partComponents) count(element);
+  const bool own = AclListsOwnWrappers(assembly, m_ownerDocument, this);
+  if (own) {
+    ForEachWrapperFetchingAhead(m_partComponents, count);
+    // The own wrappers are counted before any level below, so the index now holds what the top-level
+    // lists would find in a walk of their own: the same first instances, marks and counts.
+    m_topLevelParts = m_distinctParts;
+    m_topLevelPartCounts.clear();
+    for (const auto& [key, entry] : m_distinctIndex) m_topLevelPartCounts.emplace(entry.part, entry.count);
     for (AssemblyInterface* sub : m_subAssemblyComponents)
       if (sub) sub->CollectComponentDocuments(parts, nullptr);
   } else {
     assembly->CollectComponentDocuments(parts, nullptr);
   }
   for (ModelInterface* element : parts) count(element);
+  m_partInstanceCounts.reserve(m_distinctIndex.size());
   for (const auto& [key, entry] : m_distinctIndex) m_partInstanceCounts.emplace(entry.part, entry.count);
-  RefreshTopLevelPartLists(assembly);
+  if (!own) RefreshTopLevelPartLists(assembly);
   RefreshSubAssemblyLists(assembly);
 }
 
@@ -132,9 +142,14 @@ void AssemblyConfigurationData::RefreshSubAssemblyLists(AssemblyInterface* assem
   m_topLevelSubAssemblies.clear();
   m_subAssemblyCounts.clear();
   if (!assembly) return;
-  ComponentDocumentList ignored;
   SubAssemblyList subs;
-  assembly->CollectDirectComponentDocuments(ignored, &subs);
+  if (AclListsOwnWrappers(assembly, m_ownerDocument, this)) {
+    // Only the sub-assemblies are needed: the part wrappers are not copied along.
+    subs = m_subAssemblyComponents;
+  } else {
+    ComponentDocumentList ignored;
+    assembly->CollectDirectComponentDocuments(ignored, &subs);
+  }
   for (AssemblyInterface* sub : subs) {
     if (!sub) continue;
     sub->RefreshComponentLists(sub);
@@ -298,17 +313,36 @@ void AssemblyConfigurationData::RemovePartComponent(ModelInterface* part) {
 }
 
 size_t FoldedKeyHash::operator()(std::u16string_view key) const noexcept {
-  // FNV-1a over the folded units.
-  uint64_t hash = 14695981039346656037ull;
-  for (char16_t unit : key) {
-    hash ^= AclFoldUnit(unit);
-    hash *= 1099511628211ull;
+  // The folded units four at a time, each word mixed in with one multiply: a unit at a time chained one
+  // multiply per unit, and hashing the key was most of a look-up. Four ASCII units are folded together.
+  auto mix = [](uint64_t value) {
+    value *= 0xbf58476d1ce4e5b9ull;
+    return value ^ (value >> 31);
+  };
+  const size_t size = key.size();
+  uint64_t hash = 0x9e3779b97f4a7c15ull ^ size;
+  size_t i = 0;
+  for (; i + 4 <= size; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, key.data() + i, sizeof word);
+    if ((word & 0xff80ff80ff80ff80ull) == 0) {
+      // Each unit below 0x80: bit 7 of (unit + 0x3f) is set from 'A' up, of (unit + 0x25) from '[' up.
+      const uint64_t upper = (word + 0x003f003f003f003full) & ~(word + 0x0025002500250025ull) & 0x0080008000800080ull;
+      word |= upper >> 2;
+    } else {
+      word = uint64_t{AclFoldUnit(key[i])} | uint64_t{AclFoldUnit(key[i + 1])} << 16 |
+             uint64_t{AclFoldUnit(key[i + 2])} << 32 | uint64_t{AclFoldUnit(key[i + 3])} << 48;
+    }
+    hash = mix(hash ^ word);
   }
-  return static_cast<size_t>(hash);
+  uint64_t tail = 0;
+  for (unsigned shift = 0; i < size; ++i, shift += 16) tail |= uint64_t{AclFoldUnit(key[i])} << shift;
+  return static_cast<size_t>(mix(mix(hash ^ tail)));
 }
 
 bool FoldedKeyEqual::operator()(std::u16string_view a, std::u16string_view b) const noexcept {
   if (a.size() != b.size()) return false;
+  if (std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0) return true;
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i] && AclFoldUnit(a[i]) != AclFoldUnit(b[i])) return false;
   return true;

@@ -253,6 +253,10 @@ class AssemblyDoc : public AssemblyInterface {
   double GetRolledUpValue() override { return m_configurations.GetBodyValueSum(); }
   void SetComponentText(const CString& text) override { m_componentName = text; }
   ModelInterface* ResolvePartWrapper(ModelInterface* part) override;
+  // ResolvePartWrapper in two steps: the configuration it looks parts up in (the current assembly's current
+  // one), then the look-up, so that a pass over every wrapper finds that configuration once.
+  AssemblyConfigInterface* PartResolvingConfiguration();
+  ModelInterface* ResolvePartWrapperIn(AssemblyConfigInterface* configuration, ModelInterface* part);
   void SetAssemblyOptionOnComponents(AssemblyInterface* assembly, bool option) override;
   void RefreshComponentLists(AssemblyInterface* assembly) override;
   bool GetRecordSwitch2() override { return m_recordSwitch2; }

@@ -502,9 +502,16 @@ void AssemblyDoc::FilterCostableParts(ComponentDocumentList& parts) {
 }
 
 ModelInterface* AssemblyDoc::ResolvePartWrapper(ModelInterface* part) {
+  return ResolvePartWrapperIn(PartResolvingConfiguration(), part);
+}
+
+AssemblyConfigInterface* AssemblyDoc::PartResolvingConfiguration() {
   WeldmentPrj* project = GetWeldmentPrj();
   AssemblyInterface* assembly = project ? project->GetAssembly(false) : nullptr;
-  AssemblyConfigInterface* configuration = assembly ? assembly->GetCurrentConfiguration() : nullptr;
+  return assembly ? assembly->GetCurrentConfiguration() : nullptr;
+}
+
+ModelInterface* AssemblyDoc::ResolvePartWrapperIn(AssemblyConfigInterface* configuration, ModelInterface* part) {
   if (!configuration || !part) return part;
   ModelInterface* found = configuration->FindPartByName(part->GetName(m_resolveKey));
   auto* foundPart = dynamic_cast<PartInterface*>(found);

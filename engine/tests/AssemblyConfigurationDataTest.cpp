@@ -434,6 +434,9 @@ TEST(FoldedKeyEqual, MatchesWhatMakeLowerMakesEqualAndHashesItAlike) {
       {u"Stra\u00dfe [A]", u"strasse [a]", false},
       {u"bracket [A]", u"bracket [A] ", false},
       {u"bracket-1 [A]", u"bracket-2 [A]", false},
+      {u"@AZ[`az{ PLATE-12 [LONG]", u"@az[`AZ{ plate-12 [long]", true},
+      {u"@[\\]^ [A]", u"`{|}~ [a]", false},
+      {u"ΔELTA BRACKET [A]", u"δelta bracket [a]", true},
       {u"", u"", true},
   };
   for (const auto& c : cases) {
@@ -479,6 +482,18 @@ TEST_F(AssemblyConfigurationData, APartUsedThreeTimesIsOneDistinctEntryCountedOv
   EXPECT_EQ(top->GetInstanceCount(Part(*top, "bracket-2")), 0);
   EXPECT_EQ(top->GetTopLevelPartInstanceCount(nullptr), 0);
   EXPECT_EQ(top->GetSubAssemblyInstanceCount(top->GetSubAssemblies().front()), 1);
+  // The refresh takes the top-level lists from its walk of the own wrappers, before the sub-assembly's parts
+  // are counted: the same as the top-level walk alone finds.
+  const std::vector<std::string> topLevel = KeysOf(top->GetTopLevelParts());
+  EXPECT_EQ(topLevel, (std::vector<std::string>{"bracket [Default]", "bolt [Default]"}));
+  std::vector<int32_t> topLevelCounts;
+  for (ModelInterface* part : top->GetTopLevelParts()) topLevelCounts.push_back(top->GetTopLevelPartInstanceCount(part));
+  top->RefreshTopLevelPartLists(assembly);
+  EXPECT_EQ(KeysOf(top->GetTopLevelParts()), topLevel);
+  std::vector<int32_t> walkedCounts;
+  for (ModelInterface* part : top->GetTopLevelParts()) walkedCounts.push_back(top->GetTopLevelPartInstanceCount(part));
+  EXPECT_EQ(walkedCounts, topLevelCounts);
+  EXPECT_EQ(topLevelCounts, (std::vector<int32_t>{3, 1}));
   EXPECT_FALSE(first->repeated);
   EXPECT_TRUE(Part(*top, "bracket-2")->repeated);
   EXPECT_TRUE(Part(*top, "bracket-3")->repeated);
