@@ -476,6 +476,8 @@ void CGXGridCore::RedrawRowCol(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL ri
 void CGXGridCore::RedrawRowCol(const CGXRange& range, UINT flags) {
   if (m_lockUpdate || !Hwnd() || !range.IsValid()) return;
   const CGXRange cells = range.GetCells(GetRowCount(), GetColCount());
+  // Rows above the top row or columns left of the left column are not on the screen (the headers are).
+  if ((cells.top > 0 && cells.bottom < m_topRow) || (cells.left > 0 && cells.right < m_leftCol)) return;
   const CRect grid = GetGridRect();
   // The block from its first shown corner to the grid's far edges keeps this cheap for long ranges.
   ROWCOL top = std::max(cells.top, cells.top == 0 ? 0 : m_topRow);
