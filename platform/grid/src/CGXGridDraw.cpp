@@ -24,6 +24,18 @@ void FillArea(HDC dc, int x, int y, int cx, int cy, COLORREF color) {
   ::SetBkColor(dc, old);
 }
 
+// The same inside a drawing pass, which restores the DC at its end: the background colour is set only when
+// it changes, as most fills of a row share one.
+void FillArea(HDC dc, int x, int y, int cx, int cy, COLORREF color, mrv::grid::GridFonts& pass) {
+  if (cx <= 0 || cy <= 0) return;
+  const RECT r{x, y, x + cx, y + cy};
+  if (pass.fillColor != color) {
+    ::SetBkColor(dc, color);
+    pass.fillColor = color;
+  }
+  ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+}
+
 }  // namespace
 
 void CGXGridCore::OnGridDraw(CDC* pDC) { OnGridDraw(pDC, nullptr); }
@@ -60,10 +72,10 @@ void CGXGridCore::OnGridDraw(CDC* pDC, const CRect* dirty) {
 }
 
 void CGXGridCore::DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint origin) const {
-  FillArea(dc, part.left - origin.x, part.top - origin.y, part.Width(), part.Height(), mrv::grid::kOutsideCells);
   mrv::grid::GridFonts fonts;
   const int saved = ::SaveDC(dc);
   ::SetBkMode(dc, TRANSPARENT);
+  FillArea(dc, part.left - origin.x, part.top - origin.y, part.Width(), part.Height(), mrv::grid::kOutsideCells, fonts);
   // The rows and columns shown, each with its place; those outside the part are left out.
   std::vector<std::pair<ROWCOL, int>> rows, cols;
   int y = 0;
@@ -98,10 +110,10 @@ void CGXGridCore::DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint 
       cell.OffsetRect(-origin.x, -origin.y);
       const int l = cell.left, t = cell.top, w = cell.Width() - 1, h = cell.Height() - 1;
       const COLORREF frame = mrv::grid::kCurrentCellFrame;
-      FillArea(dc, l, t, w, 2, frame);
-      FillArea(dc, l, t + h - 2, w, 2, frame);
-      FillArea(dc, l, t, 2, h, frame);
-      FillArea(dc, l + w - 2, t, 2, h, frame);
+      FillArea(dc, l, t, w, 2, frame, fonts);
+      FillArea(dc, l, t + h - 2, w, 2, frame, fonts);
+      FillArea(dc, l, t, 2, h, frame, fonts);
+      FillArea(dc, l + w - 2, t, 2, h, frame, fonts);
     }
   }
   ::RestoreDC(dc, saved);
@@ -114,11 +126,12 @@ void CGXGridCore::DrawOneCell(HDC dc, ROWCOL row, ROWCOL col, const CRect& rect,
   COLORREF interior = style.GetInterior();
   if (!header && !IsCurrentCell(row, col) && IsCellSelected(row, col))
     interior = BlendForSelection(interior, mrv::grid::kSelectionTint);
+  auto& pass = *static_cast<mrv::grid::GridFonts*>(fontCache);
   CRect inner(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
-  FillArea(dc, inner.left, inner.top, inner.Width(), inner.Height(), interior);
+  FillArea(dc, inner.left, inner.top, inner.Width(), inner.Height(), interior, pass);
   const COLORREF lines = header ? mrv::grid::kHeaderLines : m_param.GetProperties()->GetColor(CGXProperties::GridLines);
-  FillArea(dc, rect.right - 1, rect.top, 1, rect.Height(), lines);
-  FillArea(dc, rect.left, rect.bottom - 1, rect.Width(), 1, lines);
+  FillArea(dc, rect.right - 1, rect.top, 1, rect.Height(), lines, pass);
+  FillArea(dc, rect.left, rect.bottom - 1, rect.Width(), 1, lines, pass);
 
   // Cells of a control of their own draw through it (the kit's static, header and edit cells draw text).
   if (!header) {
@@ -155,10 +168,26 @@ void CGXGridCore::DrawCellText(HDC dc, const CRect& inner, const CGXStyle& style
   const CGXUserAttributeMap* attributes = style.GetUserAttributeMap();
   const CGXAbstractUserAttribute* ellipsis = attributes ? attributes->GetAttribute(GX_IDS_UA_ELLIPSISTYPE) : nullptr;
   if (ellipsis && ellipsis->GetLongValue() == 1) format |= DT_END_ELLIPSIS;
-  const int saved = ::SaveDC(dc);
-  ::IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
-  ::SelectObject(dc, fonts.Get(style.GetFont()));
-  ::SetTextColor(dc, style.GetTextColor());
+  // DrawText clips to its rectangle, which lies within the cell, unless the margins leave it inside out.
+  const bool ownClip = textRect.left > textRect.right;
+  const int saved = ownClip ? ::SaveDC(dc) : 0;
+  if (ownClip) {
+    ::IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+    fonts.Forget();
+  }
+  // The font and colour stay selected for the next cell: the pass restores the DC at its end.
+  HFONT font = fonts.Get(style.GetFont());
+  if (fonts.selectedFont != font) {
+    ::SelectObject(dc, font);
+    fonts.selectedFont = font;
+  }
+  if (fonts.textColor != style.GetTextColor()) {
+    ::SetTextColor(dc, style.GetTextColor());
+    fonts.textColor = style.GetTextColor();
+  }
   ::DrawTextW(dc, text.GetString(), text.GetLength(), &textRect, format);
-  ::RestoreDC(dc, saved);
+  if (ownClip) {
+    ::RestoreDC(dc, saved);
+    fonts.Forget();
+  }
 }
