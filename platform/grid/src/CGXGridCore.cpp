@@ -42,6 +42,11 @@ CGXGridCore::CGXGridCore() {
 }
 
 CGXGridCore::~CGXGridCore() {
+  if (m_drawDC) {
+    ::SelectObject(m_drawDC, m_drawDefaultBitmap);
+    ::DeleteObject(m_drawBitmap);
+    ::DeleteDC(m_drawDC);
+  }
   m_currentControl = nullptr;
   std::set<CGXControl*> owned;
   for (const auto& [id, entry] : m_controls)

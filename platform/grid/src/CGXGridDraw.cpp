@@ -1,6 +1,8 @@
 // Painting the grid: headers, grid lines, interiors, texts in their colours, fonts and alignments (long
 // texts cut with an ellipsis where the cell asks for it), the selection and the current-cell frame. The
 // whole grid area is painted through a memory DC when the parameter asks for it, then copied once.
+#include <algorithm>
+
 #include "GridSupport.h"
 #include "grid/CGXControl.h"
 #include "grid/CGXGridCore.h"
@@ -40,7 +42,7 @@ void FillArea(HDC dc, int x, int y, int cx, int cy, COLORREF color, mrv::grid::G
 
 void CGXGridCore::OnGridDraw(CDC* pDC) { OnGridDraw(pDC, nullptr); }
 
-void CGXGridCore::OnGridDraw(CDC* pDC, const CRect* dirty) {
+void CGXGridCore::OnGridDraw(CDC* pDC, const CRect* dirty, HRGN update) {
   HWND hwnd = Hwnd();
   if (!pDC || !pDC->m_hDC || !hwnd) return;
   const CRect area = GetGridRect();
@@ -50,16 +52,24 @@ void CGXGridCore::OnGridDraw(CDC* pDC, const CRect* dirty) {
   if (dirty && !part.IntersectRect(area, *dirty)) part.SetRectEmpty();
   if (!part.IsRectEmpty()) {
     if (m_param.IsDrawingThroughMemoryDC()) {
-      HDC memory = ::CreateCompatibleDC(pDC->m_hDC);
-      HBITMAP bitmap = ::CreateCompatibleBitmap(pDC->m_hDC, part.Width(), part.Height());
-      HGDIOBJ old = ::SelectObject(memory, bitmap);
-      DrawGrid(memory, area, part, CPoint(part.left, part.top));
-      ::BitBlt(pDC->m_hDC, part.left, part.top, part.Width(), part.Height(), memory, 0, 0, SRCCOPY);
-      ::SelectObject(memory, old);
-      ::DeleteObject(bitmap);
-      ::DeleteDC(memory);
+      // One memory DC and bitmap serve every paint; most paints (a key, a typed value) are a row or two.
+      auto* self = const_cast<CGXGridCore*>(this);
+      if (!m_drawDC) self->m_drawDC = ::CreateCompatibleDC(pDC->m_hDC);
+      if (part.Width() > m_drawSize.cx || part.Height() > m_drawSize.cy) {
+        const CSize size(std::max<int>(part.Width(), m_drawSize.cx), std::max<int>(part.Height(), m_drawSize.cy));
+        HBITMAP bitmap = ::CreateCompatibleBitmap(pDC->m_hDC, size.cx, size.cy);
+        HGDIOBJ old = ::SelectObject(m_drawDC, bitmap);
+        if (m_drawBitmap)
+          ::DeleteObject(m_drawBitmap);
+        else
+          self->m_drawDefaultBitmap = static_cast<HBITMAP>(old);
+        self->m_drawBitmap = bitmap;
+        self->m_drawSize = size;
+      }
+      DrawGrid(m_drawDC, area, part, CPoint(part.left, part.top), update);
+      ::BitBlt(pDC->m_hDC, part.left, part.top, part.Width(), part.Height(), m_drawDC, 0, 0, SRCCOPY);
     } else {
-      DrawGrid(pDC->m_hDC, area, part, CPoint(0, 0));
+      DrawGrid(pDC->m_hDC, area, part, CPoint(0, 0), update);
     }
   }
   // The corner between two scroll bars.
@@ -71,7 +81,7 @@ void CGXGridCore::OnGridDraw(CDC* pDC, const CRect* dirty) {
   }
 }
 
-void CGXGridCore::DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint origin) const {
+void CGXGridCore::DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint origin, HRGN update) const {
   mrv::grid::GridFonts fonts;
   const int saved = ::SaveDC(dc);
   ::SetBkMode(dc, TRANSPARENT);
@@ -99,8 +109,13 @@ void CGXGridCore::DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint 
     const int h = GetRowHeight(r);
     for (const auto& [c, left] : cols) {
       const int w = GetColWidth(c);
+      if (w <= 0 || h <= 0) continue;
+      // A cell inside the box but outside the region (a scroll's new row and a moved current cell above
+      // it) keeps its pixels on the screen.
+      const RECT place{left, top, left + w, top + h};
+      if (update && !::RectInRegion(update, &place)) continue;
       const int l = left - origin.x, t = top - origin.y;
-      if (w > 0 && h > 0) DrawOneCell(dc, r, c, CRect(l, t, l + w, t + h), &fonts);
+      DrawOneCell(dc, r, c, CRect(l, t, l + w, t + h), &fonts);
     }
   }
   if (m_curRow != GX_INVALID) {

@@ -157,7 +157,17 @@ bool RegionData::Contains(int x, int y) const {
 }
 
 bool RegionData::Intersects(const RECT& rect) const {
-  return !Combine(*this, FromRect(rect.left, rect.top, rect.right, rect.bottom), Op::And).Empty();
+  // Asked once per cell of a paint: answered from the bands, nothing built.
+  const int left = std::min(rect.left, rect.right), right = std::max(rect.left, rect.right);
+  const int top = std::min(rect.top, rect.bottom), bottom = std::max(rect.top, rect.bottom);
+  if (left >= right || top >= bottom) return false;
+  for (auto& band : bands_) {
+    if (band.bottom <= top) continue;
+    if (band.top >= bottom) break;
+    for (auto& s : band.spans)
+      if (s.first < right && s.second > left) return true;
+  }
+  return false;
 }
 
 RECT RegionData::Box() const {
