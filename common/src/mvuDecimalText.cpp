@@ -22,7 +22,7 @@ CString mvuDecimalText::Display(const CString& text, const CString& decimalSepar
   CString shown = mvuFormatDouble(value, decimals, false, -largest, largest);
   // Position 0 is never the decimal point of a printed number; a "," there is not one either.
   if (shown.Find(u'.', 1) > 0) {
-    shown.Replace(u".", decimalSeparator);
+    if (decimalSeparator != u".") shown.Replace(u".", decimalSeparator);
   } else if (shown.Find(u',', 1) > 0) {
     shown.Replace(u",", decimalSeparator);
   }

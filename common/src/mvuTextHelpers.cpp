@@ -3,6 +3,8 @@
 
 #include "ui/res/ModuleState.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -32,11 +34,28 @@ void AppendTokens(const CString& text, const CString& delimiters, std::vector<CS
 }  // namespace
 
 CString mvuFormatDouble(double value, int precision, bool strip, double lower, double upper) {
+  // Tiny values, negative ones too, show as a plain zero rather than "-0.00" or an exponent.
+  const bool tiny = std::fabs(value) < 1e-8;
+  if (tiny || (std::isfinite(value) && value >= lower && value <= upper)) {
+    // What "%.<precision>f" prints, without parsing a format twice: every grid number comes through here.
+    const double shown = tiny ? 0.0 : value;
+    char digits[96];
+    char* at = digits;
+    if (std::signbit(shown)) *at++ = '-';
+    const auto r = precision >= 0 && precision <= 40
+                       ? std::to_chars(at, digits + sizeof digits, std::fabs(shown), std::chars_format::fixed, precision)
+                       : std::to_chars_result{nullptr, std::errc::value_too_large};
+    if (r.ec == std::errc()) {
+      char16_t wide[sizeof digits];
+      const int n = static_cast<int>(r.ptr - digits);
+      std::copy(digits, r.ptr, wide);
+      return CString(wide, n);
+    }
+  }
   CString fixedFormat;
   fixedFormat.Format(u"%%.%df", precision);
   CString result;
-  if (std::fabs(value) < 1e-8) {
-    // Tiny values, negative ones too, show as a plain zero rather than "-0.00" or an exponent.
+  if (tiny) {
     result.Format(fixedFormat, 0.0);
     return result;
   }

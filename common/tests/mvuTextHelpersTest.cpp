@@ -1,4 +1,5 @@
 // Number display, typed-number checks, splitting, prefix replacement and resource strings.
+#include <cmath>
 #include <limits>
 #include <map>
 #include <string>
@@ -40,6 +41,22 @@ TEST(mvuFormatDouble, Table) {
   for (const FormatCase& c : cases) {
     EXPECT_EQ(mvuFormatDouble(c.value, c.precision, c.strip, c.lower, c.upper), CString(c.expected))
         << "value " << c.value << " precision " << c.precision;
+  }
+}
+
+// In range, the number is written straight from its digits; it must read as "%.<precision>f" did, also
+// where that form is too long for the short path (1e300) or not a number.
+TEST(mvuFormatDouble, FixedFormIsThePrintfForm) {
+  const double values[] = {0.0, -0.0, 1e-9, 2e-8, -2e-8, 0.5, -3.25, 1234.56789, 1e15 + 0.3, -1e300, 1e300,
+                           std::numeric_limits<double>::quiet_NaN(), 0.125, 2.675};
+  for (double value : values) {
+    for (int precision : {0, 2, 4, 9}) {
+      CString format, expected;
+      format.Format(u"%%.%df", precision);
+      expected.Format(format, std::fabs(value) < 1e-8 ? 0.0 : value);
+      EXPECT_EQ(mvuFormatDouble(value, precision, false, -kMax, kMax), expected)
+          << "value " << value << " precision " << precision;
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "TemplateErrorException.h"
@@ -625,7 +627,18 @@ BOOL mteGridBase::CanPaste(std::map<int, mteClipboardFormatsEnum>& formats) {
   return FALSE;
 }
 
+struct mteGridBase::PasteNumbers {
+  std::unordered_map<std::u16string, CString> shown;
+  std::unordered_map<std::u16string, bool> pastable;
+};
+
 void mteGridBase::OnPasteCommand() {
+  // The memory lasts for this paste only: the separator and the clipboard may change before the next.
+  m_pasteNumbers = std::make_shared<PasteNumbers>();
+  struct Forget {
+    std::shared_ptr<PasteNumbers>& numbers;
+    ~Forget() { numbers.reset(); }
+  } forget{m_pasteNumbers};
   std::map<int, mteClipboardFormatsEnum> formats;
   if (!CanPaste(formats)) return;
   for (const auto& [order, format] : formats) {
@@ -651,13 +664,27 @@ void mteGridBase::PasteValue(const mteCellArrayClipboardData&, mteClipboardForma
 namespace {
 
 // A pasted value passes when it is a number (digits and one separator) above the resolution of 4 decimals.
-bool IsPastableNumber(const mteCellArrayClipboardData& block, int row, int column, const CString& separator) {
-  if (block.GetCellType(row, column) != ClipboardCell::Number) return false;
-  const CString shown = mvuDecimalText::Display(block.GetCell(row, column), separator, 4);
+bool IsPastableNumber(const CString& shown, const CString& separator) {
   return !mteNumberText(shown, separator).IsBelowResolution(4);
 }
 
 }  // namespace
+
+CString mteGridBase::PastedNumberText(const CString& text) {
+  if (!m_pasteNumbers) return mvuDecimalText::Display(text, m_decimalSeparator, 4);
+  auto [it, added] = m_pasteNumbers->shown.try_emplace(std::u16string(text.view()));
+  if (added) it->second = mvuDecimalText::Display(text, m_decimalSeparator, 4);
+  return it->second;
+}
+
+bool mteGridBase::IsPastableCell(const mteCellArrayClipboardData& block, int row, int column) {
+  if (block.GetCellType(row, column) != ClipboardCell::Number) return false;
+  const CString& text = block.GetCell(row, column);
+  if (!m_pasteNumbers) return IsPastableNumber(PastedNumberText(text), m_decimalSeparator);
+  auto [it, added] = m_pasteNumbers->pastable.try_emplace(std::u16string(text.view()));
+  if (added) it->second = IsPastableNumber(PastedNumberText(text), m_decimalSeparator);
+  return it->second;
+}
 
 // Only cells that hold digits and at most one separator pass: "1,234.5", "-1" and "1e5" once read as 1,
 // a negative number and 1 and were pasted as such.
@@ -668,12 +695,12 @@ BOOL mteGridBase::CheckPasteBlock(const mteCellArrayClipboardData& block) {
   const int width = std::min<int>(block.GetColumnCount(), static_cast<int>(columns.size()));
   for (int i = 0; i < height; ++i)
     for (int j = 0; j < width; ++j)
-      if (!IsPastableNumber(block, i, j, m_decimalSeparator)) return FALSE;
+      if (!IsPastableCell(block, i, j)) return FALSE;
   return TRUE;
 }
 
 BOOL mteGridBase::CheckPasteValue(const mteCellArrayClipboardData& block) {
-  return IsPastableNumber(block, 0, 0, m_decimalSeparator) ? TRUE : FALSE;
+  return IsPastableCell(block, 0, 0) ? TRUE : FALSE;
 }
 
 void mteGridBase::WriteBlockIntoSelection(const mteCellArrayClipboardData& block) {

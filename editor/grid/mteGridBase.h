@@ -293,6 +293,16 @@ class mteGridBase : public CGXGridWnd {
   BOOL m_userRemoval = TRUE;
   CGXMouseWheelPlugin* m_wheelPlugin = nullptr;
   ROWCOL m_sortedColumn = GX_INVALID;
+
+ protected:
+  // While a paste runs: each distinct pasted text's 4-decimal display form and whether it may be pasted.
+  // The block is checked twice (may it be pasted, then the paste) and written once; each text is read as a
+  // number once.
+  struct PasteNumbers;
+  std::shared_ptr<PasteNumbers> m_pasteNumbers;
+  // Display(text, separator, 4), from the paste's memory while a paste runs.
+  CString PastedNumberText(const CString& text);
+  bool IsPastableCell(const mteCellArrayClipboardData& block, int row, int column);
 };
 
 }  // namespace Weldment

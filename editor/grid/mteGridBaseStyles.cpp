@@ -98,7 +98,7 @@ void mteGridBase::WriteCellStyle(ROWCOL row, ROWCOL column, const CGXStyle& styl
 
 void mteGridBase::SetNumberCell(ROWCOL row, ROWCOL column, const CString& text, int decimals) {
   CGXStyle style;
-  style.SetValue(mvuDecimalText::Display(text, m_decimalSeparator, decimals));
+  style.SetValue(decimals == 4 ? PastedNumberText(text) : mvuDecimalText::Display(text, m_decimalSeparator, decimals));
   style.SetReadOnly(FALSE).SetAllowEnter(FALSE).SetHorizontalAlignment(DT_RIGHT);
   SetTextCellLook(style);
   WriteCellStyle(row, column, style);

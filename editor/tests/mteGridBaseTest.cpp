@@ -425,6 +425,29 @@ TEST(mteGridBase, PasteTriesCsvFirstAndCutsTheBlockToTheSelection) {
   EXPECT_EQ(Column(grid, 2), "3.5000,3.5000,12.0000,");
 }
 
+// Each distinct text of a paste is read as a number once; what was read belongs to that paste alone, so a
+// separator changed between two pastes shows in the second.
+TEST(mteGridBase, RepeatedTextsOfAPasteAndTheNextPasteAfterASeparatorChange) {
+  Environment env;
+  GridWindow window(env.module);
+  window.Fill();
+  auto& grid = window.grid;
+  const UINT csvId = grid.GetClipboard().GetFormatId(mteClipboardFormatCSV);
+  grid.SelectRange(CGXRange(1, 2, 2, 3));
+  PutOnClipboard(csvId, "1.5,1.5\r\n1.5,2");
+  grid.OnCommand(kGridCmdPaste, 0);
+  EXPECT_EQ(Column(grid, 2), "1.5000,1.5000,12.0000,");
+  EXPECT_EQ(Column(grid, 3), "1.5000,2.0000,C3,");
+  grid.SetNumberFormat(u",", u"", 0);
+  PutOnClipboard(csvId, "1.5,1.5\r\n0.00001,2");
+  grid.OnCommand(kGridCmdPaste, 0);
+  EXPECT_EQ(Column(grid, 2), "1.5000,1.5000,12.0000,") << "a block with one refused cell changes nothing";
+  PutOnClipboard(csvId, "1.5,1.5\r\n2.25,2");
+  grid.OnCommand(kGridCmdPaste, 0);
+  EXPECT_EQ(Column(grid, 2), "1,5000,2,2500,12.0000,");
+  EXPECT_EQ(Column(grid, 3), "1,5000,2,0000,C3,");
+}
+
 TEST(mteGridBase, PasteChecksAcceptOnlyPositiveNumbers) {
   Environment env;
   GridWindow window(env.module);

@@ -84,7 +84,10 @@ BOOL CGXControl::OnCommand(WPARAM, LPARAM) { return FALSE; }
 void CGXControl::Draw(CDC* pDC, CRect rect, ROWCOL, ROWCOL, const CGXStyle& style, const CGXStyle*) {
   if (!pDC || !pDC->m_hDC || !m_pGrid) return;
   mrv::grid::GridFonts fonts;
+  // The text leaves its font selected: it goes out of the DC before the fonts are deleted.
+  const int saved = ::SaveDC(pDC->m_hDC);
   m_pGrid->DrawCellText(pDC->m_hDC, rect, style, style.GetValue(), &fonts);
+  ::RestoreDC(pDC->m_hDC, saved);
 }
 
 CRect CGXControl::GetCellRect(ROWCOL nRow, ROWCOL nCol, LPRECT rectItem, const CGXStyle*) {

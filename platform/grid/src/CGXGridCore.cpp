@@ -42,6 +42,11 @@ CGXGridCore::CGXGridCore() {
 }
 
 CGXGridCore::~CGXGridCore() {
+  if (m_drawDC) {
+    ::SelectObject(m_drawDC, m_drawDefaultBitmap);
+    ::DeleteObject(m_drawBitmap);
+    ::DeleteDC(m_drawDC);
+  }
   m_currentControl = nullptr;
   std::set<CGXControl*> owned;
   for (const auto& [id, entry] : m_controls)
@@ -476,6 +481,8 @@ void CGXGridCore::RedrawRowCol(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL ri
 void CGXGridCore::RedrawRowCol(const CGXRange& range, UINT flags) {
   if (m_lockUpdate || !Hwnd() || !range.IsValid()) return;
   const CGXRange cells = range.GetCells(GetRowCount(), GetColCount());
+  // Rows above the top row or columns left of the left column are not on the screen (the headers are).
+  if ((cells.top > 0 && cells.bottom < m_topRow) || (cells.left > 0 && cells.right < m_leftCol)) return;
   const CRect grid = GetGridRect();
   // The block from its first shown corner to the grid's far edges keeps this cheap for long ranges.
   ROWCOL top = std::max(cells.top, cells.top == 0 ? 0 : m_topRow);

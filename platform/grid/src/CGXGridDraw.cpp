@@ -1,6 +1,8 @@
 // Painting the grid: headers, grid lines, interiors, texts in their colours, fonts and alignments (long
 // texts cut with an ellipsis where the cell asks for it), the selection and the current-cell frame. The
 // whole grid area is painted through a memory DC when the parameter asks for it, then copied once.
+#include <algorithm>
+
 #include "GridSupport.h"
 #include "grid/CGXControl.h"
 #include "grid/CGXGridCore.h"
@@ -24,11 +26,23 @@ void FillArea(HDC dc, int x, int y, int cx, int cy, COLORREF color) {
   ::SetBkColor(dc, old);
 }
 
+// The same inside a drawing pass, which restores the DC at its end: the background colour is set only when
+// it changes, as most fills of a row share one.
+void FillArea(HDC dc, int x, int y, int cx, int cy, COLORREF color, mrv::grid::GridFonts& pass) {
+  if (cx <= 0 || cy <= 0) return;
+  const RECT r{x, y, x + cx, y + cy};
+  if (pass.fillColor != color) {
+    ::SetBkColor(dc, color);
+    pass.fillColor = color;
+  }
+  ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+}
+
 }  // namespace
 
 void CGXGridCore::OnGridDraw(CDC* pDC) { OnGridDraw(pDC, nullptr); }
 
-void CGXGridCore::OnGridDraw(CDC* pDC, const CRect* dirty) {
+void CGXGridCore::OnGridDraw(CDC* pDC, const CRect* dirty, HRGN update) {
   HWND hwnd = Hwnd();
   if (!pDC || !pDC->m_hDC || !hwnd) return;
   const CRect area = GetGridRect();
@@ -38,16 +52,24 @@ void CGXGridCore::OnGridDraw(CDC* pDC, const CRect* dirty) {
   if (dirty && !part.IntersectRect(area, *dirty)) part.SetRectEmpty();
   if (!part.IsRectEmpty()) {
     if (m_param.IsDrawingThroughMemoryDC()) {
-      HDC memory = ::CreateCompatibleDC(pDC->m_hDC);
-      HBITMAP bitmap = ::CreateCompatibleBitmap(pDC->m_hDC, part.Width(), part.Height());
-      HGDIOBJ old = ::SelectObject(memory, bitmap);
-      DrawGrid(memory, area, part, CPoint(part.left, part.top));
-      ::BitBlt(pDC->m_hDC, part.left, part.top, part.Width(), part.Height(), memory, 0, 0, SRCCOPY);
-      ::SelectObject(memory, old);
-      ::DeleteObject(bitmap);
-      ::DeleteDC(memory);
+      // One memory DC and bitmap serve every paint; most paints (a key, a typed value) are a row or two.
+      auto* self = const_cast<CGXGridCore*>(this);
+      if (!m_drawDC) self->m_drawDC = ::CreateCompatibleDC(pDC->m_hDC);
+      if (part.Width() > m_drawSize.cx || part.Height() > m_drawSize.cy) {
+        const CSize size(std::max<int>(part.Width(), m_drawSize.cx), std::max<int>(part.Height(), m_drawSize.cy));
+        HBITMAP bitmap = ::CreateCompatibleBitmap(pDC->m_hDC, size.cx, size.cy);
+        HGDIOBJ old = ::SelectObject(m_drawDC, bitmap);
+        if (m_drawBitmap)
+          ::DeleteObject(m_drawBitmap);
+        else
+          self->m_drawDefaultBitmap = static_cast<HBITMAP>(old);
+        self->m_drawBitmap = bitmap;
+        self->m_drawSize = size;
+      }
+      DrawGrid(m_drawDC, area, part, CPoint(part.left, part.top), update);
+      ::BitBlt(pDC->m_hDC, part.left, part.top, part.Width(), part.Height(), m_drawDC, 0, 0, SRCCOPY);
     } else {
-      DrawGrid(pDC->m_hDC, area, part, CPoint(0, 0));
+      DrawGrid(pDC->m_hDC, area, part, CPoint(0, 0), update);
     }
   }
   // The corner between two scroll bars.
@@ -59,11 +81,11 @@ void CGXGridCore::OnGridDraw(CDC* pDC, const CRect* dirty) {
   }
 }
 
-void CGXGridCore::DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint origin) const {
-  FillArea(dc, part.left - origin.x, part.top - origin.y, part.Width(), part.Height(), mrv::grid::kOutsideCells);
+void CGXGridCore::DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint origin, HRGN update) const {
   mrv::grid::GridFonts fonts;
   const int saved = ::SaveDC(dc);
   ::SetBkMode(dc, TRANSPARENT);
+  FillArea(dc, part.left - origin.x, part.top - origin.y, part.Width(), part.Height(), mrv::grid::kOutsideCells, fonts);
   // The rows and columns shown, each with its place; those outside the part are left out.
   std::vector<std::pair<ROWCOL, int>> rows, cols;
   int y = 0;
@@ -87,8 +109,13 @@ void CGXGridCore::DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint 
     const int h = GetRowHeight(r);
     for (const auto& [c, left] : cols) {
       const int w = GetColWidth(c);
+      if (w <= 0 || h <= 0) continue;
+      // A cell inside the box but outside the region (a scroll's new row and a moved current cell above
+      // it) keeps its pixels on the screen.
+      const RECT place{left, top, left + w, top + h};
+      if (update && !::RectInRegion(update, &place)) continue;
       const int l = left - origin.x, t = top - origin.y;
-      if (w > 0 && h > 0) DrawOneCell(dc, r, c, CRect(l, t, l + w, t + h), &fonts);
+      DrawOneCell(dc, r, c, CRect(l, t, l + w, t + h), &fonts);
     }
   }
   if (m_curRow != GX_INVALID) {
@@ -98,10 +125,10 @@ void CGXGridCore::DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint 
       cell.OffsetRect(-origin.x, -origin.y);
       const int l = cell.left, t = cell.top, w = cell.Width() - 1, h = cell.Height() - 1;
       const COLORREF frame = mrv::grid::kCurrentCellFrame;
-      FillArea(dc, l, t, w, 2, frame);
-      FillArea(dc, l, t + h - 2, w, 2, frame);
-      FillArea(dc, l, t, 2, h, frame);
-      FillArea(dc, l + w - 2, t, 2, h, frame);
+      FillArea(dc, l, t, w, 2, frame, fonts);
+      FillArea(dc, l, t + h - 2, w, 2, frame, fonts);
+      FillArea(dc, l, t, 2, h, frame, fonts);
+      FillArea(dc, l + w - 2, t, 2, h, frame, fonts);
     }
   }
   ::RestoreDC(dc, saved);
@@ -114,11 +141,12 @@ void CGXGridCore::DrawOneCell(HDC dc, ROWCOL row, ROWCOL col, const CRect& rect,
   COLORREF interior = style.GetInterior();
   if (!header && !IsCurrentCell(row, col) && IsCellSelected(row, col))
     interior = BlendForSelection(interior, mrv::grid::kSelectionTint);
+  auto& pass = *static_cast<mrv::grid::GridFonts*>(fontCache);
   CRect inner(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
-  FillArea(dc, inner.left, inner.top, inner.Width(), inner.Height(), interior);
+  FillArea(dc, inner.left, inner.top, inner.Width(), inner.Height(), interior, pass);
   const COLORREF lines = header ? mrv::grid::kHeaderLines : m_param.GetProperties()->GetColor(CGXProperties::GridLines);
-  FillArea(dc, rect.right - 1, rect.top, 1, rect.Height(), lines);
-  FillArea(dc, rect.left, rect.bottom - 1, rect.Width(), 1, lines);
+  FillArea(dc, rect.right - 1, rect.top, 1, rect.Height(), lines, pass);
+  FillArea(dc, rect.left, rect.bottom - 1, rect.Width(), 1, lines, pass);
 
   // Cells of a control of their own draw through it (the kit's static, header and edit cells draw text).
   if (!header) {
@@ -155,10 +183,26 @@ void CGXGridCore::DrawCellText(HDC dc, const CRect& inner, const CGXStyle& style
   const CGXUserAttributeMap* attributes = style.GetUserAttributeMap();
   const CGXAbstractUserAttribute* ellipsis = attributes ? attributes->GetAttribute(GX_IDS_UA_ELLIPSISTYPE) : nullptr;
   if (ellipsis && ellipsis->GetLongValue() == 1) format |= DT_END_ELLIPSIS;
-  const int saved = ::SaveDC(dc);
-  ::IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
-  ::SelectObject(dc, fonts.Get(style.GetFont()));
-  ::SetTextColor(dc, style.GetTextColor());
+  // DrawText clips to its rectangle, which lies within the cell, unless the margins leave it inside out.
+  const bool ownClip = textRect.left > textRect.right;
+  const int saved = ownClip ? ::SaveDC(dc) : 0;
+  if (ownClip) {
+    ::IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+    fonts.Forget();
+  }
+  // The font and colour stay selected for the next cell: the pass restores the DC at its end.
+  HFONT font = fonts.Get(style.GetFont());
+  if (fonts.selectedFont != font) {
+    ::SelectObject(dc, font);
+    fonts.selectedFont = font;
+  }
+  if (fonts.textColor != style.GetTextColor()) {
+    ::SetTextColor(dc, style.GetTextColor());
+    fonts.textColor = style.GetTextColor();
+  }
   ::DrawTextW(dc, text.GetString(), text.GetLength(), &textRect, format);
-  ::RestoreDC(dc, saved);
+  if (ownClip) {
+    ::RestoreDC(dc, saved);
+    fonts.Forget();
+  }
 }

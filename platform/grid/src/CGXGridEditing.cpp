@@ -161,8 +161,10 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
   ++m_moveCount;
   m_curRow = row;
   m_curCol = col;
-  if (flags & GX_SCROLLINVIEW) ScrollCellInView(row, col);
+  // Invalidated before the scroll, the new cell moves with the pixels and is painted by the scroll's own
+  // update, together with the rows coming in: one paint a key, not two.
   RedrawRowCol(row, col, GX_INVALIDATE);
+  if (flags & GX_SCROLLINVIEW) ScrollCellInView(row, col);
   RebindCurrentControl();
   return IsCurrentCell(row, col);
 }

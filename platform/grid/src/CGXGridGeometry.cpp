@@ -242,9 +242,8 @@ void CGXGridCore::ShowScrolledRows(ROWCOL oldTop, UINT flags) {
     Invalidate(nullptr, flags);
     return;
   }
+  // The bar repaints itself when UpdateScrollbars moved its thumb by a pixel or more.
   ::ScrollWindowEx(hwnd, 0, m_topRow > oldTop ? -distance : distance, &rows, &rows, nullptr, nullptr, SW_INVALIDATE);
-  // The thumb moved: the bar is repainted as the grid's whole invalidation would have reached it.
-  if (m_vBar && ::IsWindowVisible(m_vBar)) ::InvalidateRect(m_vBar, nullptr, TRUE);
   if (flags == GX_UPDATENOW) ::UpdateWindow(hwnd);
 }
 

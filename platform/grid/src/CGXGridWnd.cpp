@@ -88,9 +88,19 @@ void CGXGridWnd::PostNcDestroy() {
 }
 
 void CGXGridWnd::OnPaint() {
-  CPaintDC dc(this);
-  const CRect dirty(dc.m_ps.rcPaint);
-  OnGridDraw(&dc, &dirty);
+  // The region as well as its box: a scroll by one row leaves the new row and the old current cell above
+  // it to paint, not the two rows.
+  HRGN update = ::CreateRectRgn(0, 0, 0, 0);
+  if (update && ::GetUpdateRgn(m_hWnd, update, FALSE) == ERROR) {
+    ::DeleteObject(update);
+    update = nullptr;
+  }
+  {
+    CPaintDC dc(this);
+    const CRect dirty(dc.m_ps.rcPaint);
+    OnGridDraw(&dc, &dirty, update);
+  }
+  if (update) ::DeleteObject(update);
 }
 
 BOOL CGXGridWnd::OnEraseBkgnd(CDC*) { return TRUE; }  // the paint covers everything

@@ -58,6 +58,16 @@ class GridFonts {
   HFONT Get(const CGXFont& font);
   int TextWidth(const CGXFont& font, const CString& text);
 
+  // What a drawing pass has left selected in its DC, so that each cell sets only what differs; unknown
+  // after a restore of the DC.
+  HFONT selectedFont = nullptr;
+  COLORREF textColor = CLR_INVALID;
+  COLORREF fillColor = CLR_INVALID;
+  void Forget() {
+    selectedFont = nullptr;
+    textColor = fillColor = CLR_INVALID;
+  }
+
  private:
   std::map<std::tuple<CString, int, int, int>, HFONT> m_fonts;
   HDC m_measure = nullptr;

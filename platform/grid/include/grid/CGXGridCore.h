@@ -244,9 +244,10 @@ class PLATFORM_API CGXGridCore {
   void OnGridScroll(int bar, UINT code, HWND scrollBar);
   void OnGridSize();
   // Paints the whole client area (through a memory DC when the parameter asks for it); with `dirty`, only
-  // the cells that reach into it (the paint's update box).
+  // the cells that reach into it (the paint's update box), and with `update` only those reaching into that
+  // region (the paint's update region, whose box `dirty` is).
   void OnGridDraw(CDC* dc);
-  void OnGridDraw(CDC* dc, const CRect* dirty);
+  void OnGridDraw(CDC* dc, const CRect* dirty, HRGN update = nullptr);
   void CaptureLost();
 
   // While a column edge is dragged: the column, else GX_INVALID.
@@ -295,7 +296,7 @@ class PLATFORM_API CGXGridCore {
   int TrackEdgeWidth() const;
   // Paints the cells of the grid area reaching into `part` into `dc`, whose origin is `origin` in client
   // coordinates.
-  void DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint origin) const;
+  void DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint origin, HRGN update = nullptr) const;
   void DrawOneCell(HDC dc, ROWCOL row, ROWCOL col, const CRect& rect, void* fonts) const;
   // Client y of a shown row, scrolled rows counted from the top row; the walk stops at `limit` (a row at
   // or past it answers `limit`).
@@ -360,4 +361,9 @@ class PLATFORM_API CGXGridCore {
   // Scroll bars (child controls of the grid window) and the last thumb position they reported.
   HWND m_vBar = nullptr, m_hBar = nullptr;
   int m_lastTrackPos[2] = {-1, -1};
+
+  // The memory DC paints go through, kept with its bitmap (grown, never shrunk) from one paint to the next.
+  HDC m_drawDC = nullptr;
+  HBITMAP m_drawBitmap = nullptr, m_drawDefaultBitmap = nullptr;
+  CSize m_drawSize{0, 0};
 };

@@ -9,6 +9,7 @@
 #include "ControlPainter.h"
 #include "ControlSupport.h"
 #include "ui/ctl/ScrollBarControl.h"
+#include "ui/draw/Paint.h"
 
 namespace mrv::ui::ctl {
 
@@ -236,7 +237,14 @@ LRESULT ScrollBarControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case SBM_SETSCROLLINFO: {
       auto* info = reinterpret_cast<const SCROLLINFO*>(lParam);
       if (!info || info->cbSize != sizeof(SCROLLINFO)) return d.pos;
-      return Apply(d, *info);
+      // Asked to redraw, the bar repaints only when its thumb lands elsewhere: a grid sets its bars on
+      // every key, and over thousands of rows the thumb moves by a pixel once in many.
+      const Layout before = LayOut(hwnd, d);
+      const int pos = Apply(d, *info);
+      const Layout after = LayOut(hwnd, d);
+      if (wParam && (before.thumbStart != after.thumbStart || before.thumbSize != after.thumbSize))
+        ::InvalidateRect(hwnd, nullptr, TRUE);
+      return pos;
     }
     case SBM_GETSCROLLINFO: {
       auto* info = reinterpret_cast<SCROLLINFO*>(lParam);

@@ -214,13 +214,11 @@ BitmapObject::BitmapObject(int w, int h) : GdiObject(OBJ_BITMAP), width(w), heig
     ok = false;
     width = height = w = h = 0;
   }
-  // New bitmaps are black, opaque. Cairo fills them: a pixel loop of ours costs far more in unoptimised
-  // builds, where every window paint makes bitmaps.
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 1.0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  // New bitmaps are black, opaque. Filled by doubling copies, which cost little in any build: a pixel loop
+  // is slow unoptimised, and a Cairo context per bitmap (every DC starts with one) costs more than the fill.
+  cairo_surface_flush(surface);
+  FillPixels(Pixels(), size_t(StridePixels()) * size_t(cairo_image_surface_get_height(surface)), 0xFF000000u);
+  cairo_surface_mark_dirty(surface);
 }
 BitmapObject::~BitmapObject() { GiveImageSurface(surface); }
 uint32_t* BitmapObject::Pixels() const { return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)); }

@@ -2,6 +2,7 @@
 // shapes exclude their right and bottom edges, as GDI draws them.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "GdiObjects.h"
@@ -384,9 +385,17 @@ BOOL Blit(DeviceContext& dst, RECT d, DeviceContext* src, RECT s, DWORD rop, con
           const int sy = s.top + (y - d.top);
           const uint32_t* sourceRow = sy >= 0 && sy < sb->height ? sourcePixels + size_t(sy) * sourceStride : nullptr;
           for (auto& sp : band.spans) {
-            uint32_t* out = row + sp.first;
-            for (int x = sp.first, sx = s.left + (sp.first - d.left); x < sp.second; ++x, ++sx, ++out)
-              *out = sourceRow && sx >= 0 && sx < sb->width ? sourceRow[sx] | 0xFF000000u : 0xFF000000u;
+            // Black where the source has no pixel, a straight copy (vectorised) over the part it has.
+            const int shift = s.left - d.left;
+            const int from = sourceRow ? std::clamp(-shift, sp.first, sp.second) : sp.second;
+            const int to = sourceRow ? std::clamp(sb->width - shift, from, sp.second) : sp.second;
+            std::fill(row + sp.first, row + from, 0xFF000000u);
+            if (to > from) {
+              const uint32_t* in = sourceRow + (from + shift);
+              uint32_t* out = row + from;
+              for (int i = 0, n = to - from; i < n; ++i) out[i] = in[i] | 0xFF000000u;
+            }
+            std::fill(row + to, row + sp.second, 0xFF000000u);
           }
         }
       return TRUE;

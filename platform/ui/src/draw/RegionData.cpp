@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "ui/draw/WinGdi.h"
 
@@ -13,8 +12,10 @@ namespace {
 
 using Spans = std::vector<std::pair<int, int>>;
 
-Spans CombineSpans(const Spans& a, const Spans& b, RegionData::Op op) {
-  std::vector<int> xs;
+// The spans where `op` holds of the two sides, joined where they touch, into `out`; `xs` is scratch.
+void CombineSpans(const Spans& a, const Spans& b, RegionData::Op op, std::vector<int>& xs, Spans& out) {
+  xs.clear();
+  out.clear();
   for (auto& s : a) { xs.push_back(s.first); xs.push_back(s.second); }
   for (auto& s : b) { xs.push_back(s.first); xs.push_back(s.second); }
   std::sort(xs.begin(), xs.end());
@@ -24,7 +25,6 @@ Spans CombineSpans(const Spans& a, const Spans& b, RegionData::Op op) {
       if (x >= s.first && x < s.second) return true;
     return false;
   };
-  Spans out;
   for (size_t i = 0; i + 1 < xs.size(); ++i) {
     bool ia = inside(a, xs[i]), ib = inside(b, xs[i]);
     bool in = false;
@@ -40,7 +40,6 @@ Spans CombineSpans(const Spans& a, const Spans& b, RegionData::Op op) {
     else
       out.push_back({xs[i], xs[i + 1]});
   }
-  return out;
 }
 
 const Spans* SpansAt(const std::vector<RegionData::Band>& bands, int y) {
@@ -87,19 +86,45 @@ RegionData RegionData::FromRoundRect(int left, int top, int right, int bottom, i
 }
 
 RegionData RegionData::Combine(const RegionData& a, const RegionData& b, Op op) {
-  std::set<int> ys;
-  for (auto& band : a.bands_) { ys.insert(band.top); ys.insert(band.bottom); }
-  for (auto& band : b.bands_) { ys.insert(band.top); ys.insert(band.bottom); }
-  std::vector<int> edges(ys.begin(), ys.end());
+  // Regions are kept canonical (sorted bands, joined where equal, spans joined where they touch), so an
+  // empty side or two rectangles give the answer directly: clipping and invalidation are mostly these.
+  if (a.bands_.empty() || b.bands_.empty()) {
+    if (op == Op::And) return RegionData();
+    if (op == Op::Diff) return a;
+    return a.bands_.empty() ? b : a;
+  }
+  if (op == Op::And && a.Kind() == SIMPLEREGION && b.Kind() == SIMPLEREGION) {
+    const Band& x = a.bands_[0];
+    const Band& y = b.bands_[0];
+    const int left = std::max(x.spans[0].first, y.spans[0].first), right = std::min(x.spans[0].second, y.spans[0].second);
+    const int top = std::max(x.top, y.top), bottom = std::min(x.bottom, y.bottom);
+    return left < right && top < bottom ? FromRect(left, top, right, bottom) : RegionData();
+  }
+  std::vector<int> edges;
+  edges.reserve(2 * (a.bands_.size() + b.bands_.size()));
+  for (auto& band : a.bands_) { edges.push_back(band.top); edges.push_back(band.bottom); }
+  for (auto& band : b.bands_) { edges.push_back(band.top); edges.push_back(band.bottom); }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
   RegionData r;
   static const Spans kNone;
+  std::vector<int> xs;
+  Spans s;
+  // Both sides' bands are sorted and disjoint: one pass finds the band of each side at every edge.
+  size_t ia = 0, ib = 0;
   for (size_t i = 0; i + 1 < edges.size(); ++i) {
-    const Spans* sa = SpansAt(a.bands_, edges[i]);
-    const Spans* sb = SpansAt(b.bands_, edges[i]);
-    Spans s = CombineSpans(sa ? *sa : kNone, sb ? *sb : kNone, op);
-    if (!s.empty()) r.bands_.push_back({edges[i], edges[i + 1], std::move(s)});
+    const int y = edges[i];
+    while (ia < a.bands_.size() && a.bands_[ia].bottom <= y) ++ia;
+    while (ib < b.bands_.size() && b.bands_[ib].bottom <= y) ++ib;
+    const Spans& sa = ia < a.bands_.size() && a.bands_[ia].top <= y ? a.bands_[ia].spans : kNone;
+    const Spans& sb = ib < b.bands_.size() && b.bands_[ib].top <= y ? b.bands_[ib].spans : kNone;
+    CombineSpans(sa, sb, op, xs, s);
+    if (s.empty()) continue;
+    if (!r.bands_.empty() && r.bands_.back().bottom == y && r.bands_.back().spans == s)
+      r.bands_.back().bottom = edges[i + 1];
+    else
+      r.bands_.push_back({y, edges[i + 1], s});
   }
-  r.Normalize();
   return r;
 }
 
@@ -132,7 +157,17 @@ bool RegionData::Contains(int x, int y) const {
 }
 
 bool RegionData::Intersects(const RECT& rect) const {
-  return !Combine(*this, FromRect(rect.left, rect.top, rect.right, rect.bottom), Op::And).Empty();
+  // Asked once per cell of a paint: answered from the bands, nothing built.
+  const int left = std::min(rect.left, rect.right), right = std::max(rect.left, rect.right);
+  const int top = std::min(rect.top, rect.bottom), bottom = std::max(rect.top, rect.bottom);
+  if (left >= right || top >= bottom) return false;
+  for (auto& band : bands_) {
+    if (band.bottom <= top) continue;
+    if (band.top >= bottom) break;
+    for (auto& s : band.spans)
+      if (s.first < right && s.second > left) return true;
+  }
+  return false;
 }
 
 RECT RegionData::Box() const {

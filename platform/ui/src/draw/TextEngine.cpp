@@ -142,7 +142,11 @@ class Engine {
     key.append(text);
     auto it = widths_.find(key);
     if (it != widths_.end()) return it->second;
-    int w = RawWidth(e, text);
+    // Measured on the layout that will draw it: a text laid out and then painted (a new cell coming into
+    // view) is shaped once, not twice.
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(ShapedText(e, text).layout, nullptr, &logical);
+    int w = logical.width;
     if (e.xScale != 1.0) w = static_cast<int>(std::lround(w * e.xScale));
     if (widths_.size() >= 8192) widths_.clear();
     widths_.emplace(std::move(key), w);

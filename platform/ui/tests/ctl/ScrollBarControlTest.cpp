@@ -4,6 +4,7 @@
 
 #include "CtlTestSupport.h"
 #include "ui/ctl/ScrollBarControl.h"
+#include "ui/draw/Paint.h"
 
 using namespace ctltest;
 using uitest::Recorder;
@@ -67,5 +68,32 @@ TEST(ScrollBarControl, RequestsGoToTheParentWhichMovesTheBar) {
   EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 0);  // moving the bar is the parent's business
   EXPECT_EQ(::SetScrollPos(bar, SB_CTL, 2000, TRUE), 0);
   EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 901);
+  ::DestroyWindow(parent);
+}
+
+// A grid sets its bars on every key: over 20,000 rows the thumb moves by a pixel once in many sets, and the
+// bar repaints only then (or when asked not to redraw, never).
+TEST(ScrollBarControl, RedrawsOnlyWhenTheThumbMoves) {
+  HWND parent = MakeParent();
+  HWND bar = MakeControl(u"ScrollBar", SBS_VERT, {10, 10, 27, 210}, parent, 51);  // 17 x 200
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 19999, 10, 0, 0};
+  ::SetScrollInfo(bar, SB_CTL, &si, TRUE);
+  struct Step {
+    int pos;
+    BOOL redraw;
+    bool repaints;
+  } steps[] = {
+      {1, TRUE, false},       // less than a pixel of the track
+      {10000, TRUE, true},    // half-way
+      {10001, TRUE, false},
+      {0, FALSE, false},      // moved, but not asked to redraw
+  };
+  for (const Step& step : steps) {
+    ::ValidateRect(bar, nullptr);
+    SCROLLINFO pos{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, step.pos, 0};
+    ::SetScrollInfo(bar, SB_CTL, &pos, step.redraw);
+    EXPECT_EQ(::GetScrollPos(bar, SB_CTL), step.pos);
+    EXPECT_EQ(::GetUpdateRect(bar, nullptr, FALSE) != FALSE, step.repaints) << "position " << step.pos;
+  }
   ::DestroyWindow(parent);
 }

@@ -184,6 +184,54 @@ TEST(CombineRgn, ModesGiveTheExpectedShapes) {
   DeleteObject(out);
 }
 
+// An empty side and two rectangles are answered without the band walk; a rectangle is tested against a
+// region from its bands. Both must agree with the shapes the walk gives.
+TEST(CombineRgn, EmptySidesAndRectanglesAndRectInRegion) {
+  HRGN empty = CreateRectRgn(0, 0, 0, 0), box = CreateRectRgn(2, 2, 6, 6), out = CreateRectRgn(0, 0, 0, 0);
+  struct Case {
+    HRGN a, b;
+    int mode;
+    int kind;
+    RECT expectedBox;
+  } cases[] = {
+      {box, empty, RGN_AND, NULLREGION, {0, 0, 0, 0}},   {empty, box, RGN_AND, NULLREGION, {0, 0, 0, 0}},
+      {box, empty, RGN_OR, SIMPLEREGION, {2, 2, 6, 6}},  {empty, box, RGN_OR, SIMPLEREGION, {2, 2, 6, 6}},
+      {empty, box, RGN_XOR, SIMPLEREGION, {2, 2, 6, 6}}, {box, empty, RGN_DIFF, SIMPLEREGION, {2, 2, 6, 6}},
+      {empty, box, RGN_DIFF, NULLREGION, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CombineRgn(out, c.a, c.b, c.mode), c.kind) << c.mode;
+    RECT got{};
+    GetRgnBox(out, &got);
+    EXPECT_TRUE(EqualRect(&got, &c.expectedBox)) << c.mode;
+  }
+  // Two rectangles that only touch share nothing; overlapping ones share their overlap.
+  HRGN right = CreateRectRgn(6, 2, 9, 6), over = CreateRectRgn(4, 0, 8, 4);
+  EXPECT_EQ(CombineRgn(out, box, right, RGN_AND), NULLREGION);
+  EXPECT_EQ(CombineRgn(out, box, over, RGN_AND), SIMPLEREGION);
+  RECT overlap{};
+  GetRgnBox(out, &overlap);
+  const RECT expectedOverlap{4, 2, 6, 4};
+  EXPECT_TRUE(EqualRect(&overlap, &expectedOverlap));
+  // An L of two bands: the bottom row across and one cell above it, as a grid's scroll leaves it to paint.
+  HRGN row = CreateRectRgn(0, 20, 100, 30), cell = CreateRectRgn(30, 10, 60, 20), shape = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(shape, row, cell, RGN_OR);
+  const struct {
+    RECT rect;
+    bool inside;
+  } probes[] = {
+      {{0, 10, 30, 20}, false},   // left of the cell, above the row
+      {{60, 10, 90, 20}, false},  // right of the cell
+      {{30, 10, 60, 20}, true},   {{0, 20, 30, 30}, true},  {{59, 0, 61, 11}, true},
+      {{0, 30, 100, 40}, false},  // below the row: edges are outside
+      {{10, 10, 10, 40}, false},  // empty
+      {{61, 40, 59, 0}, true},    // swapped edges are put right
+  };
+  for (const auto& p : probes)
+    EXPECT_EQ(RectInRegion(shape, &p.rect) != FALSE, p.inside) << p.rect.left << "," << p.rect.top;
+  for (HRGN r : {empty, box, out, right, over, row, cell, shape}) DeleteObject(r);
+}
+
 TEST(CreateRoundRectRgn, CornersAreCutAndFrameRgnPaintsTheEdge) {
   HRGN round = CreateRoundRectRgn(0, 0, 20, 10, 6, 6);
   EXPECT_FALSE(PtInRegion(round, 0, 0));
