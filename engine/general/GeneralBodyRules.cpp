@@ -56,8 +56,9 @@ GeneralRuleKind GeneralRuleKindOf(int32_t structure) {
   }
 }
 
-bool GeneralRuleIsWord(const CString& text, uint32_t id) {
-  const CString word = LoadEngineText(id);
+// Inside a pass the words are loaded once for all its rules.
+bool GeneralRuleIsWord(const CString& text, uint32_t id, TemplateRuleSnapshot* pass) {
+  const CString word = pass ? pass->EngineText(id) : LoadEngineText(id);
   return !word.IsEmpty() && text.CompareNoCase(word) == 0;
 }
 
@@ -130,8 +131,8 @@ double GeneralBody::RuleCostAmount(const std::vector<CString>& parameters, bool 
   if (!percentage) return value;
   if (parameters.size() != 4) return 0.0;
   double base = GetManufacturingCost();
-  if (GeneralRuleIsWord(parameters[3], kGeneralRuleTotalCostText)) base = GetTotalCost(false, nullptr);
-  if (GeneralRuleIsWord(parameters[3], kGeneralRuleMaterialCostText)) base = GetMaterialCost();
+  if (GeneralRuleIsWord(parameters[3], kGeneralRuleTotalCostText, PassRules())) base = GetTotalCost(false, nullptr);
+  if (GeneralRuleIsWord(parameters[3], kGeneralRuleMaterialCostText, PassRules())) base = GetMaterialCost();
   return value * base / 100.0;
 }
 
@@ -287,8 +288,8 @@ void GeneralBody::ApplyMarkUpRule(int32_t ruleId, const std::vector<CString>& pa
   if (holds && (markUpApplied || markUpRuleId == 0) && !markUpSetByUser && parameters.size() == 4) {
     markUpApplied = true;
     int32_t type = -1;
-    if (GeneralRuleIsWord(parameters[3], kGeneralRuleMaterialCostText)) type = 1;
-    if (GeneralRuleIsWord(parameters[3], kGeneralRuleTotalCostText)) type = 0;
+    if (GeneralRuleIsWord(parameters[3], kGeneralRuleMaterialCostText, PassRules())) type = 1;
+    if (GeneralRuleIsWord(parameters[3], kGeneralRuleTotalCostText, PassRules())) type = 0;
     markUpType = type;
     SetMarkUpPercent(ParseDouble(parameters[2]) / 100.0);
     markUpRuleId = ruleId;

@@ -43,8 +43,9 @@ constexpr double kRuleSameValue = 1e-8;
 constexpr double kRuleMarkupChanged = 0.001;
 constexpr double kRuleCostChanged = 0.001;
 
-bool BodyRuleTextIs(const CString& text, uint32_t id) {
-  const CString word = LoadEngineText(id);
+// Inside a pass the words are loaded once for all its rules.
+bool BodyRuleTextIs(const CString& text, uint32_t id, TemplateRuleSnapshot* pass = nullptr) {
+  const CString word = pass ? pass->EngineText(id) : LoadEngineText(id);
   return !word.IsEmpty() && text.CompareNoCase(word) == 0;
 }
 
@@ -442,9 +443,9 @@ void MachiningBodyRules::ApplyMarkupRules(int32_t kind) {
     if (!AreRuleNumbersValid(kind, id, values)) continue;
     if (IsConditionMet(kind, values)) {
       if ((body.markupApplied || body.markupRuleId == 0) && !body.markupUserOverride && values.size() == 4) {
-        const int32_t type = BodyRuleTextIs(values[3], kRuleMaterialCostText) ? 1
-                             : BodyRuleTextIs(values[3], kRuleTotalCostText) ? 0
-                                                                         : -1;
+        const int32_t type = BodyRuleTextIs(values[3], kRuleMaterialCostText, PassRules()) ? 1
+                             : BodyRuleTextIs(values[3], kRuleTotalCostText, PassRules())  ? 0
+                                                                                            : -1;
         SetRuleMarkup(type, ParseDouble(values[2]) / 100.0, id);
       }
       if (!body.markupApplied && body.markupRuleId == id) ClearRuleMarkup();
@@ -516,9 +517,9 @@ double MachiningBodyRules::PercentageCost(const std::vector<CString>& values) {
   if (values.size() != 4) return 0.0;
   const double percent = ParseDouble(values[2]);
   double base = 0.0;
-  if (BodyRuleTextIs(values[3], kRuleTotalCostText))
+  if (BodyRuleTextIs(values[3], kRuleTotalCostText, PassRules()))
     base = body.GetTotalCost(false, nullptr);
-  else if (BodyRuleTextIs(values[3], kRuleMaterialCostText))
+  else if (BodyRuleTextIs(values[3], kRuleMaterialCostText, PassRules()))
     base = body.GetMaterialCost();
   else
     base = body.GetManufacturingCost();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "MachiningTemplateInterface.h"
+#include "MachiningTexts.h"
 #include "mvcRuleStructureInfo.h"
 
 namespace Weldment {
@@ -80,6 +81,12 @@ const mvcRuleParametersInfo* TemplateRuleSnapshot::Parameters(int32_t ruleId) {
   }
   auto found = ruleId != 0 ? m_parameters.find(ruleId) : m_parameters.end();
   return found != m_parameters.end() ? &found->second : nullptr;
+}
+
+const CString& TemplateRuleSnapshot::EngineText(uint32_t id) {
+  auto found = m_texts.find(id);
+  if (found == m_texts.end()) found = m_texts.emplace(id, LoadEngineText(id)).first;
+  return found->second;
 }
 
 TemplateRulePass::TemplateRulePass(TemplateRulePassSlot& slot,

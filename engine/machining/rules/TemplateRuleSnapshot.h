@@ -36,6 +36,9 @@ class TemplateRuleSnapshot {
   int32_t Delimiter();
   // The rule's first parameter row; null when it has none.
   const mvcRuleParametersInfo* Parameters(int32_t ruleId);
+  // An engine text (the base words of markup and percentage rules), loaded once: the language does not
+  // change within a pass.
+  const CString& EngineText(uint32_t id);
 
  private:
   struct Rule {
@@ -53,6 +56,7 @@ class TemplateRuleSnapshot {
   bool m_delimiterRead = false;
   bool m_parametersRead = false;
   std::unordered_map<int32_t, mvcRuleParametersInfo> m_parameters;
+  std::unordered_map<uint32_t, CString> m_texts;
 };
 
 // Where a body keeps the snapshot of its open pass. A copied body starts without one.
