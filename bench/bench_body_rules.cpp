@@ -55,6 +55,10 @@ class CountingTemplate : public Weldment::tests::ForwardingMachiningTemplate {
     ++queries;
     return ForwardingMachiningTemplate::GetRuleParameters(id);
   }
+  Weldment::mvmReader<Weldment::mvcRuleParametersInfo> GetAllRuleParameters() override {
+    ++queries;
+    return ForwardingMachiningTemplate::GetAllRuleParameters();
+  }
   int32_t GetRuleStructure(int32_t id) override {
     ++queries;
     return ForwardingMachiningTemplate::GetRuleStructure(id);

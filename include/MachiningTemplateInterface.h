@@ -480,6 +480,9 @@ class MRV_EXPORT_CLASS MachiningTemplateInterface : public TemplateInterface {
   virtual void DeleteRuleParameters(int32_t ruleId) = 0;
   virtual void SetRuleParameter(const mvcRuleParametersInfo& parameter) = 0;
   virtual std::unique_ptr<mvcRuleParametersInfo> GetRuleParameters(int32_t ruleId) = 0;
+  // Every rule's parameter rows in one read, by row id: the order in which GetRuleParameters finds a rule's
+  // first row. A rule pass needs the values of every rule.
+  virtual mvmReader<mvcRuleParametersInfo> GetAllRuleParameters() = 0;
   // Every class's specifics of a casting, plastic, additive or stock kind as (class id, specific id, name), in
   // each class the order GetSpecificsOfClassAndType gives; null for a kind it does not cover.
   virtual mvmReader<std::tuple<int32_t, int32_t, CString>> GetSpecificsOfType(int32_t kind) = 0;

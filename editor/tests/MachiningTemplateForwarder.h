@@ -316,6 +316,7 @@ class ForwardingMachiningTemplate : public MachiningTemplateInterface {
   void DeleteRuleParameters(int32_t ruleId) override { return m_inner->DeleteRuleParameters(ruleId); }
   void SetRuleParameter(const mvcRuleParametersInfo& parameter) override { return m_inner->SetRuleParameter(parameter); }
   std::unique_ptr<mvcRuleParametersInfo> GetRuleParameters(int32_t ruleId) override { return m_inner->GetRuleParameters(ruleId); }
+  mvmReader<mvcRuleParametersInfo> GetAllRuleParameters() override { return m_inner->GetAllRuleParameters(); }
 
 
  protected:

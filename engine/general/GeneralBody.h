@@ -37,6 +37,7 @@
 #include "CustomOperationInfo.h"
 #include "GeneralBaseline.h"
 #include "GeneralBodyInterface.h"
+#include "TemplateRuleSnapshot.h"
 #include "mvmStockMaterial.h"
 #include "mvuIDGenerator.h"
 #include "mvuPersistentID.h"
@@ -416,6 +417,8 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   void ApplyMarkUpRule(int32_t ruleId, const std::vector<CString>& parameters, int32_t structure);
   void ApplyCostRule(int32_t ruleId, const std::vector<CString>& parameters, int32_t structure, bool percentage);
   double RuleCostAmount(const std::vector<CString>& parameters, bool percentage);
+  // Inside a pass (RevalidateRules, ApplyRules) the rule rows come from its snapshot.
+  TemplateRuleSnapshot* PassRules() const { return rulePass.For(templ.get()); }
 
   std::map<int32_t, bool> enabledKinds{{1, true}, {2, true}, {7, true}};
   CString lastCalculated;
@@ -431,6 +434,7 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   int32_t bodyCategory = 1;
   int32_t bodyKind = -1;
   std::shared_ptr<MachiningTemplateInterface> templ;
+  TemplateRulePassSlot rulePass;
   CString templatePath;
   CString embeddedTemplatePath;
   CString fallbackTemplatePath;

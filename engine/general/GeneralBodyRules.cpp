@@ -56,30 +56,50 @@ GeneralRuleKind GeneralRuleKindOf(int32_t structure) {
   }
 }
 
-bool GeneralRuleIsWord(const CString& text, uint32_t id) {
-  const CString word = LoadEngineText(id);
+// Inside a pass the words are loaded once for all its rules.
+bool GeneralRuleIsWord(const CString& text, uint32_t id, TemplateRuleSnapshot* pass) {
+  const CString word = pass ? pass->EngineText(id) : LoadEngineText(id);
   return !word.IsEmpty() && text.CompareNoCase(word) == 0;
 }
 
 // The rule's parameters: its first parameter row split at ";" without empty parts; with the decimal-comma
-// delimiter the two bounds take "." for ",".
-std::vector<CString> GeneralRuleParameters(MachiningTemplateInterface& machiningTemplate, int32_t ruleId) {
+// delimiter the two bounds take "." for ",". Inside a pass the rows come from its snapshot.
+std::vector<CString> GeneralRuleParameters(MachiningTemplateInterface& machiningTemplate, TemplateRuleSnapshot* pass,
+                                           int32_t ruleId) {
   std::vector<CString> parameters;
-  std::unique_ptr<mvcRuleParametersInfo> row = machiningTemplate.GetRuleParameters(ruleId);
+  std::unique_ptr<mvcRuleParametersInfo> read;
+  const mvcRuleParametersInfo* row = nullptr;
+  if (pass) {
+    row = pass->Parameters(ruleId);
+  } else {
+    read = machiningTemplate.GetRuleParameters(ruleId);
+    row = read.get();
+  }
   if (!row) return parameters;
   mvuSplitString(row->ParameterValues, u";", parameters);
-  if (machiningTemplate.GetDelimiter() == 1) {
+  if ((pass ? pass->Delimiter() : machiningTemplate.GetDelimiter()) == 1) {
     for (size_t i = 0; i < parameters.size() && i < 2; ++i) parameters[i].Replace(u",", u".");
   }
   return parameters;
 }
 
-std::vector<int32_t> GeneralRuleIdsOf(MachiningTemplateInterface& machiningTemplate, int32_t structure) {
+std::vector<int32_t> GeneralRuleIdsOf(MachiningTemplateInterface& machiningTemplate, TemplateRuleSnapshot* pass,
+                                      int32_t structure) {
+  if (pass) return pass->IdsOfKind(structure);
   std::vector<int32_t> ids;
   if (auto reader = machiningTemplate.GetRulesOfStructure(structure)) {
     while (std::unique_ptr<mvcRuleStructureInfo> rule = reader->GetNext()) ids.push_back(rule->id);
   }
   return ids;
+}
+
+int32_t GeneralRuleStructureOf(MachiningTemplateInterface& machiningTemplate, TemplateRuleSnapshot* pass,
+                               int32_t ruleId) {
+  return pass ? pass->KindOf(ruleId) : machiningTemplate.GetRuleStructure(ruleId);
+}
+
+CString GeneralRuleNameOf(MachiningTemplateInterface& machiningTemplate, TemplateRuleSnapshot* pass, int32_t ruleId) {
+  return pass ? pass->NameOf(ruleId) : machiningTemplate.GetRuleName(ruleId);
 }
 
 }  // namespace
@@ -111,8 +131,8 @@ double GeneralBody::RuleCostAmount(const std::vector<CString>& parameters, bool 
   if (!percentage) return value;
   if (parameters.size() != 4) return 0.0;
   double base = GetManufacturingCost();
-  if (GeneralRuleIsWord(parameters[3], kGeneralRuleTotalCostText)) base = GetTotalCost(false, nullptr);
-  if (GeneralRuleIsWord(parameters[3], kGeneralRuleMaterialCostText)) base = GetMaterialCost();
+  if (GeneralRuleIsWord(parameters[3], kGeneralRuleTotalCostText, PassRules())) base = GetTotalCost(false, nullptr);
+  if (GeneralRuleIsWord(parameters[3], kGeneralRuleMaterialCostText, PassRules())) base = GetMaterialCost();
   return value * base / 100.0;
 }
 
@@ -120,6 +140,7 @@ double GeneralBody::RuleCostAmount(const std::vector<CString>& parameters, bool 
 
 void GeneralBody::RevalidateRules() {
   if (!templ) return;
+  const TemplateRulePass once(rulePass, templ);
   try {
     for (int32_t structure : {14, 1, 18}) RevalidateOperationRules(structure);
     if (markUpRuleId != 0) {
@@ -133,15 +154,15 @@ void GeneralBody::RevalidateRules() {
 }
 
 void GeneralBody::RevalidateOperationRules(int32_t structure) {
-  const std::vector<int32_t> own = GeneralRuleIdsOf(*templ, structure);
+  const std::vector<int32_t> own = GeneralRuleIdsOf(*templ, PassRules(), structure);
   bool othersHaveRules = false;
   for (int32_t other : {14, 1, 18}) {
-    if (other != structure && !GeneralRuleIdsOf(*templ, other).empty()) othersHaveRules = true;
+    if (other != structure && !GeneralRuleIdsOf(*templ, PassRules(), other).empty()) othersHaveRules = true;
   }
   std::vector<CustomOperationInterface*> gone;
   for (CustomOperationInterface* operation : customOperations) {
     if (operation->GetRuleId() == 0 && !operation->IsRuleApplied()) continue;
-    const int32_t ruleStructure = templ->GetRuleStructure(operation->GetRuleId());
+    const int32_t ruleStructure = GeneralRuleStructureOf(*templ, PassRules(), operation->GetRuleId());
     if (ruleStructure != structure && ruleStructure != 0) {
       if (!othersHaveRules) gone.push_back(operation);
       continue;
@@ -150,7 +171,7 @@ void GeneralBody::RevalidateOperationRules(int32_t structure) {
       gone.push_back(operation);
       continue;
     }
-    const std::vector<CString> parameters = GeneralRuleParameters(*templ, operation->GetRuleId());
+    const std::vector<CString> parameters = GeneralRuleParameters(*templ, PassRules(), operation->GetRuleId());
     if (parameters.size() < 3 || parameters[2].CompareNoCase(operation->GetDescription()) != 0) {
       gone.push_back(operation);
     }
@@ -160,14 +181,14 @@ void GeneralBody::RevalidateOperationRules(int32_t structure) {
 
 void GeneralBody::RevalidateMarkUpRules(int32_t structure) {
   if (markUpRuleId == 0) return;
-  const int32_t ruleStructure = templ->GetRuleStructure(markUpRuleId);
+  const int32_t ruleStructure = GeneralRuleStructureOf(*templ, PassRules(), markUpRuleId);
   if (ruleStructure != structure && ruleStructure != 0) return;
-  const std::vector<int32_t> ids = GeneralRuleIdsOf(*templ, structure);
+  const std::vector<int32_t> ids = GeneralRuleIdsOf(*templ, PassRules(), structure);
   if (ids.empty() || ids.front() != markUpRuleId) {
     ClearMarkUp();
     return;
   }
-  const std::vector<CString> parameters = GeneralRuleParameters(*templ, markUpRuleId);
+  const std::vector<CString> parameters = GeneralRuleParameters(*templ, PassRules(), markUpRuleId);
   // The user changed the markup the rule had set: it is the user's now.
   if (parameters.size() >= 3 && std::fabs(ParseDouble(parameters[2]) / 100.0 - GetMarkUpPercent()) > kRuleSameAmount) {
     markUpRuleId = 0;
@@ -177,14 +198,14 @@ void GeneralBody::RevalidateMarkUpRules(int32_t structure) {
 void GeneralBody::RevalidateCostRules(int32_t structure, bool percentage) {
   for (auto it = ruleCostOperations.begin(); it != ruleCostOperations.end();) {
     CostCustomOperation* item = *it;
-    const int32_t ruleStructure = templ->GetRuleStructure(item->GetId());
+    const int32_t ruleStructure = GeneralRuleStructureOf(*templ, PassRules(), item->GetId());
     if (ruleStructure == 0) {
       it = ruleCostOperations.erase(it);
       delete item;
       continue;
     }
     if (ruleStructure == structure && !item->IsCostOverridden()) {
-      const std::vector<CString> parameters = GeneralRuleParameters(*templ, item->GetId());
+      const std::vector<CString> parameters = GeneralRuleParameters(*templ, PassRules(), item->GetId());
       if (parameters.size() >= 3) {
         const double amount = RuleCostAmount(parameters, percentage);
         if (std::fabs(amount - item->GetCost()) > kRuleSameAmount) item->SetCost(amount);
@@ -198,26 +219,29 @@ void GeneralBody::RevalidateCostRules(int32_t structure, bool percentage) {
 
 void GeneralBody::ApplyRules() {
   if (!templ) return;
+  const TemplateRulePass once(rulePass, templ);
   try {
-    std::vector<mvcRuleStructureInfo> rules;
-    if (auto reader = templ->GetRules()) {
-      while (std::unique_ptr<mvcRuleStructureInfo> rule = reader->GetNext()) rules.push_back(*rule);
+    std::vector<int32_t> structures;
+    if (TemplateRuleSnapshot* pass = PassRules()) {
+      structures = pass->KindsInTableOrder();
+    } else if (auto reader = templ->GetRules()) {
+      while (std::unique_ptr<mvcRuleStructureInfo> rule = reader->GetNext()) structures.push_back(rule->structure);
     }
     // Every rule of a structure is applied when the first of them is read; applying a structure again
     // would change nothing more, so each structure is applied once, in the order its first rule comes.
     std::vector<int32_t> applied;
-    for (const mvcRuleStructureInfo& rule : rules) {
-      const GeneralRuleKind kind = GeneralRuleKindOf(rule.structure);
+    for (int32_t structure : structures) {
+      const GeneralRuleKind kind = GeneralRuleKindOf(structure);
       if (kind.action == GeneralRuleAction::None) continue;
-      if (std::find(applied.begin(), applied.end(), rule.structure) != applied.end()) continue;
-      applied.push_back(rule.structure);
-      for (int32_t id : GeneralRuleIdsOf(*templ, rule.structure)) {
-        const std::vector<CString> parameters = GeneralRuleParameters(*templ, id);
+      if (std::find(applied.begin(), applied.end(), structure) != applied.end()) continue;
+      applied.push_back(structure);
+      for (int32_t id : GeneralRuleIdsOf(*templ, PassRules(), structure)) {
+        const std::vector<CString> parameters = GeneralRuleParameters(*templ, PassRules(), id);
         switch (kind.action) {
-          case GeneralRuleAction::Operation: ApplyOperationRule(id, parameters, rule.structure); break;
-          case GeneralRuleAction::MarkUp: ApplyMarkUpRule(id, parameters, rule.structure); break;
-          case GeneralRuleAction::FixedCost: ApplyCostRule(id, parameters, rule.structure, false); break;
-          case GeneralRuleAction::PercentageCost: ApplyCostRule(id, parameters, rule.structure, true); break;
+          case GeneralRuleAction::Operation: ApplyOperationRule(id, parameters, structure); break;
+          case GeneralRuleAction::MarkUp: ApplyMarkUpRule(id, parameters, structure); break;
+          case GeneralRuleAction::FixedCost: ApplyCostRule(id, parameters, structure, false); break;
+          case GeneralRuleAction::PercentageCost: ApplyCostRule(id, parameters, structure, true); break;
           default: break;
         }
       }
@@ -251,7 +275,7 @@ void GeneralBody::ApplyOperationRule(int32_t ruleId, const std::vector<CString>&
   operation->SetRuleId(ruleId);
   LinkOperationGeometry(operation);
   AddCustomOperation(operation);
-  const CString ruleName = templ->GetRuleName(ruleId);
+  const CString ruleName = GeneralRuleNameOf(*templ, PassRules(), ruleId);
   auto record = std::find_if(ruleRecords.begin(), ruleRecords.end(),
                              [&](const GeneralRuleRecord& entry) { return entry.name == ruleName; });
   if (record == ruleRecords.end()) record = ruleRecords.insert(ruleRecords.end(), GeneralRuleRecord{ruleName, true, {}});
@@ -264,8 +288,8 @@ void GeneralBody::ApplyMarkUpRule(int32_t ruleId, const std::vector<CString>& pa
   if (holds && (markUpApplied || markUpRuleId == 0) && !markUpSetByUser && parameters.size() == 4) {
     markUpApplied = true;
     int32_t type = -1;
-    if (GeneralRuleIsWord(parameters[3], kGeneralRuleMaterialCostText)) type = 1;
-    if (GeneralRuleIsWord(parameters[3], kGeneralRuleTotalCostText)) type = 0;
+    if (GeneralRuleIsWord(parameters[3], kGeneralRuleMaterialCostText, PassRules())) type = 1;
+    if (GeneralRuleIsWord(parameters[3], kGeneralRuleTotalCostText, PassRules())) type = 0;
     markUpType = type;
     SetMarkUpPercent(ParseDouble(parameters[2]) / 100.0);
     markUpRuleId = ruleId;
@@ -286,7 +310,8 @@ void GeneralBody::ApplyCostRule(int32_t ruleId, const std::vector<CString>& para
     return;
   }
   if (made != ruleCostOperations.end() || parameters.size() < 3) return;
-  auto* item = new CostCustomOperation(RuleCostAmount(parameters, percentage), templ->GetRuleName(ruleId), ruleId);
+  const CString ruleName = GeneralRuleNameOf(*templ, PassRules(), ruleId);
+  auto* item = new CostCustomOperation(RuleCostAmount(parameters, percentage), ruleName, ruleId);
   item->SetOwner(this);
   ruleCostOperations.push_back(item);
 }

@@ -14,6 +14,9 @@ namespace {
 
 // Relative slack on metre quotients: a footprint that fills its room exactly must count as fitting.
 constexpr double kNestingQuotientSlack = 1e-9;
+// The split works out every count below this many, and follows the leftovers of up to a million.
+constexpr int32_t kSplitTrackedFrom = 16;
+constexpr int32_t kSplitTrackedUpTo = 1000000;
 
 int32_t NestingUnitSystem() {
   std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
@@ -28,7 +31,9 @@ int32_t SheetMetalFitCount(double room, double size) {
   if (!(size > 0.0) || !(room > 0.0)) return 0;
   const double quotient = room / size;
   if (quotient >= 2147483647.0) return 2147483647;
-  return static_cast<int32_t>(std::floor(quotient + kNestingQuotientSlack));
+  // The sum is positive and below 2^31 + 1, where truncation is the floor: no call of the C library's floor,
+  // which the split below makes once for every count it tries.
+  return static_cast<int32_t>(static_cast<int64_t>(quotient + kNestingQuotientSlack));
 }
 
 std::pair<int32_t, int32_t> SheetMetalBestSplit(double a, double b, double c, double d) {
@@ -37,13 +42,49 @@ std::pair<int32_t, int32_t> SheetMetalBestSplit(double a, double b, double c, do
   if (f <= kNestingQuotientSlack * a || b <= d || !(d > 0.0)) return {e, 0};
   double smallest = f;
   int32_t bestK = 0, bestM = 0;
-  for (int32_t k = 1; k <= e; ++k) {
+  // Count k: e - k pieces of c kept, the rest filled with d. The leftover of every count the answer may
+  // take is worked out by these expressions, the walk's own, so the answer is the walk's to the bit.
+  const auto consider = [&](int32_t k) {
     const int32_t m = SheetMetalFitCount(a - (e - k) * c, d);
     const double leftover = a - (m * d + (e - k) * c);
     if (leftover < smallest) {
       smallest = leftover;
       bestK = k;
       bestM = m;
+    }
+    return leftover;
+  };
+  if (e < kSplitTrackedFrom || e > kSplitTrackedUpTo || !(a / d < 1e9)) {
+    for (int32_t k = 1; k <= e; ++k) consider(k);
+  } else {
+    // From one count to the next the leftover is the rest of one more c after whole d's: it grows by
+    // c mod d and drops by d when it reaches d. It is followed by these additions, and only a count whose
+    // leftover comes within the tolerance of the smallest so far (only such a count can become the
+    // answer) or of d (where the quotient's slack takes one d more and leaves a leftover just below 0) is
+    // worked out. The additions' rounding, a million counts at most, stays far inside the tolerance.
+    const double tolerance = 1e-8 * (a + d);
+    const double nearFull = d - tolerance - kNestingQuotientSlack * d;
+    const double growth = std::fmod(c, d);
+    const auto rest = [d](double leftover) {
+      const double r = leftover < 0.0 ? leftover + d : leftover;
+      return r >= d ? r - d : r;
+    };
+    double r = rest(consider(1));
+    for (int32_t k = 2; k <= e; ++k) {
+      // Above the smallest and short of d the leftover only grows: the counts until it nears d are passed
+      // over in one step (one short of the quotient, so that none of them can come near d).
+      if (r >= smallest + tolerance && growth > tolerance) {
+        const double steps = std::min((nearFull - r) / growth - 1.0, static_cast<double>(e - k));
+        if (steps >= 1.0) {
+          const auto skipped = static_cast<int32_t>(steps);
+          r += skipped * growth;
+          k += skipped - 1;
+          continue;
+        }
+      }
+      r += growth;
+      if (r >= d) r -= d;
+      if (r < smallest + tolerance || r > nearFull) r = rest(consider(k));
     }
   }
   return bestK == 0 ? std::make_pair(e, 0) : std::make_pair(e - bestK, bestM);
@@ -101,6 +142,8 @@ void SheetMetalNesting::Layout(double spacing) {
   const double across = shortSide - m_marginX;
   const double along = longSide - m_marginY;
   m_blocks.clear();
+  // A layout places a handful of blocks: one allocation instead of one at every doubling.
+  m_blocks.reserve(8);
   m_placed = 0;
   m_partLimit = 0;
   // A sheet or footprint without size places nothing (and must not start the recursion).

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "FakeBridge.h"
 #include "FakeSheetMetalBody.h"
@@ -230,6 +233,52 @@ TEST(SheetMetalFitCount, AnExactFitCounts) {
   EXPECT_EQ(Weldment::SheetMetalFitCount(0.29, 0.1), 2);
   EXPECT_EQ(Weldment::SheetMetalFitCount(1.0, 0.0), 0);
   EXPECT_EQ(Weldment::SheetMetalFitCount(-1.0, 0.1), 0);
+  EXPECT_EQ(Weldment::SheetMetalFitCount(2147483646.5, 1.0), 2147483646);
+  EXPECT_EQ(Weldment::SheetMetalFitCount(3.0, 1e-12), 2147483647);
+}
+
+// The split as defined: every count k from 1 to e tried, the strictly smallest leftover winning, so the
+// earliest of equal ones.
+std::pair<int32_t, int32_t> WalkEveryCount(double a, double b, double c, double d) {
+  const int32_t e = Weldment::SheetMetalFitCount(a, c);
+  const double f = a - e * c;
+  if (f <= 1e-9 * a || b <= d || !(d > 0.0)) return {e, 0};
+  double smallest = f;
+  int32_t bestK = 0, bestM = 0;
+  for (int32_t k = 1; k <= e; ++k) {
+    const int32_t m = Weldment::SheetMetalFitCount(a - (e - k) * c, d);
+    const double leftover = a - (m * d + (e - k) * c);
+    if (leftover < smallest) {
+      smallest = leftover;
+      bestK = k;
+      bestM = m;
+    }
+  }
+  return bestK == 0 ? std::make_pair(e, 0) : std::make_pair(e - bestK, bestM);
+}
+
+// Rooms of sheets and of the rests a layout leaves, against footprints from 1 mm to 0.7 m: exact
+// multiples, pieces a whole number of times the other, pieces a hair apart and counts past a thousand.
+TEST(SheetMetalBestSplit, AnswersAsTheWalkOverEveryCount) {
+  const double rooms[] = {3.0, 1.5, 2.9876, 1.0, 0.7, 2.99};
+  const double sizes[] = {0.001, 0.0021, 0.002, 0.007, 0.006, 0.011, 0.013, 0.021, 0.02, 0.031, 0.041,
+                          0.06, 0.07, 0.099, 0.11, 0.13, 0.25, 0.3, 1.0 / 3.0, 0.5, 0.7, 0.0210000001,
+                          0.0069999999, 0.0140000000001, 0.075, 0.15};
+  for (double a : rooms)
+    for (double c : sizes)
+      for (double d : sizes)
+        EXPECT_EQ(Weldment::SheetMetalBestSplit(a, 10.0, c, d), WalkEveryCount(a, 10.0, c, d))
+            << a << " " << c << " " << d;
+  // And rooms and footprints of any length, rounded to the micrometre as a blank's extents come.
+  uint64_t seed = 12345;
+  const auto next = [&seed](double low, double high) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return std::round((low + (high - low) * static_cast<double>(seed >> 11) / 9007199254740992.0) * 1e6) / 1e6;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const double a = next(0.2, 3.0), c = next(0.001, 0.2), d = next(0.001, 0.2);
+    EXPECT_EQ(Weldment::SheetMetalBestSplit(a, 10.0, c, d), WalkEveryCount(a, 10.0, c, d)) << a << " " << c << " " << d;
+  }
 }
 
 }  // namespace

@@ -315,6 +315,7 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   void DeleteRuleParameters(int32_t ruleId) override;
   void SetRuleParameter(const mvcRuleParametersInfo& parameter) override;
   std::unique_ptr<mvcRuleParametersInfo> GetRuleParameters(int32_t ruleId) override;
+  mvmReader<mvcRuleParametersInfo> GetAllRuleParameters() override;
   void BeginReadSnapshot() override;
   void EndReadSnapshot() override;
 

@@ -31,6 +31,10 @@ void FillRuleParameters(const MvcSQLite::Query& q, mvcRuleParametersInfo& v) {
   v.RuleID = q.GetInt(5);
 }
 
+struct RuleParametersColumns {
+  static void Fill(const MvcSQLite::Query& q, mvcRuleParametersInfo& v) { FillRuleParameters(q, v); }
+};
+
 }  // namespace
 
 void MachiningTemplate::SetCustomOperation(CustomOperationInfo& operation) {
@@ -150,9 +154,10 @@ void MachiningTemplate::DeleteRule(int32_t id) {
   DeleteById(u"DELETE FROM RuleStructureTable WHERE id = @id;", id);
 }
 
+// Every rule pass of a costing begins with the rule list: the statement is kept.
 mvmReader<mvcRuleStructureInfo> MachiningTemplate::GetRules() {
-  return std::make_unique<TemplateReader<mvcRuleStructureInfo, RuleStructureColumns>>(
-      m_frame.Working(), u"SELECT id,name, category, structure FROM RuleStructureTable;");
+  static const CString sql = u"SELECT id,name, category, structure FROM RuleStructureTable;";
+  return std::make_unique<KeptStatementReader<mvcRuleStructureInfo, RuleStructureColumns>>(LendKept(sql));
 }
 
 // The costing's rule passes read the rules of a structure once per run of every feature: the statements
@@ -294,6 +299,11 @@ std::unique_ptr<mvcRuleParametersInfo> MachiningTemplate::GetRuleParameters(int3
       },
       [&](const MvcSQLite::Query& q) { FillRuleParameters(q, *parameters); });
   return found ? std::move(parameters) : nullptr;
+}
+
+mvmReader<mvcRuleParametersInfo> MachiningTemplate::GetAllRuleParameters() {
+  static const CString sql = u"SELECT * FROM RuleParameters ORDER BY Id;";
+  return std::make_unique<KeptStatementReader<mvcRuleParametersInfo, RuleParametersColumns>>(LendKept(sql));
 }
 
 }  // namespace Weldment

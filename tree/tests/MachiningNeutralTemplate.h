@@ -311,6 +311,7 @@ class NeutralMachiningTemplate : public MachiningTemplateInterface {
   void DeleteRuleParameters(int32_t) override {}
   void SetRuleParameter(const mvcRuleParametersInfo&) override {}
   std::unique_ptr<mvcRuleParametersInfo> GetRuleParameters(int32_t) override { return {}; }
+  mvmReader<mvcRuleParametersInfo> GetAllRuleParameters() override { return {}; }
 };
 
 }  // namespace Weldment::tests

@@ -43,8 +43,9 @@ constexpr double kRuleSameValue = 1e-8;
 constexpr double kRuleMarkupChanged = 0.001;
 constexpr double kRuleCostChanged = 0.001;
 
-bool BodyRuleTextIs(const CString& text, uint32_t id) {
-  const CString word = LoadEngineText(id);
+// Inside a pass the words are loaded once for all its rules.
+bool BodyRuleTextIs(const CString& text, uint32_t id, TemplateRuleSnapshot* pass = nullptr) {
+  const CString word = pass ? pass->EngineText(id) : LoadEngineText(id);
   return !word.IsEmpty() && text.CompareNoCase(word) == 0;
 }
 
@@ -98,13 +99,28 @@ MachiningBodyRules::MachiningBodyRules(MachiningBody& owner) : body(owner) {}
 
 std::shared_ptr<MachiningTemplateInterface> MachiningBodyRules::Template() const { return body.machiningTemplate; }
 
+TemplateRuleSnapshot* MachiningBodyRules::PassRules() const { return pass.For(body.machiningTemplate.get()); }
+
+int32_t MachiningBodyRules::RuleKind(int32_t ruleId) {
+  if (TemplateRuleSnapshot* snapshot = PassRules()) return snapshot->KindOf(ruleId);
+  return Template()->GetRuleStructure(ruleId);
+}
+
+CString MachiningBodyRules::RuleName(int32_t ruleId) {
+  if (TemplateRuleSnapshot* snapshot = PassRules()) return snapshot->NameOf(ruleId);
+  return Template()->GetRuleName(ruleId);
+}
+
 // ---- The body's life cycle ----
 
 void MachiningBodyRules::BeforeCostRun() {
   if (!Template()) return;
   try {
-    RefreshRuleResults();
-    ApplyRules();
+    {
+      const TemplateRulePass once(pass, Template());
+      RefreshRuleResults();
+      ApplyRules();
+    }
     ApplyHoleOperationRules();
     ApplyHoleMillingRuleIfChanged();
     ApplyPlateStockRuleIfChanged();
@@ -117,6 +133,7 @@ void MachiningBodyRules::BeforeCostRun() {
 void MachiningBodyRules::AfterCostRun() {
   if (!Template()) return;
   try {
+    const TemplateRulePass once(pass, Template());
     RefreshRuleResults();
     ApplyRules();
   } catch (const TemplateErrorException&) {
@@ -179,6 +196,13 @@ std::vector<int32_t> MachiningBodyRules::RuleIdsOfKind(int32_t kind) {
   std::vector<int32_t> ids;
   std::shared_ptr<MachiningTemplateInterface> rules = Template();
   if (!rules) return ids;
+  if (TemplateRuleSnapshot* snapshot = PassRules()) {
+    for (int32_t id : snapshot->IdsOfKind(kind)) {
+      if (id < 1) break;
+      ids.push_back(id);
+    }
+    return ids;
+  }
   mvmReader<int32_t> reader = rules->GetRuleIdsOfStructure(kind);
   if (!reader) return ids;
   while (std::unique_ptr<int32_t> id = reader->GetNext()) {
@@ -190,6 +214,12 @@ std::vector<int32_t> MachiningBodyRules::RuleIdsOfKind(int32_t kind) {
 
 bool MachiningBodyRules::ReadRuleValues(int32_t ruleId, std::vector<CString>& values) {
   values.clear();
+  if (TemplateRuleSnapshot* snapshot = PassRules()) {
+    const mvcRuleParametersInfo* row = snapshot->Parameters(ruleId);
+    if (!row) return false;
+    mvuSplitString(row->ParameterValues, u";", values);
+    return true;
+  }
   std::unique_ptr<mvcRuleParametersInfo> row = Template()->GetRuleParameters(ruleId);
   if (!row) return false;
   mvuSplitString(row->ParameterValues, u";", values);
@@ -201,7 +231,7 @@ bool MachiningBodyRules::AreRuleNumbersValid(int32_t kind, int32_t ruleId, const
     if (position >= values.size() || BodyRuleValueIsNumber(values[position])) continue;
     CString name;
     try {
-      name = Template()->GetRuleName(ruleId);
+      name = RuleName(ruleId);
     } catch (const TemplateErrorException&) {
     }
     std::fprintf(stderr, "EstimatorCore: rule \"%s\" (id %d) skipped: value %zu \"%s\" is not a number\n",
@@ -215,11 +245,19 @@ bool MachiningBodyRules::GetFirstRuleValues(int32_t kind, std::vector<CString>& 
   values.clear();
   std::shared_ptr<MachiningTemplateInterface> rules = Template();
   if (!rules) return false;
-  mvmReader<mvcRuleStructureInfo> reader = rules->GetRulesOfStructure(kind);
-  std::unique_ptr<mvcRuleStructureInfo> first = reader ? reader->GetNext() : nullptr;
-  if (!first) return false;
-  if (!ReadRuleValues(first->id, values)) return false;
-  if (!AreRuleNumbersValid(kind, first->id, values)) values.clear();
+  int32_t firstId = 0;
+  if (TemplateRuleSnapshot* snapshot = PassRules()) {
+    const std::vector<int32_t>& ids = snapshot->IdsOfKind(kind);
+    if (ids.empty()) return false;
+    firstId = ids.front();
+  } else {
+    mvmReader<mvcRuleStructureInfo> reader = rules->GetRulesOfStructure(kind);
+    std::unique_ptr<mvcRuleStructureInfo> first = reader ? reader->GetNext() : nullptr;
+    if (!first) return false;
+    firstId = first->id;
+  }
+  if (!ReadRuleValues(firstId, values)) return false;
+  if (!AreRuleNumbersValid(kind, firstId, values)) values.clear();
   return !values.empty();
 }
 
@@ -227,7 +265,9 @@ int32_t MachiningBodyRules::CountRulesOfKind(int32_t kind) { return static_cast<
 
 void MachiningBodyRules::NormaliseDecimalCommas(std::vector<CString>& values) {
   std::shared_ptr<MachiningTemplateInterface> rules = Template();
-  if (!rules || rules->GetDelimiter() != 1) return;
+  if (!rules) return;
+  TemplateRuleSnapshot* snapshot = PassRules();
+  if ((snapshot ? snapshot->Delimiter() : rules->GetDelimiter()) != 1) return;
   for (size_t i = 0; i < values.size() && i < 2; ++i) values[i].Replace(u",", u".");
 }
 
@@ -284,15 +324,20 @@ std::vector<double> MachiningBodyRules::StockSizesInMetres() {
 void MachiningBodyRules::ApplyRules() {
   std::shared_ptr<MachiningTemplateInterface> rules = Template();
   if (!rules) return;
+  const TemplateRulePass once(pass, rules);
   // An applier works on every rule of its kind, so each kind runs once, in the order of its last rule: the
   // kind whose rule comes last in the table still applies last (its markup wins), without reading every
   // rule of the kind again for each of them.
   std::vector<int32_t> kinds;
-  if (mvmReader<mvcRuleStructureInfo> reader = rules->GetRules())
-    while (std::unique_ptr<mvcRuleStructureInfo> rule = reader->GetNext()) {
-      kinds.erase(std::remove(kinds.begin(), kinds.end(), rule->structure), kinds.end());
-      kinds.push_back(rule->structure);
-    }
+  auto take = [&kinds](int32_t kind) {
+    kinds.erase(std::remove(kinds.begin(), kinds.end(), kind), kinds.end());
+    kinds.push_back(kind);
+  };
+  if (TemplateRuleSnapshot* snapshot = PassRules()) {
+    for (int32_t kind : snapshot->KindsInTableOrder()) take(kind);
+  } else if (mvmReader<mvcRuleStructureInfo> reader = rules->GetRules()) {
+    while (std::unique_ptr<mvcRuleStructureInfo> rule = reader->GetNext()) take(rule->structure);
+  }
   for (int32_t kind : kinds) {
     switch (kind) {
       case kMaterialOperation:
@@ -323,6 +368,7 @@ void MachiningBodyRules::ApplyRules() {
 
 void MachiningBodyRules::RefreshRuleResults() {
   if (!Template()) return;
+  const TemplateRulePass once(pass, Template());
   for (int32_t kind : {kMassOperation, kMaterialOperation, kDimensionOperation}) PruneRuleOperations(kind);
   if (body.markupRuleId != 0)
     for (int32_t kind : {kMaterialMarkup, kMassMarkup, kDimensionMarkup}) CheckMarkupRule(kind);
@@ -367,7 +413,7 @@ void MachiningBodyRules::PruneRuleOperations(int32_t kind) {
   for (CustomOperationInterface* operation : body.customOperations) {
     const int32_t ruleId = operation->GetRuleId();
     if (ruleId == 0 && !operation->IsRuleApplied()) continue;
-    const int32_t ruleKind = rules->GetRuleStructure(ruleId);
+    const int32_t ruleKind = RuleKind(ruleId);
     if (ruleKind != kind && ruleKind != 0) {
       // Another kind of the family: it goes only when that family has no rule left at all.
       if (std::find(others.begin(), others.end(), ruleKind) != others.end() && CountRulesOfKind(others[0]) == 0 &&
@@ -397,9 +443,9 @@ void MachiningBodyRules::ApplyMarkupRules(int32_t kind) {
     if (!AreRuleNumbersValid(kind, id, values)) continue;
     if (IsConditionMet(kind, values)) {
       if ((body.markupApplied || body.markupRuleId == 0) && !body.markupUserOverride && values.size() == 4) {
-        const int32_t type = BodyRuleTextIs(values[3], kRuleMaterialCostText) ? 1
-                             : BodyRuleTextIs(values[3], kRuleTotalCostText) ? 0
-                                                                         : -1;
+        const int32_t type = BodyRuleTextIs(values[3], kRuleMaterialCostText, PassRules()) ? 1
+                             : BodyRuleTextIs(values[3], kRuleTotalCostText, PassRules())  ? 0
+                                                                                            : -1;
         SetRuleMarkup(type, ParseDouble(values[2]) / 100.0, id);
       }
       if (!body.markupApplied && body.markupRuleId == id) ClearRuleMarkup();
@@ -429,7 +475,7 @@ void MachiningBodyRules::CheckMarkupRule(int32_t kind) {
   if (!rules || bound == 0) return;
   const std::vector<int32_t> ids = RuleIdsOfKind(kind);
   if (ids.empty()) return;
-  const int32_t boundKind = rules->GetRuleStructure(bound);
+  const int32_t boundKind = RuleKind(bound);
   if (boundKind != kind && boundKind != 0) return;
   if (ids.front() != bound) {
     ClearRuleMarkup();
@@ -456,7 +502,7 @@ void MachiningBodyRules::ApplyCostRules(int32_t kind, bool percentage) {
     const bool exists = found != body.ruleCostOperations.end();
     if (met && !exists && values.size() >= 3) {
       const double cost = percentage ? PercentageCost(values) : ParseDouble(values[2]);
-      auto* operation = new CostCustomOperation(cost, rules->GetRuleName(id), id);
+      auto* operation = new CostCustomOperation(cost, RuleName(id), id);
       operation->SetOwner(&body);
       body.ruleCostOperations.push_back(operation);
     } else if (!met && exists) {
@@ -471,9 +517,9 @@ double MachiningBodyRules::PercentageCost(const std::vector<CString>& values) {
   if (values.size() != 4) return 0.0;
   const double percent = ParseDouble(values[2]);
   double base = 0.0;
-  if (BodyRuleTextIs(values[3], kRuleTotalCostText))
+  if (BodyRuleTextIs(values[3], kRuleTotalCostText, PassRules()))
     base = body.GetTotalCost(false, nullptr);
-  else if (BodyRuleTextIs(values[3], kRuleMaterialCostText))
+  else if (BodyRuleTextIs(values[3], kRuleMaterialCostText, PassRules()))
     base = body.GetMaterialCost();
   else
     base = body.GetManufacturingCost();
@@ -487,7 +533,7 @@ void MachiningBodyRules::RefreshRuleCosts(int32_t kind, bool percentage) {
   for (auto it = body.ruleCostOperations.begin(); it != body.ruleCostOperations.end();) {
     CostCustomOperation* operation = *it;
     const int32_t id = operation->GetId();
-    const int32_t ruleKind = id != 0 ? rules->GetRuleStructure(id) : -1;
+    const int32_t ruleKind = id != 0 ? RuleKind(id) : -1;
     if (id == 0 || (ruleKind != kind && ruleKind != 0)) {
       ++it;
       continue;
@@ -500,7 +546,7 @@ void MachiningBodyRules::RefreshRuleCosts(int32_t kind, bool percentage) {
     std::vector<CString> values;
     ReadRuleValues(id, values);
     NormaliseDecimalCommas(values);
-    const CString name = rules->GetRuleName(id);
+    const CString name = RuleName(id);
     if (!operation->HasText() && operation->GetDisplayText().CompareNoCase(name) != 0) operation->SetName(name);
     const double cost = percentage ? PercentageCost(values) : (values.size() >= 3 ? ParseDouble(values[2]) : 0.0);
     if (!operation->IsCostOverridden() && std::fabs(cost - operation->GetCost()) > kRuleCostChanged)

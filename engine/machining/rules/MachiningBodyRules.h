@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "TemplateRuleSnapshot.h"
+
 #include "base/CString.h"
 #include "com/Dispatch.h"
 
@@ -121,6 +123,10 @@ class MachiningBodyRules {
 
  private:
   std::shared_ptr<MachiningTemplateInterface> Template() const;
+  // Inside a pass (RefreshRuleResults, ApplyRules, the cost runs) the rule rows come from its snapshot.
+  TemplateRuleSnapshot* PassRules() const;
+  int32_t RuleKind(int32_t ruleId);
+  CString RuleName(int32_t ruleId);
   // The rule ids of a kind in table order, up to the first id below 1.
   std::vector<int32_t> RuleIdsOfKind(int32_t kind);
   // The rule's values; false when it has no parameter row.
@@ -138,6 +144,7 @@ class MachiningBodyRules {
   MachiningBody& body;
   // Hole name -> the tolerance for which a rule's operation was last added (one entry at most).
   std::map<CString, std::vector<double>> holeToleranceCache;
+  TemplateRulePassSlot pass;
 };
 
 }  // namespace Weldment
