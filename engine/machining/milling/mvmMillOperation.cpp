@@ -117,16 +117,9 @@ void mvmMillOperation::SearchRowRemembered(const std::shared_ptr<MachiningTempla
   m_remembered.reset();
   SearchRow(*machiningTemplate, machines, materialId);
   if (!stamp) return;
-  m_remembered.emplace();
-  m_remembered->source = machiningTemplate;
-  m_remembered->stamp = *stamp;
-  m_remembered->materialId = materialId;
-  m_remembered->toolType = toolType;
-  m_remembered->surfaceFinish = surfaceFinish;
-  m_remembered->wanted = wanted;
-  m_remembered->machines = machines;
-  if (foundRow) m_remembered->row = *foundRow;
-  m_remembered->smallerToolUsed = smallerToolUsed;
+  m_remembered = RememberedSearch{machiningTemplate, *stamp, materialId, toolType, surfaceFinish, wanted, machines,
+                                  foundRow ? std::optional<mvmMillMachineCostInfo>(*foundRow) : std::nullopt,
+                                  smallerToolUsed};
 }
 
 void mvmMillOperation::TakeRow(const mvmMillMachineCostInfo& row) {

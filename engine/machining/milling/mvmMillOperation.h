@@ -69,16 +69,17 @@ class MRV_EXPORT_CLASS mvmMillOperation : public mvmPassOperationBase {
  private:
   // What the last search asked and found, kept while the template's content stamp stays: a recalculation
   // asks every pass's search again with the same inputs, and a search is a query of the template.
+  // No member initialisers: clang would not see the nested type as constructible inside the class.
   struct RememberedSearch {
     std::weak_ptr<MachiningTemplateInterface> source;
     TemplateContentStamp stamp;
-    int32_t materialId = 0;
-    int32_t toolType = 0;
-    int32_t surfaceFinish = 0;
-    double wanted = 0.0;
+    int32_t materialId;
+    int32_t toolType;
+    int32_t surfaceFinish;
+    double wanted;
     std::vector<int32_t> machines;
     std::optional<mvmMillMachineCostInfo> row;
-    bool smallerToolUsed = false;
+    bool smallerToolUsed;
   };
 
   double StageVolume();
