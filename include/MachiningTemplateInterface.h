@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -491,6 +492,10 @@ class MRV_EXPORT_CLASS MachiningTemplateInterface : public TemplateInterface {
   // begin before the end, change nothing.
   virtual void BeginReadSnapshot() = 0;
   virtual void EndReadSnapshot() = 0;
+  // Differs from every earlier answer once the template's rows may have changed (its own writes, undo and
+  // redo, another program's commits to a file read in place), so that a reader may keep what it found.
+  // Nothing when the template cannot tell: a reader then keeps nothing.
+  virtual std::optional<TemplateContentStamp> GetContentStamp() = 0;
 };
 
 }  // namespace Weldment

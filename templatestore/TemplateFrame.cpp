@@ -126,11 +126,12 @@ bool TemplateFrame::ReadShowDetailedCostingData() const {
   }
 }
 
-TemplateContentStamp TemplateFrame::ContentStamp() const {
+TemplateContentStamp TemplateFrame::ContentStamp() {
   TemplateContentStamp stamp;
   stamp.rewinds = m_rewinds;
   stamp.ownChanges = sqlite3_total_changes64(m_db.workingDb);
-  stamp.otherCommits = ReadValue<int32_t>(u"PRAGMA data_version;", 0);
+  // Kept: a costing asks once per feature, and preparing the pragma costs several times its step.
+  stamp.otherCommits = ReadIntKept(u"PRAGMA data_version;", 0, nullptr);
   return stamp;
 }
 

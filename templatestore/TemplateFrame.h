@@ -97,7 +97,7 @@ class TemplateFrame {
   // Moves whenever the working connection's rows may have changed: its row writes, other connections'
   // commits to the file, every savepoint statement (undo rolls back without counting changes) and a
   // replaced connection. TemplateErrorException when the data version cannot be read.
-  TemplateContentStamp ContentStamp() const;
+  TemplateContentStamp ContentStamp();
 
   // The shared first operations of every template interface.
   std::unique_ptr<TemplateReader<CustomOperationInfo>> GetCustomOperations() const;

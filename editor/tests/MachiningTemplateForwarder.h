@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "MachiningTemplateInterface.h"
@@ -153,6 +154,7 @@ class ForwardingMachiningTemplate : public MachiningTemplateInterface {
   mvmReader<std::tuple<int32_t, int32_t, CString>> GetSpecificsOfType(int32_t kind) override { return m_inner->GetSpecificsOfType(kind); }
   void BeginReadSnapshot() override { m_inner->BeginReadSnapshot(); }
   void EndReadSnapshot() override { m_inner->EndReadSnapshot(); }
+  std::optional<TemplateContentStamp> GetContentStamp() override { return m_inner->GetContentStamp(); }
   mvmIdNameReader GetSpecificsOfClass(int32_t classId) override { return m_inner->GetSpecificsOfClass(classId); }
   std::unique_ptr<MaterialInfo> GetMaterial(int32_t id) override { return m_inner->GetMaterial(id); }
   std::unique_ptr<mvmMaterialFullInfo> GetMaterialFullOfType(int32_t id, int32_t kind) override { return m_inner->GetMaterialFullOfType(id, kind); }

@@ -2,6 +2,7 @@
 #include "mvmCostingRun.h"
 
 #include "MachiningTemplateInterface.h"
+#include "TemplateErrorException.h"
 #include "mvmMachineInfo.h"
 #include "mvmTemplateInfo.h"
 
@@ -46,6 +47,21 @@ std::shared_ptr<const mvmMachineInfo> mvmCostingRun::Machine(
     const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate, int32_t machineId) {
   return Cached<mvmMachineInfo>(machiningTemplate, Kind::Machine, machineId,
                                 [machineId](MachiningTemplateInterface& t) { return t.GetMachine(machineId); });
+}
+
+std::optional<TemplateContentStamp> mvmCostingRun::ContentStamp(
+    const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate) {
+  const std::shared_ptr<const std::optional<TemplateContentStamp>> stamp = Cached<std::optional<TemplateContentStamp>>(
+      machiningTemplate, Kind::ContentStamp, 0, [](MachiningTemplateInterface& t) {
+        std::optional<TemplateContentStamp> read;
+        try {
+          read = t.GetContentStamp();
+        } catch (const TemplateErrorException&) {
+          // No stamp: whoever keeps rows by it reads afresh.
+        }
+        return std::make_shared<const std::optional<TemplateContentStamp>>(read);
+      });
+  return stamp ? *stamp : std::nullopt;
 }
 
 std::shared_ptr<const std::vector<int32_t>> mvmCostingRun::RuleIdsOfStructure(

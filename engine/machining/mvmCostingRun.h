@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "TemplateInterface.h"
 
 namespace Weldment {
 
@@ -32,13 +35,17 @@ class mvmCostingRun {
       const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate, int32_t machineId);
   // Holds the template's reads in one snapshot while a run is open on this thread; nothing outside a run.
   static void HoldReads(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate);
+  // The template's content stamp, read once a run (in its snapshot); nothing without a template or when
+  // the template cannot tell or fails to answer.
+  static std::optional<TemplateContentStamp> ContentStamp(
+      const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate);
   // The ids of the rules of the structure, in the template's order.
   static std::shared_ptr<const std::vector<int32_t>> RuleIdsOfStructure(
       const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate, int32_t structure);
 
   // What read(template) answers for the kind and key: the run's answer while a run is open, else read now.
   // Null without a template.
-  enum class Kind { TemplateInfo, Machine, RuleIds, ChoiceRule };
+  enum class Kind { TemplateInfo, Machine, RuleIds, ChoiceRule, ContentStamp };
   template <class T, class Read>
   static std::shared_ptr<const T> Cached(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
                                          Kind kind, int32_t key, Read read) {

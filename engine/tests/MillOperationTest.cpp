@@ -1,8 +1,9 @@
 // Milling passes on a millimetre template made by the store: the roughing window and the smaller tool,
 // the user's row that keeps the pass's tool type and finish, the stored row that has gone, the rules that
 // wait for a first calculation, the spindle limit (its equality case too) and the record with its version
-// gates, and a template file whose queries fail.
+// gates, a template file whose queries fail, and the remembered search that a template change drops.
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -341,6 +342,81 @@ TEST_F(mvmMillOperation, FailingTemplateQueriesLeaveThePassUnpricedWithoutThrowi
         EXPECT_EQ(pass->time, 0.0);
         EXPECT_EQ(pass->cost, 0.0);
       }
+    }
+  }
+}
+
+// A pass keeps what its last search found while the template's content is unchanged; every change of the
+// rows that could give another answer (a write, undo, another program's commit to a file read in place, a
+// template of its own) has the pass search again, and a pass that remembers prices as a fresh one does.
+TEST_F(mvmMillOperation, ARememberedSearchIsAskedAgainOnceTheTemplateChanges) {
+  const int first = AddRow({mill, 1, 1, 19.0, 0.1, 100.0, 2.0});
+  AddRow({mill, 1, 1, 12.0, 0.1, 100.0, 2.0});
+  body.machineIds = {mill};
+  std::string copyPath;
+  auto editCopy = [&copyPath](const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(copyPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    double D;
+    double Fr;
+    bool smaller;
+  };
+  const Case cases[] = {
+      {"unchanged", [] {}, 19.0, 0.1, false},
+      {"the found row's feed written",
+       [&] {
+         std::unique_ptr<mvmMillMachineCostInfo> row = store.Get()->GetMillCostById(first);
+         row->Fr = 0.2;
+         store.Get()->SetMillOperationCost(*row);
+       },
+       19.0, 0.2, false},
+      {"a nearer tool added as an action of its own",
+       [&] {
+         store.Get()->PushUndoPoint();
+         AddRow({mill, 1, 1, 19.5, 0.1, 100.0, 2.0});
+         store.Get()->PushUndoPoint();
+       },
+       19.5, 0.1, false},
+      {"the addition undone", [&] { store.Get()->Undo(); }, 19.0, 0.2, false},
+      {"the found row deleted: the smaller tool", [&] { store.Get()->DeleteMillOperationCost(first); }, 12.0, 0.1,
+       true},
+      {"another template with the same rows, its feed changed in the file",
+       [&] {
+         body.machiningTemplate = store.SavedCopy([&copyPath](const std::string& path) { copyPath = path; });
+         editCopy("UPDATE MillOperationCost SET Fr = 0.3;");
+       },
+       12.0, 0.3, true},
+      {"another program's commit to the file read in place", [&] { editCopy("UPDATE MillOperationCost SET D = 18.5;"); },
+       18.5, 0.3, false},
+  };
+  Weldment::mvmMillOperation pass(&pocket, 1, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    ASSERT_NE(body.machiningTemplate, nullptr);
+    // Twice: the second choice is the remembered one.
+    for (int round = 0; round < 2; ++round) {
+      pass.smallerToolUsed = !c.smaller;
+      pass.SelectCostRow();
+      ASSERT_TRUE(pass.valid);
+      EXPECT_DOUBLE_EQ(pass.costRow.D, c.D);
+      EXPECT_DOUBLE_EQ(pass.costRow.Fr, c.Fr);
+      EXPECT_EQ(pass.smallerToolUsed, c.smaller);
+      EXPECT_EQ(pass.machineId, mill);
+      ASSERT_EQ(pass.CalculateTime(), 0);
+      Weldment::mvmMillOperation fresh(&pocket, 1, 1);
+      fresh.SelectCostRow();
+      ASSERT_EQ(fresh.CalculateTime(), 0);
+      EXPECT_EQ(pass.costRowId, fresh.costRowId);
+      EXPECT_EQ(pass.cost, fresh.cost);
+      EXPECT_EQ(pass.time, fresh.time);
+      EXPECT_EQ(pass.formulaText, fresh.formulaText);
     }
   }
 }

@@ -125,6 +125,8 @@ void MachiningTemplate::EndReadSnapshot() {
     sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
 }
 
+std::optional<TemplateContentStamp> MachiningTemplate::GetContentStamp() { return m_frame.ContentStamp(); }
+
 // --- statement helpers ---
 
 void MachiningTemplate::Prepare(MvcSQLite::Statement& statement, const CString& sql, bool record) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "MachiningTemplateInterface.h"
 #include "FramedTemplate.h"
@@ -318,6 +319,7 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   mvmReader<mvcRuleParametersInfo> GetAllRuleParameters() override;
   void BeginReadSnapshot() override;
   void EndReadSnapshot() override;
+  std::optional<TemplateContentStamp> GetContentStamp() override;
 
  private:
   // A statement of this template's working connection; TemplateErrorException naming the template when

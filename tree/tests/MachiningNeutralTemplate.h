@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "MachiningTemplateInterface.h"
 
@@ -148,6 +149,7 @@ class NeutralMachiningTemplate : public MachiningTemplateInterface {
   mvmReader<std::tuple<int32_t, int32_t, CString>> GetSpecificsOfType(int32_t) override { return {}; }
   void BeginReadSnapshot() override {}
   void EndReadSnapshot() override {}
+  std::optional<TemplateContentStamp> GetContentStamp() override { return std::nullopt; }
   mvmIdNameReader GetSpecificsOfClass(int32_t) override { return {}; }
   std::unique_ptr<MaterialInfo> GetMaterial(int32_t) override { return {}; }
   std::unique_ptr<mvmMaterialFullInfo> GetMaterialFullOfType(int32_t, int32_t) override { return {}; }

@@ -32,7 +32,8 @@ mvmMillOperation::mvmMillOperation(const mvmMillOperation& source)
       costRow(source.costRow),
       smallerToolUsed(source.smallerToolUsed),
       foundRow(source.foundRow ? std::make_unique<mvmMillMachineCostInfo>(*source.foundRow) : nullptr),
-      m_milling(source.m_milling) {}
+      m_milling(source.m_milling),
+      m_remembered(source.m_remembered) {}
 
 mvmMillOperation& mvmMillOperation::operator=(const mvmMillOperation& source) {
   if (this == &source) return *this;
@@ -50,6 +51,7 @@ mvmMillOperation& mvmMillOperation::operator=(const mvmMillOperation& source) {
   smallerToolUsed = source.smallerToolUsed;
   foundRow = source.foundRow ? std::make_unique<mvmMillMachineCostInfo>(*source.foundRow) : nullptr;
   m_milling = source.m_milling;
+  m_remembered = source.m_remembered;
   return *this;
 }
 
@@ -91,6 +93,33 @@ bool mvmMillOperation::SearchRow(MachiningTemplateInterface& machiningTemplate, 
   if (!foundRow) return false;
   machineId = foundRow->machine_id;
   return true;
+}
+
+void mvmMillOperation::SearchRowRemembered(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
+                                           const std::vector<int32_t>& machines, int32_t materialId) {
+  const std::optional<TemplateContentStamp> stamp = mvmCostingRun::ContentStamp(machiningTemplate);
+  const double wanted = GetWantedDiameter(toolType);
+  // The owner test compares the control blocks, so a template made later at the same address is not taken
+  // for the remembered one.
+  const bool same = stamp && m_remembered && !m_remembered->source.owner_before(machiningTemplate) &&
+                    !machiningTemplate.owner_before(m_remembered->source) && m_remembered->stamp == *stamp &&
+                    m_remembered->materialId == materialId && m_remembered->toolType == toolType &&
+                    m_remembered->surfaceFinish == surfaceFinish && m_remembered->wanted == wanted &&
+                    m_remembered->machines == machines;
+  if (same) {
+    // As SearchRow leaves the pass: the smaller-tool flag only where the roughing window was searched.
+    if (!machines.empty() && toolType == 1) smallerToolUsed = m_remembered->smallerToolUsed;
+    if (!m_remembered->row) return;
+    foundRow = std::make_unique<mvmMillMachineCostInfo>(*m_remembered->row);
+    machineId = foundRow->machine_id;
+    return;
+  }
+  m_remembered.reset();
+  SearchRow(*machiningTemplate, machines, materialId);
+  if (!stamp) return;
+  m_remembered = RememberedSearch{machiningTemplate, *stamp, materialId, toolType, surfaceFinish, wanted, machines,
+                                  foundRow ? std::optional<mvmMillMachineCostInfo>(*foundRow) : std::nullopt,
+                                  smallerToolUsed};
 }
 
 void mvmMillOperation::TakeRow(const mvmMillMachineCostInfo& row) {
@@ -137,7 +166,7 @@ void mvmMillOperation::SelectCostRow() {
       const std::vector<int32_t> machines = GetCandidateMachines();
       // A rule may choose only for a pass that has been priced before.
       if (computed && ApplyMillRule(*this, machines)) return;
-      SearchRow(*machiningTemplate, machines, materialId);
+      SearchRowRemembered(machiningTemplate, machines, materialId);
     }
   } catch (const TemplateErrorException&) {
     // A failed query counts as no row; a row found before it still serves.

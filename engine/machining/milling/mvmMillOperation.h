@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "TemplateInterface.h"
 #include "mvmMillMachineCostInfo.h"
 #include "mvmOperationBase.h"
 
@@ -66,10 +67,29 @@ class MRV_EXPORT_CLASS mvmMillOperation : public mvmPassOperationBase {
   void TakeFoundRow() override;
 
  private:
+  // What the last search asked and found, kept while the template's content stamp stays: a recalculation
+  // asks every pass's search again with the same inputs, and a search is a query of the template.
+  // No member initialisers: clang would not see the nested type as constructible inside the class.
+  struct RememberedSearch {
+    std::weak_ptr<MachiningTemplateInterface> source;
+    TemplateContentStamp stamp;
+    int32_t materialId;
+    int32_t toolType;
+    int32_t surfaceFinish;
+    double wanted;
+    std::vector<int32_t> machines;
+    std::optional<mvmMillMachineCostInfo> row;
+    bool smallerToolUsed;
+  };
+
   double StageVolume();
+  // SearchRow, answered from the remembered search when its inputs and the template's stamp are the same.
+  void SearchRowRemembered(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
+                           const std::vector<int32_t>& machines, int32_t materialId);
 
   std::unique_ptr<mvmMillMachineCostInfo> foundRow;
   mvmMillingFeatInterface* m_milling;
+  std::optional<RememberedSearch> m_remembered;
 };
 
 }  // namespace Weldment
