@@ -33,6 +33,17 @@ class TimeCustomOperationInterface : public CustomOperationInterface {
   virtual double GetTimeMinutes() const = 0;
 };
 
+// Kinds that price host entities. An operation made only to show a cost and destroyed right after defers
+// its entities' persistent ids: they are read from the host only if something asks for them (a write, a
+// copy, a resolve), never for the preview itself.
+class PreviewSelectionInterface {
+ public:
+  virtual void DeferSelectionIds() = 0;
+
+ protected:
+  ~PreviewSelectionInterface() = default;
+};
+
 // SetEntities takes over the list; CopyEntities takes references of its own; both record the entities'
 // persistent ids. AppendEntities adds to the selection without recording ids.
 class BodyCustomOperationInterface : public CustomOperationInterface {

@@ -107,7 +107,7 @@ ComponentCustomOperation::ComponentCustomOperation(const ComponentCustomOperatio
 void ComponentCustomOperation::WriteComponentRecord(mvuStreamWriter& writer) const {
   WriteHead(writer);
   WriteIdList(writer, m_partComponentIds);
-  WriteIdList(writer, m_selection.ids);
+  WriteIdList(writer, m_selection.Ids());
   writer << m_alwaysIncluded;
   WriteSetupBlock(writer);
 }
@@ -115,7 +115,7 @@ void ComponentCustomOperation::WriteComponentRecord(mvuStreamWriter& writer) con
 void ComponentCustomOperation::ReadComponentRecord(mvuStreamReader& reader) {
   ReadHead(reader);
   ReadIdList(reader, m_partComponentIds);
-  ReadIdList(reader, m_selection.ids);
+  ReadIdList(reader, m_selection.Ids());
   ReadAlwaysIncludedFrom4(reader);
   ReadSetupBlock(reader);
 }
@@ -162,7 +162,7 @@ void ComponentCustomOperation::Expand(const HostEntityList& components, ModelInt
 
 void ComponentCustomOperation::SetComponents(const HostComponentList& components) {
   m_selection.entities.clear();
-  m_selection.ids.clear();
+  m_selection.Ids().clear();
   m_partComponents.clear();
   m_partComponentIds.clear();
   m_idNames.clear();
@@ -174,7 +174,7 @@ void ComponentCustomOperation::SetComponents(const HostComponentList& components
     document->GetPersistentID(id, entity);
     CComQIPtr<Morvhost::IComponent> component(entity.p);
     if (component) m_idNames.push_back({id, DisplayName(component)});
-    m_selection.ids.push_back(std::move(id));
+    m_selection.Ids().push_back(std::move(id));
   }
   Expand(m_selection.entities, *document);
 }
@@ -282,7 +282,7 @@ bool AssemblyOperation::ResolveSelection() {
         FAILED(assembly->GetComponents(VARIANT_FALSE, &list)))
       return false;
     const HostComponentList components = ComponentsOfArray(list);
-    const PersistentIdList ids = m_selection.ids;
+    const PersistentIdList ids = m_selection.Ids();
     for (const mvuPersistentID& id : ids) {
       CComPtr<IUnknown> object;
       document->GetObjectByPersistentID(object, id);
@@ -290,7 +290,7 @@ bool AssemblyOperation::ResolveSelection() {
       if (CComPtr<IUnknown> found = FindByName(id, components, *document)) {
         mvuPersistentID fresh;
         document->GetPersistentID(fresh, found);
-        m_selection.ids.push_back(std::move(fresh));
+        m_selection.Ids().push_back(std::move(fresh));
       }
     }
   }

@@ -67,20 +67,35 @@ int32_t CountLiveCustomOperations() { return LiveCustomOperations(); }
 void NoteCustomOperationMade() { ++LiveCustomOperations(); }
 void NoteCustomOperationDestroyed() { --LiveCustomOperations(); }
 
+CustomOperationSelection::CustomOperationSelection(const CustomOperationSelection& source)
+    : entities(source.entities), context(source.context), m_ids(source.Ids()) {}
+
+void CustomOperationSelection::ReadPendingIds() const {
+  if (!m_pendingFrom) return;
+  ModelInterface* document = m_pendingFrom;
+  m_pendingFrom = nullptr;
+  m_ids.reserve(m_pendingCount);
+  for (size_t i = 0; i < m_pendingCount; ++i) {
+    mvuPersistentID id;
+    document->GetPersistentID(id, entities[i]);
+    m_ids.push_back(std::move(id));
+  }
+  m_pendingCount = 0;
+}
+
 void CustomOperationSelection::Replace(HostEntityList given, ModelInterface* document, bool keepWithoutDocument) {
   entities.clear();
-  ids.clear();
+  m_ids.clear();
+  m_pendingFrom = nullptr;
+  m_pendingCount = 0;
   if (!document) {
     if (keepWithoutDocument) entities = std::move(given);
     return;
   }
   entities = std::move(given);
-  ids.reserve(entities.size());
-  for (const CComPtr<IUnknown>& entity : entities) {
-    mvuPersistentID id;
-    document->GetPersistentID(id, entity);
-    ids.push_back(std::move(id));
-  }
+  m_pendingFrom = document;
+  m_pendingCount = entities.size();
+  if (!deferIds) ReadPendingIds();
 }
 
 }  // namespace Weldment

@@ -52,13 +52,31 @@ void NoteCustomOperationDestroyed();
 // Selected host entities with their persistent ids, in selection order.
 struct CustomOperationSelection {
   HostEntityList entities;
-  PersistentIdList ids;
   // Made and resolved through this document, when set, instead of the owner's.
   ModelInterface* context = nullptr;
+  // Set on an operation made only to show a cost: the ids of entities given from then on are read from
+  // the host when something first asks for them, not when the entities are given.
+  bool deferIds = false;
+
+  CustomOperationSelection() = default;
+  // The copy is kept beyond any preview: it reads the ids still pending and defers nothing.
+  CustomOperationSelection(const CustomOperationSelection& source);
+  CustomOperationSelection& operator=(const CustomOperationSelection&) = delete;
 
   ModelInterface* ResolvingDocument(CostEntityInterface* owner) const {
     return context ? context : OwnerDocument(owner);
   }
+  // One id per entity given by Replace (appended entities have none).
+  PersistentIdList& Ids() {
+    ReadPendingIds();
+    return m_ids;
+  }
+  const PersistentIdList& Ids() const {
+    ReadPendingIds();
+    return m_ids;
+  }
+  // The ids of the entities Replace left pending, read now; nothing when none are.
+  void ReadPendingIds() const;
   // The previous entities and ids go; each given entity is kept with its id from `document`. Without a
   // document the entities are kept (`keepWithoutDocument`) or dropped, and no id is recorded.
   void Replace(HostEntityList given, ModelInterface* document, bool keepWithoutDocument);
@@ -66,6 +84,7 @@ struct CustomOperationSelection {
   // The entities again from the ids; ids that no longer resolve (or that `drop` refuses) are removed.
   template <class Drop>
   void Resolve(ModelInterface& document, Drop drop) {
+    PersistentIdList& ids = Ids();
     entities.clear();
     entities.reserve(ids.size());
     PersistentIdList kept;
@@ -79,6 +98,12 @@ struct CustomOperationSelection {
     }
     ids = std::move(kept);
   }
+
+ private:
+  mutable PersistentIdList m_ids;
+  // While set, the ids of the first m_pendingCount entities are still to be read from this document.
+  mutable ModelInterface* m_pendingFrom = nullptr;
+  mutable size_t m_pendingCount = 0;
 };
 
 // Interface: the kind's interface. The kind supplies its cost and calculation text; everything else is here.

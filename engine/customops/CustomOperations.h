@@ -87,8 +87,9 @@ class AssemblyCustomOperation : public CustomOperationBase<AssemblyCustomOperati
 // `contextKind`: 1 or 0 asks the project for a context assembly at construction (the argument of
 // GetAssembly), -1 never (body and volume ids are always the owner document's).
 template <class Interface, int contextKind>
-class EntityCustomOperation : public CustomOperationBase<Interface> {
+class EntityCustomOperation : public CustomOperationBase<Interface>, public PreviewSelectionInterface {
  public:
+  void DeferSelectionIds() override { m_selection.deferIds = true; }
   int32_t GetEntityCount() const override { return static_cast<int32_t>(m_selection.entities.size()); }
   // Without an owner document the given entities are kept, with no id.
   void ReplaceEntities(HostEntityList entities) {
@@ -100,6 +101,8 @@ class EntityCustomOperation : public CustomOperationBase<Interface> {
   void AppendEntities(const HostEntityList& entities) override { m_selection.Append(entities); }
   bool ResolveSelection() override {
     ModelInterface* document = m_selection.ResolvingDocument(this->m_owner);
+    // The ids come from the entities about to be released.
+    m_selection.ReadPendingIds();
     m_selection.entities.clear();
     if (!this->m_owner || !OwnerDocument(this->m_owner) || !document) return false;
     m_selection.Resolve(*document, [](IUnknown*) { return false; });
@@ -111,7 +114,7 @@ class EntityCustomOperation : public CustomOperationBase<Interface> {
     if (!append) document->ClearHostSelection();
     if (!m_selection.entities.empty()) document->SelectHostEntities(m_selection.entities);
   }
-  const PersistentIdList& GetSelectionIds() const { return m_selection.ids; }
+  const PersistentIdList& GetSelectionIds() const { return m_selection.Ids(); }
   ModelInterface* GetContextAssembly() const { return m_selection.context; }
   HostEntityList GetEntities() const override { return m_selection.entities; }
 
@@ -294,7 +297,7 @@ class ComponentCustomOperation : public CustomOperationBase<ComponentCustomOpera
   int32_t GetSelectedComponentCount() const { return static_cast<int32_t>(m_selection.entities.size()); }
   // The selected components, not the part components below them.
   HostEntityList GetEntities() const override { return m_selection.entities; }
-  const PersistentIdList& GetSelectionIds() const { return m_selection.ids; }
+  const PersistentIdList& GetSelectionIds() const { return m_selection.Ids(); }
   const PersistentIdList& GetPartComponentIds() const { return m_partComponentIds; }
   const std::vector<ComponentIdName>& GetIdNames() const { return m_idNames; }
 

@@ -79,7 +79,7 @@ std::list<CComPtr<IDispatch>> EntityDispatchList(const HostEntityList& entities)
 mvuStreamWriter& StrokeCustomOperation::Write(mvuStreamWriter& writer) {
   WriteHead(writer);
   writer << m_strokeCount;
-  WriteIdList(writer, m_selection.ids);
+  WriteIdList(writer, m_selection.Ids());
   writer << m_alwaysIncluded;
   WriteSetupBlock(writer);
   WriteRuleFields(writer);
@@ -89,7 +89,7 @@ mvuStreamWriter& StrokeCustomOperation::Write(mvuStreamWriter& writer) {
 mvuStreamReader& StrokeCustomOperation::Read(mvuStreamReader& reader) {
   ReadHead(reader);
   if (reader.GetVersion() >= 1) reader >> m_strokeCount;
-  ReadIdList(reader, m_selection.ids);
+  ReadIdList(reader, m_selection.Ids());
   ReadAlwaysIncludedFrom4(reader);
   ReadSetupBlock(reader);
   ReadRuleFieldsFrom14(reader);
@@ -99,7 +99,7 @@ mvuStreamReader& StrokeCustomOperation::Read(mvuStreamReader& reader) {
 void StrokeCustomOperation::ReadDefinition(mvuStreamReader& reader, bool withSetupMode) {
   ReadHead(reader);
   if (reader.GetVersion() >= 1) reader >> m_strokeCount;
-  ReadIdList(reader, m_selection.ids);
+  ReadIdList(reader, m_selection.Ids());
   ReadDefinitionSetupMode(reader, withSetupMode);
 }
 
@@ -121,7 +121,7 @@ CString StrokeCustomOperation::KindCostText() {
 
 mvuStreamWriter& BodyCustomOperation::Write(mvuStreamWriter& writer) {
   WriteHead(writer);
-  WriteIdList(writer, m_selection.ids);
+  WriteIdList(writer, m_selection.Ids());
   writer << m_alwaysIncluded;
   WriteSetupBlock(writer);
   WriteRuleFields(writer);
@@ -130,7 +130,7 @@ mvuStreamWriter& BodyCustomOperation::Write(mvuStreamWriter& writer) {
 
 mvuStreamReader& BodyCustomOperation::Read(mvuStreamReader& reader) {
   ReadHead(reader);
-  ReadIdList(reader, m_selection.ids);
+  ReadIdList(reader, m_selection.Ids());
   ReadAlwaysIncludedFrom4(reader);
   ReadSetupBlock(reader);
   ReadRuleFieldsFrom14(reader);
@@ -139,7 +139,7 @@ mvuStreamReader& BodyCustomOperation::Read(mvuStreamReader& reader) {
 
 void BodyCustomOperation::ReadDefinition(mvuStreamReader& reader, bool withSetupMode) {
   ReadHead(reader);
-  ReadIdList(reader, m_selection.ids);
+  ReadIdList(reader, m_selection.Ids());
   ReadDefinitionSetupMode(reader, withSetupMode);
 }
 
@@ -155,7 +155,7 @@ CString BodyCustomOperation::KindCostText() {
 
 mvuStreamWriter& VolumeCustomOperation::Write(mvuStreamWriter& writer) {
   WriteHead(writer);
-  WriteIdList(writer, m_selection.ids);
+  WriteIdList(writer, m_selection.Ids());
   writer << m_alwaysIncluded << m_unitType;
   WriteSetupBlock(writer);
   WriteRuleFields(writer);
@@ -164,7 +164,7 @@ mvuStreamWriter& VolumeCustomOperation::Write(mvuStreamWriter& writer) {
 
 mvuStreamReader& VolumeCustomOperation::Read(mvuStreamReader& reader) {
   ReadHead(reader);
-  ReadIdList(reader, m_selection.ids);
+  ReadIdList(reader, m_selection.Ids());
   reader >> m_alwaysIncluded;
   if (reader.GetVersion() >= 11) reader >> m_unitType;
   ReadSetupBlock(reader);
@@ -199,7 +199,7 @@ CString VolumeCustomOperation::KindCostText() {
 template <class Interface, int defaultUnitType>
 mvuStreamWriter& MeasuredCustomOperation<Interface, defaultUnitType>::Write(mvuStreamWriter& writer) {
   this->WriteHead(writer);
-  WriteIdList(writer, this->m_selection.ids);
+  WriteIdList(writer, this->m_selection.Ids());
   writer << this->m_alwaysIncluded << m_unitType;
   this->WriteSetupBlock(writer);
   this->WriteRuleFields(writer);
@@ -209,7 +209,7 @@ mvuStreamWriter& MeasuredCustomOperation<Interface, defaultUnitType>::Write(mvuS
 template <class Interface, int defaultUnitType>
 mvuStreamReader& MeasuredCustomOperation<Interface, defaultUnitType>::Read(mvuStreamReader& reader) {
   this->ReadHead(reader);
-  ReadIdList(reader, this->m_selection.ids);
+  ReadIdList(reader, this->m_selection.Ids());
   this->ReadAlwaysIncludedFrom4(reader);
   if (reader.GetVersion() >= 11) reader >> m_unitType;
   this->ReadSetupBlock(reader);
@@ -221,7 +221,7 @@ template <class Interface, int defaultUnitType>
 void MeasuredCustomOperation<Interface, defaultUnitType>::ReadDefinition(mvuStreamReader& reader,
                                                                          bool withSetupMode) {
   this->ReadHead(reader);
-  ReadIdList(reader, this->m_selection.ids);
+  ReadIdList(reader, this->m_selection.Ids());
   this->ReadDefinitionSetupMode(reader, withSetupMode);
 }
 

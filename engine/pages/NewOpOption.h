@@ -73,6 +73,8 @@ class NewOpOption : public NewOpOptionBase {
     if (!m_owner || !document) return false;
     CustomOperationInterface* operation = document->CreateCustomOperation(GetKind(), PageOwner<T>::Entity(m_owner));
     if (!operation) return false;
+    // Only its cost is read: the host is not asked for ids that nothing would read.
+    if (auto* preview = dynamic_cast<PreviewSelectionInterface*>(operation)) preview->DeferSelectionIds();
     ApplyToOperation(operation);
     operation->SetRate(rate);
     operation->SetSetupCostValue(setupCost);

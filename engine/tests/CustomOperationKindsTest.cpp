@@ -2,7 +2,10 @@
 // and template units, counted strokes, times, part components below selected sub-assemblies, the assembly
 // operation's time at an hourly rate and its search for a renamed component; and the bodies' fixed cost.
 #include <cmath>
+#include <functional>
+#include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,8 @@
 #include "EngineTestSupport.h"
 #include "FakeMachiningBody.h"
 #include "HostModelTestFixture.h"
+#include "NewOpOption.h"
+#include "CustomOperationPageTestSupport.h"
 #include "host/DocumentFile.h"
 
 namespace customopkindstest {
@@ -414,6 +419,127 @@ TEST(CostCustomOperation, TheTextShowsTheCostThatIsCharged) {
   EXPECT_EQ(read.GetDisplayText(), CString(u"Final inspection"));
   read.SetCostOverride(-1.0);
   EXPECT_EQ(read.GetCost(), 12.0);
+}
+
+namespace {
+
+// The block's part as the new-operation page sees it: every face selected, the host asked through the
+// block's wrapper, and each persistent id the host is asked for counted.
+class IdCountingPart : public pagetest::PageTestPart {
+ public:
+  explicit IdCountingPart(HostBackedModel& host) : m_host(host) {}
+  void GetPersistentID(mvuPersistentID& id, IUnknown* object) override {
+    ++idReads;
+    m_host.GetPersistentID(id, object);
+  }
+  void GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& id) override {
+    m_host.GetObjectByPersistentID(object, id);
+  }
+  double MeasureEntities(const std::list<CComPtr<IDispatch>>& entities) override {
+    return m_host.MeasureEntities(entities);
+  }
+  double MeasureEntitiesSecondary(const std::vector<CComPtr<IDispatch>>& entities) override {
+    return m_host.MeasureEntitiesSecondary(entities);
+  }
+
+  int idReads = 0;
+
+ private:
+  HostBackedModel& m_host;
+};
+
+// The face option of the page with its own controls, over a body of the counting part.
+struct FaceOptionWorld {
+  explicit FaceOptionWorld(HostBackedModel& host, HostEntityList faces) : part(host) {
+    part.selection = std::move(faces);
+    body.model = &part;
+  }
+  IdCountingPart part;
+  pagetest::PageTestBody body;
+  pagetest::FakeControl summary{pagetest::FakeControl::Kind::Label, 1};
+  pagetest::FakeControl radioA{pagetest::FakeControl::Kind::Radio, 2};
+  pagetest::FakeControl radioB{pagetest::FakeControl::Kind::Radio, 3};
+  pagetest::FakeControl box{pagetest::FakeControl::Kind::Selection, 4};
+  pagetest::FakeControl button{pagetest::FakeControl::Kind::Button, 5};
+  Weldment::FaceNewOp<Weldment::BodyInterface> option{nullptr, &body, &summary, &radioA, &radioB, &box, &button};
+};
+
+}  // namespace
+
+TEST_F(FaceCustomOperation, ThePagesPreviewAsksNoIdsAndAKeptOperationTakesEveryFacesIdWhenGiven) {
+  pagetest::PageEnvironment environment;
+  const HostEntityList faces = AllFaces();
+  Weldment::PersistentIdList expected;
+  for (const CComPtr<IUnknown>& face : faces) expected.push_back(::GetPersistentID(model, face));
+  FaceOptionWorld world(*wrapper, faces);
+
+  for (int keystroke = 0; keystroke < 3; ++keystroke) world.option.UpdateSummary(2.5, 10.0, 2, 4);
+  EXPECT_EQ(world.part.idReads, 0);
+  EXPECT_EQ(wrapper->measures, 3);  // still priced at every keystroke
+  EXPECT_EQ(Weldment::CountLiveCustomOperations(), 0);
+
+  // The operation the page keeps asks at once, as before: the faces are known to be live then.
+  OperationPtr kept = MakeOperation(2, &world.body);
+  world.option.ApplyToOperation(kept.get());
+  EXPECT_EQ(world.part.idReads, 6);
+  EXPECT_EQ(dynamic_cast<Weldment::FaceCustomOperation&>(*kept).GetSelectionIds(), expected);
+  OperationArchive archive(15);
+  kept->Write(archive.Writer());
+  OperationPtr read = MakeOperation(2, &world.body);
+  read->Read(archive.Reader());
+  EXPECT_EQ(dynamic_cast<Weldment::FaceCustomOperation&>(*read).GetSelectionIds(), expected);
+  EXPECT_EQ(world.part.idReads, 6);
+}
+
+// An operation told it is a preview still gives every reader the ids it would have had.
+TEST_F(FaceCustomOperation, DeferredIdsAreTheSameForEveryReader) {
+  const HostEntityList faces = AllFaces();
+  Weldment::PersistentIdList expected;
+  for (const CComPtr<IUnknown>& face : faces) expected.push_back(::GetPersistentID(model, face));
+  FaceOptionWorld world(*wrapper, faces);
+  using Reader = std::function<Weldment::PersistentIdList(Weldment::FaceCustomOperation&)>;
+  const std::vector<std::pair<const char*, Reader>> readers = {
+      {"asked", [](auto& op) { return op.GetSelectionIds(); }},
+      {"written and read back",
+       [&](auto& op) {
+         OperationArchive archive(15);
+         op.Write(archive.Writer());
+         OperationPtr read = MakeOperation(2, &world.body);
+         read->Read(archive.Reader());
+         return dynamic_cast<Weldment::FaceCustomOperation&>(*read).GetSelectionIds();
+       }},
+      {"copied",
+       [&](auto& op) {
+         OperationPtr copy(
+             Weldment::CustomOperationFactory::Instance().Clone(Weldment::CustomOperationSelectionEnum::Face, &op, &world.body));
+         return dynamic_cast<Weldment::FaceCustomOperation&>(*copy).GetSelectionIds();
+       }},
+      {"resolved",
+       [](auto& op) {
+         EXPECT_TRUE(op.ResolveSelection());
+         EXPECT_EQ(op.GetEntityCount(), 6);
+         return op.GetSelectionIds();
+       }},
+      {"after more faces appended",
+       [&](auto& op) {
+         op.AppendEntities(HostEntityList(faces.begin(), faces.begin() + 2));
+         EXPECT_EQ(op.GetEntityCount(), 8);
+         return op.GetSelectionIds();
+       }},
+  };
+  for (const auto& [name, reader] : readers) {
+    SCOPED_TRACE(name);
+    world.part.idReads = 0;
+    OperationPtr preview = MakeOperation(2, &world.body);
+    auto& face = dynamic_cast<Weldment::FaceCustomOperation&>(*preview);
+    face.DeferSelectionIds();
+    face.CopyEntities(faces);
+    face.SetRate(1.0);
+    EXPECT_GT(face.GetCost(), 0.0);
+    EXPECT_EQ(world.part.idReads, 0);
+    EXPECT_EQ(reader(face), expected);
+    EXPECT_EQ(world.part.idReads, 6);
+  }
 }
 
 }  // namespace customopkindstest
