@@ -189,6 +189,12 @@ class MRV_EXPORT_CLASS MachiningTemplateInterface : public TemplateInterface {
                                                                       int32_t surfaceFinish) = 0;
   virtual mvmReader<mvmLibraryFeatureCostInfo> GetLibraryFeatureCostTable(int32_t classId, int32_t materialId,
                                                                           int32_t featureId) = 0;
+  // The rows of GetLibraryFeatureCostTable whose cost is above `pricedAbove`, read from the stored costs
+  // alone (not from every material and feature pair), in class and material name order, then by material
+  // and feature id.
+  virtual mvmReader<mvmLibraryFeatureCostInfo> GetPricedLibraryFeatureCosts(int32_t classId, int32_t materialId,
+                                                                            int32_t featureId,
+                                                                            double pricedAbove) = 0;
   virtual bool LibraryFeatureCostExists(mvmLibraryFeatureCostId key) = 0;
   virtual bool StockMaterialExists(const mvmStockMaterialFullInfo& stock) = 0;
   virtual bool MaterialClassHasBlockOrPlate(int32_t classId) = 0;

@@ -7,6 +7,11 @@
 #include "base/CString.h"
 #include "base/WinTypes.h"
 
+// What CString::Format(u"%.<decimals>f", value) prints. Finite values with 0 to 40 decimals go through
+// std::to_chars directly (the same digits: Format rounds the exact binary value half to even with it too),
+// sparing the grids' fills the printf machinery for every number cell; anything else goes through Format.
+CString mvuFixedText(double value, int decimals);
+
 // Fixed notation with `precision` decimals; exponent notation outside [lower, upper]. With `strip`
 // the exponent loses its leading zeros ("1.50E+05" becomes "1.50E+5"). Magnitudes below 1e-8 print as 0.
 CString mvuFormatDouble(double value, int precision, bool strip, double lower, double upper);

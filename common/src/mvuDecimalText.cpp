@@ -1,7 +1,9 @@
 // Display and point forms of grid numbers.
 #include "mvuDecimalText.h"
 
+#include <charconv>
 #include <limits>
+#include <string_view>
 
 #include "base/WideCrt.h"
 #include "mvuTextHelpers.h"
@@ -11,11 +13,41 @@ CString mvuDecimalText::Point(const CString& text) {
   return mvuCommaToPoint(point);
 }
 
+namespace {
+
+// A plain decimal text ("-12.5", "0.000100000"), read as "%lf" reads it but without the scanf machinery:
+// both round the decimal value correctly to the nearest double. Anything else (blanks, a sign "+", an
+// exponent, a point without digits after it, a text that does not end with the number) answers false and
+// goes to the scanner.
+bool ReadPlainDecimal(std::u16string_view text, double& value) {
+  char ascii[64];
+  if (text.empty() || text.size() > sizeof ascii) return false;
+  size_t at = 0, digits = 0, decimals = 0;
+  bool point = false;
+  if (text[0] == u'-') ascii[at++] = '-';
+  for (; at < text.size(); ++at) {
+    const char16_t ch = text[at];
+    if (ch >= u'0' && ch <= u'9') {
+      ++(point ? decimals : digits);
+    } else if (ch == u'.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+    ascii[at] = static_cast<char>(ch);
+  }
+  if (digits == 0 || (point && decimals == 0)) return false;
+  const auto read = std::from_chars(ascii, ascii + text.size(), value);
+  return read.ec == std::errc() && read.ptr == ascii + text.size();
+}
+
+}  // namespace
+
 CString mvuDecimalText::Display(const CString& text, const CString& decimalSeparator, int decimals) {
   if (text.IsEmpty()) return text;
   const CString point = Point(text);
   double value = 0.0;
-  if (swscanf(point.GetString(), u"%lf", &value) != 1) value = 0.0;
+  if (!ReadPlainDecimal(point.view(), value) && swscanf(point.GetString(), u"%lf", &value) != 1) value = 0.0;
   // The lower bound once was 1e-8, which sent every negative value into exponent notation ("-3,00E+00");
   // a negative number now prints in fixed notation like a positive one.
   const double largest = std::numeric_limits<double>::max();

@@ -3,7 +3,6 @@
 
 #include "ui/res/ModuleState.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -33,33 +32,30 @@ void AppendTokens(const CString& text, const CString& delimiters, std::vector<CS
 
 }  // namespace
 
+CString mvuFixedText(double value, int decimals) {
+  if (!std::isfinite(value) || decimals < 0 || decimals > 40) {
+    CString format;
+    format.Format(u"%%.%df", decimals);
+    CString text;
+    text.Format(format, value);
+    return text;
+  }
+  // A sign, 309 integer digits, the point and 40 decimals at most.
+  char digits[360];
+  char* at = digits;
+  if (std::signbit(value)) *at++ = '-';
+  at = std::to_chars(at, digits + sizeof digits, std::fabs(value), std::chars_format::fixed, decimals).ptr;
+  char16_t units[sizeof digits];
+  const int length = static_cast<int>(at - digits);
+  for (int i = 0; i < length; ++i) units[i] = static_cast<char16_t>(digits[i]);
+  return CString(units, length);
+}
+
 CString mvuFormatDouble(double value, int precision, bool strip, double lower, double upper) {
   // Tiny values, negative ones too, show as a plain zero rather than "-0.00" or an exponent.
-  const bool tiny = std::fabs(value) < 1e-8;
-  if (tiny || (std::isfinite(value) && value >= lower && value <= upper)) {
-    // What "%.<precision>f" prints, without parsing a format twice: every grid number comes through here.
-    const double shown = tiny ? 0.0 : value;
-    char digits[96];
-    char* at = digits;
-    if (std::signbit(shown)) *at++ = '-';
-    const auto r = precision >= 0 && precision <= 40
-                       ? std::to_chars(at, digits + sizeof digits, std::fabs(shown), std::chars_format::fixed, precision)
-                       : std::to_chars_result{nullptr, std::errc::value_too_large};
-    if (r.ec == std::errc()) {
-      char16_t wide[sizeof digits];
-      const int n = static_cast<int>(r.ptr - digits);
-      std::copy(digits, r.ptr, wide);
-      return CString(wide, n);
-    }
-  }
-  CString fixedFormat;
-  fixedFormat.Format(u"%%.%df", precision);
-  CString result;
-  if (tiny) {
-    result.Format(fixedFormat, 0.0);
-    return result;
-  }
+  if (std::fabs(value) < 1e-8) return mvuFixedText(0.0, precision);
   if (value < lower || value > upper) {
+    CString result;
     CString exponentFormat;
     exponentFormat.Format(u"%%.%dE", precision);
     result.Format(exponentFormat, value);
@@ -74,8 +70,7 @@ CString mvuFormatDouble(double value, int precision, bool strip, double lower, d
     }
     return result;
   }
-  result.Format(fixedFormat, value);
-  return result;
+  return mvuFixedText(value, precision);
 }
 
 // The patterns once read "(-[^\.]\d{0,}|\d+)..." and "(-\d?|\d+)": the first took any character after a

@@ -1,7 +1,11 @@
 // The display and point forms of the grids' number texts.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "base/WideCrt.h"
 #include "mvuDecimalText.h"
+#include "mvuTextHelpers.h"
 
 TEST(mvuDecimalText, DisplayAndPointForms) {
   struct Case {
@@ -32,5 +36,27 @@ TEST(mvuDecimalText, DisplayAndPointForms) {
     EXPECT_EQ(display.GetText(), CString(c.display)) << c.what << ": the record keeps its display form";
     mvuDecimalText point(c.text, c.separator, CString(), c.decimals);
     EXPECT_EQ(point.ToPointText(), CString(c.point)) << c.what;
+  }
+}
+
+// Plain decimal texts are read without the scanner: the display form must be the one the "%lf" read and
+// the printf route give, for those texts and for the ones that still go to the scanner.
+TEST(mvuDecimalText, DisplayReadsEveryTextAsTheScannerDoes) {
+  const char16_t* texts[] = {u"0", u"-0", u"12.5", u"-12.5", u"0012.3400", u"0.000000005", u"-0.00000001",
+                             u"2.675", u"1.005", u"0.125", u"123456789012345678901234567890.5",
+                             u"0.30000000000000004441", u"9999999999999999999999.999999999",
+                             u"5.", u".5", u"-.5", u"+3", u" 12", u"12 ", u"1e5", u"1E-3", u"-", u"1.2.3", u"12a",
+                             u"inf", u"nan", u"0x1p3",
+                             u"1234567890123456789012345678901234567890123456789012345678901234567890.5"};
+  for (const char16_t* text : texts) {
+    for (int decimals : {0, 2, 4}) {
+      double value = 0.0;
+      if (swscanf(text, u"%lf", &value) != 1) value = 0.0;
+      const double largest = std::numeric_limits<double>::max();
+      CString expected = mvuFormatDouble(value, decimals, false, -largest, largest);
+      if (expected.Find(u'.', 1) > 0) expected.Replace(u".", u",");
+      EXPECT_EQ(mvuDecimalText::Display(text, u",", decimals), expected)
+          << CString(text) << " with " << decimals << " decimals";
+    }
   }
 }

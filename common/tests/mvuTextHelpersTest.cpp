@@ -56,6 +56,25 @@ TEST(mvuFormatDouble, FixedFormIsThePrintfForm) {
       expected.Format(format, std::fabs(value) < 1e-8 ? 0.0 : value);
       EXPECT_EQ(mvuFormatDouble(value, precision, false, -kMax, kMax), expected)
           << "value " << value << " precision " << precision;
+      }
+    }
+  }
+}
+
+// The direct path must print exactly what Format prints, ties and signs included.
+TEST(mvuFixedText, PrintsWhatFormatPrints) {
+  const double values[] = {0.0, -0.0, 1.0, -1.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, 1.005, 2.675, 12.345678,
+                           0.1, 1e-9, -1e-9, 123456789.987654321, 1e15 + 0.3, 9.999999999, -9.9999999995,
+                           1e300, -1e300, 5e-324, std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  const int decimals[] = {-1, 0, 1, 2, 3, 4, 6, 9, 17, 40, 41};
+  for (double value : values) {
+    for (int d : decimals) {
+      CString format, expected;
+      format.Format(u"%%.%df", d);
+      expected.Format(format, value);
+      EXPECT_EQ(mvuFixedText(value, d), expected) << "value " << value << " decimals " << d;
     }
   }
 }

@@ -166,7 +166,7 @@ BOOL mteGridBase::RemoveRows(ROWCOL fromRow, ROWCOL toRow, UINT flags) {
     if (IsLastRow(row) && !m_resettingRowCount && IsRowIncomplete(row)) return FALSE;
   }
   for (ROWCOL row = fromRow; row <= toRow && row <= GetRowCount(); ++row) {
-    const CGXStyle style = ReadCellStyle(row, 0);
+    const CGXStyle& style = OwnCellStyle(row, 0);
     const CGXUserAttributeMap* map = style.GetUserAttributeMap();
     if (!map) continue;
     for (WORD id : mteRecordKeyAttributes) {

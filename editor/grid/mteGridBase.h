@@ -252,8 +252,13 @@ class mteGridBase : public CGXGridWnd {
   void WriteValueIntoSelection(const CString& value);
   // Writes a style over the cell with the read-only lock lifted, then redraws the cell.
   void WriteCellStyle(ROWCOL row, ROWCOL column, const CGXStyle& style, GXModifyType mode = gxOverride);
+  // The same for a style made for this one write: the cell takes its texts.
+  void WriteCellStyle(ROWCOL row, ROWCOL column, CGXStyle&& style, GXModifyType mode = gxOverride);
   // The cell's own style, read whole.
   CGXStyle ReadCellStyle(ROWCOL row, ROWCOL column) const;
+  // The cell's own style where it is stored (an empty style for a cell without one), for reads that
+  // copying every attribute would slow; valid until the cell is next written.
+  const CGXStyle& OwnCellStyle(ROWCOL row, ROWCOL column) const;
   // Keeps the look of a restyled cell: a 0xFACE87 interior stays, another interior becomes `color`.
   static void KeepHighlight(const CGXStyle& old, CGXStyle& style, COLORREF color);
   // Text cells never wrap and cut long texts with an ellipsis.

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "grid/CGXComboBoxWnd.h"
 #include "grid/CGXControl.h"
@@ -86,10 +87,23 @@ CGXStyle mteGridBase::ReadCellStyle(ROWCOL row, ROWCOL column) const {
   return style;
 }
 
+const CGXStyle& mteGridBase::OwnCellStyle(ROWCOL row, ROWCOL column) const {
+  static const CGXStyle none;
+  const CGXStyle* own = PeekStyleRowCol(row, column);
+  return own ? *own : none;
+}
+
 // The read-only lock is put back after every write (two operations once left it lifted for the grid).
 void mteGridBase::WriteCellStyle(ROWCOL row, ROWCOL column, const CGXStyle& style, GXModifyType mode) {
   const BOOL wasLocked = UnlockReadOnly();
   SetStyleRange(CGXRange(row, column), style, mode);
+  if (wasLocked) LockReadOnly();
+  RedrawRowCol(row, column);
+}
+
+void mteGridBase::WriteCellStyle(ROWCOL row, ROWCOL column, CGXStyle&& style, GXModifyType mode) {
+  const BOOL wasLocked = UnlockReadOnly();
+  SetStyleRange(CGXRange(row, column), std::move(style), mode);
   if (wasLocked) LockReadOnly();
   RedrawRowCol(row, column);
 }
@@ -101,7 +115,7 @@ void mteGridBase::SetNumberCell(ROWCOL row, ROWCOL column, const CString& text, 
   style.SetValue(decimals == 4 ? PastedNumberText(text) : mvuDecimalText::Display(text, m_decimalSeparator, decimals));
   style.SetReadOnly(FALSE).SetAllowEnter(FALSE).SetHorizontalAlignment(DT_RIGHT);
   SetTextCellLook(style);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::SetNumberCell4(ROWCOL row, ROWCOL column, const CString& text) { SetNumberCell(row, column, text, 4); }
@@ -111,7 +125,7 @@ void mteGridBase::SetNumberCellColored(ROWCOL row, ROWCOL column, const CString&
   style.SetValue(mvuDecimalText::Display(text, m_decimalSeparator, decimals));
   style.SetReadOnly(FALSE).SetAllowEnter(FALSE).SetHorizontalAlignment(DT_RIGHT).SetInterior(color);
   SetTextCellLook(style);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 // --- Text and control cells ---
@@ -120,7 +134,7 @@ void mteGridBase::SetEditCell(ROWCOL row, ROWCOL column, const CString& text) {
   CGXStyle style;
   style.SetControl(kCtrlEdit).SetValue(text);
   SetTextCellLook(style);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::SetEditCellStyle(CGXStyle& style) {
@@ -134,7 +148,7 @@ void mteGridBase::SetHintCell(ROWCOL row, ROWCOL column) {
   CGXStyle style;
   style.SetControl(kCtrlEdit).SetValue(hint).SetTextColor(kHintTextColor).SetFont(Italic(TRUE)).SetInterior(kWhite);
   SetTextCellLook(style);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::SetControlCell(ROWCOL row, ROWCOL column, WORD control, const CString& text, BOOL hint) {
@@ -143,21 +157,21 @@ void mteGridBase::SetControlCell(ROWCOL row, ROWCOL column, WORD control, const 
   const bool grey = !text.IsEmpty() && hint;
   style.SetTextColor(grey ? kHintTextColor : kBlack).SetFont(Italic(grey ? TRUE : FALSE));
   SetTextCellLook(style);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::SetStaticCell(ROWCOL row, ROWCOL column, const CString& text) {
   CGXStyle style;
   style.SetControl(kCtrlStatic).SetInterior(kGreyInterior).SetValue(text);
   SetTextCellLook(style);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::SetStaticCellText(ROWCOL row, ROWCOL column, const CString& text) {
   CGXStyle style;
   style.SetControl(kCtrlStatic).SetInterior(kGreyInterior).SetValue(text).SetReadOnly(TRUE);
   SetTextCellLook(style);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::SetBoldHeaderCell(ROWCOL row, ROWCOL column, const CString& text) {
@@ -165,40 +179,40 @@ void mteGridBase::SetBoldHeaderCell(ROWCOL row, ROWCOL column, const CString& te
   style.SetControl(kCtrlHeader).SetInterior(kGreyInterior).SetValue(text).SetReadOnly(TRUE);
   style.SetFont(CGXFont().SetBold(TRUE));
   SetTextCellLook(style);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::SetRadioCell(ROWCOL row, ROWCOL column, const CString& value) {
   CGXStyle style;
   style.SetControl(kCtrlRadio).SetInterior(kGreyInterior).SetChoiceList(u" ").SetValue(value);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::SetCheckCell(ROWCOL row, ROWCOL column, int state) {
   if (state != kCheckStateChecked && state != kCheckStateUnchecked) return;
   CGXStyle style;
   style.SetControl(kCtrlCheck).SetValue(state == kCheckStateChecked ? u"1" : u"0");
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::SetCellTextAndColor(ROWCOL row, ROWCOL column, const CString& text, COLORREF color) {
   CGXStyle style;
   style.SetValue(text).SetInterior(color);
   SetTextCellLook(style);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::SetGreyCellText(ROWCOL row, ROWCOL column, const CString& text) {
   CGXStyle style;
   style.SetValue(text).SetInterior(kGreyInterior);
   SetTextCellLook(style);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::SetCellItemData(ROWCOL row, ROWCOL column, void* data) {
   CGXStyle style;
   style.SetItemDataPtr(data);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::SetCellDBId(ROWCOL row, ROWCOL column, WORD attributeId, int id) {
@@ -208,11 +222,11 @@ void mteGridBase::SetCellDBId(ROWCOL row, ROWCOL column, WORD attributeId, int i
 void mteGridBase::SetCellAttribute(ROWCOL row, ROWCOL column, WORD attributeId, CGXAbstractUserAttribute* attribute) {
   CGXStyle style;
   style.SetUserAttributePtr(attributeId, attribute);  // the style owns it; the cell keeps a clone
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 BOOL mteGridBase::GetCellDBId(ROWCOL row, ROWCOL column, int& id, WORD attributeId) const {
-  const CGXStyle style = ReadCellStyle(row, column);
+  const CGXStyle& style = OwnCellStyle(row, column);
   const auto* attribute = mteFindAttribute<mteGridIdDBAttribute>(style, attributeId);
   if (!attribute) return FALSE;
   id = attribute->GetId();
@@ -222,11 +236,11 @@ BOOL mteGridBase::GetCellDBId(ROWCOL row, ROWCOL column, int& id, WORD attribute
 // --- Restyling ---
 
 BOOL mteGridBase::SetCellControl(ROWCOL row, ROWCOL column, WORD control) {
-  const CGXStyle old = ReadCellStyle(row, column);
+  const CGXStyle& old = OwnCellStyle(row, column);
   CGXStyle style;
   style.SetControl(control).SetTextColor(kBlack).SetFont(Italic(FALSE));
   KeepHighlight(old, style, kGreyInterior);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
   return FALSE;
 }
 
@@ -235,33 +249,33 @@ void mteGridBase::MakeCellStatic(ROWCOL row, ROWCOL column) {
     if (auto* combo = dynamic_cast<CGXComboBoxWnd*>(GetCurrentCellControl()))
       if (combo->m_hWnd && combo->IsWindowVisible()) combo->Hide();
   }
-  const CGXStyle old = ReadCellStyle(row, column);
+  const CGXStyle& old = OwnCellStyle(row, column);
   CGXStyle style;
   style.SetControl(kCtrlStatic).SetReadOnly(TRUE);
   KeepHighlight(old, style, kGreyInterior);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::MakeCellReadOnly(ROWCOL row, ROWCOL column) {
-  const CGXStyle old = ReadCellStyle(row, column);
+  const CGXStyle& old = OwnCellStyle(row, column);
   CGXStyle style;
   style.SetControl(kCtrlStatic).SetReadOnly(TRUE).SetHorizontalAlignment(DT_LEFT);
   KeepHighlight(old, style, kGreyInterior);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::MakeCellEditable(ROWCOL row, ROWCOL column) {
-  const CGXStyle old = ReadCellStyle(row, column);
+  const CGXStyle& old = OwnCellStyle(row, column);
   CGXStyle style;
   style.SetReadOnly(FALSE).SetHorizontalAlignment(DT_RIGHT);
   KeepHighlight(old, style, kWhite);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::ResetCellTextColor(ROWCOL row, ROWCOL column) {
   CGXStyle style;
   style.SetTextColor(kBlack);
-  WriteCellStyle(row, column, style);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteGridBase::ResetRowTextColors(int mask, ROWCOL row) {

@@ -146,7 +146,7 @@ bool mteOperationGrid::GetSelectedRowList(ROWCOL& firstRow, ROWCOL& count, std::
 }
 
 bool mteOperationGrid::HasRecordKey(ROWCOL row) const {
-  const CGXStyle style = ReadCellStyle(row, 0);
+  const CGXStyle& style = OwnCellStyle(row, 0);
   const CGXUserAttributeMap* map = style.GetUserAttributeMap();
   if (!map) return false;
   for (WORD id : mteRecordKeyAttributes)

@@ -362,12 +362,11 @@ void LibraryFeaturesTab::LoadRows() {
   m_loadedCosts.clear();
   const CString separator = GetDecimalSeparator();
   if (m_pTemplate) {
-    auto reader = m_pTemplate->GetLibraryFeatureCostTable(FilterData(kClassFilter), FilterData(kMaterialFilter),
-                                                          FilterData(kFeatureFilter));
+    auto reader = m_pTemplate->GetPricedLibraryFeatureCosts(FilterData(kClassFilter), FilterData(kMaterialFilter),
+                                                            FilterData(kFeatureFilter), kPricedAbove);
     mvmLibraryFeatureCostInfo record;
     while (reader && reader->ReadNext(record)) {
       const auto& [key, classId, className, materialName, featureName, cost] = record;
-      if (!(cost > kPricedAbove)) continue;
       m_lowerGrid.AddFeatureCostRow(GetMaterialClassDisplayName(className), GetMaterialDisplayName(materialName),
                                     featureName, mteOperationRowEditing::ShowNumber(cost, separator));
       const ROWCOL row = m_lowerGrid.GetRowCount();

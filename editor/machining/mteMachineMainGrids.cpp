@@ -60,7 +60,11 @@ mteMachineMainGrid::mteMachineMainGrid(HINSTANCE hLanguageResources, HINSTANCE h
 
 mteMachineMainGrid::~mteMachineMainGrid() { WithdrawForwarding(); }
 
-CString mteMachineMainGrid::Text(UINT id) const { return mvuLoadString(m_languageModule, id); }
+const CString& mteMachineMainGrid::Text(UINT id) const {
+  auto found = m_texts.find(id);
+  if (found == m_texts.end()) found = m_texts.emplace(id, mvuLoadString(m_languageModule, id)).first;
+  return found->second;
+}
 
 bool mteMachineMainGrid::IsNumberColumn(ROWCOL column) const {
   return !ShowsKeysOnly() && column >= m_layout.firstNumber && column <= m_layout.lastNumber;
@@ -210,7 +214,7 @@ void mteMachineMainGrid::AppendEntryRow() {
 }
 
 void mteMachineMainGrid::WriteKeyCells(ROWCOL row, const std::vector<CString>& keys, bool staticMultiple) {
-  const CString multiple = Text(kTextMultipleValues);
+  const CString& multiple = Text(kTextMultipleValues);
   for (ROWCOL col = 1; col <= keys.size(); ++col) {
     const CString& text = keys[col - 1];
     // Only the exact text: one differing in case is an ordinary choice.

@@ -10,6 +10,7 @@
 // key columns.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -124,7 +125,9 @@ class mteMachineMainGrid : public mteFiltersGrid {
   void WithdrawForwarding();
   void ExplainRefusedPaste();
   mteGridCmb* ComboOfColumn(ROWCOL column) const;
-  CString Text(UINT id) const;
+  // A text of the language module, loaded once per grid: a fill of 20,000 rows compared every row's key
+  // texts with a fresh resource load.
+  const CString& Text(UINT id) const;
   bool IsNumberColumn(ROWCOL column) const;
   // The copy-as (33054) and modify (33055) commands after the gate; false for any other command.
   virtual bool RouteModeCommand(WPARAM) { return false; }
@@ -142,6 +145,7 @@ class mteMachineMainGrid : public mteFiltersGrid {
   std::unique_ptr<ComboEvent> m_classForward;
   std::unique_ptr<PairEvent> m_materialForward;
   std::vector<std::pair<mteGridCmb*, std::unique_ptr<ComboEvent>>> m_listForwards;
+  mutable std::map<UINT, CString> m_texts;
 };
 
 // Drilling rows: class, material, machine, tool type, D, Fr, S, comments.

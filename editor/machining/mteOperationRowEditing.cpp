@@ -8,6 +8,7 @@
 #include "machining/mteMachineMainGrids.h"
 #include "pages/mteMachiningTab.h"
 #include "mvuDecimalText.h"
+#include "mvuTextHelpers.h"
 #include "ui/ctl/CComboBox.h"
 
 namespace Weldment {
@@ -40,9 +41,7 @@ bool mteOperationRowEditing::IsNumberText(const CString& text, const CString& se
 }
 
 CString mteOperationRowEditing::ShowNumber(double value, const CString& separator, int decimals) {
-  CString text;
-  text.Format(u"%.9f", value);
-  return mvuDecimalText::Display(text, separator, decimals);
+  return mvuDecimalText::Display(mvuFixedText(value, 9), separator, decimals);
 }
 
 double mteOperationRowEditing::CellValue(const CString& cellText, double loaded, const CString& separator,

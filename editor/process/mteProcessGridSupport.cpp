@@ -2,6 +2,7 @@
 #include "mteProcessGridSupport.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "controls/mteGridCmb.h"
 #include "grid/CGXControl.h"
@@ -125,7 +126,7 @@ void WriteComboCell(mteGridBase& grid, ROWCOL row, ROWCOL column, WORD control, 
   style.SetTextColor(hint ? kHintTextColor : kBlack).SetFont(CGXFont().SetItalic(hint ? TRUE : FALSE));
   style.SetWrapText(FALSE).SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, 1);
   const BOOL wasLocked = grid.UnlockReadOnly();
-  grid.SetStyleRange(CGXRange(row, column), style);
+  grid.SetStyleRange(CGXRange(row, column), std::move(style));
   if (wasLocked) grid.LockReadOnly();
   grid.RedrawRowCol(row, column);
 }

@@ -113,6 +113,7 @@ class ForwardingMachiningTemplate : public MachiningTemplateInterface {
   mvmReader<mvmDrillMachineCostInfo> GetDrillOperationCostTable(int32_t classId, int32_t materialId, int32_t machineId, int32_t toolType) override { return m_inner->GetDrillOperationCostTable(classId, materialId, machineId, toolType); }
   mvmReader<mvmTurnMachineCostInfo> GetTurnOperationCostTable(int32_t classId, int32_t materialId, int32_t machineId, int32_t toolType, int32_t surfaceFinish) override { return m_inner->GetTurnOperationCostTable(classId, materialId, machineId, toolType, surfaceFinish); }
   mvmReader<mvmLibraryFeatureCostInfo> GetLibraryFeatureCostTable(int32_t classId, int32_t materialId, int32_t featureId) override { return m_inner->GetLibraryFeatureCostTable(classId, materialId, featureId); }
+  mvmReader<mvmLibraryFeatureCostInfo> GetPricedLibraryFeatureCosts(int32_t classId, int32_t materialId, int32_t featureId, double pricedAbove) override { return m_inner->GetPricedLibraryFeatureCosts(classId, materialId, featureId, pricedAbove); }
   bool LibraryFeatureCostExists(mvmLibraryFeatureCostId key) override { return m_inner->LibraryFeatureCostExists(key); }
   bool StockMaterialExists(const mvmStockMaterialFullInfo& stock) override { return m_inner->StockMaterialExists(stock); }
   bool MaterialClassHasBlockOrPlate(int32_t classId) override { return m_inner->MaterialClassHasBlockOrPlate(classId); }

@@ -116,6 +116,8 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   mvmReader<mvmDrillMachineCostInfo> GetDrillOperationCostTable(int32_t classId, int32_t materialId, int32_t machineId, int32_t toolType) override;
   mvmReader<mvmTurnMachineCostInfo> GetTurnOperationCostTable(int32_t classId, int32_t materialId, int32_t machineId, int32_t toolType, int32_t surfaceFinish) override;
   mvmReader<mvmLibraryFeatureCostInfo> GetLibraryFeatureCostTable(int32_t classId, int32_t materialId, int32_t featureId) override;
+  mvmReader<mvmLibraryFeatureCostInfo> GetPricedLibraryFeatureCosts(int32_t classId, int32_t materialId, int32_t featureId,
+                                                                    double pricedAbove) override;
   bool LibraryFeatureCostExists(mvmLibraryFeatureCostId key) override;
   bool StockMaterialExists(const mvmStockMaterialFullInfo& stock) override;
   bool MaterialClassHasBlockOrPlate(int32_t classId) override;

@@ -169,4 +169,28 @@ mvmReader<mvmLibraryFeatureCostInfo> MachiningTemplate::GetLibraryFeatureCostTab
   return m_frame.MakeReader<mvmLibraryFeatureCostInfo>(sql);
 }
 
+// The editor's cost table shows only priced pairs: reading them from LibraryFeatureCost, with the same
+// columns and order as the full table, spares it the sort of every material and feature pair (600,000 for
+// 2,000 materials and 300 features, of which a few percent are priced).
+mvmReader<mvmLibraryFeatureCostInfo> MachiningTemplate::GetPricedLibraryFeatureCosts(int32_t classId, int32_t materialId,
+                                                                                    int32_t featureId,
+                                                                                    double pricedAbove) {
+  CString sql =
+      u"SELECT Material.id, LibraryFeature.id, General.id, General.name, Material.name, LibraryFeature.Name, "
+      u"LibraryFeatureCost.Cost FROM LibraryFeatureCost JOIN Material ON Material.id = LibraryFeatureCost.id_material "
+      u"JOIN LibraryFeature ON LibraryFeature.id = LibraryFeatureCost.id_operation JOIN Specific ON "
+      u"Material.specific_id = Specific.id JOIN General ON Specific.general_id = General.id WHERE "
+      u"LibraryFeatureCost.Cost > @priced ";
+  if (classId != 0) sql += u"AND General.id = @id_class ";
+  if (materialId != 0) sql += u"AND Material.id = @id_material ";
+  if (featureId != 0) sql += u"AND LibraryFeature.id = @id_operation ";
+  sql += u"ORDER BY General.name, Material.name, Material.id, LibraryFeature.id;";
+  auto reader = m_frame.MakeReader<mvmLibraryFeatureCostInfo>(sql);
+  reader->GetQuery().BindDouble("@priced", pricedAbove);
+  if (classId != 0) reader->GetQuery().BindInt("@id_class", classId);
+  if (materialId != 0) reader->GetQuery().BindInt("@id_material", materialId);
+  if (featureId != 0) reader->GetQuery().BindInt("@id_operation", featureId);
+  return reader;
+}
+
 }  // namespace Weldment

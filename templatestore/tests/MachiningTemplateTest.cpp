@@ -737,5 +737,60 @@ TEST(MachiningTemplate, LibraryFeaturesAndTheirCostTable) {
   EXPECT_FALSE(t.LibraryFeatureCostExists(key));
 }
 
+// The editor's priced reader against the full cost table it replaces there: the same rows, fields and order
+// for every filter, with same-named materials in one class and in two, and costs at and below the limit.
+TEST(MachiningTemplate, PricedLibraryFeatureCostsAreThePricedRowsOfTheCostTableInItsOrder) {
+  MachiningTemplate tmpl(nullptr);
+  MachiningTemplateInterface& t = tmpl;
+  mvmMaterialFullInfo materials[] = {
+      LibraryMaterial(u"Library", u"Steel", u"Steel 1045", u"Same"),
+      LibraryMaterial(u"Library", u"Aluminium", u"Alu 5083", u"Same"),
+      LibraryMaterial(u"Library", u"Steel", u"Steel 1020", u"Same"),
+      LibraryMaterial(u"Library", u"Aluminium", u"Alu 6061", u"A alu"),
+      LibraryMaterial(u"Library", u"Steel", u"Steel 4140", u"Z steel"),
+  };
+  for (auto& m : materials) t.SetMaterial(m, 0, 1);
+  std::vector<mvmLibraryFeatureNameInfo> features(4);
+  const char16_t* names[] = {u"Thread", u"Slot", u"Pocket", u"Bore"};
+  for (int i = 0; i < 4; ++i) {
+    features[i].name = names[i];
+    t.SetLibraryFeature(features[i]);
+  }
+  const double costs[] = {2.5, 0.0, 1e-9, 7.0, 1e-8, 3.0};
+  int n = 0;
+  for (const auto& m : materials)
+    for (const auto& f : features) {
+      const double cost = costs[n++ % 6];
+      if (n % 7 == 0) continue;  // some pairs have no row at all
+      t.SetLibraryFeatureCost(mvmLibraryFeatureCostInfo{{m.id, f.id}, 0, u"", u"", u"", cost}, mvmLibraryFeatureCostId{});
+    }
+  const auto all = ReadAll(*t.GetLibraryFeatureCostTable(0, 0, 0));
+  ASSERT_EQ(all.size(), 20u);
+  const int32_t classIds[] = {0, std::get<1>(all.front()), std::get<1>(all.back())};
+  const int32_t materialIds[] = {0, materials[0].id, materials[3].id};
+  const int32_t featureIds[] = {0, features[1].id, features[3].id};
+  size_t pricedSeen = 0;
+  for (int32_t c : classIds)
+    for (int32_t m : materialIds)
+      for (int32_t f : featureIds) {
+        SCOPED_TRACE(testing::Message() << "class " << c << " material " << m << " feature " << f);
+        auto expected = ReadAll(*t.GetLibraryFeatureCostTable(c, m, f));
+        std::erase_if(expected, [](const mvmLibraryFeatureCostInfo& row) { return !(std::get<5>(row) > 1e-8); });
+        const auto priced = ReadAll(*t.GetPricedLibraryFeatureCosts(c, m, f, 1e-8));
+        ASSERT_EQ(priced.size(), expected.size());
+        for (size_t i = 0; i < priced.size(); ++i) {
+          EXPECT_EQ(std::get<0>(priced[i]).id_material, std::get<0>(expected[i]).id_material) << "row " << i;
+          EXPECT_EQ(std::get<0>(priced[i]).id_operation, std::get<0>(expected[i]).id_operation) << "row " << i;
+          EXPECT_EQ(std::get<1>(priced[i]), std::get<1>(expected[i]));
+          EXPECT_EQ(std::get<2>(priced[i]), std::get<2>(expected[i]));
+          EXPECT_EQ(std::get<3>(priced[i]), std::get<3>(expected[i]));
+          EXPECT_EQ(std::get<4>(priced[i]), std::get<4>(expected[i]));
+          EXPECT_EQ(std::get<5>(priced[i]), std::get<5>(expected[i]));
+        }
+        if (c == 0 && m == 0 && f == 0) pricedSeen = priced.size();
+      }
+  EXPECT_EQ(pricedSeen, 9u);
+}
+
 }  // namespace
 }  // namespace Weldment

@@ -108,6 +108,7 @@ class NeutralMachiningTemplate : public MachiningTemplateInterface {
   mvmReader<mvmDrillMachineCostInfo> GetDrillOperationCostTable(int32_t, int32_t, int32_t, int32_t) override { return {}; }
   mvmReader<mvmTurnMachineCostInfo> GetTurnOperationCostTable(int32_t, int32_t, int32_t, int32_t, int32_t) override { return {}; }
   mvmReader<mvmLibraryFeatureCostInfo> GetLibraryFeatureCostTable(int32_t, int32_t, int32_t) override { return {}; }
+  mvmReader<mvmLibraryFeatureCostInfo> GetPricedLibraryFeatureCosts(int32_t, int32_t, int32_t, double) override { return {}; }
   bool LibraryFeatureCostExists(mvmLibraryFeatureCostId) override { return {}; }
   bool StockMaterialExists(const mvmStockMaterialFullInfo&) override { return {}; }
   bool MaterialClassHasBlockOrPlate(int32_t) override { return {}; }

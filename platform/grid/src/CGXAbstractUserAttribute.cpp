@@ -1,6 +1,7 @@
 // The default slots of user attributes, the plain text attribute and the ellipsis attribute.
 #include "grid/CGXAbstractUserAttribute.h"
 
+#include "GridSupport.h"
 #include "base/WideCrt.h"
 
 CGXAbstractUserAttribute& CGXAbstractUserAttribute::SetValue(const CString& value) {
@@ -24,10 +25,10 @@ BOOL CGXAbstractUserAttribute::IsEqual(const CGXAbstractUserAttribute& other) co
 
 BOOL CGXAbstractUserAttribute::IsEmpty() const { return GetValue().IsEmpty(); }
 
-CGXEllipseUserAttribute::CGXEllipseUserAttribute(int type) : m_type(type) { m_strValue.Format(u"%d", type); }
+CGXEllipseUserAttribute::CGXEllipseUserAttribute(int type) : m_type(type) { m_strValue = mrv::grid::DecimalText(type); }
 
 CGXAbstractUserAttribute& CGXEllipseUserAttribute::SetValue(const CString& value) {
   m_type = _wtoi(value.GetString());
-  m_strValue.Format(u"%d", m_type);
+  m_strValue = mrv::grid::DecimalText(m_type);
   return *this;
 }

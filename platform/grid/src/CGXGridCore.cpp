@@ -87,8 +87,9 @@ BOOL CGXGridCore::SetColCount(ROWCOL nCols, UINT flags) {
   if (nCols > GX_MAXCOLS) return FALSE;
   if (nCols == GetColCount()) return TRUE;
   m_cols.resize(static_cast<size_t>(nCols) + 1);
+  // Rows with cells take the new width at once, so that no later write moves a row's styles.
   for (Row& r : m_rows)
-    if (r.cells.size() > m_cols.size()) r.cells.resize(m_cols.size());
+    if (!r.cells.empty()) r.cells.resize(m_cols.size());
   if (m_curCol != GX_INVALID && m_curCol > nCols) {
     ReleaseCurrentControl(true);
     m_curRow = m_curCol = GX_INVALID;
@@ -210,7 +211,7 @@ BOOL CGXGridCore::ClearCells(const CGXRange& range, BOOL bStyleOrValue, UINT fla
   for (ROWCOL r = cells.top; r <= cells.bottom; ++r) {
     Row& row = m_rows[r];
     for (ROWCOL c = cells.left; c <= cells.right && c < row.cells.size(); ++c) {
-      auto& style = row.cells[c].style;
+      auto& style = row.cells[c];
       if (!style) continue;
       if (bStyleOrValue)
         style.reset();
@@ -227,14 +228,14 @@ BOOL CGXGridCore::ClearCells(const CGXRange& range, BOOL bStyleOrValue, UINT fla
 const CGXStyle* CGXGridCore::CellStyle(ROWCOL row, ROWCOL col) const {
   if (row >= m_rows.size()) return nullptr;
   const Row& r = m_rows[row];
-  return col < r.cells.size() ? r.cells[col].style.get() : nullptr;
+  return col < r.cells.size() && r.cells[col] ? &*r.cells[col] : nullptr;
 }
 
 CGXStyle& CGXGridCore::CellStyleForWrite(ROWCOL row, ROWCOL col) {
   Row& r = m_rows[row];
   if (r.cells.size() <= col) r.cells.resize(m_cols.size());
-  auto& style = r.cells[col].style;
-  if (!style) style = std::make_unique<CGXStyle>();
+  auto& style = r.cells[col];
+  if (!style) style.emplace();
   return *style;
 }
 
@@ -262,18 +263,30 @@ bool CGXGridCore::IsReadOnlyLocked(ROWCOL row, ROWCOL col) const {
   return m_standard.GetReadOnly();
 }
 
-BOOL CGXGridCore::WriteCells(const CGXRange& cells, const CGXStyle& style, GXModifyType mode, UINT flags) {
+template <class Style>
+BOOL CGXGridCore::WriteCells(const CGXRange& cells, Style&& style, GXModifyType mode, UINT flags) {
   if (mode != gxOverride && mode != gxCopy) return FALSE;
   if (!IsValidCell(cells.bottom, cells.right)) return FALSE;
   for (ROWCOL r = cells.top; r <= cells.bottom; ++r)
     for (ROWCOL c = cells.left; c <= cells.right; ++c)
       if (IsReadOnlyLocked(r, c)) return FALSE;
-  // One cell's write is all or nothing by itself; a block checks the clones before its first cell.
   const bool oneCell = cells.top == cells.bottom && cells.left == cells.right;
-  if (!oneCell && style.GetUserAttributeMap() && !style.GetUserAttributeMap()->CanClone()) return FALSE;
-  for (ROWCOL r = cells.top; r <= cells.bottom; ++r)
-    for (ROWCOL c = cells.left; c <= cells.right; ++c)
-      if (!CellStyleForWrite(r, c).ChangeStyle(style, mode)) return FALSE;
+  if (oneCell) {
+    // All or nothing by itself: a refused write leaves the cell as it was, also without a style of its own.
+    Row& row = m_rows[cells.top];
+    const bool had = cells.left < row.cells.size() && row.cells[cells.left];
+    CGXStyle& target = CellStyleForWrite(cells.top, cells.left);
+    if (!target.ChangeStyle(std::forward<Style>(style), mode)) {
+      if (!had) row.cells[cells.left].reset();
+      return FALSE;
+    }
+  } else {
+    // A block checks the clones before its first cell.
+    if (style.GetUserAttributeMap() && !style.GetUserAttributeMap()->CanClone()) return FALSE;
+    for (ROWCOL r = cells.top; r <= cells.bottom; ++r)
+      for (ROWCOL c = cells.left; c <= cells.right; ++c)
+        if (!CellStyleForWrite(r, c).ChangeStyle(static_cast<const CGXStyle&>(style), mode)) return FALSE;
+  }
   RedrawRowCol(cells, flags == GX_UPDATENOW ? GX_INVALIDATE : flags);
   return TRUE;
 }
@@ -298,6 +311,11 @@ BOOL CGXGridCore::SetValueRange(const CGXRange& range, double value, GXModifyTyp
 
 BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GXModifyType mode, UINT flags) {
   return style ? SetStyleRange(range, *style, mode, flags) : FALSE;
+}
+
+BOOL CGXGridCore::SetStyleRange(const CGXRange& range, CGXStyle&& style, GXModifyType mode, UINT flags) {
+  if (range.IsValid() && range.GetType() == CGXRange::Cells) return WriteCells(range, std::move(style), mode, flags);
+  return SetStyleRange(range, static_cast<const CGXStyle&>(style), mode, flags);
 }
 
 BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle& style, GXModifyType mode, UINT flags) {
@@ -442,9 +460,7 @@ BOOL CGXGridCore::ResizeColWidthsToFit(const CGXRange& range, BOOL bCanShrink, U
 
 CString CGXGridCore::DisplayText(ROWCOL row, ROWCOL col, const CGXStyle& style) const {
   if (col == 0 && row > 0 && m_param.IsNumberedRowHeaders() && style.GetValue().IsEmpty()) {
-    CString number;
-    number.Format(u"%u", row);
-    return number;
+    return mrv::grid::DecimalText(row);
   }
   return style.GetValue();
 }

@@ -2,8 +2,11 @@
 #include "grid/CGXStyle.h"
 
 #include <algorithm>
-
+#include <utility>
 #include <vector>
+
+#include "GridSupport.h"
+#include "base/WideCrt.h"
 
 CGXStyle::CGXStyle(const CGXStyle& other) { *this = other; }
 
@@ -37,9 +40,8 @@ CGXStyle& CGXStyle::SetValue(const CString& value) {
 CGXStyle& CGXStyle::SetValue(const char16_t* value) { return SetValue(CString(value ? value : u"")); }
 
 CGXStyle& CGXStyle::SetValue(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return SetValue(text);
+  m_value = mrv::grid::DecimalText(value);
+  return Include(kValue, TRUE);
 }
 
 CGXStyle& CGXStyle::SetValue(double value) {
@@ -103,19 +105,73 @@ CGXStyle& CGXStyle::SetItemDataPtr(void* data) {
   return Include(kItemData, TRUE);
 }
 
+namespace {
+
+// The ellipsis settings every text cell of a program carries: one immutable attribute per type for the
+// process, referred to by every style that has it instead of a fresh object per cell.
+const CGXAbstractUserAttribute* SharedEllipsis(int type) {
+  static const CGXEllipseUserAttribute none(0), cut(1);
+  switch (type) {
+    case 0: return &none;
+    case 1: return &cut;
+    default: return nullptr;
+  }
+}
+
+// The attributes a style write is about to store: clones of the owned ones, the shared ones as they are.
+// Clones never stored (a later clone failed, or an exception) are freed with it.
+struct StagedAttributes {
+  using Entry = CGXUserAttributeMap::Entry;
+  static constexpr size_t kOnStack = 4;
+  Entry few[kOnStack];
+  std::vector<Entry> more;
+  size_t count = 0;
+  bool stored = false;
+  void Add(const Entry& e) {
+    if (count < kOnStack)
+      few[count] = e;
+    else
+      more.push_back(e);
+    ++count;
+  }
+  template <class F>
+  void ForEach(F&& f) const {
+    for (size_t i = 0; i < std::min(count, kOnStack); ++i) f(few[i]);
+    for (const Entry& e : more) f(e);
+  }
+  ~StagedAttributes() {
+    if (!stored) ForEach([](const Entry& e) {
+        if (e.owned) delete e.second;
+      });
+  }
+};
+
+}  // namespace
+
 CGXStyle& CGXStyle::SetUserAttribute(WORD id, const CString& value) {
   if (id == GX_IDS_UA_ELLIPSISTYPE) {
     auto* ellipsis = new CGXEllipseUserAttribute();
     ellipsis->SetValue(value);
+    if (const CGXAbstractUserAttribute* shared = SharedEllipsis(ellipsis->GetEllipseType())) {
+      delete ellipsis;
+      std::erase(m_clearedAttributes, id);
+      m_attributes.SetSharedAttribute(id, shared);
+      return *this;
+    }
     return SetUserAttributePtr(id, ellipsis);
   }
   return SetUserAttributePtr(id, new CGXUserAttribute(value));
 }
 
 CGXStyle& CGXStyle::SetUserAttribute(WORD id, int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return SetUserAttribute(id, text);
+  if (id == GX_IDS_UA_ELLIPSISTYPE) {
+    if (const CGXAbstractUserAttribute* shared = SharedEllipsis(value)) {
+      std::erase(m_clearedAttributes, id);
+      m_attributes.SetSharedAttribute(id, shared);
+      return *this;
+    }
+  }
+  return SetUserAttribute(id, mrv::grid::DecimalText(value));
 }
 
 CGXStyle& CGXStyle::SetUserAttributePtr(WORD id, CGXAbstractUserAttribute* attribute) {
@@ -151,32 +207,35 @@ CGXStyle& CGXStyle::RemoveUserAttribute(WORD id) {
 
 void CGXStyle::Free() { *this = CGXStyle(); }
 
-bool CGXStyle::ChangeStyle(const CGXStyle& style, GXModifyType mode) {
+bool CGXStyle::ChangeStyle(const CGXStyle& style, GXModifyType mode) { return Change(style, mode); }
+
+bool CGXStyle::ChangeStyle(CGXStyle&& style, GXModifyType mode) { return Change(std::move(style), mode); }
+
+template <class Source>
+bool CGXStyle::Change(Source&& style, GXModifyType mode) {
   if (mode != gxOverride && mode != gxCopy) return false;
   if (&style == this) return true;
-  // Clone first, so that an attribute that cannot be cloned leaves this style untouched.
-  // A style carries one or two attributes: their clones wait on the stack, not in a fresh vector.
-  constexpr size_t kOnStack = 4;
-  std::pair<WORD, std::unique_ptr<CGXAbstractUserAttribute>> few[kOnStack];
-  std::vector<std::pair<WORD, std::unique_ptr<CGXAbstractUserAttribute>>> more;
-  size_t count = 0;
-  for (const auto& [id, attribute] : style.m_attributes) {
-    std::unique_ptr<CGXAbstractUserAttribute> clone(attribute->Clone());
-    if (!clone) return false;
-    if (count < kOnStack)
-      few[count] = {id, std::move(clone)};
-    else
-      more.emplace_back(id, std::move(clone));
-    ++count;
+  // Clone first, so that an attribute that cannot be cloned leaves this style untouched. Shared
+  // attributes are referred to, not cloned. A style carries one or two attributes: their clones wait on
+  // the stack, not in a fresh vector.
+  using Entry = CGXUserAttributeMap::Entry;
+  StagedAttributes staged;
+  for (const Entry& e : style.m_attributes) {
+    Entry copy = e;
+    if (e.owned) {
+      copy.second = e.second->Clone();
+      if (!copy.second) return false;
+    }
+    staged.Add(copy);
   }
   if (mode == gxCopy) {
     m_flags = 0;
     m_font = CGXFont();
-    m_attributes = CGXUserAttributeMap();
+    m_attributes.RemoveAll();
     m_clearedAttributes.clear();
   }
   const unsigned f = style.m_flags;
-  if (f & kValue) m_value = style.m_value;
+  if (f & kValue) m_value = std::forward<Source>(style).m_value;
   if (f & kControl) m_control = style.m_control;
   if (f & kReadOnly) m_readOnly = style.m_readOnly;
   if (f & kEnabled) m_enabled = style.m_enabled;
@@ -185,12 +244,18 @@ bool CGXStyle::ChangeStyle(const CGXStyle& style, GXModifyType mode) {
   if (f & kAlignment) m_alignment = style.m_alignment;
   if (f & kWrap) m_wrap = style.m_wrap;
   if (f & kAllowEnter) m_allowEnter = style.m_allowEnter;
-  if (f & kChoiceList) m_choices = style.m_choices;
+  if (f & kChoiceList) m_choices = std::forward<Source>(style).m_choices;
   if (f & kItemData) m_itemData = style.m_itemData;
   m_flags |= f;
   m_font.ChangeFont(style.m_font);
   for (WORD id : style.m_clearedAttributes) SetUserAttributePtr(id, nullptr);
-  for (size_t i = 0; i < std::min(count, kOnStack); ++i) SetUserAttributePtr(few[i].first, few[i].second.release());
-  for (auto& [id, clone] : more) SetUserAttributePtr(id, clone.release());
+  staged.stored = true;
+  staged.ForEach([this](const Entry& e) {
+    std::erase(m_clearedAttributes, e.first);
+    if (e.owned)
+      m_attributes.SetAttributePtr(e.first, const_cast<CGXAbstractUserAttribute*>(e.second));
+    else
+      m_attributes.SetSharedAttribute(e.first, e.second);
+  });
   return true;
 }

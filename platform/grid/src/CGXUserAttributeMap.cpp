@@ -1,51 +1,116 @@
-// The owned user attributes of one style.
+// The owned (and the kit's shared) user attributes of one style.
 #include "grid/CGXUserAttributeMap.h"
 
 #include <algorithm>
+#include <utility>
 
 CGXUserAttributeMap::CGXUserAttributeMap(const CGXUserAttributeMap& other) { *this = other; }
 
 CGXUserAttributeMap& CGXUserAttributeMap::operator=(const CGXUserAttributeMap& other) {
   if (this == &other) return *this;
-  std::vector<std::pair<WORD, std::unique_ptr<CGXAbstractUserAttribute>>> copy;
-  copy.reserve(other.m_map.size());
-  for (const auto& [id, attribute] : other.m_map) {
-    std::unique_ptr<CGXAbstractUserAttribute> clone(attribute->Clone());
-    if (clone) copy.emplace_back(id, std::move(clone));
+  // Cloned before anything is dropped, so `other` may hold attributes this map refers to.
+  CGXUserAttributeMap copy;
+  for (const Entry& e : other) {
+    if (!e.owned) {
+      copy.Put(e.first, e.second, false);
+    } else if (CGXAbstractUserAttribute* clone = e.second->Clone()) {
+      copy.Put(e.first, clone, true);
+    }
   }
-  m_map = std::move(copy);
+  *this = std::move(copy);
   return *this;
 }
 
+CGXUserAttributeMap::CGXUserAttributeMap(CGXUserAttributeMap&& other) noexcept { *this = std::move(other); }
+
+CGXUserAttributeMap& CGXUserAttributeMap::operator=(CGXUserAttributeMap&& other) noexcept {
+  if (this == &other) return *this;
+  RemoveAll();
+  if (other.m_heap) {
+    m_heap = std::move(other.m_heap);
+    m_capacity = other.m_capacity;
+  } else {
+    std::copy(other.m_local, other.m_local + other.m_count, m_local);
+  }
+  m_count = other.m_count;
+  other.m_count = 0;
+  other.m_capacity = kLocal;
+  return *this;
+}
+
+CGXUserAttributeMap::~CGXUserAttributeMap() { RemoveAll(); }
+
+void CGXUserAttributeMap::Release(Entry& entry) {
+  if (entry.owned) delete entry.second;
+  entry = Entry();
+}
+
+void CGXUserAttributeMap::RemoveAll() {
+  Entry* data = Data();
+  for (uint16_t i = 0; i < m_count; ++i) Release(data[i]);
+  m_count = 0;
+  m_heap.reset();
+  m_capacity = kLocal;
+}
+
 namespace {
-template <class Entries>
-auto FindAttributeSlot(Entries& entries, WORD id) {
-  return std::lower_bound(entries.begin(), entries.end(), id, [](const auto& e, WORD key) { return e.first < key; });
+const CGXUserAttributeMap::Entry* FindAttributeSlot(const CGXUserAttributeMap::Entry* first,
+                                                    const CGXUserAttributeMap::Entry* last, WORD id) {
+  return std::lower_bound(first, last, id, [](const auto& e, WORD key) { return e.first < key; });
 }
 }  // namespace
 
 const CGXAbstractUserAttribute* CGXUserAttributeMap::GetAttribute(WORD id) const {
-  auto it = FindAttributeSlot(m_map, id);
-  return it != m_map.end() && it->first == id ? it->second.get() : nullptr;
+  const Entry* it = FindAttributeSlot(begin(), end(), id);
+  return it != end() && it->first == id ? it->second : nullptr;
+}
+
+void CGXUserAttributeMap::Put(WORD id, const CGXAbstractUserAttribute* attribute, bool owned) {
+  Entry* data = Data();
+  const auto index = static_cast<uint16_t>(FindAttributeSlot(data, data + m_count, id) - data);
+  if (index < m_count && data[index].first == id) {
+    Entry& entry = data[index];
+    if (entry.second != attribute) {
+      if (entry.owned) delete entry.second;
+      entry.second = attribute;
+    }
+    entry.owned = owned;
+    return;
+  }
+  if (m_count == m_capacity) {
+    const auto capacity = static_cast<uint16_t>(m_capacity * 2);
+    auto grown = std::make_unique<Entry[]>(capacity);
+    std::copy(data, data + m_count, grown.get());
+    if (!m_heap) std::fill(m_local, m_local + kLocal, Entry());
+    m_heap = std::move(grown);
+    m_capacity = capacity;
+    data = m_heap.get();
+  }
+  std::move_backward(data + index, data + m_count, data + m_count + 1);
+  data[index] = Entry{id, owned, attribute};
+  ++m_count;
 }
 
 void CGXUserAttributeMap::SetAttributePtr(WORD id, CGXAbstractUserAttribute* attribute) {
-  if (!attribute) return;
-  auto it = FindAttributeSlot(m_map, id);
-  if (it != m_map.end() && it->first == id) {
-    if (it->second.get() != attribute) it->second.reset(attribute);
-  } else {
-    m_map.emplace(it, id, std::unique_ptr<CGXAbstractUserAttribute>(attribute));
-  }
+  if (attribute) Put(id, attribute, true);
+}
+
+void CGXUserAttributeMap::SetSharedAttribute(WORD id, const CGXAbstractUserAttribute* attribute) {
+  if (attribute) Put(id, attribute, false);
 }
 
 void CGXUserAttributeMap::RemoveAttribute(WORD id) {
-  auto it = FindAttributeSlot(m_map, id);
-  if (it != m_map.end() && it->first == id) m_map.erase(it);
+  Entry* data = Data();
+  Entry* it = const_cast<Entry*>(FindAttributeSlot(data, data + m_count, id));
+  if (it == data + m_count || it->first != id) return;
+  Release(*it);
+  std::move(it + 1, data + m_count, it);
+  data[--m_count] = Entry();
 }
 
 bool CGXUserAttributeMap::CanClone() const {
-  for (const auto& entry : m_map) {
+  for (const Entry& entry : *this) {
+    if (!entry.owned) continue;
     std::unique_ptr<CGXAbstractUserAttribute> probe(entry.second->Clone());
     if (!probe) return false;
   }

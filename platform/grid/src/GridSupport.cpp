@@ -1,9 +1,20 @@
 // Fonts and scaled sizes of the grid kit.
 #include "GridSupport.h"
 
+#include <charconv>
+
 #include "ui/WindowSystem.h"
 
 namespace mrv::grid {
+
+CString DecimalText(long long value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  char16_t text[24];
+  const int length = static_cast<int>(end - digits);
+  for (int i = 0; i < length; ++i) text[i] = static_cast<char16_t>(digits[i]);
+  return CString(text, length);
+}
 
 int CellMargin() { return MulDiv(kCellMargin96, mrv::ui::WindowSystem::Dpi(), 96); }
 int TrackEdge() { return MulDiv(kTrackEdge96, mrv::ui::WindowSystem::Dpi(), 96); }

@@ -26,6 +26,9 @@ constexpr COLORREF kSelectionTint = RGB(51, 153, 255);
 constexpr COLORREF kCurrentCellFrame = RGB(0, 0, 0);
 
 int CellMargin();
+// The decimal text of a whole number, as "%d" and "%u" print it, without the printf machinery (a fill
+// numbers every row and every ellipsis setting).
+CString DecimalText(long long value);
 // A new GDI font for a cell font (points at the window system's DPI); the caller deletes it.
 HFONT CreateCellFont(const CGXFont& font);
 int TrackEdge();

@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GridTestSupport.h"
 
@@ -93,20 +96,44 @@ TEST(CGXStyle, OverrideWritesOnlyIncludedFieldsAndCopyReplacesTheStyle) {
          EXPECT_EQ(s.GetInterior(), 0x90EE90u);
          EXPECT_EQ(s.GetTextColor(), 0x595959u);
        }},
+      {"a value left out is not written, whatever text the style holds", stored,
+       [](CGXStyle& s) { s.SetValue(u"not included").SetIncludeValue(FALSE).SetChoiceList(u"a\nb"); }, gxOverride,
+       [](const CGXStyle& s, const CGXGridCore&) {
+         EXPECT_EQ(Text(s.GetValue()), "12.5");
+         EXPECT_EQ(Text(s.GetChoiceList()), "a\nb");
+       }},
+      {"many attributes come back by id, the shared ellipsis with them", [](CGXStyle&) {},
+       [](CGXStyle& s) {
+         for (WORD id : {145, 141, 144, 142, 143}) s.SetUserAttributePtr(id, new CountedAttribute(id));
+         s.SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, u"1").RemoveUserAttribute(143);
+       },
+       gxOverride,
+       [](const CGXStyle& s, const CGXGridCore& g) {
+         std::vector<WORD> ids;
+         for (const auto& entry : *s.GetUserAttributeMap()) ids.push_back(entry.first);
+         EXPECT_EQ(ids, (std::vector<WORD>{141, 142, 144, 145, GX_IDS_UA_ELLIPSISTYPE}));
+         for (WORD id : {141, 142, 144, 145}) EXPECT_EQ(AttributeId(g, 1, 1, id), id);
+         EXPECT_EQ(Text(s.GetUserAttribute(GX_IDS_UA_ELLIPSISTYPE)), "1");
+       }},
   };
-  for (const StyleCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Grid grid;
-    grid.SetColCount(2);
-    grid.SetRowCount(2);
-    CGXStyle s, w;
-    c.stored(s);
-    c.written(w);
-    ASSERT_TRUE(grid.StoreStyleRowCol(1, 1, &s, gxCopy));
-    ASSERT_TRUE(grid.SetStyleRange(CGXRange(1, 1), w, c.mode));
-    CGXStyle read;
-    ASSERT_TRUE(grid.GetStyleRowCol(1, 1, read, gxCopy));
-    c.check(read, grid);
+  // Each write once as a copy of the style and once taking the texts of a style about to go: the cell
+  // must hold the same either way.
+  for (const bool moved : {false, true}) {
+    for (const StyleCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (moved ? " (moved)" : ""));
+      Grid grid;
+      grid.SetColCount(2);
+      grid.SetRowCount(2);
+      CGXStyle s, w;
+      c.stored(s);
+      c.written(w);
+      ASSERT_TRUE(grid.StoreStyleRowCol(1, 1, &s, gxCopy));
+      ASSERT_TRUE(moved ? grid.SetStyleRange(CGXRange(1, 1), std::move(w), c.mode)
+                        : grid.SetStyleRange(CGXRange(1, 1), w, c.mode));
+      CGXStyle read;
+      ASSERT_TRUE(grid.GetStyleRowCol(1, 1, read, gxCopy));
+      c.check(read, grid);
+    }
   }
 }
 
@@ -201,6 +228,13 @@ TEST(CGXGridCore, BadInputIsRefusedAndNothingStoredIsLost) {
       {"null style", [&] { return grid.StoreStyleRowCol(1, 1, none, gxOverride); }},
       {"null style range", [&] { return grid.SetStyleRange(CGXRange(1, 1), none); }},
       {"attribute whose clone fails", [&] { return grid.SetStyleRange(CGXRange(1, 1, 2, 2), uncloneable); }},
+      {"one cell's attribute whose clone fails", [&] { return grid.SetStyleRange(CGXRange(2, 2), uncloneable); }},
+      {"the same, the style about to go",
+       [&] {
+         CGXStyle going;
+         going.SetValue(u"lost").SetUserAttributePtr(142, new gridtest::UncloneableAttribute());
+         return grid.SetStyleRange(CGXRange(2, 2), std::move(going));
+       }},
       {"cell outside", [&] { return grid.SetValueRange(CGXRange(3, 1), u"lost"); }},
       {"block reaching outside", [&] { return grid.SetValueRange(CGXRange(1, 1, 1, 3), u"lost"); }},
       {"invalid range", [&] { return grid.SetValueRange(CGXRange(), u"lost"); }},
@@ -235,6 +269,7 @@ TEST(CGXGridCore, BadInputIsRefusedAndNothingStoredIsLost) {
   EXPECT_EQ(Text(grid.GetValueRowCol(1, 1)), "kept");
   EXPECT_EQ(AttributeId(grid, 1, 1), 1);
   EXPECT_TRUE(grid.GetValueRowCol(1, 2).IsEmpty());
+  EXPECT_EQ(grid.PeekStyleRowCol(2, 2), nullptr) << "a refused write left a style behind";
   EXPECT_TRUE(grid.GetValueRowCol(9, 9).IsEmpty());
   EXPECT_EQ(grid.GetRowCount(), 2u);
   EXPECT_EQ(grid.GetColCount(), 2u);
@@ -311,6 +346,25 @@ TEST(CGXGridCore, LockUpdateAnswersThePreviousStateNestsAndIsReleasedWhenAHandle
   grid.LockUpdate(TRUE);
   EXPECT_THROW(grid.SetRowCount(0), std::runtime_error);
   EXPECT_TRUE(grid.IsLockUpdate());
+}
+
+TEST(CGXGridCore, ColumnCountChangesKeepTheCellsOfTheColumnsThatStay) {
+  LiveAttributesBackToZero check;
+  Grid grid;
+  grid.SetColCount(2);
+  grid.SetRowCount(2);
+  grid.SetStyleRange(CGXRange(1, 2), CGXStyle().SetValue(u"kept").SetUserAttributePtr(141, new CountedAttribute(1)));
+  ASSERT_TRUE(grid.SetColCount(5));
+  grid.SetValueRange(CGXRange(1, 5), u"new");
+  grid.SetValueRange(CGXRange(2, 4), u"other row");
+  EXPECT_EQ(Text(grid.GetValueRowCol(1, 2)), "kept");
+  EXPECT_EQ(AttributeId(grid, 1, 2), 1);
+  EXPECT_EQ(Text(grid.GetValueRowCol(1, 5)), "new");
+  ASSERT_TRUE(grid.SetColCount(1));
+  EXPECT_EQ(CountedAttribute::live, 0) << "the cells of the columns that went are freed";
+  ASSERT_TRUE(grid.SetColCount(5));
+  EXPECT_TRUE(grid.GetValueRowCol(1, 5).IsEmpty());
+  EXPECT_EQ(grid.PeekStyleRowCol(2, 4), nullptr);
 }
 
 TEST(CGXGridCore, InsertHideAndClearKeepRowsTogether) {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/CString.h"
@@ -72,12 +73,16 @@ class PLATFORM_API CGXGridCore {
                      UINT flags = GX_UPDATENOW);
   BOOL SetStyleRange(const CGXRange& range, const CGXStyle* style, GXModifyType mode = gxOverride,
                      UINT flags = GX_UPDATENOW);
+  // The same for a style about to go: a one-cell write takes its texts instead of copying them.
+  BOOL SetStyleRange(const CGXRange& range, CGXStyle&& style, GXModifyType mode = gxOverride,
+                     UINT flags = GX_UPDATENOW);
   // Writes one cell's own style (a null style is refused).
   virtual BOOL StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType mode);
   // The cell's own style: gxCopy replaces `style`, gxOverride writes what the cell includes over it.
   virtual BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode = gxCopy) const;
   // The cell's own style read where it is stored, for walks over many cells that copying would slow; null
-  // outside the grid or when the cell has no style of its own. Valid until the cell is next written.
+  // outside the grid or when the cell has no style of its own. Valid until the cell is next written, its
+  // row goes or the column count changes.
   const CGXStyle* PeekStyleRowCol(ROWCOL row, ROWCOL col) const {
     return IsValidCell(row, col) ? CellStyle(row, col) : nullptr;
   }
@@ -262,14 +267,13 @@ class PLATFORM_API CGXGridCore {
   void UpdateScrollbars();
 
  private:
-  struct Cell {
-    std::unique_ptr<CGXStyle> style;
-  };
   struct Row {
     int height = -1;  // -1: the default
     bool hidden = false;
     std::unique_ptr<CGXStyle> style;
-    std::vector<Cell> cells;  // grown on first write
+    // The cells' own styles, held in the row: one allocation a row instead of one a cell. Sized to the
+    // columns on the first write and whenever the column count changes.
+    std::vector<std::optional<CGXStyle>> cells;
   };
   struct Col {
     int width = -1;
@@ -280,7 +284,9 @@ class PLATFORM_API CGXGridCore {
   const CGXStyle* CellStyle(ROWCOL row, ROWCOL col) const;
   CGXStyle& CellStyleForWrite(ROWCOL row, ROWCOL col);
   bool IsReadOnlyLocked(ROWCOL row, ROWCOL col) const;
-  BOOL WriteCells(const CGXRange& cells, const CGXStyle& style, GXModifyType mode, UINT flags);
+  // `Style` is const CGXStyle& or CGXStyle (a style about to go, whose texts a one-cell write takes).
+  template <class Style>
+  BOOL WriteCells(const CGXRange& cells, Style&& style, GXModifyType mode, UINT flags);
   void ShiftRowsAfterInsert(ROWCOL row, ROWCOL count);
   void ShiftRowsAfterRemove(ROWCOL from, ROWCOL to);
   // The text a cell shows: its value, or the row number in a numbered row header.

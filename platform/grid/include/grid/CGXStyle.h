@@ -97,6 +97,8 @@ class PLATFORM_API CGXStyle {
   // cloned; when one cannot be cloned (Clone answers null) the style is left as it was and the answer is
   // false. Any other mode is refused.
   bool ChangeStyle(const CGXStyle& style, GXModifyType mode);
+  // The same, taking the texts of a style that is about to go instead of copying them.
+  bool ChangeStyle(CGXStyle&& style, GXModifyType mode);
 
  private:
   enum Field : unsigned {
@@ -113,6 +115,8 @@ class PLATFORM_API CGXStyle {
     kItemData = 1u << 10,
   };
   bool Has(Field f) const { return (m_flags & f) != 0; }
+  template <class Source>
+  bool Change(Source&& style, GXModifyType mode);
   CGXStyle& Include(Field f, BOOL include) {
     m_flags = include ? (m_flags | f) : (m_flags & ~static_cast<unsigned>(f));
     return *this;
