@@ -1,6 +1,6 @@
 // The live display under an Xvfb started here (skipped without Xvfb): presenting a 1000 x 700 window after
-// a full repaint, next to a bare XCB put of the same 1000 x 700 pixels with the same closing round trip (the
-// floor of getting a frame to the server: no surface read, no Cairo); and the latency from an XTEST click to
+// a full repaint, next to a bare XCB put of the same 1000 x 700 pixels by the same transport with the same closing round trip
+// (the floor of getting a frame to the server: no surface read, no Cairo); and the latency from an XTEST click to
 // the button's WM_COMMAND, next to the same click through TestInput.
 #include "BenchXvfb.h"
 #include "ui/TestInput.h"
@@ -88,8 +88,8 @@ void FullRepaint(HWND hwnd) {
 // The floor: the 1000 x 700 pixels put into a window with bare PutImage requests through the connection, in
 // strips of at most 256 kB (one big request of the whole frame took the server five times as long), then
 // one round trip, as the present ends with one.
-// Where the server offers shared memory, the same pixels are also put from a shared segment with one
-// ShmPutImage: a lower floor the present does not reach by its path today, reported beside the ratio.
+// Where the server offers shared memory, the same pixels are also put from a shared segment (filled once)
+// with one ShmPutImage: the present goes that way too, so that put is then its floor.
 class BarePut {
  public:
   static constexpr int kWidth = 1000, kHeight = 700, kLeft = 1200;
@@ -200,7 +200,9 @@ void BM_LivePresentAfterFullRepaint(benchmark::State& state) {
     mrv::ui::WindowSystem::PresentLiveDisplay();
     presenting += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["ratio_to_bare_put"] = presenting / putting;
+  // The limit is the bare put by the transport the present itself uses: the shared segment where the display
+  // offers one (the present then goes through it too), else the strips through the socket.
+  state.counters["ratio_to_bare_put"] = presenting / (bare.Shared() ? sharing : putting);
   state.counters["bare_put_us"] = putting / double(state.iterations()) * 1e6;
   if (bare.Shared()) state.counters["shared_put_us"] = sharing / double(state.iterations()) * 1e6;
 }
