@@ -56,7 +56,6 @@ TEST(mvuFormatDouble, FixedFormIsThePrintfForm) {
       expected.Format(format, std::fabs(value) < 1e-8 ? 0.0 : value);
       EXPECT_EQ(mvuFormatDouble(value, precision, false, -kMax, kMax), expected)
           << "value " << value << " precision " << precision;
-      }
     }
   }
 }
