@@ -70,6 +70,13 @@ void GetFaceLoops(Morvhost::IFace2* face, std::vector<CComPtr<Morvhost::ILoop2>>
   }
 }
 
+void GetFaceEdges(Morvhost::IFace2* face, std::vector<CComPtr<Morvhost::IEdge>>& edges) {
+  if (!face) return;
+  CComVariant list;
+  if (FAILED(face->GetEdges(&list))) return;
+  AppendDispatchArray(list, edges);
+}
+
 void GetLoopEdges(Morvhost::ILoop2* loop, std::vector<CComPtr<Morvhost::IEdge>>& edges) {
   if (!loop) return;
   CComVariant list;

@@ -56,6 +56,7 @@ void EnumeratePartBodies(Morvhost::IModelDocument* model, long kind, int flag,
 HRESULT GetBodyFaces(Morvhost::IBody* body, std::vector<CComPtr<Morvhost::IFace2>>& faces);
 void GetEdges(Morvhost::IBody* body, std::vector<CComPtr<Morvhost::IEdge>>& edges);
 void GetFaceLoops(Morvhost::IFace2* face, std::vector<CComPtr<Morvhost::ILoop2>>& loops);
+void GetFaceEdges(Morvhost::IFace2* face, std::vector<CComPtr<Morvhost::IEdge>>& edges);
 void GetLoopEdges(Morvhost::ILoop2* loop, std::vector<CComPtr<Morvhost::IEdge>>& edges);
 void GetFeatureFaces(Morvhost::IFeature* feature, std::vector<CComPtr<Morvhost::IFace2>>& faces);
 double GetBodyVolume(Morvhost::IBody* body);

@@ -120,19 +120,12 @@ double CutPathDistanceToEdge(const CutPathPoint& p, const CutPathEdgeShape& shap
 bool CutPathFaceTouches(IDispatch* face, const std::vector<CutPathEdgeShape>& shapes) {
   CComQIPtr<Morvhost::IFace2> hostFace(face);
   if (!hostFace || shapes.empty()) return false;
-  CComVariant list;
-  if (FAILED(hostFace->GetEdges(&list)) || list.vt != (VT_ARRAY | VT_DISPATCH) || !list.parray) return false;
-  LONG lower = 0, upper = -1;
-  SafeArrayGetLBound(list.parray, 1, &lower);
-  SafeArrayGetUBound(list.parray, 1, &upper);
-  for (LONG i = lower; i <= upper; ++i) {
-    CComPtr<IDispatch> item;
-    if (FAILED(SafeArrayGetElement(list.parray, &i, &item))) continue;
-    CComQIPtr<Morvhost::IEdge> faceEdge(item);
+  std::vector<CComPtr<Morvhost::IEdge>> edges;
+  GetFaceEdges(hostFace, edges);
+  for (const CComPtr<Morvhost::IEdge>& faceEdge : edges)
     for (const CutPathPoint& point : CutPathEdgeSamples(faceEdge, 4))
       for (const CutPathEdgeShape& shape : shapes)
         if (CutPathDistanceToEdge(point, shape) <= kCutPathTouchDistance) return true;
-  }
   return false;
 }
 
