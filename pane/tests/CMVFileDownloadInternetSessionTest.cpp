@@ -316,9 +316,9 @@ TEST_F(CMVFileDownloadInternetSession_, SettingsFileMustBePrivate) {
     size_t lines;
   };
   const std::vector<Case> cases = {
-      {"0600 accepted", "sign = s1\nclientId = c1\n", 0600, 2},
-      {"0644 refused", "sign = s1\nclientId = c1\n", 0644, 0},
-      {"0640 refused", "sign = s1\n", 0640, 0},
+      {"0600 accepted", "sign = secret-sign-value\nclientId = c1\n", 0600, 2},
+      {"0644 refused", "sign = secret-sign-value\nclientId = c1\n", 0644, 0},
+      {"0640 refused", "sign = secret-sign-value\n", 0640, 0},
       {"unknown setting refused", "password = x\n", 0600, 0},
   };
   for (const Case& c : cases) {
@@ -336,8 +336,8 @@ TEST_F(CMVFileDownloadInternetSession_, SettingsFileMustBePrivate) {
     const auto request = server.Requests().at(before);
     EXPECT_EQ(request.HasHeader("sign:"), c.lines > 0);
     EXPECT_EQ(error.IsEmpty(), c.lines > 0);
-    // The message names the file, never a value.
-    EXPECT_EQ(error.Find(u"s1"), -1);
+    // The message names the file, never a value (a value long enough not to turn up in the random folder name).
+    EXPECT_EQ(error.Find(u"secret-sign-value"), -1);
     if (c.lines == 0) {
       EXPECT_NE(error.Find(u"online-service.conf"), -1);
     }
