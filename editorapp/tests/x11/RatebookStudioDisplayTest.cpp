@@ -314,7 +314,9 @@ TEST_F(CRatebookStudioOnDisplay, LiveWindowShowsItsHeadlessPicture) {
     const pid_t studio = StartStudio({sample});
     ASSERT_GT(studio, 0);
     ShownWindow shown;
-    for (int i = 0; i < 300 && shown.width < 1024; ++i) {
+    // A sanitized editor on a loaded machine can take more than a minute to map its window.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (shown.width < 1024 && std::chrono::steady_clock::now() < giveUp) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       shown = LargestShownWindow();
     }

@@ -212,6 +212,13 @@ void TestInput::ClickAt(POINT screen, Button button) {
 
 void TestInput::DoubleClickAt(POINT screen) {
   ClickAt(screen, Left);
+  {
+    // The user's two presses are close together however long the first one's handling took (a loaded
+    // machine, a sanitized build): the second press is stamped as if it came right after.
+    UiState& s = State();
+    std::lock_guard<std::mutex> lk(s.lock);
+    if (s.lastClickWindow) s.lastClickTime = static_cast<DWORD>(ClockNow());
+  }
   ClickAt(screen, Left);
 }
 
