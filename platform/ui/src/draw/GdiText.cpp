@@ -1,5 +1,6 @@
 // Text output and measurement on a DC: TextOut, ExtTextOut, DrawText, extents and metrics.
 #include <cairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -43,18 +44,35 @@ void PaintLines(DeviceContext& dc, const std::vector<Placed>& lines, const RECT*
     p.FillRegion(RegionData::Combine(cells, clip, RegionData::Op::And), ToPixel(dc.s.bkColor), R2_COPYPEN);
   }
   bmp->Flush();
-  cairo_t* cr = cairo_create(bmp->surface);
-  const RECT box = clip.Box();
-  if (clip.Kind() != SIMPLEREGION || box.left > 0 || box.top > 0 || box.right < bmp->width || box.bottom < bmp->height) {
-    for (auto& r : clip.Rects()) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    cairo_clip(cr);
-  }
   COLORREF c = dc.s.textColor;
   double red = GetRValue(c) / 255.0, green = GetGValue(c) / 255.0, blue = GetBValue(c) / 255.0;
   FontMetrics m = TextEngine::Metrics(font);
+  // Lines drawn before go through their kept coverage straight onto the pixels; the rest through Cairo,
+  // whose context is made only when one needs it.
+  std::vector<RECT> clipRects = clip.Rects();
+  pixman_image_t* target = nullptr;
+  if (cairo_image_surface_get_format(bmp->surface) == CAIRO_FORMAT_ARGB32)
+    target = pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(bmp->surface),
+                                      cairo_image_surface_get_height(bmp->surface),
+                                      reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(bmp->surface)),
+                                      cairo_image_surface_get_stride(bmp->surface));
+  cairo_t* cr = nullptr;
+  const RECT box = clip.Box();
   for (auto& l : lines) {
-    TextEngine::Draw(cr, font, l.x, l.y, l.line->text, red, green, blue, 1.0);
-    if (l.line->underline >= 0 && l.line->underline < static_cast<int>(l.line->text.size())) {
+    bool hasUnderline = l.line->underline >= 0 && l.line->underline < static_cast<int>(l.line->text.size());
+    if (!target || hasUnderline ||
+        !TextEngine::DrawKept(target, clipRects.data(), clipRects.size(), font, l.x, l.y, l.line->text, ToPixel(c))) {
+      if (!cr) {
+        cr = cairo_create(bmp->surface);
+        if (clip.Kind() != SIMPLEREGION || box.left > 0 || box.top > 0 || box.right < bmp->width ||
+            box.bottom < bmp->height) {
+          for (auto& r : clipRects) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+          cairo_clip(cr);
+        }
+      }
+      TextEngine::Draw(cr, font, l.x, l.y, l.line->text, red, green, blue, 1.0);
+    }
+    if (hasUnderline) {
       // The prefix underline under the character an "&" marked.
       std::u16string_view t = l.line->text;
       int x0 = TextEngine::Width(font, t.substr(0, l.line->underline));
@@ -64,7 +82,8 @@ void PaintLines(DeviceContext& dc, const std::vector<Placed>& lines, const RECT*
       cairo_fill(cr);
     }
   }
-  cairo_destroy(cr);
+  if (cr) cairo_destroy(cr);
+  if (target) pixman_image_unref(target);
   bmp->MarkDirty();
 }
 
