@@ -46,7 +46,6 @@ void PaintLines(DeviceContext& dc, const std::vector<Placed>& lines, const RECT*
   bmp->Flush();
   COLORREF c = dc.s.textColor;
   double red = GetRValue(c) / 255.0, green = GetGValue(c) / 255.0, blue = GetBValue(c) / 255.0;
-  FontMetrics m = TextEngine::Metrics(font);
   // Lines drawn before go through their kept coverage straight onto the pixels; the rest through Cairo,
   // whose context is made only when one needs it.
   std::vector<RECT> clipRects = clip.Rects();
@@ -78,7 +77,7 @@ void PaintLines(DeviceContext& dc, const std::vector<Placed>& lines, const RECT*
       int x0 = TextEngine::Width(font, t.substr(0, l.line->underline));
       int x1 = TextEngine::Width(font, t.substr(0, l.line->underline + 1));
       cairo_set_source_rgb(cr, red, green, blue);
-      cairo_rectangle(cr, l.x + x0, l.y + m.ascent + 1, x1 - x0, 1);
+      cairo_rectangle(cr, l.x + x0, l.y + TextEngine::Metrics(font).ascent + 1, x1 - x0, 1);
       cairo_fill(cr);
     }
   }
@@ -170,19 +169,23 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
   }
   POINT o = dc->s.viewportOrg;
   std::vector<Placed> placed;
-  std::u16string all;
   for (size_t i = 0; i < block.lines.size(); ++i) {
     const TextLine& line = block.lines[i];
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - line.width) / 2;
     else if (format & DT_RIGHT) x = rect->right - line.width;
     placed.push_back(Placed{x + o.x, top + static_cast<int>(i) * block.lineHeight + o.y, &line});
-    if (i) all += u"\n";
-    all += line.text;
   }
   RECT device = *rect;
   OffsetRect(&device, o.x, o.y);
-  RecordText(*dc, "DrawText", device, all, format);
+  if (dc->recording) {
+    std::u16string all;
+    for (size_t i = 0; i < block.lines.size(); ++i) {
+      if (i) all += u"\n";
+      all += block.lines[i].text;
+    }
+    RecordText(*dc, "DrawText", device, std::move(all), format);
+  }
   PaintLines(*dc, placed, (format & DT_NOCLIP) ? nullptr : &device, block.lineHeight);
   if (format & (DT_VCENTER | DT_BOTTOM) && format & DT_SINGLELINE) return top - rect->top + height;
   return height;
