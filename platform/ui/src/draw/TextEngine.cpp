@@ -408,6 +408,7 @@ bool TextEngine::DrawKept(pixman_image_t* target, const RECT* clip, size_t clipC
   const auto* kept = e.KeptMask(e.Entry(font), text);
   if (!kept) return false;
   pixman_image_t* solid = e.Solid(pixel);
+  if (!solid) return false;
   const int left = x + kept->maskLeft, top = y + kept->maskTop;
   const int right = left + pixman_image_get_width(kept->mask), bottom = top + pixman_image_get_height(kept->mask);
   for (size_t i = 0; i < clipCount; ++i) {
