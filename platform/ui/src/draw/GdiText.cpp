@@ -1,5 +1,6 @@
 // Text output and measurement on a DC: TextOut, ExtTextOut, DrawText, extents and metrics.
 #include <cairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -43,28 +44,45 @@ void PaintLines(DeviceContext& dc, const std::vector<Placed>& lines, const RECT*
     p.FillRegion(RegionData::Combine(cells, clip, RegionData::Op::And), ToPixel(dc.s.bkColor), R2_COPYPEN);
   }
   bmp->Flush();
-  cairo_t* cr = cairo_create(bmp->surface);
-  const RECT box = clip.Box();
-  if (clip.Kind() != SIMPLEREGION || box.left > 0 || box.top > 0 || box.right < bmp->width || box.bottom < bmp->height) {
-    for (auto& r : clip.Rects()) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    cairo_clip(cr);
-  }
   COLORREF c = dc.s.textColor;
   double red = GetRValue(c) / 255.0, green = GetGValue(c) / 255.0, blue = GetBValue(c) / 255.0;
-  FontMetrics m = TextEngine::Metrics(font);
+  // Lines drawn before go through their kept coverage straight onto the pixels; the rest through Cairo,
+  // whose context is made only when one needs it.
+  std::vector<RECT> clipRects = clip.Rects();
+  pixman_image_t* target = nullptr;
+  if (cairo_image_surface_get_format(bmp->surface) == CAIRO_FORMAT_ARGB32)
+    target = pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(bmp->surface),
+                                      cairo_image_surface_get_height(bmp->surface),
+                                      reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(bmp->surface)),
+                                      cairo_image_surface_get_stride(bmp->surface));
+  cairo_t* cr = nullptr;
+  const RECT box = clip.Box();
   for (auto& l : lines) {
-    TextEngine::Draw(cr, font, l.x, l.y, l.line->text, red, green, blue, 1.0);
-    if (l.line->underline >= 0 && l.line->underline < static_cast<int>(l.line->text.size())) {
+    bool hasUnderline = l.line->underline >= 0 && l.line->underline < static_cast<int>(l.line->text.size());
+    if (!target || hasUnderline ||
+        !TextEngine::DrawKept(target, clipRects.data(), clipRects.size(), font, l.x, l.y, l.line->text, ToPixel(c))) {
+      if (!cr) {
+        cr = cairo_create(bmp->surface);
+        if (clip.Kind() != SIMPLEREGION || box.left > 0 || box.top > 0 || box.right < bmp->width ||
+            box.bottom < bmp->height) {
+          for (auto& r : clipRects) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+          cairo_clip(cr);
+        }
+      }
+      TextEngine::Draw(cr, font, l.x, l.y, l.line->text, red, green, blue, 1.0);
+    }
+    if (hasUnderline) {
       // The prefix underline under the character an "&" marked.
       std::u16string_view t = l.line->text;
       int x0 = TextEngine::Width(font, t.substr(0, l.line->underline));
       int x1 = TextEngine::Width(font, t.substr(0, l.line->underline + 1));
       cairo_set_source_rgb(cr, red, green, blue);
-      cairo_rectangle(cr, l.x + x0, l.y + m.ascent + 1, x1 - x0, 1);
+      cairo_rectangle(cr, l.x + x0, l.y + TextEngine::Metrics(font).ascent + 1, x1 - x0, 1);
       cairo_fill(cr);
     }
   }
-  cairo_destroy(cr);
+  if (cr) cairo_destroy(cr);
+  if (target) pixman_image_unref(target);
   bmp->MarkDirty();
 }
 
@@ -151,19 +169,23 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
   }
   POINT o = dc->s.viewportOrg;
   std::vector<Placed> placed;
-  std::u16string all;
   for (size_t i = 0; i < block.lines.size(); ++i) {
     const TextLine& line = block.lines[i];
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - line.width) / 2;
     else if (format & DT_RIGHT) x = rect->right - line.width;
     placed.push_back(Placed{x + o.x, top + static_cast<int>(i) * block.lineHeight + o.y, &line});
-    if (i) all += u"\n";
-    all += line.text;
   }
   RECT device = *rect;
   OffsetRect(&device, o.x, o.y);
-  RecordText(*dc, "DrawText", device, all, format);
+  if (dc->recording) {
+    std::u16string all;
+    for (size_t i = 0; i < block.lines.size(); ++i) {
+      if (i) all += u"\n";
+      all += block.lines[i].text;
+    }
+    RecordText(*dc, "DrawText", device, std::move(all), format);
+  }
   PaintLines(*dc, placed, (format & DT_NOCLIP) ? nullptr : &device, block.lineHeight);
   if (format & (DT_VCENTER | DT_BOTTOM) && format & DT_SINGLELINE) return top - rect->top + height;
   return height;

@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -50,6 +51,34 @@ struct FontEntry {
   PangoLayout* layout = nullptr;
   FontMetrics metrics;
   double xScale = 1.0;  // lfWidth asks for narrower or wider glyphs
+  bool plain = false;   // glyphs alone: no underline or strike-out line, no width scaling
+};
+
+// Kept widths and layouts are found by font and text without building a key string for each question.
+struct TextKey {
+  const FontEntry* font;
+  std::u16string text;
+};
+struct TextKeyView {
+  const FontEntry* font;
+  std::u16string_view text;
+};
+struct TextKeyHash {
+  using is_transparent = void;
+  size_t operator()(const TextKeyView& k) const {
+    return std::hash<std::u16string_view>()(k.text) ^ (std::hash<const void*>()(k.font) * 0x9E3779B97F4A7C15ull);
+  }
+  size_t operator()(const TextKey& k) const { return (*this)(TextKeyView{k.font, k.text}); }
+};
+struct TextKeyEqual {
+  using is_transparent = void;
+  static TextKeyView View(const TextKey& k) { return {k.font, k.text}; }
+  static TextKeyView View(const TextKeyView& k) { return k; }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    TextKeyView x = View(a), y = View(b);
+    return x.font == y.font && x.text == y.text;
+  }
 };
 
 class Engine {
@@ -74,6 +103,8 @@ class Engine {
     e->fonts_.clear();
     e->last_ = nullptr;
     e->DropShaped();
+    if (e->solid_) pixman_image_unref(e->solid_);
+    e->solid_ = nullptr;
     e->widths_.clear();
     g_object_unref(e->context_);
     g_object_unref(e->fontMap_);
@@ -132,15 +163,13 @@ class Engine {
     if (lf.lfWidth > 0 && natural > 0) e.xScale = double(lf.lfWidth) / natural;
     e.metrics.aveCharWidth = lf.lfWidth > 0 ? lf.lfWidth : natural;
     e.metrics.maxCharWidth = static_cast<int>(std::lround(RawWidth(e, u"W") * e.xScale));
+    e.plain = !lf.lfUnderline && !lf.lfStrikeOut && e.xScale == 1.0;
     return fonts_.emplace(std::move(key), e).first->second;
   }
 
   // Widths are asked for the same texts again and again while controls lay out and paint.
   int CachedWidth(FontEntry& e, std::u16string_view text) {
-    std::u16string key = e.key;
-    key.push_back(u'\0');
-    key.append(text);
-    auto it = widths_.find(key);
+    auto it = widths_.find(TextKeyView{&e, text});
     if (it != widths_.end()) return it->second;
     // Measured on the layout that will draw it: a text laid out and then painted (a new cell coming into
     // view) is shaped once, not twice.
@@ -149,21 +178,23 @@ class Engine {
     int w = logical.width;
     if (e.xScale != 1.0) w = static_cast<int>(std::lround(w * e.xScale));
     if (widths_.size() >= 8192) widths_.clear();
-    widths_.emplace(std::move(key), w);
+    widths_.emplace(TextKey{&e, std::u16string(text)}, w);
     return w;
   }
 
   // Painting draws the same labels again and again: their shaped layouts are kept, with the baseline
-  // each line box puts the text on.
+  // each line box puts the text on. A label drawn a second time also keeps its coverage (see KeptMask).
   struct Shaped {
     PangoLayout* layout = nullptr;
     int baseline = 0;
+    int draws = 0;
+    bool maskTried = false;
+    pixman_image_t* mask = nullptr;
+    int maskLeft = 0;  // the mask's top-left from the cell's top-left
+    int maskTop = 0;
   };
-  const Shaped& ShapedText(FontEntry& e, std::u16string_view text) {
-    std::u16string key = e.key;
-    key.push_back(u'\0');
-    key.append(text);
-    auto it = shaped_.find(key);
+  Shaped& ShapedText(FontEntry& e, std::u16string_view text) {
+    auto it = shaped_.find(TextKeyView{&e, text});
     if (it != shaped_.end()) return it->second;
     if (shaped_.size() >= 2048) DropShaped();
     Shaped s;
@@ -173,12 +204,97 @@ class Engine {
     PangoLayoutIter* iter = pango_layout_get_iter(s.layout);
     s.baseline = pango_layout_iter_get_baseline(iter) / PANGO_SCALE;
     pango_layout_iter_free(iter);
-    return shaped_.emplace(std::move(key), s).first->second;
+    return shaped_.emplace(TextKey{&e, std::u16string(text)}, s).first->second;
   }
 
   void DropShaped() {
-    for (auto& s : shaped_) g_object_unref(s.second.layout);
+    for (auto& s : shaped_) {
+      g_object_unref(s.second.layout);
+      if (s.second.mask) pixman_image_unref(s.second.mask);
+    }
     shaped_.clear();
+  }
+
+  // Cairo composites a line's glyphs by adding their coverages into one mask and putting the colour over the
+  // target through it (or, for glyphs whose boxes do not overlap, each glyph alone, which is the same). The
+  // sum is the same wherever the line lands, as long as it lands on whole pixels, so it is made once, into
+  // an A8 surface by the same drawing call, and the colour goes through it with the same pixman operation.
+  // Only a line that is one call of glyphs qualifies: one run of one font, no box for a missing glyph, no
+  // underline; anything else is several composites, each over the last.
+  const Shaped* KeptMask(FontEntry& e, std::u16string_view text) {
+    Shaped& s = ShapedText(e, text);
+    if (s.mask) return &s;
+    // A text drawn once (a new row number scrolled in) is not worth a mask of its own.
+    if (s.maskTried || ++s.draws < 2) return nullptr;
+    s.maskTried = true;
+    if (!e.plain || !OneGlyphRun(s.layout)) return nullptr;
+    PangoRectangle ink;
+    pango_layout_get_pixel_extents(s.layout, &ink, nullptr);
+    if (ink.width <= 0 || ink.height <= 0) return nullptr;
+    // Glyph images may reach a pixel past the ink box Pango rounds out.
+    constexpr int kMargin = 2;
+    const int shift = e.metrics.ascent - s.baseline;
+    const int left = ink.x - kMargin, top = ink.y + shift - kMargin;
+    const int width = ink.width + 2 * kMargin, height = ink.height + 2 * kMargin;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface);
+      return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, -left, shift - top);
+    pango_cairo_show_layout(cr, s.layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    // Only the covered box is kept: a pixel the mask does not cover is left as it is either way.
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (data[size_t(y) * stride + x]) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+          y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+        }
+    if (x0 < x1) s.mask = pixman_image_create_bits(PIXMAN_a8, x1 - x0, y1 - y0, nullptr, 0);
+    if (s.mask) {
+      auto* bits = reinterpret_cast<unsigned char*>(pixman_image_get_data(s.mask));
+      const int keptStride = pixman_image_get_stride(s.mask);
+      for (int y = y0; y < y1; ++y)
+        std::memcpy(bits + size_t(y - y0) * keptStride, data + size_t(y) * stride + x0, size_t(x1 - x0));
+    }
+    cairo_surface_destroy(surface);
+    if (!s.mask) return nullptr;
+    s.maskLeft = left + x0;
+    s.maskTop = top + y0;
+    return &s;
+  }
+
+  static bool OneGlyphRun(PangoLayout* layout) {
+    if (pango_layout_get_line_count(layout) != 1) return false;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    if (!line || !line->runs || line->runs->next) return false;
+    auto* run = static_cast<PangoGlyphItem*>(line->runs->data);
+    if (!run || !run->glyphs) return false;
+    for (int i = 0; i < run->glyphs->num_glyphs; ++i)
+      if (run->glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;
+    return true;
+  }
+
+  // One solid source per text colour in a row of draws.
+  pixman_image_t* Solid(uint32_t pixel) {
+    if (solid_ && solidPixel_ == pixel) return solid_;
+    if (solid_) pixman_image_unref(solid_);
+    // Cairo's 16-bit channels for an 8-bit colour: c / 255 * 65535 + 0.5, which is c * 257.
+    pixman_color_t c;
+    c.red = static_cast<uint16_t>(((pixel >> 16) & 0xFF) * 257);
+    c.green = static_cast<uint16_t>(((pixel >> 8) & 0xFF) * 257);
+    c.blue = static_cast<uint16_t>((pixel & 0xFF) * 257);
+    c.alpha = static_cast<uint16_t>((pixel >> 24) * 257);
+    solid_ = pixman_image_create_solid_fill(&c);
+    solidPixel_ = pixel;
+    return solid_;
   }
 
   int RawWidth(FontEntry& e, std::u16string_view text) {
@@ -217,8 +333,10 @@ class Engine {
   std::map<std::u16string, FontEntry> fonts_;  // entries stay put: last_ points into it
   FontEntry* last_ = nullptr;
   LOGFONTW lastFont_{};
-  std::unordered_map<std::u16string, int> widths_;
-  std::unordered_map<std::u16string, Shaped> shaped_;
+  std::unordered_map<TextKey, int, TextKeyHash, TextKeyEqual> widths_;
+  std::unordered_map<TextKey, Shaped, TextKeyHash, TextKeyEqual> shaped_;
+  pixman_image_t* solid_ = nullptr;
+  uint32_t solidPixel_ = 0;
 };
 
 // After exit-time release, text is measured as in the fixed mode rather than touching freed objects.
@@ -280,6 +398,26 @@ void TextEngine::Draw(cairo_t* cr, const LOGFONTW& font, double x, double y, std
   cairo_move_to(cr, 0, entry.metrics.ascent - shaped.baseline);
   pango_cairo_show_layout(cr, shaped.layout);
   cairo_restore(cr);
+}
+
+bool TextEngine::DrawKept(pixman_image_t* target, const RECT* clip, size_t clipCount, const LOGFONTW& font, int x,
+                          int y, std::u16string_view text, uint32_t pixel) {
+  if (UseFixed() || text.empty() || (pixel >> 24) != 0xFF) return false;
+  Engine& e = Engine::Get();
+  std::lock_guard<std::mutex> lock(e.mutex);
+  const auto* kept = e.KeptMask(e.Entry(font), text);
+  if (!kept) return false;
+  pixman_image_t* solid = e.Solid(pixel);
+  if (!solid) return false;
+  const int left = x + kept->maskLeft, top = y + kept->maskTop;
+  const int right = left + pixman_image_get_width(kept->mask), bottom = top + pixman_image_get_height(kept->mask);
+  for (size_t i = 0; i < clipCount; ++i) {
+    const int l = std::max<int>(left, clip[i].left), t = std::max<int>(top, clip[i].top);
+    const int r = std::min<int>(right, clip[i].right), b = std::min<int>(bottom, clip[i].bottom);
+    if (l >= r || t >= b) continue;
+    pixman_image_composite32(PIXMAN_OP_OVER, solid, kept->mask, target, 0, 0, l - left, t - top, l, t, r - l, b - t);
+  }
+  return true;
 }
 
 }  // namespace mrv::ui::draw

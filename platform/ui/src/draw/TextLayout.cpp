@@ -157,8 +157,11 @@ TextBlock LayoutText(std::u16string_view text, UINT format, int maxWidth, const 
     if (underline >= consumed && underline < consumed + static_cast<int>(r.size()))
       line.underline = underline - consumed;
     consumed += static_cast<int>(r.size());
-    if ((format & DT_END_ELLIPSIS) && maxWidth >= 0) line.text = FitWithEllipsis(line.text, maxWidth, font);
     line.width = TextEngine::Width(font, line.text);
+    if ((format & DT_END_ELLIPSIS) && maxWidth >= 0 && line.width > maxWidth) {
+      line.text = FitWithEllipsis(line.text, maxWidth, font);
+      line.width = TextEngine::Width(font, line.text);
+    }
     block.width = std::max(block.width, line.width);
     block.lines.push_back(std::move(line));
   }

@@ -2,6 +2,7 @@
 // in the fixed-advance mode (7 x 14) and with the bundled face.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,4 +222,84 @@ TEST(TextOutW, AKeptLabelDrawsAsFreshlyShapedInItsOwnFont) {
     TextOutW(scratch.dc, 0, 0, t.c_str(), static_cast<int>(t.size()));
   }
   EXPECT_EQ(LabelPixels(u"Material cost", -12, FW_NORMAL), first);
+}
+
+namespace {
+
+// A label drawn on stripes of colours (so the text's blending shows), read back whole.
+std::vector<COLORREF> LabelOverStripes(const std::u16string& text, const LOGFONTW& lf, COLORREF colour, RECT at,
+                                       UINT format) {
+  constexpr int kWidth = 160, kHeight = 40;
+  MemoryCanvas canvas(kWidth, kHeight);
+  const COLORREF stripes[] = {RGB(255, 255, 255), RGB(30, 60, 90), RGB(200, 180, 20), RGB(0, 0, 0)};
+  for (int x = 0; x < kWidth; x += 3) {
+    RECT r{x, 0, x + 3, kHeight};
+    HBRUSH b = CreateSolidBrush(stripes[(x / 3) % 4]);
+    FillRect(canvas.dc, &r, b);
+    DeleteObject(b);
+  }
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ old = SelectObject(canvas.dc, font);
+  SetBkMode(canvas.dc, TRANSPARENT);
+  SetTextColor(canvas.dc, colour);
+  DrawTextW(canvas.dc, text.c_str(), static_cast<int>(text.size()), &at, format);
+  std::vector<COLORREF> px;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) px.push_back(GetPixel(canvas.dc, x, y));
+  SelectObject(canvas.dc, old);
+  DeleteObject(font);
+  return px;
+}
+
+}  // namespace
+
+TEST(DrawTextW, ARepeatedLabelDrawsTheSamePixelsAsItsFirstDraw) {
+  // The first draw shapes and paints the glyphs; later draws of the same text in the same font may take a
+  // kept coverage instead. Every case draws a text no other case draws, three times.
+  struct Case {
+    const char16_t* what;
+    std::u16string text;
+    int height;
+    int weight;
+    bool italic;
+    bool underline;
+    COLORREF colour;
+    RECT at;
+    UINT format;
+  } cases[] = {
+      {u"plain", u"Operation A - milling pocket", -12, FW_NORMAL, false, false, RGB(0, 0, 0), {4, 4, 156, 24},
+       DT_SINGLELINE | DT_NOPREFIX},
+      {u"coloured, bold, centred", u"Bold label 1", -15, FW_BOLD, false, false, RGB(24, 144, 255), {0, 0, 160, 40},
+       DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX},
+      {u"italic glyphs overlap", u"Italic fwy/fjord", -16, FW_NORMAL, true, false, RGB(250, 250, 250), {3, 5, 150, 35},
+       DT_SINGLELINE | DT_NOPREFIX},
+      {u"cut by its rectangle", u"Clipped through glyphs", -14, FW_NORMAL, false, false, RGB(128, 0, 64), {-7, -6, 61, 9},
+       DT_SINGLELINE | DT_NOPREFIX},
+      {u"partly off the canvas", u"Off the edge here", -12, FW_NORMAL, false, false, RGB(0, 0, 0), {110, 30, 300, 60},
+       DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP},
+      {u"end ellipsis", u"A label far too long for its cell", -12, FW_NORMAL, false, false, RGB(0, 100, 0),
+       {2, 2, 90, 20}, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX},
+      {u"prefix underline", u"&File name", -12, FW_NORMAL, false, false, RGB(0, 0, 0), {2, 2, 150, 20}, DT_SINGLELINE},
+      {u"underlined font", u"Underlined face", -12, FW_NORMAL, false, true, RGB(0, 0, 0), {2, 2, 150, 20},
+       DT_SINGLELINE | DT_NOPREFIX},
+      {u"two lines", u"First line\nsecond line", -12, FW_NORMAL, false, false, RGB(90, 0, 0), {2, 2, 150, 40},
+       DT_NOPREFIX},
+      {u"two scripts", u"Cost \u05E2\u05DC\u05D5\u05EA total", -12, FW_NORMAL, false, false, RGB(0, 0, 0),
+       {2, 2, 150, 20}, DT_SINGLELINE | DT_NOPREFIX},
+      {u"a glyph the face lacks", u"Missing \uE000 glyph", -12, FW_NORMAL, false, false, RGB(0, 0, 0), {2, 2, 150, 20},
+       DT_SINGLELINE | DT_NOPREFIX},
+  };
+  for (const auto& c : cases) {
+    LOGFONTW lf{};
+    lf.lfHeight = c.height;
+    lf.lfWeight = c.weight;
+    lf.lfItalic = c.italic;
+    lf.lfUnderline = c.underline;
+    std::char_traits<char16_t>::copy(lf.lfFaceName, u"Segoe UI", 9);
+    const std::string what(c.what, c.what + std::char_traits<char16_t>::length(c.what));
+    const auto first = LabelOverStripes(c.text, lf, c.colour, c.at, c.format);
+    EXPECT_NE(std::count(first.begin(), first.end(), c.colour), 0) << what << ": nothing drawn";
+    for (int again = 0; again < 2; ++again)
+      EXPECT_TRUE(LabelOverStripes(c.text, lf, c.colour, c.at, c.format) == first) << what << ", draw " << again + 2;
+  }
 }
