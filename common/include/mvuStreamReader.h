@@ -6,11 +6,13 @@
 // The first values are asked of the stream one by one, so a reader made for a header leaves the stream
 // right after it. A longer run is read ahead a block at a time (only from a stream that tells its size
 // and position), and the bytes read ahead but not used are given back (the stream is moved back to the
-// first of them) when the last copy of the reader goes.
+// first of them) when the last copy of the reader goes. A memory stream is not copied to the block: its
+// own bytes are read in place, pinned (nothing writes to the stream or its clones) from the first value
+// read ahead until the last copy of the reader goes, which moves the stream just past the bytes used. The
+// stream's position after the reader is the same either way.
 //
 // A loop that reads many values takes a Run: it reads from the same block with the position kept in the
-// caller's own variables, and hands the position back once, when the run ends. From a memory stream a run
-// reads the stream's own bytes in place (pinned while the run lasts) instead of copying them to the block.
+// caller's own variables, and hands the position back once, when the run ends.
 #pragma once
 
 #include <cstdint>
@@ -107,11 +109,10 @@ class mvuStreamReader {
     bool engaged = false;
     bool declined = false;
     bool inRun = false;
-    // Runs over a memory stream read its bytes in place: 0 not yet asked, 1 yes, -1 another stream.
-    int inPlace = 0;
-    const BYTE* pinned = nullptr;  // the first byte handed out in place while a run reads it
-    bool isPinned = false;
-    std::unique_ptr<BYTE[]> block;
+    // The bytes are a memory stream's own, from where reading ahead began to the stream's end, pinned.
+    bool inPlace = false;
+    std::unique_ptr<BYTE[]> block;  // not made when reading in place
+    const BYTE* bytes = nullptr;    // the block, or the stream's bytes in place
     size_t capacity = 0;
     size_t next = 0;
     size_t end = 0;
@@ -119,7 +120,7 @@ class mvuStreamReader {
     size_t Unread() const { return end - next; }
     size_t Fill(IStream* stream, size_t size, bool* failed = nullptr);
     void Take(void* target, size_t size) {
-      std::memcpy(target, block.get() + next, size);
+      std::memcpy(target, bytes + next, size);
       next += size;
     }
   };
@@ -137,7 +138,7 @@ class mvuStreamReader {
     if (!ahead) return false;
     const size_t unread = ahead->Unread();
     if (unread < sizeof(int32_t)) return false;
-    const BYTE* at = ahead->block.get() + ahead->next;
+    const BYTE* at = ahead->bytes + ahead->next;
     int32_t count;
     std::memcpy(&count, at, sizeof count);
     if (count < 0) return false;
@@ -159,6 +160,8 @@ class mvuStreamReader {
   void Leave();
   // Counts a value about to be read and starts reading ahead once the run is long enough.
   void NoteValue();
+  // Reads ahead in place when the stream is a memory stream whose bytes to the end can all be pinned.
+  bool ReadInPlace(ULONGLONG left);
 
   IStream* m_stream;
   int m_version = -1;

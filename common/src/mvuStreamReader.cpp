@@ -32,7 +32,8 @@ constexpr size_t kSmallestBlock = 64;
 // failed (rather than ended) when it came up short. A stream that refuses the block is asked once more
 // for just the bytes needed, so it fails at the same value as when read value by value.
 size_t mvuStreamReader::ReadAhead::Fill(IStream* stream, size_t size, bool* failed) {
-  if (Unread() >= size) return Unread();
+  // In place, the bytes already reach the end of the stream, which cannot grow while they are pinned.
+  if (Unread() >= size || inPlace) return Unread();
   if (next > 0) {
     std::memmove(block.get(), block.get() + next, Unread());
     end -= next;
@@ -83,7 +84,9 @@ mvuStreamReader& mvuStreamReader::operator=(const mvuStreamReader& other) {
 mvuStreamReader::~mvuStreamReader() { Leave(); }
 
 void mvuStreamReader::Leave() {
-  if (m_ahead && m_ahead.use_count() == 1 && m_ahead->Unread() > 0) {
+  if (m_ahead && m_ahead.use_count() == 1 && m_ahead->inPlace) {
+    EndMemoryStreamRead(m_stream, static_cast<ULONG>(m_ahead->next));
+  } else if (m_ahead && m_ahead.use_count() == 1 && m_ahead->Unread() > 0) {
     LARGE_INTEGER back{};
     back.QuadPart = -static_cast<LONGLONG>(m_ahead->Unread());
     m_stream->Seek(back, STREAM_SEEK_CUR, nullptr);
@@ -107,13 +110,35 @@ void mvuStreamReader::NoteValue() {
     return;
   }
   const ULONGLONG left = stat.cbSize.QuadPart - position.QuadPart;
-  ahead.capacity = static_cast<size_t>(std::clamp<ULONGLONG>(left, kSmallestBlock, kReadAheadBlock));
-  ahead.block = std::make_unique<BYTE[]>(ahead.capacity);
+  if (!ReadInPlace(left)) {
+    ahead.capacity = static_cast<size_t>(std::clamp<ULONGLONG>(left, kSmallestBlock, kReadAheadBlock));
+    ahead.block = std::make_unique<BYTE[]>(ahead.capacity);
+    ahead.bytes = ahead.block.get();
+  }
   ahead.engaged = true;
+}
+
+// A stream that another reader already reads in place, or whose rest is too long to hand out at once,
+// is copied to the block instead.
+bool mvuStreamReader::ReadInPlace(ULONGLONG left) {
+  const uint8_t* data = nullptr;
+  ULONG size = 0;
+  if (FAILED(BeginMemoryStreamRead(m_stream, &data, &size))) return false;
+  if (size != left || !data) {
+    EndMemoryStreamRead(m_stream, 0);
+    return false;
+  }
+  ReadAhead& ahead = *m_ahead;
+  ahead.inPlace = true;
+  ahead.bytes = data;
+  ahead.capacity = ahead.end = size;
+  ahead.next = 0;
+  return true;
 }
 
 bool mvuStreamReader::HasBytes(uint64_t count) {
   if (!m_stream) return false;
+  if (m_ahead->inPlace) return m_ahead->Unread() >= count;
   const uint64_t unread = m_ahead->engaged ? m_ahead->Unread() : 0;
   if (unread >= count) return true;
   STATSTG stat{};
@@ -153,6 +178,11 @@ void mvuStreamReader::ReadExactly(void* buffer, size_t size) {
     return;
   }
   ReadAhead& ahead = *m_ahead;
+  if (ahead.inPlace) {
+    if (ahead.Unread() < size) throw mvuReadError();
+    ahead.Take(buffer, size);
+    return;
+  }
   BYTE* next = static_cast<BYTE*>(buffer);
   const size_t first = std::min(size, ahead.Unread());
   ahead.Take(next, first);
@@ -251,7 +281,7 @@ void mvuStreamReader::ReadString(CString& text) {
   // so a failed read leaves the text as it was.
   if (m_ahead->engaged && bytes <= m_ahead->capacity) {
     if (m_ahead->Fill(m_stream, bytes) < bytes) throw mvuReadError();
-    text.AssignUnits(m_ahead->block.get() + m_ahead->next, count);
+    text.AssignUnits(m_ahead->bytes + m_ahead->next, count);
     m_ahead->next += bytes;
     return;
   }
@@ -287,47 +317,19 @@ void mvuStreamReader::ReadBytes(int count, void* buffer) {
 }
 
 // A run reads from the block only once the reader reads ahead; before that its values go through the slow
-// path below one by one, exactly as operator>> asks for them. A memory stream is then read in place: the
-// bytes the block read ahead go back to the stream first, so the run starts at the reader's position.
+// path below one by one, exactly as operator>> asks for them.
 mvuStreamReader::Window mvuStreamReader::BeginRun() {
   if (!m_stream || !m_ahead->engaged) return Window{nullptr, nullptr};
   ReadAhead& ahead = *m_ahead;
   ahead.inRun = true;
-  if (ahead.inPlace == 0) {
-    const uint8_t* data = nullptr;
-    ULONG size = 0;
-    ahead.inPlace = SUCCEEDED(BeginMemoryStreamRead(m_stream, &data, &size)) ? 1 : -1;
-    if (ahead.inPlace == 1) EndMemoryStreamRead(m_stream, 0);
-  }
-  if (ahead.inPlace == 1) {
-    if (ahead.Unread() > 0) {
-      LARGE_INTEGER back{};
-      back.QuadPart = -static_cast<LONGLONG>(ahead.Unread());
-      m_stream->Seek(back, STREAM_SEEK_CUR, nullptr);
-      ahead.next = ahead.end = 0;
-    }
-    const uint8_t* data = nullptr;
-    ULONG size = 0;
-    if (SUCCEEDED(BeginMemoryStreamRead(m_stream, &data, &size))) {
-      ahead.isPinned = true;
-      ahead.pinned = data;
-      return Window{data, data ? data + size : nullptr};
-    }
-  }
-  return Window{ahead.block.get() + ahead.next, ahead.block.get() + ahead.end};
+  return Window{ahead.bytes + ahead.next, ahead.bytes + ahead.end};
 }
 
 // A read error inside the slow path leaves the run closed, so the run's stale position is not taken.
 void mvuStreamReader::EndRun(const BYTE* used) {
   if (!m_stream || !m_ahead->inRun) return;
   ReadAhead& ahead = *m_ahead;
-  if (ahead.isPinned) {
-    EndMemoryStreamRead(m_stream, static_cast<ULONG>(used - ahead.pinned));
-    ahead.isPinned = false;
-    ahead.pinned = nullptr;
-  } else {
-    ahead.next = static_cast<size_t>(used - ahead.block.get());
-  }
+  ahead.next = static_cast<size_t>(used - ahead.bytes);
   ahead.inRun = false;
 }
 

@@ -485,6 +485,68 @@ TEST(mvuStreamReader, LongRunErrors) {
   EXPECT_TRUE(s.IsEmpty());
 }
 
+// A memory stream is read in place, pinned from the first value read ahead until the last copy of the
+// reader goes, and then left just past the values used: where a stream copied through the block is left.
+TEST(mvuStreamReader, MemoryStreamReadInPlaceIsLeftWhereTheBlockLeavesAStream) {
+  const int kRecords = 300;
+  FakeArchiveStream written;
+  {
+    mvuStreamWriter w(&written);
+    for (int i = 0; i < kRecords; ++i) w << i << CString(Letters(i % 7).c_str()) << i * 0.5;
+  }
+  const Bytes image = written.bytes;
+  // Records read one by one, then (from `runFrom` on) through a run; 21 records are direct reads only.
+  const struct {
+    int records;
+    int runFrom;
+  } cases[] = {{0, 0}, {10, 10}, {21, 21}, {22, 22}, {150, 150}, {150, 40}, {kRecords, kRecords}, {kRecords, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.records << " records, run from " << c.runFrom);
+    FakeArchiveStream copied(image);
+    CComPtr<MemoryStream> memory = MemoryStream::Create(image.data(), image.size());
+    for (IStream* stream : {static_cast<IStream*>(&copied), static_cast<IStream*>(memory)}) {
+      uint64_t used = 0;
+      mvuStreamReader reader(stream);
+      {
+        mvuStreamReader copy(reader);
+        auto check = [&](int i, int n, const CString& s, double d) {
+          ASSERT_EQ(n, i);
+          ASSERT_TRUE(s.str() == Letters(i % 7));
+          ASSERT_EQ(d, i * 0.5);
+          used += 4 + 4 + 2 * static_cast<uint64_t>(i % 7) + 8;
+        };
+        for (int i = 0; i < c.runFrom; ++i) {
+          int n = -1;
+          CString s;
+          double d = 0;
+          (i % 2 ? reader : copy) >> n >> s >> d;
+          check(i, n, s, d);
+        }
+        mvuStreamReader::Run run(copy);
+        for (int i = c.runFrom; i < c.records; ++i) {
+          int n = -1;
+          CString s;
+          double d = 0;
+          run >> n >> s >> d;
+          check(i, n, s, d);
+        }
+      }
+      EXPECT_TRUE(reader.HasBytes(image.size() - used));
+      EXPECT_FALSE(reader.HasBytes(image.size() - used + 1));
+      if (stream == memory && c.records * 3 >= 64) {
+        ULONG n = 0;
+        EXPECT_EQ(memory->Write("x", 1, &n), STG_E_ACCESSDENIED);
+      }
+      if (stream == memory) {
+        EXPECT_EQ(used, copied.position);
+      }
+    }
+    EXPECT_EQ(memory->Position(), copied.position);
+    ULONG n = 0;
+    EXPECT_EQ(memory->Write("x", 1, &n), S_OK);
+  }
+}
+
 // A run reads what value-by-value reading reads, over a stream that tells its size (read ahead) and one
 // that does not (one value at a time), with short reads; the bytes after the run stay for the next reader.
 TEST(mvuStreamReader, RunReadsWhatTheWriterWrote) {
