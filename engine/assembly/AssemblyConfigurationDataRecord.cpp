@@ -233,7 +233,7 @@ mvuStreamReader& AssemblyConfigurationData::Read(mvuStreamReader& reader) {
 
   mvuIDGenerator operationNames = m_operationNames;
   operationNames.Read(reader);
-  const std::vector<uint8_t> templateBytes = ReadEmbeddedTemplateBytes(reader);
+  std::vector<uint8_t> templateBytes = ReadEmbeddedTemplateBytes(reader);
 
   const int operationCount = ReadStoredCount(reader, 4, u"custom operation");
   for (int i = 0; i < operationCount; ++i) {
@@ -329,7 +329,7 @@ mvuStreamReader& AssemblyConfigurationData::Read(mvuStreamReader& reader) {
   // All of it was read: the embedded copy becomes a checked private file, then everything is taken over.
   // Without a running engine nothing could use the copy: no file is made for it.
   if (!templateBytes.empty() && PeekWeldmentPrj()) {
-    const CString path = StoreEmbeddedTemplate(templateBytes, 2, u"mrvctc", kAcdMultibodyVersionLimit);
+    const CString path = StoreEmbeddedTemplate(std::move(templateBytes), 2, u"mrvctc", kAcdMultibodyVersionLimit);
     if (WeldmentPrj* project = PeekWeldmentPrj()) project->AddTemporaryFile(mrv::path::GetFileName(path));
     m_miniTemplatePath = path;
   }

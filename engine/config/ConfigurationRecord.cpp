@@ -291,7 +291,7 @@ mvuStreamReader& ConfigurationData::Read(mvuStreamReader& reader) {
   // 2.-3. Operation names and the embedded template's bytes (made a file only once all is read).
   mvuIDGenerator operationNames = m_operationNames;
   operationNames.Read(reader);
-  const std::vector<uint8_t> templateBytes = ReadEmbeddedTemplateBytes(reader);
+  std::vector<uint8_t> templateBytes = ReadEmbeddedTemplateBytes(reader);
 
   // 4. The picture.
   bool picturePresent = false;
@@ -346,7 +346,7 @@ mvuStreamReader& ConfigurationData::Read(mvuStreamReader& reader) {
 
   // All of it was read: the embedded copy becomes a checked private file, then everything is taken over.
   if (!templateBytes.empty()) {
-    m_workingTemplatePath = StoreEmbeddedTemplate(templateBytes, 2, u"mrvctc", kMultibodyVersionLimit);
+    m_workingTemplatePath = StoreEmbeddedTemplate(std::move(templateBytes), 2, u"mrvctc", kMultibodyVersionLimit);
     // The project removes the file from the private folder when the add-in disconnects.
     if (WeldmentPrj* project = GetWeldmentPrj()) project->AddTemporaryFile(RecordFileNameOf(m_workingTemplatePath));
   }

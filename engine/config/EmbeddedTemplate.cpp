@@ -154,11 +154,15 @@ std::vector<uint8_t> ReadEmbeddedTemplateBytes(mvuStreamReader& reader) {
   return bytes;
 }
 
-CString StoreEmbeddedTemplate(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension,
-                              int32_t versionLimit) {
+namespace {
+
+// `owned`, when given, holds `bytes` and may be taken over.
+CString StoreTemplateCopy(const std::vector<uint8_t>& bytes, std::vector<uint8_t>* owned, int32_t kind,
+                          const CString& extension, int32_t versionLimit) {
   TemplateReadSharing* sharing = TemplateReadSharing::Current();
+  size_t hash = 0;
   if (sharing) {
-    const CString shared = sharing->TakeCopy(bytes, kind, extension, versionLimit);
+    const CString shared = sharing->TakeCopy(bytes, kind, extension, versionLimit, hash);
     if (!shared.IsEmpty()) return shared;
   }
   const CString path = mrv::CreateUniqueTempFile(extension);
@@ -174,8 +178,25 @@ CString StoreEmbeddedTemplate(const std::vector<uint8_t>& bytes, int32_t kind, c
     RemoveFile(path);
     CostingReadProblem::Throw(problem);
   }
-  if (sharing) sharing->AddCopy(bytes, kind, extension, versionLimit, path, std::move(checked));
+  if (sharing) {
+    if (owned)
+      sharing->AddCopy(std::move(*owned), hash, kind, extension, versionLimit, path, std::move(checked));
+    else
+      sharing->AddCopy(bytes, hash, kind, extension, versionLimit, path, std::move(checked));
+  }
   return path;
+}
+
+}  // namespace
+
+CString StoreEmbeddedTemplate(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension,
+                              int32_t versionLimit) {
+  return StoreTemplateCopy(bytes, nullptr, kind, extension, versionLimit);
+}
+
+CString StoreEmbeddedTemplate(std::vector<uint8_t>&& bytes, int32_t kind, const CString& extension,
+                              int32_t versionLimit) {
+  return StoreTemplateCopy(bytes, &bytes, kind, extension, versionLimit);
 }
 
 void RemoveEmbeddedTemplateFile(const CString& path) {

@@ -59,6 +59,9 @@ std::vector<uint8_t> ReadEmbeddedTemplateBytes(mvuStreamReader& reader);
 // problem. Within a TemplateReadSharing, bytes an earlier body of the read stored give that body's file.
 CString StoreEmbeddedTemplate(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension,
                               int32_t versionLimit);
+// The same, taking the bytes over: a sharing read keeps them without a copy.
+CString StoreEmbeddedTemplate(std::vector<uint8_t>&& bytes, int32_t kind, const CString& extension,
+                              int32_t versionLimit);
 
 // Removes a file StoreEmbeddedTemplate made, when the document it came with closes; a path outside the
 // private temporary folder (a template of the user's) is never touched, nor, within a read, a file

@@ -84,9 +84,9 @@ std::shared_ptr<MachiningTemplateInterface> TemplateReadSharing::OpenMachining(T
 }
 
 CString TemplateReadSharing::TakeCopy(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension,
-                                      int32_t versionLimit) {
+                                      int32_t versionLimit, size_t& hash) {
+  hash = HashOf(bytes);
   if (bytes.empty()) return CString();
-  const size_t hash = HashOf(bytes);
   for (Copy& copy : m_copies) {
     if (copy.kind != kind || copy.versionLimit != versionLimit || copy.extension != extension || copy.hash != hash ||
         copy.bytes.size() != bytes.size() || std::memcmp(copy.bytes.data(), bytes.data(), bytes.size()) != 0) {
@@ -101,10 +101,10 @@ CString TemplateReadSharing::TakeCopy(const std::vector<uint8_t>& bytes, int32_t
   return CString();
 }
 
-void TemplateReadSharing::AddCopy(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension,
+void TemplateReadSharing::AddCopy(std::vector<uint8_t> bytes, size_t hash, int32_t kind, const CString& extension,
                                   int32_t versionLimit, const CString& path, std::unique_ptr<TemplateInterface> opened) {
   if (bytes.empty() || path.IsEmpty()) return;
-  m_copies.push_back(Copy{kind, extension, versionLimit, HashOf(bytes), bytes, path, 1});
+  m_copies.push_back(Copy{kind, extension, versionLimit, hash, std::move(bytes), path, 1});
   if (opened) Keep(kind, path, std::shared_ptr<TemplateInterface>(std::move(opened)));
 }
 

@@ -41,12 +41,13 @@ class TemplateReadSharing {
                                                                    const CString& path);
 
   // The temporary file an earlier body of this read made of the same bytes for the same kind and checks,
-  // now held by the caller too; empty when there is none.
-  CString TakeCopy(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension, int32_t versionLimit);
-  // A checked temporary file just made of the bytes; `opened` is the template its check opened, given
-  // to those who open the file for reading within the read.
-  void AddCopy(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension, int32_t versionLimit,
-               const CString& path, std::unique_ptr<TemplateInterface> opened);
+  // now held by the caller too; empty when there is none. `hash` is set to the bytes' hash for AddCopy.
+  CString TakeCopy(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension, int32_t versionLimit,
+                   size_t& hash);
+  // A checked temporary file just made of the bytes (`hash` from TakeCopy), which are kept here; `opened`
+  // is the template its check opened, given to those who open the file for reading within the read.
+  void AddCopy(std::vector<uint8_t> bytes, size_t hash, int32_t kind, const CString& extension,
+               int32_t versionLimit, const CString& path, std::unique_ptr<TemplateInterface> opened);
   // One holder lets go of a temporary file: false while another body of the read still holds it, true
   // when it may be removed (it is then forgotten here, with the template opened on it).
   bool ReleaseCopy(const CString& path);

@@ -203,7 +203,7 @@ mvuStreamReader& GeneralBody::Read(mvuStreamReader& reader) {
 void GeneralBody::ReadTemplateItems(mvuStreamReader& reader) {
   CString storedPath;
   reader >> storedPath;
-  const std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
+  std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
   templatePath = storedPath;
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;
@@ -217,7 +217,7 @@ void GeneralBody::ReadTemplateItems(mvuStreamReader& reader) {
   }
   if (!bytes.empty()) {
     // Damaged bytes are a read error; a copy that cannot be stored leaves the body without one.
-    const CString copy = StoreEmbeddedTemplate(bytes, 1, u"mrvctm", 0x7fffffff);
+    const CString copy = StoreEmbeddedTemplate(std::move(bytes), 1, u"mrvctm", 0x7fffffff);
     readTemplateCopy = copy;
     embeddedTemplatePath = copy;
     if (!templ && manager) {

@@ -27,6 +27,7 @@
 #include "mvuStreamWriter.h"
 #include "mvuTextHelpers.h"
 
+#include "base/RegistryReadBatch.h"
 #include "com/Stream.h"
 #include "host/AddinInterfaces.h"
 
@@ -47,6 +48,9 @@ void PartDoc::Load() {
   if (m_loaded) return;
   m_loaded = true;
   SuppressAllScope quiet(m_suppressor);
+  // The settings a load reads (costing and report options, some sixty values) come from the registry as
+  // one look at it; a change made meanwhile is seen by the next load.
+  mrv::RegistryReadBatch settingsReads;
   WeldmentPrj* project = GetWeldmentPrj();
 
   if (m_hostDocument && !LoadFromStream(kCurrentStream) && !LoadFromStream(kMachiningStream))

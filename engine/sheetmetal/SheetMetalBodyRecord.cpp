@@ -94,13 +94,13 @@ void SheetMetalBody::WriteTemplateBlock(mvuStreamWriter& writer) {
 // with its template open, so the pane shows it and the next rebuild finds the same template and keeps the
 // material and thickness read after this block.
 void SheetMetalBody::ReadTemplateBlock(mvuStreamReader& reader) {
-  const std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
+  std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
   if (!templatePath.IsEmpty() && IsConfiguredTemplatePath(templatePath, u"mrvcts")) {
     SetCostingTemplate(OpenUsableTemplate(templatePath));
     if (costingTemplate) initialTemplatePath = templatePath;
   }
   if (!bytes.empty()) {
-    workingTemplatePath = StoreEmbeddedTemplate(bytes, 0, u"mrvcts", 0x7fffffff);
+    workingTemplatePath = StoreEmbeddedTemplate(std::move(bytes), 0, u"mrvcts", 0x7fffffff);
     if (WeldmentPrj* project = PeekWeldmentPrj())
       project->AddTemporaryFile(mvuGetFileTitle(workingTemplatePath, false, false, false));
     if (!costingTemplate && !workingTemplatePath.IsEmpty()) {

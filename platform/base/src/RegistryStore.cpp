@@ -20,11 +20,18 @@
 #include <new>
 
 #include "base/LastError.h"
+#include "base/RegistryReadBatch.h"
 
 namespace mrv {
 namespace {
 
 std::atomic<bool> g_failNextRename{false};
+
+// The read batch of this thread (0: none). Numbers are never reused, so a store's note of the batch it
+// last checked in cannot match a later batch of any thread.
+std::atomic<uint64_t> g_lastBatch{0};
+thread_local uint64_t t_batch = 0;
+thread_local int t_batchDepth = 0;
 
 struct StoreMap {
   std::mutex lock;
@@ -111,6 +118,14 @@ class FileLock {
 
 }  // namespace
 
+RegistryReadBatch::RegistryReadBatch() {
+  if (t_batchDepth++ == 0) t_batch = ++g_lastBatch;
+}
+
+RegistryReadBatch::~RegistryReadBatch() {
+  if (--t_batchDepth == 0) t_batch = 0;
+}
+
 RegistryStore::RegistryStore(std::string path, unsigned fileMode) : m_path(std::move(path)), m_fileMode(fileMode) {}
 
 RegistryStore& RegistryStore::ForPath(const std::string& path, unsigned fileMode) {
@@ -129,6 +144,7 @@ void RegistryStore::DropAllCaches() {
     entry.second->m_root = RegistryKeyNode();
     entry.second->m_stamp = 0;
     entry.second->m_loaded = false;
+    entry.second->m_checkedBatch = 0;
     entry.second->m_reportedUnreadable = false;
     entry.second->m_damagedInPlace = false;
   }
@@ -139,8 +155,13 @@ void RegistryStore::FailNextRename() { g_failNextRename = true; }
 LONG RegistryStore::Query(const std::function<LONG(const RegistryKeyNode& root)>& read) {
   std::lock_guard<std::mutex> guard(m_lock);
   try {
-    LONG result = Refresh(false);
-    return result == ERROR_SUCCESS ? read(m_root) : result;
+    const uint64_t batch = t_batch;
+    if (batch == 0 || !m_loaded || m_checkedBatch != batch) {
+      LONG result = Refresh(false);
+      if (result != ERROR_SUCCESS) return result;
+      m_checkedBatch = batch;
+    }
+    return read(m_root);
   } catch (const std::bad_alloc&) {
     m_loaded = false;
     return ERROR_OUTOFMEMORY;

@@ -20,7 +20,8 @@ class RegistryStore {
   static void DropAllCaches();
   static void FailNextRename();
 
-  // Runs `read` on the file's current contents.
+  // Runs `read` on the file's current contents; within a RegistryReadBatch, on the contents the batch's
+  // first read of this file found current.
   LONG Query(const std::function<LONG(const RegistryKeyNode& root)>& read);
   // Runs `change` on the contents as they are on disk under the writers' lock; when it succeeds and sets
   // `changed`, the result is written before the lock is given back.
@@ -40,6 +41,7 @@ class RegistryStore {
   std::mutex m_lock;  // guards everything below; held across a whole query or change
   RegistryKeyNode m_root;
   uint64_t m_stamp = 0;  // 0: no file
+  uint64_t m_checkedBatch = 0;  // the read batch whose first read last checked the file (0: none)
   bool m_loaded = false;
   bool m_reportedUnreadable = false;
   bool m_damagedInPlace = false;  // a damaged file stayed where it is: writes would destroy it

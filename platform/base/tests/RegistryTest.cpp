@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/Registry.h"
+#include "base/RegistryReadBatch.h"
 
 namespace {
 
@@ -436,6 +437,51 @@ TEST_F(RegistryStore, ConcurrentWritersInOtherProcessesKeepEachOthersValues) {
   DWORD value = 0, size = 4;
   EXPECT_EQ(RegQueryValueExW(key, u"W3-Y", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
   EXPECT_EQ(value, 324u);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryStore, AReadBatchChecksTheFileOnceAndTheNextReadSeesAnotherProcessesChange) {
+  HKEY key = Create(HKEY_CURRENT_USER, kOptions);
+  ASSERT_EQ(Set(key, u"v", REG_DWORD, {1, 0, 0, 0}), ERROR_SUCCESS);
+  auto read = [key](const char16_t* name) {
+    DWORD value = 0, size = 4;
+    return RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS
+               ? static_cast<int>(value)
+               : -1;
+  };
+  auto writeInAnotherProcess = [key](BYTE value) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(RegSetValueExW(key, u"v", 0, REG_DWORD, &value, 1) == ERROR_SUCCESS ? 0 : 1);
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  {
+    mrv::RegistryReadBatch batch;
+    EXPECT_EQ(read(u"v"), 1);
+    ASSERT_TRUE(writeInAnotherProcess(2));
+    EXPECT_EQ(read(u"v"), 1) << "a batch reads the file as its first read found it";
+    // Our own writes are seen at once, and keep what the other process wrote.
+    ASSERT_EQ(Set(key, u"own", REG_DWORD, {5, 0, 0, 0}), ERROR_SUCCESS);
+    EXPECT_EQ(read(u"own"), 5);
+    EXPECT_EQ(read(u"v"), 2);
+  }
+  ASSERT_TRUE(writeInAnotherProcess(3));
+  EXPECT_EQ(read(u"v"), 3) << "the first read after the batch checks the file";
+  {
+    mrv::RegistryReadBatch outer;
+    EXPECT_EQ(read(u"v"), 3);
+    { mrv::RegistryReadBatch inner; }
+    ASSERT_TRUE(writeInAnotherProcess(4));
+    EXPECT_EQ(read(u"v"), 3) << "an inner batch's end does not end the outer one";
+    int seenByAnotherThread = 0;
+    std::thread([&] { seenByAnotherThread = read(u"v"); }).join();
+    EXPECT_EQ(seenByAnotherThread, 4) << "another thread's reads are not part of the batch";
+  }
+  {
+    mrv::RegistryReadBatch next;
+    ASSERT_TRUE(writeInAnotherProcess(6));
+    EXPECT_EQ(read(u"v"), 6) << "a new batch checks the file again";
+  }
   RegCloseKey(key);
 }
 
