@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "base/CaseFold.h"
 
@@ -71,8 +72,9 @@ void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembl
   m_partInstanceCounts.clear();
   m_distinctIndex.clear();
   m_distinctIndexStale = false;
+  m_partsStamp = NextPartsStamp();
   auto count = [this](ModelInterface* element) {
-    auto* part = dynamic_cast<PartInterface*>(element);
+    PartInterface* part = element ? element->AsPart() : nullptr;
     if (!part) return;
     const std::u16string_view key = AclKeyInto(part, m_keyScratch);
     auto slot = m_distinctIndex.find(key);
@@ -88,7 +90,7 @@ void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembl
     const int32_t mode = found->GetCostingMode();
     part->SetCostingMode(mode);
     if (mode == 1) {
-      if (auto* first = dynamic_cast<PartInterface*>(found)) AclCopyPurchasedCost(first, part);
+      if (PartInterface* first = found->AsPart()) AclCopyPurchasedCost(first, part);
     }
   };
   ComponentDocumentList parts;
@@ -122,7 +124,7 @@ void AssemblyConfigurationData::RefreshTopLevelPartLists(AssemblyInterface* asse
   if (!own) assembly->CollectDirectComponentDocuments(copied, nullptr);
   std::unordered_map<std::u16string, DistinctEntry, FoldedKeyHash, FoldedKeyEqual> byKey;
   for (ModelInterface* element : own ? m_partComponents : copied) {
-    if (!dynamic_cast<PartInterface*>(element)) continue;
+    if (!element || !element->AsPart()) continue;
     const std::u16string_view key = AclKeyInto(element, m_keyScratch);
     auto slot = byKey.find(key);
     if (slot != byKey.end()) {
@@ -187,7 +189,7 @@ void AssemblyConfigurationData::SplitComponentsByCostState(ComponentDocumentList
   ComponentDocumentList parts;
   m_ownerDocument->CollectComponentDocuments(parts, nullptr);
   for (ModelInterface* element : parts) {
-    auto* part = dynamic_cast<PartInterface*>(element);
+    PartInterface* part = element ? element->AsPart() : nullptr;
     if (!part) continue;
     if (part->IsPartOverride()) partshelf.push_back(part);
     else if (part->GetCostingMode() == 1 || part->GetCostingMode() == 2) purchased.push_back(part);
@@ -199,7 +201,7 @@ void AssemblyConfigurationData::SplitDistinctPartsByCostState(ComponentDocumentL
                                                               ComponentDocumentList& purchased,
                                                               ComponentDocumentList& partshelf) {
   for (ModelInterface* element : m_distinctParts) {
-    auto* part = dynamic_cast<PartInterface*>(element);
+    PartInterface* part = element ? element->AsPart() : nullptr;
     if (!part) continue;
     if (part->IsPartOverride()) partshelf.push_back(part);
     else if (part->GetCostingMode() == 1 || part->GetCostingMode() == 2) purchased.push_back(part);
@@ -218,7 +220,19 @@ void AssemblyConfigurationData::CollectPartsForCosting(AssemblyInterface* model,
   }
 }
 
+uint64_t AssemblyConfigurationData::NextPartsStamp() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
+void AssemblyConfigurationData::DistinctPartsChanged() {
+  m_distinctIndexStale = true;
+  m_partsStamp = NextPartsStamp();
+}
+
 void AssemblyConfigurationData::RebuildDistinctIndex() {
+  // A rebuild after a miss can find other first instances than the refresh did (keys changed since).
+  m_partsStamp = NextPartsStamp();
   m_distinctIndexStale = false;
   m_distinctIndex.clear();
   for (ModelInterface* part : m_distinctParts) {
@@ -243,6 +257,20 @@ ModelInterface* AssemblyConfigurationData::FindPartByName(const CString& key) {
   ComponentDocumentList all;
   if (assembly) assembly->GetAllComponents(all);
   return AclFindByKey(all, key);
+}
+
+ModelInterface* AssemblyConfigurationData::FindPartOf(ModelInterface* component) {
+  if (!component) return nullptr;
+  // Without distinct parts the look-up walks the current assembly's components, whose changes no stamp follows;
+  // a wrapper that is no part may change its key without moving the keys' stamp.
+  if (m_distinctParts.empty() || !component->AsPart()) return FindPartByName(component->GetName(m_lookupKey));
+  ModelInterface::PartLookupMemo& memo = component->m_partLookupMemo;
+  const uint64_t keys = ModelInterface::ComponentKeysStamp();
+  if (memo.partsStamp == m_partsStamp && memo.keysStamp == keys) return memo.found;
+  ModelInterface* found = FindPartByName(component->GetName(m_lookupKey));
+  // The look-up may have rebuilt the index: the memo is made in the state it leaves.
+  memo = {m_partsStamp, keys, found};
+  return found;
 }
 
 std::vector<ModelInterface*> AssemblyConfigurationData::GetRepeatedInstances(ModelInterface* part) {
@@ -291,7 +319,7 @@ void AssemblyConfigurationData::RemovePartComponent(ModelInterface* part) {
   }
   m_distinctParts.remove(part);
   std::erase(m_componentsToRecost, part);
-  m_distinctIndexStale = true;
+  DistinctPartsChanged();
   if (!promoted) {
     m_partInstanceCounts.erase(part);
     return;
@@ -312,7 +340,10 @@ void AssemblyConfigurationData::RemovePartComponent(ModelInterface* part) {
   m_partInstanceCounts[promoted] = count > 0 ? count - 1 : 0;
 }
 
-size_t FoldedKeyHash::operator()(std::u16string_view key) const noexcept {
+// See the declaration: with a noexcept hasher the tables would drop the kept hash codes.
+static_assert(!std::is_nothrow_invocable_v<const FoldedKeyHash&, const std::u16string&>);
+
+size_t FoldedKeyHash::operator()(std::u16string_view key) const {
   // The folded units four at a time, each word mixed in with one multiply: a unit at a time chained one
   // multiply per unit, and hashing the key was most of a look-up. Four ASCII units are folded together.
   auto mix = [](uint64_t value) {

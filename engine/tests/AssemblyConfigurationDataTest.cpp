@@ -764,6 +764,37 @@ TEST_F(AssemblyConfigurationData, RenamedComponentsKeepTheirCostsAndAChangedConf
   EXPECT_EQ(gear->key, CString(u"gear [Default]"));
 }
 
+// What a look-up found is kept on the wrapper; each change of a key or of the distinct parts makes the
+// wrapper look its part up again.
+TEST_F(AssemblyConfigurationData, AWrappersFoundPartFollowsRenamesConfigurationChangesAndSetAsides) {
+  OpenGearbox();
+  Weldment::AssemblyConfigurationData* top = CostGearbox(*this);
+  CComQIPtr<Morvhost::IAssemblyDocument> host(model);
+  ComponentCostPart* first = Part(*top, "bracket-1");
+  ComponentCostPart* second = Part(*top, "bracket-2");
+  ComponentCostPart* third = Part(*top, "bracket-3");
+  top->Recalculate(int32_t{1});
+  for (ComponentCostPart* bracket : {first, second, third}) EXPECT_EQ(assembly->ResolvePartWrapper(bracket), first);
+
+  top->RenameComponent(u"bracket-2", u"arm-2");
+  EXPECT_EQ(assembly->ResolvePartWrapper(second), second) << "renamed";
+  EXPECT_EQ(assembly->ResolvePartWrapper(third), first);
+
+  EXPECT_TRUE(top->ChangeComponentConfiguration(host, u"bracket-3", u"Default", u"Long"));
+  EXPECT_EQ(assembly->ResolvePartWrapper(third), third) << "another configuration";
+  EXPECT_EQ(assembly->ResolvePartWrapper(first), first);
+
+  top->SetAsideComponentsByName(u"bracket-1");
+  EXPECT_EQ(top->FindPartOf(first), nullptr) << "set aside";
+  EXPECT_EQ(top->FindPartOf(third), third);
+  // The memos a recalculation makes from the refreshed lists give the same answers.
+  top->RefreshComponentLists(assembly);
+  top->Recalculate(int32_t{1});
+  EXPECT_EQ(assembly->ResolvePartWrapper(second), second);
+  EXPECT_EQ(assembly->ResolvePartWrapper(third), third);
+  project->RemoveDocument(sink);
+}
+
 // ---- cost sources ----
 
 TEST_F(AssemblyConfigurationData, PurchasedPricesAreReadAgainOnlyWhenTheTemplateChanged) {
