@@ -63,25 +63,39 @@ void AclCopyPurchasedCost(PartInterface* from, PartInterface* to) {
   to->SetCustomCost(value, source);
 }
 
+// The counted entries of the index by first instance, as a fresh map would hold them; the nodes of the
+// parts the map already held are kept.
+template <class Index>
+void AclFillCounts(std::unordered_map<ModelInterface*, uint32_t>& counts, const Index& index) {
+  for (auto& [part, count] : counts) count = 0;
+  for (const auto& [key, entry] : index)
+    if (entry.count > 0) counts[entry.part] = entry.count;
+  std::erase_if(counts, [](const auto& item) { return item.second == 0; });
+}
+
 }  // namespace
 
 void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembly) {
   if (!m_ownerDocument) return;
   if (!assembly) assembly = m_ownerDocument;
-  m_distinctParts.clear();
-  m_partInstanceCounts.clear();
-  m_distinctIndex.clear();
+  // The index, the counts and the list keep their entries from the last refresh and are written over in
+  // place: made afresh, their nodes and key copies were most of a refresh of many distinct parts. An index
+  // entry counted 0 is one this refresh has not met (yet).
+  for (auto& [key, entry] : m_distinctIndex) entry = DistinctEntry{nullptr, 0};
+  auto nextDistinct = m_distinctParts.begin();
   m_distinctIndexStale = false;
   m_partsStamp = NextPartsStamp();
-  auto count = [this](ModelInterface* element) {
+  auto count = [this, &nextDistinct](ModelInterface* element) {
     PartInterface* part = element ? element->AsPart() : nullptr;
     if (!part) return;
     const std::u16string_view key = AclKeyInto(part, m_keyScratch);
     auto slot = m_distinctIndex.find(key);
-    if (slot == m_distinctIndex.end()) {
-      m_distinctIndex.emplace(std::u16string(key), DistinctEntry{part, 1});
+    if (slot == m_distinctIndex.end() || slot->second.count == 0) {
+      if (slot == m_distinctIndex.end()) m_distinctIndex.emplace(std::u16string(key), DistinctEntry{part, 1});
+      else slot->second = DistinctEntry{part, 1};
       part->SetAssemblyMark(false);
-      m_distinctParts.push_back(part);
+      if (nextDistinct != m_distinctParts.end()) *nextDistinct++ = part;
+      else m_distinctParts.push_back(part);
       return;
     }
     ModelInterface* found = slot->second.part;
@@ -99,17 +113,17 @@ void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembl
     ForEachWrapperFetchingAhead(m_partComponents, count);
     // The own wrappers are counted before any level below, so the index now holds what the top-level
     // lists would find in a walk of their own: the same first instances, marks and counts.
-    m_topLevelParts = m_distinctParts;
-    m_topLevelPartCounts.clear();
-    for (const auto& [key, entry] : m_distinctIndex) m_topLevelPartCounts.emplace(entry.part, entry.count);
+    m_topLevelParts.assign(m_distinctParts.begin(), nextDistinct);
+    AclFillCounts(m_topLevelPartCounts, m_distinctIndex);
     for (AssemblyInterface* sub : m_subAssemblyComponents)
       if (sub) sub->CollectComponentDocuments(parts, nullptr);
   } else {
     assembly->CollectComponentDocuments(parts, nullptr);
   }
   for (ModelInterface* element : parts) count(element);
-  m_partInstanceCounts.reserve(m_distinctIndex.size());
-  for (const auto& [key, entry] : m_distinctIndex) m_partInstanceCounts.emplace(entry.part, entry.count);
+  m_distinctParts.erase(nextDistinct, m_distinctParts.end());
+  std::erase_if(m_distinctIndex, [](const auto& item) { return item.second.count == 0; });
+  AclFillCounts(m_partInstanceCounts, m_distinctIndex);
   if (!own) RefreshTopLevelPartLists(assembly);
   RefreshSubAssemblyLists(assembly);
 }
