@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "ModelInterface.h"
 #include "mrvExport.h"
 
 #include "base/CString.h"
@@ -181,6 +182,14 @@ class MRV_EXPORT_CLASS AssemblyConfigInterface {
   // ---- what the assembly trees list under setup costs ----
   // The setup costs of the weld beads, one per name, appended.
   virtual void GetWeldSetupCosts(std::list<mvcSetupCostInterface*>& /*setups*/) {}
+
+  // FindPartByName of the component's own key. A configuration may keep what it found on the component,
+  // so that the next look-up of the same component reads no key.
+  virtual ModelInterface* FindPartOf(ModelInterface* component) {
+    if (!component) return nullptr;
+    CString key;
+    return FindPartByName(component->GetName(key));
+  }
 };
 
 }  // namespace Weldment

@@ -22,6 +22,7 @@ namespace Weldment {
 class ConfigInterface;
 class CostEntityInterface;
 class CustomOperationInterface;
+class PartInterface;
 
 class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
  public:
@@ -138,6 +139,22 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   // such a component is costed with that sub-assembly, not on its own.
   virtual bool IsCoveredByAssembly() { return false; }
   virtual void SetCoveredByAssembly(bool /*covered*/) {}
+  // The part wrapper this is, else null: the roll-up asks it of every instance, where a dynamic_cast was a
+  // third of a recalculation.
+  virtual PartInterface* AsPart() { return nullptr; }
+
+  // What an assembly configuration's part look-up last found for this wrapper's key, and the state of that
+  // configuration's distinct parts and of the component keys it was found in. Only the configuration
+  // reads and writes it (AssemblyConfigurationData::FindPartOf).
+  struct PartLookupMemo {
+    uint64_t partsStamp = 0;
+    uint64_t keysStamp = 0;
+    ModelInterface* found = nullptr;
+  };
+  PartLookupMemo m_partLookupMemo;
+  // Every change of a component key moves this stamp: a part found by the old key is looked up again.
+  static void NoteComponentKeyChanged() { ++s_componentKeysStamp; }
+  static uint64_t ComponentKeysStamp() { return s_componentKeysStamp; }
 
   // False when a recalculation starts, true when it ends.
   costingDelegateDefine::delegate<void(bool)> ReadyChanged;
@@ -146,6 +163,9 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   costingDelegateDefine::delegate<void()> CostsChanged;
   costingDelegateDefine::delegate<void(ModelInterface*)> ReportStarting;
   costingDelegateDefine::delegate<void(ModelInterface*)> ReportFinished;
+
+ private:
+  inline static uint64_t s_componentKeysStamp = 1;
 };
 
 }  // namespace Weldment

@@ -29,6 +29,7 @@ class WeldmentTreeViewInterface;
 
 class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
  public:
+  PartInterface* AsPart() final { return this; }
   // Makes the body (or none) the costed one and hands it to the current configuration's SetActiveBody.
   virtual void ActivateBody(BodyInterface* /*body*/, bool /*calculate*/) {}
   // The host document's deferral flag, and its second hold flag.

@@ -130,7 +130,7 @@ void AssemblyConfigurationData::DestroyPart(ModelInterface* part, bool removeFro
   // This configuration's own lists never keep a pointer to a destroyed wrapper.
   m_distinctParts.remove(part);
   m_topLevelParts.remove(part);
-  m_distinctIndexStale = true;
+  DistinctPartsChanged();
   m_partInstanceCounts.erase(part);
   m_topLevelPartCounts.erase(part);
   std::erase(m_componentsToRecost, part);

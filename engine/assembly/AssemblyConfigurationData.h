@@ -18,6 +18,7 @@
 #include "AssemblyConfigInterface.h"
 #include "AssemblyOperationsHelper.h"
 #include "CostEntityInterface.h"
+#include "PointerSlotTable.h"
 #include "mvuIDGenerator.h"
 #include "mvuSerializableInterface.h"
 
@@ -41,9 +42,12 @@ struct AssemblySubAssemblyRecord;
 // What the configuration kept of a component at the last save, by component key.
 // Component keys hashed and compared as CString::MakeLower folds them, without making the folded copy:
 // the roll-up looks up every instance's key, and a copy per look-up cost more than the rest of it.
+// The hasher is not noexcept on purpose: the standard library's tables then keep each key's hash code
+// beside it, so that a look-up compares codes before keys and a rehash hashes no key again (with a noexcept
+// hasher a look-up also hashed the next key of its bucket, a third of a list refresh).
 struct FoldedKeyHash {
   using is_transparent = void;
-  size_t operator()(std::u16string_view key) const noexcept;
+  size_t operator()(std::u16string_view key) const;
 };
 struct FoldedKeyEqual {
   using is_transparent = void;
@@ -123,6 +127,9 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   int32_t GetTopLevelPartInstanceCount(ModelInterface* part) override;
   std::vector<ModelInterface*> GetRepeatedInstances(ModelInterface* part) override;
   ModelInterface* FindPartByName(const CString& key) override;
+  // Kept on the component (its part look-up memo) while neither the distinct parts nor any component key
+  // changed: a recalculation resolves every instance, and reading and hashing its key was most of that.
+  ModelInterface* FindPartOf(ModelInterface* component) override;
   void RefreshComponentLists(AssemblyInterface* assembly) override;
   void RefreshSubAssemblyLists(AssemblyInterface* assembly) override;
   void RefreshTopLevelPartLists(AssemblyInterface* assembly) override;
@@ -377,18 +384,20 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   void AddShares(const ConfigurationShares& shares);
   // What a pass over the wrappers read of each part configuration, read once per configuration.
   struct PartFigures {
+    ConfigInterface* configuration = nullptr;
     bool overridden = false;
     double totalOverride = 0;
     ConfigurationShares shares;
     bool bodyValueRead = false;
     double bodyValue = 0;
   };
-  using PassFigures = std::unordered_map<ConfigInterface*, PartFigures>;
+  // Sized once a pass by the distinct parts: a pass allocates nothing per part configuration.
+  using PassFigures = PointerSlotTable<ConfigInterface, PartFigures>;
   PartFigures& FiguresOf(ConfigInterface* configuration, PassFigures& figures);
-  // What one wrapper's representative among the current assembly's parts adds to the totals; the
-  // representative's own configuration when that is what was added (its body values need it too).
-  ConfigInterface* AddPartComponentCost(AssemblyInterface* current, ModelInterface* representative,
-                                        uint32_t processPartshelf, PassFigures& figures);
+  // What one wrapper's representative among the current assembly's parts adds to the totals; the figures
+  // of the representative's own configuration when that is what was added (its body values need it too).
+  PartFigures* AddPartComponentCost(AssemblyInterface* current, ModelInterface* representative,
+                                    uint32_t processPartshelf, PassFigures& figures);
   void AddPartCostsAndBodyValues();
   void AddSubAssemblyCosts();
   void StartComponentSums();
@@ -396,6 +405,9 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // The distinct parts by their key folded to lower case, so that the roll-up finds a part's first
   // instance without a walk over the list; rebuilt when stale, when a lookup misses or when it finds a key that changed.
   void RebuildDistinctIndex();
+  // Marks the index stale and moves the stamp the look-up memos were made in: called on every change of
+  // the distinct parts (only the configuration's own members change them).
+  void DistinctPartsChanged();
   // The current assembly's purchased-components table by folded key, read once for a whole refresh.
   struct PurchasedPriceTable {
     double missing = 0.0;  // the answer without assembly, configuration, template or rows
@@ -421,9 +433,12 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   std::unordered_map<std::u16string, DistinctEntry, FoldedKeyHash, FoldedKeyEqual> m_distinctIndex;
   // Reused for the keys the look-ups read, so that a look-up allocates nothing.
   CString m_keyScratch;
-  CString m_representativeKey;
   // Set whenever an entry leaves the distinct parts: the index may then name a destroyed wrapper.
   bool m_distinctIndexStale = false;
+  // Unique among all configurations, so that a memo made for another configuration is never taken.
+  static uint64_t NextPartsStamp();
+  uint64_t m_partsStamp = NextPartsStamp();
+  CString m_lookupKey;
   const PurchasedPriceTable* m_refreshPrices = nullptr;
   // The cost property names, read once for a whole refresh of the components' prices.
   const std::vector<CString>* m_refreshPropertyNames = nullptr;

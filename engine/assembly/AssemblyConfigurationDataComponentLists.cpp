@@ -123,7 +123,7 @@ void AssemblyConfigurationData::ForgetComponent(ModelInterface* component) {
   m_removedParts.remove(component);
   m_distinctParts.remove(component);
   m_topLevelParts.remove(component);
-  m_distinctIndexStale = true;
+  DistinctPartsChanged();
   m_partInstanceCounts.erase(component);
   m_topLevelPartCounts.erase(component);
   std::erase(m_componentsToRecost, component);

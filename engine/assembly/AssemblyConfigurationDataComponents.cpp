@@ -293,7 +293,7 @@ void AssemblyConfigurationData::SetAsidePart(ModelInterface* part) {
   part->ReleaseHostObjects();
   m_distinctParts.remove(part);
   m_topLevelParts.remove(part);
-  m_distinctIndexStale = true;
+  DistinctPartsChanged();
   std::erase(m_componentsToRecost, part);
   m_removedParts.push_back(part);
 }
@@ -581,6 +581,7 @@ void AssemblyConfigurationData::RenameComponent(const CString& oldName, const CS
     if (host) host->GetReferencedConfiguration(&configuration.m_str);
     part->SetComponentKey(
         AssemblyDoc::MakeComponentKey(newName, configuration.m_str ? CString(configuration.m_str) : CString(), true));
+    ModelInterface::NoteComponentKeyChanged();
     break;
   }
   for (AssemblyInterface* sub : m_subAssemblyComponents) {
@@ -609,7 +610,9 @@ void AssemblyConfigurationData::RenamePartKeys(IUnknown* hostObject, const CStri
     auto* part = dynamic_cast<PartInterface*>(element);
     if (!part || AcmKey(part).CompareNoCase(oldKey) != 0) continue;
     CComPtr<Morvhost::IComponent> host = AcmHostComponent(part);
-    if (AcmSameHostObject(host, hostObject)) part->SetComponentKey(newKey);
+    if (!AcmSameHostObject(host, hostObject)) continue;
+    part->SetComponentKey(newKey);
+    ModelInterface::NoteComponentKeyChanged();
   }
 }
 

@@ -44,7 +44,7 @@ ConfigInterface* AccPartConfiguration(AssemblyInterface* current, ModelInterface
 }
 
 bool AccIsPartshelf(ModelInterface* component) {
-  auto* part = dynamic_cast<PartInterface*>(component);
+  PartInterface* part = component ? component->AsPart() : nullptr;
   return part && part->IsPartOverride();
 }
 
@@ -60,7 +60,7 @@ uint32_t AccPartshelfSwitch() {
 
 double AssemblyConfigurationData::PropertyCostOf(ModelInterface* component) {
   if (!component) return -1.0;
-  if (auto* part = dynamic_cast<PartInterface*>(component)) return PartPropertyCostOf(part);
+  if (PartInterface* part = component->AsPart()) return PartPropertyCostOf(part);
   std::vector<CString> read;
   if (!m_refreshPropertyNames) read = GetCostPropertyNames();
   const std::vector<CString>& names = m_refreshPropertyNames ? *m_refreshPropertyNames : read;
@@ -150,10 +150,11 @@ void AssemblyConfigurationData::RefreshPartComponentCosts() {
     return resolver ? resolver->ResolvePartWrapperIn(resolving, part) : current->ResolvePartWrapper(part);
   };
   ForEachWrapperFetchingAhead(m_partComponents, [&](ModelInterface* component) {
-    auto* part = dynamic_cast<PartInterface*>(component);
+    PartInterface* part = component ? component->AsPart() : nullptr;
     if (!part) return;
     if (!part->GetCurrentConfiguration()) {
-      if (auto* representative = dynamic_cast<PartInterface*>(resolve(part))) part = representative;
+      ModelInterface* resolved = resolve(part);
+      if (PartInterface* representative = resolved ? resolved->AsPart() : nullptr) part = representative;
     }
     int32_t source = -1;
     double value = part->GetCustomCost(&source);
@@ -315,9 +316,10 @@ void AssemblyConfigurationData::AddShares(const ConfigurationShares& shares) {
 
 AssemblyConfigurationData::PartFigures& AssemblyConfigurationData::FiguresOf(ConfigInterface* configuration,
                                                                              PassFigures& figures) {
-  auto [slot, added] = figures.try_emplace(configuration);
-  PartFigures& read = slot->second;
+  auto [slot, added] = figures.TryAdd(configuration);
+  PartFigures& read = *slot;
   if (added) {
+    read.configuration = configuration;
     read.overridden = configuration->HasTotalCostOverride();
     if (read.overridden) read.totalOverride = configuration->GetTotalCostOverride();
     else read.shares = ReadShares(configuration);
@@ -325,14 +327,13 @@ AssemblyConfigurationData::PartFigures& AssemblyConfigurationData::FiguresOf(Con
   return read;
 }
 
-ConfigInterface* AssemblyConfigurationData::AddPartComponentCost(AssemblyInterface* current,
-                                                                 ModelInterface* representative,
-                                                                 uint32_t processPartshelf, PassFigures& figures) {
+AssemblyConfigurationData::PartFigures* AssemblyConfigurationData::AddPartComponentCost(
+    AssemblyInterface* current, ModelInterface* representative, uint32_t processPartshelf, PassFigures& figures) {
   const int32_t mode = representative->GetCostingMode();
   const bool partshelf = AccIsPartshelf(representative);
   if (mode != 0 && mode != 2) {
     if (partshelf && processPartshelf == 0) return nullptr;
-    ModelInterface* first = FindPartByName(representative->GetName(m_representativeKey));
+    ModelInterface* first = FindPartOf(representative);
     double cost = -1.0;
     if (!first) {
       cost = representative->GetCost(-1, false);
@@ -345,7 +346,8 @@ ConfigInterface* AssemblyConfigurationData::AddPartComponentCost(AssemblyInterfa
     return nullptr;
   }
   if (representative->GetAssemblyMark()) {
-    auto* first = dynamic_cast<PartInterface*>(FindPartByName(representative->GetName(m_representativeKey)));
+    ModelInterface* found = FindPartOf(representative);
+    PartInterface* first = found ? found->AsPart() : nullptr;
     if (!first || first->GetInstanceMark()) return nullptr;
     ConfigInterface* configuration = AccPartConfiguration(current, first);
     if (!configuration) return nullptr;
@@ -357,10 +359,10 @@ ConfigInterface* AssemblyConfigurationData::AddPartComponentCost(AssemblyInterfa
   ConfigInterface* configuration = representative->GetConfiguration(-1);
   if (!configuration) return nullptr;
   // The total entered for the part configuration (the part wrapper's configuration cost value).
-  const PartFigures& read = FiguresOf(configuration, figures);
+  PartFigures& read = FiguresOf(configuration, figures);
   if (read.overridden) m_totalCost += read.totalOverride;
   else AddShares(read.shares);
-  return configuration;
+  return &read;
 }
 
 void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
@@ -372,32 +374,32 @@ void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
   AssemblyConfigInterface* resolving = resolver ? resolver->PartResolvingConfiguration() : nullptr;
   // The instances of a part share its configuration: its figures are read from it once in the pass (its
   // getters change nothing) and added for every instance as before.
-  PassFigures figures;
+  PassFigures figures(m_distinctParts.size());
   // One pass: each wrapper's representative is resolved once for both its cost and its body values, and
   // the wrappers are walked once (their objects are scattered, so every walk of them is cache misses).
   ForEachWrapperFetchingAhead(m_partComponents, [&](ModelInterface* wrapper) {
     if (!wrapper || wrapper->GetInstanceMark()) return;
     ModelInterface* representative = nullptr;
-    ConfigInterface* configuration = nullptr;
-    bool configurationRead = false;
+    PartFigures* added = nullptr;
     if (current) {
       representative = resolver ? resolver->ResolvePartWrapperIn(resolving, wrapper) : current->ResolvePartWrapper(wrapper);
       if (!representative) representative = wrapper;
-      configuration = AddPartComponentCost(current, representative, processPartshelf, figures);
-      configurationRead = configuration != nullptr;
+      added = AddPartComponentCost(current, representative, processPartshelf, figures);
     }
     if (AccIsPartshelf(wrapper)) return;
     const int32_t mode = wrapper->GetCostingMode();
     if (mode != 0 && mode != 2) return;
-    if (!configurationRead)
-      configuration = representative ? representative->GetConfiguration(-1) : AccPartConfiguration(current, wrapper);
-    if (!configuration) return;
-    PartFigures& read = FiguresOf(configuration, figures);
-    if (!read.bodyValueRead) {
-      read.bodyValue = configuration->GetBodyValueSum();
-      read.bodyValueRead = true;
+    PartFigures* read = added;
+    if (!read) {
+      ConfigInterface* configuration = representative ? representative->GetConfiguration(-1) : AccPartConfiguration(current, wrapper);
+      if (!configuration) return;
+      read = &FiguresOf(configuration, figures);
     }
-    m_bodyValueSum += read.bodyValue;
+    if (!read->bodyValueRead) {
+      read->bodyValue = read->configuration->GetBodyValueSum();
+      read->bodyValueRead = true;
+    }
+    m_bodyValueSum += read->bodyValue;
   });
 }
 
@@ -523,7 +525,7 @@ void AssemblyConfigurationData::SumComponentCostsFlat() {
   StartComponentSums();
   const uint32_t processPartshelf = AccPartshelfSwitch();
   for (ModelInterface* part : m_distinctParts) {
-    if (!dynamic_cast<PartInterface*>(part)) continue;
+    if (!part || !part->AsPart()) continue;
     AddPartShare(part, static_cast<double>(GetInstanceCount(part)), false, processPartshelf);
   }
 }
@@ -541,7 +543,7 @@ void AssemblyConfigurationData::SumComponentCostsByLevel() {
     }
   }
   for (ModelInterface* part : m_topLevelParts) {
-    if (!dynamic_cast<PartInterface*>(part)) continue;
+    if (!part || !part->AsPart()) continue;
     AddPartShare(part, static_cast<double>(GetTopLevelPartInstanceCount(part)), true, processPartshelf);
   }
 }
@@ -577,7 +579,7 @@ double AssemblyConfigurationData::GetTotalCostForQuantity(int32_t quantity) {
 double AssemblyConfigurationData::GetWeight(bool, double* weight) {
   double stock = 0.0, mass = 0.0;
   for (ModelInterface* component : m_distinctParts) {
-    auto* part = dynamic_cast<PartInterface*>(component);
+    PartInterface* part = component ? component->AsPart() : nullptr;
     if (!part) continue;
     const double count = static_cast<double>(GetInstanceCount(part));
     double entry = 0.0;

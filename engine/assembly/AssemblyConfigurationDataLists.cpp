@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "base/CaseFold.h"
 
@@ -62,24 +63,39 @@ void AclCopyPurchasedCost(PartInterface* from, PartInterface* to) {
   to->SetCustomCost(value, source);
 }
 
+// The counted entries of the index by first instance, as a fresh map would hold them; the nodes of the
+// parts the map already held are kept.
+template <class Index>
+void AclFillCounts(std::unordered_map<ModelInterface*, uint32_t>& counts, const Index& index) {
+  for (auto& [part, count] : counts) count = 0;
+  for (const auto& [key, entry] : index)
+    if (entry.count > 0) counts[entry.part] = entry.count;
+  std::erase_if(counts, [](const auto& item) { return item.second == 0; });
+}
+
 }  // namespace
 
 void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembly) {
   if (!m_ownerDocument) return;
   if (!assembly) assembly = m_ownerDocument;
-  m_distinctParts.clear();
-  m_partInstanceCounts.clear();
-  m_distinctIndex.clear();
+  // The index, the counts and the list keep their entries from the last refresh and are written over in
+  // place: made afresh, their nodes and key copies were most of a refresh of many distinct parts. An index
+  // entry counted 0 is one this refresh has not met (yet).
+  for (auto& [key, entry] : m_distinctIndex) entry = DistinctEntry{nullptr, 0};
+  auto nextDistinct = m_distinctParts.begin();
   m_distinctIndexStale = false;
-  auto count = [this](ModelInterface* element) {
-    auto* part = dynamic_cast<PartInterface*>(element);
+  m_partsStamp = NextPartsStamp();
+  auto count = [this, &nextDistinct](ModelInterface* element) {
+    PartInterface* part = element ? element->AsPart() : nullptr;
     if (!part) return;
     const std::u16string_view key = AclKeyInto(part, m_keyScratch);
     auto slot = m_distinctIndex.find(key);
-    if (slot == m_distinctIndex.end()) {
-      m_distinctIndex.emplace(std::u16string(key), DistinctEntry{part, 1});
+    if (slot == m_distinctIndex.end() || slot->second.count == 0) {
+      if (slot == m_distinctIndex.end()) m_distinctIndex.emplace(std::u16string(key), DistinctEntry{part, 1});
+      else slot->second = DistinctEntry{part, 1};
       part->SetAssemblyMark(false);
-      m_distinctParts.push_back(part);
+      if (nextDistinct != m_distinctParts.end()) *nextDistinct++ = part;
+      else m_distinctParts.push_back(part);
       return;
     }
     ModelInterface* found = slot->second.part;
@@ -88,7 +104,7 @@ void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembl
     const int32_t mode = found->GetCostingMode();
     part->SetCostingMode(mode);
     if (mode == 1) {
-      if (auto* first = dynamic_cast<PartInterface*>(found)) AclCopyPurchasedCost(first, part);
+      if (PartInterface* first = found->AsPart()) AclCopyPurchasedCost(first, part);
     }
   };
   ComponentDocumentList parts;
@@ -97,17 +113,17 @@ void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembl
     ForEachWrapperFetchingAhead(m_partComponents, count);
     // The own wrappers are counted before any level below, so the index now holds what the top-level
     // lists would find in a walk of their own: the same first instances, marks and counts.
-    m_topLevelParts = m_distinctParts;
-    m_topLevelPartCounts.clear();
-    for (const auto& [key, entry] : m_distinctIndex) m_topLevelPartCounts.emplace(entry.part, entry.count);
+    m_topLevelParts.assign(m_distinctParts.begin(), nextDistinct);
+    AclFillCounts(m_topLevelPartCounts, m_distinctIndex);
     for (AssemblyInterface* sub : m_subAssemblyComponents)
       if (sub) sub->CollectComponentDocuments(parts, nullptr);
   } else {
     assembly->CollectComponentDocuments(parts, nullptr);
   }
   for (ModelInterface* element : parts) count(element);
-  m_partInstanceCounts.reserve(m_distinctIndex.size());
-  for (const auto& [key, entry] : m_distinctIndex) m_partInstanceCounts.emplace(entry.part, entry.count);
+  m_distinctParts.erase(nextDistinct, m_distinctParts.end());
+  std::erase_if(m_distinctIndex, [](const auto& item) { return item.second.count == 0; });
+  AclFillCounts(m_partInstanceCounts, m_distinctIndex);
   if (!own) RefreshTopLevelPartLists(assembly);
   RefreshSubAssemblyLists(assembly);
 }
@@ -122,7 +138,7 @@ void AssemblyConfigurationData::RefreshTopLevelPartLists(AssemblyInterface* asse
   if (!own) assembly->CollectDirectComponentDocuments(copied, nullptr);
   std::unordered_map<std::u16string, DistinctEntry, FoldedKeyHash, FoldedKeyEqual> byKey;
   for (ModelInterface* element : own ? m_partComponents : copied) {
-    if (!dynamic_cast<PartInterface*>(element)) continue;
+    if (!element || !element->AsPart()) continue;
     const std::u16string_view key = AclKeyInto(element, m_keyScratch);
     auto slot = byKey.find(key);
     if (slot != byKey.end()) {
@@ -187,7 +203,7 @@ void AssemblyConfigurationData::SplitComponentsByCostState(ComponentDocumentList
   ComponentDocumentList parts;
   m_ownerDocument->CollectComponentDocuments(parts, nullptr);
   for (ModelInterface* element : parts) {
-    auto* part = dynamic_cast<PartInterface*>(element);
+    PartInterface* part = element ? element->AsPart() : nullptr;
     if (!part) continue;
     if (part->IsPartOverride()) partshelf.push_back(part);
     else if (part->GetCostingMode() == 1 || part->GetCostingMode() == 2) purchased.push_back(part);
@@ -199,7 +215,7 @@ void AssemblyConfigurationData::SplitDistinctPartsByCostState(ComponentDocumentL
                                                               ComponentDocumentList& purchased,
                                                               ComponentDocumentList& partshelf) {
   for (ModelInterface* element : m_distinctParts) {
-    auto* part = dynamic_cast<PartInterface*>(element);
+    PartInterface* part = element ? element->AsPart() : nullptr;
     if (!part) continue;
     if (part->IsPartOverride()) partshelf.push_back(part);
     else if (part->GetCostingMode() == 1 || part->GetCostingMode() == 2) purchased.push_back(part);
@@ -218,7 +234,19 @@ void AssemblyConfigurationData::CollectPartsForCosting(AssemblyInterface* model,
   }
 }
 
+uint64_t AssemblyConfigurationData::NextPartsStamp() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
+void AssemblyConfigurationData::DistinctPartsChanged() {
+  m_distinctIndexStale = true;
+  m_partsStamp = NextPartsStamp();
+}
+
 void AssemblyConfigurationData::RebuildDistinctIndex() {
+  // A rebuild after a miss can find other first instances than the refresh did (keys changed since).
+  m_partsStamp = NextPartsStamp();
   m_distinctIndexStale = false;
   m_distinctIndex.clear();
   for (ModelInterface* part : m_distinctParts) {
@@ -243,6 +271,20 @@ ModelInterface* AssemblyConfigurationData::FindPartByName(const CString& key) {
   ComponentDocumentList all;
   if (assembly) assembly->GetAllComponents(all);
   return AclFindByKey(all, key);
+}
+
+ModelInterface* AssemblyConfigurationData::FindPartOf(ModelInterface* component) {
+  if (!component) return nullptr;
+  // Without distinct parts the look-up walks the current assembly's components, whose changes no stamp follows;
+  // a wrapper that is no part may change its key without moving the keys' stamp.
+  if (m_distinctParts.empty() || !component->AsPart()) return FindPartByName(component->GetName(m_lookupKey));
+  ModelInterface::PartLookupMemo& memo = component->m_partLookupMemo;
+  const uint64_t keys = ModelInterface::ComponentKeysStamp();
+  if (memo.partsStamp == m_partsStamp && memo.keysStamp == keys) return memo.found;
+  ModelInterface* found = FindPartByName(component->GetName(m_lookupKey));
+  // The look-up may have rebuilt the index: the memo is made in the state it leaves.
+  memo = {m_partsStamp, keys, found};
+  return found;
 }
 
 std::vector<ModelInterface*> AssemblyConfigurationData::GetRepeatedInstances(ModelInterface* part) {
@@ -291,7 +333,7 @@ void AssemblyConfigurationData::RemovePartComponent(ModelInterface* part) {
   }
   m_distinctParts.remove(part);
   std::erase(m_componentsToRecost, part);
-  m_distinctIndexStale = true;
+  DistinctPartsChanged();
   if (!promoted) {
     m_partInstanceCounts.erase(part);
     return;
@@ -312,7 +354,10 @@ void AssemblyConfigurationData::RemovePartComponent(ModelInterface* part) {
   m_partInstanceCounts[promoted] = count > 0 ? count - 1 : 0;
 }
 
-size_t FoldedKeyHash::operator()(std::u16string_view key) const noexcept {
+// See the declaration: with a noexcept hasher the tables would drop the kept hash codes.
+static_assert(!std::is_nothrow_invocable_v<const FoldedKeyHash&, const std::u16string&>);
+
+size_t FoldedKeyHash::operator()(std::u16string_view key) const {
   // The folded units four at a time, each word mixed in with one multiply: a unit at a time chained one
   // multiply per unit, and hashing the key was most of a look-up. Four ASCII units are folded together.
   auto mix = [](uint64_t value) {

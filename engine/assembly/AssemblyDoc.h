@@ -488,8 +488,6 @@ class AssemblyDoc : public AssemblyInterface {
   FeatureGroup* m_featureResult = nullptr;
   CString m_rootComponentName;
   CString m_documentTitle;
-  // The key ResolvePartWrapper reads, its buffer kept from one call to the next.
-  CString m_resolveKey;
   bool m_componentsUnavailable = false;
   mvuEventSuppressor m_suppressor;
   bool m_treeAttached = false;

@@ -513,8 +513,8 @@ AssemblyConfigInterface* AssemblyDoc::PartResolvingConfiguration() {
 
 ModelInterface* AssemblyDoc::ResolvePartWrapperIn(AssemblyConfigInterface* configuration, ModelInterface* part) {
   if (!configuration || !part) return part;
-  ModelInterface* found = configuration->FindPartByName(part->GetName(m_resolveKey));
-  auto* foundPart = dynamic_cast<PartInterface*>(found);
+  ModelInterface* found = configuration->FindPartOf(part);
+  PartInterface* foundPart = found ? found->AsPart() : nullptr;
   return foundPart && foundPart->GetCurrentConfiguration() ? found : part;
 }
 

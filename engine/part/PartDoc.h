@@ -265,8 +265,11 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
 
   // ---- outside the interfaces ----
   // The key the assembly knows a component part by (component path and configuration); GetName gives it.
-  void SetKeyText(const CString& key) { m_keyText = key; }
-  void SetComponentKey(const CString& key) override { m_keyText = key; }
+  void SetKeyText(const CString& key) {
+    m_keyText = key;
+    NoteComponentKeyChanged();
+  }
+  void SetComponentKey(const CString& key) override { SetKeyText(key); }
   void SetSwitch1(bool value) override { m_switch1 = value; }
   bool GetSwitch1() override { return m_switch1; }
   // Updates at once when nothing queues updates and a view is attached, else queues the update.

@@ -958,6 +958,44 @@ TEST_F(AssemblyConfigurationData, APartCountsWhatItsOwnTotalHoldsBesidesItsShare
   project->RemoveDocument(sink);
 }
 
+// What a look-up found is kept on the wrapper; each change of a key or of the distinct parts makes the
+// wrapper look its part up again.
+TEST_F(AssemblyConfigurationData, AWrappersFoundPartFollowsRenamesConfigurationChangesAndSetAsides) {
+  OpenGearbox();
+  Weldment::AssemblyConfigurationData* top = CostGearbox(*this);
+  CComQIPtr<Morvhost::IAssemblyDocument> host(model);
+  ComponentCostPart* first = Part(*top, "bracket-1");
+  ComponentCostPart* second = Part(*top, "bracket-2");
+  ComponentCostPart* third = Part(*top, "bracket-3");
+  top->Recalculate(int32_t{1});
+  for (ComponentCostPart* bracket : {first, second, third}) EXPECT_EQ(assembly->ResolvePartWrapper(bracket), first);
+
+  top->RenameComponent(u"bracket-2", u"arm-2");
+  EXPECT_EQ(assembly->ResolvePartWrapper(second), second) << "renamed";
+  EXPECT_EQ(assembly->ResolvePartWrapper(third), first);
+
+  EXPECT_TRUE(top->ChangeComponentConfiguration(host, u"bracket-3", u"Default", u"Long"));
+  EXPECT_EQ(assembly->ResolvePartWrapper(third), third) << "another configuration";
+  EXPECT_EQ(assembly->ResolvePartWrapper(first), first);
+
+  top->SetAsideComponentsByName(u"bracket-1");
+  EXPECT_EQ(top->FindPartOf(first), nullptr) << "set aside";
+  EXPECT_EQ(top->FindPartOf(third), third);
+  // The memos a recalculation makes from the refreshed lists give the same answers. The refresh writes over
+  // the lists of the last one: the key that went is no longer found, and no part is listed twice.
+  top->RefreshComponentLists(assembly);
+  EXPECT_EQ(KeysOf(top->GetDistinctParts()),
+            (std::vector<std::string>{"arm [Default]", "bracket [Long]", "bolt [Default]", "gear [Default]"}));
+  EXPECT_EQ(KeysOf(top->GetTopLevelParts()),
+            (std::vector<std::string>{"arm [Default]", "bracket [Long]", "bolt [Default]"}));
+  EXPECT_EQ(top->FindPartByName(u"bracket [Default]"), nullptr);
+  for (ModelInterface* part : top->GetDistinctParts()) EXPECT_EQ(top->GetInstanceCount(part), 1);
+  top->Recalculate(int32_t{1});
+  EXPECT_EQ(assembly->ResolvePartWrapper(second), second);
+  EXPECT_EQ(assembly->ResolvePartWrapper(third), third);
+  project->RemoveDocument(sink);
+}
+
 TEST_F(AssemblyConfigurationData, APurchasedAssemblyTakesItsEnteredThenPropertyThenTablePrice) {
   struct Case {
     double entered, property, table, total;
