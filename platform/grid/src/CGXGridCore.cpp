@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "CellBlockPool.h"
 #include "GridSupport.h"
 #include "grid/CGXControl.h"
 #include "grid/CGXEditControl.h"
@@ -20,7 +21,33 @@
 
 using mrv::grid::UpdateLockScope;
 
-CGXGridCore::CGXGridCore() {
+CGXGridCore::CellBlock& CGXGridCore::CellBlock::operator=(CellBlock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    m_pool = other.m_pool;
+    m_slots = other.m_slots;
+    m_width = other.m_width;
+    other.m_slots = nullptr;
+  }
+  return *this;
+}
+
+void CGXGridCore::CellBlock::Resize(mrv::grid::CellBlockPool& pool, size_t width) {
+  Slot* slots = pool.Acquire(width);
+  for (size_t i = 0; i < std::min(size(), width); ++i) slots[i] = std::move(m_slots[i]);
+  Release();
+  m_pool = &pool;
+  m_slots = slots;
+  m_width = width;
+}
+
+void CGXGridCore::CellBlock::Release() {
+  if (!m_slots) return;
+  m_pool->Release(m_slots, m_width);
+  m_slots = nullptr;
+}
+
+CGXGridCore::CGXGridCore() : m_cellPool(std::make_unique<mrv::grid::CellBlockPool>()) {
   m_rows.resize(1);
   m_cols.resize(1);
   m_standard.SetValue(CString())
@@ -89,7 +116,7 @@ BOOL CGXGridCore::SetColCount(ROWCOL nCols, UINT flags) {
   m_cols.resize(static_cast<size_t>(nCols) + 1);
   // Rows with cells take the new width at once, so that no later write moves a row's styles.
   for (Row& r : m_rows)
-    if (!r.cells.empty()) r.cells.resize(m_cols.size());
+    if (!r.cells.empty()) r.cells.Resize(*m_cellPool, m_cols.size());
   if (m_curCol != GX_INVALID && m_curCol > nCols) {
     ReleaseCurrentControl(true);
     m_curRow = m_curCol = GX_INVALID;
@@ -155,8 +182,13 @@ void CGXGridCore::ShiftRowsAfterRemove(ROWCOL from, ROWCOL to) {
 BOOL CGXGridCore::InsertRows(ROWCOL row, ROWCOL count, UINT flags) {
   const ROWCOL rows = GetRowCount();
   if (row == 0 || row > rows + 1 || count == 0 || count > GX_MAXROWS - rows) return FALSE;
-  std::vector<Row> fresh(count);
-  m_rows.insert(m_rows.begin() + row, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+  if (row == rows + 1) {
+    // A fill appends a row at a time: no block of fresh rows to move in.
+    m_rows.resize(m_rows.size() + count);
+  } else {
+    std::vector<Row> fresh(count);
+    m_rows.insert(m_rows.begin() + row, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+  }
   ShiftRowsAfterInsert(row, count);
   UpdateScrollbars();
   Redraw(flags);
@@ -233,7 +265,7 @@ const CGXStyle* CGXGridCore::CellStyle(ROWCOL row, ROWCOL col) const {
 
 CGXStyle& CGXGridCore::CellStyleForWrite(ROWCOL row, ROWCOL col) {
   Row& r = m_rows[row];
-  if (r.cells.size() <= col) r.cells.resize(m_cols.size());
+  if (r.cells.size() <= col) r.cells.Resize(*m_cellPool, m_cols.size());
   auto& style = r.cells[col];
   if (!style) style.emplace();
   return *style;

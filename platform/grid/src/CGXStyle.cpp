@@ -2,6 +2,7 @@
 #include "grid/CGXStyle.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -23,11 +24,24 @@ CGXStyle& CGXStyle::operator=(const CGXStyle& other) {
   m_alignment = other.m_alignment;
   m_wrap = other.m_wrap;
   m_allowEnter = other.m_allowEnter;
-  m_choices = other.m_choices;
   m_itemData = other.m_itemData;
   m_attributes = other.m_attributes;
-  m_clearedAttributes = other.m_clearedAttributes;
+  m_rare = other.m_rare ? std::make_unique<Rare>(*other.m_rare) : nullptr;
   return *this;
+}
+
+CGXStyle::Rare& CGXStyle::RareFields() {
+  if (!m_rare) m_rare = std::make_unique<Rare>();
+  return *m_rare;
+}
+
+void CGXStyle::EraseCleared(WORD id) {
+  if (m_rare) std::erase(m_rare->cleared, id);
+}
+
+const CString& CGXStyle::GetChoiceList() const {
+  static const CString none;
+  return m_rare ? m_rare->choices : none;
 }
 
 CGXStyle::~CGXStyle() = default;
@@ -56,22 +70,22 @@ CGXStyle& CGXStyle::SetControl(WORD controlId) {
 }
 
 CGXStyle& CGXStyle::SetReadOnly(BOOL readOnly) {
-  m_readOnly = readOnly ? TRUE : FALSE;
+  m_readOnly = readOnly != FALSE;
   return Include(kReadOnly, TRUE);
 }
 
 CGXStyle& CGXStyle::SetEnabled(BOOL enabled) {
-  m_enabled = enabled ? TRUE : FALSE;
+  m_enabled = enabled != FALSE;
   return Include(kEnabled, TRUE);
 }
 
 CGXStyle& CGXStyle::SetAllowEnter(BOOL allow) {
-  m_allowEnter = allow ? TRUE : FALSE;
+  m_allowEnter = allow != FALSE;
   return Include(kAllowEnter, TRUE);
 }
 
 CGXStyle& CGXStyle::SetChoiceList(const CString& choices) {
-  m_choices = choices;
+  RareFields().choices = choices;
   return Include(kChoiceList, TRUE);
 }
 
@@ -96,7 +110,7 @@ CGXStyle& CGXStyle::SetHorizontalAlignment(DWORD alignment) {
 }
 
 CGXStyle& CGXStyle::SetWrapText(BOOL wrap) {
-  m_wrap = wrap ? TRUE : FALSE;
+  m_wrap = wrap != FALSE;
   return Include(kWrap, TRUE);
 }
 
@@ -154,7 +168,7 @@ CGXStyle& CGXStyle::SetUserAttribute(WORD id, const CString& value) {
     ellipsis->SetValue(value);
     if (const CGXAbstractUserAttribute* shared = SharedEllipsis(ellipsis->GetEllipseType())) {
       delete ellipsis;
-      std::erase(m_clearedAttributes, id);
+      EraseCleared(id);
       m_attributes.SetSharedAttribute(id, shared);
       return *this;
     }
@@ -166,7 +180,7 @@ CGXStyle& CGXStyle::SetUserAttribute(WORD id, const CString& value) {
 CGXStyle& CGXStyle::SetUserAttribute(WORD id, int value) {
   if (id == GX_IDS_UA_ELLIPSISTYPE) {
     if (const CGXAbstractUserAttribute* shared = SharedEllipsis(value)) {
-      std::erase(m_clearedAttributes, id);
+      EraseCleared(id);
       m_attributes.SetSharedAttribute(id, shared);
       return *this;
     }
@@ -175,20 +189,20 @@ CGXStyle& CGXStyle::SetUserAttribute(WORD id, int value) {
 }
 
 CGXStyle& CGXStyle::SetUserAttributePtr(WORD id, CGXAbstractUserAttribute* attribute) {
-  auto cleared = std::find(m_clearedAttributes.begin(), m_clearedAttributes.end(), id);
   if (!attribute) {
     // Null clears: the style holds no attribute `id`, and writing it removes the cell's.
     m_attributes.RemoveAttribute(id);
-    if (cleared == m_clearedAttributes.end()) m_clearedAttributes.push_back(id);
+    if (!IsUserAttributeCleared(id)) RareFields().cleared.push_back(id);
     return *this;
   }
-  if (cleared != m_clearedAttributes.end()) m_clearedAttributes.erase(cleared);
+  EraseCleared(id);
   m_attributes.SetAttributePtr(id, attribute);
   return *this;
 }
 
 bool CGXStyle::IsUserAttributeCleared(WORD id) const {
-  return std::find(m_clearedAttributes.begin(), m_clearedAttributes.end(), id) != m_clearedAttributes.end();
+  const std::vector<WORD>* cleared = ClearedAttributes();
+  return cleared && std::find(cleared->begin(), cleared->end(), id) != cleared->end();
 }
 
 BOOL CGXStyle::GetIncludeUserAttribute(WORD id) const { return m_attributes.HasAttribute(id); }
@@ -200,7 +214,7 @@ const CString& CGXStyle::GetUserAttribute(WORD id) const {
 }
 
 CGXStyle& CGXStyle::RemoveUserAttribute(WORD id) {
-  std::erase(m_clearedAttributes, id);
+  EraseCleared(id);
   m_attributes.RemoveAttribute(id);
   return *this;
 }
@@ -232,7 +246,7 @@ bool CGXStyle::Change(Source&& style, GXModifyType mode) {
     m_flags = 0;
     m_font = CGXFont();
     m_attributes.RemoveAll();
-    m_clearedAttributes.clear();
+    if (m_rare) m_rare->cleared.clear();
   }
   const unsigned f = style.m_flags;
   if (f & kValue) m_value = std::forward<Source>(style).m_value;
@@ -244,14 +258,21 @@ bool CGXStyle::Change(Source&& style, GXModifyType mode) {
   if (f & kAlignment) m_alignment = style.m_alignment;
   if (f & kWrap) m_wrap = style.m_wrap;
   if (f & kAllowEnter) m_allowEnter = style.m_allowEnter;
-  if (f & kChoiceList) m_choices = std::forward<Source>(style).m_choices;
+  if ((f & kChoiceList) && style.m_rare) {
+    // An included choice list lives in the source's rare block (SetChoiceList puts it there).
+    if constexpr (std::is_const_v<std::remove_reference_t<Source>>)
+      RareFields().choices = style.m_rare->choices;
+    else
+      RareFields().choices = std::move(style.m_rare->choices);
+  }
   if (f & kItemData) m_itemData = style.m_itemData;
-  m_flags |= f;
+  m_flags = static_cast<uint16_t>(m_flags | f);
   m_font.ChangeFont(style.m_font);
-  for (WORD id : style.m_clearedAttributes) SetUserAttributePtr(id, nullptr);
+  if (const std::vector<WORD>* cleared = style.ClearedAttributes())
+    for (WORD id : *cleared) SetUserAttributePtr(id, nullptr);
   staged.stored = true;
   staged.ForEach([this](const Entry& e) {
-    std::erase(m_clearedAttributes, e.first);
+    EraseCleared(e.first);
     if (e.owned)
       m_attributes.SetAttributePtr(e.first, const_cast<CGXAbstractUserAttribute*>(e.second));
     else

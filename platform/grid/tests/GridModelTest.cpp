@@ -159,6 +159,31 @@ TEST(CGXStyle, ComposedStyleLayersStandardRowAndCellAndHeadersHaveTheirOwnBase) 
   EXPECT_EQ(cell.GetControl(), GX_IDS_CTRL_EDIT);
 }
 
+// A font names its face through one shared text per name: equal names are the same face, whichever font
+// set them, and a copy keeps its face when the font it came from goes.
+TEST(CGXFont, FacesCompareByNameAndOutliveTheFontsThatSetThem) {
+  CGXFont copy;
+  {
+    CGXFont a, b;
+    a.SetFaceName(CString(u"Editor") + u" Face").SetSize(9);
+    b.SetFaceName(u"Editor Face").SetSize(9);
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a == CGXFont(b).SetFaceName(u"Editor face"));
+    EXPECT_FALSE(a == CGXFont().SetSize(9));
+    copy.ChangeFont(a);
+  }
+  EXPECT_TRUE(copy.GetIncludeFaceName());
+  EXPECT_EQ(Text(copy.GetFaceName()), "Editor Face");
+  EXPECT_FALSE(CGXFont().GetIncludeFaceName());
+  EXPECT_TRUE(CGXFont().GetFaceName().IsEmpty());
+  CGXStyle style;
+  style.SetFont(CGXFont().SetItalic(TRUE));
+  style.SetFont(copy);
+  EXPECT_EQ(style.GetFont().GetItalic(), TRUE);
+  EXPECT_EQ(Text(style.GetFont().GetFaceName()), "Editor Face");
+  EXPECT_EQ(style.GetFont().GetSize(), 9);
+}
+
 TEST(CGXAbstractUserAttribute, StoredClonesAreFreedOnOverwriteRowRemovalAndDestruction) {
   LiveAttributesBackToZero check;
   {
@@ -365,6 +390,42 @@ TEST(CGXGridCore, ColumnCountChangesKeepTheCellsOfTheColumnsThatStay) {
   ASSERT_TRUE(grid.SetColCount(5));
   EXPECT_TRUE(grid.GetValueRowCol(1, 5).IsEmpty());
   EXPECT_EQ(grid.PeekStyleRowCol(2, 4), nullptr);
+}
+
+// Rows keep their cells in blocks the grid reuses: a block back from a removed row must come to the next
+// row empty, and every style it held must be freed, over many chunks of blocks and a change of width.
+TEST(CGXGridCore, RowsFilledAgainAfterRemovalStartEmpty) {
+  LiveAttributesBackToZero check;
+  Grid grid;
+  grid.SetColCount(3);
+  constexpr ROWCOL kRows = 600;
+  auto fill = [&](int id) {
+    for (ROWCOL row = 1; row <= kRows; ++row) {
+      grid.SetStyleRange(CGXRange(row, 0), CGXStyle().SetUserAttributePtr(141, new CountedAttribute(id)));
+      grid.SetStyleRange(CGXRange(row, 2), CGXStyle().SetValue(u"filled").SetInterior(0xFACE87));
+    }
+  };
+  grid.SetRowCount(kRows);
+  fill(1);
+  EXPECT_EQ(CountedAttribute::live, static_cast<int>(kRows));
+  grid.SetRowCount(1);
+  EXPECT_EQ(CountedAttribute::live, 1);
+  grid.SetRowCount(kRows);
+  for (ROWCOL row : {ROWCOL(2), kRows / 2, kRows}) {
+    for (ROWCOL col = 0; col <= 3; ++col) EXPECT_EQ(grid.PeekStyleRowCol(row, col), nullptr) << row << "," << col;
+    EXPECT_TRUE(grid.GetValueRowCol(row, 2).IsEmpty());
+  }
+  fill(2);
+  EXPECT_EQ(AttributeId(grid, 1, 0), 2);
+  EXPECT_EQ(AttributeId(grid, kRows, 0), 2);
+  ASSERT_TRUE(grid.SetColCount(5));
+  EXPECT_EQ(Text(grid.GetValueRowCol(kRows, 2)), "filled");
+  grid.SetRowCount(0);
+  EXPECT_EQ(CountedAttribute::live, 0);
+  grid.SetRowCount(3);
+  EXPECT_EQ(grid.PeekStyleRowCol(3, 2), nullptr);
+  grid.SetValueRange(CGXRange(3, 5), u"after");
+  EXPECT_EQ(Text(grid.GetValueRowCol(3, 5)), "after");
 }
 
 TEST(CGXGridCore, InsertHideAndClearKeepRowsTogether) {

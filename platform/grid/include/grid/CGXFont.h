@@ -14,26 +14,31 @@ class PLATFORM_API CGXFont {
   CGXFont& SetWeight(int weight);
   CGXFont& SetItalic(BOOL italic);
 
-  const CString& GetFaceName() const { return m_face; }
+  const CString& GetFaceName() const;
   double GetSize() const { return m_size; }
   BOOL GetBold() const { return m_weight >= 600; }
   int GetWeight() const { return m_weight; }
-  BOOL GetItalic() const { return m_italic; }
+  BOOL GetItalic() const { return m_italic ? TRUE : FALSE; }
 
-  BOOL GetIncludeFaceName() const { return m_hasFace; }
+  BOOL GetIncludeFaceName() const { return m_face != nullptr; }
   BOOL GetIncludeSize() const { return m_hasSize; }
   BOOL GetIncludeWeight() const { return m_hasWeight; }
   BOOL GetIncludeItalic() const { return m_hasItalic; }
-  bool IsEmpty() const { return !m_hasFace && !m_hasSize && !m_hasWeight && !m_hasItalic; }
+  bool IsEmpty() const { return !m_face && !m_hasSize && !m_hasWeight && !m_hasItalic; }
 
   // Takes the fields `other` includes.
   CGXFont& ChangeFont(const CGXFont& other);
   bool operator==(const CGXFont& o) const;
 
  private:
-  CString m_face;
+  // Every cell style holds a font, and a grid keeps tens of thousands of styles: the face is one shared
+  // text per name for the process (a program uses a handful of faces), so a font is 24 bytes and copies
+  // without an allocation. Null: no face included.
+  const CString* m_face = nullptr;
   double m_size = 0;
   int m_weight = 400;
-  BOOL m_italic = FALSE;
-  bool m_hasFace = false, m_hasSize = false, m_hasWeight = false, m_hasItalic = false;
+  bool m_italic : 1 = false;
+  bool m_hasSize : 1 = false;
+  bool m_hasWeight : 1 = false;
+  bool m_hasItalic : 1 = false;
 };

@@ -23,6 +23,9 @@
 class CWnd;
 class CDC;
 class CGXControl;
+namespace mrv::grid {
+class CellBlockPool;
+}
 
 class PLATFORM_API CGXGridCore {
  public:
@@ -267,13 +270,36 @@ class PLATFORM_API CGXGridCore {
   void UpdateScrollbars();
 
  private:
+  // The cells' own styles of one row: a block of slots, one a column, from the grid's pool (null until
+  // the row's first cell write). Every block of a grid is as wide as the column count: a change of the
+  // count moves each row into a block of the new width. The block goes back to the pool with its row.
+  class CellBlock {
+   public:
+    using Slot = std::optional<CGXStyle>;
+    CellBlock() = default;
+    CellBlock(CellBlock&& other) noexcept : m_pool(other.m_pool), m_slots(other.m_slots), m_width(other.m_width) {
+      other.m_slots = nullptr;
+    }
+    CellBlock& operator=(CellBlock&& other) noexcept;
+    ~CellBlock() { Release(); }
+    size_t size() const { return m_slots ? m_width : 0; }
+    bool empty() const { return m_slots == nullptr; }
+    Slot& operator[](size_t i) { return m_slots[i]; }
+    const Slot& operator[](size_t i) const { return m_slots[i]; }
+    // Takes a block of `width` empty slots (the styles this one held move into it, as far as they fit).
+    void Resize(mrv::grid::CellBlockPool& pool, size_t width);
+    void Release();
+
+   private:
+    mrv::grid::CellBlockPool* m_pool = nullptr;
+    Slot* m_slots = nullptr;
+    size_t m_width = 0;
+  };
   struct Row {
     int height = -1;  // -1: the default
     bool hidden = false;
     std::unique_ptr<CGXStyle> style;
-    // The cells' own styles, held in the row: one allocation a row instead of one a cell. Sized to the
-    // columns on the first write and whenever the column count changes.
-    std::vector<std::optional<CGXStyle>> cells;
+    CellBlock cells;
   };
   struct Col {
     int width = -1;
@@ -347,6 +373,8 @@ class PLATFORM_API CGXGridCore {
   CGXStyle m_standard;
   CGXStyle m_tableStyle;
   CGXStyle m_headerStyle;
+  // Declared before the rows: the rows hand their blocks back to it as they go.
+  std::unique_ptr<mrv::grid::CellBlockPool> m_cellPool;
   std::vector<Row> m_rows;
   std::vector<Col> m_cols;
   BOOL m_lockUpdate = FALSE;

@@ -3,6 +3,7 @@
 // Colours are COLORREF values kept exactly as given: programs read interiors back as row state.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,16 +36,16 @@ class PLATFORM_API CGXStyle {
   WORD GetControl() const { return m_control; }
   BOOL GetIncludeControl() const { return Has(kControl); }
   CGXStyle& SetReadOnly(BOOL readOnly);
-  BOOL GetReadOnly() const { return m_readOnly; }
+  BOOL GetReadOnly() const { return m_readOnly ? TRUE : FALSE; }
   BOOL GetIncludeReadOnly() const { return Has(kReadOnly); }
   CGXStyle& SetEnabled(BOOL enabled);
-  BOOL GetEnabled() const { return m_enabled; }
+  BOOL GetEnabled() const { return m_enabled ? TRUE : FALSE; }
   BOOL GetIncludeEnabled() const { return Has(kEnabled); }
   CGXStyle& SetAllowEnter(BOOL allow);
-  BOOL GetAllowEnter() const { return m_allowEnter; }
+  BOOL GetAllowEnter() const { return m_allowEnter ? TRUE : FALSE; }
   BOOL GetIncludeAllowEnter() const { return Has(kAllowEnter); }
   CGXStyle& SetChoiceList(const CString& choices);
-  const CString& GetChoiceList() const { return m_choices; }
+  const CString& GetChoiceList() const;
   BOOL GetIncludeChoiceList() const { return Has(kChoiceList); }
 
   // --- Look ---
@@ -63,7 +64,7 @@ class PLATFORM_API CGXStyle {
   DWORD GetHorizontalAlignment() const { return m_alignment; }
   BOOL GetIncludeHorizontalAlignment() const { return Has(kAlignment); }
   CGXStyle& SetWrapText(BOOL wrap);
-  BOOL GetWrapText() const { return m_wrap; }
+  BOOL GetWrapText() const { return m_wrap ? TRUE : FALSE; }
   BOOL GetIncludeWrapText() const { return Has(kWrap); }
 
   // --- Item data: a pointer the program owns; the kit never frees it. ---
@@ -88,7 +89,7 @@ class PLATFORM_API CGXStyle {
   // Empties the style: nothing included.
   void Free();
   bool IsEmpty() const {
-    return m_flags == 0 && m_font.IsEmpty() && m_attributes.IsEmpty() && m_clearedAttributes.empty();
+    return m_flags == 0 && m_font.IsEmpty() && m_attributes.IsEmpty() && (!m_rare || m_rare->cleared.empty());
   }
   // Whether the style clears attribute `id` where it is written.
   bool IsUserAttributeCleared(WORD id) const;
@@ -118,26 +119,35 @@ class PLATFORM_API CGXStyle {
   template <class Source>
   bool Change(Source&& style, GXModifyType mode);
   CGXStyle& Include(Field f, BOOL include) {
-    m_flags = include ? (m_flags | f) : (m_flags & ~static_cast<unsigned>(f));
+    m_flags = static_cast<uint16_t>(include ? (m_flags | f) : (m_flags & ~static_cast<unsigned>(f)));
     return *this;
   }
 
-  unsigned m_flags = 0;
-  CString m_value;
+  // What few styles hold, kept aside so that a cell's style stays small (a grid keeps tens of thousands
+  // of them in its rows, and a fill's time goes mostly into touching their memory).
+  struct Rare {
+    CString choices;
+    // Attributes this style clears (SetUserAttributePtr with null): a write of the style removes them.
+    std::vector<WORD> cleared;
+  };
+  Rare& RareFields();
+  const std::vector<WORD>* ClearedAttributes() const { return m_rare ? &m_rare->cleared : nullptr; }
+  void EraseCleared(WORD id);
+
+  uint16_t m_flags = 0;
   WORD m_control = 0;
-  BOOL m_readOnly = FALSE;
-  BOOL m_enabled = TRUE;
+  bool m_readOnly : 1 = false;
+  bool m_enabled : 1 = true;
+  bool m_wrap : 1 = false;
+  bool m_allowEnter : 1 = false;
   COLORREF m_interior = 0xFFFFFF;
   COLORREF m_textColor = 0;
-  CGXFont m_font;
   DWORD m_alignment = 0;
-  BOOL m_wrap = FALSE;
-  BOOL m_allowEnter = FALSE;
-  CString m_choices;
+  CString m_value;
+  CGXFont m_font;
   void* m_itemData = nullptr;
   // Held in the style, not behind a pointer: most cells carry an attribute (the ellipsis, a record id),
   // and a fill writes tens of thousands of them.
   CGXUserAttributeMap m_attributes;
-  // Attributes this style clears (SetUserAttributePtr with null): a write of the style removes them.
-  std::vector<WORD> m_clearedAttributes;
+  std::unique_ptr<Rare> m_rare;
 };
