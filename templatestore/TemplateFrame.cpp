@@ -226,8 +226,46 @@ bool TemplateFrame::RunSavepoint(const char16_t* format, int32_t number) {
   return MvcSQLite::RunScript(m_db.workingDb, text.GetString(), text.GetLength()) == SQLITE_OK;
 }
 
+// Every page SQLite writes walks the open savepoints, so a savepoint per undo point made a long run of
+// points (an import stores each row as its own) slower with every row. A point without one is reached
+// again by replaying the changes above the savepoint below it, as redo replays a change; the bounds keep
+// that replay short. A short history keeps one per point (clearing the history releases "x1").
+constexpr int32_t kPointsPerSavepoint = 64;
+constexpr size_t kStatementsPerSavepoint = 64;
+
+bool TemplateFrame::WantsSavepoint(int32_t depth, const TemplateChange& top) const {
+  if (depth <= kPointsPerSavepoint) return true;
+  const int32_t below = m_savepoints.empty() ? 0 : m_savepoints.back();
+  if (depth - below >= kPointsPerSavepoint) return true;
+  size_t statements = top.statements.size();
+  for (int32_t i = below; i + 1 < depth; ++i) statements += m_undo[static_cast<size_t>(i)].statements.size();
+  return statements >= kStatementsPerSavepoint;
+}
+
+bool TemplateFrame::MarkUndoPoint(int32_t depth, const TemplateChange& top) {
+  if (!WantsSavepoint(depth, top)) {
+    ++m_rewinds;
+    return true;
+  }
+  if (!RunSavepoint(u"SAVEPOINT x%I32i;", depth)) return false;
+  m_savepoints.push_back(depth);
+  return true;
+}
+
+bool TemplateFrame::RewindTo(int32_t depth) {
+  size_t kept = m_savepoints.size();
+  while (kept > 0 && m_savepoints[kept - 1] > depth) --kept;
+  const int32_t base = kept > 0 ? m_savepoints[kept - 1] : 0;
+  if (!RunSavepoint(u"ROLLBACK TO x%I32i;", base)) return false;
+  // The rollback ended the savepoints above the base.
+  m_savepoints.resize(kept);
+  for (int32_t i = base; i < depth; ++i)
+    if (!MvcSQLite::ReplayStatements(m_db.workingDb, m_undo[static_cast<size_t>(i)].statements)) return false;
+  return true;
+}
+
 void TemplateFrame::PushUndoPoint() {
-  if (!RunSavepoint(u"SAVEPOINT x%I32i;", GetUndoCount() + 1) && m_kind.undoPolicy.pushSavepoint) {
+  if (!MarkUndoPoint(GetUndoCount() + 1, m_current) && m_kind.undoPolicy.pushSavepoint) {
     ThrowTemplateError("cannot mark an undo point", m_path);
   }
   // Moved, not copied: a change may hold thousands of recorded statements.
@@ -244,6 +282,7 @@ void TemplateFrame::ClearUndoHistory() {
     // A new base after the kept actions: the next undo must not roll back to the one before them.
     MvcSQLite::RunScript(m_db.workingDb, u"SAVEPOINT x0;");
     m_undo.clear();
+    m_savepoints.clear();
   }
   m_redo.clear();
   m_modified = true;
@@ -251,9 +290,11 @@ void TemplateFrame::ClearUndoHistory() {
 
 void TemplateFrame::Undo(SqlValue* description) {
   if (m_undo.empty()) ThrowTemplateError("there is nothing to undo", m_path);
-  if (!RunSavepoint(u"ROLLBACK TO x%I32i;", GetUndoCount() - 1) && m_kind.undoPolicy.undoRollback) {
+  if (!RewindTo(GetUndoCount() - 1) && m_kind.undoPolicy.undoRollback) {
     ThrowTemplateError("cannot undo", m_path);
   }
+  // Writes not yet made an undo point were rolled back with the action: none of them may be replayed.
+  m_current = TemplateChange();
   if (description) *description = m_undo.back().description;
   m_redo.push_back(std::move(m_undo.back()));
   m_undo.pop_back();
@@ -264,10 +305,10 @@ void TemplateFrame::Redo(SqlValue* description) {
   const int32_t depth = GetUndoCount();
   if (!MvcSQLite::ReplayStatements(m_db.workingDb, m_redo.back().statements) && m_kind.undoPolicy.redoReplay) {
     // Take back the part of the action that did replay.
-    RunSavepoint(u"ROLLBACK TO x%I32i;", depth);
+    RewindTo(depth);
     ThrowTemplateError("cannot redo", m_path);
   }
-  if (!RunSavepoint(u"SAVEPOINT x%I32i;", depth + 1) && m_kind.undoPolicy.redoSavepoint) {
+  if (!MarkUndoPoint(depth + 1, m_redo.back()) && m_kind.undoPolicy.redoSavepoint) {
     ThrowTemplateError("cannot mark the redone action", m_path);
   }
   if (description) *description = m_redo.back().description;
@@ -282,6 +323,7 @@ const SqlValue& TemplateFrame::GetRedoDescription() const { return m_redo.empty(
 void TemplateFrame::ForgetHistoryAfterFailure() {
   ++m_rewinds;
   m_undo.clear();
+  m_savepoints.clear();
   m_redo.clear();
   m_modified = true;
 }
@@ -319,6 +361,7 @@ void TemplateFrame::SaveProcedure() {
 void TemplateFrame::Save() {
   SaveProcedure();
   m_undo.clear();
+  m_savepoints.clear();
   m_redo.clear();
   m_modified = false;
 }
@@ -393,6 +436,7 @@ bool TemplateFrame::SaveAs(const CString& path, bool asProtectedCopy, bool showD
     restoreFlags();
   }
   m_undo.clear();
+  m_savepoints.clear();
   m_redo.clear();
   m_current = TemplateChange();
   m_modified = false;

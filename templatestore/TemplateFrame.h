@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "CustomOperationInfo.h"
 #include "SetupCostInfo.h"
@@ -154,6 +155,13 @@ class TemplateFrame {
   // After the working copy's transaction was committed the savepoints of the history are gone.
   void ForgetHistoryAfterFailure();
   bool RunSavepoint(const char16_t* format, int32_t number);
+  // Whether undo point `depth`, whose change is `top`, gets a savepoint of its own.
+  bool WantsSavepoint(int32_t depth, const TemplateChange& top) const;
+  // Marks undo point `depth` (its change `top`): a savepoint when it wants one. False when that failed.
+  bool MarkUndoPoint(int32_t depth, const TemplateChange& top);
+  // The working copy back at undo point `depth` (at most the undo count): rolled back to the nearest
+  // savepoint at or below it, then the changes above that savepoint replayed in order.
+  bool RewindTo(int32_t depth);
 
   const TemplateKindInfo& m_kind;
   TemplateManagerInterface* m_manager;
@@ -163,6 +171,8 @@ class TemplateFrame {
   std::deque<TemplateChange> m_undo;
   std::deque<TemplateChange> m_redo;
   TemplateChange m_current;
+  // The undo points that have a savepoint "x<depth>" open, in order; depth 0's is the base's "x0".
+  std::vector<int32_t> m_savepoints;
   bool m_modified = false;
   CString m_originalPath;
   std::function<void()> m_beforeWorkingReplaced;

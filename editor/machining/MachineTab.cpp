@@ -126,9 +126,14 @@ void MachineTab::CreateMachineDialogs() {
   info.nMax = std::max(height - 1, 0);
   info.nPage = static_cast<UINT>(std::max((height - 1) / 10, 0));
   info.nPos = 0;
+  // Each show and hide of the bar resizes the client, and each relayout painted the six boxes at once:
+  // the boxes are laid out once, for the bar's final state.
+  m_layoutDeferred = true;
   ::SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
   ::SetScrollPos(m_hWnd, SB_VERT, 0, TRUE);
   ::ShowScrollBar(m_hWnd, SB_VERT, FALSE);
+  m_layoutDeferred = false;
+  UpdateScrollBar();
 }
 
 bool MachineTab::HasDialogs() const {
@@ -166,14 +171,11 @@ void MachineTab::OnSize(UINT nType, int cx, int cy) {
 }
 
 void MachineTab::UpdateScrollBar() {
-  if (!m_pLayoutManager) return;
+  if (!m_pLayoutManager || m_layoutDeferred) return;
   CRect client;
   GetClientRect(&client);
-  if (client.Width() != m_lastWidth) {
-    m_lastWidth = client.Width();
-    m_pLayoutManager->SetWidth(m_lastWidth);
-  }
-  GetClientRect(&client);
+  // The bar first: showing or hiding it changes the client's width and comes back here, so the boxes
+  // take the final width once.
   if (client.Height() >= mvcScaleX(kFullHeight)) {
     ::SetScrollPos(m_hWnd, SB_VERT, 0, TRUE);
     ScrollContent(m_scrollPosition);
@@ -181,6 +183,11 @@ void MachineTab::UpdateScrollBar() {
     ::ShowScrollBar(m_hWnd, SB_VERT, FALSE);
   } else {
     ::ShowScrollBar(m_hWnd, SB_VERT, TRUE);
+  }
+  GetClientRect(&client);
+  if (client.Width() != m_lastWidth) {
+    m_lastWidth = client.Width();
+    m_pLayoutManager->SetWidth(m_lastWidth);
   }
 }
 

@@ -88,6 +88,8 @@ class MachineTab : public mteMachiningTab {
   HINSTANCE m_hOwnModule;
   int32_t m_scrollPosition;
   int32_t m_lastWidth;
+  // While the page sets its scroll bar up: the bar's coming and going lays nothing out.
+  bool m_layoutDeferred = false;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -56,9 +56,11 @@ void MachiningGridDialog::Unsubscribe() {
 void MachiningGridDialog::FillGrid() {
   if (!m_grid.m_hWnd) return;
   m_filling = true;
+  // Locked before the settings: their column count painted the emptied grid at once, before the fill's
+  // own redraw.
+  m_grid.LockUpdate(TRUE);
   m_grid.ApplyGridSettings();
   m_grid.SetRowCount(0);
-  m_grid.LockUpdate(TRUE);
   m_grid.ClearFilledColumns();
   m_stored.clear();
   if (m_pPage && m_pTemplate) {

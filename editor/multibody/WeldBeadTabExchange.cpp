@@ -172,6 +172,9 @@ CString WeldBeadTab::ImportBeadsFrom(const CString& path, const SheetChooser& ch
   std::vector<CString> methods;
   for (const auto& [id, name] : m_methodNames) methods.push_back(name);
   std::vector<WeldmentBeadInfo> imported;
+  // A sheet names a few methods on thousands of rows, and nothing is written before every row is read:
+  // each name is asked of the template once.
+  std::map<CString, int32_t> methodIds;
   size_t updated = 0, added = 0;
   try {
     for (int row = 2;; ++row) {
@@ -187,7 +190,11 @@ CString WeldBeadTab::ImportBeadsFrom(const CString& path, const SheetChooser& ch
       bead.weld_bead_category = StoredNameOf(cells[0], categories, &WeldmentTab::ShownClassName);
       bead.weld_bead_type = StoredNameOf(cells[1], types, &WeldmentTab::ShownMaterialName);
       const CString method = StoredNameOf(cells[2], methods, &WeldmentTab::ShownMaterialName);
-      bead.id_weld_method = m_pTemplate && !method.IsEmpty() ? m_pTemplate->GetWeldMethodId(method) : 0;
+      if (m_pTemplate && !method.IsEmpty()) {
+        auto known = methodIds.find(method);
+        if (known == methodIds.end()) known = methodIds.emplace(method, m_pTemplate->GetWeldMethodId(method)).first;
+        bead.id_weld_method = known->second;
+      }
       // A number that does not read is no number: the row is refused with the negative ones.
       bead.weld_bead_size = Machining::ReadSheetNumber(cells[3]).value_or(-1.0);
       bead.cost_per_length = Machining::ReadSheetNumber(cells[4]).value_or(-1.0);

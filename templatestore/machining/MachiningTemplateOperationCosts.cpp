@@ -210,27 +210,44 @@ void BindSharedCostColumns(MvcSQLite::Statement& write, const Cost& cost) {
   write.BindText("@Comments", cost.GetComments());
 }
 
+// The cost writes keep their statements: a paste, an import or a copy writes hundreds of rows in a row,
+// and a statement prepared per row (the parse, the triggers' programs, their memory) cost more than the
+// write. A new row (id 0) is inserted with a null id for the database to number.
+void WriteNewOrChangedKept(TemplateFrame& frame, int32_t id, const char16_t* insertSql, const char16_t* updateSql,
+                           const TemplateFrame::Binder& bind) {
+  const char16_t* sql = id == 0 ? insertSql : updateSql;
+  const int rc = frame.WriteKept(sql, [&](MvcSQLite::Statement& write) {
+    if (id == 0) write.BindNull("@id");
+    else write.BindInt("@id", id);
+    bind(write);
+  });
+  if (rc != SQLITE_DONE) {
+    ThrowTemplateError(("a change could not be written (" + CString(sql).ToUtf8() + ")").c_str(),
+                       frame.GetTemplatePath());
+  }
+}
+
 }  // namespace
 
 // --- writes ---
 
 void MachiningTemplate::SetMillOperationCost(mvmMillMachineCostInfo& cost) {
   const bool insert = cost.id == 0;
-  MvcSQLite::Statement write;
-  PrepareNewOrChanged(
-      write, cost.id,
+  WriteNewOrChangedKept(
+      m_frame, cost.id,
       u"INSERT INTO MillOperationCost VALUES ( @id, @id_material, @id_stock_type, @id_operation, @tool_type, "
       u"@surface_finish, @D, @Fr, @S, @depth, @r, @tool_engagement_ratio, @Comments );",
       u"UPDATE MillOperationCost SET id_material = @id_material, id_stock_type = @id_stock_type, id_operation = "
       u"@id_operation, tool_type = @tool_type, surface_finish = @surface_finish, D = @D, Fr = @Fr, S = @S, depth "
-      u"= @depth, r = @r, tool_engagement_ratio = @tool_engagement_ratio, Comments = @Comments WHERE id = @id;");
-  write.BindInt("@surface_finish", cost.surface_finish);
-  write.BindDouble("@D", cost.D);
-  write.BindDouble("@depth", cost.depth);
-  write.BindDouble("@r", cost.r);
-  write.BindDouble("@tool_engagement_ratio", cost.tool_engagement_ratio);
-  BindSharedCostColumns(write, cost);
-  StepWrite(write);
+      u"= @depth, r = @r, tool_engagement_ratio = @tool_engagement_ratio, Comments = @Comments WHERE id = @id;",
+      [&](MvcSQLite::Statement& write) {
+        write.BindInt("@surface_finish", cost.surface_finish);
+        write.BindDouble("@D", cost.D);
+        write.BindDouble("@depth", cost.depth);
+        write.BindDouble("@r", cost.r);
+        write.BindDouble("@tool_engagement_ratio", cost.tool_engagement_ratio);
+        BindSharedCostColumns(write, cost);
+      });
   if (insert) cost.id = LastInsertId();
 }
 
@@ -240,16 +257,16 @@ void MachiningTemplate::DeleteMillOperationCost(int32_t id) {
 
 void MachiningTemplate::SetDrillOperationCost(mvmDrillMachineCostInfo& cost) {
   const bool insert = cost.id == 0;
-  MvcSQLite::Statement write;
-  PrepareNewOrChanged(
-      write, cost.id,
+  WriteNewOrChangedKept(
+      m_frame, cost.id,
       u"INSERT INTO DrillOperationCost VALUES ( @id, @id_material, @id_stock_type, @id_operation, @tool_type, @D, "
       u"@Fr, @S, @Comments );",
       u"UPDATE DrillOperationCost SET id_material = @id_material, id_stock_type = @id_stock_type, id_operation = "
-      u"@id_operation, tool_type = @tool_type, D = @D, Fr = @Fr, S = @S, Comments = @Comments WHERE id = @id;");
-  write.BindDouble("@D", cost.D);
-  BindSharedCostColumns(write, cost);
-  StepWrite(write);
+      u"@id_operation, tool_type = @tool_type, D = @D, Fr = @Fr, S = @S, Comments = @Comments WHERE id = @id;",
+      [&](MvcSQLite::Statement& write) {
+        write.BindDouble("@D", cost.D);
+        BindSharedCostColumns(write, cost);
+      });
   if (insert) cost.id = LastInsertId();
 }
 
@@ -259,20 +276,20 @@ void MachiningTemplate::DeleteDrillOperationCost(int32_t id) {
 
 void MachiningTemplate::SetTurnOperationCost(mvmTurnMachineCostInfo& cost) {
   const bool insert = cost.id == 0;
-  MvcSQLite::Statement write;
-  PrepareNewOrChanged(
-      write, cost.id,
+  WriteNewOrChangedKept(
+      m_frame, cost.id,
       u"INSERT INTO TurnOperationCost VALUES ( @id, @id_material, @id_stock_type, @id_operation, @tool_type, "
       u"@surface_finish, @H, @Fr, @S, @depth, @r, @Comments );",
       u"UPDATE TurnOperationCost SET id_material = @id_material, id_stock_type = @id_stock_type, id_operation = "
       u"@id_operation, tool_type = @tool_type, surface_finish = @surface_finish, H = @H, Fr = @Fr, S = @S, depth "
-      u"= @depth, r = @r, Comments = @Comments WHERE id = @id;");
-  write.BindInt("@surface_finish", cost.surface_finish);
-  write.BindDouble("@H", cost.H);
-  write.BindDouble("@depth", cost.depth);
-  write.BindDouble("@r", cost.r);
-  BindSharedCostColumns(write, cost);
-  StepWrite(write);
+      u"= @depth, r = @r, Comments = @Comments WHERE id = @id;",
+      [&](MvcSQLite::Statement& write) {
+        write.BindInt("@surface_finish", cost.surface_finish);
+        write.BindDouble("@H", cost.H);
+        write.BindDouble("@depth", cost.depth);
+        write.BindDouble("@r", cost.r);
+        BindSharedCostColumns(write, cost);
+      });
   if (insert) cost.id = LastInsertId();
 }
 

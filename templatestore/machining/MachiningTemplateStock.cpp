@@ -474,15 +474,19 @@ mvmReader<mvmPlateFullInfo> MachiningTemplate::GetPlates(int32_t classId, int32_
 }
 
 mvmIdNameReader MachiningTemplate::GetBlockMaterialClasses() {
-  return m_frame.MakeReader<std::pair<int32_t, CString>>(ClassesOfStock(u"Block"));
+  // A cost page asks it again for the entry row of every row it commits: the statement is kept.
+  static const CString sql = ClassesOfStock(u"Block");
+  return std::make_unique<KeptStatementReader<std::pair<int32_t, CString>>>(LendKept(sql));
 }
 
 mvmIdNameReader MachiningTemplate::GetPlateMaterialClasses() {
-  return m_frame.MakeReader<std::pair<int32_t, CString>>(ClassesOfStock(u"Plate"));
+  static const CString sql = ClassesOfStock(u"Plate");
+  return std::make_unique<KeptStatementReader<std::pair<int32_t, CString>>>(LendKept(sql));
 }
 
 mvmIdNameReader MachiningTemplate::GetCylinderMaterialClasses() {
-  return m_frame.MakeReader<std::pair<int32_t, CString>>(ClassesOfStock(u"Cylinder"));
+  static const CString sql = ClassesOfStock(u"Cylinder");
+  return std::make_unique<KeptStatementReader<std::pair<int32_t, CString>>>(LendKept(sql));
 }
 
 mvmIdNameReader MachiningTemplate::GetBlockMaterialsOfClass(int32_t classId) {

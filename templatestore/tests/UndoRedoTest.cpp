@@ -101,6 +101,67 @@ TEST_F(EditedTemplate, ClearUndoHistoryKeepsTheEdits) {
   EXPECT_EQ(m_template->GetMaterialNames(), (NameList{u"Steel", u"Brass"}));
 }
 
+// Points of every size, many more than one savepoint spans: empty actions, single writes, renames of
+// older rows and actions larger than a savepoint's share of statements.
+TEST_F(EditedTemplate, EveryPointOfALongHistoryIsReachedAgainByUndoAndRedo) {
+  std::vector<NameList> states{m_template->GetMaterialNames()};
+  std::vector<int32_t> ids;
+  auto act = [&](int i) {
+    if (i % 37 == 5) {
+      for (int k = 0; k < 70; ++k) ids.push_back(m_template->AddMaterial(CString::FromUtf8("Bulk " + std::to_string(i) + "." + std::to_string(k))));
+    } else if (i % 11 == 3 && !ids.empty()) {
+      m_template->RenameMaterial(ids[static_cast<size_t>(i) % ids.size()], CString::FromUtf8("Renamed " + std::to_string(i)));
+    } else if (i % 13 != 7) {
+      ids.push_back(m_template->AddMaterial(CString::FromUtf8("Alloy " + std::to_string(i))));
+    }
+    Frame().PushUndoPoint();
+    states.push_back(m_template->GetMaterialNames());
+  };
+  for (int i = 0; i < 300; ++i) act(i);
+  for (int depth = 299; depth >= 150; --depth) {
+    Frame().Undo();
+    ASSERT_EQ(m_template->GetMaterialNames(), states[static_cast<size_t>(depth)]) << "undone to " << depth;
+  }
+  for (int depth = 151; depth <= 220; ++depth) {
+    Frame().Redo();
+    ASSERT_EQ(m_template->GetMaterialNames(), states[static_cast<size_t>(depth)]) << "redone to " << depth;
+  }
+  // A new action after a partial undo: the history above it is gone, the one below stays reachable.
+  for (int depth = 219; depth >= 200; --depth) Frame().Undo();
+  states.resize(201);
+  for (int i = 400; i < 430; ++i) act(i);
+  for (int depth = 229; depth >= 0; --depth) {
+    Frame().Undo();
+    ASSERT_EQ(m_template->GetMaterialNames(), states[static_cast<size_t>(depth)]) << "undone to " << depth;
+  }
+  EXPECT_EQ(Frame().GetRedoCount(), 230);
+  for (int depth = 1; depth <= 230; ++depth) Frame().Redo();
+  EXPECT_EQ(m_template->GetMaterialNames(), states.back());
+  // Cleared in the middle of a long history, the edits stay and undo stops at them.
+  for (int depth = 229; depth >= 100; --depth) Frame().Undo();
+  Frame().ClearUndoHistory();
+  m_template->AddMaterial(u"Lead");
+  Frame().PushUndoPoint();
+  Frame().Undo();
+  EXPECT_EQ(m_template->GetMaterialNames(), states[100]);
+  EXPECT_EQ(Frame().GetUndoCount(), 0);
+}
+
+// A write that had not become an undo point is rolled back with the action undone: it must not come back
+// when the next action is redone.
+TEST_F(EditedTemplate, WritesUndoneBeforeTheirPointStayUndone) {
+  m_template->AddMaterial(u"Brass");
+  Frame().PushUndoPoint();
+  m_template->AddMaterial(u"Copper");
+  Frame().Undo();
+  EXPECT_EQ(m_template->GetMaterialNames(), (NameList{u"Steel"}));
+  m_template->AddMaterial(u"Zinc");
+  Frame().PushUndoPoint();
+  Frame().Undo();
+  Frame().Redo();
+  EXPECT_EQ(m_template->GetMaterialNames(), (NameList{u"Steel", u"Zinc"}));
+}
+
 TEST_F(EditedTemplate, SaveWritesTheFileAndKeepsTheLock) {
   m_template->AddMaterial(u"Brass");
   Frame().PushUndoPoint();
