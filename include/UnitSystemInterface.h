@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "mrvExport.h"
 
@@ -29,4 +30,8 @@ class MRV_EXPORT_CLASS UnitSystemInterface {
   // -1 until the first SetUnitSystem.
   virtual int32_t GetUnitSystem() const = 0;
   virtual CString ToInvariantNumberText(const CString& text) const = 0;
+  // A frozen copy that answers Format, GetUnitSymbol and GetRateUnitSymbol as they answer now, whatever
+  // is set later: a text written from it later reads as one written now. Null when the unit system cannot
+  // freeze its answers; a text must then be written at once.
+  virtual std::shared_ptr<const UnitSystemInterface> GetFormatSnapshot() const { return nullptr; }
 };

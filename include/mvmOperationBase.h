@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mrvExport.h"
+#include "mvmFormulaText.h"
 #include "mvuSerializableInterface.h"
 
 #include "base/CString.h"
@@ -85,7 +86,7 @@ class MRV_EXPORT_CLASS mvmOperationBase : public mvuSerializableInterface {
   double userTime = -1.0;
   int32_t costRowId = 0;
   int32_t userCostRowId = 0;
-  CString formulaText;
+  mvmFormulaText formulaText;
   mvmFeatureInterface* feature = nullptr;  // the owner; outlives the operation
   int32_t machineId = 0;
   bool machineChanged = false;

@@ -30,6 +30,24 @@ UnitSystem::UnitSystem(CostingAppBridgeInterface* bridge)
       m_slash(u"/"),
       m_unitSystem(-1),
       m_resourceModule(bridge ? bridge->GetBridgeResourceModule() : nullptr) {
+  BindRoutines();
+  Freeze();
+}
+
+UnitSystem::UnitSystem(const UnitSystem& live, FrozenCopy)
+    : m_currencySymbol(live.m_currencySymbol),
+      m_unitTexts(live.m_unitTexts),
+      m_decimalSeparator(live.m_decimalSeparator),
+      m_space(live.m_space),
+      m_slash(live.m_slash),
+      m_unitSystem(live.m_unitSystem),
+      m_resourceModule(live.m_resourceModule) {
+  BindRoutines();
+}
+
+void UnitSystem::Freeze() { m_snapshot.reset(new UnitSystem(*this, FrozenCopy{})); }
+
+void UnitSystem::BindRoutines() {
   auto unit = [this](int index) { return [this, index] { return m_unitTexts[index]; }; };
   auto rate = [this](int index) { return [this, index] { return Rate(index); }; };
   auto currency = [this] { return m_currencySymbol; };
@@ -54,11 +72,18 @@ void UnitSystem::SetUnitSystem(int32_t system, const CString& decimalSeparator, 
   for (int i = 0; i < kUnitTextCount; ++i) m_unitTexts[i] = mvuLoadString(m_resourceModule, ids[i]);
   m_currencySymbol = currencySymbol;
   m_decimalSeparator = decimalSeparator;
+  Freeze();
 }
 
-void UnitSystem::SetCurrencySymbol(const CString& currencySymbol) { m_currencySymbol = currencySymbol; }
+void UnitSystem::SetCurrencySymbol(const CString& currencySymbol) {
+  m_currencySymbol = currencySymbol;
+  Freeze();
+}
 
-void UnitSystem::SetDecimalSeparator(const CString& decimalSeparator) { m_decimalSeparator = decimalSeparator; }
+void UnitSystem::SetDecimalSeparator(const CString& decimalSeparator) {
+  m_decimalSeparator = decimalSeparator;
+  Freeze();
+}
 
 double UnitSystem::ParseNumber(const CString& text) const {
   CString number = text;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "UnitSystemInterface.h"
 
@@ -35,13 +36,20 @@ class UnitSystem : public UnitSystemInterface {
   CString ToDisplayNumberText(const CString& text) const override;
   int32_t GetUnitSystem() const override;
   CString ToInvariantNumberText(const CString& text) const override;
+  // Made again by every setter, so handing it out costs a reference count.
+  std::shared_ptr<const UnitSystemInterface> GetFormatSnapshot() const override { return m_snapshot; }
 
   // The string ids of the unit texts U0..U30 of a unit system (system 0 or 1; others use system 1's).
   static const std::array<UINT, kUnitTextCount>& GetUnitTextIds(int32_t system);
 
  private:
   using TextRoutine = std::function<CString()>;
+  struct FrozenCopy {};
 
+  // A copy of `live`'s texts with routines of its own (the routines read the object they belong to).
+  UnitSystem(const UnitSystem& live, FrozenCopy);
+  void BindRoutines();
+  void Freeze();
   CString Rate(int unitText) const;
 
   std::map<int32_t, TextRoutine> m_formatSuffixes;
@@ -53,4 +61,6 @@ class UnitSystem : public UnitSystemInterface {
   CString m_slash;
   int32_t m_unitSystem;
   HMODULE m_resourceModule;
+  // Null in a frozen copy itself.
+  std::shared_ptr<const UnitSystem> m_snapshot;
 };

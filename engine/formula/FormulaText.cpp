@@ -3,9 +3,11 @@
 #include "FormulaText.h"
 
 #include <memory>
+#include <utility>
 
 #include "EngineAccessors.h"
 #include "UnitSystemInterface.h"
+#include "mvmFormulaText.h"
 #include "mvuTextHelpers.h"
 
 namespace Weldment {
@@ -51,7 +53,9 @@ constexpr double kFixedLimit = 100000.0;
 // engine) numbers still render, bare.
 class Renderer {
  public:
-  Renderer() : m_units(GetUnitSystem()) {}
+  Renderer() : m_held(GetUnitSystem()), m_units(m_held.get()) {}
+  // Through the given unit system (a frozen one), or bare without one.
+  explicit Renderer(const UnitSystemInterface* units) : m_units(units) {}
 
   CString Value(int32_t kind, double value, int32_t decimals) const {
     if (m_units) return m_units->Format(kind, value, decimals);
@@ -66,7 +70,8 @@ class Renderer {
   CString Money4(double cost) const { return Value(kMoney, cost, 4); }
 
  private:
-  std::shared_ptr<UnitSystemInterface> m_units;
+  std::shared_ptr<UnitSystemInterface> m_held;
+  const UnitSystemInterface* m_units;
 };
 
 CString Count(int32_t count) {
@@ -216,14 +221,43 @@ void FormatSumTimesValueFormula(CString& text, double cost, double rate1, double
          u") * " + Duration(r, minutes);
 }
 
-void FormatTimeCostFormula(CString& text, double cost, double minutes, double rate1, double rate2, double shopRate,
-                           uint8_t shopRateApplied) {
-  Renderer r;
+namespace {
+
+void TimeCostFormula(CString& text, const Renderer& r, double cost, double minutes, double rate1, double rate2,
+                     double shopRate, uint8_t shopRateApplied) {
   if (shopRateApplied)
     text.Format(u"%s = %s * %s", r.Money4(cost), Duration(r, minutes), r.Value(kMoneyPerHour, shopRate, 4));
   else
     text.Format(u"%s = %s * (%s + %s)", r.Money4(cost), Duration(r, minutes), r.Value(kMoneyPerHour, rate1, 4),
                 r.Value(kMoneyPerHour, rate2, 4));
+}
+
+}  // namespace
+
+void FormatTimeCostFormula(CString& text, double cost, double minutes, double rate1, double rate2, double shopRate,
+                           uint8_t shopRateApplied) {
+  TimeCostFormula(text, Renderer(), cost, minutes, rate1, rate2, shopRate, shopRateApplied);
+}
+
+void FormatTimeCostFormulaWithUnits(CString& text, const UnitSystemInterface* units, double cost, double minutes,
+                                    double rate1, double rate2, double shopRate, uint8_t shopRateApplied) {
+  TimeCostFormula(text, Renderer(units), cost, minutes, rate1, rate2, shopRate, shopRateApplied);
+}
+
+void FormatTimeCostFormula(mvmFormulaText& text, double cost, double minutes, double rate1, double rate2,
+                           double shopRate, uint8_t shopRateApplied) {
+  // A unit system that cannot freeze its answers may answer otherwise by the first read: written now.
+  std::shared_ptr<const UnitSystemInterface> frozen;
+  if (const std::shared_ptr<UnitSystemInterface> units = GetUnitSystem()) {
+    frozen = units->GetFormatSnapshot();
+    if (!frozen) {
+      CString now;
+      TimeCostFormula(now, Renderer(units.get()), cost, minutes, rate1, rate2, shopRate, shopRateApplied);
+      text = std::move(now);
+      return;
+    }
+  }
+  text.DeferTimeCost(std::move(frozen), cost, minutes, rate1, rate2, shopRate, shopRateApplied != 0);
 }
 
 void FormatCutPathTimeCostFormula(CString& text, double cost, double length, double timePerLength, double rate1,

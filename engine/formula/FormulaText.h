@@ -8,7 +8,11 @@
 
 #include "base/CString.h"
 
+class UnitSystemInterface;
+
 namespace Weldment {
+
+class mvmFormulaText;
 
 void FormatCurrency(CString& text, double cost);
 void FormatPartCostFormula(CString& text, double cost, double valuePerPart);
@@ -34,6 +38,13 @@ void FormatSumTimesValueFormula(CString& text, double cost, double rate1, double
 // uses this builder too.
 void FormatTimeCostFormula(CString& text, double cost, double minutes, double rate1, double rate2, double shopRate,
                            uint8_t shopRateApplied);
+// The same text through the given unit system; bare numbers without one.
+void FormatTimeCostFormulaWithUnits(CString& text, const UnitSystemInterface* units, double cost, double minutes,
+                                    double rate1, double rate2, double shopRate, uint8_t shopRateApplied);
+// The same text, written when first read with what the engine's unit system answers now; written now when
+// the unit system cannot freeze its answers.
+void FormatTimeCostFormula(mvmFormulaText& text, double cost, double minutes, double rate1, double rate2,
+                           double shopRate, uint8_t shopRateApplied);
 void FormatCutPathTimeCostFormula(CString& text, double cost, double length, double timePerLength, double rate1,
                                   double rate2, double shopRate, uint8_t shopRateApplied);
 // method 1 by quantity (in unit kind `unitKind`), 2 by count, other: no middle text.

@@ -6,11 +6,30 @@
 #include "mvmMachineInfo.h"
 #include "mvmTemplateInfo.h"
 
+#include <algorithm>
+
 namespace Weldment {
 
 namespace {
 
 thread_local mvmCostingRun* tOpenRun = nullptr;
+
+// A few templates: a costing prices a part's bodies, each with its template.
+constexpr size_t kKeptTemplates = 8;
+
+std::optional<TemplateContentStamp> ReadStamp(MachiningTemplateInterface& machiningTemplate) {
+  try {
+    return machiningTemplate.GetContentStamp();
+  } catch (const TemplateErrorException&) {
+    // No stamp: whoever keeps rows by it reads afresh.
+    return std::nullopt;
+  }
+}
+
+template <class A, class B>
+bool SameOwner(const A& a, const B& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
 
 }  // namespace
 
@@ -21,16 +40,68 @@ mvmCostingRun::mvmCostingRun() : m_outermost(tOpenRun == nullptr) {
 mvmCostingRun::~mvmCostingRun() {
   if (!m_outermost) return;
   tOpenRun = nullptr;
-  for (const std::shared_ptr<MachiningTemplateInterface>& held : m_held) held->EndReadSnapshot();
+  for (const std::shared_ptr<MachiningTemplateInterface>& held : m_held) {
+    Keep(held);
+    held->EndReadSnapshot();
+  }
 }
 
 mvmCostingRun* mvmCostingRun::OpenRun() { return tOpenRun; }
+
+std::vector<mvmCostingRun::KeptReads>& mvmCostingRun::Kept() {
+  thread_local std::vector<KeptReads> kept;
+  return kept;
+}
 
 void mvmCostingRun::Hold(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate) {
   for (const std::shared_ptr<MachiningTemplateInterface>& held : m_held)
     if (held == machiningTemplate) return;
   machiningTemplate->BeginReadSnapshot();
   m_held.push_back(machiningTemplate);
+  TakeKept(machiningTemplate);
+}
+
+void mvmCostingRun::TakeKept(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate) {
+  std::vector<KeptReads>& kept = Kept();
+  auto found = std::find_if(kept.begin(), kept.end(),
+                            [&](const KeptReads& reads) { return SameOwner(reads.source, machiningTemplate); });
+  if (found == kept.end()) return;
+  KeptReads reads = std::move(*found);
+  kept.erase(found);
+  // Read in the run's snapshot, before anything else of the template, so the run's reads match it.
+  const std::optional<TemplateContentStamp> stamp = ReadStamp(*machiningTemplate);
+  m_entries.push_back({machiningTemplate, Kind::ContentStamp, 0,
+                       std::make_shared<const std::optional<TemplateContentStamp>>(stamp)});
+  if (!stamp || !(*stamp == reads.stamp)) return;
+  for (Entry& entry : reads.entries) {
+    entry.machiningTemplate = machiningTemplate;
+    m_entries.push_back(std::move(entry));
+  }
+}
+
+void mvmCostingRun::Keep(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate) {
+  // Only what was read after the stamp: a read before it could be older than the stamp says.
+  KeptReads reads;
+  bool stamped = false;
+  for (const Entry& entry : m_entries) {
+    if (entry.machiningTemplate != machiningTemplate) continue;
+    if (entry.kind == Kind::ContentStamp) {
+      const auto* stamp = static_cast<const std::optional<TemplateContentStamp>*>(entry.value.get());
+      if (!stamp || !*stamp) return;
+      reads.stamp = **stamp;
+      stamped = true;
+    } else if (stamped) {
+      reads.entries.push_back({nullptr, entry.kind, entry.key, entry.value});
+    }
+  }
+  if (!stamped) return;
+  reads.source = machiningTemplate;
+  std::vector<KeptReads>& kept = Kept();
+  std::erase_if(kept, [&](const KeptReads& old) {
+    return old.source.expired() || SameOwner(old.source, machiningTemplate);
+  });
+  if (kept.size() >= kKeptTemplates) kept.erase(kept.begin());
+  kept.push_back(std::move(reads));
 }
 
 void mvmCostingRun::HoldReads(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate) {
@@ -53,13 +124,7 @@ std::optional<TemplateContentStamp> mvmCostingRun::ContentStamp(
     const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate) {
   const std::shared_ptr<const std::optional<TemplateContentStamp>> stamp = Cached<std::optional<TemplateContentStamp>>(
       machiningTemplate, Kind::ContentStamp, 0, [](MachiningTemplateInterface& t) {
-        std::optional<TemplateContentStamp> read;
-        try {
-          read = t.GetContentStamp();
-        } catch (const TemplateErrorException&) {
-          // No stamp: whoever keeps rows by it reads afresh.
-        }
-        return std::make_shared<const std::optional<TemplateContentStamp>>(read);
+        return std::make_shared<const std::optional<TemplateContentStamp>>(ReadStamp(t));
       });
   return stamp ? *stamp : std::nullopt;
 }

@@ -1,7 +1,10 @@
 // One costing run: while a run is open on a thread, what every feature of a body asks of its machining
 // template again and again (the settings row, machine rows, the rules of a structure) is read once and
-// shared by every operation and setup priced on that thread. All of it is dropped when the outermost run
-// ends, so a template change made between runs is always seen; outside a run every request reads afresh.
+// shared by every operation and setup priced on that thread. When the outermost run ends, what it read of a
+// template after reading the template's content stamp is handed to the next run on the thread, which takes
+// it only if the stamp is still the same (a feature costed on its own opens a run of its own, and its reads
+// would otherwise be made again for every feature); a template that cannot tell its stamp keeps nothing, so
+// a template change made between runs is always seen. Outside a run every request reads afresh.
 // Runs nest: an inner run shares the outer one's answers. A run must not span a change of the template it
 // prices. Every template the run reads is held in one read snapshot until the outermost run ends: a template
 // read in place otherwise locks and unlocks its file for each statement.
@@ -69,9 +72,19 @@ class mvmCostingRun {
     int32_t key;
     std::shared_ptr<const void> value;
   };
+  // What an ended run read of one template after its stamp; the template is not held.
+  struct KeptReads {
+    std::weak_ptr<MachiningTemplateInterface> source;
+    TemplateContentStamp stamp;
+    std::vector<Entry> entries;
+  };
   // The outermost run open on this thread, or null.
   static mvmCostingRun* OpenRun();
+  static std::vector<KeptReads>& Kept();
   void Hold(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate);
+  // On the run's first use of a template: the last run's reads of it, if its stamp is still the same.
+  void TakeKept(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate);
+  void Keep(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate);
 
   std::vector<Entry> m_entries;
   std::vector<std::shared_ptr<MachiningTemplateInterface>> m_held;

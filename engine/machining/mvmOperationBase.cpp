@@ -3,6 +3,7 @@
 #include "mvmOperationBase.h"
 
 #include <cmath>
+#include <utility>
 
 #include "FormulaText.h"
 #include "MachiningBodyInterface.h"
@@ -117,7 +118,9 @@ void mvmOperationBase::ApplyCostRule(const mvmMachineInfo& machine) {
   cost = rate > 1e-8 ? t / 60.0 * rate : 0.0;
   if (userCost >= 0.0) {
     cost = userCost;
-    FormatCurrency(formulaText, userCost);
+    CString text;
+    FormatCurrency(text, userCost);
+    formulaText = std::move(text);
     return;
   }
   const std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(GetTemplate());

@@ -13,7 +13,9 @@
 #include "EngineAccessors.h"
 #include "FakeBridge.h"
 #include "FormulaText.h"
+#include "RecordingUnitSystem.h"
 #include "UnitSystem.h"
+#include "mvmFormulaText.h"
 
 #include "ui/res/Resources.h"
 
@@ -46,6 +48,7 @@ using Weldment::FormatVolumeCostFormula;
 using Weldment::FormatWeightCostFormula;
 using Weldment::FormatWeldBeadCostFormula;
 using Weldment::SetProcessUnitSystem;
+using Weldment::mvmFormulaText;
 
 class BridgeWithUnits : public FakeBridge {
  public:
@@ -234,5 +237,81 @@ TEST_P(FormulaText, VolumeCostSwitchesToExponentOnlyWithTheFlag) {
 
 INSTANTIATE_TEST_SUITE_P(Separators, FormulaText, ::testing::Values(u".", u","),
                          [](const auto& info) { return CString(info.param) == u"." ? "Point" : "Comma"; });
+
+// The time-cost formula of a pass is written when first read: it must read as the text written at the
+// calculation whatever happened to the units in between, in a copy too.
+TEST(mvmFormulaText, ReadsAsTheTextWrittenAtTheCalculation) {
+  BridgeWithUnits bridge;
+  const auto units = std::make_shared<UnitSystem>(&bridge);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"decimal comma", [&] { units->SetDecimalSeparator(u","); }},
+      {"currency", [&] { units->SetCurrencySymbol(u"USD"); }},
+      {"inch system", [&] { units->SetUnitSystem(0, u",", u"GBP"); }},
+      {"another unit system",
+       [&] {
+         auto other = std::make_shared<UnitSystem>(&bridge);
+         other->SetUnitSystem(0, u",", u"CHF");
+         SetProcessUnitSystem(other);
+       }},
+      {"no unit system", [] { SetProcessUnitSystem(nullptr); }},
+  };
+  struct Numbers {
+    double cost, minutes, rate1, rate2, shopRate;
+    uint8_t shopRateApplied;
+  };
+  const Numbers numbers[] = {
+      {30.0, 0.5, 40.0, 20.0, 60.0, 1}, {90.0, 90.0, 40.0, 20.0, 60.0, 0}, {1234567.0, 45.0, 1e-9, 2e6, 0.0, 0}};
+  for (const Change& change : changes) {
+    for (const Numbers& n : numbers) {
+      SCOPED_TRACE(change.what);
+      units->SetUnitSystem(1, u".", u"EUR");
+      SetProcessUnitSystem(units);
+      CString eager;
+      Weldment::FormatTimeCostFormula(eager, n.cost, n.minutes, n.rate1, n.rate2, n.shopRate, n.shopRateApplied);
+      mvmFormulaText deferred;
+      Weldment::FormatTimeCostFormula(deferred, n.cost, n.minutes, n.rate1, n.rate2, n.shopRate, n.shopRateApplied);
+      const mvmFormulaText copy = deferred;
+      EXPECT_FALSE(deferred.IsEmpty());
+      change.apply();
+      EXPECT_EQ(deferred, eager);
+      EXPECT_EQ(copy.Get(), eager);
+      units->SetUnitSystem(1, u".", u"EUR");
+      EXPECT_EQ(deferred, eager);  // read once, it stays
+    }
+  }
+  // Without a unit system the numbers render bare, and stay bare once one is set.
+  SetProcessUnitSystem(nullptr);
+  CString bare;
+  Weldment::FormatTimeCostFormula(bare, 90.0, 90.0, 40.0, 20.0, 60.0, 0);
+  mvmFormulaText deferred;
+  Weldment::FormatTimeCostFormula(deferred, 90.0, 90.0, 40.0, 20.0, 60.0, 0);
+  SetProcessUnitSystem(units);
+  EXPECT_EQ(deferred, bare);
+  SetProcessUnitSystem(nullptr);
+}
+
+// A unit system that cannot freeze its answers gets the text at once.
+TEST(mvmFormulaText, IsWrittenAtOnceUnderAUnitSystemThatCannotFreeze) {
+  struct CurrencyUnits : enginetest::RecordingUnitSystem {
+    CString Format(int32_t, double, int32_t) const override { return currency; }
+  };
+  const auto units = std::make_shared<CurrencyUnits>();
+  units->currency = u"EUR";
+  SetProcessUnitSystem(units);
+  mvmFormulaText text;
+  Weldment::FormatTimeCostFormula(text, 90.0, 90.0, 40.0, 20.0, 60.0, 0);
+  units->currency = u"USD";
+  EXPECT_EQ(text, CString(u"EUR = EUR  * (EUR + EUR)"));
+  text = CString(u"kept");
+  EXPECT_EQ(text, CString(u"kept"));
+  text.Empty();
+  EXPECT_TRUE(text.IsEmpty());
+  SetProcessUnitSystem(nullptr);
+}
 
 }  // namespace formula_text_test

@@ -13,9 +13,12 @@
 #include "HoleTestSupport.h"
 #include "HostModelTestFixture.h"
 #include "MachiningFeatureFactories.h"
+#include "MachiningTemplateInterface.h"
 #include "mvmCostingRun.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
+#include "mvmMachineInfo.h"
+#include "mvmTemplateInfo.h"
 
 #include "host/TestModelBuilder.h"
 
@@ -507,6 +510,49 @@ TEST_F(mvmCostingRun_, ATemplateReadInPlaceIsHeldUntilTheOutermostRunEnds) {
   ASSERT_GT(before, 0.0);
   hole->Recalculate();
   EXPECT_NEAR(hole->GetCost(), before * 2.0, 1e-9);  // 45 + 75 an hour against 45 + 15
+}
+
+// A feature costed on its own opens a run of its own: what a run read of a template after the template's
+// content stamp is taken by the next run while the stamp stays. A read made before the stamp, a change of
+// the template, another template object: read afresh.
+TEST_F(mvmCostingRun_, ReadsAfterTheStampPassToTheNextRunWhileTheStampStays) {
+  using Weldment::mvmCostingRun;
+  const std::shared_ptr<Weldment::MachiningTemplateInterface> machiningTemplate = store->Get();
+  std::shared_ptr<const Weldment::mvmMachineInfo> machineRow;
+  std::shared_ptr<const Weldment::mvmTemplateInfo> settings;
+  {
+    const mvmCostingRun run;
+    machineRow = mvmCostingRun::Machine(machiningTemplate, machine);
+    ASSERT_TRUE(mvmCostingRun::ContentStamp(machiningTemplate));
+    settings = mvmCostingRun::TemplateInfo(machiningTemplate);
+    ASSERT_TRUE(machineRow && settings);
+  }
+  {
+    const mvmCostingRun run;
+    EXPECT_EQ(mvmCostingRun::TemplateInfo(machiningTemplate), settings);
+    const auto again = mvmCostingRun::Machine(machiningTemplate, machine);
+    EXPECT_NE(again, machineRow);  // read before the stamp
+    machineRow = again;
+  }
+  std::unique_ptr<Weldment::mvmMachineInfo> changed = machiningTemplate->GetMachine(machine);
+  ASSERT_TRUE(changed);
+  changed->machine_cost = 105.0;
+  machiningTemplate->SetMachine(*changed);
+  {
+    const mvmCostingRun run;
+    const auto read = mvmCostingRun::Machine(machiningTemplate, machine);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->machine_cost, 105.0);
+    EXPECT_NE(mvmCostingRun::TemplateInfo(machiningTemplate), settings);
+    settings = mvmCostingRun::TemplateInfo(machiningTemplate);
+  }
+  const std::shared_ptr<Weldment::MachiningTemplateInterface> copy = store->SavedCopy();
+  ASSERT_TRUE(copy);
+  {
+    const mvmCostingRun run;
+    EXPECT_NE(mvmCostingRun::TemplateInfo(copy), settings);
+    EXPECT_EQ(mvmCostingRun::TemplateInfo(machiningTemplate), settings);
+  }
 }
 
 }  // namespace hole_feature_test

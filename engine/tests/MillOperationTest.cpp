@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "EngineAccessors.h"
 #include "FakeMachiningBody.h"
+#include "FormulaText.h"
 #include "HoleTestSupport.h"
+#include "UnitSystemInterface.h"
 #include "MachiningTexts.h"
 #include "TemplateErrorException.h"
 #include "mvmMillMachineCostInfo.h"
@@ -419,6 +422,43 @@ TEST_F(mvmMillOperation, ARememberedSearchIsAskedAgainOnceTheTemplateChanges) {
       EXPECT_EQ(pass.formulaText, fresh.formulaText);
     }
   }
+}
+
+// The pass's formula is written when read: shown, copied or saved after a change of the units, it reads
+// as it was written at the calculation; calculated again, it follows the new units.
+TEST_F(mvmMillOperation, TheFormulaReadsAsAtTheCalculationAfterAUnitChange) {
+  AddRow({mill, 1, 1, 19.0, 0.1, 100.0, 2.0});
+  body.machineIds = {mill};
+  const std::shared_ptr<UnitSystemInterface> units = Weldment::GetUnitSystem();
+  ASSERT_NE(units, nullptr);
+  for (const bool shopRate : {false, true}) {
+    SCOPED_TRACE(shopRate ? "at the shop rate" : "at the machine's rates");
+    units->SetUnitSystem(1, u".", u"EUR");
+    body.shopRateApplied = shopRate;
+    body.shopRate = 75.0;
+    Weldment::mvmMillOperation pass(&pocket, 1, 1);
+    pass.SelectCostRow();
+    ASSERT_EQ(pass.CalculateTime(), 0);
+    auto eager = [&] {
+      CString text;
+      Weldment::FormatTimeCostFormula(text, pass.cost, pass.GetEffectiveTime(), 40.0, 20.0, 75.0, shopRate);
+      return text;
+    };
+    const CString before = eager();
+    Weldment::mvmMillOperation copy(pass);
+    units->SetUnitSystem(0, u",", u"USD");
+    EXPECT_EQ(pass.formulaText, before);
+    EXPECT_EQ(copy.formulaText, before);
+    MemoryArchive archive(15);
+    copy.Write(archive.Writer());
+    Weldment::mvmMillOperation read(&pocket, 0, 0);
+    read.Read(archive.Reader());
+    EXPECT_EQ(read.formulaText, before);
+    ASSERT_EQ(pass.CalculateTime(), 0);
+    EXPECT_EQ(pass.formulaText, eager());
+    EXPECT_NE(eager(), before);
+  }
+  units->SetUnitSystem(1, u".", u"EUR");
 }
 
 TEST_F(mvmMillOperation, RecordKeepsItsFieldsByVersion) {

@@ -31,9 +31,10 @@ mvmMillOperation::mvmMillOperation(const mvmMillOperation& source)
       toolEngagement(source.toolEngagement),
       costRow(source.costRow),
       smallerToolUsed(source.smallerToolUsed),
-      foundRow(source.foundRow ? std::make_unique<mvmMillMachineCostInfo>(*source.foundRow) : nullptr),
+      foundRow(source.foundRow),
+      m_costRowSource(source.m_costRowSource),
       m_milling(source.m_milling),
-      m_remembered(source.m_remembered) {}
+      m_remembered(source.m_remembered ? std::make_unique<RememberedSearch>(*source.m_remembered) : nullptr) {}
 
 mvmMillOperation& mvmMillOperation::operator=(const mvmMillOperation& source) {
   if (this == &source) return *this;
@@ -49,9 +50,10 @@ mvmMillOperation& mvmMillOperation::operator=(const mvmMillOperation& source) {
   toolEngagement = source.toolEngagement;
   costRow = source.costRow;
   smallerToolUsed = source.smallerToolUsed;
-  foundRow = source.foundRow ? std::make_unique<mvmMillMachineCostInfo>(*source.foundRow) : nullptr;
+  foundRow = source.foundRow;
+  m_costRowSource = source.m_costRowSource;
   m_milling = source.m_milling;
-  m_remembered = source.m_remembered;
+  m_remembered = source.m_remembered ? std::make_unique<RememberedSearch>(*source.m_remembered) : nullptr;
   return *this;
 }
 
@@ -110,27 +112,29 @@ void mvmMillOperation::SearchRowRemembered(const std::shared_ptr<MachiningTempla
     // As SearchRow leaves the pass: the smaller-tool flag only where the roughing window was searched.
     if (!machines.empty() && toolType == 1) smallerToolUsed = m_remembered->smallerToolUsed;
     if (!m_remembered->row) return;
-    foundRow = std::make_unique<mvmMillMachineCostInfo>(*m_remembered->row);
+    foundRow = m_remembered->row;
     machineId = foundRow->machine_id;
     return;
   }
   m_remembered.reset();
   SearchRow(*machiningTemplate, machines, materialId);
   if (!stamp) return;
-  m_remembered = RememberedSearch{machiningTemplate, *stamp, materialId, toolType, surfaceFinish, wanted, machines,
-                                  foundRow ? std::optional<mvmMillMachineCostInfo>(*foundRow) : std::nullopt,
-                                  smallerToolUsed};
+  m_remembered = std::make_unique<RememberedSearch>(RememberedSearch{
+      machiningTemplate, *stamp, materialId, toolType, surfaceFinish, wanted, machines, foundRow, smallerToolUsed});
 }
 
 void mvmMillOperation::TakeRow(const mvmMillMachineCostInfo& row) {
-  foundRow = std::make_unique<mvmMillMachineCostInfo>(row);
+  foundRow = std::make_shared<const mvmMillMachineCostInfo>(row);
   TakeFoundRow();
   valid = true;
 }
 
 void mvmMillOperation::TakeFoundRow() {
   // The row's tool type and finish stay the row's: the pass keeps its own.
-  costRow = *foundRow;
+  if (m_costRowSource != foundRow) {
+    costRow = *foundRow;
+    m_costRowSource = foundRow;
+  }
   LoadRowValues(costRow, S, Fr, depth, D, r, toolEngagement);
   costRowId = costRow.id;
 }

@@ -78,7 +78,7 @@ class MRV_EXPORT_CLASS mvmMillOperation : public mvmPassOperationBase {
     int32_t surfaceFinish;
     double wanted;
     std::vector<int32_t> machines;
-    std::optional<mvmMillMachineCostInfo> row;
+    std::shared_ptr<const mvmMillMachineCostInfo> row;  // null: nothing found
     bool smallerToolUsed;
   };
 
@@ -87,9 +87,13 @@ class MRV_EXPORT_CLASS mvmMillOperation : public mvmPassOperationBase {
   void SearchRowRemembered(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
                            const std::vector<int32_t>& machines, int32_t materialId);
 
-  std::unique_ptr<mvmMillMachineCostInfo> foundRow;
+  // Found rows are never changed, so the remembered search, the pass and its copies share them.
+  std::shared_ptr<const mvmMillMachineCostInfo> foundRow;
+  // The row costRow was last copied from: taking it again leaves costRow as it is.
+  std::shared_ptr<const mvmMillMachineCostInfo> m_costRowSource;
   mvmMillingFeatInterface* m_milling;
-  std::optional<RememberedSearch> m_remembered;
+  // On the heap: a feature's six passes are made by every recognition, most never searched.
+  std::unique_ptr<RememberedSearch> m_remembered;
 };
 
 }  // namespace Weldment

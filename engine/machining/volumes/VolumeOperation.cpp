@@ -15,6 +15,8 @@
 #include "mvuStreamWriter.h"
 #include "mvuUnitConversion.h"
 
+#include <utility>
+
 namespace Weldment {
 
 namespace volume_operation_detail {
@@ -230,12 +232,14 @@ int VolumeOperation::CostByVolumeRate() {
   formulaText.Empty();
   RefreshRemovedVolume();
   cost = removedVolume * rate;
+  CString text;
   if (userCost >= 0.0) {
     cost = userCost;
-    FormatCurrency(formulaText, userCost);
+    FormatCurrency(text, userCost);
   } else {
-    FormatVolumeCostFormula(formulaText, cost, ToTemplateVolume(removedVolume), ToTemplatePerVolume(rate), 1);
+    FormatVolumeCostFormula(text, cost, ToTemplateVolume(removedVolume), ToTemplatePerVolume(rate), 1);
   }
+  formulaText = std::move(text);
   if (surfaceFinish <= 1) return 0;
   const double offset = m_volume ? m_volume->GetFinishingOffset(surfaceFinish) : 0.0;
   return removedVolume <= 0.0 && offset <= 0.0 ? 3 : 0;
