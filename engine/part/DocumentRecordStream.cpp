@@ -9,53 +9,15 @@
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 
-#include "com/MemoryStream.h"
 #include "com/Stream.h"
 
 namespace Weldment {
 
-namespace {
-
-// Room above this size is given back after the save rather than kept for the next one.
-constexpr size_t kKeptRoomLimit = 32u * 1024 * 1024;
-
-// The memory records are written into, kept from one save to the next on this thread: a part's record of
-// several hundred kilobytes grown from empty took fresh pages (a fault each), copied itself at each
-// regrowth and trimmed the heap when freed, on every save.
-std::vector<uint8_t>& KeptRecordRoom() {
-  static thread_local std::vector<uint8_t> room;
-  return room;
-}
-
-// A memory stream over the kept room for one record; a record written while another is (a nested save)
-// finds the room taken and starts from empty. The room goes back when the record is done, whatever
-// happened.
-class RecordRoom {
- public:
-  RecordRoom() : m_stream(MemoryStream::CreateInRoom(std::move(KeptRecordRoom()))) {}
-  ~RecordRoom() {
-    std::vector<uint8_t> room;
-    if (m_stream && m_stream->TakeBytes(room) && room.capacity() <= kKeptRoomLimit &&
-        room.capacity() > KeptRecordRoom().capacity())
-      KeptRecordRoom() = std::move(room);
-  }
-  RecordRoom(const RecordRoom&) = delete;
-  RecordRoom& operator=(const RecordRoom&) = delete;
-
-  IStream* Get() const { return m_stream; }
-
- private:
-  CComPtr<MemoryStream> m_stream;
-};
-
-}  // namespace
-
 bool StoreDocumentRecord(Morvhost::IModelDocument* document, const char16_t* streamName, int version,
                          mvuSerializableInterface& record) {
-  RecordRoom room;
-  IStream* memory = room.Get();
-  if (!memory) return false;
+  CComPtr<IStream> memory;
   try {
+    if (FAILED(CreateMemoryStream(&memory)) || !memory) return false;
     mvuStreamWriter writer(memory);
     writer << version;
     record.Write(writer);
