@@ -28,22 +28,6 @@ CComPtr<MemoryStream> MemoryStream::Create(const void* bytes, size_t size) {
   return stream;
 }
 
-CComPtr<MemoryStream> MemoryStream::CreateInRoom(std::vector<uint8_t>&& room) {
-  auto data = std::make_shared<std::vector<uint8_t>>(std::move(room));
-  data->clear();
-  CComPtr<MemoryStream> stream;
-  stream.Attach(new MemoryStream(std::move(data), std::make_shared<int>(0), 0));
-  return stream;
-}
-
-bool MemoryStream::TakeBytes(std::vector<uint8_t>& bytes) {
-  if (*m_pins || m_bytes.use_count() != 1) return false;
-  bytes = std::move(*m_bytes);
-  m_bytes->clear();
-  m_position = 0;
-  return true;
-}
-
 HRESULT MemoryStream::Read(void* pv, ULONG cb, ULONG* pcbRead) {
   if (pcbRead) *pcbRead = 0;
   if (!pv && cb) return STG_E_INVALIDPOINTER;

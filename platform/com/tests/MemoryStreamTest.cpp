@@ -159,36 +159,6 @@ TEST_F(MemoryStream, BytesReadInPlaceArePinnedUntilTheReadEnds) {
   EXPECT_EQ(E_INVALIDARG, BeginMemoryStreamRead(nullptr, &data, &size));
 }
 
-TEST_F(MemoryStream, WritesIntoAGivenRoomAndHandsItsBytesBackOnlyWhenNoneShareThem) {
-  std::vector<uint8_t> room(4096, 'x');
-  const uint8_t* memory = room.data();
-  CComPtr<::MemoryStream> s = ::MemoryStream::CreateInRoom(std::move(room));
-  EXPECT_TRUE(s->Bytes().empty()) << "the room's old bytes are not the stream's";
-  ULONG n = 0;
-  ASSERT_EQ(S_OK, s->Write("abc", 3, &n));
-  EXPECT_EQ(memory, s->Bytes().data()) << "written in the room's memory";
-
-  std::vector<uint8_t> taken;
-  const uint8_t* data = nullptr;
-  ULONG size = 0;
-  ASSERT_EQ(S_OK, BeginMemoryStreamRead(s, &data, &size));
-  EXPECT_FALSE(s->TakeBytes(taken)) << "read in place";
-  ASSERT_EQ(S_OK, EndMemoryStreamRead(s, 0));
-  {
-    CComPtr<IStream> clone;
-    ASSERT_EQ(S_OK, s->Clone(&clone));
-    EXPECT_FALSE(s->TakeBytes(taken)) << "shared with a clone";
-  }
-  EXPECT_TRUE(taken.empty());
-  ASSERT_TRUE(s->TakeBytes(taken));
-  EXPECT_EQ(std::string("abc"), std::string(taken.begin(), taken.end()));
-  EXPECT_EQ(memory, taken.data());
-  EXPECT_TRUE(s->Bytes().empty());
-  EXPECT_EQ(0u, s->Position());
-  ASSERT_EQ(S_OK, s->Write("d", 1, &n));
-  EXPECT_EQ(std::string("d"), std::string(s->Bytes().begin(), s->Bytes().end()));
-}
-
 TEST_F(CreateStreamOnHGlobal, GivesAMemoryStreamWhoseBytesCanBeRead) {
   CComPtr<IStream> s;
   ASSERT_EQ(S_OK, ::CreateStreamOnHGlobal(nullptr, TRUE, &s));

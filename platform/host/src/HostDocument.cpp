@@ -24,22 +24,6 @@
 namespace Morvhost {
 
 namespace {
-
-// Stored stream bytes that a save replaced, their memory kept for the next stream created for writing: a
-// part's record of several hundred kilobytes written into fresh memory paid a page fault per page, and
-// the heap's trim when it was freed, at every save.
-constexpr size_t kSpareStreamRoomLimit = 32u * 1024 * 1024;
-std::vector<uint8_t>& SpareStreamRoom() {
-  static thread_local std::vector<uint8_t> room;
-  return room;
-}
-
-// The references held on an object, the caller's included.
-ULONG ReferencesOn(IUnknown* object) {
-  object->AddRef();
-  return object->Release();
-}
-
 const char kReferencePrefix[] = "MRVREF1:";
 
 const IID& EventsOf(int type) {
@@ -400,11 +384,7 @@ HRESULT HostDocument::OpenStorageStream(BSTR name, VARIANT_BOOL create, IUnknown
   CComPtr<IStream> made;
   if (create) {
     // Writers start from 0 and never truncate, so a created stream starts empty.
-    try {
-      made = static_cast<IStream*>(MemoryStream::CreateInRoom(std::move(SpareStreamRoom())).p);
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    }
+    if (HRESULT hr = CreateMemoryStream(&made); FAILED(hr)) return hr;
     m_openStreams[key] = made;
     ++m_changeStamp;
     ++m_streamStamps;
@@ -434,16 +414,7 @@ HRESULT HostDocument::ReleaseStorageStream(BSTR name) {
   // Copied over the bytes stored before, in the room they had: a part's record of several hundred
   // kilobytes saved again takes no fresh memory.
   auto stored = m_description.streams.find(key);
-  auto* memory = dynamic_cast<MemoryStream*>(open->second.p);
-  std::vector<uint8_t> taken;
-  // Nobody else holds the stream: its bytes become the stored ones without a copy, and the room of those
-  // they replace is kept for the next stream created.
-  if (stored != m_description.streams.end() && memory && ReferencesOn(memory) == 1 && memory->TakeBytes(taken)) {
-    stored->second.swap(taken);
-    taken.clear();
-    if (taken.capacity() <= kSpareStreamRoomLimit && taken.capacity() > SpareStreamRoom().capacity())
-      SpareStreamRoom() = std::move(taken);
-  } else if (stored != m_description.streams.end()) {
+  if (stored != m_description.streams.end()) {
     GetMemoryStreamBytes(open->second, &stored->second);
   } else {
     std::vector<uint8_t> bytes;

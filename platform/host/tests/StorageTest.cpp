@@ -128,32 +128,3 @@ TEST(HostDocument, WhatTheSaveNotificationWritesIsInTheSavedFile) {
   EXPECT_EQ(read.streams["WELDMENT_STORAGE"], (std::vector<uint8_t>{'s', 'a', 'v', 'e', 'd'}));
   app->CloseAll();
 }
-
-// Saves one after another, longer and shorter, each replace the stored bytes exactly; a writer that still
-// holds its stream after the release keeps reading what it wrote.
-TEST(HostDocument, EachReleasedStreamReplacesTheStoredBytesExactly) {
-  CComPtr<HostApplication> app = HostApplication::Create();
-  ModelDescription d = hosttest::PartDescription();
-  d.streams["WELDMENT_STORAGE"] = std::vector<uint8_t>(1000, 'a');
-  CComPtr<HostDocument> doc = app->AddDocument(d);
-  auto save = [&](const char16_t* name, const std::string& bytes, bool keepStream) {
-    CComPtr<IStream> stream = OpenStream(doc, name, true);
-    EXPECT_EQ(ReadAll(stream), "");
-    stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
-    if (!keepStream) stream = nullptr;
-    doc->ReleaseStorageStream(CComBSTR(name));
-    const std::vector<uint8_t>& stored = doc->Description().streams[CString(name).ToUtf8()];
-    EXPECT_EQ(std::string(stored.begin(), stored.end()), bytes);
-    return stream;
-  };
-  save(u"WELDMENT_STORAGE", std::string(5000, 'b'), false);
-  save(u"WELDMENT_STORAGE", "xy", false);
-  save(u"WELDMENT_STORAGE", std::string(3000, 'c'), false);
-  save(u"COSTING_STORAGE", "new", false);
-  CComPtr<IStream> held = save(u"WELDMENT_STORAGE", "held", true);
-  LARGE_INTEGER start{};
-  held->Seek(start, STREAM_SEEK_SET, nullptr);
-  EXPECT_EQ(ReadAll(held), "held");
-  save(u"WELDMENT_STORAGE", "after", false);
-  EXPECT_EQ(ReadAll(OpenStream(doc, u"COSTING_STORAGE", false)), "new");
-}

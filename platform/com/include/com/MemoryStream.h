@@ -13,13 +13,6 @@ class PLATFORM_API MemoryStream final : public com::StreamObject {
  public:
   static CComPtr<MemoryStream> Create();
   static CComPtr<MemoryStream> Create(const void* bytes, size_t size);
-  // An empty stream that writes into `room`'s memory: a writer of records of about the same size, one after
-  // another, hands the same memory from one to the next (TakeBytes) instead of fresh pages each time.
-  static CComPtr<MemoryStream> CreateInRoom(std::vector<uint8_t>&& room);
-
-  // Moves the bytes out, leaving the stream empty at position 0; false (and nothing moved) while they are
-  // read in place or shared with a clone.
-  bool TakeBytes(std::vector<uint8_t>& bytes);
 
   const std::vector<uint8_t>& Bytes() const { return *m_bytes; }
   ULONGLONG Position() const { return m_position; }
