@@ -165,6 +165,8 @@ int WriteLargeTemplate(TemplateManagerInterface& manager, const CString& path) {
 
 void BM_RefreshStock(benchmark::State& state) {
   sqlite3_auto_extension(reinterpret_cast<void (*)()>(&TraceConnection));
+  // The world copies the sample parts from the source tree, which the main job does not name.
+  ::setenv("MRV_SOURCE_DIR", MRV_BENCH_SOURCE_DIR, 0);
   paneengine::EngineWorld world;
   if (!world.templatesWritten) {
     state.SkipWithError("the samples' template was not written");

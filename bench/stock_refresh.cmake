@@ -8,5 +8,6 @@ if(TARGET EstimatePaneObjects)
          SQLite::SQLite3 GTest::gtest)
   target_include_directories(bench_stock_refresh PRIVATE ${CMAKE_SOURCE_DIR}/pane/tests ${CMAKE_SOURCE_DIR}/pane/tests/engine
     ${CMAKE_SOURCE_DIR}/engine/tests ${CMAKE_SOURCE_DIR}/engine/tests/endtoend)
+  target_compile_definitions(bench_stock_refresh PRIVATE MRV_BENCH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_dependencies(bench_stock_refresh mrv_resources)
 endif()
