@@ -252,7 +252,7 @@ void FormatTimeCostFormula(mvmFormulaText& text, double cost, double minutes, do
     frozen = units->GetFormatSnapshot();
     if (!frozen) {
       CString now;
-      TimeCostFormula(now, Renderer(units.get()), cost, minutes, rate1, rate2, shopRate, shopRateApplied);
+      FormatTimeCostFormulaWithUnits(now, units.get(), cost, minutes, rate1, rate2, shopRate, shopRateApplied);
       text = std::move(now);
       return;
     }

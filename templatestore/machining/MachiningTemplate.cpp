@@ -135,6 +135,13 @@ void MachiningTemplate::Prepare(MvcSQLite::Statement& statement, const CString& 
   }
 }
 
+void WriteKeptOrThrow(TemplateFrame& frame, const char16_t* sql, const TemplateFrame::Binder& bind) {
+  if (frame.WriteKept(sql, bind) != SQLITE_DONE) {
+    ThrowTemplateError(("a change could not be written (" + CString(sql).ToUtf8() + ")").c_str(),
+                       frame.GetTemplatePath());
+  }
+}
+
 void MachiningTemplate::StepWrite(MvcSQLite::Statement& statement) {
   if (m_frame.StepWrite(statement) != SQLITE_DONE) {
     const RecordedStatement* recording = statement.GetRecording();

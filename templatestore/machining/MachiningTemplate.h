@@ -22,6 +22,11 @@ class TemplateManagerInterface;
 
 namespace Weldment {
 
+// A write through the frame's kept statements, like the members' own writes: recorded, stepped to
+// completion, then joined to the current change; TemplateErrorException naming the statement and the
+// template unless it completes. An import or a paste writes hundreds of rows in a row.
+void WriteKeptOrThrow(TemplateFrame& frame, const char16_t* sql, const TemplateFrame::Binder& bind);
+
 class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
  public:
   // Kind 1, doc_type 2, latest version 5.

@@ -113,15 +113,6 @@ void PrepareStatement(TemplateFrame& frame, MvcSQLite::Statement& statement, con
   }
 }
 
-// Writes go through the frame, like the members' own helpers: recorded, stepped to completion, then
-// joined to the current change. The frame keeps their statements: an import writes thousands in a row.
-void WriteKeptOrThrow(TemplateFrame& frame, const char16_t* sql, const TemplateFrame::Binder& bind) {
-  if (frame.WriteKept(sql, bind) != SQLITE_DONE) {
-    ThrowTemplateError(("a change could not be written (" + CString(sql).ToUtf8() + ")").c_str(),
-                       frame.GetTemplatePath());
-  }
-}
-
 // Steps 1 and 2 of adding a moulded material: the library material is found by its names and, when no
 // row of this kind uses it yet, imported. Answers the library material id the row is to name.
 int32_t PrepareLibraryMaterial(MachiningTemplate& t, mvmMaterialFullInfo& material, int32_t oldMaterialId,

@@ -215,16 +215,11 @@ void BindSharedCostColumns(MvcSQLite::Statement& write, const Cost& cost) {
 // write. A new row (id 0) is inserted with a null id for the database to number.
 void WriteNewOrChangedKept(TemplateFrame& frame, int32_t id, const char16_t* insertSql, const char16_t* updateSql,
                            const TemplateFrame::Binder& bind) {
-  const char16_t* sql = id == 0 ? insertSql : updateSql;
-  const int rc = frame.WriteKept(sql, [&](MvcSQLite::Statement& write) {
+  WriteKeptOrThrow(frame, id == 0 ? insertSql : updateSql, [&](MvcSQLite::Statement& write) {
     if (id == 0) write.BindNull("@id");
     else write.BindInt("@id", id);
     bind(write);
   });
-  if (rc != SQLITE_DONE) {
-    ThrowTemplateError(("a change could not be written (" + CString(sql).ToUtf8() + ")").c_str(),
-                       frame.GetTemplatePath());
-  }
 }
 
 }  // namespace
