@@ -177,6 +177,18 @@ def archives():
     # Counts far beyond what an unsized stream holds: read in bounded chunks, refused when the bytes end.
     put("archive_stream", "fault7-id-count-2GiB-unsized.bin", b"\x81" + struct.pack("<ii", 7, 0x7FFFFFF0))
     put("archive_stream", "fault7-picture-count-2GiB-unsized.bin", b"\x82" + struct.pack("<ii", 7, 0x7FFFFFF0))
+    # Through a memory stream (0x20), long enough for the reader to read ahead in place; whole, and cut in a
+    # string near its end (a value cut off by the end of the stream is refused, none of its bytes used).
+    plan = 0x20
+    values = []
+    for step in range(120):
+        kind = (plan + step) % 6
+        values.append([struct.pack("<i", step), struct.pack("<d", step / 4), struct.pack("<i", 2) + "ab".encode("utf-16-le"),
+                       struct.pack("<i", 3) + b"\x01\x02\x03", struct.pack("<i", 0), b"\x01"][kind])
+    head = bytes([plan]) + struct.pack("<i", 7)
+    put("archive_stream", "memory-stream-in-place.bin", head + b"".join(values))
+    # Step 114 reads a string (0x20 + 114 is 2 modulo 6): cut in its units.
+    put("archive_stream", "memory-stream-cut-in-a-string.bin", head + b"".join(values[:115])[:-3])
 
 
 # The archive's primitives: little-endian ints and doubles, bools as one byte, strings as a count of UTF-16

@@ -1,6 +1,8 @@
-// The costing archive read back from a document's stream. The first input byte picks the stream's
-// manners (a size it cannot tell, short reads) and the order of reads; the rest is the stream. Contract:
-// any damage is mvuReadError, and no allocation outgrows the stream.
+// The costing archive read back from a document's stream. The first input byte picks the stream (0x20: a
+// memory stream, as the host hands a document's streams, which the reader reads in place once it reads
+// ahead; else a stream with the manners of 0x80, a size it cannot tell, and 0x40, short reads) and the
+// order of reads; the rest is the stream. Contract: any damage is mvuReadError, and no allocation outgrows
+// the stream.
 #include <cstdint>
 
 #include "FuzzSupport.h"
@@ -9,19 +11,27 @@
 #include "mvuStreamReader.h"
 
 #include "base/CString.h"
+#include "com/SmartPtr.h"
+#include "com/Stream.h"
 #include "ui/draw/GdiplusImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::AllocationWatch watch(size, 64, 16u << 20);
   if (size < 1) return 0;
   const uint8_t plan = data[0];
+  const bool memory = (plan & 0x20) != 0;
   FakeArchiveStream stream(std::vector<uint8_t>(data + 1, data + size));
   stream.statFails = (plan & 0x80) != 0;
   stream.maxChunk = (plan & 0x40) ? 7 : 0;
+  CComPtr<IStream> memoryStream;
+  if (memory)
+    fuzz::Require(CreateMemoryStream(data + 1, size - 1, &memoryStream.p) == S_OK, "a memory stream over the input");
   try {
-    mvuStreamReader reader(&stream);
+    mvuStreamReader reader(memory ? memoryStream.p : static_cast<IStream*>(&stream));
     reader.ReadVersion();
-    for (int step = 0; step < 256 && stream.position < stream.bytes.size(); ++step) {
+    // A memory stream read in place moves only when the reader goes: its reads end at the step bound or
+    // with the error at its end.
+    for (int step = 0; step < 256 && (memory || stream.position < stream.bytes.size()); ++step) {
       switch ((plan + step) % 6) {
         case 0: { int v = 0; reader >> v; break; }
         case 1: { double v = 0; reader >> v; break; }
