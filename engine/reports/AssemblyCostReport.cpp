@@ -462,7 +462,7 @@ void AssemblyCostReport::WriteTables(const ReportIdKeys& ids, const AssemblySide
     for (const NamedCostRecord& row : rows.customOperations) {
       if (row.kind != table.kind) continue;
       const CString amount = table.kind == 1   ? ReportValueText(1, row.value)
-                             : table.kind == 5 ? ReportMinutesText(row.value)
+                             : table.kind == 5 ? FormatMinutesHMS(row.value)
                                                : AcrInt(row.count);
       cells.push_back({row.name, amount, AcrNumber(row.cost)});
       amounts += row.value;
@@ -475,7 +475,7 @@ void AssemblyCostReport::WriteTables(const ReportIdKeys& ids, const AssemblySide
     }
     WriteRows(ids, table.table, cells);
     Text(ids, table.amountTotal,
-         table.kind == 1 ? ReportValueText(1, amounts) : table.kind == 5 ? ReportMinutesText(amounts) : AcrInt(counts));
+         table.kind == 1 ? ReportValueText(1, amounts) : table.kind == 5 ? FormatMinutesHMS(amounts) : AcrInt(counts));
     Text(ids, table.costTotal, AcrNumber(costs));
   }
   // No collector lists welding rows: that table always goes.

@@ -213,7 +213,7 @@ int WriteCustomOperationTable(mvuExcelWorkbook& workbook, const std::vector<Name
   const int end = AerWriteRows(workbook, ofKind, row, column, [&](const NamedCostRecord& item, int at) {
     workbook.SetCellText(at, column, item.name);
     if (kind == 1) workbook.SetCellText(at, column + 1, ReportValueText(1, item.value));
-    else if (kind == 5) workbook.SetCellText(at, column + 1, ReportMinutesText(item.value));
+    else if (kind == 5) workbook.SetCellText(at, column + 1, FormatMinutesHMS(item.value));
     else if (hasAmountColumn) workbook.SetCellText(at, column + 1, AerInt(item.count));
     workbook.SetCellText(at, hasAmountColumn ? column + 2 : column + 1, AerNumber(item.cost));
     amounts += item.value;
@@ -226,7 +226,7 @@ int WriteCustomOperationTable(mvuExcelWorkbook& workbook, const std::vector<Name
     if (ids.kind == kind) amountId = ids.amountTotal, costId = ids.costTotal;
   if (end > row) {
     AerAdd(values, amountId,
-           kind == 1 ? ReportValueText(1, amounts) : kind == 5 ? ReportMinutesText(amounts) : AerInt(counts));
+           kind == 1 ? ReportValueText(1, amounts) : kind == 5 ? FormatMinutesHMS(amounts) : AerInt(counts));
     AerAdd(values, costId, AerNumber(costs));
   }
   return end;

@@ -1,6 +1,5 @@
 #include "AssemblyReportData.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -139,10 +138,6 @@ CString ReportDateTimeText() {
 
 CString ReportWeightText(int32_t kind, double weight) {
   return weight < 1e-4 ? CString(u"-") : ReportValueText(kind, weight, 2);
-}
-
-CString ReportMinutesText(double minutes) {
-  return FormatDurationHMS(static_cast<int64_t>(std::llround(minutes * 60.0)));
 }
 
 }  // namespace Weldment

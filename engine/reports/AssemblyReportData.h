@@ -69,7 +69,5 @@ CString ReportPercentText(double part, double total);
 CString ReportDateTimeText();
 // A mass of 2 decimals, or "-" below 1e-4.
 CString ReportWeightText(int32_t kind, double weight);
-// Minutes as "HH:MM:SS".
-CString ReportMinutesText(double minutes);
 
 }  // namespace Weldment

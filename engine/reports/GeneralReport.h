@@ -92,8 +92,7 @@ bool MailReportFile(HMODULE module, const CString& path);
 // The template's show-detailed-costing setting of the body; true without a template.
 bool IsDetailedCostingShown(MachiningBodyInterface& body);
 
-// The texts every general report cell is written with.
-CString GeneralTimeText(double minutes);
+// The text every general report's number cell is written with.
 CString GeneralNumberText(double value);
 // The price per part at an alternate quantity text: "N/A" for a text that starts with no whole number.
 CString GeneralAlternatePrice(MachiningBodyInterface& body, const CString& quantityText);

@@ -425,7 +425,7 @@ void PartWordReport::WriteTables(const PartReportRows& rows, ConfigurationData* 
       if (row.kind != kind.kind) continue;
       CString quantity;
       if (kind.kind == 1) quantity = ReportUnitValue(1, row.value, 2);
-      else if (kind.kind == 5) quantity = FormatDurationHMS(std::llround(row.value * 60.0));
+      else if (kind.kind == 5) quantity = FormatMinutesHMS(row.value);
       else quantity = ReportIntText(row.count);
       table.push_back({row.name, quantity, CostText(row.cost)});
       cost += row.cost;
@@ -439,7 +439,7 @@ void PartWordReport::WriteTables(const PartReportRows& rows, ConfigurationData* 
       continue;
     }
     total(kind.countTotal, kind.kind == 1   ? ReportUnitValue(1, amount, 2)
-                           : kind.kind == 5 ? FormatDurationHMS(std::llround(amount * 60.0))
+                           : kind.kind == 5 ? FormatMinutesHMS(amount)
                                             : ReportIntText(count));
     total(kind.costTotal, CostText(cost));
   }
