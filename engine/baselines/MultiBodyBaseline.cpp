@@ -1,9 +1,11 @@
 #include "MultiBodyBaseline.h"
 
+#include "BodyInterface.h"
 #include "ConfigInterface.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperationKindInterfaces.h"
 #include "MachiningBaselineBase.h"
+#include "PartInterface.h"
 #include "WeldFeatureInterface.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -58,6 +60,12 @@ CString BaselineTemplateName(const CString& path) {
   return last < 0 ? path : path.Mid(last + 1);
 }
 
+BodyInterface* SoleCostedBody(ConfigInterface& configuration) {
+  PartInterface* part = configuration.GetPartDocument();
+  BodyList& bodies = configuration.GetBodies();
+  return part && part->IsSingleBody() && bodies.size() == 1 ? bodies.front() : nullptr;
+}
+
 MultiBodyBaseline::MultiBodyBaseline() = default;
 
 MultiBodyBaseline::MultiBodyBaseline(ConfigInterface& configuration)
@@ -90,8 +98,9 @@ void MultiBodyBaseline::Take(ConfigInterface& configuration, MultiBodySnapshotSo
   m_totalCost = configuration.GetTotalCost(false, nullptr);
   m_materialCost = configuration.GetMaterialCost();
   m_manufacturingCost = configuration.GetManufacturingCost();
-  m_totalQuantity = configuration.GetTotalQuantity();
-  m_lotSize = configuration.GetLotSize();
+  BodyInterface* sole = SoleCostedBody(configuration);
+  m_totalQuantity = sole ? sole->GetTotalQuantity() : configuration.GetTotalQuantity();
+  m_lotSize = sole ? sole->GetLotSize() : configuration.GetLotSize();
   m_secondWeight = 0.0;
   m_weight = configuration.GetStockWeight(false, &m_secondWeight);
   m_markUpCost = configuration.GetMarkUpCost();

@@ -271,7 +271,7 @@ void AssemblyCostReport::WriteSide(const ReportIdKeys& ids, const AssemblySideFi
     Text(ids, 119, perAssembly);
     Text(ids, 120, figures.templateName);
     Text(ids, 121, perUnit, 0);
-    const double price = ReportParseNumber(FormatReportNumber(figures.totalCost)) * figures.quantity;
+    const double price = ReadPrintedNumber(FormatReportNumber(figures.totalCost)) * figures.quantity;
     Text(ids, 122, FormatReportNumber(price) + u" " + currency, 0);
     Text(ids, 76, currency, 0);
     for (int id : {123, 124, 125, 126}) word.DeleteTagRow(Key(ids, id));
@@ -375,7 +375,7 @@ void AssemblyCostReport::WriteAlternateQuantities(AssemblyConfigInterface& confi
       const int32_t quantity = static_cast<int32_t>(std::strtol(text.ToUtf8().c_str(), nullptr, 10));
       const CString each = FormatReportNumber(AssemblyCostAtQuantity(&configuration, quantity));
       word.TypeText(each, 1);
-      if (quote) word.TypeText(FormatReportNumber(quantity * ReportParseNumber(each)), 1);
+      if (quote) word.TypeText(FormatReportNumber(quantity * ReadPrintedNumber(each)), 1);
     } else {
       // A quantity that is not a number has no price.
       const CString none = mvuLoadString(resourceModule, 3272);
@@ -406,11 +406,11 @@ void AssemblyCostReport::WriteTables(const ReportIdKeys& ids, const AssemblySide
       for (const ComponentCostRow& row : rows.parts[kind]) {
         std::vector<CString> line{row.name};
         if (kind == 0) line.push_back(AcrMethodText(row, resourceModule));
-        line.insert(line.end(), {AcrInt(row.instanceCount), AcrNumber(row.unitCost), AcrNumber(row.totalCost),
-                                 row.templateName});
+        const PrintedComponentCosts printed = PrintComponentCosts(row);
+        line.insert(line.end(), {AcrInt(row.instanceCount), printed.unit, printed.total, row.templateName});
         cells.push_back(std::move(line));
-        unitSum += row.unitCost;
-        totalSum += row.totalCost;
+        unitSum += printed.unitValue;
+        totalSum += printed.totalValue;
       }
       if (WriteRows(ids, 33 + kind, cells)) {
         Text(ids, totals[kind][0], AcrNumber(unitSum));
@@ -429,9 +429,10 @@ void AssemblyCostReport::WriteTables(const ReportIdKeys& ids, const AssemblySide
       double totalSum = 0.0;
       for (const ComponentCostRow& row : rows.subAssemblies[kind]) {
         std::vector<CString> line{row.name, AcrInt(row.instanceCount)};
-        if (kind < 2) line.insert(line.end(), {AcrNumber(row.unitCost), AcrNumber(row.totalCost), row.templateName});
+        const PrintedComponentCosts printed = PrintComponentCosts(row);
+        if (kind < 2) line.insert(line.end(), {printed.unit, printed.total, row.templateName});
         cells.push_back(std::move(line));
-        totalSum += row.totalCost;
+        totalSum += printed.totalValue;
       }
       if (WriteRows(ids, 110 + kind, cells) && kind < 2) Text(ids, kind == 0 ? 129 : 131, AcrNumber(totalSum));
     }

@@ -126,11 +126,12 @@ int WriteComponentTable(mvuExcelWorkbook& workbook, const std::vector<ComponentC
     workbook.SetCellText(at, column, item.name);
     if (listKind == 0) workbook.SetCellText(at, column + 1, AerMethodText(item, resources));
     workbook.SetCellText(at, m + 1, AerInt(item.instanceCount));
-    workbook.SetCellText(at, m + 2, AerNumber(item.unitCost));
-    workbook.SetCellText(at, m + 3, AerNumber(item.totalCost));
+    const PrintedComponentCosts printed = PrintComponentCosts(item);
+    workbook.SetCellText(at, m + 2, printed.unit);
+    workbook.SetCellText(at, m + 3, printed.total);
     workbook.SetCellText(at, m + 4, item.templateName);
-    unitSum += item.unitCost;
-    totalSum += item.totalCost;
+    unitSum += printed.unitValue;
+    totalSum += printed.totalValue;
     return true;
   });
   const int unitId = listKind == 0 ? 96 : listKind == 1 ? 98 : 100;
@@ -145,12 +146,13 @@ int WriteSubassemblyTable(mvuExcelWorkbook& workbook, const std::vector<Componen
   const int end = AerWriteRows(workbook, rows, row, column, [&](const ComponentCostRow& item, int at) {
     workbook.SetCellText(at, column, item.name);
     workbook.SetCellText(at, column + 1, AerInt(item.instanceCount));
+    const PrintedComponentCosts printed = PrintComponentCosts(item);
     if (listKind == 0 || listKind == 1) {
-      workbook.SetCellText(at, column + 2, AerNumber(item.unitCost));
-      workbook.SetCellText(at, column + 3, AerNumber(item.totalCost));
+      workbook.SetCellText(at, column + 2, printed.unit);
+      workbook.SetCellText(at, column + 3, printed.total);
       workbook.SetCellText(at, column + 4, item.templateName);
     }
-    totalSum += item.totalCost;
+    totalSum += printed.totalValue;
     return true;
   });
   if (listKind == 0) AerAdd(values, 129, AerNumber(totalSum));

@@ -116,10 +116,13 @@ CString ReportUnitText(int32_t kind) {
   return units ? units->GetUnitSymbol(kind) : CString();
 }
 
-double ReportParseNumber(const CString& text) {
-  const std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
-  if (units) return units->ParseNumber(text);
-  return std::strtod(text.ToUtf8().c_str(), nullptr);
+PrintedComponentCosts PrintComponentCosts(const ComponentCostRow& row) {
+  PrintedComponentCosts printed;
+  printed.unit = ReportValueText(12, row.unitCost);
+  printed.unitValue = ReadPrintedNumber(printed.unit);
+  printed.total = ReportValueText(12, printed.unitValue * row.instanceCount);
+  printed.totalValue = ReadPrintedNumber(printed.total);
+  return printed;
 }
 
 CString ReportPercentText(double part, double total) {

@@ -59,7 +59,7 @@ CString ReportDocumentFileName(PartInterface* part, const CString& activeDocPath
       if (model && SUCCEEDED(model->GetPathName(&path.m_str)) && path.m_str)
         name = mvuRemoveExtension(mrv::path::GetFileName(CString(path.m_str)));
     }
-  if (name.IsEmpty()) name = mvuRemoveExtension(activeDocPath);
+  if (name.IsEmpty()) name = mvuRemoveExtension(mrv::path::GetFileName(activeDocPath));
   return name;
 }
 
@@ -117,12 +117,7 @@ bool SaveReportDocument(mvuWordDocument& word, const CString& outputPath, bool c
 }
 
 CString ReportTotalPriceText(double pricePerPart, int32_t quantity) {
-  const CString printed = FormatReportNumber(pricePerPart);
-  const std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
-  CString invariant = printed;
-  if (!units) invariant.Replace(u",", u".");
-  const double price = units ? units->ParseNumber(printed) : std::strtod(invariant.ToUtf8().c_str(), nullptr);
-  return FormatReportNumber(price * quantity);
+  return FormatReportNumber(ReadPrintedNumber(FormatReportNumber(pricePerPart)) * quantity);
 }
 
 CString SaveReportBitmap(Gdiplus::Bitmap* bitmap, std::vector<CString>& made) {

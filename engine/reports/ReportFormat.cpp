@@ -28,6 +28,13 @@ CString FormatDurationHMS(int64_t seconds) {
   return text;
 }
 
+double ReadPrintedNumber(const CString& printed) {
+  if (const std::shared_ptr<UnitSystemInterface> units = GetUnitSystem()) return units->ParseNumber(printed);
+  CString invariant = printed;
+  invariant.Replace(u",", u".");
+  return std::strtod(invariant.ToUtf8().c_str(), nullptr);
+}
+
 CString FormatMinutesHMS(double minutes) {
   CTimeSpan span;
   mvuMinutesToTimeSpan(minutes, span);

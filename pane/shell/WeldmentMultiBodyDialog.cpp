@@ -91,6 +91,8 @@ BOOL WeldmentMultiBodyDialog::OnInitDialog() {
   m_header = std::make_shared<HeaderToolbar>(m_hResources);
   if (m_header->CreateToolbar(this)) m_header->ShowWindow(SW_SHOW);
   m_dashboard->CreateReportClicked += std::make_pair(this, &WeldmentMultiBodyDialog::iCreateReport);
+  m_dashboard->UpdateReportClicked += std::make_pair(this, &WeldmentMultiBodyDialog::iUpdateReport);
+  m_dashboard->SendReportClicked += std::make_pair(this, &WeldmentMultiBodyDialog::iSendReport);
   m_dashboard->PackAndGoClicked += std::make_pair(this, &WeldmentMultiBodyDialog::iPackAndGo);
   m_dashboard->BaselineToggled += std::make_pair(this, &WeldmentMultiBodyDialog::ToggleBaseline);
   m_notice->Clicked += std::make_pair(this, &WeldmentMultiBodyDialog::RunUpdate);
@@ -105,6 +107,8 @@ void WeldmentMultiBodyDialog::iUnsubscribe() {
   if (!m_bSubscribed) return;
   m_bSubscribed = false;
   m_dashboard->CreateReportClicked -= std::make_pair(this, &WeldmentMultiBodyDialog::iCreateReport);
+  m_dashboard->UpdateReportClicked -= std::make_pair(this, &WeldmentMultiBodyDialog::iUpdateReport);
+  m_dashboard->SendReportClicked -= std::make_pair(this, &WeldmentMultiBodyDialog::iSendReport);
   m_dashboard->PackAndGoClicked -= std::make_pair(this, &WeldmentMultiBodyDialog::iPackAndGo);
   m_dashboard->BaselineToggled -= std::make_pair(this, &WeldmentMultiBodyDialog::ToggleBaseline);
   m_notice->Clicked -= std::make_pair(this, &WeldmentMultiBodyDialog::RunUpdate);
@@ -334,6 +338,32 @@ void WeldmentMultiBodyDialog::iCreateReport() {
     part->ShowReportOptions(m_lastTotal);
   else if (AssemblyInterface* assembly = engine->GetAssembly(false))
     assembly->ShowReportOptions(m_lastTotal);
+  // A written report brings its update and send commands.
+  if (m_dashboard) m_dashboard->UpdateCommands();
+}
+
+void WeldmentMultiBodyDialog::iUpdateReport() {
+  const auto engine = GetWeldmentPrj();
+  if (!engine) {
+    ShowRegistrationProblem();
+    return;
+  }
+  if (PartInterface* part = engine->GetCurrentPart())
+    part->UpdateReport(m_lastTotal);
+  else if (AssemblyInterface* assembly = engine->GetAssembly(false))
+    assembly->UpdateReport(m_lastTotal);
+}
+
+void WeldmentMultiBodyDialog::iSendReport() {
+  const auto engine = GetWeldmentPrj();
+  if (!engine) {
+    ShowRegistrationProblem();
+    return;
+  }
+  if (PartInterface* part = engine->GetCurrentPart())
+    part->MailReport();
+  else if (AssemblyInterface* assembly = engine->GetAssembly(false))
+    assembly->MailReport();
 }
 
 void WeldmentMultiBodyDialog::iPackAndGo() {
