@@ -2,6 +2,7 @@
 
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
+#include "ConfigurationData.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperationKindInterfaces.h"
 #include "MachiningBaselineBase.h"
@@ -103,7 +104,10 @@ void MultiBodyBaseline::Take(ConfigInterface& configuration, MultiBodySnapshotSo
   m_lotSize = sole ? sole->GetLotSize() : configuration.GetLotSize();
   m_secondWeight = 0.0;
   m_weight = configuration.GetStockWeight(false, &m_secondWeight);
-  m_markUpCost = configuration.GetMarkUpCost();
+  // The markup the total holds, the bodies' own too, so that the baseline's breakdown adds up to its total.
+  auto* data = dynamic_cast<ConfigurationData*>(&configuration);
+  m_markUpCost =
+      configuration.IsMarkUpApplied() || !data ? configuration.GetMarkUpCost() : data->GetMarkUpInTotal();
   m_customBodyTotal = configuration.GetCustomBodiesCost();
   m_processValueTotal = source.GetProcessValueTotal(configuration);
   m_units = configuration.GetTemplateUnits();

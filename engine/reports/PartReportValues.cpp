@@ -32,7 +32,8 @@ PartReportFigures CurrentFigures(ConfigurationData* configuration) {
   figures.mold = MultiBodySnapshotSource::Installed().GetProcessValueTotal(*configuration);
   // The markup the total holds: the configuration's own when it applies one, else its bodies' markups,
   // which the total holds as well; printing 0 there left the breakdown short of the price.
-  figures.markup = configuration->GetMarkUpCost();
+  figures.markup =
+      configuration->IsMarkUpApplied() ? configuration->GetMarkUpCost() : configuration->GetMarkUpInTotal();
   // A part costed as one body is priced for that body's quantity and lot size.
   BodyInterface* sole = SoleCostedBody(*configuration);
   figures.quantity = sole ? sole->GetTotalQuantity() : configuration->GetTotalQuantity();
