@@ -346,9 +346,10 @@ void AssemblyCostReport::WriteTopTen(const ReportIdKeys& ids, const std::vector<
     for (const CString& cell : {row.partName, row.configurationName, AcrNumber(row.materialCost),
                                 AcrNumber(row.manufacturingCost), AcrNumber(row.moldCost), AcrNumber(row.cost)})
       word.TypeText(cell, 1);
-    materials += row.materialCost;
-    manufacturing += row.manufacturingCost;
-    totals += row.cost;
+    // The totals add the figures as printed, so the column adds up.
+    materials += ReadPrintedNumber(AcrNumber(row.materialCost));
+    manufacturing += ReadPrintedNumber(AcrNumber(row.manufacturingCost));
+    totals += ReadPrintedNumber(AcrNumber(row.cost));
     molds += row.moldCost;
   }
   word.DeleteSelectedRow();

@@ -288,9 +288,10 @@ int AssemblyExcelReport::WriteTopCostTable(mvuExcelWorkbook& workbook, const std
     workbook.SetCellText(at, column + 3, AerNumber(item.manufacturingCost));
     workbook.SetCellText(at, column + 4, noMold ? noMoldText : AerNumber(item.moldCost));
     workbook.SetCellText(at, column + 5, AerNumber(item.cost));
-    materials += item.materialCost;
-    manufacturing += item.manufacturingCost;
-    totals += item.cost;
+    // The totals add the figures as printed, so the column adds up.
+    materials += ReadPrintedNumber(AerNumber(item.materialCost));
+    manufacturing += ReadPrintedNumber(AerNumber(item.manufacturingCost));
+    totals += ReadPrintedNumber(AerNumber(item.cost));
     return true;
   });
   AerAdd(values, 92, AerNumber(materials));

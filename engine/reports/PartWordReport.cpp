@@ -485,89 +485,30 @@ void PartWordReport::RemoveBaselineSection() {
 }
 
 bool PartWordReport::UpdateFromTemplate(const CString& templatePath, const CString& reportPath, double value) {
-  if (!word.Connect()) {
-    ShowMessage(kWordNoApplicationText, CString());
-    return false;
+  {
+    // The report must be one the word processor reads; a damaged or missing file is reported and left as
+    // it is.
+    mvuWordDocument existing;
+    if (!existing.Connect()) {
+      ShowMessage(kWordNoApplicationText, CString());
+      return false;
+    }
+    if (!existing.OpenDocument(reportPath)) {
+      ShowMessage(kWordReportNotOpenedText, reportPath);
+      return false;
+    }
+    existing.CloseWithoutSaving();
+    existing.Release();
   }
-  if (!word.OpenDocument(reportPath)) {
-    ShowMessage(kWordReportNotOpenedText, reportPath);
-    return false;
-  }
-  mvuWordDocument templateDocument;
-  if (!templateDocument.Connect()) {
-    ShowMessage(kWordNoApplicationText, CString());
-    return false;
-  }
-  if (!templateDocument.OpenDocument(templatePath)) {
-    ShowMessage(kWordTemplateNotOpenedText, templatePath);
-    return false;
-  }
-  MarkReportTags(templateDocument, singleKeys);
-  MarkReportTags(templateDocument, currentKeys);
-  MarkReportTags(templateDocument, baseKeys);
-  EnsureBaselineSection(templateDocument);
-  RefreshTables(templateDocument, currentIds);
-  RefreshTables(templateDocument, baseIds);
-  word.ActivateDocument();
-  word.ActivateDocument();
-  templateDocument.CloseWithoutSaving();
-  templateDocument.Release();
-  return Write(reportPath, value, false, false);
-}
-
-void PartWordReport::EnsureBaselineSection(mvuWordDocument& templateDocument) {
-  const CString tag = Key(singleIds, kWordBaselineSectionId);
-  if (word.TagExists(tag)) return;
-  // Marks of a baseline section removed earlier may have outlived its text; left in, they would keep the
-  // pasted section from bringing its own and stand where the section was cut.
-  std::vector<CString> baseTags;
-  for (const auto& [id, key] : baseIds) baseTags.push_back(key);
-  try {
-    word.RemoveTags(baseTags);
-  } catch (const mrv::office::OfficeError&) {
-  }
-  templateDocument.ActivateDocument();
-  templateDocument.SelectFromTagToEnd(tag);
-  templateDocument.CopySelection();
-  word.ActivateDocument();
-  word.GoToDocumentEnd();
-  word.AddTagAtSelection(tag);
-  word.PasteSelection();
-}
-
-void PartWordReport::RefreshTables(mvuWordDocument& templateDocument, const std::map<int, CString>& ids) {
-  word.ActivateDocument();
-  for (int id : {27, 28, 32}) {
-    DropTable(Key(ids, id));
-    CopyTemplateTable(templateDocument, Key(ids, id));
-  }
-  static constexpr int kSecondGroup[] = {33, 34, 29, 30, 31, 35, 43, 42};
-  for (int id : kSecondGroup) DropTable(Key(ids, id));
-  for (int id : kSecondGroup) CopyTemplateTable(templateDocument, Key(ids, id));
-}
-
-void PartWordReport::CopyTemplateTable(mvuWordDocument& templateDocument, const CString& tag) {
-  templateDocument.ActivateDocument();
-  if (!templateDocument.SelectTagTable(tag)) return;
-  templateDocument.CopySelection();
-  word.ActivateDocument();
-  // Deleting a table leaves the marks of what followed it where the table began; pasted in front of them,
-  // the new table would stand after them, and the next deletion at one of them would take the table and
-  // everything up to its own. They move behind the new table, unless it brings marks of the same name.
-  const std::vector<CString> following = word.TakeEmptyTagsAtSelection(AllTags());
-  word.PasteTable();
-  try {
-    word.TypeParagraph();
-  } catch (const mrv::office::OfficeError&) {
-  }
-  word.PutTagsAtSelection(following);
-}
-
-std::vector<CString> PartWordReport::AllTags() const {
-  std::vector<CString> tags;
-  for (const auto* ids : {&singleIds, &currentIds, &baseIds})
-    for (const auto& [id, key] : *ids) tags.push_back(key);
-  return tags;
+  // Written again from the template over the report, as the body reports' updates are: refreshed in place,
+  // every unit text written beside its placeholder would take the word after it and double
+  // ("USD / part/ part"), and rows the first run removed would stay removed. The report shows the costs
+  // as the template asks, as a new one does.
+  CString currency;
+  int32_t units = -1;
+  bool shown = true;
+  if (part) part->GetTemplateCurrencyInfo(currency, units, &shown);
+  return CreateFromTemplate(templatePath, reportPath, value, false, shown);
 }
 
 }  // namespace Weldment
