@@ -633,6 +633,44 @@ TEST_F(PartDocReports, TheShippedBuilderWritesTheCostedPartsWordAndWorkbookRepor
   EXPECT_EQ(officetest::ReadFile(mrv::path::Combine(reports, u"CostingReport_Part.xlt").ToUtf8()), shippedWorkbook);
 }
 
+// A figure printed beside another is of the same costing: a part costed as one body prints that body's
+// quantity and lot size (its price is worked out for them, not for the configuration's multibody
+// defaults), and a breakdown whose markup is the one the price holds, the body's own, so that material,
+// manufacturing and markup make the price.
+TEST_F(PartDocReports, EachFigureIsOfTheCostingThePriceStandsOn) {
+  using part_doc_reports_test::DocumentText;
+  ASSERT_TRUE(Weldment::RegisterReportBuilders());
+  part_doc_reports_test::PlaceShippedTemplate(reports, "CostingReport_Part.dot");
+  ReportPart* doc = OpenReportPart(configtest::Blocks(1), "bracket.mrvprt");
+  Weldment::ConfigurationData* configuration = doc->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  ASSERT_TRUE(doc->IsSingleBody());
+  // The configuration keeps the multibody defaults; the body (quantity 1) is what is priced.
+  configuration->SetTotalQuantity(100);
+  configuration->SetLotSize(50);
+  configuration->SetMarkUpApplied(false);
+  configtest::ConfigTestBody* body = configtest::NthBody(*configuration, 0);
+  ASSERT_TRUE(body);
+  body->material = 10.0;
+  body->manufacturing = 5.0;
+  body->markup = 1.5;
+  body->markupApplied = true;
+  configuration->Recalculate(true);
+  ASSERT_NEAR(configuration->GetTotalCost(false, nullptr), 16.5, 1e-9);
+  Weldment::ReportOptions& options = *doc->GetReportOptions();
+  options.TemplateName = u"CostingReport_Part.dot";
+  options.ReportFormat = 0;
+  options.quoteReport = 0;
+  options.OutputFolder = InFolder("");
+  options.OutputFileName = u"figures";
+  doc->PublishReport(0.0, true);
+  const std::string text = DocumentText(InFolder("figures.docx"));
+  // (The fixture's unit system has no currency symbol.)
+  for (const char* shown : {"Total quantity|1|", "Lot size|1|", "Cost per part|16.50 |", "Material|10.00 |61%",
+                            "Manufacturing|5.00 |30%", "Markup|1.50|9%"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " in " << text;
+}
+
 // A multibody report written before the part had a baseline lost its baseline section; the refresh brings the
 // section back from the template and fills both sides, and every heading of the report stays.
 TEST_F(PartDocReports, RefreshingAMultibodyReportWrittenWithoutABaselineKeepsEverySection) {
