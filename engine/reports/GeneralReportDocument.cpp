@@ -136,20 +136,9 @@ bool GeneralReportDocument::UpdateExistingReport(const CString& templatePath, co
     ShowMessage(kDocReportNotOpenedText, reportPath);
     return false;
   }
-  {
-    // The report must be one the word processor reads; a damaged file is reported and left as it is.
-    mvuWordDocument existing;
-    if (!existing.Connect()) {
-      ShowMessage(kDocNoApplicationText, CString());
-      return false;
-    }
-    if (!existing.OpenDocument(reportPath)) {
-      ShowMessage(kDocReportNotOpenedText, reportPath);
-      return false;
-    }
-    existing.CloseWithoutSaving();
-    existing.Release();
-  }
+  // The report must be one the word processor reads; a damaged file is reported and left as it is.
+  if (!ExistingReportOpens(reportPath, [this](UINT text, const CString& detail) { ShowMessage(text, detail); }))
+    return false;
   // Written again from the template, as generate writes it: every table, the baseline section and the
   // setup list come back in their template places, and all costs show as the template asks.
   MachiningBodyInterface* body = this->body;

@@ -10,6 +10,7 @@
 #include "PartReport.h"
 #include "ReportFormat.h"
 #include "ReportOptions.h"
+#include "ReportDocumentSteps.h"
 #include "ReportPictures.h"
 #include "WeldmentPrj.h"
 #include "mvuImageHelpers.h"
@@ -27,7 +28,6 @@ constexpr UINT kWordNoApplicationText = 3037;
 constexpr UINT kWordNoOutputText = 3044;
 constexpr UINT kWordSaveFailedText = 3056;
 constexpr UINT kWordTemplateNotOpenedText = 3108;
-constexpr UINT kWordReportNotOpenedText = 3109;
 constexpr UINT kWordDiscountText = 3111;
 constexpr UINT kWordMarkupText = 3112;
 constexpr UINT kWordPartCaptionText = 3300;
@@ -485,21 +485,9 @@ void PartWordReport::RemoveBaselineSection() {
 }
 
 bool PartWordReport::UpdateFromTemplate(const CString& templatePath, const CString& reportPath, double value) {
-  {
-    // The report must be one the word processor reads; a damaged or missing file is reported and left as
-    // it is.
-    mvuWordDocument existing;
-    if (!existing.Connect()) {
-      ShowMessage(kWordNoApplicationText, CString());
-      return false;
-    }
-    if (!existing.OpenDocument(reportPath)) {
-      ShowMessage(kWordReportNotOpenedText, reportPath);
-      return false;
-    }
-    existing.CloseWithoutSaving();
-    existing.Release();
-  }
+  // The report must be one the word processor reads; a damaged or missing file is reported and left as it is.
+  if (!ExistingReportOpens(reportPath, [this](UINT text, const CString& detail) { ShowMessage(text, detail); }))
+    return false;
   // Written again from the template over the report, as the body reports' updates are: refreshed in place,
   // every unit text written beside its placeholder would take the word after it and double
   // ("USD / part/ part"), and rows the first run removed would stay removed. The report shows the costs

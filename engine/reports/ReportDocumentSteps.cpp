@@ -48,6 +48,23 @@ bool WriteTagTableRows(mvuWordDocument& word, const CString& key, const ReportRo
   return true;
 }
 
+bool ExistingReportOpens(const CString& path, const std::function<void(UINT, const CString&)>& tell) {
+  constexpr UINT kNoWordProcessorText = 3037;
+  constexpr UINT kReportNotOpenedText = 3109;
+  mvuWordDocument existing;
+  if (!existing.Connect()) {
+    tell(kNoWordProcessorText, CString());
+    return false;
+  }
+  if (!existing.OpenDocument(path)) {
+    tell(kReportNotOpenedText, path);
+    return false;
+  }
+  existing.CloseWithoutSaving();
+  existing.Release();
+  return true;
+}
+
 CString ReportDocumentFileName(PartInterface* part, const CString& activeDocPath) {
   CString name = PartReportFileName(part);
   if (name.IsEmpty())
