@@ -134,7 +134,7 @@ bool AssemblyCostReport::CreateFromTemplate(const CString& templatePath, const C
     return false;
   }
   if (!word.OpenDocument(templatePath)) {
-    ShowMessage(kAcrNoTemplate, templatePath);
+    ShowMessage(kAcrNoTemplate, word.OpenFailure(templatePath));
     return false;
   }
   bool result = false;

@@ -550,7 +550,7 @@ bool AssemblyExcelReport::Generate(const CString& templatePath, const CString& o
     return false;
   }
   if (!workbook.OpenWorkbook(templatePath)) {
-    ShowMessage(kAerNoTemplate, templatePath);
+    ShowMessage(kAerNoTemplate, workbook.OpenFailure(templatePath));
     workbook.Quit();
     return false;
   }

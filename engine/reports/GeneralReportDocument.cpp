@@ -110,7 +110,7 @@ bool GeneralReportDocument::GenerateFromTemplate(const CString& templatePath, co
     return false;
   }
   if (!word.OpenDocument(templatePath)) {
-    ShowMessage(kDocTemplateNotOpenedText, templatePath);
+    ShowMessage(kDocTemplateNotOpenedText, word.OpenFailure(templatePath));
     return false;
   }
   bool written = false;

@@ -128,7 +128,7 @@ bool PartExcelReport::Generate(const CString& templatePath, const CString& outpu
   }
   if (!workbook.OpenWorkbook(templatePath)) {
     workbook.Quit();
-    ShowMessage(kBookTemplateNotOpenedText, templatePath);
+    ShowMessage(kBookTemplateNotOpenedText, workbook.OpenFailure(templatePath));
     return false;
   }
   const bool alertsChanged = workbook.SetDisplayAlerts(false);

@@ -76,7 +76,7 @@ bool PartWordReport::CreateFromTemplate(const CString& templatePath, const CStri
     return false;
   }
   if (!word.OpenDocument(templatePath)) {
-    ShowMessage(kWordTemplateNotOpenedText, templatePath);
+    ShowMessage(kWordTemplateNotOpenedText, word.OpenFailure(templatePath));
     return false;
   }
   const bool written = Write(outputPath, value, true, quiet);
