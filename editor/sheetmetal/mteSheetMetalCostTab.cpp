@@ -17,20 +17,14 @@
 #include "mvcDPIScaling.h"
 #include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
+#include "pages/mteMessageIds.h"
 
 #include "ui/WinUser.h"
 #include "mteEventBinding.h"
 
 namespace Weldment::SheetMetal {
 
-namespace {
-
-constexpr UINT kCostPageTextNoFilter = 4078;
-constexpr UINT kCostPageTextCostMissing = 4109;
-constexpr UINT kCostPageTextNotANumber = 4099;
-constexpr UINT kCostPageTextCostTooSmall = 4105;
-
-}  // namespace
+namespace msg = mteMessageIds;
 
 IMPLEMENT_DYNAMIC(mteSheetMetalCostTab, mteCostingTab)
 
@@ -64,7 +58,9 @@ void mteSheetMetalCostTab::SubscribeCostGrid(bool on, bool edits) {
   mteBindEvent(on, c.ThicknessComboChanged, this, &mteSheetMetalCostTab::FillThicknessList);
   mteBindEvent(on, c.OperationComboChanged, this, &mteSheetMetalCostTab::FillOperationList);
   mteBindEvent(on, c.EndEditing, this, &mteSheetMetalCostTab::OnEndEditing);
+  mteBindEvent(on, c.CommandReceived, this, &mteSheetMetalCostTab::OnCostGridCommand);
   if (!edits) return;
+  mteBindEvent(on, c.ValidateCell, this, &mteSheetMetalCostTab::OnValidateCostCell);
   mteBindEvent(on, c.RowChanged, this, &mteSheetMetalCostTab::OnCostRowChanged);
   mteBindEvent(on, c.RowRemoving, this, &mteSheetMetalCostTab::OnCostRowRemoved);
   mteBindEvent(on, c.RowsDeleted, this, &mteSheetMetalCostTab::OnCostRowsDeleted);
@@ -222,9 +218,23 @@ void mteSheetMetalCostTab::RebuildFilterLists(int reset) {
   Layout();
 }
 
-void mteSheetMetalCostTab::AppendCostRows(
-    int32_t operationId, int32_t types,
-    const std::function<bool(const OperationCostRow&, const CString&, const CString&)>& append) {
+void mteSheetMetalCostTab::FillMainGrid() {
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  if (!grid.m_hWnd) return;
+  m_typedCosts.clear();
+  m_loadedCosts.clear();
+  grid.LockUpdate(TRUE);
+  grid.SetRowCount(grid.GetFirstDataRow() - 1);
+  for (const auto& [operationId, types] : CostRowQueries()) AppendCostRows(operationId, types);
+  OnCostRowsLoaded();
+  grid.AppendEntryRow();
+  UpdateAllRowsEditability();
+  ApplyFilters();
+  grid.LockUpdate(FALSE);
+  grid.Redraw();
+}
+
+void mteSheetMetalCostTab::AppendCostRows(int32_t operationId, int32_t types) {
   if (!m_pTemplate || types == 0) return;
   std::vector<OperationCostRow> rows;
   if (auto reader = m_pTemplate->GetOperationCostTable(FilterData(kClassFilterId), FilterData(kMaterialFilterId),
@@ -241,7 +251,7 @@ void mteSheetMetalCostTab::AppendCostRows(
   for (const OperationCostRow& r : rows) {
     const CString classText = cached(classTexts, std::get<2>(r), &mteTabBase::GetMaterialClassDisplayName);
     const CString materialText = cached(materialTexts, std::get<3>(r), &mteTabBase::GetMaterialDisplayName);
-    if (!append(r, classText, materialText)) continue;
+    if (!AppendCostRow(r, classText, materialText)) continue;
     const mvcOperationCostKey& key = std::get<0>(r);
     const ROWCOL row = grid.GetRowCount();
     SetCellCostKeyAttribute(this, row, 0, mteAttCostingOperationCostKey, &grid, key, std::get<1>(r));
@@ -249,7 +259,32 @@ void mteSheetMetalCostTab::AppendCostRows(
     grid.SetCellDBId(row, 2, mteAttGridIdDB, key.material_id);
     grid.SetCellDBId(row, 3, mteAttGridIdDB, key.thickness_id);
     grid.SetCellDBId(row, 4, mteAttGridIdDB, key.operation_id);
+    m_loadedCosts[KeyOf(key)] = r;
   }
+}
+
+std::vector<OperationCostRow> mteSheetMetalCostTab::CollectSelectedRows() {
+  std::vector<OperationCostRow> rows;
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  CRowColArray selected;
+  grid.GetRowsWithSelectedCells(selected);
+  for (ROWCOL row : selected) {
+    if (grid.IsLastRow(row)) continue;
+    const std::optional<mvcOperationCostKey> key = StoredKey(row);
+    if (!key) continue;
+    auto loaded = m_loadedCosts.find(KeyOf(*key));
+    if (loaded == m_loadedCosts.end()) continue;
+    // The values as loaded: the dialog writes the row's own numbers, never the rounded cells.
+    OperationCostRow r = loaded->second;
+    std::get<1>(r) = KeyCellId(row, 1);
+    std::get<2>(r) = mvuTrimmed(grid.GetValueRowCol(row, 1));
+    std::get<3>(r) = mvuTrimmed(grid.GetValueRowCol(row, 2));
+    std::get<4>(r) = mvuTrimmed(grid.GetValueRowCol(row, 3));
+    std::get<5>(r) = mvuTrimmed(grid.GetValueRowCol(row, 4));
+    std::get<10>(r) = static_cast<int32_t>(row);
+    rows.push_back(r);
+  }
+  return rows;
 }
 
 // --- Filters ---
@@ -283,14 +318,38 @@ void mteSheetMetalCostTab::RefillMaterialFilter() {
   mteFilterCombobox* combo = GetFilter(kMaterialFilterId);
   if (!combo || !combo->m_hWnd || !m_pTemplate) return;
   FillMaterialFilterList(*combo, GetFilter(kClassFilterId), FilterData(kClassFilterId), *m_pTemplate,
-                         LoadText(kCostPageTextNoFilter));
+                         LoadText(msg::kNoFilter));
+}
+
+void mteSheetMetalCostTab::RefillFilter(int filterId) {
+  switch (filterId) {
+    case kClassFilterId: RefillClassFilter(); break;
+    case kMaterialFilterId: RefillMaterialFilter(); break;
+    case kThicknessFilterId: RefillThicknessFilter(); break;
+    case kOperationFilterId: RefillOperationFilter(); break;
+    default: break;
+  }
+}
+
+void mteSheetMetalCostTab::FillOperationFilter(const std::vector<int32_t>& types) {
+  mteFilterCombobox* combo = GetFilter(kOperationFilterId);
+  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
+  combo->ResetContent();
+  combo->SetItemData(combo->InsertString(0, LoadText(msg::kNoFilter).GetString()), 0);
+  for (int32_t type : types)
+    if (auto reader = m_pTemplate->GetOperations(type))
+      while (auto method = reader->GetNext()) {
+        const int index = combo->AddString(method->name.GetString());
+        if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(method->id));
+      }
+  combo->SelectRememberedData();
 }
 
 mteFilterCombobox* mteSheetMetalCostTab::StartThicknessFilter() {
   mteFilterCombobox* combo = GetFilter(kThicknessFilterId);
   if (!combo || !combo->m_hWnd || !m_pTemplate) return nullptr;
   combo->ResetContent();
-  combo->SetItemData(combo->InsertString(0, LoadText(kCostPageTextNoFilter).GetString()), 0);
+  combo->SetItemData(combo->InsertString(0, LoadText(msg::kNoFilter).GetString()), 0);
   return combo;
 }
 
@@ -680,6 +739,23 @@ void mteSheetMetalCostTab::ResetEntryRowColumn(ROWCOL col) {
   CostGrid().ResetEntryRowKeys(8 >> (col - 1));
 }
 
+// On a new row a later key column that no longer fits the new choice is emptied, so no row keeps a stale
+// combination; a part a filter presets stays, and a stored row keeps its other key parts.
+void mteSheetMetalCostTab::PrepareKeyCell(ROWCOL row, ROWCOL col) {
+  if (StoredKey(row)) return;
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  for (ROWCOL later = col; later <= 4; ++later) {
+    if ((later < 4 ? FilterData(static_cast<int>(later)) : OperationFilterId()) != 0) continue;
+    grid.SetValueRange(CGXRange(row, later), CString());
+    ClearCostCellId(grid, row, later);
+  }
+}
+
+void mteSheetMetalCostTab::RestoreKeyCell(ROWCOL row, ROWCOL col) {
+  if (col < 1) return;
+  RestoreStoredKeyCells(row, col, CostRowStoredClassId(CostGrid(), row), true);
+}
+
 void mteSheetMetalCostTab::GoToNextKeyPart(ROWCOL row, ROWCOL col) {
   mteSheetMetalCostMainGrid& grid = CostGrid();
   Guarded(row, [&] {
@@ -695,6 +771,68 @@ void mteSheetMetalCostTab::GoToNextKeyPart(ROWCOL row, ROWCOL col) {
   if (IsMainRowComplete(row)) CommitCostRow(row);
 }
 
+void mteSheetMetalCostTab::OnCostGridCommand(WPARAM wParam, LPARAM lParam) {
+  ROWCOL row = 0, col = 0;
+  mteGridCmb* combo = ClosedKeyCombo(wParam, lParam, row, col);
+  if (!combo) return;
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  // A choice in a row that a copy or a modify marked takes the mark off.
+  CGXStyle style;
+  if (grid.GetStyleRowCol(row, col, style) && style.GetIncludeInterior() &&
+      (style.GetInterior() == kRowBlue || style.GetInterior() == kRowGreen))
+    grid.ResetRowColors(row);
+  if (!TakeKeyChoice(grid, combo, row, col)) return;
+  if (IsCopyPage()) {
+    OnCopyKeyChosen(col);
+    return;
+  }
+  if (StoredKey(row)) {
+    ChangeStoredKey(row, col);
+    return;
+  }
+  GoToNextKeyPart(row, col);
+}
+
+void mteSheetMetalCostTab::ChangeStoredKey(ROWCOL row, ROWCOL col) {
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  if (col == 1) {
+    // A new class needs a material of it before the row can change.
+    Guarded(row, [&] { grid.OpenKeyComboAt(row, 2); });
+    return;
+  }
+  grid.SetEditedRow(row);
+  if (!IsRowKeyChanged(row)) return;
+  UINT refusal = 0;
+  if (!Guarded(row, [&] { refusal = !IsMainRowComplete(row) ? msg::kKeyIncomplete
+                                    : RowCostExists(row)     ? msg::kEntryExists
+                                                             : 0; }))
+    return;
+  if (refusal) {
+    grid.SetEditedRow(0);
+    grid.ShowGridMessage(refusal);
+    RestoreStoredKeyCells(row, 0, CostRowStoredClassId(grid, row), true);
+    return;
+  }
+  CommitCostRow(row);
+}
+
+int mteSheetMetalCostTab::GetChangedKeyParts(ROWCOL row) const {
+  const mteSheetMetalCostMainGrid& grid = CostGrid();
+  if (row == grid.GetRowCount()) return 7;
+  const std::optional<mvcOperationCostKey> key = StoredKey(row);
+  if (!key) return 0;
+  int mask = 0;
+  if (KeyCellId(row, 2) != key->material_id) mask |= 1;
+  if (KeyCellId(row, 3) != key->thickness_id) mask |= 2;
+  if (KeyCellId(row, 4) != key->operation_id) mask |= 4;
+  return mask;
+}
+
+bool mteSheetMetalCostTab::RowCostExists(ROWCOL row) {
+  if (row == CostGrid().GetRowCount() || !m_pTemplate) return false;
+  return m_pTemplate->OperationCostByIdsExists(KeyCellId(row, 2), KeyCellId(row, 3), KeyCellId(row, 4));
+}
+
 // --- Edits ---
 
 std::optional<double> mteSheetMetalCostTab::TypedCostValue(ROWCOL row, ROWCOL col, double smallest) {
@@ -705,17 +843,37 @@ std::optional<double> mteSheetMetalCostTab::TypedCostValue(ROWCOL row, ROWCOL co
   std::optional<double> value;
   if (live.IsEmpty()) {
     // Nothing to write: a stored value stays as it is in the template and in the cell.
-    refusal = stored.IsEmpty() && col == 5 ? kCostPageTextCostMissing : 0;
+    refusal = stored.IsEmpty() && col == 5 ? msg::kValueMissing : 0;
   } else if (!(value = ParseCostText(live, m_separator))) {
-    refusal = kCostPageTextNotANumber;
+    refusal = msg::kNotANumber;
   } else if (*value <= smallest) {
-    refusal = kCostPageTextCostTooSmall;
+    refusal = msg::kBelowResolution;
     value.reset();
   }
   if (value) return value;
   ShowCellMessage(grid, refusal);
   grid.SetCellAccepted(FALSE);
   return std::nullopt;
+}
+
+void mteSheetMetalCostTab::OnValidateCostCell(ROWCOL row, ROWCOL col) {
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  // A value column other than the cost may stay empty on a new row.
+  if (!IsTypedValueColumn(col) ||
+      (col != 5 && mvuTrimmed(grid.GetCellText(row, col)).IsEmpty() &&
+       mvuTrimmed(grid.GetValueRowCol(row, col)).IsEmpty())) {
+    grid.SetCellAccepted(TRUE);
+    return;
+  }
+  const std::optional<double> value = TypedCostValue(row, col, SmallestValue(col));
+  if (!value) return;
+  WriteCheckedNumber(grid, row, col, mvuTrimmed(grid.GetCellText(row, col)), ValueDecimals(col));
+  if (col == 5)
+    m_typedCosts[row].value = *value;
+  else
+    m_typedCosts[row].extraCost = *value;
+  if (IsMainRowComplete(row) || StoredKey(row)) grid.SetEditedRow(row);
+  grid.SetCellAccepted(TRUE);
 }
 
 void mteSheetMetalCostTab::OnEndEditing(ROWCOL row, ROWCOL col) {
@@ -760,13 +918,56 @@ void mteSheetMetalCostTab::StoreCostRow(ROWCOL row, int refresh) {
   Guarded(row, [&] { AfterCostRowStored(row); });
 }
 
+bool mteSheetMetalCostTab::WriteCostRow(ROWCOL row) {
+  for (ROWCOL col = 1; col <= 4; ++col)
+    if (KeyCellId(row, col) <= 0) return false;
+  const std::optional<mvcOperationCostKey> oldKey = StoredKey(row);
+  const mvcOperationCostKey key{KeyCellId(row, 2), KeyCellId(row, 3), KeyCellId(row, 4)};
+  const int32_t classId = KeyCellId(row, 1);
+  const OperationCostRow* loaded = nullptr;
+  if (oldKey)
+    if (auto it = m_loadedCosts.find(KeyOf(*oldKey)); it != m_loadedCosts.end()) loaded = &it->second;
+  const TypedCost typed = m_typedCosts.count(row) ? m_typedCosts[row] : TypedCost{};
+  m_typedCosts.erase(row);
+  // Without a typed or a loaded value there is nothing to write.
+  if (!typed.value && !loaded) return false;
+  OperationCostRow record = loaded ? *loaded : OperationCostRow{};
+  const double value = typed.value.value_or(std::get<6>(record));
+  const double extraCost = typed.extraCost.value_or(std::get<7>(record));
+  const int32_t type = GetOperationType(key.operation_id);
+  const int32_t unit = CostRowUnit(row, type, std::get<9>(record));
+  const bool keyChanged = !oldKey || KeyOf(*oldKey) != KeyOf(key);
+  if (!keyChanged && value == std::get<6>(record) && extraCost == std::get<7>(record) && unit == std::get<9>(record))
+    return false;
+  if (keyChanged && m_pTemplate->OperationCostByIdsExists(key.material_id, key.thickness_id, key.operation_id)) {
+    // Another row prices that key: the row keeps its own.
+    CostGrid().ShowGridMessage(msg::kEntryExists);
+    RestoreStoredKeyCells(row, 0, CostRowStoredClassId(CostGrid(), row), true);
+    return false;
+  }
+  std::get<0>(record) = key;
+  std::get<1>(record) = classId;
+  std::get<6>(record) = value;
+  std::get<7>(record) = extraCost;
+  std::get<8>(record) = type;
+  std::get<9>(record) = unit;
+  m_pTemplate->SetOperationCost(record, oldKey ? *oldKey : mvcOperationCostKey{});
+  // Only a written row takes its new key: after a failed write it stays under the old one, so that a later
+  // store updates the row instead of adding a second one.
+  if (oldKey) m_loadedCosts.erase(KeyOf(*oldKey));
+  m_loadedCosts[KeyOf(key)] = record;
+  SetCellCostKeyAttribute(this, row, 0, mteAttCostingOperationCostKey, &CostGrid(), key, classId);
+  OnCostRowWritten(row, unit);
+  return true;
+}
+
 void mteSheetMetalCostTab::OnCostRowRemoved(ROWCOL row, BOOL byUser) {
   if (!byUser || !m_pTemplate) return;
   const std::optional<mvcOperationCostKey> key = StoredKey(row);
   if (!key) return;
   RemoveRecord([&] {
     m_pTemplate->DeleteOperationCost(*key);
-    ForgetLoadedCost(*key);
+    m_loadedCosts.erase(KeyOf(*key));
     ++m_removedCosts;
   });
 }
@@ -832,6 +1033,53 @@ void mteSheetMetalCostTab::VisitPastedCells(const std::vector<std::vector<CStrin
       if (!single && (i >= cells.size() || j >= cells[i].size())) continue;
       if (!visit(rows[i], columns[j], single ? cells.front().front() : cells[i][j])) return;
     }
+}
+
+void mteSheetMetalCostTab::PasteIntoSelection(const std::vector<std::vector<CString>>& cells) {
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  struct Pasted {
+    ROWCOL row;
+    ROWCOL col;
+    CString text;
+    double value;
+  };
+  std::vector<Pasted> pasted;
+  UINT refusal = 0;
+  VisitPastedCells(cells, [&](ROWCOL row, ROWCOL col, const CString& text) {
+    // The clipboard's numbers take "." or ",", whatever the template's separator.
+    const std::optional<double> value = ParseCostText(mvuDecimalText::Point(mvuTrimmed(text)), u".");
+    refusal = !IsTypedValueColumn(col)          ? msg::kCellsDoNotFit
+              : !value                          ? msg::kNotANumber
+              : *value <= SmallestValue(col)    ? msg::kBelowResolution
+                                                : 0;
+    if (refusal) return false;
+    pasted.push_back({row, col, mvuTrimmed(text), *value});
+    return true;
+  });
+  if (refusal) {
+    if (IsActive()) grid.ShowGridMessage(refusal);
+    return;
+  }
+  std::vector<ROWCOL> touched;
+  for (const Pasted& p : pasted) {
+    grid.SetNumberCellColored(p.row, p.col, p.text, ValueDecimals(p.col), kWhite);
+    if (p.col == 5)
+      m_typedCosts[p.row].value = p.value;
+    else
+      m_typedCosts[p.row].extraCost = p.value;
+    if (std::find(touched.begin(), touched.end(), p.row) == touched.end()) touched.push_back(p.row);
+  }
+  const ROWCOL entry = grid.GetRowCount();
+  bool wrote = false;
+  if (!Guarded(0, [&] {
+        for (ROWCOL row : touched)
+          if (row != entry) wrote = WriteCostRow(row) || wrote;
+        if (wrote) m_pTemplate->PushUndoPoint();
+      }))
+    return;
+  if (std::find(touched.begin(), touched.end(), entry) == touched.end() || !IsMainRowComplete(entry)) return;
+  grid.SetEditedRow(entry);
+  CommitCostRow(entry);
 }
 
 void mteSheetMetalCostTab::OnMethodPasteStarted() {

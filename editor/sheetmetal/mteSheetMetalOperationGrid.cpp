@@ -10,6 +10,7 @@
 #include "grid/CGXFont.h"
 #include "mteCellArrayClipboardData.h"
 #include "mteSheetMetalPaste.h"
+#include "pages/mteMessageIds.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/ComboBoxControl.h"
@@ -103,7 +104,7 @@ BOOL mteSheetMetalOperationGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
     text.Trim();
     if (!text.IsEmpty() && !mteIsPositiveValueText(text, m_decimalSeparator)) {
       BOOL handled = FALSE;
-      EndEditWithMessage(IsValidationMessageEnabled(), &handled, kTextPasteNotAValue);
+      EndEditWithMessage(IsValidationMessageEnabled(), &handled, mteMessageIds::kNotANumber);
       return TRUE;
     }
   }
@@ -256,18 +257,21 @@ BOOL mteSheetMetalOperationGrid::GetPasteFormats(std::map<int, mteClipboardForma
 }
 
 BOOL mteSheetMetalOperationGrid::OnPasteCells(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
+  return PasteRefusal(block, format) == 0 ? TRUE : FALSE;
+}
+
+// Numbers into the value columns, as far as the selection reaches; one name into the name cell.
+UINT mteSheetMetalOperationGrid::PasteRefusal(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
   CRowColArray rows, columns;
-  if (block.IsEmpty() || !GetSelection(rows, columns)) return FALSE;
+  if (block.IsEmpty() || !GetSelection(rows, columns)) return mteMessageIds::kCellsDoNotFit;
   if (format == mteClipboardFormatCSV) {
-    if (!block.IsNumericBlock() || !mteBlockFitsSelection(*this, block)) return FALSE;
     for (ROWCOL col : columns)
       if (std::find(m_layout.csvColumns.begin(), m_layout.csvColumns.end(), col) == m_layout.csvColumns.end())
-        return FALSE;
-    if (!m_layout.checkPastedNumbers) return TRUE;
-    return block.IsSingleCell() ? CheckPasteValue(block) : CheckPasteBlock(block);
+        return mteMessageIds::kCellsDoNotFit;
+    return mteCsvBlockRefusal(*this, block, m_layout.checkPastedNumbers);
   }
-  if (format == mteClipboardFormatText) return block.IsSingleCell() && columns.front() == m_layout.nameColumn;
-  return FALSE;
+  if (format == mteClipboardFormatText && block.IsSingleCell() && columns.front() == m_layout.nameColumn) return 0;
+  return mteMessageIds::kCellsDoNotFit;
 }
 
 void mteSheetMetalOperationGrid::PasteBlock(const mteCellArrayClipboardData& block) {
@@ -307,7 +311,10 @@ void mteSheetMetalOperationGrid::PasteValue(const mteCellArrayClipboardData& blo
   if (valid) TransferCurrentCell(TRUE);
 }
 
-// A block larger than the selection would lose the cells beyond it: it is refused whole.
-void mteSheetMetalOperationGrid::ExplainRefusedPaste() { mteExplainRefusedCsvPaste(*this, m_layout.csvColumns); }
+void mteSheetMetalOperationGrid::ExplainRefusedPaste() {
+  mteExplainRefusedPaste(*this, [this](const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
+    return PasteRefusal(block, format);
+  });
+}
 
 }  // namespace Weldment

@@ -123,8 +123,9 @@ class mteSheetMetalOperationGrid : public mteOperationGrid {
   // Whether the column takes typed and pasted numbers.
   bool IsValueColumn(ROWCOL col) const;
   bool IsDataRow(ROWCOL row) const { return row >= 1 && row < GetRowCount(); }
-  // Tells the user why the clipboard's block cannot go into the selection (a paste command that is not
-  // available otherwise does nothing at all).
+  // Why the grid does not take a block (the message to show), 0 when it does.
+  UINT PasteRefusal(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
+  // Tells the user why the clipboard's block cannot go into the selection.
   void ExplainRefusedPaste();
 
   mteSheetMetalOperationLayout m_layout;
