@@ -43,11 +43,6 @@ mteSheetMetalCostPageRules BendRules() {
 
 }  // namespace
 
-BOOL BendCostGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (col == 5) return mteFiltersGrid::OnValidateCell(row, col);
-  return mteBendsMainGrid::OnValidateCell(row, col);
-}
-
 IMPLEMENT_DYNAMIC(BendTab, mteSheetMetalCostTab)
 
 BendTab::BendTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterface* pTemplate,

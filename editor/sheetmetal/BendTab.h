@@ -25,53 +25,11 @@ class mteCellArrayClipboardData;
 
 namespace Weldment::SheetMetal {
 
-// The cost grid of the bend page: its cost cells are checked by the page, which names what is wrong with a
-// typed text.
-class BendCostGrid : public mteBendsMainGrid {
- public:
-  using mteBendsMainGrid::mteBendsMainGrid;
-  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
-};
-
-// The bend and hem method grids; a refill ends the edit a distribution pick began, so that the next edit
-// is the user's own.
-class BendMethodGrid : public mteBendsMethodGrid {
- public:
-  using mteBendsMethodGrid::mteBendsMethodGrid;
-  void ForgetCloseUp() { m_closeUp = 0; }
-  // A paste reports each row it wrote; these frame them, so that the page closes one undo step.
-  costingDelegateDefine::delegate<void()> PasteStarted;
-  costingDelegateDefine::delegate<void()> PasteFinished;
-  void PasteBlock(const mteCellArrayClipboardData& block) override {
-    PasteStarted();
-    mteBendsMethodGrid::PasteBlock(block);
-    PasteFinished();
-  }
-  void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override {
-    PasteStarted();
-    mteBendsMethodGrid::PasteValue(block, format);
-    PasteFinished();
-  }
-};
-
-class HemMethodGrid : public mteHemMethodGrid {
- public:
-  using mteHemMethodGrid::mteHemMethodGrid;
-  void ForgetCloseUp() { m_closeUp = 0; }
-  // A paste reports each row it wrote; these frame them, so that the page closes one undo step.
-  costingDelegateDefine::delegate<void()> PasteStarted;
-  costingDelegateDefine::delegate<void()> PasteFinished;
-  void PasteBlock(const mteCellArrayClipboardData& block) override {
-    PasteStarted();
-    mteHemMethodGrid::PasteBlock(block);
-    PasteFinished();
-  }
-  void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override {
-    PasteStarted();
-    mteHemMethodGrid::PasteValue(block, format);
-    PasteFinished();
-  }
-};
+// The bend page's grids; the cost cells are checked by the page (LeaveValuesToPage), the methods' setup costs
+// by their grids.
+using BendCostGrid = mteBendsMainGrid;
+using BendMethodGrid = mteBendsMethodGrid;
+using HemMethodGrid = mteHemMethodGrid;
 
 class BendTab : public mteSheetMetalCostTab {
   DECLARE_DYNAMIC(BendTab)
@@ -81,10 +39,6 @@ class BendTab : public mteSheetMetalCostTab {
   static constexpr UINT kMainGridId = 4010;
   static constexpr UINT kBendGridId = 4008;
   static constexpr UINT kHemGridId = 4009;
-  static constexpr int kClassFilter = 1;
-  static constexpr int kMaterialFilter = 2;
-  static constexpr int kThicknessFilter = 3;
-  static constexpr int kOperationFilter = 4;
   static constexpr int32_t kBendType = 4;
   static constexpr int32_t kHemType = 8;
   static constexpr COLORREF kRowCopiedColour = 0xFACE87;

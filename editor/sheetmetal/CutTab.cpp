@@ -47,25 +47,6 @@ constexpr int kCutUnitLengthKinds[] = {0, 20, 23};
 
 }  // namespace
 
-BOOL CutCostGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (col == 5 || col == 7) return mteFiltersGrid::OnValidateCell(row, col);
-  return mteCutsMainGrid::OnValidateCell(row, col);
-}
-
-BOOL CutMethodGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (col != 4) return mteCutOperationGrid::OnValidateCell(row, col);
-  if (!mteOperationGrid::OnValidateCell(row, col)) return FALSE;
-  if (row >= 1 && !m_closeUp) SetEditedRow(row);
-  return TRUE;
-}
-
-BOOL CutMethodTimeGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (col < kMachineRateColumn || col > kSetupTimeColumn) return mteCutOperationTimeGrid::OnValidateCell(row, col);
-  if (!mteOperationGrid::OnValidateCell(row, col)) return FALSE;
-  if (row >= 1 && !m_closeUp) SetEditedRow(row);
-  return TRUE;
-}
-
 IMPLEMENT_DYNAMIC(CutTab, mteSheetMetalCostTab)
 
 CutTab::CutTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterface* pTemplate,
@@ -73,7 +54,10 @@ CutTab::CutTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterface*
     : mteSheetMetalCostTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, {}),
       m_mainGrid(hLanguageResources, hLibraryResources),
       m_cutMethodGrid(hLanguageResources, hLibraryResources),
-      m_cutMethodTimeGrid(hLanguageResources, hLibraryResources) {}
+      m_cutMethodTimeGrid(hLanguageResources, hLibraryResources) {
+  m_cutMethodGrid.LeaveValuesToPage();
+  m_cutMethodTimeGrid.LeaveValuesToPage();
+}
 
 CutTab::~CutTab() {
   Subscribe(false);

@@ -31,57 +31,10 @@ class mteCellArrayClipboardData;
 
 namespace Weldment::SheetMetal {
 
-// The cost grid of the cut page. Its cost and extra-cost cells are checked by the page, which names what is
-// wrong with a typed text; the grid's own check would put such a text back without a word.
-class CutCostGrid : public mteCutsMainGrid {
- public:
-  using mteCutsMainGrid::mteCutsMainGrid;
-  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
-  void OpenOperationCombo(ROWCOL row) { OpenKeyCombo(row, 4); }
-  mteGridCmb* GetOperationCombo() const { return m_pOperationCombo; }
-};
-
-// The two forms of the cut method grid; their value cells are checked by the page for the same reason.
-class CutMethodGrid : public mteCutOperationGrid {
- public:
-  using mteCutOperationGrid::mteCutOperationGrid;
-  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
-  // A paste reports each row it wrote; these frame them, so that the page closes one undo step.
-  costingDelegateDefine::delegate<void()> PasteStarted;
-  costingDelegateDefine::delegate<void()> PasteFinished;
-  void PasteBlock(const mteCellArrayClipboardData& block) override {
-    PasteStarted();
-    mteCutOperationGrid::PasteBlock(block);
-    PasteFinished();
-  }
-  void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override {
-    PasteStarted();
-    mteCutOperationGrid::PasteValue(block, format);
-    PasteFinished();
-  }
-  // A refill ends the edit a close-up began: the next edit is the user's own.
-  void ForgetCloseUp() { m_closeUp = 0; }
-};
-
-class CutMethodTimeGrid : public mteCutOperationTimeGrid {
- public:
-  using mteCutOperationTimeGrid::mteCutOperationTimeGrid;
-  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
-  // A paste reports each row it wrote; these frame them, so that the page closes one undo step.
-  costingDelegateDefine::delegate<void()> PasteStarted;
-  costingDelegateDefine::delegate<void()> PasteFinished;
-  void PasteBlock(const mteCellArrayClipboardData& block) override {
-    PasteStarted();
-    mteCutOperationTimeGrid::PasteBlock(block);
-    PasteFinished();
-  }
-  void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override {
-    PasteStarted();
-    mteCutOperationTimeGrid::PasteValue(block, format);
-    PasteFinished();
-  }
-  void ForgetCloseUp() { m_closeUp = 0; }
-};
+// The cut page's grids; their value cells are checked by the page (LeaveValuesToPage).
+using CutCostGrid = mteCutsMainGrid;
+using CutMethodGrid = mteCutOperationGrid;
+using CutMethodTimeGrid = mteCutOperationTimeGrid;
 
 class CutTab : public mteSheetMetalCostTab {
   DECLARE_DYNAMIC(CutTab)
@@ -91,11 +44,6 @@ class CutTab : public mteSheetMetalCostTab {
   static constexpr UINT kCostGridId = 4007;
   static constexpr UINT kMethodGridId = 4008;
   static constexpr int32_t kCutTypes = 3;
-  // Filter ids: the cost grid column each filter sits above.
-  static constexpr int kClassFilter = 1;
-  static constexpr int kMaterialFilter = 2;
-  static constexpr int kThicknessFilter = 3;
-  static constexpr int kOperationFilter = 4;
   // The default-operation kind of cuts.
   static constexpr int32_t kDefaultCut = 1;
 

@@ -52,25 +52,15 @@ mteSheetMetalCostPageRules PunchRules() {
 
 }  // namespace
 
-BOOL PunchCostGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (col == 5) return mteFiltersGrid::OnValidateCell(row, col);
-  return mteFormingMainGrid::OnValidateCell(row, col);
-}
-
-BOOL PunchToolGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (col != 2) return mteFormingOperationGrid::OnValidateCell(row, col);
-  if (!mteOperationGrid::OnValidateCell(row, col)) return FALSE;
-  if (row >= 1 && !m_closeUp) SetEditedRow(row);
-  return TRUE;
-}
-
 IMPLEMENT_DYNAMIC(PunchTab, mteSheetMetalCostTab)
 
 PunchTab::PunchTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterface* pTemplate,
                    HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
     : mteSheetMetalCostTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, PunchRules()),
       m_mainGrid(hLanguageResources, hLibraryResources),
-      m_toolGrid(hLanguageResources, hLibraryResources) {}
+      m_toolGrid(hLanguageResources, hLibraryResources) {
+  m_toolGrid.LeaveValuesToPage();
+}
 
 PunchTab::~PunchTab() { Subscribe(false); }
 

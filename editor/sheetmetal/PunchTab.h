@@ -24,21 +24,9 @@ class mteCellArrayClipboardData;
 
 namespace Weldment::SheetMetal {
 
-// The cost grid of the punch page. Its cost cells are checked by the page, which names what is wrong with a
-// typed cost; the grid's own check would put such a text back without a word.
-class PunchCostGrid : public mteFormingMainGrid {
- public:
-  using mteFormingMainGrid::mteFormingMainGrid;
-  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
-  void OpenToolCombo(ROWCOL row) { OpenKeyCombo(row, 4); }
-};
-
-// The tool grid of the punch page; its setup costs are checked by the page for the same reason.
-class PunchToolGrid : public mteFormingOperationGrid {
- public:
-  using mteFormingOperationGrid::mteFormingOperationGrid;
-  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
-};
+// The punch page's grids; the cost and setup-cost cells are checked by the page (LeaveValuesToPage).
+using PunchCostGrid = mteFormingMainGrid;
+using PunchToolGrid = mteFormingOperationGrid;
 
 class PunchTab : public mteSheetMetalCostTab {
   DECLARE_DYNAMIC(PunchTab)
@@ -48,11 +36,7 @@ class PunchTab : public mteSheetMetalCostTab {
   static constexpr UINT kCostGridId = 4012;
   static constexpr UINT kToolGridId = 4011;
   static constexpr int32_t kPunchType = 16;
-  // Filter ids: the cost grid column each filter sits above.
-  static constexpr int kClassFilter = 1;
-  static constexpr int kMaterialFilter = 2;
-  static constexpr int kThicknessFilter = 3;
-  static constexpr int kToolFilter = 4;
+  static constexpr int kToolFilter = kOperationFilter;
 
   PunchTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterface* pTemplate, HINSTANCE hLanguageResources,
            HINSTANCE hLibraryResources);

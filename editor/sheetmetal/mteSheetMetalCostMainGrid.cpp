@@ -283,7 +283,7 @@ BOOL mteSheetMetalCostMainGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
 // Costs and extra costs take only numbers above the resolution of 4 decimals: any other text is put back
 // before the page hears of it (with a message only while a pasted text is validated).
 BOOL mteSheetMetalCostMainGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (IsValueColumn(col) && IsCurrentCell(row, col)) {
+  if (!m_pageChecksValues && IsValueColumn(col) && IsCurrentCell(row, col)) {
     CString text = GetCellText(row, col);
     text.Trim();
     if (!text.IsEmpty() && !mteIsPositiveValueText(text, m_decimalSeparator)) {

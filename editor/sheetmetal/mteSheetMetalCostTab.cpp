@@ -42,7 +42,7 @@ void mteSheetMetalCostTab::CreateFilterBar() {
   m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
   if (!m_filterBar.Create(this)) return;
   m_filterBar.ShowWindow(SW_SHOW);
-  for (int id : {kClassFilterId, kMaterialFilterId, kOperationFilterId, kThicknessFilterId}) {
+  for (int id : {kClassFilter, kMaterialFilter, kOperationFilter, kThicknessFilter}) {
     auto* combo = new mteFilterCombobox(m_hLanguageResources, m_hLibraryResources, id);
     combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, mvcScaleX(80), mvcScaleX(21)),
                   &m_filterBar, 0);
@@ -71,6 +71,7 @@ void mteSheetMetalCostTab::SubscribeCostGrid(bool on, bool edits) {
 }
 
 bool mteSheetMetalCostTab::AttachCostGrid(UINT itemId) {
+  CostGrid().LeaveValuesToPage();
   if (!CostGrid().SubclassDlgItem(itemId, this)) return false;
   CostGrid().Initialize();
   Subscribe(true);
@@ -202,10 +203,10 @@ void mteSheetMetalCostTab::RebuildFilterLists(int reset) {
     grid.SetAutoColumnWidths(TRUE);
     if (reset == 1) {
       OnFiltersReset();
-      ResetFilterCombos({GetFilter(kClassFilterId), GetFilter(kMaterialFilterId), GetFilter(kThicknessFilterId),
-                         GetFilter(kOperationFilterId)});
+      ResetFilterCombos({GetFilter(kClassFilter), GetFilter(kMaterialFilter), GetFilter(kThicknessFilter),
+                         GetFilter(kOperationFilter)});
     }
-    for (int id : {kClassFilterId, kMaterialFilterId, kThicknessFilterId, kOperationFilterId}) RefillFilter(id);
+    for (int id : {kClassFilter, kMaterialFilter, kThicknessFilter, kOperationFilter}) RefillFilter(id);
     // The methods first: whether the cost entry row shows depends on them.
     for (mteSheetMetalOperationGrid* methods : MethodGrids()) {
       if (!methods || !methods->m_hWnd) continue;
@@ -237,8 +238,8 @@ void mteSheetMetalCostTab::FillMainGrid() {
 void mteSheetMetalCostTab::AppendCostRows(int32_t operationId, int32_t types) {
   if (!m_pTemplate || types == 0) return;
   std::vector<OperationCostRow> rows;
-  if (auto reader = m_pTemplate->GetOperationCostTable(FilterData(kClassFilterId), FilterData(kMaterialFilterId),
-                                                       FilterData(kThicknessFilterId), operationId, types))
+  if (auto reader = m_pTemplate->GetOperationCostTable(FilterData(kClassFilter), FilterData(kMaterialFilter),
+                                                       FilterData(kThicknessFilter), operationId, types))
     while (auto row = reader->GetNext()) rows.push_back(*row);
   // Display names are looked up once per class and material, not once per row.
   std::map<CString, CString> classTexts, materialTexts;
@@ -302,10 +303,10 @@ int32_t mteSheetMetalCostTab::GetOperationType(int32_t operationId) {
 }
 
 void mteSheetMetalCostTab::RefillClassFilter() {
-  mteFilterCombobox* combo = GetFilter(kClassFilterId);
+  mteFilterCombobox* combo = GetFilter(kClassFilter);
   if (!combo || !combo->m_hWnd || !m_pTemplate) return;
   DWORD_PTR select = combo->GetRememberedData();
-  if (const int32_t material = FilterData(kMaterialFilterId))
+  if (const int32_t material = FilterData(kMaterialFilter))
     if (auto owner = m_pTemplate->GetMaterialClassOfMaterial(material)) select = static_cast<DWORD_PTR>(owner->first);
   mtePageTexts::FillClassCombo(*combo, m_hLanguageResources,
                                mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialClassesWithCosts()));
@@ -315,24 +316,24 @@ void mteSheetMetalCostTab::RefillClassFilter() {
 }
 
 void mteSheetMetalCostTab::RefillMaterialFilter() {
-  mteFilterCombobox* combo = GetFilter(kMaterialFilterId);
+  mteFilterCombobox* combo = GetFilter(kMaterialFilter);
   if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  FillMaterialFilterList(*combo, GetFilter(kClassFilterId), FilterData(kClassFilterId), *m_pTemplate,
+  FillMaterialFilterList(*combo, GetFilter(kClassFilter), FilterData(kClassFilter), *m_pTemplate,
                          LoadText(msg::kNoFilter));
 }
 
 void mteSheetMetalCostTab::RefillFilter(int filterId) {
   switch (filterId) {
-    case kClassFilterId: RefillClassFilter(); break;
-    case kMaterialFilterId: RefillMaterialFilter(); break;
-    case kThicknessFilterId: RefillThicknessFilter(); break;
-    case kOperationFilterId: RefillOperationFilter(); break;
+    case kClassFilter: RefillClassFilter(); break;
+    case kMaterialFilter: RefillMaterialFilter(); break;
+    case kThicknessFilter: RefillThicknessFilter(); break;
+    case kOperationFilter: RefillOperationFilter(); break;
     default: break;
   }
 }
 
 void mteSheetMetalCostTab::FillOperationFilter(const std::vector<int32_t>& types) {
-  mteFilterCombobox* combo = GetFilter(kOperationFilterId);
+  mteFilterCombobox* combo = GetFilter(kOperationFilter);
   if (!combo || !combo->m_hWnd || !m_pTemplate) return;
   combo->ResetContent();
   combo->SetItemData(combo->InsertString(0, LoadText(msg::kNoFilter).GetString()), 0);
@@ -346,7 +347,7 @@ void mteSheetMetalCostTab::FillOperationFilter(const std::vector<int32_t>& types
 }
 
 mteFilterCombobox* mteSheetMetalCostTab::StartThicknessFilter() {
-  mteFilterCombobox* combo = GetFilter(kThicknessFilterId);
+  mteFilterCombobox* combo = GetFilter(kThicknessFilter);
   if (!combo || !combo->m_hWnd || !m_pTemplate) return nullptr;
   combo->ResetContent();
   combo->SetItemData(combo->InsertString(0, LoadText(msg::kNoFilter).GetString()), 0);
@@ -388,13 +389,13 @@ void mteSheetMetalCostTab::OnFilterChanged(int filterId) {
   const bool changed = combo->GetRememberedData() != combo->GetAppliedData();
   Guarded(0, [&] {
     switch (filterId) {
-      case kClassFilterId:
+      case kClassFilter:
         if (!changed) return;
-        if (mteFilterCombobox* materials = GetFilter(kMaterialFilterId)) materials->SetRememberedData(0);
+        if (mteFilterCombobox* materials = GetFilter(kMaterialFilter)) materials->SetRememberedData(0);
         RefillMaterialFilter();
         FillMainGrid();
         break;
-      case kMaterialFilterId:
+      case kMaterialFilter:
         if (changed) {
           RefillClassFilter();
           OnMaterialFilterMoved();
@@ -409,8 +410,8 @@ void mteSheetMetalCostTab::OnFilterChanged(int filterId) {
 
 void mteSheetMetalCostTab::OnMaterialFilterMoved() {
   // The thicknesses follow the material.
-  if (mteFilterCombobox* thicknesses = GetFilter(kThicknessFilterId)) thicknesses->SetRememberedData(0);
-  RefillFilter(kThicknessFilterId);
+  if (mteFilterCombobox* thicknesses = GetFilter(kThicknessFilter)) thicknesses->SetRememberedData(0);
+  RefillFilter(kThicknessFilter);
 }
 
 void mteSheetMetalCostTab::OnOtherFilterChanged(int, bool changed, mteFilterCombobox&) {
@@ -477,8 +478,8 @@ void mteSheetMetalCostTab::ShowEntryRow(bool open, int mask, ROWCOL filterColumn
 void mteSheetMetalCostTab::UpdateRowEditability(ROWCOL row) {
   mteSheetMetalCostMainGrid& grid = CostGrid();
   if (!grid.m_hWnd || row == 0 || row > grid.GetRowCount()) return;
-  const int32_t filters[4] = {FilterData(kClassFilterId), FilterData(kMaterialFilterId),
-                              FilterData(kThicknessFilterId), OperationFilterId()};
+  const int32_t filters[4] = {FilterData(kClassFilter), FilterData(kMaterialFilter),
+                              FilterData(kThicknessFilter), OperationFilterId()};
   const WORD controls[4] = {kMaterialGeneralCmbId, kMaterialUserNameCmbId, kThicknessCmbId,
                             grid.GetOperationComboId()};
   int mask = 0;
@@ -584,7 +585,7 @@ void mteSheetMetalCostTab::FillClassList(mteGridCmb* pCombo) {
     std::set<int32_t> open;
     for (int32_t type : OpenCostTypes())
       if (auto reader = m_pTemplate->GetClassIdsOfMissingOperationCosts(
-              FilterData(kClassFilterId), FilterData(kMaterialFilterId), FilterData(kThicknessFilterId),
+              FilterData(kClassFilter), FilterData(kMaterialFilter), FilterData(kThicknessFilter),
               OperationFilterId(), type)) {
         int32_t id = 0;
         while (reader->ReadNext(id)) open.insert(id);
@@ -621,7 +622,7 @@ void mteSheetMetalCostTab::FillMaterialList(mteGridCmb* pCombo, mteGridCmb* pCla
       for (int32_t cls : classIds) {
         // One read of the open combinations of the class instead of one question per material.
         const std::set<int32_t> open =
-            OpenKeyIds(2, cls, 0, FilterData(kThicknessFilterId), OperationFilterId(), OpenCostTypes());
+            OpenKeyIds(2, cls, 0, FilterData(kThicknessFilter), OperationFilterId(), OpenCostTypes());
         auto materials = m_rules.materialsWithCosts ? m_pTemplate->GetMaterialsWithCostsOfClass(cls)
                                                           : m_pTemplate->GetMaterialsOfClass(cls);
         for (const IdNamePair& m : mtePageTexts::ReadIdNames(std::move(materials))) {
@@ -997,7 +998,7 @@ void mteSheetMetalCostTab::OnMethodRowsDeleted() {
   m_reloadPending = false;
   if (!removed && !failed) return;
   Guarded(0, [&] {
-    RefillFilter(kOperationFilterId);
+    RefillFilter(kOperationFilter);
     // A method the template kept comes back into the grid.
     if (failed || m_rules.refillsMethodsAfterDeletion) FillMethodGrids();
     FillMainGrid();
@@ -1094,7 +1095,7 @@ void mteSheetMetalCostTab::OnMethodPasteFinished() {
   Guarded(0, [this] {
     m_pTemplate->PushUndoPoint();
     if (!m_rules.reloadsAfterMethodPaste) return;
-    RefillFilter(kOperationFilterId);
+    RefillFilter(kOperationFilter);
     FillMethodGrids();
     FillMainGrid();
   });
@@ -1102,7 +1103,7 @@ void mteSheetMetalCostTab::OnMethodPasteFinished() {
 
 void mteSheetMetalCostTab::ReloadMethodsAndCosts() {
   Guarded(0, [this] {
-    RefillFilter(kOperationFilterId);
+    RefillFilter(kOperationFilter);
     FillMethodGrids();
     FillMainGrid();
   });
@@ -1113,7 +1114,7 @@ void mteSheetMetalCostTab::OnUndo() {
   Guarded(0, [this] {
     if (m_pTemplate->GetUndoCount() <= 0) return;
     m_pTemplate->Undo();
-    for (int id : {kClassFilterId, kMaterialFilterId, kThicknessFilterId, kOperationFilterId}) RefillFilter(id);
+    for (int id : {kClassFilter, kMaterialFilter, kThicknessFilter, kOperationFilter}) RefillFilter(id);
     FillMethodGrids();
     FillMainGrid();
   });

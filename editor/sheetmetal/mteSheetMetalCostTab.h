@@ -53,10 +53,11 @@ class mteSheetMetalCostTab : public mteCostingTab {
   DECLARE_DYNAMIC(mteSheetMetalCostTab)
 
  public:
-  static constexpr int kClassFilterId = 1;
-  static constexpr int kMaterialFilterId = 2;
-  static constexpr int kThicknessFilterId = 3;
-  static constexpr int kOperationFilterId = 4;
+  // Filter ids: the cost grid column each filter sits above.
+  static constexpr int kClassFilter = 1;
+  static constexpr int kMaterialFilter = 2;
+  static constexpr int kThicknessFilter = 3;
+  static constexpr int kOperationFilter = 4;
 
   using CostKey = std::tuple<int32_t, int32_t, int32_t>;
   static CostKey KeyOf(const mvcOperationCostKey& key) {
