@@ -82,8 +82,8 @@ class CutPlateStockTab : public mteKeyedCostRowTab<mteMachiningCutPlateMainGrid,
   bool IsEntryRowShown() const;
 
   // --- Grid events ---
-  void FillClassComboList(mteGridCmb* pCombo);
-  void FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
+  mvmIdNameReader KeyClasses() override { return m_pTemplate->GetPlateMaterialClasses(); }
+  mvmIdNameReader KeyMaterialsOfClass(int32_t classId) override { return m_pTemplate->GetPlateMaterialsOfClass(classId); }
   void FillCutComboList(mteGridCmb* pCombo);
   void FillThicknessComboList(mteGridCmb* pCombo);
   void OnGridCommand(WPARAM wParam, LPARAM lParam);

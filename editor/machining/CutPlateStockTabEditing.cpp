@@ -29,12 +29,6 @@ constexpr COLORREF kCutPlateEditWhite = 0xFFFFFF;
 constexpr WORD kCutPlateEditControls[] = {0, mteMaterialGeneralCmbId, mteMaterialUserNameCmbId,
                                           mteMachineOperationCmbId, mteThicknessCmbId};
 
-void AppendCutPlateItemOnce(std::vector<std::pair<int32_t, CString>>& items, int32_t id, const CString& text) {
-  for (const auto& item : items)
-    if (item.second.CompareNoCase(text.GetString()) == 0) return;
-  items.emplace_back(id, text);
-}
-
 bool IsCutPlateHighlight(const CGXGridCore& grid, ROWCOL row, ROWCOL column) {
   CGXStyle style;
   grid.GetStyleRowCol(row, column, style);
@@ -157,44 +151,6 @@ int CutPlateStockTab::GetRowChangeMask(ROWCOL row) {
 }
 
 // --- Combo lists ---
-
-void CutPlateStockTab::FillClassComboList(mteGridCmb* pCombo) {
-  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
-  RunGuarded(0, [&] {
-    std::vector<std::pair<int32_t, CString>> classes;
-    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialClasses()))
-      if (!mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(id)).empty())
-        AppendCutPlateItemOnce(classes, id, GetMaterialClassDisplayName(name));
-    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), classes);
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-  });
-}
-
-void CutPlateStockTab::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo) {
-  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
-  RunGuarded(0, [&] {
-    std::vector<std::pair<int32_t, CString>> materials;
-    int classId = 0;
-    if (!pClassCombo || !pClassCombo->m_hWnd || pClassCombo->GetCurSel() < 0 ||
-        !m_mainGrid.GetCellDBId(pCombo->GetRow(), kCutPlateEditClassCol, classId)) {
-      mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
-      pCombo->SetCurSel(0);
-      return;
-    }
-    std::vector<int32_t> classIds;
-    if (classId < 1) {
-      for (int i = 0; i < pClassCombo->GetCount(); ++i)
-        if (const auto id = static_cast<int32_t>(pClassCombo->GetItemData(i)); id > 0) classIds.push_back(id);
-    } else {
-      classIds.push_back(classId);
-    }
-    for (int32_t id : classIds)
-      for (const auto& [materialId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(id)))
-        AppendCutPlateItemOnce(materials, materialId, GetMaterialDisplayName(name));
-    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-  });
-}
 
 void CutPlateStockTab::FillCutComboList(mteGridCmb* pCombo) {
   if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;

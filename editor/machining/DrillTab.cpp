@@ -57,13 +57,6 @@ constexpr int KeyBit(ROWCOL column) { return 1 << (4 - column); }
 // Drilling machines: bit 0 of the machine's operation types.
 constexpr int32_t kDrillingMachineBit = 0;
 
-// Appends (id, text) unless the list holds the text already (compared without case).
-void AppendOnce(std::vector<std::pair<int32_t, CString>>& items, int32_t id, const CString& text) {
-  for (const auto& item : items)
-    if (item.second.CompareNoCase(text.GetString()) == 0) return;
-  items.emplace_back(id, text);
-}
-
 COLORREF InteriorOf(const CGXGridCore& grid, ROWCOL row, ROWCOL column) {
   CGXStyle style;
   grid.GetStyleRowCol(row, column, style);
@@ -517,52 +510,6 @@ int DrillTab::GetRowChangeMask(ROWCOL row) {
 }
 
 // --- Combo lists ---
-
-void DrillTab::FillClassComboList(mteGridCmb* pCombo) {
-  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
-  RunGuarded(0, [&] {
-    std::vector<std::pair<int32_t, CString>> classes;
-    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialClasses()))
-      if (!mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(id)).empty())
-        AppendOnce(classes, id, GetMaterialClassDisplayName(name));
-    pCombo->ResetContent();
-    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), classes);
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-  });
-}
-
-void DrillTab::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo) {
-  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
-  RunGuarded(0, [&] {
-    pCombo->ResetContent();
-    std::vector<std::pair<int32_t, CString>> materials;
-    if (!pClassCombo || !pClassCombo->m_hWnd || pClassCombo->GetCurSel() < 0) {
-      mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
-      pCombo->SetCurSel(0);
-      return;
-    }
-    const ROWCOL row = pCombo->GetRow();
-    int classId = 0;
-    if (!m_mainGrid.GetCellDBId(row, kClassCol, classId)) {
-      mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
-      return;
-    }
-    std::vector<int32_t> classIds;
-    if (classId < 1) {
-      for (int i = 0; i < pClassCombo->GetCount(); ++i)
-        classIds.push_back(static_cast<int32_t>(pClassCombo->GetItemData(i)));
-    } else {
-      classIds.push_back(classId);
-    }
-    for (int32_t id : classIds) {
-      if (id < 1) continue;
-      for (const auto& [materialId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(id)))
-        AppendOnce(materials, materialId, GetMaterialDisplayName(name));
-    }
-    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-  });
-}
 
 void DrillTab::FillMachineComboList(mteGridCmb* pCombo) {
   if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;

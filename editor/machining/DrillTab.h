@@ -126,8 +126,8 @@ class DrillTab : public mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInf
   void RefreshToolTypeFilter();
 
   // --- Grid events ---
-  void FillClassComboList(mteGridCmb* pCombo);
-  void FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
+  mvmIdNameReader KeyClasses() override { return m_pTemplate->GetBlockMaterialClasses(); }
+  mvmIdNameReader KeyMaterialsOfClass(int32_t classId) override { return m_pTemplate->GetBlockMaterialsOfClass(classId); }
   void FillMachineComboList(mteGridCmb* pCombo);
   void FillToolTypeComboList(mteGridCmb* pCombo);
   void OnGridCommand(WPARAM wParam, LPARAM lParam);

@@ -44,12 +44,6 @@ void AddEndCutEntryOnce(CComboBox& combo, const CString& text, DWORD_PTR data) {
   if (index >= 0) combo.SetItemData(index, data);
 }
 
-void AppendEndCutItemOnce(std::vector<std::pair<int32_t, CString>>& items, int32_t id, const CString& text) {
-  for (const auto& item : items)
-    if (item.second.CompareNoCase(text.GetString()) == 0) return;
-  items.emplace_back(id, text);
-}
-
 bool SameEndCutKey(const mvmEndCutOperationCostFullInfo& a, const mvmEndCutOperationCostFullInfo& b) {
   return a.specific_id == b.specific_id && a.machine_id == b.machine_id;
 }
@@ -313,43 +307,10 @@ int EndCutTab::GetRowChangeMask(ROWCOL row) {
 
 // --- Combo lists ---
 
-void EndCutTab::FillClassComboList(mteGridCmb* pCombo) {
-  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
-  RunGuarded(0, [&] {
-    std::vector<std::pair<int32_t, CString>> classes;
-    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(kBarStockKind)))
-      if (!mteOperationRowEditing::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(id, kBarStockKind)).empty())
-        AppendEndCutItemOnce(classes, id, GetMaterialClassDisplayName(name));
-    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), classes);
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-  });
-}
+mvmIdNameReader EndCutTab::KeyClasses() { return m_pTemplate->GetMaterialClassesOfType(kBarStockKind); }
 
-void EndCutTab::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo) {
-  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
-  RunGuarded(0, [&] {
-    std::vector<std::pair<int32_t, CString>> materials;
-    const ROWCOL row = pCombo->GetRow();
-    int classId = 0;
-    if (!pClassCombo || !pClassCombo->m_hWnd || pClassCombo->GetCurSel() < 0 ||
-        !m_mainGrid.GetCellDBId(row, kEndCutClassCol, classId)) {
-      mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
-      pCombo->SetCurSel(0);
-      return;
-    }
-    std::vector<int32_t> classIds;
-    if (classId < 1) {
-      for (int i = 0; i < pClassCombo->GetCount(); ++i)
-        if (const auto id = static_cast<int32_t>(pClassCombo->GetItemData(i)); id > 0) classIds.push_back(id);
-    } else {
-      classIds.push_back(classId);
-    }
-    for (int32_t id : classIds)
-      for (const auto& [materialId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(id, kBarStockKind)))
-        AppendEndCutItemOnce(materials, materialId, GetMaterialDisplayName(name));
-    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-  });
+mvmIdNameReader EndCutTab::KeyMaterialsOfClass(int32_t classId) {
+  return m_pTemplate->GetSpecificsOfClassAndType(classId, kBarStockKind);
 }
 
 void EndCutTab::FillMachineComboList(mteGridCmb* pCombo) {

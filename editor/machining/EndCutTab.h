@@ -52,8 +52,8 @@ class EndCutTab : public mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCo
   void BindPageEvents(bool on) override;
 
   // --- Grid events ---
-  void FillClassComboList(mteGridCmb* pCombo);
-  void FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
+  mvmIdNameReader KeyClasses() override;
+  mvmIdNameReader KeyMaterialsOfClass(int32_t classId) override;
   void FillMachineComboList(mteGridCmb* pCombo);
   void OnGridCommand(WPARAM wParam, LPARAM lParam);
   void ClearEntryRow();

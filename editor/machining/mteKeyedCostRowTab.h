@@ -86,6 +86,9 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   virtual void WriteRecord(Record& record) = 0;
   virtual void DeleteRecord(int32_t id) = 0;
   virtual mteGridCmb* KeyCombo(ROWCOL column) const = 0;
+  // The classes a new row may name and the materials of a class (the page's stock).
+  virtual mvmIdNameReader KeyClasses() = 0;
+  virtual mvmIdNameReader KeyMaterialsOfClass(int32_t classId) = 0;
   virtual void RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) = 0;
   // A stored row back to the template's values, keys and numbers.
   virtual void RestoreRow(ROWCOL row) = 0;
@@ -147,6 +150,10 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   // The current cell's control takes the text the page wrote into the cell, so that the grid stores
   // nothing over it when the edit ends.
   void DropPendingEdit(ROWCOL row, ROWCOL column);
+
+  // --- Key lists ---
+  void FillClassComboList(mteGridCmb* pCombo);
+  void FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
 
   // --- Editing ---
   void OnValidateCell(ROWCOL row, ROWCOL column);

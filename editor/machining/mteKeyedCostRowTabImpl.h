@@ -8,6 +8,7 @@
 
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
+#include "controls/mteGridCmb.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellArrayClipboardData.h"
 #include "grid/mteCellAttributes.h"
@@ -276,6 +277,26 @@ void mteKeyedCostRowTab<Grid, Record>::WriteNumberText(ROWCOL row, ROWCOL column
 template <class Grid, class Record>
 void mteKeyedCostRowTab<Grid, Record>::DropPendingEdit(ROWCOL row, ROWCOL column) {
   mteOperationRowEditing::DropPendingEdit(m_mainGrid, row, column);
+}
+
+// --- Key lists ---
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::FillClassComboList(mteGridCmb* pCombo) {
+  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
+  RunGuarded(0, [&] {
+    mteOperationRowEditing::FillClassChoices(*pCombo, KeyClasses(),
+                                             [this](int32_t classId) { return KeyMaterialsOfClass(classId); });
+  });
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo) {
+  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
+  RunGuarded(0, [&] {
+    mteOperationRowEditing::FillMaterialChoices(m_mainGrid, *pCombo, pClassCombo,
+                                                [this](int32_t classId) { return KeyMaterialsOfClass(classId); });
+  });
 }
 
 // --- Editing ---

@@ -555,19 +555,8 @@ template <class Grid, class Record>
 void mteMachineCostRowTab<Grid, Record>::FillClassComboList(mteGridCmb* pCombo) {
   if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
   Guarded(0, [&] {
-    pCombo->ResetContent();
-    pCombo->InsertString(0, pCombo->GetKeyText());
-    pCombo->SetItemData(0, 0);
-    for (const auto& [classId, name] : mtePageTexts::ReadIdNames(MaterialClasses())) {
-      // A class is offered when it has a material of the page's stock: its first row tells.
-      const auto materials = MaterialsOfClass(classId);
-      if (!materials || !materials->GetNext()) continue;
-      const CString text = GetMaterialClassDisplayName(name);
-      if (pCombo->FindStringExact(-1, text) >= 0) continue;
-      const int index = pCombo->AddString(text);
-      if (index >= 0) pCombo->SetItemData(index, static_cast<DWORD_PTR>(classId));
-    }
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
+    mteOperationRowEditing::FillClassChoices(*pCombo, MaterialClasses(),
+                                             [this](int32_t classId) { return MaterialsOfClass(classId); });
   });
 }
 
@@ -575,29 +564,8 @@ template <class Grid, class Record>
 void mteMachineCostRowTab<Grid, Record>::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo) {
   if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
   Guarded(0, [&] {
-    pCombo->ResetContent();
-    pCombo->InsertString(0, pCombo->GetKeyText());
-    pCombo->SetItemData(0, 0);
-    ROWCOL row = 0, column = 0;
-    m_mainGrid.GetCurrentCell(row, column);
-    int classId = 0;
-    if (!pClassCombo || pClassCombo->GetCurSel() < 0 || !m_mainGrid.GetCellDBId(row, 1, classId)) {
-      pCombo->SetCurSel(0);
-      return;
-    }
-    std::vector<int32_t> classIds;
-    if (classId > 0) classIds.push_back(classId);
-    else
-      for (int i = 0; i < pClassCombo->GetCount(); ++i)
-        if (pClassCombo->GetItemData(i) != 0) classIds.push_back(static_cast<int32_t>(pClassCombo->GetItemData(i)));
-    for (int32_t id : classIds)
-      for (const auto& [materialId, name] : mtePageTexts::ReadIdNames(MaterialsOfClass(id))) {
-        const CString text = GetMaterialDisplayName(name);
-        if (pCombo->FindStringExact(-1, text) >= 0) continue;
-        const int index = pCombo->AddString(text);
-        if (index >= 0) pCombo->SetItemData(index, static_cast<DWORD_PTR>(materialId));
-      }
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
+    mteOperationRowEditing::FillMaterialChoices(m_mainGrid, *pCombo, pClassCombo,
+                                                [this](int32_t classId) { return MaterialsOfClass(classId); });
   });
 }
 
