@@ -45,7 +45,7 @@ void DrillCopyAsModifyTab::FillCopyAsGrid() {
   FinishCopyRow(m_mainGrid, row, locked);
 }
 
-void DrillCopyAsModifyTab::RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute&) {
+void DrillCopyAsModifyTab::RestoreCellValue(ROWCOL row, ROWCOL column) {
   RestoreCommonKeyCell(row, column);
 }
 

@@ -32,8 +32,6 @@ class EndCutTab : public mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCo
 
   // --- Hooks of the bases ---
   UINT GetDialogId() override { return kDialogId; }
-  void UpdateRowEditability(ROWCOL row) override;
-  void ApplyFilters() override;
   void GetLowerGridRect(CRect& rect) override;
 
   // --- Filters ---
@@ -41,7 +39,6 @@ class EndCutTab : public mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCo
   void RefreshClassFilter();
 
   // --- Rows ---
-  void LoadRows() override;
   int ValidateRow(ROWCOL row, int skipDuplicateCheck) override;
   int GetRowChangeMask(ROWCOL row) override;
 
@@ -55,18 +52,19 @@ class EndCutTab : public mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCo
   mvmIdNameReader KeyClasses() override;
   mvmIdNameReader KeyMaterialsOfClass(int32_t classId) override;
   void FillMachineComboList(mteGridCmb* pCombo);
-  void OnGridCommand(WPARAM wParam, LPARAM lParam);
   void ClearEntryRow();
 
   // --- Choices ---
-  bool ChooseKey(mteGridCmb* pCombo, ROWCOL row, ROWCOL column);
   mteGridCmb* KeyCombo(ROWCOL column) const override;
-  void RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) override;
-  void RestoreCellValue(ROWCOL row, ROWCOL column);
-  void RestoreRow(ROWCOL row) override;
+  void OpenNextKeyCombo(ROWCOL row, ROWCOL column) override;
   void ResetRefusedEntryRow() override;
 
-  // --- Storing ---
+  // --- Loading and storing ---
+  std::vector<mvmEndCutOperationCostFullInfo> ReadShownRecords() override;
+  void AddRecordRow(mvmEndCutOperationCostFullInfo& record) override;
+  std::unique_ptr<mvmEndCutOperationCostFullInfo> StoredRecord(int32_t id) override;
+  std::optional<KeyCellText> KeyCellOf(const mvmEndCutOperationCostFullInfo& record, ROWCOL column) const override;
+  void WriteRowNumbers(ROWCOL row, const mvmEndCutOperationCostFullInfo& record) override;
   bool IsMaterialOfClass(ROWCOL row);
   bool ReadRowRecord(ROWCOL row, mvmEndCutOperationCostFullInfo& record) override;
   void WriteRecord(mvmEndCutOperationCostFullInfo& record) override;
