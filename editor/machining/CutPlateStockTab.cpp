@@ -172,12 +172,13 @@ std::vector<mvmCutMachineCostInfo> CutPlateStockTab::ReadShownRecords() {
   return records;
 }
 
-void CutPlateStockTab::AddRecordRow(mvmCutMachineCostInfo& record) {
+bool CutPlateStockTab::AddRecordRow(mvmCutMachineCostInfo& record) {
   record.extra_text = ThicknessText(record.thickness);
   m_mainGrid.AddCostRow(GetMaterialClassDisplayName(record.general_name), GetMaterialDisplayName(record.material_name),
                         record.machine_name, record.extra_text,
                         mteOperationRowEditing::ShowNumber(record.time_per_cut_length, GetDecimalSeparator(),
                                                            kTimeDecimals));
+  return true;
 }
 
 void CutPlateStockTab::OnRowsLoading() {

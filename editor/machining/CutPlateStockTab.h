@@ -97,7 +97,7 @@ class CutPlateStockTab : public mteKeyedCostRowTab<mteMachiningCutPlateMainGrid,
 
   // --- Loading and storing ---
   std::vector<mvmCutMachineCostInfo> ReadShownRecords() override;
-  void AddRecordRow(mvmCutMachineCostInfo& record) override;
+  bool AddRecordRow(mvmCutMachineCostInfo& record) override;
   void OnRowsLoading() override;
   void OnRecordShown(const mvmCutMachineCostInfo& record) override;
   std::unique_ptr<mvmCutMachineCostInfo> StoredRecord(int32_t id) override;

@@ -304,13 +304,14 @@ std::vector<mvmDrillMachineCostInfo> DrillTab::ReadShownRecords() {
   return records;
 }
 
-void DrillTab::AddRecordRow(mvmDrillMachineCostInfo& record) {
+bool DrillTab::AddRecordRow(mvmDrillMachineCostInfo& record) {
   const CString separator = GetDecimalSeparator();
   record.tool_type_text = GetToolTypeText(record.tool_type);
   m_mainGrid.AddDataRow(GetMaterialClassDisplayName(record.general_name), GetMaterialDisplayName(record.material_name),
                         record.machine_name, record.tool_type_text, mteOperationRowEditing::ShowNumber(record.D, separator),
                         mteOperationRowEditing::ShowNumber(record.Fr, separator),
                         mteOperationRowEditing::ShowNumber(record.S, separator), record.comments);
+  return true;
 }
 
 void DrillTab::OnRecordShown(const mvmDrillMachineCostInfo& record) {

@@ -128,7 +128,7 @@ class DrillTab : public mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInf
 
   // --- Loading and storing ---
   std::vector<mvmDrillMachineCostInfo> ReadShownRecords() override;
-  void AddRecordRow(mvmDrillMachineCostInfo& record) override;
+  bool AddRecordRow(mvmDrillMachineCostInfo& record) override;
   void OnRowsLoading() override { m_shownRecords.clear(); }
   void OnRecordShown(const mvmDrillMachineCostInfo& record) override;
   std::unique_ptr<mvmDrillMachineCostInfo> StoredRecord(int32_t id) override;

@@ -164,10 +164,11 @@ std::vector<mvmEndCutOperationCostFullInfo> EndCutTab::ReadShownRecords() {
   return records;
 }
 
-void EndCutTab::AddRecordRow(mvmEndCutOperationCostFullInfo& record) {
+bool EndCutTab::AddRecordRow(mvmEndCutOperationCostFullInfo& record) {
   m_mainGrid.AddDataRow(GetMaterialClassDisplayName(record.general_name), GetMaterialDisplayName(record.specific_name),
                         record.machine_name,
                         mteOperationRowEditing::ShowNumber(record.surface_speed, GetDecimalSeparator()));
+  return true;
 }
 
 std::unique_ptr<mvmEndCutOperationCostFullInfo> EndCutTab::StoredRecord(int32_t id) {

@@ -61,7 +61,7 @@ class EndCutTab : public mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCo
 
   // --- Loading and storing ---
   std::vector<mvmEndCutOperationCostFullInfo> ReadShownRecords() override;
-  void AddRecordRow(mvmEndCutOperationCostFullInfo& record) override;
+  bool AddRecordRow(mvmEndCutOperationCostFullInfo& record) override;
   std::unique_ptr<mvmEndCutOperationCostFullInfo> StoredRecord(int32_t id) override;
   std::optional<KeyCellText> KeyCellOf(const mvmEndCutOperationCostFullInfo& record, ROWCOL column) const override;
   void WriteRowNumbers(ROWCOL row, const mvmEndCutOperationCostFullInfo& record) override;

@@ -45,6 +45,10 @@ struct mteKeyedCostPageLayout {
   bool acceptsUneditedEndEdit = true;
   // What ValidateRow answers for a row equal to another.
   int duplicateCode = 0;
+  // Whether clearing a stored number is taken as keeping it (else the cell is refused).
+  bool keepsClearedNumber = true;
+  // The grid item's style where the language module has no layout (0: the plain child window).
+  DWORD gridStyle = 0;
 };
 
 template <class Grid, class Record>
@@ -107,7 +111,8 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   // The rows the filters show, read from the template, and the grid row of one (the record may take the
   // texts the row shows).
   virtual std::vector<Record> ReadShownRecords() = 0;
-  virtual void AddRecordRow(Record& record) = 0;
+  // False: the page never shows the record.
+  virtual bool AddRecordRow(Record& record) = 0;
   // The record of a stored row as the template holds it (null when it is gone).
   virtual std::unique_ptr<Record> StoredRecord(int32_t id) = 0;
   // A key column of a record as its cell shows it (none: the column is no key cell of the record).
@@ -134,6 +139,20 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   virtual bool KeyColumnKeepsId(ROWCOL) const { return true; }
   // Whether a key column's cell may take its combo (the filters aside).
   virtual bool KeyColumnEditable(ROWCOL) const { return true; }
+  // A choice taken in a key column, before the row is checked: what the choice brings to the row's other
+  // cells.
+  virtual void OnKeyTaken(ROWCOL, ROWCOL, const CString&) {}
+  // A filter other than class and material was chosen (the rows are read again afterwards).
+  virtual void OnFilterTaken(int) {}
+  // The filters went back to "all".
+  virtual void OnFiltersReset() {}
+  // The decimals a number column shows and whether a value fits it.
+  virtual int DecimalsOf(ROWCOL) const { return m_page.numberDecimals; }
+  virtual bool NumberFits(ROWCOL, double) const { return true; }
+  // A column whose end of edit checks the row even when no row is being edited.
+  virtual bool ChecksWithoutEditedRow(ROWCOL) const { return false; }
+  // Whether the entry row holds every required value.
+  virtual bool EntryRowComplete() { return m_mainGrid.AreRequiredColumnsFilled(); }
   // The material filter moved with the class filter, or the class filter with the material filter.
   virtual void OnKeyFiltersMoved() {}
   virtual void OnFilterListsRebuilt() {}
@@ -197,7 +216,7 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   // The edited row checked and, when it changed, stored; false when it was refused (and put back).
   bool CheckAndCommit(ROWCOL row);
   // In the copy-as dialog a changed key lets OK through; a new class first needs one of its materials.
-  void OnKeyChosenInDialog(ROWCOL row, ROWCOL column, bool changed);
+  virtual void OnKeyChosenInDialog(ROWCOL row, ROWCOL column, bool changed);
   void EnableDialogOk(bool focus);
   // A key cell left on its combo's hint: a stored row (and the dialog's row) gets its value back, the entry
   // row an empty cell.

@@ -49,6 +49,7 @@ mteKeyedCostRowTab<Grid, Record>::mteKeyedCostRowTab(CWnd* pParent, const CStrin
 
 template <class Grid, class Record>
 std::optional<mrv::res::DialogLayout> mteKeyedCostRowTab<Grid, Record>::LoadLayout() const {
+  if (m_page.gridStyle != 0) return LayoutOrGridItems({m_page.gridId}, 500, 300, m_page.gridStyle);
   return LayoutOrGridItems({m_page.gridId}, 500, 300);
 }
 
@@ -223,6 +224,8 @@ void mteKeyedCostRowTab<Grid, Record>::OnFilterChanged(int filterId) {
     } else if (filterId == 2) {
       RefreshFilterList(1);
       OnKeyFiltersMoved();
+    } else {
+      OnFilterTaken(filterId);
     }
     LoadRows();
   });
@@ -237,6 +240,7 @@ void mteKeyedCostRowTab<Grid, Record>::RebuildFilterLists(int resetFilters) {
     std::vector<mteFilterCombobox*> combos;
     for (int id : m_page.filterIds) combos.push_back(GetFilterCombo(id));
     ResetFilterCombos(combos);
+    OnFiltersReset();
   }
   RunGuarded(0, [this] {
     for (int id : m_page.filterIds) RefreshFilterList(id);
@@ -258,7 +262,7 @@ void mteKeyedCostRowTab<Grid, Record>::LoadRows() {
   m_mainGrid.SetEditedRow(0);
   if (m_pTemplate)
     for (Record& record : ReadShownRecords()) {
-      AddRecordRow(record);
+      if (!AddRecordRow(record)) continue;
       const ROWCOL row = m_mainGrid.GetRowCount();
       for (ROWCOL column = 1; column <= m_page.lastKeyColumn; ++column)
         if (const std::optional<KeyCellText> cell = KeyCellOf(record, column); cell && cell->id)
@@ -357,7 +361,7 @@ const Record* mteKeyedCostRowTab<Grid, Record>::LoadedRecord(ROWCOL row) const {
 
 template <class Grid, class Record>
 void mteKeyedCostRowTab<Grid, Record>::WriteNumberText(ROWCOL row, ROWCOL column, const CString& text) {
-  m_mainGrid.SetNumberCellColored(row, column, text, m_page.numberDecimals, 0xFFFFFF);
+  m_mainGrid.SetNumberCellColored(row, column, text, DecimalsOf(column), 0xFFFFFF);
 }
 
 template <class Grid, class Record>
@@ -406,6 +410,7 @@ void mteKeyedCostRowTab<Grid, Record>::OnGridCommand(WPARAM wParam, LPARAM lPara
       combo->NotifySelectionChanged();
       return;
     }
+    OnKeyTaken(row, column, previous);
     if (InDialog()) {
       const bool changed = *chosen != previous;
       OnKeyChosenInDialog(row, column, changed);
@@ -438,7 +443,8 @@ std::optional<CString> mteKeyedCostRowTab<Grid, Record>::TakeKeyChoice(mteGridCm
     m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, static_cast<int>(pCombo->GetItemData(selected)));
   if (!hint.IsEmpty() && pCombo->FindStringExact(-1, hint) == 0) pCombo->DeleteString(0);
   pCombo->SetActive(FALSE);
-  pCombo->Store();
+  // The combo shows what the cell holds now.
+  pCombo->Refresh();
   return chosen;
 }
 
@@ -535,8 +541,12 @@ void mteKeyedCostRowTab<Grid, Record>::RestoreRow(ROWCOL row) {
 template <class Grid, class Record>
 void mteKeyedCostRowTab<Grid, Record>::OnValidateCell(ROWCOL row, ROWCOL column) {
   if (!IsNumberColumn(column) || row == 0) {
+    if (m_page.commentsColumn != 0 && column == m_page.commentsColumn) {
+      // The row is stored before the grid keeps the typed text: the cell holds it already.
+      m_mainGrid.SetValueRange(CGXRange(row, column), m_mainGrid.GetCellText(row, column));
+      m_mainGrid.SetEditedRow(row);
+    }
     m_mainGrid.SetCellAccepted(TRUE);
-    if (m_page.commentsColumn != 0 && column == m_page.commentsColumn) m_mainGrid.SetEditedRow(row);
     return;
   }
   const CString stored = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
@@ -548,14 +558,16 @@ void mteKeyedCostRowTab<Grid, Record>::OnValidateCell(ROWCOL row, ROWCOL column)
     return;
   }
   if (live.IsEmpty()) {
-    // Clearing a stored value keeps it.
+    // Clearing a stored value keeps it (where a page refuses the emptied cell, it shows the value again).
     m_mainGrid.EndEditWithMessage(FALSE, &shown, 0);
-    m_mainGrid.SetCellAccepted(TRUE);
+    m_mainGrid.SetCellAccepted(m_page.keepsClearedNumber ? TRUE : FALSE);
     return;
   }
   double value = 0.0;
+  // A number's range holds on every row, not only on the entry row.
   if (mteOperationRowEditing::ReadNumber(live, GetDecimalSeparator(), value) !=
-      mteOperationRowEditing::NumberText::Valid) {
+          mteOperationRowEditing::NumberText::Valid ||
+      !NumberFits(column, value)) {
     m_mainGrid.EndEditWithMessage(IsActive(), &shown, mteKeyedCostTexts::kNotNumber);
     m_mainGrid.SetCellAccepted(FALSE);
     return;
@@ -571,7 +583,7 @@ void mteKeyedCostRowTab<Grid, Record>::OnValidateCell(ROWCOL row, ROWCOL column)
 template <class Grid, class Record>
 void mteKeyedCostRowTab<Grid, Record>::OnEndEditing(ROWCOL row, ROWCOL column) {
   if (IsActive() && column >= 1 && column <= m_page.lastKeyColumn) RevertComboCell(row, column, KeyCombo(column));
-  if (m_mainGrid.GetEditedRow() == 0) {
+  if (m_mainGrid.GetEditedRow() == 0 && !ChecksWithoutEditedRow(column)) {
     if (m_page.acceptsUneditedEndEdit) m_mainGrid.SetEndEditAccepted(TRUE);
     return;
   }
@@ -591,7 +603,7 @@ template <class Grid, class Record>
 void mteKeyedCostRowTab<Grid, Record>::CommitEditedRow(ROWCOL row) {
   if (IsEntryRow(row)) {
     // Stored first: a row the template refused stays the entry row, unsaved, with nothing appended.
-    if (m_mainGrid.AreRequiredColumnsFilled() && StoreRow(row, 0)) {
+    if (EntryRowComplete() && StoreRow(row, 0)) {
       m_mainGrid.ClearFilledColumns();
       m_mainGrid.CommitEntryRow();
       UpdateAllRowsEditability();
@@ -674,7 +686,8 @@ void mteKeyedCostRowTab<Grid, Record>::PasteCells(const std::vector<std::tuple<R
   for (const auto& [row, column, text] : cells) {
     double value = 0.0;
     if (!IsNumberColumn(column) ||
-        mteOperationRowEditing::ReadNumber(text, separator, value) != mteOperationRowEditing::NumberText::Valid) {
+        mteOperationRowEditing::ReadNumber(text, separator, value) != mteOperationRowEditing::NumberText::Valid ||
+        !NumberFits(column, value)) {
       if (IsActive())
         mvcShowInformation(GetBridgeResourceHandle(), LoadText(mteKeyedCostTexts::kNotNumber), GetParent(), CString());
       return;
@@ -721,6 +734,7 @@ void mteKeyedCostRowTab<Grid, Record>::PasteCells(const std::vector<std::tuple<R
     SetRowId(row, record.id);
     m_loadedRecords[record.id] = record;
   }
+  if (!records.empty()) UpdateAllRowsEditability();
   if (entryTouched) {
     const ROWCOL entry = m_mainGrid.GetRowCount();
     RunGuarded(entry, [&] {
