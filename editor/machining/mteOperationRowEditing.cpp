@@ -184,8 +184,18 @@ void mteOperationRowEditing::EndRowDeletion(mteMachiningTab& page, int& deletedR
   deleteFailures = 0;
   MachiningTemplateInterface* machiningTemplate = page.GetTemplate();
   if (!machiningTemplate) return;
+  // A deletion whose undo step cannot be closed is taken back like one that failed half way.
+  bool takeBack = failed;
+  if (!failed && deleted > 0) {
+    try {
+      machiningTemplate->PushUndoPoint();
+    } catch (const TemplateErrorException& error) {
+      page.ReportTemplateError(error, 0);
+      takeBack = true;
+    }
+  }
   page.RunGuarded(0, [&] {
-    if (failed) {
+    if (takeBack) {
       if (deleted > 0) {
         machiningTemplate->PushUndoPoint();
         machiningTemplate->Undo(nullptr);
@@ -193,7 +203,6 @@ void mteOperationRowEditing::EndRowDeletion(mteMachiningTab& page, int& deletedR
       reload();
       return;
     }
-    if (deleted > 0) machiningTemplate->PushUndoPoint();
     refresh();
   });
 }
