@@ -90,6 +90,9 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   void ApplyFilters() override;
   void UpdateRowEditability(ROWCOL row) override;
   void UpdateAllRowsEditability() override;
+  // Stores the edited row once it is whole, as leaving it does.
+  void CommitEditedRow(ROWCOL row);
+  void OnPasteBlock(const mteCellArrayClipboardData& block);
 
  protected:
   // A key cell of a stored record: the cell control, the text and, where the column keeps one, the id.
@@ -233,11 +236,9 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   // --- Editing ---
   void OnValidateCell(ROWCOL row, ROWCOL column);
   void OnEndEditing(ROWCOL row, ROWCOL column);
-  void CommitEditedRow(ROWCOL row);
   // Writes the row as one undo step; false (after one message) when the template refused it.
   bool StoreRow(ROWCOL row, int refresh);
   void ShowRowError(int code, ROWCOL row);
-  void OnPasteBlock(const mteCellArrayClipboardData& block);
   void OnPasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
   // Writes pasted texts (row, column, text) into number cells and stores the rows they change as one undo
   // step; a text that is not a number refuses the whole paste.
