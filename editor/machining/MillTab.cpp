@@ -90,37 +90,17 @@ bool MillTab::RestoresNumber(ROWCOL row, ROWCOL column) {
 // --- Typed values ---
 
 int MillTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
+  if (const int missing = CheckRowKeys(row)) return missing;
   const bool entry = m_mainGrid.IsLastRow(row);
-  auto mark = [&](size_t position) {
-    if (entry) m_mainGrid.MarkColumnFilled(position);
-  };
-  int classId = 0, materialId = 0, machineId = 0;
-  if (!m_mainGrid.GetCellDBId(row, 1, classId) || !m_mainGrid.GetCellDBId(row, 2, materialId) || classId == 0 ||
-      materialId == 0)
-    return 1;
-  bool ofClass = false;
-  RunGuarded(row, [&] {
-    if (m_pTemplate)
-      for (const auto& entry : mtePageTexts::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(classId)))
-        if (entry.first == materialId) ofClass = true;
-  });
-  if (!ofClass) return 1;
-  mark(0);
-  mark(1);
-  if (!m_mainGrid.GetCellDBId(row, 3, machineId) || machineId == 0) return 2;
-  mark(2);
-  if (mvuTrimmed(m_mainGrid.GetValueRowCol(row, 4)).IsEmpty()) return 3;
-  mark(3);
   const CString finish = mvuTrimmed(m_mainGrid.GetValueRowCol(row, 5));
-  if (finish.IsEmpty()) return 4;
-  mark(4);
   for (ROWCOL column = kFirstNumberColumn; column <= 9; ++column)
     if (mvuTrimmed(m_mainGrid.GetValueRowCol(row, column)).IsEmpty()) return static_cast<int>(column) - 1;
   const bool withR = !IsFinishWithoutR(finish);
   if ((withR && mvuTrimmed(m_mainGrid.GetValueRowCol(row, kRColumn)).IsEmpty()) ||
       mvuTrimmed(m_mainGrid.GetValueRowCol(row, kMillRatioColumn)).IsEmpty())
     return 9;
-  for (size_t position = 5; position <= 10; ++position) mark(position);
+  if (entry)
+    for (size_t position = 5; position <= 10; ++position) m_mainGrid.MarkColumnFilled(position);
   if (skipDuplicateCheck == 1) return 0;
   mvmMillMachineCostInfo key;
   ReadRowRecord(row, key);

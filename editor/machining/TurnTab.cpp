@@ -96,32 +96,9 @@ void TurnTab::UpdateRFromFinish(ROWCOL row) {
 // --- Typed values ---
 
 int TurnTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
-  const bool entry = m_mainGrid.IsLastRow(row);
-  auto mark = [&](size_t position) {
-    if (entry) m_mainGrid.MarkColumnFilled(position);
-  };
-  int classId = 0, materialId = 0, machineId = 0;
-  if (!m_mainGrid.GetCellDBId(row, 1, classId) || !m_mainGrid.GetCellDBId(row, 2, materialId) || classId == 0 ||
-      materialId == 0)
-    return kNoMaterialOfClass;
-  bool ofClass = false;
-  RunGuarded(row, [&] {
-    if (m_pTemplate)
-      for (const auto& entry : mtePageTexts::ReadIdNames(m_pTemplate->GetCylinderMaterialsOfClass(classId)))
-        if (entry.first == materialId) ofClass = true;
-  });
-  if (!ofClass) return kNoMaterialOfClass;
-  mark(0);
-  mark(1);
-  if (!m_mainGrid.GetCellDBId(row, 3, machineId) || machineId == 0) return kNoMachine;
-  mark(2);
-  // The tool type is checked like every other key: a row without one cannot be stored.
+  if (const int missing = CheckRowKeys(row)) return missing;
   const CString toolText = mvuTrimmed(m_mainGrid.GetValueRowCol(row, 4));
-  if (toolText.IsEmpty()) return kNoToolType;
-  mark(3);
   const CString finish = mvuTrimmed(m_mainGrid.GetValueRowCol(row, 5));
-  if (finish.IsEmpty()) return kNoFinish;
-  mark(4);
   const int toolType = ToolTypeId(toolText);
   auto blank = [&](ROWCOL column) { return mvuTrimmed(m_mainGrid.GetValueRowCol(row, column)).IsEmpty(); };
   if (TakesH(toolType) && blank(kTurnHColumn)) return kNoH;
@@ -130,7 +107,8 @@ int TurnTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
   if (blank(8)) return kNoS;
   const bool withR = !IsFinishWithoutR(finish);
   if (withR && blank(kTurnRColumn)) return kNoR;
-  for (size_t position = 5; position <= 9; ++position) mark(position);
+  if (m_mainGrid.IsLastRow(row))
+    for (size_t position = 5; position <= 9; ++position) m_mainGrid.MarkColumnFilled(position);
   if (skipDuplicateCheck == 1) return kRowComplete;
   mvmTurnMachineCostInfo key;
   ReadRowRecord(row, key);

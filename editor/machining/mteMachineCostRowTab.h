@@ -123,6 +123,10 @@ class mteMachineCostRowTab : public mteKeyedCostRowTab<Grid, Record> {
   virtual void OnToolTypeTaken(ROWCOL) {}
   virtual bool IsHiddenToolType(int) const { return false; }
 
+  // The row's keys in order (a class with a material of it, the machine, the tool type, the finish), each
+  // marked on the entry row once found: the first one missing (1 to 4), or 0.
+  int CheckRowKeys(ROWCOL row);
+
   // --- The keyed skeleton's hooks ---
   mteGridCmb* KeyCombo(ROWCOL column) const override;
   std::vector<Record> ReadShownRecords() override;

@@ -14,6 +14,7 @@
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellAttributes.h"
+#include "pages/mtePageTexts.h"
 #include "mvcDPIScaling.h"
 #include "mvuDecimalText.h"
 #include "sheetmetal/mteGridComboDropDown.h"
@@ -711,6 +712,35 @@ int mteMachineCostRowTab<Grid, Record>::HighlightModifiedRows(const std::vector<
   return mteCopyAsCommands::MarkModifiedRows(
       grid, records, [&grid](ROWCOL row, int& id) { return grid.GetCellDBId(row, 0, id) != FALSE; },
       [&grid](ROWCOL row) { grid.MarkRowModified(row); });
+}
+
+template <class Grid, class Record>
+int mteMachineCostRowTab<Grid, Record>::CheckRowKeys(ROWCOL row) {
+  Grid& grid = this->m_mainGrid;
+  const bool entry = grid.IsLastRow(row);
+  int classId = 0, materialId = 0, machineId = 0;
+  if (!grid.GetCellDBId(row, 1, classId) || !grid.GetCellDBId(row, 2, materialId) || classId == 0 ||
+      materialId == 0)
+    return 1;
+  bool ofClass = false;
+  this->RunGuarded(row, [&] {
+    if (this->m_pTemplate)
+      for (const auto& material : mtePageTexts::ReadIdNames(this->KeyMaterialsOfClass(classId)))
+        if (material.first == materialId) ofClass = true;
+  });
+  if (!ofClass) return 1;
+  if (entry) {
+    grid.MarkColumnFilled(0);
+    grid.MarkColumnFilled(1);
+  }
+  if (!grid.GetCellDBId(row, 3, machineId) || machineId == 0) return 2;
+  if (entry) grid.MarkColumnFilled(2);
+  // The tool type is checked like every other key: a row without one cannot be stored.
+  if (mvuTrimmed(grid.GetValueRowCol(row, 4)).IsEmpty()) return 3;
+  if (entry) grid.MarkColumnFilled(3);
+  if (mvuTrimmed(grid.GetValueRowCol(row, 5)).IsEmpty()) return 4;
+  if (entry) grid.MarkColumnFilled(4);
+  return 0;
 }
 
 }  // namespace Weldment::Machining
