@@ -102,6 +102,7 @@ class CutPlateStockTab : public mteKeyedCostRowTab<mteMachiningCutPlateMainGrid,
   void OnRecordShown(const mvmCutMachineCostInfo& record) override;
   std::unique_ptr<mvmCutMachineCostInfo> StoredRecord(int32_t id) override;
   std::optional<KeyCellText> KeyCellOf(const mvmCutMachineCostInfo& record, ROWCOL column) const override;
+  std::optional<int32_t> KeyIdOf(const mvmCutMachineCostInfo& record, ROWCOL column) const override;
   void WriteRowNumbers(ROWCOL row, const mvmCutMachineCostInfo& record) override;
   bool ReadRowRecord(ROWCOL row, mvmCutMachineCostInfo& record) override;
   void WriteRecord(mvmCutMachineCostInfo& record) override;

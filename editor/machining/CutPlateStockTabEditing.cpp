@@ -205,11 +205,21 @@ std::optional<CutPlateStockTab::KeyCellText> CutPlateStockTab::KeyCellOf(const m
                                                                          ROWCOL column) const {
   switch (column) {
     case kCutPlateEditClassCol:
-      return KeyCellText{mteMaterialGeneralCmbId, GetMaterialClassDisplayName(record.general_name), record.general_id};
+      return KeyCellText{mteMaterialGeneralCmbId, GetMaterialClassDisplayName(record.general_name)};
     case kCutPlateEditMaterialCol:
-      return KeyCellText{mteMaterialUserNameCmbId, GetMaterialDisplayName(record.material_name), record.material_id};
-    case kCutPlateEditMachineCol: return KeyCellText{mteMachineOperationCmbId, record.machine_name, record.machine_id};
-    case kCutPlateEditThicknessCol: return KeyCellText{mteThicknessCmbId, ThicknessText(record.thickness), record.thickness_id};
+      return KeyCellText{mteMaterialUserNameCmbId, GetMaterialDisplayName(record.material_name)};
+    case kCutPlateEditMachineCol: return KeyCellText{mteMachineOperationCmbId, record.machine_name};
+    case kCutPlateEditThicknessCol: return KeyCellText{mteThicknessCmbId, ThicknessText(record.thickness)};
+    default: return std::nullopt;
+  }
+}
+
+std::optional<int32_t> CutPlateStockTab::KeyIdOf(const mvmCutMachineCostInfo& record, ROWCOL column) const {
+  switch (column) {
+    case kCutPlateEditClassCol: return record.general_id;
+    case kCutPlateEditMaterialCol: return record.material_id;
+    case kCutPlateEditMachineCol: return record.machine_id;
+    case kCutPlateEditThicknessCol: return record.thickness_id;
     default: return std::nullopt;
   }
 }

@@ -323,11 +323,19 @@ std::unique_ptr<mvmDrillMachineCostInfo> DrillTab::StoredRecord(int32_t id) { re
 std::optional<DrillTab::KeyCellText> DrillTab::KeyCellOf(const mvmDrillMachineCostInfo& record, ROWCOL column) const {
   switch (column) {
     case kClassCol:
-      return KeyCellText{mteMaterialGeneralCmbId, GetMaterialClassDisplayName(record.general_name), record.general_id};
-    case kMaterialCol:
-      return KeyCellText{mteMaterialUserNameCmbId, GetMaterialDisplayName(record.material_name), record.material_id};
-    case kMachineCol: return KeyCellText{mteMachineOperationCmbId, record.machine_name, record.machine_id};
-    case kToolTypeCol: return KeyCellText{mteToolTypeCmbId, GetToolTypeText(record.tool_type), std::nullopt};
+      return KeyCellText{mteMaterialGeneralCmbId, GetMaterialClassDisplayName(record.general_name)};
+    case kMaterialCol: return KeyCellText{mteMaterialUserNameCmbId, GetMaterialDisplayName(record.material_name)};
+    case kMachineCol: return KeyCellText{mteMachineOperationCmbId, record.machine_name};
+    case kToolTypeCol: return KeyCellText{mteToolTypeCmbId, GetToolTypeText(record.tool_type)};
+    default: return std::nullopt;
+  }
+}
+
+std::optional<int32_t> DrillTab::KeyIdOf(const mvmDrillMachineCostInfo& record, ROWCOL column) const {
+  switch (column) {
+    case kClassCol: return record.general_id;
+    case kMaterialCol: return record.material_id;
+    case kMachineCol: return record.machine_id;
     default: return std::nullopt;
   }
 }

@@ -133,6 +133,7 @@ class DrillTab : public mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInf
   void OnRecordShown(const mvmDrillMachineCostInfo& record) override;
   std::unique_ptr<mvmDrillMachineCostInfo> StoredRecord(int32_t id) override;
   std::optional<KeyCellText> KeyCellOf(const mvmDrillMachineCostInfo& record, ROWCOL column) const override;
+  std::optional<int32_t> KeyIdOf(const mvmDrillMachineCostInfo& record, ROWCOL column) const override;
   bool ReadRowRecord(ROWCOL row, mvmDrillMachineCostInfo& record) override;
   void WriteRecord(mvmDrillMachineCostInfo& record) override;
   void DeleteRecord(int32_t id) override;

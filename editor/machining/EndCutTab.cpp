@@ -179,11 +179,19 @@ std::optional<EndCutTab::KeyCellText> EndCutTab::KeyCellOf(const mvmEndCutOperat
                                                            ROWCOL column) const {
   switch (column) {
     case kEndCutClassCol:
-      return KeyCellText{mteMaterialGeneralCmbId, GetMaterialClassDisplayName(record.general_name), record.general_id};
+      return KeyCellText{mteMaterialGeneralCmbId, GetMaterialClassDisplayName(record.general_name)};
     case kEndCutMaterialCol:
-      return KeyCellText{m_mainGrid.KeyControl(column), GetMaterialDisplayName(record.specific_name),
-                         record.specific_id};
-    case kEndCutMachineCol: return KeyCellText{m_mainGrid.KeyControl(column), record.machine_name, record.machine_id};
+      return KeyCellText{m_mainGrid.KeyControl(column), GetMaterialDisplayName(record.specific_name)};
+    case kEndCutMachineCol: return KeyCellText{m_mainGrid.KeyControl(column), record.machine_name};
+    default: return std::nullopt;
+  }
+}
+
+std::optional<int32_t> EndCutTab::KeyIdOf(const mvmEndCutOperationCostFullInfo& record, ROWCOL column) const {
+  switch (column) {
+    case kEndCutClassCol: return record.general_id;
+    case kEndCutMaterialCol: return record.specific_id;
+    case kEndCutMachineCol: return record.machine_id;
     default: return std::nullopt;
   }
 }

@@ -64,6 +64,7 @@ class EndCutTab : public mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCo
   bool AddRecordRow(mvmEndCutOperationCostFullInfo& record) override;
   std::unique_ptr<mvmEndCutOperationCostFullInfo> StoredRecord(int32_t id) override;
   std::optional<KeyCellText> KeyCellOf(const mvmEndCutOperationCostFullInfo& record, ROWCOL column) const override;
+  std::optional<int32_t> KeyIdOf(const mvmEndCutOperationCostFullInfo& record, ROWCOL column) const override;
   void WriteRowNumbers(ROWCOL row, const mvmEndCutOperationCostFullInfo& record) override;
   bool IsMaterialOfClass(ROWCOL row);
   bool ReadRowRecord(ROWCOL row, mvmEndCutOperationCostFullInfo& record) override;

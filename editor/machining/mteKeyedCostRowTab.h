@@ -95,11 +95,10 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   void OnPasteBlock(const mteCellArrayClipboardData& block);
 
  protected:
-  // A key cell of a stored record: the cell control, the text and, where the column keeps one, the id.
+  // A key cell of a stored record: the cell control and the text.
   struct KeyCellText {
     WORD control = 0;
     CString text;
-    std::optional<int32_t> id;
   };
 
   // The record the row would be stored as: the loaded record with the user's changes; false for a row
@@ -120,6 +119,9 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   virtual std::unique_ptr<Record> StoredRecord(int32_t id) = 0;
   // A key column of a record as its cell shows it (none: the column is no key cell of the record).
   virtual std::optional<KeyCellText> KeyCellOf(const Record& record, ROWCOL column) const = 0;
+  // The id a key cell of the record keeps (none where the column keeps none); apart from the text, which
+  // rows being loaded already show.
+  virtual std::optional<int32_t> KeyIdOf(const Record& record, ROWCOL column) const = 0;
   // The number cells of a row from a record.
   virtual void WriteRowNumbers(ROWCOL row, const Record& record) = 0;
   // The next key combo once a choice in `column` is taken (and the row was not refused).
@@ -230,7 +232,7 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   // A stored row back to the template's values, keys and numbers.
   void RestoreRow(ROWCOL row);
   void ResetEntryRowColumn(ROWCOL column);
-  void WriteKeyCell(ROWCOL row, ROWCOL column, const KeyCellText& cell);
+  void WriteKeyCell(ROWCOL row, ROWCOL column, const Record& record);
   void ApplyRowEditability(ROWCOL row, const std::vector<int>& filters);
 
   // --- Editing ---

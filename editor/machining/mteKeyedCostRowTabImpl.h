@@ -265,8 +265,8 @@ void mteKeyedCostRowTab<Grid, Record>::LoadRows() {
       if (!AddRecordRow(record)) continue;
       const ROWCOL row = m_mainGrid.GetRowCount();
       for (ROWCOL column = 1; column <= m_page.lastKeyColumn; ++column)
-        if (const std::optional<KeyCellText> cell = KeyCellOf(record, column); cell && cell->id)
-          m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, *cell->id);
+        if (const std::optional<int32_t> id = KeyIdOf(record, column))
+          m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, *id);
       SetRowId(row, record.id);
       m_loadedRecords.insert_or_assign(record.id, record);
       OnRecordShown(record);
@@ -506,9 +506,11 @@ void mteKeyedCostRowTab<Grid, Record>::ResetEntryRowColumn(ROWCOL column) {
 }
 
 template <class Grid, class Record>
-void mteKeyedCostRowTab<Grid, Record>::WriteKeyCell(ROWCOL row, ROWCOL column, const KeyCellText& cell) {
-  m_mainGrid.SetControlCell(row, column, cell.control, cell.text, FALSE);
-  if (cell.id) m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, *cell.id);
+void mteKeyedCostRowTab<Grid, Record>::WriteKeyCell(ROWCOL row, ROWCOL column, const Record& record) {
+  const std::optional<KeyCellText> cell = KeyCellOf(record, column);
+  if (!cell) return;
+  m_mainGrid.SetControlCell(row, column, cell->control, cell->text, FALSE);
+  if (const std::optional<int32_t> id = KeyIdOf(record, column)) m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, *id);
 }
 
 template <class Grid, class Record>
@@ -518,8 +520,7 @@ void mteKeyedCostRowTab<Grid, Record>::RestoreCellValue(ROWCOL row, ROWCOL colum
   if (!stored) return;
   std::vector<ROWCOL> columns{column};
   if (column == 2) columns = {1, 2};
-  for (ROWCOL c : columns)
-    if (const std::optional<KeyCellText> cell = KeyCellOf(*stored, c)) WriteKeyCell(row, c, *cell);
+  for (ROWCOL c : columns) WriteKeyCell(row, c, *stored);
   UpdateRowEditability(row);
 }
 
@@ -528,8 +529,7 @@ void mteKeyedCostRowTab<Grid, Record>::RestoreRow(ROWCOL row) {
   if (!m_pTemplate || RowId(row) == 0) return;
   const std::unique_ptr<Record> stored = StoredRecord(RowId(row));
   if (!stored) return;
-  for (ROWCOL column = 1; column <= m_page.lastKeyColumn; ++column)
-    if (const std::optional<KeyCellText> cell = KeyCellOf(*stored, column)) WriteKeyCell(row, column, *cell);
+  for (ROWCOL column = 1; column <= m_page.lastKeyColumn; ++column) WriteKeyCell(row, column, *stored);
   // Numbers too: an edited number that made the row a duplicate goes back with the key.
   WriteRowNumbers(row, *stored);
   m_loadedRecords[stored->id] = *stored;

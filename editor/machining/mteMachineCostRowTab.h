@@ -132,6 +132,7 @@ class mteMachineCostRowTab : public mteKeyedCostRowTab<Grid, Record> {
   std::vector<Record> ReadShownRecords() override;
   bool AddRecordRow(Record& record) override;
   std::optional<typename Base::KeyCellText> KeyCellOf(const Record& record, ROWCOL column) const override;
+  std::optional<int32_t> KeyIdOf(const Record& record, ROWCOL column) const override;
   void WriteRowNumbers(ROWCOL row, const Record& record) override;
   bool ReadRowRecord(ROWCOL row, Record& record) override;
   void OpenNextKeyCombo(ROWCOL row, ROWCOL column) override;

@@ -384,11 +384,21 @@ std::optional<typename mteKeyedCostRowTab<Grid, Record>::KeyCellText> mteMachine
     const Record& record, ROWCOL column) const {
   using Cell = typename Base::KeyCellText;
   switch (column) {
-    case 1: return Cell{110, mteTabBase::GetMaterialClassDisplayName(record.general_name), record.general_id};
-    case 2: return Cell{139, mteTabBase::GetMaterialDisplayName(record.material_name), record.material_id};
-    case 3: return Cell{145, record.machine_name, record.machine_id};
-    case 4: return Cell{146, ToolTypeText(record.tool_type), std::nullopt};
-    case 5: return Cell{147, this->GetKindText(record.surface_finish), std::nullopt};
+    case 1: return Cell{110, mteTabBase::GetMaterialClassDisplayName(record.general_name)};
+    case 2: return Cell{139, mteTabBase::GetMaterialDisplayName(record.material_name)};
+    case 3: return Cell{145, record.machine_name};
+    case 4: return Cell{146, ToolTypeText(record.tool_type)};
+    case 5: return Cell{147, this->GetKindText(record.surface_finish)};
+    default: return std::nullopt;
+  }
+}
+
+template <class Grid, class Record>
+std::optional<int32_t> mteMachineCostRowTab<Grid, Record>::KeyIdOf(const Record& record, ROWCOL column) const {
+  switch (column) {
+    case 1: return record.general_id;
+    case 2: return record.material_id;
+    case 3: return record.machine_id;
     default: return std::nullopt;
   }
 }

@@ -249,7 +249,7 @@ void mteSheetMetalCostTab::AppendCostRows(int32_t operationId, int32_t types) {
     return it->second;
   };
   mteSheetMetalCostMainGrid& grid = CostGrid();
-  for (const OperationCostRow& r : rows) {
+  for (OperationCostRow& r : rows) {
     const CString classText = cached(classTexts, std::get<2>(r), &mteTabBase::GetMaterialClassDisplayName);
     const CString materialText = cached(materialTexts, std::get<3>(r), &mteTabBase::GetMaterialDisplayName);
     if (!AppendCostRow(r, classText, materialText)) continue;
@@ -260,7 +260,7 @@ void mteSheetMetalCostTab::AppendCostRows(int32_t operationId, int32_t types) {
     grid.SetCellDBId(row, 2, mteAttGridIdDB, key.material_id);
     grid.SetCellDBId(row, 3, mteAttGridIdDB, key.thickness_id);
     grid.SetCellDBId(row, 4, mteAttGridIdDB, key.operation_id);
-    m_loadedCosts[KeyOf(key)] = r;
+    m_loadedCosts.insert_or_assign(KeyOf(key), std::move(r));
   }
 }
 
