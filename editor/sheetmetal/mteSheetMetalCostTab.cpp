@@ -240,7 +240,8 @@ void mteSheetMetalCostTab::AppendCostRows(int32_t operationId, int32_t types) {
   std::vector<OperationCostRow> rows;
   if (auto reader = m_pTemplate->GetOperationCostTable(FilterData(kClassFilter), FilterData(kMaterialFilter),
                                                        FilterData(kThicknessFilter), operationId, types))
-    while (auto row = reader->GetNext()) rows.push_back(*row);
+    while (auto row = reader->GetNext()) rows.push_back(std::move(*row));
+  m_loadedCosts.reserve(m_loadedCosts.size() + rows.size());
   // Display names are looked up once per class and material, not once per row.
   std::map<CString, CString> classTexts, materialTexts;
   auto cached = [](std::map<CString, CString>& cache, const CString& name, CString (*lookup)(const CString&)) {

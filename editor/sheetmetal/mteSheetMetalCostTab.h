@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,15 @@ class mteSheetMetalCostTab : public mteCostingTab {
   static CostKey KeyOf(const mvcOperationCostKey& key) {
     return {key.material_id, key.thickness_id, key.operation_id};
   }
+  struct CostKeyHash {
+    size_t operator()(const CostKey& key) const {
+      const auto [material, thickness, operation] = key;
+      return std::hash<uint64_t>{}((static_cast<uint64_t>(static_cast<uint32_t>(material)) << 40) ^
+                                   (static_cast<uint64_t>(static_cast<uint32_t>(thickness)) << 20) ^
+                                   static_cast<uint32_t>(operation));
+    }
+  };
+  using LoadedCosts = std::unordered_map<CostKey, OperationCostRow, CostKeyHash>;
 
   void FillGrids() override;
   void RebuildFilterLists(int reset) override;
@@ -76,7 +86,7 @@ class mteSheetMetalCostTab : public mteCostingTab {
   // The stored key of a cost row (null for the entry row and rows not yet stored).
   std::optional<mvcOperationCostKey> GetCostRowKey(ROWCOL row) const { return StoredKey(row); }
   // The records the cost rows were loaded or last written with, by key.
-  const std::map<CostKey, OperationCostRow>& GetLoadedCosts() const { return m_loadedCosts; }
+  const LoadedCosts& GetLoadedCosts() const { return m_loadedCosts; }
   // Which key parts of a row differ from its stored key: 1 material, 2 thickness, 4 operation; all three for
   // the entry row, none for a row without a stored key.
   int GetChangedKeyParts(ROWCOL row) const;
@@ -282,7 +292,7 @@ class mteSheetMetalCostTab : public mteCostingTab {
 
   mteSheetMetalCostPageRules m_rules;
   mteFilterBar m_filterBar;
-  std::map<CostKey, OperationCostRow> m_loadedCosts;
+  LoadedCosts m_loadedCosts;
   std::map<ROWCOL, TypedCost> m_typedCosts;
   int m_units = 1;
   CString m_separator = u".";
