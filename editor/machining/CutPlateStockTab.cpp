@@ -158,8 +158,7 @@ void CutPlateStockTab::RefreshThicknessFilter() {
 
 // --- Rows ---
 
-std::vector<mvmCutMachineCostInfo> CutPlateStockTab::ReadShownRecords() {
-  std::vector<mvmCutMachineCostInfo> records;
+void CutPlateStockTab::ReadShownRecords(const std::function<void(mvmCutMachineCostInfo&)>& show) {
   // The thickness filter stands for a value: every Thickness row of that value, not only the first id.
   const int thicknessId = FilterData(kThicknessFilter);
   auto value = m_thicknessFilterValues.find(thicknessId);
@@ -168,8 +167,7 @@ std::vector<mvmCutMachineCostInfo> CutPlateStockTab::ReadShownRecords() {
                                                       FilterData(kMachineFilter), byValue ? 0 : thicknessId);
   mvmCutMachineCostInfo record;
   while (reader && reader->ReadNext(record))
-    if (!byValue || std::fabs(record.thickness - value->second) < kCutPlateSameThickness) records.push_back(record);
-  return records;
+    if (!byValue || std::fabs(record.thickness - value->second) < kCutPlateSameThickness) show(record);
 }
 
 bool CutPlateStockTab::AddRecordRow(mvmCutMachineCostInfo& record) {

@@ -4,6 +4,7 @@
 // so that a store writes only what the user changed, never the 2-decimal text of the time cell.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -96,7 +97,7 @@ class CutPlateStockTab : public mteKeyedCostRowTab<mteMachiningCutPlateMainGrid,
   void ResetRefusedEntryRow() override { ResetEntryRow(); }
 
   // --- Loading and storing ---
-  std::vector<mvmCutMachineCostInfo> ReadShownRecords() override;
+  void ReadShownRecords(const std::function<void(mvmCutMachineCostInfo&)>& show) override;
   bool AddRecordRow(mvmCutMachineCostInfo& record) override;
   void OnRowsLoading() override;
   void OnRecordShown(const mvmCutMachineCostInfo& record) override;

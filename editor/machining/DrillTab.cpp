@@ -295,13 +295,11 @@ void DrillTab::RefreshToolTypeFilter() {
 
 // --- Rows ---
 
-std::vector<mvmDrillMachineCostInfo> DrillTab::ReadShownRecords() {
-  std::vector<mvmDrillMachineCostInfo> records;
+void DrillTab::ReadShownRecords(const std::function<void(mvmDrillMachineCostInfo&)>& show) {
   auto reader = m_pTemplate->GetDrillOperationCostTable(FilterData(kClassFilter), FilterData(kMaterialFilter),
                                                         FilterData(kMachineFilter), FilterData(kToolTypeFilter));
   mvmDrillMachineCostInfo record;
-  while (reader && reader->ReadNext(record)) records.push_back(record);
-  return records;
+  while (reader && reader->ReadNext(record)) show(record);
 }
 
 bool DrillTab::AddRecordRow(mvmDrillMachineCostInfo& record) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -127,7 +128,7 @@ class DrillTab : public mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInf
   void ResetRefusedEntryRow() override;
 
   // --- Loading and storing ---
-  std::vector<mvmDrillMachineCostInfo> ReadShownRecords() override;
+  void ReadShownRecords(const std::function<void(mvmDrillMachineCostInfo&)>& show) override;
   bool AddRecordRow(mvmDrillMachineCostInfo& record) override;
   void OnRowsLoading() override { m_shownRecords.clear(); }
   void OnRecordShown(const mvmDrillMachineCostInfo& record) override;

@@ -155,13 +155,11 @@ void EndCutTab::RefreshClassFilter() {
 
 // --- Rows ---
 
-std::vector<mvmEndCutOperationCostFullInfo> EndCutTab::ReadShownRecords() {
-  std::vector<mvmEndCutOperationCostFullInfo> records;
+void EndCutTab::ReadShownRecords(const std::function<void(mvmEndCutOperationCostFullInfo&)>& show) {
   auto reader = m_pTemplate->GetEndCutOperationCostTable(FilterData(kClassFilter), FilterData(kMaterialFilter),
                                                          FilterData(kMachineFilter));
   mvmEndCutOperationCostFullInfo record;
-  while (reader && reader->ReadNext(record)) records.push_back(record);
-  return records;
+  while (reader && reader->ReadNext(record)) show(record);
 }
 
 bool EndCutTab::AddRecordRow(mvmEndCutOperationCostFullInfo& record) {

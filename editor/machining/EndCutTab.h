@@ -4,6 +4,7 @@
 // the user changed, never the rounded text of the speed cell.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "MachiningTemplateInterface.h"
@@ -60,7 +61,7 @@ class EndCutTab : public mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCo
   void ResetRefusedEntryRow() override;
 
   // --- Loading and storing ---
-  std::vector<mvmEndCutOperationCostFullInfo> ReadShownRecords() override;
+  void ReadShownRecords(const std::function<void(mvmEndCutOperationCostFullInfo&)>& show) override;
   bool AddRecordRow(mvmEndCutOperationCostFullInfo& record) override;
   std::unique_ptr<mvmEndCutOperationCostFullInfo> StoredRecord(int32_t id) override;
   std::optional<KeyCellText> KeyCellOf(const mvmEndCutOperationCostFullInfo& record, ROWCOL column) const override;

@@ -5,6 +5,7 @@
 // store calls, its key cells and its windows.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,7 +113,7 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   virtual mvmIdNameReader KeyMaterialsOfClass(int32_t classId) = 0;
   // The rows the filters show, read from the template, and the grid row of one (the record may take the
   // texts the row shows).
-  virtual std::vector<Record> ReadShownRecords() = 0;
+  virtual void ReadShownRecords(const std::function<void(Record&)>& show) = 0;
   // False: the page never shows the record.
   virtual bool AddRecordRow(Record& record) = 0;
   // The record of a stored row as the template holds it (null when it is gone).

@@ -261,8 +261,8 @@ void mteKeyedCostRowTab<Grid, Record>::LoadRows() {
   m_mainGrid.ClearFilledColumns();
   m_mainGrid.SetEditedRow(0);
   if (m_pTemplate)
-    for (Record& record : ReadShownRecords()) {
-      if (!AddRecordRow(record)) continue;
+    ReadShownRecords([this](Record& record) {
+      if (!AddRecordRow(record)) return;
       const ROWCOL row = m_mainGrid.GetRowCount();
       for (ROWCOL column = 1; column <= m_page.lastKeyColumn; ++column)
         if (const std::optional<int32_t> id = KeyIdOf(record, column))
@@ -270,7 +270,7 @@ void mteKeyedCostRowTab<Grid, Record>::LoadRows() {
       SetRowId(row, record.id);
       m_loadedRecords.insert_or_assign(record.id, record);
       OnRecordShown(record);
-    }
+    });
   m_mainGrid.CommitEntryRow();
   UpdateAllRowsEditability();
   ApplyFilters();

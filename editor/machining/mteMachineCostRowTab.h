@@ -5,6 +5,7 @@
 // the keyed skeleton's. A page gives its record, its grid, its store calls and what its columns take.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -129,7 +130,7 @@ class mteMachineCostRowTab : public mteKeyedCostRowTab<Grid, Record> {
 
   // --- The keyed skeleton's hooks ---
   mteGridCmb* KeyCombo(ROWCOL column) const override;
-  std::vector<Record> ReadShownRecords() override;
+  void ReadShownRecords(const std::function<void(Record&)>& show) override;
   bool AddRecordRow(Record& record) override;
   std::optional<typename Base::KeyCellText> KeyCellOf(const Record& record, ROWCOL column) const override;
   std::optional<int32_t> KeyIdOf(const Record& record, ROWCOL column) const override;

@@ -341,13 +341,11 @@ std::optional<Record> mteMachineCostRowTab<Grid, Record>::GetRowRecord(ROWCOL ro
 }
 
 template <class Grid, class Record>
-std::vector<Record> mteMachineCostRowTab<Grid, Record>::ReadShownRecords() {
-  std::vector<Record> records;
+void mteMachineCostRowTab<Grid, Record>::ReadShownRecords(const std::function<void(Record&)>& show) {
   if (auto reader = ReadCostRows(this->FilterData(kClassFilter), this->FilterData(kMaterialFilter),
                                  this->FilterData(kMachineFilter), this->FilterData(kToolTypeFilter),
                                  this->FilterData(kFinishFilter)))
-    while (auto record = reader->GetNext()) records.push_back(*record);
-  return records;
+    while (auto record = reader->GetNext()) show(*record);
 }
 
 template <class Grid, class Record>
