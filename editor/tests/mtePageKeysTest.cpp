@@ -1,7 +1,6 @@
 // The main window's keys from the pages: every grid of every page of a sheet-metal, a machining and a
 // multibody template hands Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+Shift+S to the top-level window, once each, as
-// accelerator table 4017 gives them; and the main window answers them, also from a page grid and on a
-// template open read only.
+// accelerator table 4017 gives them (the main window's answer: mteCommandPanelTest.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
