@@ -357,6 +357,16 @@ TEST(BendTab, CostChecksKeyConflictsAndHintChoices) {
   EXPECT_EQ(f.CostRow(row).substr(0, 25), "Brass|CuZn37|2.0000|Brake");
   EXPECT_EQ(f.Undos(), 1);
 
+  // A row without a cost moved onto an open key is incomplete, not priced elsewhere: 4115, the keys come back.
+  const ROWCOL unpriced = f.FindCostRow("CuZn37", "2.0000", "Roll");
+  ASSERT_NE(unpriced, 0u);
+  ASSERT_EQ(f.CostRow(unpriced), "Brass|CuZn37|2.0000|Roll|");
+  mtetest::ExpectMessageBox(shown);
+  f.Pick(unpriced, 2, u"CuZn39");
+  EXPECT_EQ(shown, u"#4115");
+  EXPECT_EQ(f.CostRow(unpriced), "Brass|CuZn37|2.0000|Roll|");
+  EXPECT_EQ(f.Undos(), 1);
+
   // The hint on a stored row puts its key part back; on the entry row it empties the column and the ones
   // after it.
   f.Pick(row, 3, u"#4287");
