@@ -10,6 +10,7 @@
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
+#include "grid/CGXRange.h"
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellArrayClipboardData.h"
