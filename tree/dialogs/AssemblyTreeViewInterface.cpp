@@ -239,7 +239,7 @@ void AssemblyTreeViewInterface::OnSelectionChanged(TreeViewNode* node, bool) {
 void AssemblyTreeViewInterface::OnValueEdited(TreeViewNode* node, CString text) {
   if (!node) return;
   double value = 0.0;
-  if (!mrv::tree::rows::ParseTypedNumber(text, value)) return;  // told once; the row keeps its value
+  if (!mrv::tree::rows::ParseTypedNumber(node, text, value)) return;  // told once; the row keeps its value
   node->SetValue(value);
   mrv::tree::rows::RecalculateProjectAssembly(1);
   // The pane shows the assembly's figures when told the assembly changed; the recalculation tells it
