@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "CostingAppBridgeInterface.h"
 #include "PaneServices.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrjInterface.h"
@@ -36,6 +37,79 @@ double ParseNumber(const CString& text) {
   CString number = text;
   number.Replace(u",", u".");
   return std::strtod(number.ToUtf8().c_str(), nullptr);
+}
+
+namespace {
+
+constexpr UINT kRefusedNumberText = 3470;
+
+}  // namespace
+
+CString ShownUnitOf(int kind) {
+  const CString zero = FormatNumber(kind, 0.0, 0);
+  return zero.GetLength() > 1 && zero[0] == u'0' ? zero.Mid(1) : CString();
+}
+
+CString FieldNameOf(const CWnd* edit) {
+  if (!IsMade(edit)) return CString();
+  CString name;
+  const HWND before = ::GetWindow(edit->GetSafeHwnd(), GW_HWNDPREV);
+  // A label, or the option button the edit belongs to ("Cost of the operations").
+  char16_t kind[16] = {};
+  if (before && ::GetClassNameW(before, kind, 16) > 0 &&
+      (CString(kind).CompareNoCase(u"Static") == 0 || CString(kind).CompareNoCase(u"Button") == 0))
+    CWnd::FromHandle(before)->GetWindowText(name);
+  name.Remove(u'&');
+  for (HWND holder = ::GetParent(edit->GetSafeHwnd()); name.IsEmpty() && holder; holder = ::GetParent(holder))
+    CWnd::FromHandle(holder)->GetWindowText(name);
+  name.Trim();
+  name.TrimRight(u':');
+  return name;
+}
+
+namespace {
+
+// The text without "%" and without the unit the box writes after its numbers, read once and checked.
+mvuTypedNumber ReadBoxText(const CString& text, const mvuNumberRange& range, const CString& unit) {
+  CString number = WithoutPercent(text);
+  number.Trim();
+  CString suffix = unit;
+  suffix.Trim();
+  if (!suffix.IsEmpty() && number.GetLength() > suffix.GetLength() &&
+      number.Right(suffix.GetLength()).CompareNoCase(suffix) == 0)
+    number = number.Left(number.GetLength() - suffix.GetLength());
+  return mvuReadTypedNumber(number, range);
+}
+
+}  // namespace
+
+bool ReadsAsBoxNumber(const CString& text, const mvuNumberRange& range, const CString& unit, double& value) {
+  const mvuTypedNumber read = ReadBoxText(text, range, unit);
+  if (read) value = read.value;
+  return static_cast<bool>(read);
+}
+
+double ReadBoxNumberText(const CString& text, const CWnd* edit, const mvuNumberRange& range, const CString& unit,
+                         double refused) {
+  const mvuTypedNumber read = ReadBoxText(text, range, unit);
+  if (read) return read.value;
+  TellRefusedNumber(edit, range);
+  return refused;
+}
+
+void TellRefusedNumber(const CWnd* edit, const mvuNumberRange& range) {
+  const auto units = GetUnitSystem();
+  CostingAppBridgeInterface* bridge = GetPaneBridge();
+  const CString format = PaneText(bridge ? bridge->GetTaskpaneResourceModule() : nullptr, kRefusedNumberText);
+  ShowPaneNotification(ScreenTopLeft(edit),
+                       mvuTypedNumberMessage(format, FieldNameOf(edit), units && units->UsesDecimalComma(), range),
+                       CString());
+}
+
+double ReadBoxNumber(const CWnd* edit, const mvuNumberRange& range, const CString& unit, double refused) {
+  CString text;
+  if (IsMade(edit)) edit->GetWindowText(text);
+  return ReadBoxNumberText(text, edit, range, unit, refused);
 }
 
 CString UnitSymbol(int kind) {

@@ -220,7 +220,8 @@ TEST(PartItem, CommandsReachThePartAndTheAssembly) {
   row.SelectInModel();
   EXPECT_EQ(Joined(), "Part.OpenPartDocument Assembly.SelectComponentByName(Part)");
 
-  // Drops: onto the no-cost folder a user cost of 0; onto a parts folder nothing.
+  // Drops: onto the no-cost folder a user cost of 0 (the dialog recalculates after the whole drop); onto a
+  // parts folder nothing.
   Calls().clear();
   PartsFolder parts(u"Parts", scope.Module());
   NoCostAssignedBodiesFolder noCost(u"No cost", scope.Module());
@@ -228,7 +229,7 @@ TEST(PartItem, CommandsReachThePartAndTheAssembly) {
   EXPECT_TRUE(row.CanDropOn(&parts));
   EXPECT_FALSE(row.DropOn(&parts));
   EXPECT_TRUE(row.DropOn(&noCost));
-  EXPECT_EQ(Joined(), "Part.SetConfigurationCostValue(0) assembly.Recalculate(1)");
+  EXPECT_EQ(Joined(), "Part.SetConfigurationCostValue(0)");
 }
 
 TEST(NestedPartItem, CountsByTheGroupingFlagsAndCostsThroughTheRepresentative) {
@@ -450,7 +451,7 @@ TEST(CustomPartItem, EditStoresTheEnteredCostOfOneAndPartshelfPartsKeepTheirSour
   EXPECT_TRUE(row.CanDropOn(&shelf));
   EXPECT_FALSE(row.DropOn(&shelf));
   EXPECT_TRUE(row.DropOn(&noCost));
-  EXPECT_EQ(Joined(), "Part.SetEnteredCost(0) assembly.Recalculate(1)");
+  EXPECT_EQ(Joined(), "Part.SetEnteredCost(0)");
 }
 
 TEST(NoCostPartItem, IncludingAPartWithoutCostRecostsItBeforeTheAssembly) {

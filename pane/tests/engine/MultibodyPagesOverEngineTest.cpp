@@ -442,7 +442,7 @@ TEST_F(MultiselectDialogOverEngine, MachinedBodiesTakeARateOrAToolOptionAndTheBo
   EXPECT_TRUE(custom.GetDlgItem(OperationOptionsDialog::kRateRadio)->IsWindowEnabled());
   EXPECT_TRUE(custom.GetDlgItem(OperationOptionsDialog::kListRadio)->IsWindowEnabled());
   bodies[0]->SetCustomCost(7.0, false);
-  for (const char16_t* refused : {u"abc", u"-5", u"***"}) {
+  for (const char16_t* refused : {u"abc", u"-5", u"***", u"12abc", u"1e400"}) {
     enter(OperationOptionsDialog::kRateEdit, refused);
     EXPECT_FALSE(bodies[0]->HasRate() || bodies[1]->HasRate()) << CString(refused).ToUtf8();
     EXPECT_DOUBLE_EQ(bodies[0]->GetCustomCost(), 7.0) << "nothing is applied";
@@ -450,9 +450,12 @@ TEST_F(MultiselectDialogOverEngine, MachinedBodiesTakeARateOrAToolOptionAndTheBo
   enter(OperationOptionsDialog::kRateEdit, u"0.25");
   for (BodyInterface* body : {bodies[0], bodies[1]}) {
     EXPECT_DOUBLE_EQ(body->GetRate(), 0.25);
-    EXPECT_FALSE(body->HasCustomCost()) << "a rate clears the cost per part";
     EXPECT_EQ(body->GetBodyType(), 2);
   }
+  // The rate prices nothing: the user's cost per part stays the body's price (it was cleared once, leaving
+  // the body priced by nothing).
+  EXPECT_DOUBLE_EQ(bodies[0]->GetCustomCost(), 7.0);
+  EXPECT_FALSE(bodies[1]->HasCustomCost());
   EXPECT_TRUE(box.GetBodies()[rowOf(bodies[0])].hasRateOverride) << "the list knows the body is set up";
   multiselect->OnDefaultToolChosen(OptionsDefaultToolEnum::Option3);
   for (BodyInterface* body : {bodies[0], bodies[1]}) {
