@@ -50,18 +50,46 @@ CString ShownUnitOf(int kind) {
   return zero.GetLength() > 1 && zero[0] == u'0' ? zero.Mid(1) : CString();
 }
 
+namespace {
+
+bool IsLabelWindow(HWND window) {
+  char16_t kind[16] = {};
+  if (!::IsWindowVisible(window) || ::GetClassNameW(window, kind, 16) <= 0) return false;
+  // A label, or the option button an edit belongs to ("Cost of the operations").
+  return CString(kind).CompareNoCase(u"Static") == 0 || CString(kind).CompareNoCase(u"Button") == 0;
+}
+
+}  // namespace
+
 CString FieldNameOf(const CWnd* edit) {
   if (!IsMade(edit)) return CString();
+  // Where the user reads the field's name: the nearest label on the edit's row to its left, else the
+  // nearest one above it and overlapping it across.
+  RECT own{};
+  ::GetWindowRect(edit->GetSafeHwnd(), &own);
+  HWND best = nullptr;
+  long bestDistance = 0;
+  bool bestBeside = false;
+  for (HWND other = ::GetWindow(::GetParent(edit->GetSafeHwnd()), GW_CHILD); other;
+       other = ::GetWindow(other, GW_HWNDNEXT)) {
+    if (other == edit->GetSafeHwnd() || !IsLabelWindow(other) || ::GetWindowTextLengthW(other) == 0) continue;
+    RECT r{};
+    ::GetWindowRect(other, &r);
+    const bool beside = r.right <= own.left + 2 && r.bottom > own.top && r.top < own.bottom;
+    const bool above = r.bottom <= own.top + 2 && r.right > own.left && r.left < own.right;
+    if (!beside && !above) continue;
+    const long distance = beside ? own.left - r.right : own.top - r.bottom;
+    if (!best || (beside && !bestBeside) || (beside == bestBeside && distance < bestDistance)) {
+      best = other;
+      bestDistance = distance;
+      bestBeside = beside;
+    }
+  }
   CString name;
-  const HWND before = ::GetWindow(edit->GetSafeHwnd(), GW_HWNDPREV);
-  // A label, or the option button the edit belongs to ("Cost of the operations").
-  char16_t kind[16] = {};
-  if (before && ::GetClassNameW(before, kind, 16) > 0 &&
-      (CString(kind).CompareNoCase(u"Static") == 0 || CString(kind).CompareNoCase(u"Button") == 0))
-    CWnd::FromHandle(before)->GetWindowText(name);
-  name.Remove(u'&');
+  if (best) CWnd::FromHandle(best)->GetWindowText(name);
   for (HWND holder = ::GetParent(edit->GetSafeHwnd()); name.IsEmpty() && holder; holder = ::GetParent(holder))
     CWnd::FromHandle(holder)->GetWindowText(name);
+  name.Remove(u'&');
   name.Trim();
   name.TrimRight(u':');
   return name;
