@@ -134,33 +134,11 @@ TEST_F(PicturesOverEngine, DashboardOfTheCostedBlockAt96And144Dpi) {
   }
 }
 
-TEST_F(PicturesOverEngine, PageOfTheCostedBlockAt96And144Dpi) {
-  for (int dpi : {96, 144}) {
-    DpiScope scope(dpi);
-    SCOPED_TRACE(dpi);
-    paneengine::EngineWorld world;
-    mrv::ui::TextMeasure::SetRealFonts();
-    ASSERT_TRUE(world.templatesWritten);
-    Weldment::PartInterface* part = world.OpenAndCost("machined-block.mrvprt", 1);
-    ASSERT_NE(part, nullptr);
-    std::unique_ptr<CWnd> frame = MakeFrame(dpi, kWidth, 1040);
-    world.pane.part = part;
-    Weldment::MachiningTaskpane page(world.Module(), &world.pane);
-    ASSERT_EQ(page.Create(frame.get()), 1);
-    page.SetWindowPos(nullptr, 0, 0, MulDiv(kWidth, dpi, 96), MulDiv(1040, dpi, 96), SWP_NOZORDER);
-    page.ShowWindow(SW_SHOW);
-    page.AttachPart(part);
-    CheckPicture(frame->GetSafeHwnd(), "page_block_" + std::to_string(dpi));
-    page.DestroyWindow();
-    frame->DestroyWindow();
-  }
-}
-
-// The page on each other stock kind and costing method: the shaft on cylinder stock, the block on plate (of
-// S235, the template's plate material) and custom stock, the housing cast and the cover molded on the
-// samples' molding template, the bracket printed on the additive one. (The bar: a member of the welded frame,
-// MultibodyPagesOverEngineTest.)
-TEST_F(PicturesOverEngine, PagesOfEachStockKindAndFormedMethodAt96And144Dpi) {
+// The page on each stock kind and costing method: the block on block stock, plate (of S235, the template's
+// plate material) and custom stock, the shaft on cylinder stock, the housing cast and the cover molded on
+// the samples' molding template, the bracket printed on the additive one. (The bar: a member of the welded
+// frame, MultibodyPagesOverEngineTest.)
+TEST_F(PicturesOverEngine, PageOfEachStockKindAndCostingMethodAt96And144Dpi) {
   struct PageCase {
     const char* name;
     const char* file;
@@ -170,6 +148,7 @@ TEST_F(PicturesOverEngine, PagesOfEachStockKindAndFormedMethodAt96And144Dpi) {
     std::function<void(Weldment::MachiningTaskpane&)> choose = nullptr;  // what the user picks on the page
   };
   const PageCase cases[] = {
+      {"page_block", "machined-block.mrvprt", 1, -1, nullptr},
       {"page_cylinder", "turned-shaft.mrvprt", 3, -1, nullptr},
       {"page_plate", "machined-block.mrvprt", 1, -1, nullptr,
        [](Weldment::MachiningTaskpane& page) {
