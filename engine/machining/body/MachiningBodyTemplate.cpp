@@ -393,7 +393,16 @@ bool MachiningBody::Update(bool rebuildFeatures) {
   return false;
 }
 
+// Asked from outside a costing (the pane's stock choices): the recognition destroys features that the
+// costing tree's rows still point at, so the document tells its views, which rebuild their rows. A
+// costing rebuilds through RecognizeFeaturesAgain and tells once when it ends.
 bool MachiningBody::RebuildFeatures() {
+  const bool done = RecognizeFeaturesAgain();
+  if (document) document->CostsChanged();
+  return done;
+}
+
+bool MachiningBody::RecognizeFeaturesAgain() {
   if (featureManager && hostBody) {
     FeatureEntry& entry = featureManager->GetFeatureEntry(hostBody, configuration ? configuration->GetId() : 0);
     featureManager->SetCurrentEntry(&entry);
@@ -626,13 +635,9 @@ void MachiningBody::SetOperationTemplateName(CustomOperationInterface* operation
 
 bool MachiningBody::AppliesToMaterialClass(const CustomOperationInfo& row) {
   if (row.material_class.IsEmpty()) return true;
-  std::vector<CString> pieces;
-  mvuSplitCommaList(row.material_class, pieces);
   CString classId;
   classId.Format(u"%d", stockMaterial.GetClassId());
-  for (const CString& piece : pieces)
-    if (piece == classId) return true;
-  return false;
+  return mvuCommaListHas(row.material_class, classId);
 }
 
 CustomOperationInterface* MachiningBody::FindTemplateCustomOperation(const CustomOperationInfo& row) {
