@@ -1118,6 +1118,20 @@ def damaged_templates():
     put("word_document", "fault-styles-removed.dotx", variant(lambda n, d: None if n == "word/styles.xml" else (n, d)))
 
 
+def bridge_texts():
+    """The bridge's shipped text files: the profile-name pairs (first byte 0) and the resource list (1)."""
+    pairs = b"ansi inch,ANSI Zoll\r\npipe,Rohr, rund\n,,square tube,Vierkantrohr\nSquare Tube,x\nangle\n*comment,no\n"
+    put("bridge_text", "profile-names.txt", b"\0" + pairs)
+    put("bridge_text", "profile-names-long-line.txt", b"\0" + pairs + b"x" * 130 + b",too long\nafter,never\n")
+    put("bridge_text", "profile-names-no-newline-nul.txt", b"\0a,b\0c\n\xff\xfe,\xc3(")
+    with open(os.path.join(src, "resources", "data", "resources", "resources.txt"), "rb") as f:
+        resources = f.read()
+    put("bridge_text", "resources.txt", b"\1" + resources)
+    put("bridge_text", "resources-cut-short.txt", b"\1" + resources[: len(resources) // 2])
+    put("bridge_text", "resources-doctype-entity.txt", b'\1<!DOCTYPE r [<!ENTITY e SYSTEM "/etc/passwd">]>'
+        b'<resources><resource name="a" filepath="&e;"/><resource name="a" filepath="b"/></resources>')
+
+
 if __name__ == "__main__":
     images()
     documents()
@@ -1141,3 +1155,4 @@ if __name__ == "__main__":
     word_documents()
     damaged_templates()
     online_listings()
+    bridge_texts()
