@@ -1132,6 +1132,32 @@ def bridge_texts():
         b'<resources><resource name="a" filepath="&e;"/><resource name="a" filepath="b"/></resources>')
 
 
+def office_templates():
+    """The shipped part report templates through the report writers: Word (first byte 0), Excel (1), and the
+    damaged Word templates the package check refuses."""
+    def folder_package(name):
+        base = os.path.join(src, "resources", "reports", name)
+        entries = []
+        for top, _, files in sorted(os.walk(base)):
+            for file in sorted(files):
+                path = os.path.join(top, file)
+                with open(path, "rb") as f:
+                    entries.append((os.path.relpath(path, base).replace(os.sep, "/"), f.read()))
+        return entries
+    word = folder_package("CostingReport_Part.dot")
+    excel = folder_package("CostingReport_Part.xlt")
+    put("office_template", "part-report.dotx", b"\0" + zip_bytes(word))
+    put("office_template", "part-report.xltx", b"\1" + zip_bytes(excel))
+    rows = [(n, d.replace(b"&lt;company_address/&gt;", b"&lt;part_rows/&gt;").replace(b"Contact", b"&lt;remove/&gt;"))
+            for n, d in excel]
+    put("office_template", "table-and-removal.xltx", b"\1" + zip_bytes(rows))
+    put("office_template", "fault-unused-part-malformed.xltx",
+        b"\1" + zip_bytes(excel + [("customXml/item1.xml", b"<a><b></a>")]))
+    put("office_template", "fault-unused-part-malformed.dotx",
+        b"\0" + zip_bytes(word + [("customXml/item1.xml", b"<a><b></a>")]))
+    put("office_template", "not-a-package.xltx", b"\1PK\3\4 cut short")
+
+
 if __name__ == "__main__":
     images()
     documents()
@@ -1156,3 +1182,4 @@ if __name__ == "__main__":
     damaged_templates()
     online_listings()
     bridge_texts()
+    office_templates()
