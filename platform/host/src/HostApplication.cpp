@@ -399,12 +399,14 @@ HRESULT HostApplication::DrawItem(LONG_PTR hdc, long left, long top, long right,
 HRESULT HostApplication::DrawItem2(LONG_PTR hdc, long left, long top, long right, long bottom, short value1,
                                    short value2) {
   m_drawCalls.push_back({2, hdc, left, top, right, bottom, {value1, value2}});
+  if (m_panelWindows) m_panelWindows->DrawExpandGlyph(hdc, left, top, right, bottom, value1 != 0);
   return S_OK;
 }
 
 HRESULT HostApplication::DrawItem3(LONG_PTR hdc, long left, long top, long right, long bottom, short value1,
                                    short value2) {
   m_drawCalls.push_back({3, hdc, left, top, right, bottom, {value1, value2}});
+  if (m_panelWindows) m_panelWindows->DrawSelection(hdc, left, top, right, bottom, value2);
   return S_OK;
 }
 

@@ -372,9 +372,20 @@ TEST_F(HostMainWindow, TakesClicksAndKeysLikeAPerson) {
     click(main.DropItemTarget("Checked item"));
     EXPECT_FALSE(main.Drop());
     EXPECT_EQ(named->goes, 1);
-    // A click outside an open menu closes it; File's items go to the owner, by menu and by key.
+    // A click outside an open menu closes it, as Escape does wherever the focus is; a click on another title
+    // while one menu is open opens that one, and on its own title closes it. File's items go to the owner,
+    // by menu and by key.
     click(main.MenuTitleTarget("File"));
     TestInput::Click(main.ModelView(), POINT{2, 2});
+    EXPECT_FALSE(main.Drop());
+    click(main.MenuTitleTarget("File"));
+    TestInput::Key(VK_ESCAPE);
+    EXPECT_FALSE(main.Drop());
+    click(main.MenuTitleTarget("File"));
+    click(main.MenuTitleTarget("View"));
+    ASSERT_TRUE(main.Drop());
+    EXPECT_EQ(main.DropEntries().front().text, "Zoom to &Fit");
+    click(main.MenuTitleTarget("View"));
     EXPECT_FALSE(main.Drop());
     click(main.MenuTitleTarget("File"));
     click(main.DropItemTarget("Save"));
@@ -416,6 +427,21 @@ TEST_F(HostMainWindow, TakesClicksAndKeysLikeAPerson) {
     EXPECT_NE(main.Camera().yaw, Morvhost::ViewCamera{}.yaw);
     main.RunCommand(Morvhost::HostMainWindow::ViewIsometric);
     EXPECT_EQ(main.ModelTarget("face:Block#6")->point.x, face->point.x);
+
+    // A letter is a shortcut of the view only while the view has the focus: typed into a field of an
+    // add-in's pane, it is the field's.
+    HWND field = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 4, 4, 100, 20, main.PanePanel(), nullptr, nullptr, nullptr);
+    main.Camera().zoom = 2;
+    SetFocus(field);
+    TestInput::Key('F');
+    char16_t typed[8] = {};
+    GetWindowTextW(field, typed, 8);
+    EXPECT_EQ(std::u16string(typed), u"f");
+    EXPECT_EQ(main.Camera().zoom, 2);
+    TestInput::Click(main.ModelView(), POINT{3, 3});
+    TestInput::Key('F');
+    EXPECT_EQ(main.Camera().zoom, 1);
+    DestroyWindow(field);
 
     // The splitter: dragged left, the pane and its control grow.
     const int before = static_cast<HostTaskpaneView*>(pane.p)->Width();

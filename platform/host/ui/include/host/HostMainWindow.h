@@ -53,7 +53,8 @@ class PLATFORM_API HostMainWindow {
   void CatchUp();
   // Shows the window and writes its picture as a PNG; false when it cannot be written.
   bool SavePicture(const std::string& path);
-  // Turns a key of the host's own accelerators into its command; true when it was one.
+  // Turns a key of the host's own accelerators into its command; true when it was one. Escape closes an
+  // open drop-down; a key without Ctrl or Alt is a shortcut only in the model view.
   bool TranslateAccelerator(MSG* message);
   // Runs a command as its menu item does.
   void RunCommand(int id);
@@ -116,6 +117,10 @@ class PLATFORM_API HostMainWindow {
   };
   const std::vector<Menu>& Menus() const { return m_menus; }
   void OpenMenu(size_t index);
+  // The menu title under a screen point (-1: none).
+  int MenuTitleAt(POINT screen) const;
+  // A press outside the open drop-down closes it; a left press on another menu's title opens that menu.
+  void PressOutsideDrop(POINT screen, bool left);
   void OpenDrop(std::vector<MenuEntry> entries, POINT screen);
   void CloseDrop();
   const std::vector<MenuEntry>& DropEntries() const { return m_dropEntries; }
@@ -151,6 +156,7 @@ class PLATFORM_API HostMainWindow {
   HACCEL m_accelerators = nullptr;
   std::vector<Menu> m_menus;
   std::vector<MenuEntry> m_dropEntries;
+  int m_openMenu = -1;  // the bar's menu the drop-down shows (-1: none, or a context menu)
   std::vector<HostApplication::MenuItem> m_addinItems;  // by command id - 1000
   std::string m_contextFeature;               // the tree item the context menu was opened on
   std::vector<std::string> m_treePaths;       // an assembly's components in the tree, by "/"-path
