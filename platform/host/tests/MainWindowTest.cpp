@@ -334,6 +334,27 @@ std::string SelectedKey(HostDocument* document) {
 // Simulated clicks and keys, as a person's: menus drop down showing the add-ins' update states and run
 // what is picked, tabs switch, the tree and the model view select through the selection manager, the
 // splitter sizes the pane, the host's keys reach its commands.
+// A pane made while the window shows (the costing command's, also after its close button deleted it) comes
+// up in front when no pane is shown; one made while another is in front stays behind its tab.
+TEST_F(HostMainWindow, APaneMadeWhileTheWindowShowsComesUpInFront) {
+  Morvhost::HostMainWindow main(app, document, 1024, 700);
+  ShowWindow(main.Frame(), SW_SHOWNOACTIVATE);
+  CComPtr<ITaskpaneView> pane = AddPane(u"Costing", false);
+  main.Refresh();
+  EXPECT_TRUE(static_cast<HostTaskpaneView*>(pane.p)->IsShown());
+  EXPECT_EQ(main.PanePanel(), reinterpret_cast<HWND>(static_cast<HostTaskpaneView*>(pane.p)->Window()));
+  CComPtr<ITaskpaneView> second = AddPane(u"Other", false);
+  main.Refresh();
+  EXPECT_FALSE(static_cast<HostTaskpaneView*>(second.p)->IsShown());
+  VARIANT_BOOL done = VARIANT_FALSE;
+  pane->DeleteView(&done);
+  main.Refresh();
+  CComPtr<ITaskpaneView> again = AddPane(u"Costing", false);
+  main.CatchUp();
+  EXPECT_TRUE(static_cast<HostTaskpaneView*>(again.p)->IsShown());
+  EXPECT_EQ(main.PanePanel(), reinterpret_cast<HWND>(static_cast<HostTaskpaneView*>(again.p)->Window()));
+}
+
 TEST_F(HostMainWindow, TakesClicksAndKeysLikeAPerson) {
   using mrv::ui::TestInput;
   auto* named = new NamedCallbacks();

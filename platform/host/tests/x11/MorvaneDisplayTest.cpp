@@ -456,9 +456,9 @@ TEST_F(Morvane, ScriptClicksTheLiveWindow) {
 }
 
 // A person costs the machined block with nothing but the mouse and the keys: "Run mrvCosting" from the
-// add-in's menu, the pane's tab, "Cost now" in the pane the engine filled once the host went idle. The
-// pane then shows what a scripted session of the same steps shows (9.13 USD a part); saved with Ctrl+S and
-// opened again, the engine reads the same figure.
+// add-in's menu, "Cost now" in the pane the engine filled once the host went idle. The pane then shows
+// what a scripted session of the same steps shows (9.13 USD a part); saved with Ctrl+S and opened again,
+// the engine reads the same figure. The pane's close button is undone by the command.
 TEST_F(Morvane, APersonCostsAPartThroughTheDisplay) {
   const std::vector<std::string> environment = CostingUser();
   ASSERT_FALSE(HasFailure());
@@ -491,13 +491,11 @@ TEST_F(Morvane, APersonCostsAPartThroughTheDisplay) {
     return drop.id != 0 && ShownWindows().size() > before;
   }, 30));
   Click(drop, 30, 10);
-  // The pane's tab; the engine fills the pane when the host goes idle: its notice asks to cost the part.
+  // The pane comes up; the engine fills it when the host goes idle: its notice asks to cost the part.
   const int paneLeft = window.width - 280;
   RECT_ notice{};
-  ASSERT_TRUE(Await([&] {
-    Click(window, paneLeft + 30, 30);
-    return !Await([&] { return (notice = ColourBox(ScreenPixels(window), window, 0x00FF00, paneLeft)).Empty(); }, 5);
-  }, 40)) << "the pane shows no \"not calculated\" notice";
+  ASSERT_TRUE(Await([&] { return !(notice = ColourBox(ScreenPixels(window), window, 0x00FF00, paneLeft)).Empty(); }, 60))
+      << "the pane shows no \"not calculated\" notice";
   // "Cost now", the grey button on the green notice.
   const std::vector<uint32_t> filled = ScreenPixels(window);
   long sumX = 0, sumY = 0, count = 0;
@@ -517,6 +515,20 @@ TEST_F(Morvane, APersonCostsAPartThroughTheDisplay) {
   const auto unsaved = std::filesystem::last_write_time(document);
   Key('s', true);  // File/Save by its key
   EXPECT_TRUE(Await([&] { return std::filesystem::last_write_time(document) != unsaved; }, 30)) << "Ctrl+S saved nothing";
+  // The pane's close button, then the add-in's command again: the pane is back, its dashboard filled.
+  constexpr uint32_t kDashboardBand = 0x2E4A6B;
+  Click(window, window.width - 15, 54);
+  EXPECT_TRUE(Await([&] { return ColourBox(ScreenPixels(window), window, kDashboardBand, paneLeft).Empty(); }, 30))
+      << "the pane's close button left the pane";
+  Click(window, titles[3], 10);
+  EXPECT_TRUE(Await([&] {
+    for (const Shown& w : ShownWindows())
+      if (w.id != window.id && w.height < 100) drop = w;
+    return ShownWindows().size() > before;
+  }, 30));
+  Click(drop, 30, 10);
+  EXPECT_TRUE(Await([&] { return !ColourBox(ScreenPixels(window), window, kDashboardBand, paneLeft).Empty(); }, 60))
+      << "\"Run mrvCosting\" did not bring the pane back with its dashboard";
   xcb_client_message_event_t close{};
   close.response_type = XCB_CLIENT_MESSAGE;
   close.format = 32;

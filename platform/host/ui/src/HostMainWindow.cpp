@@ -660,7 +660,19 @@ void HostMainWindow::Refresh() {
   if (!m_frame) return;
   CloseDrop();
   Clear();
-  m_shape = CurrentShape();
+  // A pane an add-in made since the last layout comes up in front when none is shown, as the task pane
+  // opens on a view just made (the costing command's pane, also after its close button deleted it).
+  const Shape before = std::exchange(m_shape, CurrentShape());
+  if (m_laidOut && !m_shape.shownPane)
+    for (const auto& view : m_app->Taskpanes())
+      if (!view->IsDeleted() &&
+          std::none_of(before.panes.begin(), before.panes.end(), [&](const auto& old) { return old.first == view.p; })) {
+        VARIANT_BOOL done = VARIANT_FALSE;
+        view->ShowView(&done);
+        m_shape = CurrentShape();
+        break;
+      }
+  m_laidOut = true;
   BuildMenus();
   m_menuBar = CreateWindowExW(0, kMenuBarClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_frame, nullptr, nullptr, nullptr);
 

@@ -162,6 +162,7 @@ class PLATFORM_API HostMainWindow {
   std::vector<std::string> m_treePaths;       // an assembly's components in the tree, by "/"-path
   ModelViewPainter m_painter;
   Shape m_shape;  // as of the last layout
+  bool m_laidOut = false;
   ViewCamera m_camera;
   int m_paneWidth = 0;
   std::function<void(Command)> m_fileHandler;
