@@ -286,7 +286,12 @@ class HostSession {
   void SyncWindow(bool refresh) {
     Morvhost::HostDocument* active = Active();
     if (m_window && m_window->Document() == active && IsWindow(m_window->Frame())) {
-      if (refresh) m_window->Refresh();
+      if (refresh) {
+        m_window->Refresh();
+        // What the layout posted runs before the next action, as the live loop runs it (a pane control
+        // sizes what it holds on a posted message).
+        mrv::ui::TestInput::Pump();
+      }
       return;
     }
     m_window.reset();
