@@ -153,6 +153,12 @@ class HostSession {
     }
     long type = 0;
     doc->GetType(&type);
+    // The host hands out the document it has open (by any spelling of its path): it becomes the active one,
+    // and its notifications are printed once, as before.
+    if (warnings & Morvhost::mrvOpenWarningAlreadyOpen) {
+      m_out << "already open " << path << "\n";
+      return true;
+    }
     m_out << "opened " << path << " (" << DocumentKindName(static_cast<int>(type)) << ")\n";
     PrintingSink* sink = new PrintingSink(m_out, DocumentKindName(static_cast<int>(type)));
     DWORD cookie = 0;
