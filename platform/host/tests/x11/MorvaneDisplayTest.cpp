@@ -559,3 +559,34 @@ TEST_F(Morvane, APersonCostsAPartThroughTheDisplay) {
   ASSERT_NE(figure, std::string::npos) << checked;
   EXPECT_NEAR(std::stod(checked.substr(figure + 23)), 9.13, 0.005) << checked;
 }
+
+// The host's feature tree, clicked on the display: a clicked feature is highlighted, and its "+" opens it
+// (the rows below it on the screen).
+TEST_F(Morvane, TheFeatureTreeShowsItsSelectionAndOpensByItsButton) {
+  const pid_t live = Spawn({MRV_MORVANE_PROGRAM, "run", Sample()}, display, folder + "/live.txt");
+  ASSERT_GT(live, 0);
+  Shown window;
+  ASSERT_TRUE(Await([&] { return (window = LargestShownWindow()).width >= 1000; }, 60)) << ReadFile(folder + "/live.txt.err");
+  // At 96 DPI the tree's rows are 16 pixels apart, the first one's middle at y 53: Boss-Extrude1 (its "+" at
+  // x 15), M8 Clearance Hole1, LPattern1.
+  constexpr int kTreeRight = 200, kFirstRow = 53, kRowStep = 16;
+  constexpr uint32_t kHighlight = 0x0078D7;
+  auto dark = [&](const std::vector<uint32_t>& pixels) {
+    int count = 0;
+    for (int py = 40; py < 300; ++py)
+      for (int px = 4; px < kTreeRight; ++px) count += Dark(At(pixels, window, px, py));
+    return count;
+  };
+  std::vector<uint32_t> before;
+  ASSERT_TRUE(Await([&] { return dark(before = ScreenPixels(window)) > 200; }, 30)) << "no tree on the screen";
+  EXPECT_TRUE(ColourBox(before, window, kHighlight, 0).Empty());
+  Click(window, 60, kFirstRow + 2 * kRowStep);
+  EXPECT_TRUE(Await([&] {
+    const RECT_ lit = ColourBox(ScreenPixels(window), window, kHighlight, 0);
+    return !lit.Empty() && lit.right < kTreeRight;
+  }, 30)) << "the clicked feature is not highlighted";
+  const int rows = dark(ScreenPixels(window));
+  Click(window, 15, kFirstRow);
+  EXPECT_TRUE(Await([&] { return dark(ScreenPixels(window)) > rows + 50; }, 30)) << "the \"+\" opened nothing on the screen";
+  Stop(live);
+}
