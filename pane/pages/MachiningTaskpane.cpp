@@ -384,7 +384,12 @@ void MachiningTaskpane::AttachPart(PartInterface* part) {
     m_shell->ArrangePaneAreas();
   }
   m_templateRef = m_body->GetMachiningTemplate();
-  if (!m_templateRef) return;
+  if (!m_templateRef) {
+    // Without a template the notice shown above still takes its own place among the boxes, as the
+    // sheet-metal page arranges them: unarranged, it lay over the template box and its button was covered.
+    if (m_layout) m_layout->Arrange();
+    return;
+  }
   std::unique_ptr<mvmTemplateInfo> info;
   try {
     info = m_templateRef->GetTemplateInfo();

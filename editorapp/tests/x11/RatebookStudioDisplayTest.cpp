@@ -18,6 +18,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 extern char** environ;
 
@@ -267,6 +268,47 @@ class CRatebookStudioOnDisplay : public ::testing::Test {
     return Spawn(args, {"DISPLAY=" + display, "MRV_REGISTRY_DIR=" + registry});
   }
 
+  // A click of the left button at a point of a window (its own coordinates), through XTest.
+  static void Click(const ShownWindow& w, int px, int py) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, w.id, root, int16_t(px), int16_t(py)), nullptr);
+    if (!at) return;
+    Fake(XCB_MOTION_NOTIFY, 0, at->dst_x, at->dst_y);
+    free(at);
+    Fake(XCB_BUTTON_PRESS, 1);
+    Fake(XCB_BUTTON_RELEASE, 1);
+  }
+  static void Fake(uint8_t type, uint8_t detail, int rootX = 0, int rootY = 0) {
+    xcb_test_fake_input(x, type, detail, XCB_CURRENT_TIME, XCB_NONE, int16_t(rootX), int16_t(rootY), 0);
+    xcb_flush(x);
+    free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  // Types lowercase letters through the keyboard's keys.
+  static void Type(const std::string& letters) {
+    const xcb_setup_t* setup = xcb_get_setup(x);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* map = xcb_get_keyboard_mapping_reply(x, xcb_get_keyboard_mapping(x, setup->min_keycode, uint8_t(count)), nullptr);
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    for (char letter : letters)
+      for (int k = 0; k < count; ++k)
+        if (syms[k * map->keysyms_per_keycode] == xcb_keysym_t(letter)) {
+          Fake(XCB_KEY_PRESS, uint8_t(setup->min_keycode + k));
+          Fake(XCB_KEY_RELEASE, uint8_t(setup->min_keycode + k));
+          break;
+        }
+    free(map);
+  }
+  static int DarkIn(const std::vector<uint32_t>& pixels, const ShownWindow& w, int left, int top, int right, int bottom) {
+    int dark = 0;
+    for (int py = top; py < bottom && py < w.height; ++py)
+      for (int px = left; px < right && px < w.width; ++px) {
+        const uint32_t p = pixels[size_t(py) * w.width + px];
+        dark += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 300;
+      }
+    return dark;
+  }
+
   std::string registry;
 };
 
@@ -337,4 +379,39 @@ TEST_F(CRatebookStudioOnDisplay, LiveWindowShowsItsHeadlessPicture) {
     EXPECT_EQ(CompareWithPicture(SettledPixels(shown), shown, picture), "") << "after being covered";
     Stop(studio);
   }
+}
+
+// A person's clicks and keys show on the screen as they happen: the command tree highlights the page a click
+// shows, and letters typed into a grid cell appear in it before the cell is left.
+TEST_F(CRatebookStudioOnDisplay, ClicksAndTypingShowOnTheScreenAsTheyHappen) {
+  const pid_t studio = StartStudio({Sample()});
+  ASSERT_GT(studio, 0);
+  ShownWindow shown;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (shown.width < 1024 && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shown = LargestShownWindow();
+  }
+  ASSERT_GE(shown.width, 1024);
+  // The command tree's rows at 96 DPI: General at y 86, Materials at 108; a shown page's row is lit.
+  constexpr int kGeneralRow = 86, kMaterialsRow = 108, kRowEdge = 4;
+  std::vector<uint32_t> before = SettledPixels(shown);
+  auto at = [&](const std::vector<uint32_t>& pixels, int px, int py) { return pixels[size_t(py) * shown.width + px]; };
+  const uint32_t lit = at(before, kRowEdge, kGeneralRow), plain = at(before, kRowEdge, kMaterialsRow);
+  ASSERT_NE(lit, plain) << "the shown page's row is not lit";
+  Click(shown, 30, kMaterialsRow);
+  std::vector<uint32_t> after = SettledPixels(shown);
+  EXPECT_EQ(at(after, kRowEdge, kMaterialsRow), lit) << "the clicked page's row is not lit";
+  EXPECT_EQ(at(after, kRowEdge, kGeneralRow), plain) << "the page shown before is still lit";
+
+  // The materials grid: the first row's user name, "Mild steel"; two letters typed at its end.
+  constexpr int kCellLeft = 733, kCellTop = 101, kCellRight = 985, kCellBottom = 117;
+  Click(shown, 900, 109);
+  before = SettledPixels(shown);
+  Type("qq");
+  after = SettledPixels(shown);
+  EXPECT_GT(DarkIn(after, shown, kCellLeft, kCellTop, kCellRight, kCellBottom),
+            DarkIn(before, shown, kCellLeft, kCellTop, kCellRight, kCellBottom) + 10)
+      << "the typed letters do not show in the cell";
+  Stop(studio);
 }

@@ -153,6 +153,12 @@ class HostSession {
     }
     long type = 0;
     doc->GetType(&type);
+    // The host hands out the document it has open (by any spelling of its path): it becomes the active one,
+    // and its notifications are printed once, as before.
+    if (warnings & Morvhost::mrvOpenWarningAlreadyOpen) {
+      m_out << "already open " << path << "\n";
+      return true;
+    }
     m_out << "opened " << path << " (" << DocumentKindName(static_cast<int>(type)) << ")\n";
     PrintingSink* sink = new PrintingSink(m_out, DocumentKindName(static_cast<int>(type)));
     DWORD cookie = 0;
@@ -286,7 +292,12 @@ class HostSession {
   void SyncWindow(bool refresh) {
     Morvhost::HostDocument* active = Active();
     if (m_window && m_window->Document() == active && IsWindow(m_window->Frame())) {
-      if (refresh) m_window->Refresh();
+      if (refresh) {
+        m_window->Refresh();
+        // What the layout posted runs before the next action, as the live loop runs it (a pane control
+        // sizes what it holds on a posted message).
+        mrv::ui::TestInput::Pump();
+      }
       return;
     }
     m_window.reset();
@@ -299,17 +310,32 @@ class HostSession {
     ShowWindow(m_window->Frame(), m_live ? SW_SHOW : SW_SHOWNOACTIVATE);
   }
 
-  // The message loop of the live window: until the window is closed (or its last document).
+  // The message loop of the live window: until the window is closed (or its last document). As the
+  // window system's idle processing, the host goes idle each time its queue runs dry after input: the
+  // add-ins' deferred work runs then (the costing engine fills its pane and follows the active document),
+  // and the window catches up with what that work showed.
   void RunWindow() {
     SyncWindow(false);
     MSG message{};
+    bool idleDue = true;
     while (m_window && IsWindow(m_window->Frame())) {
       if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (idleDue) {
+          idleDue = false;
+          m_app->GoIdle();
+          PrintAddinWork();
+          SyncWindow(false);
+          if (m_window) m_window->CatchUp();
+          continue;
+        }
         MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, 0);
         continue;
       }
       if (message.message == WM_QUIT) break;
       Dispatch(message);
+      // Moves, paints and timers come on their own all the time: they would keep the host from resting.
+      if (message.message != WM_MOUSEMOVE && message.message != WM_PAINT && message.message != WM_TIMER)
+        idleDue = true;
       SyncWindow(false);
       PrintAddinWork();
     }
