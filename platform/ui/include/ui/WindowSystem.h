@@ -44,6 +44,8 @@ class PLATFORM_API WindowSystem {
   // reason, when there is no display to connect to. StopLiveDisplay returns to headless.
   static bool UseLiveDisplay(const char* displayName = nullptr, std::string* error = nullptr);
   static bool HasLiveDisplay();
+  // Whether the calling thread is the one whose windows are on the live display.
+  static bool IsLiveDisplayThread();
   static void StopLiveDisplay();
   // Copies every changed surface to the screen now, without waiting for the end of the frame, and
   // returns once the X server has the pixels.

@@ -1105,6 +1105,11 @@ bool WindowSystem::HasLiveDisplay() {
   return x11::Current() != nullptr;
 }
 
+bool WindowSystem::IsLiveDisplayThread() {
+  std::lock_guard<std::mutex> g(x11::DisplayLock());
+  return x11::Current() != nullptr && x11::Current()->threadId == GetCurrentThreadId();
+}
+
 void WindowSystem::StopLiveDisplay() {
   using namespace x11;
   Connection* c;
