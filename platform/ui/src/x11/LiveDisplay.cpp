@@ -88,6 +88,7 @@ struct Connection {
   DWORD threadId = 0;
   HWND relay = nullptr;
   HHOOK hook = nullptr;
+  HWND focused = nullptr;  // the active window the X input focus was last given to
   xkb_context* xkb = nullptr;
   xkb_keymap* keymap = nullptr;
   xkb_state* keys = nullptr;
@@ -592,11 +593,21 @@ void Sync(Connection& c) {
     if (want && !w.mapped) {
       w.mapped = true;
       xcb_map_window(c.conn, w.xid);
-      if (GetActiveWindow() == t.hwnd)
+      if (GetActiveWindow() == t.hwnd) {
         xcb_set_input_focus(c.conn, XCB_INPUT_FOCUS_PARENT, w.xid, XCB_CURRENT_TIME);
+        c.focused = t.hwnd;
+      }
     } else if (!want && w.mapped) {
       w.mapped = false;
       xcb_unmap_window(c.conn, w.xid);
+    }
+  }
+  // Activation moved to a window already on the screen (the owner again when a modal dialog ends): the
+  // keys follow it, as they do on the desktop.
+  if (HWND active = GetActiveWindow(); active != c.focused) {
+    if (auto it = c.shown.find(active); it != c.shown.end() && it->second.mapped) {
+      xcb_set_input_focus(c.conn, XCB_INPUT_FOCUS_PARENT, it->second.xid, XCB_CURRENT_TIME);
+      c.focused = active;
     }
   }
   for (auto it = c.shown.begin(); it != c.shown.end();) {
@@ -931,6 +942,7 @@ LRESULT CALLBACK WatchTopLevel(int code, WPARAM wParam, LPARAM lParam) {
       case WM_SETICON:
       case WM_DESTROY:
       case WM_STYLECHANGED:
+      case WM_ACTIVATE:
         if (!(GetWindowLongPtrW(m->hwnd, GWL_STYLE) & WS_CHILD)) {
           std::lock_guard<std::mutex> g(DisplayLock());
           if (Connection* c = Current(); c && m->hwnd != c->relay) ArmSync(*c);
