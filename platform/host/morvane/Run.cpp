@@ -1038,6 +1038,9 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   }
   if (!options.window.empty()) lines.push_back({-1, "window " + options.window});
   HostSession session(out, err, options.live);
+  // A run with a command or a script answers its modal windows from the script: one it did not answer fails
+  // the line, on a display too. Without either, the window is the user's and so are its dialogs and menus.
+  mrv::mfc::ModalRunner::SetLiveWhenUnscripted(lines.empty());
   if (!options.script.empty()) {
     const size_t slash = options.script.find_last_of('/');
     if (slash != std::string::npos) session.SetFolder(slash == 0 ? "/" : options.script.substr(0, slash));
