@@ -299,17 +299,32 @@ class HostSession {
     ShowWindow(m_window->Frame(), m_live ? SW_SHOW : SW_SHOWNOACTIVATE);
   }
 
-  // The message loop of the live window: until the window is closed (or its last document).
+  // The message loop of the live window: until the window is closed (or its last document). As the
+  // window system's idle processing, the host goes idle each time its queue runs dry after input: the
+  // add-ins' deferred work runs then (the costing engine fills its pane and follows the active document),
+  // and the window catches up with what that work showed.
   void RunWindow() {
     SyncWindow(false);
     MSG message{};
+    bool idleDue = true;
     while (m_window && IsWindow(m_window->Frame())) {
       if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (idleDue) {
+          idleDue = false;
+          m_app->GoIdle();
+          PrintAddinWork();
+          SyncWindow(false);
+          if (m_window) m_window->CatchUp();
+          continue;
+        }
         MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, 0);
         continue;
       }
       if (message.message == WM_QUIT) break;
       Dispatch(message);
+      // Moves, paints and timers come on their own all the time: they would keep the host from resting.
+      if (message.message != WM_MOUSEMOVE && message.message != WM_PAINT && message.message != WM_TIMER)
+        idleDue = true;
       SyncWindow(false);
       PrintAddinWork();
     }

@@ -623,10 +623,39 @@ void HostMainWindow::BuildMenus() {
   }
 }
 
+HostMainWindow::Shape HostMainWindow::CurrentShape() const {
+  Shape shape;
+  long type = 0;
+  m_document->GetType(&type);
+  for (const auto& item : m_app->MenuItems())
+    if (item.docType == type) shape.menus.push_back((item.menu + u"/" + item.text).ToUtf8());
+  for (const auto& tab : m_document->Ui().tabs)
+    if (!tab->IsDeleted()) shape.tabs.emplace_back(tab.p, tab->Window());
+  shape.activeTab = ActiveTab(m_document);
+  for (const auto& view : m_app->Taskpanes())
+    if (!view->IsDeleted()) {
+      shape.panes.emplace_back(view.p, view->Window());
+      if (!shape.shownPane && view->IsShown()) shape.shownPane = view.p;
+    }
+  shape.stamp = m_document->ModelStamp();
+  shape.configuration = m_document->ActiveConfigurationId();
+  return shape;
+}
+
+void HostMainWindow::CatchUp() {
+  if (!m_frame || !IsWindow(m_frame)) return;
+  if (CurrentShape() != m_shape) {
+    Refresh();
+    return;
+  }
+  if (m_painter.Load(m_document) && m_model) InvalidateRect(m_model, nullptr, FALSE);
+}
+
 void HostMainWindow::Refresh() {
   if (!m_frame) return;
   CloseDrop();
   Clear();
+  m_shape = CurrentShape();
   BuildMenus();
   m_menuBar = CreateWindowExW(0, kMenuBarClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_frame, nullptr, nullptr, nullptr);
 

@@ -124,7 +124,16 @@ LRESULT StaticControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 namespace {
-[[maybe_unused]] const ATOM kStaticClass = RegisterControlClass(u"Static", &StaticControl::Proc, CS_DBLCLKS | CS_PARENTDC);
+bool StaticChangesLook(HWND, UINT msg) {
+  switch (msg) {
+    case STM_SETIMAGE:
+    case STM_SETICON:
+      return true;
+    default: return false;
+  }
+}
+[[maybe_unused]] const ATOM kStaticClass = RegisterControlClass(
+    u"Static", &RepaintingProc<&StaticControl::Proc, &StaticChangesLook>, CS_DBLCLKS | CS_PARENTDC);
 }  // namespace
 
 }  // namespace mrv::ui::ctl

@@ -272,6 +272,24 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-[[maybe_unused]] const ATOM kTabClass = mrv::ui::RegisterControlClass(WC_TABCONTROLW, &TabProc, CS_DBLCLKS);
+bool TabChangesLook(HWND, UINT msg) {
+  switch (msg) {
+    case TCM_INSERTITEMW:
+    case TCM_DELETEITEM:
+    case TCM_DELETEALLITEMS:
+    case TCM_SETITEMW:
+    case TCM_SETCURSEL:
+    case TCM_SETCURFOCUS:
+    case TCM_SETIMAGELIST:
+    case TCM_SETITEMSIZE:
+    case TCM_SETPADDING:
+    case TCM_SETMINTABWIDTH:
+    case TCM_DESELECTALL:
+      return true;
+    default: return false;
+  }
+}
+[[maybe_unused]] const ATOM kTabClass =
+    mrv::ui::RegisterControlClass(WC_TABCONTROLW, &RepaintingProc<&TabProc, &TabChangesLook>, CS_DBLCLKS);
 
 }  // namespace

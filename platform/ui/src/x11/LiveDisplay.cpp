@@ -48,6 +48,7 @@
 #include "../draw/PaintSurface.h"
 #include "ui/ctl/Clipboard.h"
 #include "base/Threads.h"
+#include "ui/Caret.h"
 #include "ui/WindowSystem.h"
 
 namespace mrv::ui::x11 {
@@ -75,6 +76,7 @@ struct Connection {
   // Set when the screen takes the surface's pixels as they are (32-bit xRGB, the host's byte order):
   // the present puts them with plain PutImage requests instead of going through Cairo.
   xcb_gcontext_t putGc = 0;
+  xcb_gcontext_t caretGc = 0;  // made when the caret is first drawn
   uint32_t putLimit = 0;           // bytes of pixels in one PutImage request
   std::vector<uint32_t> putStrip;  // a strip's rows when the rectangle is narrower than the surface
   // A segment of shared memory the server reads the pixels from (MIT-SHM, a display on this machine): one
@@ -484,6 +486,22 @@ void PutRows(Connection& c, xcb_window_t window, const uint32_t* px, int stride,
   }
 }
 
+// The caret over the pixels just sent, when it shows in this window: as on the desktop it is the screen's,
+// not part of the window's picture. Each change of the caret presents the pixels it leaves and covers.
+void DrawCaret(Connection& c, HWND hwnd, Shown& w, POINT off) {
+  CaretPlace caret;
+  if (!ShownCaret(&caret) || caret.top != hwnd) return;
+  const RECT r = caret.rect;
+  if (!c.caretGc) {
+    c.caretGc = xcb_generate_id(c.conn);
+    const uint32_t values[] = {c.screen->black_pixel};
+    xcb_create_gc(c.conn, c.caretGc, c.screen->root, XCB_GC_FOREGROUND, values);
+  }
+  const xcb_rectangle_t bar{int16_t(r.left - off.x), int16_t(r.top - off.y), uint16_t(r.right - r.left),
+                            uint16_t(r.bottom - r.top)};
+  xcb_poly_fill_rectangle(c.conn, w.xid, c.caretGc, 1, &bar);
+}
+
 // Copies a rectangle of the window's surface (window coordinates) to its X window.
 void CopyToScreen(Connection& c, HWND hwnd, Shown& w, RECT r) {
   if (!w.mapped || !w.surface) return;
@@ -510,6 +528,7 @@ void CopyToScreen(Connection& c, HWND hwnd, Shown& w, RECT r) {
     cairo_surface_flush(w.surface);
     cairo_surface_destroy(src);
   });
+  DrawCaret(c, hwnd, w, off);
 }
 
 void DrainEvents(Connection& c);
@@ -1032,6 +1051,7 @@ void Release(Connection* c) {
   for (xcb_generic_event_t* ev : c->incoming) std::free(ev);
   DropSharedSegment(*c);
   if (c->conn && c->putGc) xcb_free_gc(c->conn, c->putGc);
+  if (c->conn && c->caretGc) xcb_free_gc(c->conn, c->caretGc);
   if (c->conn && c->clipWindow) xcb_destroy_window(c->conn, c->clipWindow);
   if (c->compose) xkb_compose_state_unref(c->compose);
   if (c->composeTable) xkb_compose_table_unref(c->composeTable);

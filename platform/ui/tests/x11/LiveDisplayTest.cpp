@@ -1,6 +1,7 @@
 // The live display under an Xvfb server the tests start themselves (skipped when Xvfb is not installed):
 // pixels, mouse, keys through the display's layout, closing, resizing by X, idling and losing the display.
 // The window system first: <fcntl.h> defines LOCK_WRITE, a name the storage headers use.
+#include "ui/Caret.h"
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
 #include "ui/WindowSystem.h"
@@ -303,10 +304,16 @@ class WindowSystem : public ::testing::Test {
       const auto* pic = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(layer));
       const int stride = cairo_image_surface_get_stride(layer) / 4;
       const int dx = origin.x - wr.left, dy = origin.y - wr.top;
+      // The caret is the screen's, drawn over the window's pixels, as on the desktop.
+      mrv::ui::CaretPlace caret;
+      const bool withCaret = mrv::ui::ShownCaret(&caret) && caret.top == dialog;
       int differing = 0;
       for (int yy = 0; yy < cr.bottom; ++yy)
-        for (int xx = 0; xx < cr.right; ++xx)
+        for (int xx = 0; xx < cr.right; ++xx) {
+          const POINT at{xx + dx, yy + dy};
+          if (withCaret && PtInRect(&caret.rect, at)) continue;
           if ((screen[yy * cr.right + xx] & 0xFFFFFF) != (pic[(yy + dy) * stride + xx + dx] & 0xFFFFFF)) ++differing;
+        }
       same = differing == 0;
       if (!same) *why = std::to_string(differing) + " pixels differ";
     } else {
@@ -464,6 +471,38 @@ TEST_F(WindowSystem, TypedTextThroughTheDisplaysLayoutLandsInTheEdit) {
   const std::u16string want = u"aBдé";
   EXPECT_TRUE(PumpUntil([&] { return GetWindowTextW(edit, text, 32) && text == want; }))
       << "the edit holds " << std::char_traits<char16_t>::length(text) << " units";
+  // The screen shows the text while it is typed, the caret after it: nothing else repainted the edit.
+  mrv::ui::CaretPlace caret;
+  EXPECT_TRUE(PumpUntil([&] {
+    if (!mrv::ui::ShownCaret(&caret) || caret.top != dialog) return false;
+    RECT field{};
+    GetWindowRect(edit, &field);
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    POINT client{0, 0};
+    ClientToScreen(dialog, &client);
+    // From the dialog's window coordinates to its X window's (its client area).
+    const int ox = client.x - frame.left, oy = client.y - frame.top;
+    const int left = field.left - client.x, caretX = caret.rect.left - ox;
+    const int top = caret.rect.top - oy, bottom = caret.rect.bottom - oy;
+    if (caretX <= left + 10) return false;
+    auto* img = xcb_get_image_reply(x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, XWindow(), int16_t(left), int16_t(top),
+                                                     uint16_t(caretX - left + 1), uint16_t(bottom - top), ~0u),
+                                    nullptr);
+    if (!img) return false;
+    const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(img));
+    const int w = caretX - left + 1;
+    int dark = 0;
+    bool caretShown = true;
+    for (int yy = 0; yy < bottom - top; ++yy)
+      for (int xx = 0; xx < w; ++xx) {
+        const uint32_t p = px[yy * w + xx] & 0xFFFFFF;
+        if (xx == w - 1) caretShown = caretShown && p == 0;
+        else if ((p & 0xFF) < 0x80) ++dark;
+      }
+    free(img);
+    return caretShown && dark > 20;
+  })) << "no typed text or no caret on the screen";
 }
 
 // A program's keys go through its accelerator table in its message loop: keys pressed on the display

@@ -47,6 +47,10 @@ class PLATFORM_API HostMainWindow {
   HostDocument* Document() const { return m_document; }
   // Lays the window out again from the document as it is now (menus, tabs, views, the model).
   void Refresh();
+  // After the host went idle: laid out again when the add-ins' menus, the document's tabs, the task panes
+  // or the model changed since the last layout; otherwise the model view is drawn again when what it shows
+  // (previews, selection, highlights) changed. The live window does no more than this on its own.
+  void CatchUp();
   // Shows the window and writes its picture as a PNG; false when it cannot be written.
   bool SavePicture(const std::string& path);
   // Turns a key of the host's own accelerators into its command; true when it was one.
@@ -128,6 +132,16 @@ class PLATFORM_API HostMainWindow {
   void Lend(LONG_PTR panel, RECT inside);
   std::optional<Target> TabTargetIn(HWND tabs, const std::string& caption) const;
   void BuildMenus();
+  // What a layout is made from: the panels and menus by identity, the model by its stamp.
+  struct Shape {
+    std::vector<std::string> menus;
+    std::vector<std::pair<const void*, LONG_PTR>> tabs, panes;  // each panel with its window
+    const void* activeTab = nullptr;
+    const void* shownPane = nullptr;
+    long stamp = 0, configuration = 0;
+    bool operator==(const Shape&) const = default;
+  };
+  Shape CurrentShape() const;
 
   CComPtr<HostApplication> m_app;
   CComPtr<HostDocument> m_document;
@@ -141,6 +155,7 @@ class PLATFORM_API HostMainWindow {
   std::string m_contextFeature;               // the tree item the context menu was opened on
   std::vector<std::string> m_treePaths;       // an assembly's components in the tree, by "/"-path
   ModelViewPainter m_painter;
+  Shape m_shape;  // as of the last layout
   ViewCamera m_camera;
   int m_paneWidth = 0;
   std::function<void(Command)> m_fileHandler;
