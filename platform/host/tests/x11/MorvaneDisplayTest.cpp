@@ -517,6 +517,39 @@ TEST_F(Morvane, APersonCostsAPartThroughTheDisplay) {
   const auto unsaved = std::filesystem::last_write_time(document);
   Key('s', true);  // File/Save by its key
   EXPECT_TRUE(Await([&] { return std::filesystem::last_write_time(document) != unsaved; }, 30)) << "Ctrl+S saved nothing";
+
+  // The dashboard's report button (the page icon at its bottom right, where the scripted session's picture
+  // has it): the Report Options dialog comes up on the display; Enter takes its OK and the report is written.
+  cairo_surface_t* costed = cairo_image_surface_create_from_png((folder + "/costed.png").c_str());
+  const auto [dx, dy] = Placement(ScreenPixels(window), window, costed);
+  cairo_surface_destroy(costed);
+  const auto filesNow = [&] {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+      if (e.is_regular_file()) files.push_back(e.path());
+    return files;
+  };
+  const std::vector<std::filesystem::path> filesBefore = filesNow();
+  const size_t shownBefore = ShownWindows().size();
+  Click(window, 994 - dx, 676 - dy);
+  Shown options;
+  ASSERT_TRUE(Await([&] {
+    for (const Shown& w : ShownWindows())
+      if (w.id != window.id && w.height >= 100) options = w;
+    return options.id != 0 && ShownWindows().size() > shownBefore;
+  }, 30)) << "no Report Options dialog on the display";
+  Key(0xff0d);  // Enter: the dialog's default button, OK
+  std::vector<std::filesystem::path> written;
+  EXPECT_TRUE(Await([&] {
+    written.clear();
+    for (const auto& f : filesNow())
+      if (std::find(filesBefore.begin(), filesBefore.end(), f) == filesBefore.end() && f.extension() != ".txt" &&
+          f.extension() != ".err" && std::filesystem::file_size(f) > 0)
+        written.push_back(f);
+    return !written.empty();
+  }, 60)) << "no report written; " << ReadFile(folder + "/live.txt.err");
+  EXPECT_TRUE(Await([&] { return ShownWindows().size() <= shownBefore; }, 30)) << "the dialog stayed on the display";
+
   xcb_client_message_event_t close{};
   close.response_type = XCB_CLIENT_MESSAGE;
   close.format = 32;
