@@ -538,6 +538,13 @@ TEST_F(Morvane, APersonCostsAPartThroughTheDisplay) {
       if (w.id != window.id && w.height >= 100) options = w;
     return options.id != 0 && ShownWindows().size() > shownBefore;
   }, 30)) << "no Report Options dialog on the display";
+  // Painted: a dialog's face is mostly its light background with dark text on it, never one flat colour.
+  EXPECT_TRUE(Await([&] {
+    const std::vector<uint32_t> px = ScreenPixels(options);
+    const auto light = std::count_if(px.begin(), px.end(), [](uint32_t p) { return (p & 0xFF) > 0xC0; });
+    const auto dark = std::count_if(px.begin(), px.end(), [](uint32_t p) { return (p & 0xFF) < 0x40; });
+    return !px.empty() && light > long(px.size()) / 2 && dark > 100;
+  }, 30)) << "the Report Options dialog is not painted";
   Key(0xff0d);  // Enter: the dialog's default button, OK
   std::vector<std::filesystem::path> written;
   EXPECT_TRUE(Await([&] {
