@@ -557,6 +557,33 @@ TEST_F(Morvane, APersonCostsAPartThroughTheDisplay) {
   }, 60)) << "no report written; " << ReadFile(folder + "/live.txt.err");
   EXPECT_TRUE(Await([&] { return ShownWindows().size() <= shownBefore; }, 30)) << "the dialog stayed on the display";
 
+  // The costing tree's "Setup Costs (2)" row, right-clicked: its popup menu comes up on the display and its
+  // one entry, "Expand All", taken by the mouse opens the folder, so the panel shows more rows of text.
+  const auto textLines = [&] {
+    const std::vector<uint32_t> px = ScreenPixels(window);
+    int lines = 0;
+    for (int py = 125 - dy; py < 400 - dy; ++py)
+      for (int px2 = 25 - dx; px2 < 240 - dx; ++px2)
+        if (Dark(At(px, window, px2, py))) {
+          ++lines;
+          break;
+        }
+    return lines;
+  };
+  const int linesBefore = textLines();
+  Click(window, 78 - dx, 139 - dy, 3);
+  Shown popup;
+  ASSERT_TRUE(Await([&] {
+    for (const Shown& w : ShownWindows())
+      if (w.id != window.id) popup = w;
+    return popup.id != 0;
+  }, 30)) << "no popup menu on the display";
+  Click(popup, popup.width / 2, popup.height / 2);
+  EXPECT_TRUE(Await([&] { return ShownWindows().size() <= shownBefore; }, 30)) << "the popup stayed on the display";
+  int linesAfter = 0;
+  EXPECT_TRUE(Await([&] { return (linesAfter = textLines()) > linesBefore; }, 30))
+      << linesBefore << " lines of text in the costing tree before, " << linesAfter << " after";
+
   xcb_client_message_event_t close{};
   close.response_type = XCB_CLIENT_MESSAGE;
   close.format = 32;
