@@ -559,7 +559,7 @@ TEST_F(Morvane, APersonCostsAPartThroughTheDisplay) {
 
   // The costing tree's "Setup Costs (2)" row, right-clicked: its popup menu comes up on the display and its
   // one entry, "Expand All", taken by the mouse opens the folder, so the panel shows more rows of text.
-  const auto textLines = [&] {
+  const auto textLines = [&, dx = dx, dy = dy] {
     const std::vector<uint32_t> px = ScreenPixels(window);
     int lines = 0;
     for (int py = 125 - dy; py < 400 - dy; ++py)
