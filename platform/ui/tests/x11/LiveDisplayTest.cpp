@@ -1,6 +1,7 @@
 // The live display under an Xvfb server the tests start themselves (skipped when Xvfb is not installed):
 // pixels, mouse, keys through the display's layout, closing, resizing by X, idling and losing the display.
 // The window system first: <fcntl.h> defines LOCK_WRITE, a name the storage headers use.
+#include "base/Threads.h"
 #include "ui/Caret.h"
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
@@ -35,6 +36,7 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -1058,6 +1060,136 @@ TEST_F(WindowSystem, TheFileDialogsWithNoScriptBrowseAndRefuseWhatTheyCannotUse)
     EXPECT_EQ(picker.GetPathName(), CString::FromUtf8((folder / "sub").string()));
   }
   fs::remove_all(folder);
+}
+
+// A progress window of its own thread, as a long costing shows it: Cancel asks first.
+struct ProgressWorker {
+  std::atomic<HWND> window{nullptr};
+  std::atomic<DWORD> threadId{0};
+  std::atomic<int> answer{0};  // the box's answer to "Stop the costing?"
+  std::thread thread;
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<ProgressWorker*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (msg) {
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL && self) {
+          self->answer = MessageBoxW(hwnd, u"Stop the costing?", u"Costing", MB_YESNO | MB_ICONQUESTION);
+          if (self->answer == IDYES) DestroyWindow(hwnd);
+        }
+        return 0;
+      case WM_DESTROY: PostQuitMessage(0); return 0;
+      default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+  }
+
+  void Start() {
+    thread = std::thread([this] {
+      static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = Proc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = u"LiveDisplayTestProgress";
+        return RegisterClassExW(&wc) != 0;
+      }();
+      if (!registered) return;
+      HWND w = CreateWindowExW(0, u"LiveDisplayTestProgress", u"Costing", WS_OVERLAPPED | WS_CAPTION, 300, 250, 320,
+                               140, nullptr, nullptr, nullptr, nullptr);
+      SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      CreateWindowExW(0, u"BUTTON", u"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 110, 40, 100, 30, w,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), nullptr, nullptr);
+      ShowWindow(w, SW_SHOW);
+      SetForegroundWindow(w);
+      threadId = GetCurrentThreadId();
+      window = w;
+      MSG m;
+      while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+      }
+    });
+  }
+};
+
+// Waits without serving the calling thread's messages, as a busy costing does.
+bool BusyUntil(const std::function<bool()>& done, int ms = 10000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// While the display thread is busy and serves nothing, a window of another thread is on the screen,
+// painted, and takes a person's click on its Cancel; the confirmation box it opens does too; its X
+// window goes with it.
+TEST_F(WindowSystem, AnotherThreadsWindowTakesAPersonsClicksWhileTheDisplayThreadIsBusy) {
+  mrv::mfc::ModalRunner::Reset();
+  ProgressWorker worker;
+  worker.Start();
+  ASSERT_TRUE(BusyUntil([&] { return worker.window.load() != nullptr; }));
+  HWND progress = worker.window;
+  HWND cancel = GetDlgItem(progress, IDCANCEL);
+  EXPECT_TRUE(BusyUntil([&] { return mrv::ui::WindowSystem::LiveWindowId(progress) != 0; }))
+      << "the progress window never reached the screen";
+  const xcb_window_t shownAs = mrv::ui::WindowSystem::LiveWindowId(progress);
+
+  // Painted: the button's edges and text show over the face colour.
+  const POINT at = mrv::ui::TestInput::ScreenPoint(cancel);
+  RECT client{};
+  GetClientRect(progress, &client);
+  size_t colours = 0;
+  BusyUntil([&] {
+    auto* img = xcb_get_image_reply(x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, shownAs, 0, 0,
+                                                     uint16_t(client.right), uint16_t(client.bottom), ~0u),
+                                    nullptr);
+    if (!img) return false;
+    const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(img));
+    std::vector<uint32_t> seen(px, px + xcb_get_image_data_length(img) / 4);
+    for (auto& p : seen) p &= 0xFFFFFF;
+    std::sort(seen.begin(), seen.end());
+    colours = size_t(std::unique(seen.begin(), seen.end()) - seen.begin());
+    free(img);
+    return colours >= 3;
+  });
+  EXPECT_GE(colours, 3u) << "the progress window shows no picture";
+
+  auto click = [](POINT p) {
+    Fake(XCB_MOTION_NOTIFY, 0, int16_t(p.x), int16_t(p.y));
+    Fake(XCB_BUTTON_PRESS, 1);
+    Fake(XCB_BUTTON_RELEASE, 1);
+    xcb_flush(x);
+  };
+  click(at);
+  HWND box = nullptr;
+  EXPECT_TRUE(BusyUntil([&] {
+    HWND fg = GetForegroundWindow();
+    if (!fg || fg == progress || GetWindowThreadProcessId(fg, nullptr) != worker.threadId) return false;
+    if (!mrv::ui::WindowSystem::LiveWindowId(fg) || !GetDlgItem(fg, IDYES)) return false;
+    box = fg;
+    return true;
+  })) << "no confirmation box on the screen";
+  if (box) {
+    BusyUntil([] { return false; }, 200);  // the box's picture and its input window are in place
+    click(mrv::ui::TestInput::ScreenPoint(GetDlgItem(box, IDYES)));
+  }
+  const bool ended = BusyUntil([&] { return worker.answer.load() != 0 && !IsWindow(progress); });
+  if (!ended) PostMessageW(progress, WM_CLOSE, 0, 0);
+  worker.thread.join();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(worker.answer.load(), IDYES);
+  EXPECT_TRUE(IsWindowEnabled(dialog)) << "the display thread's window was disabled";
+  EXPECT_EQ(mrv::ui::WindowSystem::LiveWindowId(progress), 0u);
+  xcb_generic_error_t* error = nullptr;
+  free(xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, shownAs), &error));
+  EXPECT_NE(error, nullptr) << "the progress window's X window stayed";
+  free(error);
+  ASSERT_FALSE(mrv::mfc::ModalRunner::History().empty());
+  EXPECT_TRUE(mrv::mfc::ModalRunner::History().back().live);
+  // The display thread serves its own windows as before.
+  EXPECT_TRUE(PumpUntil([] { return mrv::ui::WindowSystem::LiveWindowId(dialog) != 0; }));
 }
 
 TEST_F(WindowSystem, AnIdleProgramWithAShownWindowStaysAsleep) {

@@ -5,7 +5,7 @@
 // or by clicking OK). Scripts run first-in first-out, so a modal opened from inside a script's click takes
 // the next one.
 //
-// A modal with no script left takes its live form on the thread that runs the live display
+// A modal with no script left takes its live form on any thread while the live display is in use
 // (WindowSystem::IsLiveDisplayThread): a real window with its own nested message loop that waits for a
 // person (the record says `live`). A program that drives itself by script turns that off
 // (SetLiveWhenUnscripted(false)), so that a missing answer still fails fast on a display.
