@@ -128,6 +128,10 @@ class CRatebookStudioOnDisplay : public ::testing::Test {
 
   static inline int kept_ = 0;
 
+  // A window just shown takes keys once it has the X input focus (keys pressed before go to the window
+  // that had it) and has painted; at most 30 s each, however slowly an instrumented build shows it.
+  static bool Ready(const struct Placed& w);
+
   struct ShownWindow {
     xcb_window_t id = 0;
     int width = 0, height = 0;
@@ -428,6 +432,18 @@ std::optional<Placed> AnotherWindow(xcb_connection_t* x, xcb_window_t besides, i
   return std::nullopt;
 }
 
+bool CRatebookStudioOnDisplay::Ready(const Placed& w) {
+  bool focused = false;
+  for (int i = 0; i < 600 && !focused; ++i) {
+    auto* r = xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr);
+    focused = r && r->focus == w.id;
+    free(r);
+    if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  SettledPixels(ShownWindow{w.id, w.width, w.height});
+  return focused;
+}
+
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -474,7 +490,7 @@ TEST_F(CRatebookStudioOnDisplay, APersonSavesAsThroughTheFileDialogAndClosesWith
   person.Click(at->x + 837, at->y + 719);  // the command panel's "Save As"
   const std::optional<Placed> saveAs = AnotherWindow(x, main.id);
   ASSERT_TRUE(saveAs) << "no Save As dialog on the display";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(Ready(*saveAs)) << "the Save As dialog never took the keys";
   person.Key(0xff57);                 // End,
   person.Key(0xff50, {0xffe1});       // Shift+Home: the offered name selected,
   person.Type(copy);                  // and typed over
@@ -493,7 +509,7 @@ TEST_F(CRatebookStudioOnDisplay, APersonSavesAsThroughTheFileDialogAndClosesWith
   person.Key(0xffc1, {0xffe9});  // Alt+F4
   const std::optional<Placed> question = AnotherWindow(x, main.id);
   ASSERT_TRUE(question) << "no question about the unsaved edits on the display";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(Ready(*question)) << "the question never took the keys";
   person.Key(0xff09);  // Tab: from "Save" to "Don't Save"
   person.Key(0xff0d);
   int status = 0, ended = 0;
