@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@
 namespace morvane {
 
 namespace {
+
+// The host's user-preference text naming the folder of the report templates.
+constexpr long kReportFolderPreference = 76;
 
 // Prints each notification it is told as "<source> event <dispid>".
 class PrintingSink final : public IDispatch {
@@ -118,6 +122,12 @@ class HostSession {
       : m_out(out), m_err(err), m_app(Morvhost::HostApplication::Create()), m_live(live) {
     m_panels = std::make_unique<Morvhost::PanelWindowsUi>();
     m_app->SetPanelWindows(m_panels.get());
+    // The host's report folder is its shipped report templates beside the program, as an installed host's
+    // is; a script's "preference 76" chooses another.
+    std::error_code failed;
+    const std::filesystem::path reports = std::filesystem::read_symlink("/proc/self/exe", failed).parent_path() / "reports";
+    if (!failed && std::filesystem::is_directory(reports, failed))
+      m_app->SetUserPreferenceText(kReportFolderPreference, CString::FromUtf8(reports.string() + "/"));
     // Simulated and real keys alike meet the host's accelerators before the windows.
     mrv::ui::TestInput::SetPumpStep([this](MSG& message) { Dispatch(message); });
     // A message box nobody answered ends at once (answer 0) and fails the action that raised it.
@@ -1082,6 +1092,9 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   }
   if (!options.window.empty()) lines.push_back({-1, "window " + options.window});
   HostSession session(out, err, options.live);
+  // A run with a command or a script answers its modal windows from the script: one it did not answer fails
+  // the line, on a display too. Without either, the window is the user's and so are its dialogs and menus.
+  mrv::mfc::ModalRunner::SetLiveWhenUnscripted(lines.empty());
   if (!options.script.empty()) {
     const size_t slash = options.script.find_last_of('/');
     if (slash != std::string::npos) session.SetFolder(slash == 0 ? "/" : options.script.substr(0, slash));

@@ -529,6 +529,73 @@ TEST_F(Morvane, APersonCostsAPartThroughTheDisplay) {
   Click(drop, 30, 10);
   EXPECT_TRUE(Await([&] { return !ColourBox(ScreenPixels(window), window, kDashboardBand, paneLeft).Empty(); }, 60))
       << "\"Run mrvCosting\" did not bring the pane back with its dashboard";
+
+  // The dashboard's report button (the page icon at its bottom right, where the scripted session's picture
+  // has it): the Report Options dialog comes up on the display; Enter takes its OK and the report is written.
+  cairo_surface_t* costed = cairo_image_surface_create_from_png((folder + "/costed.png").c_str());
+  const auto [dx, dy] = Placement(ScreenPixels(window), window, costed);
+  cairo_surface_destroy(costed);
+  const auto filesNow = [&] {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+      if (e.is_regular_file()) files.push_back(e.path());
+    return files;
+  };
+  const std::vector<std::filesystem::path> filesBefore = filesNow();
+  const size_t shownBefore = ShownWindows().size();
+  Click(window, 994 - dx, 676 - dy);
+  Shown options;
+  ASSERT_TRUE(Await([&] {
+    for (const Shown& w : ShownWindows())
+      if (w.id != window.id && w.height >= 100) options = w;
+    return options.id != 0 && ShownWindows().size() > shownBefore;
+  }, 30)) << "no Report Options dialog on the display";
+  // Painted: a dialog's face is mostly its light background with dark text on it, never one flat colour.
+  EXPECT_TRUE(Await([&] {
+    const std::vector<uint32_t> px = ScreenPixels(options);
+    const auto light = std::count_if(px.begin(), px.end(), [](uint32_t p) { return (p & 0xFF) > 0xC0; });
+    const auto dark = std::count_if(px.begin(), px.end(), [](uint32_t p) { return (p & 0xFF) < 0x40; });
+    return !px.empty() && light > long(px.size()) / 2 && dark > 100;
+  }, 30)) << "the Report Options dialog is not painted";
+  Key(0xff0d);  // Enter: the dialog's default button, OK
+  std::vector<std::filesystem::path> written;
+  EXPECT_TRUE(Await([&] {
+    written.clear();
+    for (const auto& f : filesNow())
+      if (std::find(filesBefore.begin(), filesBefore.end(), f) == filesBefore.end() && f.extension() != ".txt" &&
+          f.extension() != ".err" && std::filesystem::file_size(f) > 0)
+        written.push_back(f);
+    return !written.empty();
+  }, 60)) << "no report written; " << ReadFile(folder + "/live.txt.err");
+  EXPECT_TRUE(Await([&] { return ShownWindows().size() <= shownBefore; }, 30)) << "the dialog stayed on the display";
+
+  // The costing tree's "Setup Costs (2)" row, right-clicked: its popup menu comes up on the display and its
+  // one entry, "Expand All", taken by the mouse opens the folder, so the panel shows more rows of text.
+  const auto textLines = [&, dx = dx, dy = dy] {
+    const std::vector<uint32_t> px = ScreenPixels(window);
+    int lines = 0;
+    for (int py = 125 - dy; py < 400 - dy; ++py)
+      for (int px2 = 25 - dx; px2 < 240 - dx; ++px2)
+        if (Dark(At(px, window, px2, py))) {
+          ++lines;
+          break;
+        }
+    return lines;
+  };
+  const int linesBefore = textLines();
+  Click(window, 78 - dx, 139 - dy, 3);
+  Shown popup;
+  ASSERT_TRUE(Await([&] {
+    for (const Shown& w : ShownWindows())
+      if (w.id != window.id) popup = w;
+    return popup.id != 0;
+  }, 30)) << "no popup menu on the display";
+  Click(popup, popup.width / 2, popup.height / 2);
+  EXPECT_TRUE(Await([&] { return ShownWindows().size() <= shownBefore; }, 30)) << "the popup stayed on the display";
+  int linesAfter = 0;
+  EXPECT_TRUE(Await([&] { return (linesAfter = textLines()) > linesBefore; }, 30))
+      << linesBefore << " lines of text in the costing tree before, " << linesAfter << " after";
+
   xcb_client_message_event_t close{};
   close.response_type = XCB_CLIENT_MESSAGE;
   close.format = 32;

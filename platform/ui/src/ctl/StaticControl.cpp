@@ -58,7 +58,10 @@ void Paint(HWND hwnd, HDC dc) {
     default: break;
   }
   FillBackground(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
-  if (type > SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP) return;  // images: drawn by the drawing layer later
+  if (type == SS_ICON)
+    if (auto state = StateOf<StaticState>(hwnd); state && state->icon)
+      ::DrawIconEx(dc, 0, 0, state->icon, rc.right, rc.bottom, 0, nullptr, DI_NORMAL);
+  if (type > SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP) return;  // other images: not drawn
   UINT format = DT_NOCLIP | (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP ? DT_SINGLELINE : DT_WORDBREAK);
   if (type == SS_CENTER) format |= DT_CENTER;
   if (type == SS_RIGHT) format |= DT_RIGHT;
