@@ -107,6 +107,12 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   double GetMoldCost() override { return 0.0; }
 
   // ---- BodyInterface ----
+  // A model material the template does not offer for the body's kind (the body is then not costed), and a
+  // material the template holds without a price.
+  std::vector<CString> GetPricingNotices() override;
+  // The setup groups' setups and handling, the process's setup among them, which the manufacturing holds.
+  double GetSetupCostShare() override;
+  bool HasBeenCosted() override { return totalCost >= 0.0 || IsTotalCostOverridden(); }
   ConfigInterface* GetConfiguration() override { return configuration; }
   // The costing options stored for this body, else the part's, in the template's units; null without
   // part, template or options manager.

@@ -116,6 +116,16 @@ void MoldedBody::CalculateCosts(bool resetCustomOperations) {
   SetSetupTime(SumSetupTime());
 }
 
+std::vector<CString> MoldedBody::GetPricingNotices() {
+  std::vector<CString> notices = GeneralBody::GetPricingNotices();
+  // A template without a stock data row for the mold style leaves the mold price at -1: no mold share.
+  const int32_t type = GetBodyType();
+  const bool notCosted = !notices.empty() && notices.front().Find(u"not costed:") == 0;
+  if (!notCosted && (type == 4 || type == 5) && GetMachiningTemplate() && moldedData.moldCost < 0.0)
+    notices.push_back(u"mold not priced: the template has no mold cost for the body's mold style");
+  return notices;
+}
+
 bool MoldedBody::SetTemplate(CString path, bool keepMaterial) {
   const CString before = GetTemplatePath();
   const bool accepted = GeneralBody::SetTemplate(path, keepMaterial);
