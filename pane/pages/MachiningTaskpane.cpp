@@ -914,8 +914,11 @@ bool MachiningTaskpane::ResetShopRate() {
 
 bool MachiningTaskpane::ApplyShopRateApplied(bool on) {
   if (!m_body || !m_shopRate) return false;
-  m_shopRate->SetCheck(on);
-  iOnShopRateSwitch();
+  // The shop-rate box keeps no switch of its own (its check box would read unchecked whatever was set):
+  // the value goes to the body as the switch hands it.
+  m_body->SetShopRateApplied(on);
+  iRefreshShopRate();
+  iRecalculateNow();
   return true;
 }
 
