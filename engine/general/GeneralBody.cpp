@@ -31,6 +31,7 @@
 #include "WeldmentTaskpaneInterface.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmCustomSetupGroup.h"
+#include "mvmFeatureInterface.h"
 #include "mvmSetupCostFactories.h"
 #include "mvmSetupGroup.h"
 #include "mvmCastingMaterialInfo.h"
@@ -347,6 +348,25 @@ std::vector<CString> GeneralBody::GetPricingNotices() {
     notices.push_back(u"material not priced: the template has no price for " + material);
   }
   return notices;
+}
+
+namespace {
+template <class List>
+mvmFeatureInterface* FeatureNamed(const List& list, const CString& name) {
+  for (auto* feature : list)
+    if (feature && feature->GetName() == name) return feature;
+  return nullptr;
+}
+}  // namespace
+
+void GeneralBody::SelectFeatureByName(const CString& name, bool append) {
+  mvmFeatureInterface* found = FeatureNamed(GetHoleFeatures(), name);
+  if (!found) found = FeatureNamed(GetMillFeatures(), name);
+  if (!found) found = FeatureNamed(GetChamferFeatures(), name);
+  if (!found) found = FeatureNamed(GetFilletFeatures(), name);
+  if (!found) found = FeatureNamed(GetEndCutFeatures(), name);
+  if (!found) found = FeatureNamed(GetVolumeFeatures(), name);
+  if (found) found->Select(append, false);
 }
 
 double GeneralBody::GetSetupCostShare() {

@@ -213,7 +213,9 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   std::vector<int32_t>& GetRequiredMachines(std::vector<int32_t>& out, bool /*refresh*/) override { return out; }
   FixedCostOperationList& GetFixedCostOperations() override { return ruleCostOperations; }
   void ClearFixedCostOperations() override;
-  void SelectFeatureByName(const CString& /*name*/, bool /*append*/) override {}
+  // The body's feature of that name, through its kind's feature lists (a weldment member's holes, milling
+  // features, volumes and end cuts; the other kinds keep none), selected in the host; nothing when none.
+  void SelectFeatureByName(const CString& name, bool append) override;
   // Task-pane forwarders: only the body the pane shows hands the value on, as a user entry.
   bool SetCurrentMaterialClass(const CString& className) override;
   bool SetCurrentMaterial(const CString& materialName) override;

@@ -12,6 +12,7 @@
 #include "WeldmentTemplateInterface.h"
 #include "mvuPathHelpers.h"
 #include "ConfigInterface.h"
+#include "ConfigurationData.h"
 #include "CostCustomOperation.h"
 #include "CustomOperationInterface.h"
 #include "EmbeddedTemplate.h"
@@ -136,13 +137,9 @@ bool MoldedBody::SetTemplate(CString path, bool keepMaterial) {
 }
 
 CString GetAssemblyMachiningTemplatePath() {
-  WeldmentPrj* project = PeekWeldmentPrj();
-  AssemblyInterface* assembly = project ? project->GetAssembly(false) : nullptr;
-  // The assembly configuration that prices itself carries its multibody template as a cost entity.
-  auto* configuration = dynamic_cast<CostEntityInterface*>(assembly ? assembly->GetCurrentConfiguration() : nullptr);
-  if (!configuration) return CString();
   try {
-    auto multibody = std::dynamic_pointer_cast<WeldmentTemplateInterface>(configuration->GetTemplate());
+    // The same assembly as the machined body's (ConfigurationData::GetAssemblyWeldmentTemplate).
+    std::shared_ptr<WeldmentTemplateInterface> multibody = ConfigurationData::GetAssemblyWeldmentTemplate();
     std::shared_ptr<MachiningTemplateInterface> machining = multibody ? multibody->GetMachiningTemplate() : nullptr;
     return machining ? machining->GetTemplatePath() : CString();
   } catch (const TemplateErrorException&) {
