@@ -194,6 +194,16 @@ CComPtr<Morvhost::IMorvApp> WeldmentBody::HostApp() {
 
 mvmGeometricWrapper* WeldmentBody::GetWrapper() { return GetPartDoc() ? &GetPartDoc()->GetGeometricWrapper() : nullptr; }
 
+void WeldmentBody::SelectFaces(const std::vector<IDispatch*>& faces, bool append) {
+  PartDoc* document = GetPartDoc();
+  if (!document) return;
+  if (!append) document->ClearHostSelection();
+  std::vector<CComPtr<IUnknown>> objects;
+  for (IDispatch* face : faces)
+    if (face) objects.emplace_back(face);
+  if (!objects.empty()) document->SelectHostEntities(objects);
+}
+
 bool WeldmentBody::IsCancelled() { return GetPartDoc() && GetPartDoc()->IsCancelRequested(); }
 
 // ---- Kind ----

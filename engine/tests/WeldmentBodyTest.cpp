@@ -256,6 +256,22 @@ std::unique_ptr<WeldmentBody> Reopen(std::unique_ptr<WeldmentBody> body, Weldmen
   return reopened;
 }
 
+// The member's features selected by name in the host, as the volume setup's row selects them: the hole's
+// faces; an unknown name leaves the selection.
+TEST_F(WeldmentBody_, SelectFeatureByNameSelectsTheMembersFeatureInTheHost) {
+  OpenTube();
+  AddMachiningRows();
+  auto body = MakeBody();
+  ASSERT_TRUE(body->UpdateFromHost(true));
+  ASSERT_EQ(body->GetHoleFeatures().size(), 1u);
+  ASSERT_TRUE(part->CollectHostEntities().empty());
+  body->SelectFeatureByName(body->GetHoleFeatures().front()->GetName(), false);
+  const size_t hole = part->CollectHostEntities().size();
+  EXPECT_GT(hole, 0u) << "the hole's faces";
+  body->SelectFeatureByName(u"No such feature", true);
+  EXPECT_EQ(part->CollectHostEntities().size(), hole) << "an unknown name leaves the selection";
+}
+
 TEST_F(WeldmentBody_, AReopenedMilledHoleCostsThroughTheBodysOwnHole) {
   OpenTube({0.030});
   AddMachiningRows();
