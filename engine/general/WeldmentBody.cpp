@@ -195,13 +195,7 @@ CComPtr<Morvhost::IMorvApp> WeldmentBody::HostApp() {
 mvmGeometricWrapper* WeldmentBody::GetWrapper() { return GetPartDoc() ? &GetPartDoc()->GetGeometricWrapper() : nullptr; }
 
 void WeldmentBody::SelectFaces(const std::vector<IDispatch*>& faces, bool append) {
-  PartDoc* document = GetPartDoc();
-  if (!document) return;
-  if (!append) document->ClearHostSelection();
-  std::vector<CComPtr<IUnknown>> objects;
-  for (IDispatch* face : faces)
-    if (face) objects.emplace_back(face);
-  if (!objects.empty()) document->SelectHostEntities(objects);
+  if (PartDoc* document = GetPartDoc()) document->SelectHostFaces(faces, append);
 }
 
 bool WeldmentBody::IsCancelled() { return GetPartDoc() && GetPartDoc()->IsCancelRequested(); }

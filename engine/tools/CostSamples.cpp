@@ -437,19 +437,24 @@ const char* KindName(int32_t kind) {
 // kind's template, updated from the model and costed as the pane's cost-now button does.
 // The body of `kind` made in the place of `body`, on the kind's template, read from the model and costed
 // as the pane's cost-now button does; null when the engine makes none or refuses the template.
+// Read from the model, then costed as the pane's cost-now button does. The plastic rows give no cycle: the
+// user enters the press's cycle for the lot on the pane.
+void CostFromModel(Weldment::GeneralBodyInterface& formed, int32_t kind) {
+  formed.Update(true);
+  if (kind == 4) {
+    Weldment::MoldedData data = formed.GetMoldedData();
+    data.calculationMethod = 1;
+    data.cycleTime = moldingsample::SampleRows::kPlasticShotSeconds * formed.GetLotSize() / 3600.0;
+    formed.SetMoldedData(data);
+  }
+  formed.Recalculate(true);
+}
+
 Weldment::BodyInterface* MakeFormedBody(Weldment::ConfigInterface& configuration, Weldment::BodyInterface* body,
                                         int32_t kind, const CString& templatePath) {
   auto* formed = dynamic_cast<Weldment::GeneralBodyInterface*>(configuration.ChangeBodyType(body, kind));
   if (!formed || !formed->SetTemplate(templatePath, false) || !formed->IsTemplateAccepted()) return nullptr;
-  // The plastic rows give no cycle: the user enters the press's cycle for the lot on the pane.
-  formed->Update(true);
-  if (kind == 4) {
-    Weldment::MoldedData data = formed->GetMoldedData();
-    data.calculationMethod = 1;
-    data.cycleTime = moldingsample::SampleRows::kPlasticShotSeconds * formed->GetLotSize() / 3600.0;
-    formed->SetMoldedData(data);
-  }
-  formed->Recalculate(true);
+  CostFromModel(*formed, kind);
   return formed;
 }
 
@@ -469,16 +474,7 @@ bool CostFormedBody(Weldment::ConfigInterface& configuration, Weldment::BodyInte
                                       " template was refused")});
     return false;
   }
-  // Read from the model, then costed as the pane's cost-now button does. The plastic rows give no cycle:
-  // the user enters the press's cycle for the lot on the pane.
-  formed->Update(true);
-  if (kind == 4) {
-    Weldment::MoldedData data = formed->GetMoldedData();
-    data.calculationMethod = 1;
-    data.cycleTime = moldingsample::SampleRows::kPlasticShotSeconds * formed->GetLotSize() / 3600.0;
-    formed->SetMoldedData(data);
-  }
-  formed->Recalculate(true);
+  CostFromModel(*formed, kind);
   // A general body names its material through its stock material.
   Weldment::mvmStockMaterial* stock = formed->GetStockMaterial();
   const std::string material = stock ? stock->GetMaterialName().ToUtf8() : std::string();

@@ -194,6 +194,31 @@ class GearboxWorld {
     return total;
   }
 
+  // The assembly with its part documents, as the host opens them, taken up by the engine with its data
+  // loaded and its components walked; null when any step fails. `parts` gets the part documents.
+  Weldment::AssemblyInterface* TakeUpAssembly(CComPtr<Morvhost::IModelDocument>& model, parttest::TestAssemblySink*& sink,
+                                              std::vector<CComPtr<Morvhost::IModelDocument>>* parts = nullptr) {
+    long errors = 0, warnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(assemblyPath)), 2, 0, CComBSTR(u""), &errors, &warnings, &model);
+    if (!model) return nullptr;
+    sink = addin.AddAssembly(model);
+    addin.queueUpdates = true;
+    addin.TaskpaneCreated();
+    addin.PendingEventsDue();
+    for (const CComPtr<Morvhost::HostDocument>& opened : app->Documents())
+      if (Morvhost::HostDocument::FromModel(model) != opened.p && opened->Description().type == 1) {
+        addin.AddPart(static_cast<Morvhost::IModelDocument*>(opened.p));
+        if (parts) parts->emplace_back(static_cast<Morvhost::IModelDocument*>(opened.p));
+      }
+    addin.active = model;
+    addin.PendingEventsDue();
+    Weldment::AssemblyInterface* assembly = project->GetAssembly(false);
+    if (!assembly) return nullptr;
+    project->SetDataLoaded(true);
+    assembly->Rebuild();
+    return assembly;
+  }
+
   std::string folder;
   std::string assemblyPath;
   CComPtr<Morvhost::HostApplication> app;
@@ -403,26 +428,13 @@ TEST(GearboxAssembly, APartTheTemplateCannotCostIsNotCostedUntilItsMethodFits) {
                                                    CString::FromUtf8(world.folder + "/samples.mrvctc"), u"samples.mrvcts",
                                                    u"samples.mrvctm"));
 
-  long errors = 0, warnings = 0;
   CComPtr<Morvhost::IModelDocument> model;
-  world.app->OpenDoc(CComBSTR(CString::FromUtf8(world.assemblyPath)), 2, 0, CComBSTR(u""), &errors, &warnings, &model);
-  ASSERT_TRUE(model) << world.app->LastOpenError();
-  parttest::TestAssemblySink* sink = world.addin.AddAssembly(model);
-  world.addin.queueUpdates = true;
-  world.addin.TaskpaneCreated();
-  world.addin.PendingEventsDue();
-  CComPtr<Morvhost::IModelDocument> aPart;
-  for (const CComPtr<Morvhost::HostDocument>& opened : world.app->Documents())
-    if (Morvhost::HostDocument::FromModel(model) != opened.p && opened->Description().type == 1) {
-      world.addin.AddPart(static_cast<Morvhost::IModelDocument*>(opened.p));
-      aPart = static_cast<Morvhost::IModelDocument*>(opened.p);
-    }
-  world.addin.active = model;
-  world.addin.PendingEventsDue();
-  Weldment::AssemblyInterface* assembly = world.project->GetAssembly(false);
-  ASSERT_TRUE(assembly);
-  world.project->SetDataLoaded(true);
-  assembly->Rebuild();
+  parttest::TestAssemblySink* sink = nullptr;
+  std::vector<CComPtr<Morvhost::IModelDocument>> parts;
+  Weldment::AssemblyInterface* assembly = world.TakeUpAssembly(model, sink, &parts);
+  ASSERT_TRUE(assembly) << world.app->LastOpenError();
+  ASSERT_FALSE(parts.empty());
+  CComPtr<Morvhost::IModelDocument> aPart = parts.back();
   Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
   ASSERT_TRUE(configuration);
   auto* ownTemplate = dynamic_cast<Weldment::CostEntityInterface*>(configuration);
