@@ -469,7 +469,7 @@ TEST(GearboxAssembly, APartTheTemplateCannotCostIsNotCostedUntilItsMethodFits) {
   };
   assembly->CostAllComponents();
   ServeMessages();
-  Weldment::BodyInterface* machined = cover->GetCurrentConfiguration()->GetBodies().front();
+  Weldment::BodyInterface* machined = cover->GetConfiguration(-1)->GetBodies().front();
   EXPECT_EQ(machined->GetBodyType(), 1) << "a solid body is machined by the costing defaults";
   EXPECT_TRUE(Weldment::IsNotCosted(*machined));
   EXPECT_EQ(machined->GetPricingNotices().front(),
@@ -479,7 +479,7 @@ TEST(GearboxAssembly, APartTheTemplateCannotCostIsNotCostedUntilItsMethodFits) {
   EXPECT_NEAR(configuration->GetTotalCost(), others(), 1e-6);
 
   // The user makes the cover plastic on the molding template, with the press's cycle for the lot.
-  Weldment::ConfigInterface* coverConfiguration = cover->GetCurrentConfiguration();
+  Weldment::ConfigInterface* coverConfiguration = cover->GetConfiguration(-1);
   auto* plastic = dynamic_cast<Weldment::GeneralBodyInterface*>(coverConfiguration->ChangeBodyType(machined, 4));
   ASSERT_TRUE(plastic);
   ASSERT_TRUE(plastic->SetTemplate(molding, false));

@@ -583,7 +583,7 @@ TEST(MachiningBody, APartOfAMaterialTheTemplateLacksIsNotCostedAndAddsNothing) {
             std::vector<CString>{u"not costed: the template has no material ABS (AISI 1020 would be priced in its place)"});
   EXPECT_TRUE(Weldment::IsNotCosted(*body));
   EXPECT_GT(body->GetTotalCost(false, nullptr), 0.0) << "the stand-in's figure, which nothing adds";
-  Weldment::ConfigInterface* configuration = world.Part()->GetCurrentConfiguration();
+  Weldment::ConfigInterface* configuration = world.Part()->GetConfiguration(-1);
   ASSERT_TRUE(configuration);
   configuration->Recalculate(true);
   EXPECT_EQ(configuration->GetTotalCost(false, nullptr), 0.0);
@@ -802,7 +802,7 @@ TEST(CostingAppBridge, SheetMetalPlateMachinedAsPlateCostsByItsFlatPatternsLoops
     world.app->CloseDocument(made);
   }
   ASSERT_TRUE(world.Open(source));
-  Weldment::ConfigInterface* configuration = world.Part()->GetCurrentConfiguration();
+  Weldment::ConfigInterface* configuration = world.Part()->GetConfiguration(-1);
   ASSERT_TRUE(configuration);
   ASSERT_EQ(world.Bodies().size(), 1u);
   configuration->ChangeBodyType(world.Bodies()[0], static_cast<int32_t>(Weldment::BodyTypeEnum::MachiningBody));
