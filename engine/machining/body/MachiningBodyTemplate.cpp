@@ -21,6 +21,7 @@
 #include "CostingOptionsManager.h"
 #include "CustomOperationInfo.h"
 #include "CustomOperationInterface.h"
+#include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "MachiningTemplateInterface.h"
@@ -114,22 +115,6 @@ CString MachiningBodyTrimmed(const CString& text) {
   CString trimmed = text;
   trimmed.Trim();
   return trimmed;
-}
-
-// The host body's name as one file-name component: separators, characters a file name cannot hold and
-// leading dots go, so the name can neither leave the folder nor hide itself.
-CString MachiningBodySafeFileComponent(const CString& name) {
-  CString safe;
-  for (int i = 0; i < name.GetLength(); ++i) {
-    const char16_t ch = name[i];
-    const bool bad = ch < 0x20 || ch == u'/' || ch == u'\\' || ch == u':' || ch == u'*' || ch == u'?' ||
-                     ch == u'"' || ch == u'<' || ch == u'>' || ch == u'|';
-    safe += bad ? u'_' : ch;
-  }
-  safe.Trim();
-  while (!safe.IsEmpty() && safe[0] == u'.') safe = safe.Mid(1);
-  if (safe.IsEmpty()) safe = u"Body";
-  return safe;
 }
 
 }  // namespace
@@ -548,7 +533,7 @@ bool MachiningBody::CreateTemplateWorkingCopy() {
   const CString folder = GetWorkingCopyFolder();
   if (hostCommand) {
     if (folder.IsEmpty()) return resetWithoutTemplate();
-    target = mrv::path::Combine(folder, u"miniTemplate_" + MachiningBodySafeFileComponent(bodyName) + u".mrvctm");
+    target = mrv::path::Combine(folder, u"miniTemplate_" + SafeFileNameComponent(bodyName) + u".mrvctm");
   } else {
     CFileDialog dialog(FALSE, u"mrvctm", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        u"Machining templates (*.mrvctm)|*.mrvctm|All files (*.*)|*.*||");
