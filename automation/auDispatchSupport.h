@@ -142,4 +142,23 @@ inline VARIANT DispatchArray(const std::vector<IDispatch*>& objects) {
   return list;
 }
 
+// A VARIANT of VT_ARRAY|VT_BSTR holding copies of the texts, lower bound 0; VT_EMPTY when the array cannot
+// be made.
+inline VARIANT TextArray(const std::vector<CString>& texts) {
+  VARIANT list;
+  VariantInit(&list);
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
+  if (!array) return list;
+  LONG index = 0;
+  for (const CString& text : texts) {
+    BSTR copy = SysAllocString(text.GetString());
+    SafeArrayPutElement(array, &index, copy);
+    SysFreeString(copy);
+    ++index;
+  }
+  list.vt = VT_ARRAY | VT_BSTR;
+  list.parray = array;
+  return list;
+}
+
 }  // namespace au

@@ -574,12 +574,13 @@ TEST_F(auCommonCostAnalysisTest, DerivedCostsAndShopRate) {
   double setup = 0.0, final = 0.0;
   EXPECT_TRUE(common.GetSetupCost(setup));
   EXPECT_TRUE(common.GetFinalCost(final));
-  // The engine's total of 100 holds the markup of 15: charged 100, manufactured for 85.
-  EXPECT_EQ(setup, (100.0 - 15.0) - (30.0 + 50.0));
+  // The engine's total of 100 holds the markup of 15: charged 100. The setup cost is the setups' share of
+  // the manufacturing, whatever the markup.
+  EXPECT_EQ(setup, 6.0);
   EXPECT_EQ(final, 100.0);
-  body->markUpApplied = false;  // a total without markup is all manufacturing
+  body->markUpApplied = false;
   EXPECT_TRUE(common.GetSetupCost(setup));
-  EXPECT_EQ(setup, 100.0 - (30.0 + 50.0));
+  EXPECT_EQ(setup, 6.0);
   body->markUpApplied = true;
   // The template's shop rate: a new rate is dropped until the body uses its own.
   common.SetShopRate(75.0);

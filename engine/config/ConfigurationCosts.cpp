@@ -107,7 +107,9 @@ void ConfigurationData::Recalculate(bool recordTotals) {
 void ConfigurationData::AggregateBodyCosts() {
   for (BodyInterface* body : m_bodies) {
     m_operationsCost += body->GetOperationsCost();
-    if (body->IsExcluded()) continue;
+    // A body the template cannot cost (its model's material is not there) adds nothing rather than the
+    // price of the material standing in for it; its notice says so wherever its figures show.
+    if (body->IsExcluded() || IsNotCosted(*body)) continue;
     const int32_t count = body->GetBodyCount();
     if (body->HasCustomCost() || CostsNothingForNow(body)) {
       m_totalCost += CustomCostOf(body);

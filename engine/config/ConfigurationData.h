@@ -184,7 +184,7 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
   void ExtractTemplates(CString folder);
   // The multibody template of the current configuration of the project's active assembly; empty when there
   // is none.
-  static std::shared_ptr<WeldmentTemplateInterface> GetAssemblyWeldmentTemplate();
+  MRV_EXPORT static std::shared_ptr<WeldmentTemplateInterface> GetAssemblyWeldmentTemplate();
   void ExportBodyTemplate(BodyInterface* body, CString folder, bool componentWithFolder);
   std::list<BodyInterface*> CollectBodiesWithMissingTemplate();
   void ReadWeldFeatures(mvuStreamReader& reader);

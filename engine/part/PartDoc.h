@@ -119,6 +119,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void SelectHostEntityList(const std::vector<CComPtr<IUnknown>>& objects) override;
   void SelectFeature(IUnknown* feature, int32_t append, int32_t option) override;
   void ClearHostSelection() override;
+  // The faces selected in the host document, after the selection is cleared unless they are appended (a
+  // feature's faces, as its body selects them for it).
+  void SelectHostFaces(const std::vector<IDispatch*>& faces, bool append);
   void SelectEntityCollection1() override { SelectEntityCollection(1); }
   void SelectEntityCollection2() override { SelectEntityCollection(2); }
   void SelectEntityCollection3() override { SelectEntityCollection(3); }

@@ -56,6 +56,8 @@ constexpr double kCostEpsilon = 1e-8;
 constexpr double kLengthEpsilon = 0.01;
 constexpr int kMaterialCostEdit = 3019;
 constexpr int kEditMaterialLink = 3023;
+// The stock notice of a material the template has no price for in the chosen stock.
+constexpr uint32_t kMaterialNotPricedText = 3950;
 constexpr int kCylinderDiameterEdit = 3192;
 constexpr int kCylinderLengthEdit = 3193;
 constexpr int kCylinderRadialEdit = 3195;
@@ -593,6 +595,19 @@ void MachiningTaskpane::iRefreshMaterialList() {
 void MachiningTaskpane::iShowMaterialCost(bool hasRecord, double recordCost) {
   mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
   if (!material || !m_material || !m_material->GetSafeHwnd()) return;
+  // A stock row the template holds without a price (the store reads it as -1) prices nothing, as no row.
+  const bool priced = hasRecord && recordCost >= 0.0;
+  if (m_shell) {
+    // Unless the user prices the stock, its material is not priced: the figure below is no price of 0.
+    if (!priced && !material->IsCostOverridden() && m_body->GetStockType() != 5) {
+      m_shell->ShowStockNotice(true, kMaterialNotPricedText);
+      m_bMaterialNotPricedShown = true;
+    } else if (m_bMaterialNotPricedShown) {
+      m_shell->ShowStockNotice(false, 0);
+      m_bMaterialNotPricedShown = false;
+    }
+  }
+  hasRecord = priced;
   const double cost = !hasRecord ? 0.0 : material->IsCostOverridden() ? material->GetCost() : recordCost;
   m_material->SetMaterialCost(cost, 0);
   m_material->m_bResetEnabled = hasRecord && material->IsCostOverridden();
@@ -924,8 +939,11 @@ bool MachiningTaskpane::ResetShopRate() {
 
 bool MachiningTaskpane::ApplyShopRateApplied(bool on) {
   if (!m_body || !m_shopRate) return false;
-  m_shopRate->SetCheck(on);
-  iOnShopRateSwitch();
+  // The shop-rate box keeps no switch of its own (its check box would read unchecked whatever was set):
+  // the value goes to the body as the switch hands it.
+  m_body->SetShopRateApplied(on);
+  iRefreshShopRate();
+  iRecalculateNow();
   return true;
 }
 

@@ -190,6 +190,9 @@ TEST_F(MachiningTaskpaneTest, ForwardedPaneCalls) {
   EXPECT_EQ(static_cast<int>(pane.calls.size()), before) << "a rate within 1e-8 is no change";
   EXPECT_TRUE(page->ResetShopRate());
   EXPECT_LT(body.customRate, 0.0);
+  // The shop-rate box has no switch of its own: the value reaches the body either way.
+  EXPECT_TRUE(page->ApplyShopRateApplied(true));
+  EXPECT_TRUE(body.rateApplied);
   EXPECT_TRUE(page->ApplyShopRateApplied(false));
   EXPECT_FALSE(body.rateApplied);
   EXPECT_FALSE(page->ApplyCostingTemplate(u"/nowhere/none.mrvctm")) << "not in the template list";

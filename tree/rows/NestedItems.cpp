@@ -176,7 +176,7 @@ CString NestedPartItem::GetToolTip(int) {
   if (!sameUnits && value > 0.0) return LoadText(m_resourceModule, kOtherUnitsTip);
   if (!sameCurrency && value > 0.0) return LoadText(m_resourceModule, kOtherCurrencyTip);
   if (!IsNoCost() && IsEnabled()) {
-    if (!(value > 0.0)) return LoadText(m_resourceModule, kNoCostTip);
+    if (!(value > 0.0)) return partrows::NotCostedTip(Representative()).value_or(LoadText(m_resourceModule, kNoCostTip));
     CString text;
     FormatPerUnitFormula(value, GetInstanceCount(), text);
     return text;

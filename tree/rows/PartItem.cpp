@@ -70,6 +70,19 @@ void ApplyExcluded(PartInterface* part, bool excluded) {
   mrv::tree::rows::RecalculateProjectAssembly(1);
 }
 
+std::optional<CString> NotCostedTip(PartInterface* part) {
+  ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
+  if (!configuration) return std::nullopt;
+  CString text;
+  for (BodyInterface* body : configuration->GetBodies()) {
+    if (!body || body->IsExcluded() || !IsNotCosted(*body)) continue;
+    if (!text.IsEmpty()) text += u"\n";
+    text += body->GetName() + u": " + body->GetPricingNotices().front();
+  }
+  if (text.IsEmpty()) return std::nullopt;
+  return text;
+}
+
 }  // namespace partrows
 
 PartItem::PartItem(TreeViewNode* parent, PartInterface* part, HMODULE resourceModule)
@@ -211,7 +224,9 @@ CString PartItem::GetToolTip(int) {
   if (!sameCurrency) return LoadText(m_resourceModule, kOtherCurrencyTip);
   if (IsNoCost()) return LoadText(m_resourceModule, kExcludedTip);
   const double cost = m_part->GetCost(GetConfigurationId(), false);
-  if (cost <= 0.0 && !m_part->HasConfigurationCostValue()) return LoadText(m_resourceModule, kNoCostTip);
+  // A part its template cannot cost says why rather than only that it has no cost.
+  if (cost <= 0.0 && !m_part->HasConfigurationCostValue())
+    return partrows::NotCostedTip(m_part).value_or(LoadText(m_resourceModule, kNoCostTip));
   const int count = GetInstanceCount();
   CString text;
   FormatPerUnitFormula(cost * count, count, text);
