@@ -299,6 +299,11 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   void SetBaseline() override;
   void ClearBaseline() override;
   MachiningBaselineInterface* GetBaseline() override { return baseline.get(); }
+  bool GetBaselineTotal(double& total) override {
+    if (!baseline) return false;
+    total = baseline->GetTotalCost();
+    return true;
+  }
   // ---- values the baseline keeps: a general body has no stock kind, option, box or reference ----
   int32_t GetCostingKind() const override { return -1; }
   int32_t GetCostingOption() override { return 0; }

@@ -338,6 +338,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
  protected:
   // The one way to the progress thread; tests see the messages here.
   virtual bool PostProgressMessage(UINT message);
+  // Notes the totals of the current configuration and its bodies, then raises CostsRecalculated.
+  void RaiseCostsAnnounced() override;
 
  private:
   // ---- notifications ----
@@ -477,11 +479,6 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
 
   // ---- reports, baseline and costing entry points (PartDocReports.cpp) ----
  public:
-  // The stock previews' news: a processed drag, with the body whose stock it changed, and a drag the
-  // preview refused, with its side. The task pane subscribes to both.
-  costingDelegateDefine::delegate<void(MachiningBodyInterface*)> stockChangedEvent;
-  costingDelegateDefine::delegate<void(ResizeErrorEnum)> resizeErrorEvent;
-
   // The maker of a document's report builder and of the report options dialog; none: no report is made
   // and the dialog is not shown.
   using ReportBuilderFactory = std::function<std::unique_ptr<PartCostReport>()>;

@@ -83,20 +83,37 @@ void PartDoc::Recalculate(bool rebuild) {
     if (!active || FAILED(app->IsSame(active, m_hostDocument, &same)) || same != 1 || !project->GetCurrentPart())
       return;
   }
+  // The bodies and the configuration costed in the recompute are announced once, as it ends.
+  AnnouncementScope announcement(this);
   if (m_costingTree) m_costingTree->SuspendUpdates();
   if (CanCostNow()) RecalculationStarted();
   ReadyChanged(false);
-  if (!RecomputeCurrentConfiguration(rebuild, true)) return;
+  if (!RecomputeCurrentConfiguration(rebuild, true)) {
+    announcement.Withhold();
+    return;
+  }
   if (GetCurrentConfiguration() && CanCostNow()) {
-    CostsRecalculated(this);
+    AnnounceCosts();
     CostsChanged();
     if (m_costingTree) m_costingTree->ResumeUpdates();
     ReadyChanged(true);
     if (m_costsCurrent && m_hostDocument) m_hostDocument->Redraw();
   } else {
-    if (!GetSingleBodyFlatPatternState()) CostsRecalculated(this);
+    if (GetSingleBodyFlatPatternState())
+      announcement.Withhold();
+    else
+      AnnounceCosts();
     ReadyChanged(true);
   }
+}
+
+void PartDoc::RaiseCostsAnnounced() {
+  if (ConfigurationData* current = GetCurrentConfiguration()) {
+    current->NoteAnnouncedTotal(current->GetTotalCost(false, nullptr));
+    for (BodyInterface* body : current->GetBodies())
+      if (body) body->NoteAnnouncedTotal(body->GetTotalCost(true, nullptr));
+  }
+  CostsRecalculated(this);
 }
 
 bool PartDoc::RecomputeCurrentConfiguration(bool rebuild, bool costed) {

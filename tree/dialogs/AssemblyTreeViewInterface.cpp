@@ -112,10 +112,12 @@ void AssemblyTreeViewInterface::Subscribe(bool add) {
     m_tree.NodeToggled += std::make_pair(this, &AssemblyTreeViewInterface::OnNodeToggled);
     m_tree.SelectionChanged += std::make_pair(this, &AssemblyTreeViewInterface::OnSelectionChanged);
     m_tree.ValueEdited += std::make_pair(this, &AssemblyTreeViewInterface::OnValueEdited);
+    m_tree.NodeDropped += std::make_pair(this, &AssemblyTreeViewInterface::OnNodeDropped);
   } else {
     m_tree.NodeToggled -= std::make_pair(this, &AssemblyTreeViewInterface::OnNodeToggled);
     m_tree.SelectionChanged -= std::make_pair(this, &AssemblyTreeViewInterface::OnSelectionChanged);
     m_tree.ValueEdited -= std::make_pair(this, &AssemblyTreeViewInterface::OnValueEdited);
+    m_tree.NodeDropped -= std::make_pair(this, &AssemblyTreeViewInterface::OnNodeDropped);
   }
 }
 
@@ -236,15 +238,18 @@ void AssemblyTreeViewInterface::OnSelectionChanged(TreeViewNode* node, bool) {
   if (node) node->SelectInModel();
 }
 
+// The rows dropped have only stored their costs: the assembly is costed once for all of them, after the
+// tree let go of the rows a recalculation rebuilds.
+void AssemblyTreeViewInterface::OnNodeDropped(TreeViewNode*, TreeViewNode*) {
+  mrv::tree::rows::RecalculateProjectAssembly(1);
+}
+
 void AssemblyTreeViewInterface::OnValueEdited(TreeViewNode* node, CString text) {
   if (!node) return;
   double value = 0.0;
   if (!mrv::tree::rows::ParseTypedNumber(text, value)) return;  // told once; the row keeps its value
   node->SetValue(value);
   mrv::tree::rows::RecalculateProjectAssembly(1);
-  // The pane shows the assembly's figures when told the assembly changed; the recalculation tells it
-  // nothing, and the dashboard would keep the old total.
-  if (AssemblyInterface* assembly = mrv::tree::rows::ProjectAssembly()) assembly->AssemblyChanged(assembly);
 }
 
 }  // namespace Weldment

@@ -110,6 +110,7 @@ class AssemblyTreeViewInterface : public CDialog, public TreeViewController, pub
   void OnNodeToggled(TreeViewNode* node, bool expanded);
   void OnSelectionChanged(TreeViewNode* node, bool flag);
   void OnValueEdited(TreeViewNode* node, CString text);
+  void OnNodeDropped(TreeViewNode* dragged, TreeViewNode* target);
 
   UINT m_templateId;
   Controls m_controls;

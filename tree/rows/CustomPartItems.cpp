@@ -169,8 +169,8 @@ bool CustomPartItem::DropOn(TreeViewNode* target) {
   const int kind = target->GetNodeKind();
   if (m_parent && m_parent->GetNodeKind() == kind) return false;
   if (kind != kNoCostAssignedBodiesFolder) return false;
+  // Stored only: the tree's dialog costs the assembly once after the whole drop.
   m_part->SetEnteredCost(0.0);
-  mrv::tree::rows::RecalculateProjectAssembly(1);
   return true;
 }
 

@@ -42,11 +42,7 @@ double PartTime(PartInterface* part) {
 
 void ShowInTaskpane(PartInterface* part) {
   AssemblyInterface* assembly = mrv::tree::rows::ProjectAssembly();
-  if (!assembly) return;
-  assembly->SetUpdatePending(1);
-  assembly->AssemblyChanged(assembly);
-  const CString name = mrv::tree::rows::ModelName(part);
-  if (!name.IsEmpty()) assembly->ShowPartInPane(name, part->IsPartOverride());
+  if (assembly) assembly->ShowInPane(mrv::tree::rows::ModelName(part), part && part->IsPartOverride());
 }
 
 void EnterPurchasedCost(PartInterface* part, HMODULE resourceModule) {
@@ -262,8 +258,8 @@ bool PartItem::DropOn(TreeViewNode* target) {
   const int kind = target->GetNodeKind();
   if (m_parent && m_parent->GetNodeKind() == kind) return false;
   if (kind != kNoCostAssignedBodiesFolder) return false;
+  // Stored only: the tree's dialog costs the assembly once after the whole drop.
   m_part->SetConfigurationCostValue(0.0);
-  mrv::tree::rows::RecalculateProjectAssembly(1);
   return true;
 }
 

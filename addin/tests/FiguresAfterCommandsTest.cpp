@@ -1,0 +1,314 @@
+// One truth for figures: each command that changes a cost, given in the host as a user gives it (the host
+// program's script lines, on the samples), is followed by one announcement of the recalculated costs, and
+// after it the pane's dashboard, the engine and the costing tab read the same figures.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AddinTestSupport.h"
+#include "AssemblyConfigInterface.h"
+#include "AssemblyInterface.h"
+#include "BodyInterface.h"
+#include "ConfigInterface.h"
+#include "ModelInterface.h"
+#include "MvcAddin.h"
+#include "PaneInput.h"
+#include "PartInterface.h"
+#include "Run.h"
+#include "TreeViewNode.h"
+#include "WeldmentPrjInterface.h"
+
+#include "com/SmartPtr.h"
+#include "host/HostApplication.h"
+#include "host/HostMainWindow.h"
+#include "ui/TestInput.h"
+#include "ui/ctl/TreeViewControl.h"
+#include "ui/WinUser.h"
+#include "ui/mfc/ModalRunner.h"
+
+namespace figurestest {
+
+namespace fs = std::filesystem;
+
+// Reads of the windows as the user sees them. ------------------------------------------------------------
+
+// The dashboard's total (the label before the currency label), whether or not the dashboard is shown: the
+// assembly's page keeps it hidden.
+std::string DashboardFigure(HWND panel) {
+  std::string figure = "(no dashboard)";
+  std::function<void(HWND)> walk = [&](HWND parent) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (::GetDlgCtrlID(child) == 3014 && ::GetDlgItem(parent, 3015)) figure = morvane::PaneInput::ValueOf(child);
+      walk(child);
+    }
+  };
+  if (panel) walk(panel);
+  return figure;
+}
+
+HWND VisibleTree(HWND parent) {
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(child)) continue;
+    char16_t kind[32] = {};
+    ::GetClassNameW(child, kind, 31);
+    if (CString(kind) == CString(u"SysTreeView32")) return child;
+    if (HWND found = VisibleTree(child)) return found;
+  }
+  return nullptr;
+}
+
+// The value a costing row shows ("[12.50 USD]"), read from the node the tree control holds. The node
+// belongs to the tree library, which this program does not link: the sanitizer's type check of the call
+// would need the class's type information.
+#if defined(__clang__)
+__attribute__((no_sanitize("vptr")))
+#endif
+double RowValue(HWND tree, HTREEITEM item) {
+  TVITEMW data{};
+  data.mask = TVIF_PARAM;
+  data.hItem = item;
+  ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  auto* node = reinterpret_cast<TreeViewNode*>(data.lParam);
+  if (!node) return 0.0;
+  CString text;
+  node->GetValueText(text);
+  const std::string shown = text.ToUtf8();
+  const size_t open = shown.find('[');
+  return open == std::string::npos ? 0.0 : std::atof(shown.c_str() + open + 1);
+}
+
+// What the costing tab shows: the sum of its top rows' values, each as the tab draws it.
+double TabFigure(HWND frame) {
+  HWND tree = frame ? VisibleTree(frame) : nullptr;
+  if (!tree) return -1.0;
+  double sum = 0.0;
+  for (auto item = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
+       item = reinterpret_cast<HTREEITEM>(
+           ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
+    sum += RowValue(tree, item);
+  return sum;
+}
+
+std::string Figure(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+// The figures the engine holds. -------------------------------------------------------------------------
+
+// The total the pane shows: the part's configuration (its active body's for one body), the assembly's.
+double EngineTotal(Weldment::PartInterface* part, Weldment::AssemblyInterface* assembly) {
+  if (part) {
+    Weldment::ConfigInterface* configuration = part->GetConfiguration(-1);
+    return configuration ? configuration->GetTotalCost(false, nullptr) : -1.0;
+  }
+  Weldment::AssemblyConfigInterface* configuration = assembly ? assembly->GetCurrentConfiguration() : nullptr;
+  return configuration ? configuration->GetTotalCost() : -1.0;
+}
+
+// What the costing tab's top rows add up to: a single body's operations, setups and custom operations
+// (its manufacturing cost); all that a multibody part or an assembly costs, but the markup.
+double EngineTabFigure(Weldment::PartInterface* part, Weldment::AssemblyInterface* assembly) {
+  if (part) {
+    Weldment::ConfigInterface* configuration = part->GetConfiguration(-1);
+    if (!configuration) return -1.0;
+    if (configuration->GetBodies().size() == 1) return configuration->GetBodies().front()->GetManufacturingCost();
+    return configuration->GetTotalCost(false, nullptr) - configuration->GetMarkUpCost();
+  }
+  Weldment::AssemblyConfigInterface* configuration = assembly ? assembly->GetCurrentConfiguration() : nullptr;
+  return configuration ? configuration->GetTotalCost() - configuration->GetMarkUpCost() : -1.0;
+}
+
+// The session: the samples in a private folder, the host program's session on them with the add-in
+// connected. -------------------------------------------------------------------------------------------
+
+class FiguresSession {
+ public:
+  ~FiguresSession() { Close(); }
+
+  // Empty when the documents opened with the add-in connected, else what went wrong. `sql` runs on the
+  // samples' sheet-metal template, `machiningSql` on the machining one.
+  std::string Open(const std::vector<std::string>& documents, const std::string& sql, const std::string& machiningSql) {
+    addintest::PrivateRegistry();
+    if (addintest::RunExport(addintest::PaneControlLibrary(), "DllRegisterServer") != S_OK) return "no pane control";
+    const char* source = std::getenv("MRV_SOURCE_DIR");
+    if (!source) return "MRV_SOURCE_DIR is not set";
+    m_folder = (fs::temp_directory_path() / "figures-XXXXXX").string();
+    if (!mkdtemp(m_folder.data())) return "no private folder";
+    for (const std::string& document : documents)
+      fs::copy_file(fs::path(source) / "resources/samples" / document, fs::path(m_folder) / document);
+    const fs::path samples = fs::path(addintest::EstimatorPluginLibrary()).parent_path() / "cost_samples";
+    const std::string command = "'" + samples.string() + "' --templates '" + m_folder + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return "the samples' templates could not be written";
+    if (!Sql(m_folder + "/samples.mrvcts", sql) || !Sql(m_folder + "/samples.mrvctm", machiningSql))
+      return "the templates' rows could not be added";
+    m_script = std::make_unique<morvane::ScriptSession>(m_out);
+    for (const std::string& document : documents) {
+      if (document.find(".mrvprt") != std::string::npos && document != documents.front()) continue;
+      if (!m_script->Open(m_folder + "/" + document)) return "cannot open " + document + ": " + m_out.str();
+      break;
+    }
+    if (CComObject<MvcAddin>::CreateInstance(&m_addin) != S_OK) return "no add-in";
+    m_addin->AddRef();
+    VARIANT_BOOL connected = VARIANT_FALSE;
+    if (m_addin->ConnectToHost(static_cast<Morvhost::IMorvApp*>(m_script->Application()), 7, &connected) != S_OK ||
+        !m_addin->GetBridge())
+      return "the add-in did not connect";
+    m_script->Application()->Announce();
+    m_script->Application()->GoIdle();
+    return Lines({"preference 77 " + m_folder});
+  }
+
+  // Empty when every line was done, else the line and its problem.
+  std::string Lines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      std::string problem;
+      if (!m_script->Run(line, problem)) return line + ": " + problem;
+    }
+    return "";
+  }
+
+  std::shared_ptr<WeldmentPrjInterface> Engine() { return m_addin->GetBridge()->GetEngine(); }
+  Morvhost::HostMainWindow* Window() { return m_script->Window(); }
+  std::string Output() const { return m_out.str(); }
+  const std::string& Folder() const { return m_folder; }
+
+  void Close() {
+    if (m_addin) {
+      m_addin->CloseTaskpane();
+      VARIANT_BOOL connected = VARIANT_TRUE;
+      m_addin->DisconnectFromHost(&connected);
+      m_addin->Release();
+      m_addin = nullptr;
+    }
+    m_script.reset();
+    mrv::ui::TestInput::Reset();
+    if (m_folder.empty()) return;
+    std::error_code ignored;
+    fs::remove_all(m_folder, ignored);
+    m_folder.clear();
+  }
+
+ private:
+  static bool Sql(const std::string& path, const std::string& sql) {
+    if (sql.empty()) return true;
+    sqlite3* db = nullptr;
+    const bool done = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+  }
+
+  std::ostringstream m_out;
+  std::string m_folder;
+  std::unique_ptr<morvane::ScriptSession> m_script;
+  CComObject<MvcAddin>* m_addin = nullptr;
+};
+
+// The announcements a model makes while a command runs.
+struct Announcements {
+  int count = 0;
+  void Part(Weldment::PartInterface*) { ++count; }
+  void Assembly(Weldment::AssemblyInterface*) { ++count; }
+};
+
+// One command kind: the documents (the first opened; the rest its parts), the templates' extra rows, the
+// steps before it, its own lines, and the figure it leads to when the kind has one to check.
+struct CommandCase {
+  const char* name;
+  std::vector<std::string> documents;
+  std::vector<std::string> before;
+  std::vector<std::string> command;
+  double expectedTotal = -1.0;
+  std::string sql;
+  std::string machiningSql;
+};
+
+std::ostream& operator<<(std::ostream& out, const CommandCase& c) { return out << c.name; }
+
+const std::vector<std::string> kCostTheBlock = {"menu &Run mrvCosting", "idle", "click panetab Costing",
+                                                 "pane \"Cost now\" click", "idle", "click tab Costing", "idle"};
+const char* const kWaterjet =
+    "INSERT INTO Operation (id, name, type, setup_cost, setup_distribution) VALUES (6, 'Waterjet', 1, 0, 0);"
+    "INSERT INTO OperationCost (material_id, thickness_id, operation_id, value, extra_cost, Unit) "
+    "VALUES (1, 1, 6, 5, 0, 3);";
+
+class AnnounceCosts : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(AnnounceCosts, OneAnnouncementAndThePaneTheEngineAndTheTabAgree) {
+  const CommandCase& c = GetParam();
+  mrv::mfc::ModalRunner::Reset();
+  FiguresSession session;
+  ASSERT_EQ(session.Open(c.documents, c.sql, c.machiningSql), "");
+  ASSERT_EQ(session.Lines(c.before), "") << session.Output();
+  std::shared_ptr<WeldmentPrjInterface> engine = session.Engine();
+  ASSERT_TRUE(engine);
+  Weldment::PartInterface* part = engine->GetCurrentPart();
+  Weldment::AssemblyInterface* assembly = part ? nullptr : engine->GetAssembly(false);
+  ASSERT_TRUE(part || assembly);
+
+  Announcements heard;
+  if (part) part->CostsRecalculated += std::make_pair(&heard, &Announcements::Part);
+  if (assembly) assembly->CostsRecalculated += std::make_pair(&heard, &Announcements::Assembly);
+  const std::string done = session.Lines(c.command);
+  if (part) part->CostsRecalculated -= std::make_pair(&heard, &Announcements::Part);
+  if (assembly) assembly->CostsRecalculated -= std::make_pair(&heard, &Announcements::Assembly);
+  ASSERT_EQ(done, "") << session.Output();
+
+  EXPECT_EQ(heard.count, 1) << "one announcement of the recalculated costs";
+  const double total = EngineTotal(part, assembly);
+  if (c.expectedTotal >= 0.0) {
+    EXPECT_EQ(Figure(total), Figure(c.expectedTotal)) << "the engine's total";
+  }
+  ASSERT_TRUE(session.Window());
+  EXPECT_EQ(DashboardFigure(session.Window()->PanePanel()), Figure(total)) << "the pane's total";
+  EXPECT_EQ(Figure(TabFigure(session.Window()->Frame())), Figure(EngineTabFigure(part, assembly)))
+      << "the costing tab's top rows";
+  engine.reset();
+  session.Close();
+  EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
+}
+
+CommandCase Case(const char* name, std::vector<std::string> documents, std::vector<std::string> before,
+                 std::vector<std::string> command, double expectedTotal = -1.0, std::string sql = std::string()) {
+  CommandCase made;
+  made.name = name;
+  made.documents = std::move(documents);
+  made.before = std::move(before);
+  made.command = std::move(command);
+  made.expectedTotal = expectedTotal;
+  made.sql = std::move(sql);
+  return made;
+}
+
+std::vector<CommandCase> Cases() {
+  std::vector<CommandCase> cases;
+  const std::vector<std::string> bracket = {"sheet-metal-bracket.mrvprt"};
+  const std::vector<std::string> block = {"machined-block.mrvprt"};
+  // The sheet-metal rows' own commands.
+  cases.push_back(Case("SheetMetalCutPathPick", bracket, kCostTheBlock,
+                   {"answer menu \"Waterjet [5.00 USD]\"", "rightclick costing Cut Paths/Cut path 1", "idle"}, 7.82,
+                   kWaterjet));
+  cases.push_back(Case("SheetMetalCutPathZero", bracket, kCostTheBlock,
+                   {"answer menu \"Set Cost to Zero\"", "rightclick costing Cut Paths/Cut path 1", "idle"}));
+  // A typed time in the machining tree.
+  cases.push_back(Case("MachiningRowTime", block, kCostTheBlock,
+                   {"click costing Hole Operations", "key right", "idle"}));
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AnnounceCosts, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+}  // namespace figurestest
