@@ -186,6 +186,18 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
       m_model->m_announcement.pending = false;
       if (pending && std::uncaught_exceptions() == m_exceptions) m_model->RaiseCostsAnnounced();
     }
+    // The scope's own recalculation announces here, at its place among the document's other events: at
+    // once when this is the outermost scope (what the recalculations inside it asked for included), else
+    // with the outer one.
+    void AnnounceHere() {
+      if (!m_model) return;
+      if (m_model->m_announcement.depth > 1) {
+        m_model->m_announcement.pending = true;
+        return;
+      }
+      m_model->m_announcement.pending = false;
+      m_model->RaiseCostsAnnounced();
+    }
     // The recalculations inside the outermost scope announce nothing: the document announces itself, or
     // a queued recompute will.
     void Withhold() { m_withheld = true; }

@@ -29,6 +29,7 @@
 #include "WeldmentPrjInterface.h"
 
 #include "com/SmartPtr.h"
+#include "host/DispatchPath.h"
 #include "host/HostApplication.h"
 #include "host/HostMainWindow.h"
 #include "ui/TestInput.h"
@@ -87,16 +88,23 @@ double RowValue(HWND tree, HTREEITEM item) {
   return open == std::string::npos ? 0.0 : std::atof(shown.c_str() + open + 1);
 }
 
-// What the costing tab shows: the sum of its top rows' values, each as the tab draws it.
-double TabFigure(HWND frame) {
-  HWND tree = frame ? VisibleTree(frame) : nullptr;
-  if (!tree) return -1.0;
+// What the costing tab shows: its top rows' values, each as the tab draws it, summed.
+struct TabReading {
   double sum = 0.0;
+  int rows = 0;
+};
+
+TabReading ReadTab(HWND frame) {
+  TabReading reading;
+  HWND tree = frame ? VisibleTree(frame) : nullptr;
+  if (!tree) return reading;
   for (auto item = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
        item = reinterpret_cast<HTREEITEM>(
-           ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
-    sum += RowValue(tree, item);
-  return sum;
+           ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    reading.sum += RowValue(tree, item);
+    ++reading.rows;
+  }
+  return reading;
 }
 
 std::string Figure(double value) {
@@ -170,11 +178,27 @@ class FiguresSession {
     return Lines({"preference 77 " + m_folder});
   }
 
-  // Empty when every line was done, else the line and its problem.
+  // Empty when every line was done, else the line and its problem. A macro's line ("eval addin <ProgID>
+  // <path>") is asked of this session's add-in, which the host did not load itself.
   std::string Lines(const std::vector<std::string>& lines) {
+    static const std::string kMacro = "eval addin ";
+    static const std::string kDrag = "drag costing ";
     for (const std::string& line : lines) {
       std::string problem;
-      if (!m_script->Run(line, problem)) return line + ": " + problem;
+      if (line.rfind(kMacro, 0) == 0) {
+        const size_t space = line.find(' ', kMacro.size());
+        CComQIPtr<IDispatch> addin(m_addin->GetUnknown());
+        std::vector<std::string> answers;
+        if (space == std::string::npos || !addin ||
+            !Morvhost::EvaluateDispatchPath(addin, line.substr(kMacro.size(), space - kMacro.size()),
+                                            line.substr(space + 1), answers, problem))
+          return line + ": " + problem;
+        for (const std::string& answer : answers) m_out << answer << "\n";
+      } else if (line.rfind(kDrag, 0) == 0) {
+        if (std::string dragged = Drag(line.substr(kDrag.size())); !dragged.empty()) return line + ": " + dragged;
+      } else if (!m_script->Run(line, problem)) {
+        return line + ": " + problem;
+      }
     }
     return "";
   }
@@ -201,6 +225,28 @@ class FiguresSession {
   }
 
  private:
+  // "<row> => <row>": a costing row dragged by the mouse onto another, as the user drags it (the host
+  // program's script has no such line).
+  std::string Drag(const std::string& rows) {
+    const size_t arrow = rows.find(" => ");
+    Morvhost::HostMainWindow* window = Window();
+    if (arrow == std::string::npos || !window) return "drag costing <row> => <row>";
+    window->Refresh();
+    const auto from = window->TabTreeItemTarget(rows.substr(0, arrow));
+    const auto to = window->TabTreeItemTarget(rows.substr(arrow + 4));
+    if (!from || !to) return "no such costing row";
+    using mrv::ui::TestInput;
+    // Pressed on the row's label, moved past the drag threshold and over the target, let go there.
+    const POINT start = TestInput::ScreenPoint(from->window, from->point);
+    const POINT end = TestInput::ScreenPoint(to->window, to->point);
+    TestInput::ButtonDownAt(start);
+    TestInput::MouseMoveAt(POINT{start.x + 12, (start.y + end.y) / 2});
+    for (int step = 0; step < 3; ++step) TestInput::MouseMoveAt(POINT{end.x + step, end.y});
+    TestInput::ButtonUpAt(POINT{end.x + 2, end.y});
+    TestInput::Pump();
+    return "";
+  }
+
   static bool Sql(const std::string& path, const std::string& sql) {
     if (sql.empty()) return true;
     sqlite3* db = nullptr;
@@ -273,8 +319,10 @@ TEST_P(AnnounceCosts, OneAnnouncementAndThePaneTheEngineAndTheTabAgree) {
   }
   ASSERT_TRUE(session.Window());
   EXPECT_EQ(DashboardFigure(session.Window()->PanePanel()), Figure(total)) << "the pane's total";
-  EXPECT_EQ(Figure(TabFigure(session.Window()->Frame())), Figure(EngineTabFigure(part, assembly)))
-      << "the costing tab's top rows";
+  // The tab shows each row rounded to the cent: their sum may differ by half a cent a row.
+  const TabReading tab = ReadTab(session.Window()->Frame());
+  EXPECT_GT(tab.rows, 0) << "a costing tab with rows";
+  EXPECT_NEAR(tab.sum, EngineTabFigure(part, assembly), 0.005 * tab.rows + 1e-9) << "the costing tab's top rows";
   engine.reset();
   session.Close();
   EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
@@ -292,19 +340,77 @@ CommandCase Case(const char* name, std::vector<std::string> documents, std::vect
   return made;
 }
 
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+const std::vector<std::string> kZeroTheFirstCutPath = {"answer menu \"Set Cost to Zero\"",
+                                                       "rightclick costing Cut Paths/Cut path 1", "idle"};
+const std::vector<std::string> kShowThePane = {"menu &Run mrvCosting", "idle", "click panetab Costing"};
+const std::vector<std::string> kCostNow = {"pane \"Cost now\" click", "idle"};
+
 std::vector<CommandCase> Cases() {
   std::vector<CommandCase> cases;
   const std::vector<std::string> bracket = {"sheet-metal-bracket.mrvprt"};
   const std::vector<std::string> block = {"machined-block.mrvprt"};
+  // The first costing from the pane, the host's idle after it included.
+  cases.push_back(Case("FirstCostNowOfAMachinedPart", block, kShowThePane, kCostNow, 9.13));
+  cases.push_back(Case("FirstCostNowOfASheetMetalPart", bracket, kShowThePane, kCostNow, 5.90));
   // The sheet-metal rows' own commands.
   cases.push_back(Case("SheetMetalCutPathPick", bracket, kCostTheBlock,
                    {"answer menu \"Waterjet [5.00 USD]\"", "rightclick costing Cut Paths/Cut path 1", "idle"}, 7.82,
                    kWaterjet));
   cases.push_back(Case("SheetMetalCutPathZero", bracket, kCostTheBlock,
                    {"answer menu \"Set Cost to Zero\"", "rightclick costing Cut Paths/Cut path 1", "idle"}));
-  // A typed time in the machining tree.
-  cases.push_back(Case("MachiningRowTime", block, kCostTheBlock,
-                   {"click costing Hole Operations", "key right", "idle"}));
+  cases.push_back(Case("SheetMetalCutPathReset", bracket, Then(kCostTheBlock, kZeroTheFirstCutPath),
+                       {"answer menu \"Remove User Cost\"", "rightclick costing No Cost Assigned/Cut path 1", "idle"},
+                       5.90));
+  cases.push_back(Case("SheetMetalFeaturePick", bracket, kCostTheBlock,
+                       {"answer menu \"Press brake [1.50 USD]\"", "rightclick costing Bends/EdgeBend1", "idle"}, 5.90));
+  cases.push_back(Case("SheetMetalFeatureZero", bracket, kCostTheBlock,
+                       {"answer menu \"Set Cost to Zero\"", "rightclick costing Bends/EdgeBend1", "idle"}));
+  cases.push_back(Case("SheetMetalFeatureReset", bracket,
+                       Then(kCostTheBlock, {"answer menu \"Set Cost to Zero\"", "rightclick costing Bends/EdgeBend1", "idle"}),
+                       {"answer menu \"Remove User Cost\"", "rightclick costing No Cost Assigned/EdgeBend1", "idle"}, 5.90));
+  // A value and a time typed in the machining tree.
+  const std::vector<std::string> drilling = {"Hole Operations/Hole 1/Drilling - Drill Ø6.80 mm"};
+  cases.push_back(Case("MachiningRowValue", block, kCostTheBlock,
+                       {"dblclick value " + drilling[0], "key ctrl+a", "type 12.5", "key enter", "idle"}, 22.80));
+  cases.push_back(Case("MachiningRowTime", block, Then(kCostTheBlock, {"tab 3022 click", "idle"}),
+                       {"answer menu \"Enter Time\"", "rightclick costing " + drilling[0], "type 1", "key enter", "idle",
+                        "tab 3023 click"}));
+  // A body dropped on "No Cost Assigned" in the multibody tree.
+  const std::vector<std::string> frame = {"welded-frame.mrvprt"};
+  const std::vector<std::string> showTheFrame = {"menu &Run mrvCosting", "idle", "click panetab Costing", "idle",
+                                                 "click tab Costing", "idle"};
+  cases.push_back(Case("MultibodyDropOnNoCost", frame, showTheFrame,
+                       {"drag costing Structural Members/Post1(2) => No Cost Assigned", "idle"}, 74.16));
+  // The assembly's rows, on the gearbox costed part by part from its page.
+  const std::vector<std::string> gearbox = {"gearbox-assembly.mrvasm", "machined-block.mrvprt", "turned-shaft.mrvprt",
+                                            "sheet-metal-bracket.mrvprt", "plastic-cover.mrvprt"};
+  const std::vector<std::string> costGearbox = {
+      "menu &Run mrvCosting", "idle", "click panetab Costing", "idle", "click tab Costing", "idle",
+      "answer menu \"Show in Task Pane\"", "rightclick costing No Cost Assigned/Block [Default]", "idle",
+      "pane \"Cost now\" click", "idle", "wait 1", "idle"};
+  const std::string blockRow = "Parts/Block [Default] (1)";
+  cases.push_back(Case("AssemblyPartExclude", gearbox, costGearbox,
+                       {"answer menu \"Exclude from Costing\"", "rightclick costing " + blockRow, "idle"}));
+  cases.push_back(Case("AssemblyPartTypedCost", gearbox, costGearbox,
+                       {"dblclick value " + blockRow, "key ctrl+a", "type 12", "key enter", "idle"}));
+  cases.push_back(Case("AssemblyPartCostSourceEntered", gearbox, costGearbox,
+                       {"dialog type 3187 20", "dialog press OK", "answer menu \"Cost Source/Enter Cost...\"",
+                        "rightclick costing " + blockRow, "idle"}));
+  cases.push_back(Case("AssemblyPartDropOnNoCost", gearbox, costGearbox,
+                       {"drag costing " + blockRow + " => No Cost Assigned", "idle"}));
+  // Macros' puts that cost again.
+  cases.push_back(Case("MacroAssignCustomCost", block, kCostTheBlock,
+                       {"eval addin zorAzedizaDuvoz.MvcAddin GetCostManager.CostingModel.ActiveBody.AssignCustomCost(20)",
+                        "idle"},
+                       20.0));
+  cases.push_back(Case("MacroIncludeBody", frame, showTheFrame,
+                       {"eval addin zorAzedizaDuvoz.MvcAddin GetCostManager.CostingModel.IncludeBody(\"Rail1\", false)",
+                        "idle"}));
   return cases;
 }
 

@@ -90,7 +90,7 @@ void AssemblyDoc::Recalculate(bool rescan) {
   ReadyChanged(false);
   CreateCostingTree();
   RunRecomputeSteps(rescan);
-  AnnounceCosts();
+  announcement.AnnounceHere();
   CostsChanged();
   if (m_costingTree) m_costingTree->ResumeUpdates();
   ReadyChanged(true);
@@ -186,7 +186,7 @@ void AssemblyDoc::Rebuild() {
   // A model update still queued for the document recomputes again: the views wait for that one.
   WeldmentPrj* project = GetWeldmentPrj();
   if (!project || project->GetEventQueue().GetEventKind(m_sink) != 0)
-    AnnounceCosts();
+    announcement.AnnounceHere();
   else
     announcement.Withhold();
   CostsChanged();
@@ -238,7 +238,7 @@ void AssemblyDoc::FinishRecost(AssemblyConfigInterface* configuration) {
     RebuildRequired(this);
     RefreshPartChangeStamps(configuration->GetDistinctParts());
   }
-  AnnounceCosts();
+  announcement.AnnounceHere();
   CostsChanged();
   UpdateChangeStamp();
 }
@@ -266,6 +266,7 @@ void AssemblyDoc::RefreshAll() {
 
 void AssemblyDoc::RefreshView() {
   SuppressAllScope hold(m_suppressor);
+  AnnouncementScope announcement(this);
   CreateCostingTree();
   if (IsHostDocumentHeld()) return;
   RecalculationStarted();
@@ -274,7 +275,7 @@ void AssemblyDoc::RefreshView() {
     configuration->RefreshComponentLists(this);
     m_costsCurrent = true;
   }
-  AnnounceCosts();
+  announcement.AnnounceHere();
   CostsChanged();
   UpdateChangeStamp();
 }

@@ -20,6 +20,7 @@
 #include "HostModelCalls.h"
 #include "MachiningTemplateInterface.h"
 #include "MorvaneBodyManager.h"
+#include "NotificationScopes.h"
 #include "PartDoc.h"
 #include "TemplateErrorException.h"
 #include "TemplateOpeners.h"
@@ -202,6 +203,7 @@ bool GeneralBody::HasNoActiveBody() { return configuration && !configuration->Ge
 
 void GeneralBody::SetHostVisible(bool visible, bool partnersShown) {
   shown = visible;
+  DocumentQuietScope quiet(part, {30, 58, 65});  // the host's model changed, tree rebuilt, updated
   if (CComPtr<Morvhost::IBody> body = GetHostBody()) body->HideBody(visible ? VARIANT_FALSE : VARIANT_TRUE);
   if (cutListName.IsEmpty() || !part) return;
   // Without a project the option counts as set.

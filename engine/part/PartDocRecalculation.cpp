@@ -11,6 +11,7 @@
 #include "NotificationScopes.h"
 #include "PartDoc.h"
 #include "SheetMetalBodyInterface.h"
+#include "WeldmentFactoryKeys.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTaskpaneInterface.h"
 #include "mvcMessageBox.h"
@@ -93,7 +94,10 @@ void PartDoc::Recalculate(bool rebuild) {
     return;
   }
   if (GetCurrentConfiguration() && CanCostNow()) {
-    AnnounceCosts();
+    // An update the document queued before it could cost (one a drain would run after this costing) is
+    // done by it: the user's action costs the part once.
+    if (project->GetEventQueue().GetEventKind(m_sink) == 0) project->GetEventQueue().Remove(m_sink);
+    announcement.AnnounceHere();
     CostsChanged();
     if (m_costingTree) m_costingTree->ResumeUpdates();
     ReadyChanged(true);
@@ -102,7 +106,7 @@ void PartDoc::Recalculate(bool rebuild) {
     if (GetSingleBodyFlatPatternState())
       announcement.Withhold();
     else
-      AnnounceCosts();
+      announcement.AnnounceHere();
     ReadyChanged(true);
   }
 }
@@ -110,8 +114,12 @@ void PartDoc::Recalculate(bool rebuild) {
 void PartDoc::RaiseCostsAnnounced() {
   if (ConfigurationData* current = GetCurrentConfiguration()) {
     current->NoteAnnouncedTotal(current->GetTotalCost(false, nullptr));
-    for (BodyInterface* body : current->GetBodies())
-      if (body) body->NoteAnnouncedTotal(body->GetTotalCost(true, nullptr));
+    // Each body's figure as the dashboard shows it: its computed total, or the user's cost it is priced by.
+    for (BodyInterface* body : current->GetBodies()) {
+      if (!body) continue;
+      const bool custom = body->GetBodyType() == static_cast<int32_t>(BodyTypeEnum::CustomCostBody) && body->HasCustomCost();
+      body->NoteAnnouncedTotal(body->GetTotalCost(!custom, nullptr));
+    }
   }
   CostsRecalculated(this);
 }

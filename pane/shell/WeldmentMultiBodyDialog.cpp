@@ -256,6 +256,13 @@ void WeldmentMultiBodyDialog::ShowPartCosts(PartInterface* part) {
     markup = source->GetMarkUpCost();
     markupOn = source->IsMarkUpApplied();
     fromConfiguration = body == nullptr;
+    // A body priced by the user's cost: that cost is its total, all of it what making the part costs.
+    if (body && body->GetBodyType() == static_cast<int32_t>(BodyTypeEnum::CustomCostBody) && body->HasCustomCost()) {
+      total = body->GetTotalCost(false, nullptr);
+      material = markup = 0.0;
+      manufacturing = total;
+      markupOn = false;
+    }
     tooling = iToolingFigure(body, configuration);
     if (!body) setup = configuration->GetConfigurationCost();
     hasBaseline = body ? body->GetBaselineTotal(comparison) : part->GetBaselineTotal(comparison);
