@@ -41,6 +41,12 @@ namespace figurestest {
 
 namespace fs = std::filesystem;
 
+std::string Figure(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
 // Reads of the windows as the user sees them. ------------------------------------------------------------
 
 // The dashboard's total (the label before the currency label), whether or not the dashboard is shown: the
@@ -92,6 +98,7 @@ double RowValue(HWND tree, HTREEITEM item) {
 struct TabReading {
   double sum = 0.0;
   int rows = 0;
+  std::string shown;  // each row's name and value, for the message of a failure
 };
 
 TabReading ReadTab(HWND frame) {
@@ -101,23 +108,28 @@ TabReading ReadTab(HWND frame) {
   for (auto item = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
        item = reinterpret_cast<HTREEITEM>(
            ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
-    reading.sum += RowValue(tree, item);
+    const double value = RowValue(tree, item);
+    reading.sum += value;
     ++reading.rows;
+    char16_t name[128] = {};
+    TVITEMW data{};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = name;
+    data.cchTextMax = 127;
+    ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+    reading.shown += " \"" + CString(name).ToUtf8() + "\" " + Figure(value);
   }
   return reading;
 }
 
-std::string Figure(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
-
 // The figures the engine holds. -------------------------------------------------------------------------
 
-// The total the pane shows: the part's configuration (its active body's for one body), the assembly's.
+// The total of what the pane shows, as the engine holds it: the active body's cost to charge (its user's
+// cost when it has one), else the part's configuration's total, or the assembly's.
 double EngineTotal(Weldment::PartInterface* part, Weldment::AssemblyInterface* assembly) {
   if (part) {
+    if (Weldment::BodyInterface* body = part->GetActiveBody()) return body->GetTotalCost(false, nullptr);
     Weldment::ConfigInterface* configuration = part->GetConfiguration(-1);
     return configuration ? configuration->GetTotalCost(false, nullptr) : -1.0;
   }
@@ -148,12 +160,17 @@ class FiguresSession {
   // Empty when the documents opened with the add-in connected, else what went wrong. `sql` runs on the
   // samples' sheet-metal template, `machiningSql` on the machining one.
   std::string Open(const std::vector<std::string>& documents, const std::string& sql, const std::string& machiningSql) {
-    addintest::PrivateRegistry();
-    if (addintest::RunExport(addintest::PaneControlLibrary(), "DllRegisterServer") != S_OK) return "no pane control";
     const char* source = std::getenv("MRV_SOURCE_DIR");
     if (!source) return "MRV_SOURCE_DIR is not set";
     m_folder = (fs::temp_directory_path() / "figures-XXXXXX").string();
     if (!mkdtemp(m_folder.data())) return "no private folder";
+    // A registry of its own: the user's settings other tests of the program left (defaults, options)
+    // would change the samples' figures.
+    const char* before = std::getenv("MRV_REGISTRY_DIR");
+    m_registryBefore = before ? before : addintest::PrivateRegistry();
+    fs::create_directory(fs::path(m_folder) / "registry");
+    setenv("MRV_REGISTRY_DIR", (fs::path(m_folder) / "registry").c_str(), 1);
+    if (addintest::RunExport(addintest::PaneControlLibrary(), "DllRegisterServer") != S_OK) return "no pane control";
     for (const std::string& document : documents)
       fs::copy_file(fs::path(source) / "resources/samples" / document, fs::path(m_folder) / document);
     const fs::path samples = fs::path(addintest::EstimatorPluginLibrary()).parent_path() / "cost_samples";
@@ -183,7 +200,9 @@ class FiguresSession {
   std::string Lines(const std::vector<std::string>& lines) {
     static const std::string kMacro = "eval addin ";
     static const std::string kDrag = "drag costing ";
-    for (const std::string& line : lines) {
+    for (const std::string& given : lines) {
+      std::string line = given;
+      if (const size_t at = line.find("@TEMPLATES@"); at != std::string::npos) line.replace(at, 11, m_folder);
       std::string problem;
       if (line.rfind(kMacro, 0) == 0) {
         const size_t space = line.find(' ', kMacro.size());
@@ -218,6 +237,8 @@ class FiguresSession {
     }
     m_script.reset();
     mrv::ui::TestInput::Reset();
+    if (!m_registryBefore.empty()) setenv("MRV_REGISTRY_DIR", m_registryBefore.c_str(), 1);
+    m_registryBefore.clear();
     if (m_folder.empty()) return;
     std::error_code ignored;
     fs::remove_all(m_folder, ignored);
@@ -258,6 +279,7 @@ class FiguresSession {
 
   std::ostringstream m_out;
   std::string m_folder;
+  std::string m_registryBefore;
   std::unique_ptr<morvane::ScriptSession> m_script;
   CComObject<MvcAddin>* m_addin = nullptr;
 };
@@ -322,7 +344,7 @@ TEST_P(AnnounceCosts, OneAnnouncementAndThePaneTheEngineAndTheTabAgree) {
   // The tab shows each row rounded to the cent: their sum may differ by half a cent a row.
   const TabReading tab = ReadTab(session.Window()->Frame());
   EXPECT_GT(tab.rows, 0) << "a costing tab with rows";
-  EXPECT_NEAR(tab.sum, EngineTabFigure(part, assembly), 0.005 * tab.rows + 1e-9) << "the costing tab's top rows";
+  EXPECT_NEAR(tab.sum, EngineTabFigure(part, assembly), 0.005 * tab.rows + 1e-9) << "the costing tab's top rows:" << tab.shown;
   engine.reset();
   session.Close();
   EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
@@ -403,7 +425,47 @@ std::vector<CommandCase> Cases() {
                         "rightclick costing " + blockRow, "idle"}));
   cases.push_back(Case("AssemblyPartDropOnNoCost", gearbox, costGearbox,
                        {"drag costing " + blockRow + " => No Cost Assigned", "idle"}));
+  cases.push_back(Case("AssemblyPartRemoveUserCost", gearbox,
+                       Then(costGearbox, {"dblclick value " + blockRow, "key ctrl+a", "type 12", "key enter", "idle"}),
+                       {"answer menu \"Remove User Cost\"", "rightclick costing " + blockRow, "idle"}));
+  cases.push_back(Case("AssemblyFolderReset", gearbox,
+                       Then(costGearbox, {"dblclick value " + blockRow, "key ctrl+a", "type 12", "key enter", "idle"}),
+                       {"dialog yes", "answer menu \"Reset All User Costs\"", "rightclick costing Parts", "idle"}));
+  cases.push_back(Case("AssemblyPartCostSourceTemplate", gearbox, costGearbox,
+                       {"answer menu \"Cost Source/Assembly Template\"", "rightclick costing " + blockRow, "idle"}));
+  // The nested rows of the drive unit (the gearbox inside it), costed by the assembly's lists.
+  const std::vector<std::string> driveUnit = {"drive-unit.mrvasm", "gearbox-assembly.mrvasm", "welded-frame.mrvprt",
+                                              "machined-block.mrvprt", "turned-shaft.mrvprt",
+                                              "sheet-metal-bracket.mrvprt", "plastic-cover.mrvprt"};
+  const std::vector<std::string> costDriveUnit = {
+      "menu &Run mrvCosting", "idle", "click panetab Costing", "idle", "click tab Costing", "idle",
+      "answer menu \"Show in Task Pane\"", "rightclick costing No Cost Assigned/Frame [Default]", "idle",
+      "pane \"Components/Cost by the assembly's lists\" click",
+      "pane \"Components/Include the parts of sub-assemblies\" check", "dialog press Yes", "pane \"Cost now\" click",
+      "idle", "wait 1", "idle"};
+  const std::string gearboxRow = "Components/Gearbox [Default](1)";
+  cases.push_back(Case("NestedAssemblyExclude", driveUnit, costDriveUnit,
+                       {"answer menu \"Exclude from Costing\"", "rightclick costing " + gearboxRow, "idle"}));
+  cases.push_back(Case("NestedAssemblyEnteredCost", driveUnit, costDriveUnit,
+                       {"dialog type 3187 40", "dialog press OK", "answer menu \"Assembly Cost Source/Enter Cost...\"",
+                        "rightclick costing " + gearboxRow, "idle"}));
+  cases.push_back(Case("NestedPartExclude", driveUnit, costDriveUnit,
+                       {"answer menu \"Exclude from Costing\"", "rightclick costing " + gearboxRow + "/Cover [Default] (1)",
+                        "idle"}));
+  // The pane's own inputs.
+  cases.push_back(Case("PaneQuantity", block, kCostTheBlock, {"pane \"Quantity/Total quantity\" type 10", "idle"},
+                       11.11));
+  cases.push_back(Case("PaneMarkup", block, kCostTheBlock, {"pane \"Markup or discount/3177\" type 15", "idle"}));
   // Macros' puts that cost again.
+  const std::vector<std::string> castHousing = {"cast-housing.mrvprt"};
+  const std::string macro = "eval addin zorAzedizaDuvoz.MvcAddin GetCostManager.CostingModel.";
+  cases.push_back(Case("MacroCycleTime", castHousing,
+                       Then(kShowThePane, {macro + "SetCostingMethod(\"Housing\", 4)", "idle",
+                                           macro + "ActiveBody.CreateCostAnalysis(\"@TEMPLATES@/samples_molding.mrvctm\")",
+                                           "pane \"Cost now\" click", "idle"}),
+                       {macro + "ActiveBody.GetCostAnalysis.GetSpecificAnalysis.CycleTime = 10", "idle"}, 25.62));
+  cases.push_back(Case("MacroCostingMethod", block, kCostTheBlock,
+                       {macro + "SetCostingMethod(\"Block\", 5)", "idle"}));
   cases.push_back(Case("MacroAssignCustomCost", block, kCostTheBlock,
                        {"eval addin zorAzedizaDuvoz.MvcAddin GetCostManager.CostingModel.ActiveBody.AssignCustomCost(20)",
                         "idle"},

@@ -201,6 +201,14 @@ CComPtr<Morvhost::IBody> GeneralBody::GetHostBody() {
 
 bool GeneralBody::HasNoActiveBody() { return configuration && !configuration->GetActiveBody(); }
 
+void GeneralBody::GetSetupGroupLists(std::list<mvmBaseSetupGroupInterface*>& setupGroupsOut,
+                                     std::list<mvmBaseSetupGroupInterface*>& otherGroups,
+                                     std::list<mvmCustomSetupGroupInterface*>& customGroups) {
+  setupGroupsOut.assign(setupGroups.begin(), setupGroups.end());
+  otherGroups.clear();
+  customGroups.assign(customSetupGroups.begin(), customSetupGroups.end());
+}
+
 void GeneralBody::SetHostVisible(bool visible, bool partnersShown) {
   shown = visible;
   DocumentQuietScope quiet(part, {30, 58, 65});  // the host's model changed, tree rebuilt, updated

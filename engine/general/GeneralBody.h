@@ -349,6 +349,11 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   SetupCostList& GetTemplateSetupList() { return templateSetups; }
   SetupCostList& GetLocalSetupList() { return localSetups; }
   SetupGroupList& GetSetupGroupList() { return setupGroups; }
+  // The costing tree's setup rows: the groups the body's manufacturing cost sums (its process's setup
+  // among them).
+  void GetSetupGroupLists(std::list<mvmBaseSetupGroupInterface*>& setupGroupsOut,
+                          std::list<mvmBaseSetupGroupInterface*>& otherGroups,
+                          std::list<mvmCustomSetupGroupInterface*>& customGroups) override;
   CustomSetupGroupList& GetCustomSetupGroupList() { return customSetupGroups; }
 
  protected:
