@@ -21,6 +21,7 @@
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
 #include "ModelInterface.h"
+#include "MachiningBodyInterface.h"
 #include "MvcAddin.h"
 #include "PaneInput.h"
 #include "PartInterface.h"
@@ -31,7 +32,9 @@
 #include "com/SmartPtr.h"
 #include "host/DispatchPath.h"
 #include "host/HostApplication.h"
+#include "host/HostDocument.h"
 #include "host/HostMainWindow.h"
+#include "host/Manipulator.h"
 #include "ui/TestInput.h"
 #include "ui/ctl/TreeViewControl.h"
 #include "ui/WinUser.h"
@@ -159,7 +162,8 @@ class FiguresSession {
 
   // Empty when the documents opened with the add-in connected, else what went wrong. `sql` runs on the
   // samples' sheet-metal template, `machiningSql` on the machining one.
-  std::string Open(const std::vector<std::string>& documents, const std::string& sql, const std::string& machiningSql) {
+  std::string Open(const std::vector<std::string>& documents, const std::string& sql, const std::string& machiningSql,
+                   const std::string& savedFolder = std::string()) {
     const char* source = std::getenv("MRV_SOURCE_DIR");
     if (!source) return "MRV_SOURCE_DIR is not set";
     m_folder = (fs::temp_directory_path() / "figures-XXXXXX").string();
@@ -171,8 +175,10 @@ class FiguresSession {
     fs::create_directory(fs::path(m_folder) / "registry");
     setenv("MRV_REGISTRY_DIR", (fs::path(m_folder) / "registry").c_str(), 1);
     if (addintest::RunExport(addintest::PaneControlLibrary(), "DllRegisterServer") != S_OK) return "no pane control";
+    // The documents as a session before left them, else the samples.
     for (const std::string& document : documents)
-      fs::copy_file(fs::path(source) / "resources/samples" / document, fs::path(m_folder) / document);
+      fs::copy_file(savedFolder.empty() ? fs::path(source) / "resources/samples" / document : fs::path(savedFolder) / document,
+                    fs::path(m_folder) / document);
     const fs::path samples = fs::path(addintest::EstimatorPluginLibrary()).parent_path() / "cost_samples";
     const std::string command = "'" + samples.string() + "' --templates '" + m_folder + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return "the samples' templates could not be written";
@@ -184,6 +190,10 @@ class FiguresSession {
       if (!m_script->Open(m_folder + "/" + document)) return "cannot open " + document + ": " + m_out.str();
       break;
     }
+    // The host offers its notification component as it loads its add-ins; this one it does not load, so
+    // the component is offered by loading no class at all.
+    std::string none;
+    m_script->Application()->LoadAddin(CLSID{}, CString(), none);
     if (CComObject<MvcAddin>::CreateInstance(&m_addin) != S_OK) return "no add-in";
     m_addin->AddRef();
     VARIANT_BOOL connected = VARIANT_FALSE;
@@ -224,6 +234,7 @@ class FiguresSession {
 
   std::shared_ptr<WeldmentPrjInterface> Engine() { return m_addin->GetBridge()->GetEngine(); }
   Morvhost::HostMainWindow* Window() { return m_script->Window(); }
+  Morvhost::HostApplication* Application() { return m_script->Application(); }
   std::string Output() const { return m_out.str(); }
   const std::string& Folder() const { return m_folder; }
 
@@ -478,5 +489,243 @@ std::vector<CommandCase> Cases() {
 
 INSTANTIATE_TEST_SUITE_P(Commands, AnnounceCosts, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+}  // namespace figurestest
+
+namespace figurestest {
+
+// The text of the first control with the id below `panel` that is shown in its own right (its dashboard
+// may be hidden by the page).
+std::string ControlText(HWND panel, int id) {
+  std::string text = "(none)";
+  std::function<bool(HWND)> walk = [&](HWND parent) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (::GetDlgCtrlID(child) == id && (::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) {
+        text = morvane::PaneInput::ValueOf(child);
+        return true;
+      }
+      if (walk(child)) return true;
+    }
+    return false;
+  };
+  if (panel) walk(panel);
+  return text;
+}
+
+// The breakdown: the dialog holding the title of the rows (3031) and the material's amount (3035).
+HWND Breakdown(HWND panel) {
+  std::function<HWND(HWND)> walk = [&](HWND parent) -> HWND {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (::GetDlgItem(child, 3031) && ::GetDlgItem(child, 3035)) return child;
+      if (HWND found = walk(child)) return found;
+    }
+    return nullptr;
+  };
+  return panel ? walk(panel) : nullptr;
+}
+
+// A row's amount as the breakdown shows it ("[1.95 USD]"); empty for a row it hides.
+std::string RowAmount(HWND breakdown, int id) {
+  HWND label = breakdown ? ::GetDlgItem(breakdown, id) : nullptr;
+  if (!label || !(::GetWindowLongW(label, GWL_STYLE) & WS_VISIBLE)) return std::string();
+  return morvane::PaneInput::ValueOf(label);
+}
+
+// The amounts of the breakdown's rows that are shown, added up.
+double BreakdownSum(HWND breakdown, const std::vector<int>& amounts) {
+  double sum = 0.0;
+  for (int id : amounts) {
+    const std::string shown = RowAmount(breakdown, id);
+    const size_t open = shown.find('[');
+    if (open != std::string::npos) sum += std::atof(shown.c_str() + open + 1);
+  }
+  return sum;
+}
+
+const std::vector<int> kPartAmounts = {3383, 3035, 3036, 3042, 3037};
+const std::vector<int> kAssemblyAmounts = {3393, 3384, 3385, 3426, 3037};
+
+struct DashboardCase {
+  const char* name;
+  std::vector<std::string> documents;
+  std::vector<std::string> lines;
+  bool assembly = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const DashboardCase& c) { return out << c.name; }
+
+class DashboardBreakdown : public ::testing::TestWithParam<DashboardCase> {};
+
+// The breakdown's rows add up to the total the dashboard shows, which is the engine's: the tooling of a
+// cast body, the configuration's own costs beside a multibody part's bodies, the shares of an assembly.
+TEST_P(DashboardBreakdown, RowsAddUpToTheEnginesTotal) {
+  const DashboardCase& c = GetParam();
+  FiguresSession session;
+  ASSERT_EQ(session.Open(c.documents, std::string(), std::string()), "");
+  ASSERT_EQ(session.Lines(c.lines), "") << session.Output();
+  std::shared_ptr<WeldmentPrjInterface> engine = session.Engine();
+  Weldment::PartInterface* part = engine->GetCurrentPart();
+  Weldment::AssemblyInterface* assembly = part ? nullptr : engine->GetAssembly(false);
+  const double total = EngineTotal(part, assembly);
+  HWND panel = session.Window()->PanePanel();
+  EXPECT_EQ(DashboardFigure(panel), Figure(total));
+  HWND breakdown = Breakdown(panel);
+  ASSERT_TRUE(breakdown);
+  const double sum = BreakdownSum(breakdown, c.assembly ? kAssemblyAmounts : kPartAmounts);
+  std::string rows;
+  for (int id : c.assembly ? kAssemblyAmounts : kPartAmounts) rows += " " + std::to_string(id) + "=" + RowAmount(breakdown, id);
+  EXPECT_NEAR(sum, total, 0.026) << "the rows shown, each rounded to the cent:" << rows;
+  engine.reset();
+}
+
+std::vector<DashboardCase> DashboardCases() {
+  const std::string macro = "eval addin zorAzedizaDuvoz.MvcAddin GetCostManager.CostingModel.";
+  return {
+      {"MachinedBlock", {"machined-block.mrvprt"}, kCostTheBlock},
+      {"CastHousingWithItsTooling",
+       {"cast-housing.mrvprt"},
+       Then(kShowThePane, {macro + "SetCostingMethod(\"Housing\", 4)", "idle",
+                           macro + "ActiveBody.CreateCostAnalysis(\"@TEMPLATES@/samples_molding.mrvctm\")",
+                           "pane \"Cost now\" click", "idle"})},
+      {"WeldedFrame", {"welded-frame.mrvprt"}, {"menu &Run mrvCosting", "idle", "click panetab Costing", "idle"}},
+      {"Gearbox",
+       {"gearbox-assembly.mrvasm", "machined-block.mrvprt", "turned-shaft.mrvprt", "sheet-metal-bracket.mrvprt",
+        "plastic-cover.mrvprt"},
+       {"menu &Run mrvCosting", "idle", "click panetab Costing", "idle", "click tab Costing", "idle",
+        "answer menu \"Show in Task Pane\"", "rightclick costing No Cost Assigned/Block [Default]", "idle",
+        "pane \"Cost now\" click", "idle", "wait 1", "idle"},
+       true},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DashboardBreakdown, ::testing::ValuesIn(DashboardCases()),
+                         [](const ::testing::TestParamInfo<DashboardCase>& info) { return std::string(info.param.name); });
+
+// The comparison: nothing before the first costing (no figure of an inner step of it), the figure before
+// the last change after it, a baseline the user sets once set; the first "Run mrvCosting" shows the pane.
+TEST(DashboardComparisonDialog, ComparesWithTheEnginesPreviousFigureOrTheUsersBaseline) {
+  FiguresSession session;
+  ASSERT_EQ(session.Open({"machined-block.mrvprt"}, std::string(), std::string()), "");
+  ASSERT_EQ(session.Lines({"menu &Run mrvCosting", "idle"}), "");
+  ASSERT_EQ(session.Lines({"pane \"Machining template/3007\" expect samples"}), "")
+      << "the first run of the command shows the pane";
+  ASSERT_EQ(session.Lines({"pane \"Cost now\" click", "idle"}), "") << session.Output();
+  HWND panel = session.Window()->PanePanel();
+  EXPECT_EQ(DashboardFigure(panel), "9.13");
+  EXPECT_EQ(ControlText(panel, 3026), "100%") << "nothing before the first costing";
+  ASSERT_EQ(session.Lines({"pane \"Quantity/Total quantity\" type 10", "idle"}), "");
+  EXPECT_EQ(DashboardFigure(panel), "11.11");
+  EXPECT_EQ(ControlText(panel, 3026), "22%") << "from 9.13";
+  // The user's baseline at 11.11 (the comparison's "B" button, beside its change in percent), then
+  // quantity 20.
+  std::function<HWND(HWND)> baselineButton = [&](HWND parent) -> HWND {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (::GetDlgItem(child, 3026) && ::GetDlgItem(child, 3019)) return ::GetDlgItem(child, 3019);
+      if (HWND found = baselineButton(child)) return found;
+    }
+    return nullptr;
+  };
+  HWND button = baselineButton(panel);
+  ASSERT_TRUE(button && ::IsWindowVisible(button));
+  mrv::ui::TestInput::Click(button);
+  mrv::ui::TestInput::Pump();
+  ASSERT_EQ(session.Lines({"idle", "pane \"Quantity/Total quantity\" type 20", "idle"}), "");
+  std::shared_ptr<WeldmentPrjInterface> engine = session.Engine();
+  Weldment::BodyInterface* body = engine->GetCurrentPart()->GetActiveBody();
+  double baseline = 0.0;
+  ASSERT_TRUE(body->GetBaselineTotal(baseline));
+  EXPECT_EQ(Figure(baseline), "11.11");
+  const double total = body->GetTotalCost(false, nullptr);
+  EXPECT_EQ(DashboardFigure(panel), Figure(total));
+  EXPECT_EQ(ControlText(panel, 3025), "Baseline") << "the baseline's caption in place of the previous cost's";
+  char percent[16];
+  std::snprintf(percent, sizeof percent, "%.0f%%", (total - baseline) / baseline * 100.0);
+  EXPECT_EQ(ControlText(panel, 3026), percent) << "against the baseline";
+  engine.reset();
+}
+
+// The gearbox costed and saved, then opened in the next session: the dashboard shows the total its costing
+// tab shows, the engine's, before any command recosts it.
+TEST(WeldmentTaskpane, AReopenedCostedAssemblyShowsItsTotal) {
+  const std::vector<std::string> documents = {"gearbox-assembly.mrvasm", "machined-block.mrvprt", "turned-shaft.mrvprt",
+                                              "sheet-metal-bracket.mrvprt", "plastic-cover.mrvprt"};
+  const fs::path saved = fs::temp_directory_path() / ("figures-saved-" + std::to_string(getpid()));
+  {
+    FiguresSession first;
+    ASSERT_EQ(first.Open(documents, std::string(), std::string()), "");
+    ASSERT_EQ(first.Lines({"menu &Run mrvCosting", "idle", "click tab Costing", "idle",
+                           "answer menu \"Show in Task Pane\"", "rightclick costing No Cost Assigned/Block [Default]",
+                           "idle", "pane \"Cost now\" click", "idle", "wait 1", "idle", "save"}),
+              "")
+        << first.Output();
+    fs::create_directories(saved);
+    for (const std::string& document : documents)
+      fs::copy_file(fs::path(first.Folder()) / document, saved / document, fs::copy_options::overwrite_existing);
+  }
+  FiguresSession session;
+  const std::string opened = session.Open(documents, std::string(), std::string(), saved.string());
+  std::error_code ignored;
+  fs::remove_all(saved, ignored);
+  ASSERT_EQ(opened, "");
+  // The parts now lie in another folder: the user is asked whether to cost again, and keeps the figures.
+  ASSERT_EQ(session.Lines({"dialog no", "menu &Run mrvCosting", "idle", "click tab Costing", "idle"}), "")
+      << session.Output();
+  std::shared_ptr<WeldmentPrjInterface> engine = session.Engine();
+  Weldment::AssemblyInterface* assembly = engine->GetAssembly(false);
+  ASSERT_NE(assembly, nullptr) << session.Output();
+  const double total = EngineTotal(nullptr, assembly);
+  EXPECT_GT(total, 0.0);
+  EXPECT_EQ(DashboardFigure(session.Window()->PanePanel()), Figure(total));
+  engine.reset();
+}
+
+// A stock handle dragged in the model: the machining page shows the new stock at once and the costs wait
+// for an update; a drag the block's fixed size refuses is told at the block's margins.
+TEST(WeldmentTaskpane, AStockDragReachesThePage) {
+  FiguresSession session;
+  ASSERT_EQ(session.Open({"machined-block.mrvprt"}, std::string(), std::string()), "");
+  ASSERT_EQ(session.Lines(Then(kCostTheBlock, {"pane \"Stock/Show stock preview\" check", "idle"})), "")
+      << session.Output();
+  Morvhost::HostDocument* document = session.Window()->Document();
+  // The newest handle of the name: the preview shown last made it.
+  auto handle = [&](const char* name) -> Morvhost::HostManipulator* {
+    Morvhost::HostManipulator* found = nullptr;
+    for (const CComPtr<Morvhost::HostManipulator>& arrow : document->Manipulators())
+      if (arrow && !arrow->State().removed && arrow->State().name == CString::FromUtf8(name)) found = arrow.p;
+    return found;
+  };
+  Morvhost::HostManipulator* right = handle("Right");
+  ASSERT_NE(right, nullptr) << "the block's stock preview has its handles";
+  HWND panel = session.Window()->PanePanel();
+  // The stock's length as the page shows it ("Length (X): 120.00 mm").
+  auto length = [&] {
+    std::string found = "(none)";
+    std::function<void(HWND)> walk = [&](HWND parent) {
+      for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const std::string text = morvane::PaneInput::ValueOf(child);
+        if (text.rfind("Length (X):", 0) == 0 && text.size() > 12) found = text;
+        walk(child);
+      }
+    };
+    walk(panel);
+    return found;
+  };
+  const std::string before = length();
+  ASSERT_EQ(right->DoDrag(0, 0.0, 0.01, 2), S_OK);
+  ASSERT_EQ(session.Lines({"idle"}), "");
+  EXPECT_EQ(length(), "Length (X): 130.00 mm") << "the page shows the dragged stock's size (was " << before << ")";
+  EXPECT_NE(ControlText(panel, 3172), "(none)") << "the update notice";
+  // The block's size fixed: a side that would take more than the opposite side gives is refused.
+  ASSERT_EQ(session.Lines({"pane \"Stock/Specific size\" check", "idle"}), "") << session.Output();
+  Morvhost::HostManipulator* fixed = handle("Right");
+  ASSERT_NE(fixed, nullptr);
+  const size_t shown = session.Application()->NotifierShows().size();
+  ASSERT_EQ(fixed->DoDrag(0, 0.0, 0.05, 1), S_OK);
+  ASSERT_EQ(session.Lines({"idle"}), "");
+  const auto& shows = session.Application()->NotifierShows();
+  ASSERT_EQ(shows.size(), shown + 1) << "one warning";
+  EXPECT_EQ(shows.back().message.ToUtf8(), "This margin leaves the stock smaller than the body.");
+  EXPECT_EQ(length(), "Length (X): 130.00 mm") << "the stock kept";
+}
 
 }  // namespace figurestest

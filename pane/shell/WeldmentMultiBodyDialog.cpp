@@ -253,8 +253,10 @@ void WeldmentMultiBodyDialog::ShowPartCosts(PartInterface* part) {
     total = source->GetTotalCost(body != nullptr, nullptr);
     material = source->GetMaterialCost();
     manufacturing = source->GetManufacturingCost();
-    markup = source->GetMarkUpCost();
-    markupOn = source->IsMarkUpApplied();
+    markup = body ? body->GetMarkUpCost() : configuration->GetMarkUpInTotal();
+    // A configuration's total holds its bodies' markups whether or not its own switch is on: the row
+    // shows whenever the total holds one.
+    markupOn = source->IsMarkUpApplied() || std::fabs(markup) > 1e-8;
     fromConfiguration = body == nullptr;
     // A body priced by the user's cost: that cost is its total, all of it what making the part costs.
     if (body && body->GetBodyType() == static_cast<int32_t>(BodyTypeEnum::CustomCostBody) && body->HasCustomCost()) {
