@@ -427,23 +427,36 @@ std::vector<CommandCase> Cases() {
       "answer menu \"Show in Task Pane\"", "rightclick costing No Cost Assigned/Block [Default]", "idle",
       "pane \"Cost now\" click", "idle", "wait 1", "idle"};
   const std::string blockRow = "Parts/Block [Default] (1)";
+  // The gearbox with every part costed on its own, and its block's share.
+  constexpr double kGearbox = 50.60, kBlock = 9.13;
   cases.push_back(Case("AssemblyPartExclude", gearbox, costGearbox,
-                       {"answer menu \"Exclude from Costing\"", "rightclick costing " + blockRow, "idle"}));
+                       {"answer menu \"Exclude from Costing\"", "rightclick costing " + blockRow, "idle"}, kGearbox - kBlock));
   cases.push_back(Case("AssemblyPartTypedCost", gearbox, costGearbox,
-                       {"dblclick value " + blockRow, "key ctrl+a", "type 12", "key enter", "idle"}));
+                       {"dblclick value " + blockRow, "key ctrl+a", "type 12", "key enter", "idle"}, kGearbox - kBlock + 12.0));
   cases.push_back(Case("AssemblyPartCostSourceEntered", gearbox, costGearbox,
                        {"dialog type 3187 20", "dialog press OK", "answer menu \"Cost Source/Enter Cost...\"",
-                        "rightclick costing " + blockRow, "idle"}));
+                        "rightclick costing " + blockRow, "idle"},
+                       kGearbox - kBlock + 20.0));
   cases.push_back(Case("AssemblyPartDropOnNoCost", gearbox, costGearbox,
-                       {"drag costing " + blockRow + " => No Cost Assigned", "idle"}));
+                       {"drag costing " + blockRow + " => No Cost Assigned", "idle"}, kGearbox - kBlock));
   cases.push_back(Case("AssemblyPartRemoveUserCost", gearbox,
                        Then(costGearbox, {"dblclick value " + blockRow, "key ctrl+a", "type 12", "key enter", "idle"}),
-                       {"answer menu \"Remove User Cost\"", "rightclick costing " + blockRow, "idle"}));
+                       {"answer menu \"Remove User Cost\"", "rightclick costing " + blockRow, "idle"}, kGearbox));
   cases.push_back(Case("AssemblyFolderReset", gearbox,
                        Then(costGearbox, {"dblclick value " + blockRow, "key ctrl+a", "type 12", "key enter", "idle"}),
-                       {"dialog yes", "answer menu \"Reset All User Costs\"", "rightclick costing Parts", "idle"}));
+                       {"dialog yes", "answer menu \"Reset All User Costs\"", "rightclick costing Parts", "idle"}, kGearbox));
   cases.push_back(Case("AssemblyPartCostSourceTemplate", gearbox, costGearbox,
                        {"answer menu \"Cost Source/Assembly Template\"", "rightclick costing " + blockRow, "idle"}));
+  // A purchased part's row: the block bought at 12.50, its cost entered again from the tree.
+  const std::vector<std::string> costGearboxBuyingTheBlock = {
+      "menu &Run mrvCosting", "idle", "click panetab Costing", "idle", "click tab Costing", "idle",
+      "answer menu \"Show in Task Pane\"", "rightclick costing No Cost Assigned/Block [Default]", "idle",
+      "pane \"Components/Costed as\" pick Purchased", "pane \"Components/3330\" pick \"Block*\"",
+      "pane \"Components/3334\" type 12.5", "pane \"Cost now\" click", "idle", "wait 1", "idle"};
+  cases.push_back(Case("AssemblyPurchasedPartCost", gearbox, costGearboxBuyingTheBlock,
+                       {"answer menu \"Enter Cost\"", "rightclick costing Purchased Parts/Block [Default] (1)", "key ctrl+a",
+                        "type 15", "key enter", "idle"},
+                       kGearbox - kBlock + 15.0));
   // The nested rows of the drive unit (the gearbox inside it), costed by the assembly's lists.
   const std::vector<std::string> driveUnit = {"drive-unit.mrvasm", "gearbox-assembly.mrvasm", "welded-frame.mrvprt",
                                               "machined-block.mrvprt", "turned-shaft.mrvprt",
