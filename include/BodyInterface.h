@@ -48,6 +48,8 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   virtual void ClearBaseline() {}
   // The machined or general body's baseline; null when none is held.
   virtual MachiningBaselineInterface* GetBaseline() { return nullptr; }
+  // The total of the body's baseline, whatever its kind; false (and `total` untouched) without one.
+  virtual bool GetBaselineTotal(double& /*total*/) { return false; }
   virtual int32_t GetCostsPending() { return 0; }
   virtual void SetCostsPending(int32_t) {}
   virtual bool IsMarkedUpdated() { return false; }

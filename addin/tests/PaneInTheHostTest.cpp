@@ -951,7 +951,7 @@ TEST(AssemblyTreeView, TheGearboxsTreeInTheHostsCostingTabDrivesTheAssemblysPage
   session.app->GoIdle();
   EXPECT_EQ(testing::PrintToString(entries),
             testing::PrintToString(std::vector<std::string>{"Exclude from Costing", "Show in Task Pane"}));
-  ASSERT_TRUE(user("\"Components/3188\" expect \"\"")) << "the assembly's page";
+  ASSERT_TRUE(user("\"Components/3188\" expect \"Block [Default]\"")) << "the assembly's page, the part chosen";
 
   std::shared_ptr<WeldmentPrjInterface> engine = session.addin->GetBridge()->GetEngine();
   Weldment::AssemblyInterface* assembly = engine ? engine->GetAssembly(false) : nullptr;
@@ -1164,7 +1164,7 @@ TEST(AssemblyNestedTreeViewDialog, TheDriveUnitsGearboxOpensNestedInTheHostsCost
   mrv::ui::TestInput::Pump();
   Pump();
   session.app->GoIdle();
-  ASSERT_TRUE(user("\"Components/3188\" expect \"\"")) << "the assembly's page";
+  ASSERT_TRUE(user("\"Components/3188\" expect \"Block [Default]\"")) << "the assembly's page, the part chosen";
   user("\"Components/Cost by the assembly's lists\" click");
   user("\"Components/Include the parts of sub-assemblies\" check");
   mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& modal) {

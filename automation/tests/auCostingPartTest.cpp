@@ -275,7 +275,8 @@ TEST_F(auCostingPartTest, IncludeBodyLeavesTheActiveBodyAndExcludesAnother) {
   EXPECT_EQ(Call(part, u"IncludeBody", Text(u"plate"), CComVariant(false)).lVal, 1);
   EXPECT_EQ(Call(part, u"IncludeBody", Text(u"Plate"), CComVariant(false)).lVal, 0);
   EXPECT_TRUE(plate->excluded);
-  EXPECT_EQ(engine.log, (std::vector<std::string>{"UpdateCostBreakdown", "Plate: Recalculate"}));
+  // Only the body's recalculation: its announcement tells the pane.
+  EXPECT_EQ(engine.log, (std::vector<std::string>{"Plate: Recalculate"}));
   // An excluded body counts as ready to cost, even without a template.
   plate->hasTemplate = false;
   CComQIPtr<ICostPart> costPart(part);

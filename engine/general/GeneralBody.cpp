@@ -23,6 +23,7 @@
 #include "MachiningTemplateInterface.h"
 #include "ModelMaterialCheck.h"
 #include "MorvaneBodyManager.h"
+#include "NotificationScopes.h"
 #include "PartDoc.h"
 #include "TemplateErrorException.h"
 #include "TemplateOpeners.h"
@@ -204,8 +205,17 @@ CComPtr<Morvhost::IBody> GeneralBody::GetHostBody() {
 
 bool GeneralBody::HasNoActiveBody() { return configuration && !configuration->GetActiveBody(); }
 
+void GeneralBody::GetSetupGroupLists(std::list<mvmBaseSetupGroupInterface*>& setupGroupsOut,
+                                     std::list<mvmBaseSetupGroupInterface*>& otherGroups,
+                                     std::list<mvmCustomSetupGroupInterface*>& customGroups) {
+  setupGroupsOut.assign(setupGroups.begin(), setupGroups.end());
+  otherGroups.clear();
+  customGroups.assign(customSetupGroups.begin(), customSetupGroups.end());
+}
+
 void GeneralBody::SetHostVisible(bool visible, bool partnersShown) {
   shown = visible;
+  DocumentQuietScope quiet(part, {30, 58, 65});  // the host's model changed, tree rebuilt, updated
   if (CComPtr<Morvhost::IBody> body = GetHostBody()) body->HideBody(visible ? VARIANT_FALSE : VARIANT_TRUE);
   if (cutListName.IsEmpty() || !part) return;
   // Without a project the option counts as set.

@@ -310,6 +310,11 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   void SetBaseline() override;
   void ClearBaseline() override;
   MachiningBaselineInterface* GetBaseline() override { return baseline.get(); }
+  bool GetBaselineTotal(double& total) override {
+    if (!baseline) return false;
+    total = baseline->GetTotalCost();
+    return true;
+  }
   // ---- values the baseline keeps: a general body has no stock kind, option, box or reference ----
   int32_t GetCostingKind() const override { return -1; }
   int32_t GetCostingOption() override { return 0; }
@@ -355,6 +360,11 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   SetupCostList& GetTemplateSetupList() { return templateSetups; }
   SetupCostList& GetLocalSetupList() { return localSetups; }
   SetupGroupList& GetSetupGroupList() { return setupGroups; }
+  // The costing tree's setup rows: the groups the body's manufacturing cost sums (its process's setup
+  // among them).
+  void GetSetupGroupLists(std::list<mvmBaseSetupGroupInterface*>& setupGroupsOut,
+                          std::list<mvmBaseSetupGroupInterface*>& otherGroups,
+                          std::list<mvmCustomSetupGroupInterface*>& customGroups) override;
   CustomSetupGroupList& GetCustomSetupGroupList() { return customSetupGroups; }
 
  protected:

@@ -457,9 +457,12 @@ void MachiningTaskpane::iMarkOutdated() {
   if (m_shell) m_shell->MarkResultsOutdated(false);
 }
 
+// The shell's recalculation costs the body and its configuration, announced once.
 void MachiningTaskpane::iRecalculateBody() {
-  if (m_body) m_body->Recalculate(false);
-  if (m_shell) m_shell->RecalculateNow();
+  if (m_shell)
+    m_shell->RecalculateNow();
+  else if (m_body)
+    m_body->Recalculate(false);
 }
 
 void MachiningTaskpane::iSendUsage(const char16_t* text) {
@@ -818,9 +821,14 @@ void MachiningTaskpane::iOnMarkUpSwitch() {
   iRecalculateNow();
 }
 
+// The first costing reads the body's features from the model: the part's own full recalculation, which
+// holds back the host's echoes of it, so that the user's click costs once and shows no inner step.
 void MachiningTaskpane::iOnRecalculateClicked() {
   if (const auto engine = GetWeldmentPrj()) engine->SetDataLoaded(true);
-  iRecalculateNow();
+  if (m_part)
+    m_part->Recalculate(true);
+  else
+    iRecalculateNow();
   AttachPart(m_part);
 }
 

@@ -952,8 +952,8 @@ void SheetMetalTaskpane::iOnStartCosting() {
     if (!part->GetTreeView()) part->CreateCostingTree();
     if (m_body && !m_body->HasTotalCost()) {
       // A body never read from its model has no weight or blank yet: a recalculation alone leaves it at 0.
+      // Either costs it once, and its announcement brings the dashboard.
       if (!m_body->UpdateFromModel(true)) m_body->Recalculate(true);
-      if (m_shell) m_shell->RecalculateNow();
       if (m_body->UsesOnlineTemplate()) EnableItem(m_template.get(), kTemplateOnlineExtra, true);
     }
   }
@@ -1238,11 +1238,9 @@ void SheetMetalTaskpane::iOnCustomSheetLengthChanged() {
   iRefreshBlankSizeBox();
 }
 
-// The container's figures follow the body: the body's own recalculation tells the dashboard nothing.
+// The container's figures follow the body's announcement of its recalculation.
 void SheetMetalTaskpane::iRecalculateBody() {
-  if (!m_body) return;
-  m_body->Recalculate(true);
-  if (m_shell) m_shell->RecalculateNow();
+  if (m_body) m_body->Recalculate(true);
 }
 
 void SheetMetalTaskpane::iOnCustomAreaChanged() {
@@ -1318,7 +1316,6 @@ void SheetMetalTaskpane::iOnStockTypeOneChosen() {
     m_nesting->EnableWindow(FALSE);
   }
   m_body->Recalculate(false);
-  if (m_shell) m_shell->RecalculateNow();
   iRefreshMaterialCost();
   if (m_layout) m_layout->Arrange();
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -143,6 +144,7 @@ TEST_F(SheetMetalTaskpaneTest, QuantityAndLotSizeAsTyped) {
     page->AttachPart(&part);
     engine->notifications.clear();
     shell.recalculations = 0;
+    log.clear();
     Enter(page->GetQuantityBox(), c.lotField ? Weldment::TaskpaneQuantityDialog::kLotEdit
                                              : Weldment::TaskpaneQuantityDialog::kTotalEdit,
           c.text);
@@ -150,8 +152,11 @@ TEST_F(SheetMetalTaskpaneTest, QuantityAndLotSizeAsTyped) {
     EXPECT_EQ(body.quantity, c.wantQuantity) << what;
     EXPECT_EQ(body.lot, c.wantLot) << what;
     EXPECT_EQ(page->GetQuantityBox()->GetLotSize(), c.wantLot) << what;
-    // The dashboard follows every change the body took.
-    EXPECT_EQ(shell.recalculations, c.wantQuantity != c.quantity || c.wantLot != c.lot ? 1 : 0) << what;
+    // Every change the body took costs it once: its announcement brings the dashboard, the page tells
+    // the shell nothing.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "recalculate"), c.wantQuantity != c.quantity || c.wantLot != c.lot ? 1 : 0)
+        << what;
+    EXPECT_EQ(shell.recalculations, 0) << what;
     EXPECT_EQ(!engine->notifications.empty(), c.notice) << what;
     if (c.notice) {
       EXPECT_EQ(Notice(), env.Text(3202));
@@ -371,9 +376,10 @@ TEST_F(SheetMetalTaskpaneTest, StartCostingFromThePrompt) {
   EXPECT_FALSE(shell.dashboardHidden);
   EXPECT_FALSE(::IsWindowVisible(page->GetPromptBox()->GetSafeHwnd()));
   EXPECT_TRUE(page->GetPromptBox()->IsWindowEnabled());
-  // The body reads its model first (weight and blank), and the container's figures follow.
+  // The body reads its model first (weight and blank), which costs it: the container's figures follow its
+  // announcement, the page tells the shell nothing.
   EXPECT_EQ(log, Log{"read model reload"});
-  EXPECT_EQ(shell.recalculations, 1);
+  EXPECT_EQ(shell.recalculations, 0);
   // A model that cannot be read still gets the body's recalculation.
   body.modelReadable = false;
   log.clear();

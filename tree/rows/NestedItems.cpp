@@ -325,9 +325,10 @@ void NestedAssemblyItem::StoreEnteredCost(double perInstance) {
   }
 }
 
+// For all instances, as the cost beside it (GetValue).
 void NestedAssemblyItem::GetTime(double& minutes) {
   if (!m_assembly) return;
-  minutes = m_assembly->GetCostingMode() == 1 ? 0.0 : AssemblyTime(m_assembly);
+  minutes = m_assembly->GetCostingMode() == 1 ? 0.0 : InstanceCount() * AssemblyTime(m_assembly);
 }
 
 bool NestedAssemblyItem::IsValueOverridden() {
@@ -422,10 +423,7 @@ void NestedAssemblyItem::ApplyExcluded(bool excluded) {
 }
 
 void NestedAssemblyItem::ShowInTaskpane() {
-  AssemblyInterface* project = mrv::tree::rows::ProjectAssembly();
-  if (!project) return;
-  project->SetUpdatePending(1);
-  project->AssemblyChanged(project);
+  if (AssemblyInterface* project = mrv::tree::rows::ProjectAssembly()) project->ShowInPane(CString(), false);
 }
 
 void NestedAssemblyItem::UseComponentCosts() {

@@ -42,11 +42,7 @@ double PartTime(PartInterface* part) {
 
 void ShowInTaskpane(PartInterface* part) {
   AssemblyInterface* assembly = mrv::tree::rows::ProjectAssembly();
-  if (!assembly) return;
-  assembly->SetUpdatePending(1);
-  assembly->AssemblyChanged(assembly);
-  const CString name = mrv::tree::rows::ModelName(part);
-  if (!name.IsEmpty()) assembly->ShowPartInPane(name, part->IsPartOverride());
+  if (assembly) assembly->ShowInPane(mrv::tree::rows::ModelName(part), part && part->IsPartOverride());
 }
 
 void EnterPurchasedCost(PartInterface* part, HMODULE resourceModule) {

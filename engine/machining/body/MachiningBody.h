@@ -220,6 +220,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void SetBaseline() override;
   void ClearBaseline() override;
   MachiningBaselineInterface* GetBaseline() override;
+  bool GetBaselineTotal(double& total) override;
   // ---- values the baseline keeps (MachiningBodyBaseline.cpp) ----
   int32_t GetCostingKind() const override;
   int32_t GetCostingOption() override;

@@ -75,10 +75,10 @@ bool MachiningBody::IsCustomOperationLocked() { return false; }
 
 // The previews report a processed or refused drag through the owning document, where the pane listens.
 void MachiningBody::RaiseStockChanged() {
-  if (document) document->stockChangedEvent(this);
+  if (document) document->MachiningBodyChanged(this);
 }
 void MachiningBody::RaiseResizeError(ResizeErrorEnum side) {
-  if (document) document->resizeErrorEvent(side);
+  if (document) document->StockResizeError(side);
 }
 double MachiningBody::GetCylinderDiameter() { return 2.0 * cylinderStockRadius; }
 

@@ -115,6 +115,8 @@ IID EventsOf(long type) {
                                            : Morvhost::DPartDocEvents::kIID;
 }
 
+}  // namespace
+
 class HostSession {
  public:
   // Panels get platform/ui windows, shown in the main window; `live`: the main window is on the display.
@@ -179,6 +181,8 @@ class HostSession {
 
   // The folder that relative paths of "expect file" lines are taken in.
   void SetFolder(const std::string& folder) { m_folder = folder; }
+  Morvhost::HostApplication* Application() { return m_app; }
+  Morvhost::HostMainWindow* Window() { return m_window.get(); }
 
   void LoadAddins() {
     std::vector<std::string> report;
@@ -1071,7 +1075,43 @@ class HostSession {
   bool m_logged = false;
 };
 
+namespace {
+
+// One line of a script: the action, the window laid out again after it, and a message box it left
+// unanswered counted as its failure.
+bool RunLine(HostSession& session, const std::string& text, std::string& problem) {
+  size_t space = text.find(' ');
+  std::string verb = text.substr(0, space);
+  std::string argument = space == std::string::npos ? std::string() : text.substr(space + 1);
+  bool done = session.Do(verb, argument, problem);
+  if (done) session.SyncWindow(verb != "click" && verb != "rightclick" && verb != "dblclick" && verb != "ctrlclick" &&
+                               verb != "type" && verb != "key" &&
+                               verb != "drag" && verb != "wheel" && verb != "selected" && verb != "window" &&
+                               verb != "pane" && verb != "tab");
+  if (done) {
+    problem = session.Unanswered();
+    done = problem.empty();
+  }
+  return done;
+}
+
 }  // namespace
+
+ScriptSession::ScriptSession(std::ostream& out) : m_session(std::make_unique<HostSession>(out, out, false)) {}
+
+ScriptSession::~ScriptSession() = default;
+
+Morvhost::HostApplication* ScriptSession::Application() { return m_session->Application(); }
+
+Morvhost::HostMainWindow* ScriptSession::Window() { return m_session->Window(); }
+
+bool ScriptSession::Open(const std::string& path) {
+  const bool opened = m_session->Open(path);
+  m_session->SyncWindow(false);
+  return opened;
+}
+
+bool ScriptSession::Run(const std::string& line, std::string& problem) { return RunLine(*m_session, line, problem); }
 
 int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<std::pair<int, std::string>> lines;  // (line number, text); 0 for the command
@@ -1104,20 +1144,8 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   session.LoadAddins();
   session.SyncWindow(false);
   for (const auto& [number, text] : lines) {
-    size_t space = text.find(' ');
-    std::string verb = text.substr(0, space);
-    std::string argument = space == std::string::npos ? std::string() : text.substr(space + 1);
     std::string problem;
-    bool done = session.Do(verb, argument, problem);
-    if (done) session.SyncWindow(verb != "click" && verb != "rightclick" && verb != "dblclick" && verb != "ctrlclick" &&
-                                 verb != "type" && verb != "key" &&
-                                 verb != "drag" && verb != "wheel" && verb != "selected" && verb != "window" &&
-                                 verb != "pane" && verb != "tab");
-    if (done) {
-      problem = session.Unanswered();
-      done = problem.empty();
-    }
-    if (!done) {
+    if (!RunLine(session, text, problem)) {
       if (number > 0)
         err << "morvane: " << options.script << ":" << number << ": " << problem << "\n";
       else if (number < 0)
