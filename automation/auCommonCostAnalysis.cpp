@@ -131,7 +131,7 @@ bool auCommonCostAnalysis::get_TotalQuantity(long& value) {
 
 bool auCommonCostAnalysis::put_TotalQuantity(long value) {
   MachiningBodyInterface* body = Live();
-  if (!body) return false;
+  if (!body || !au::IsTakenCount(value)) return false;
   body->ApplyTotalQuantity(static_cast<int32_t>(value));
   return true;
 }
@@ -140,7 +140,7 @@ bool auCommonCostAnalysis::get_LotSize(long& value) { return LotSizeOf(Live(), v
 
 bool auCommonCostAnalysis::put_LotSize(long value) {
   MachiningBodyInterface* body = Live();
-  if (!body) return false;
+  if (!body || !au::IsTakenCount(value)) return false;
   body->ApplyLotSize(static_cast<int32_t>(value));
   return true;
 }

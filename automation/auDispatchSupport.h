@@ -60,6 +60,9 @@ namespace au {
 inline bool IsTakenNumber(double value, const mvuNumberRange& range) {
   return static_cast<bool>(mvuCheckTypedNumber(value, range));
 }
+// A quantity or lot size a script puts is one a user could type: a whole number from 1 to what an int holds
+// (a larger long would wrap to another count).
+inline bool IsTakenCount(long value) { return IsTakenNumber(static_cast<double>(value), kTypedCountRange); }
 // A markup as a script puts it, in percent: at most 100, a discount below 0.
 inline constexpr mvuNumberRange kMarkupPercentRange{-100.0, 100.0};
 

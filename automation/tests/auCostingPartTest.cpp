@@ -564,6 +564,14 @@ TEST_F(auCostingAnalysisTest, MarkUpPercentReadsThePercentOfTheStoredFraction) {
   EXPECT_EQ(quantity, 10);
   EXPECT_EQ(vtable->put_LotSize(3), S_OK);
   EXPECT_EQ(engine.log.back(), "Body: LotSize 3");
+  // A count no user could type stores nothing (and raises nothing): none, below one, or one a 32-bit count
+  // would wrap to 1.
+  engine.log.clear();
+  for (const long refused : {0L, -5L, 4294967297L}) {
+    vtable->put_LotSize(refused);
+    vtable->put_TotalQuantity(refused);
+  }
+  EXPECT_TRUE(engine.log.empty());
 }
 
 class auCommonCostAnalysisTest : public AutomationTest {};

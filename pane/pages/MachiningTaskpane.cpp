@@ -701,8 +701,7 @@ void MachiningTaskpane::iOnQuantityEntered() {
   if (q == m_body->GetTotalQuantity()) return;
   if (q <= 0) {
     m_quantity->SetTotalQuantity(m_body->GetTotalQuantity());
-    ShowPaneNotification(ScreenTopLeft(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kTotalEdit)), iText(3202),
-                         CString());
+    TellRefusedWholeNumber(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kTotalEdit), kTypedCountRange);
     return;
   }
   if (m_body->GetLotSize() == m_body->GetTotalQuantity() || q < l) {
@@ -732,8 +731,7 @@ void MachiningTaskpane::iOnLotSizeEntered() {
     iRecalculateNow();
   } else if (l <= 0) {
     m_quantity->SetLotSize(m_body->GetLotSize());
-    ShowPaneNotification(ScreenTopLeft(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kLotEdit)), iText(3202),
-                         CString());
+    TellRefusedWholeNumber(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kLotEdit), kTypedCountRange);
   }
 }
 

@@ -134,7 +134,10 @@ TEST_F(SheetMetalTaskpaneTest, QuantityAndLotSizeAsTyped) {
       {false, u"abc", 10, 4, 10, 4, true},
       {false, u"-5", 10, 4, 10, 4, true},
       {false, u"1e400", 10, 4, 10, 4, true},
+      {false, u"12a", 10, 4, 10, 4, true},      // pasted or scripted: the whole text must be the count
+      {false, u"12.5", 10, 4, 10, 4, true},
       {true, u"5", 10, 4, 10, 5, false},
+      {true, u"3abc", 10, 4, 10, 4, true},
       {true, u"12", 10, 5, 10, 5, false},       // above the quantity: the last lot accepted (5) comes back
       {true, u"0", 10, 4, 10, 4, true},
   };
@@ -158,8 +161,10 @@ TEST_F(SheetMetalTaskpaneTest, QuantityAndLotSizeAsTyped) {
         << what;
     EXPECT_EQ(shell.recalculations, 0) << what;
     EXPECT_EQ(!engine->notifications.empty(), c.notice) << what;
+    // The notice names the field and the form a count takes.
     if (c.notice) {
-      EXPECT_EQ(Notice(), env.Text(3202));
+      EXPECT_NE(Notice().Find(u"please type a whole number, for example 12, from 1 to 2147483647"), -1)
+          << what << ": " << Notice().ToUtf8();
     }
   }
 }
