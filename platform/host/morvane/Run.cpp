@@ -155,7 +155,12 @@ class HostSession {
     m_app->SetPanelWindows(nullptr);
   }
 
-  bool Open(const std::string& path) {
+  bool Open(std::string path) {
+    std::string problem;
+    if (!Confined(path, problem)) {
+      m_err << "morvane: " << problem << "\n";
+      return false;
+    }
     CComPtr<Morvhost::IModelDocument> doc;
     long errors = 0, warnings = 0;
     m_app->OpenDoc(CComBSTR(CString::FromUtf8(path).GetString()), 0, 1, CComBSTR(u""), &errors, &warnings, &doc);
@@ -183,6 +188,29 @@ class HostSession {
   void SetFolder(const std::string& folder) { m_folder = folder; }
   Morvhost::HostApplication* Application() { return m_app; }
   Morvhost::HostMainWindow* Window() { return m_window.get(); }
+
+  // Every path a line names stays in `folder` (relative ones taken in it).
+  void Confine(const std::string& folder) {
+    m_confine = std::filesystem::absolute(folder).lexically_normal().string();
+    m_folder = m_confine;
+  }
+  // The seconds all waits may take together (below 0: no budget).
+  void SetWaitBudget(double seconds) { m_waitLeft = seconds; }
+
+  // The path as the session uses it: inside the confining folder when there is one, else as given.
+  bool Confined(std::string& path, std::string& problem) const {
+    if (m_confine.empty()) return true;
+    namespace fs = std::filesystem;
+    const fs::path root(m_confine), given(path);
+    const fs::path full = (given.is_absolute() ? given : root / given).lexically_normal();
+    const auto [left, _] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
+    if (path.empty() || left != root.end() || full == root) {
+      problem = "\"" + path + "\" is outside " + m_confine;
+      return false;
+    }
+    path = full.string();
+    return true;
+  }
 
   void LoadAddins() {
     std::vector<std::string> report;
@@ -289,7 +317,7 @@ class HostSession {
         problem = "unknown expectation \"" + argument + "\"";
         return false;
       }
-      return CheckFile(argument.substr(5), m_folder, m_out, problem);
+      return CheckFile(argument.substr(5), m_folder, m_out, problem, m_confine.empty());
     }
     problem = "unknown action \"" + verb + "\"";
     return false;
@@ -439,8 +467,9 @@ class HostSession {
       edit = [&](auto* d) { return d->RenameFeature(text(1), text(2)); };
     else if (verb == "configuration" && w.size() == 3 && w[0] == "rename")
       edit = [&](auto* d) { return d->RenameConfiguration(text(1), text(2)); };
-    else if (verb == "component" && w.size() == 3 && w[0] == "add")
-      edit = [&](auto* d) { return d->AddComponent(text(1), text(2)); };
+    else if (verb == "component" && w.size() == 3 && w[0] == "add") {
+      if (Confined(w[2], problem)) edit = [&](auto* d) { return d->AddComponent(text(1), text(2)); };
+    }
     else if (verb == "component" && w.size() == 2 && w[1] == "delete")
       edit = [&](auto* d) { return d->DeleteComponent(text(0)); };
     else if (verb == "component" && w.size() == 2 && w[1] == "edit")
@@ -571,11 +600,12 @@ class HostSession {
     }
     // "file <path>": the next file dialog is answered with that file, as the user picks it there.
     if (what == "file") {
-      const std::string path = id + (rest.empty() ? "" : " " + rest);
+      std::string path = id + (rest.empty() ? "" : " " + rest);
       if (path.empty()) {
         problem = "a file dialog needs a path";
         return false;
       }
+      if (!Confined(path, problem)) return false;
       mrv::mfc::ModalRunner::Expect([this, path](mrv::mfc::ModalContext& modal) {
         if (modal.Kind() != mrv::mfc::ModalKind::FileDialog) {
           m_unanswered = "another window came where a file dialog was to be answered";
@@ -980,6 +1010,13 @@ class HostSession {
         return false;
       }
     }
+    if (m_waitLeft >= 0.0) {
+      if (seconds > m_waitLeft) {
+        problem = "the script's waits are over their budget";
+        return false;
+      }
+      m_waitLeft -= seconds;
+    }
     const bool manual = mrv::ui::TestClock::IsManual();
     if (!manual) mrv::ui::TestClock::SetManual(true, mrv::ui::TestClock::Now());
     for (double waited = 0.0; waited < seconds * 1000.0; waited += 10.0) {
@@ -1018,7 +1055,7 @@ class HostSession {
     return done;
   }
 
-  bool SaveWindow(const std::string& path, std::string& problem) {
+  bool SaveWindow(std::string path, std::string& problem) {
     Morvhost::HostDocument* doc = Active();
     if (!doc) {
       problem = "no document is open";
@@ -1028,6 +1065,7 @@ class HostSession {
       problem = "window needs a picture path";
       return false;
     }
+    if (!Confined(path, problem)) return false;
     SyncWindow(false);
     Morvhost::HostMainWindow& window = *m_window;
     if (!window.SavePicture(path)) {
@@ -1072,6 +1110,8 @@ class HostSession {
   const Morvhost::HostPropertyPage* m_lastPage = nullptr;  // only compared, never called
   std::vector<PaneNotice> m_paneNotices;
   std::string m_folder = ".";
+  std::string m_confine;     // the folder every path of the script stays in; empty: none
+  double m_waitLeft = -1.0;  // the seconds the waits may still take; below 0, no budget
   bool m_logged = false;
 };
 
@@ -1139,6 +1179,8 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     const size_t slash = options.script.find_last_of('/');
     if (slash != std::string::npos) session.SetFolder(slash == 0 ? "/" : options.script.substr(0, slash));
   }
+  if (!options.confine.empty()) session.Confine(options.confine);
+  session.SetWaitBudget(options.waitBudget);
   for (const std::string& path : options.documents)
     if (!session.Open(path)) return 1;
   session.LoadAddins();

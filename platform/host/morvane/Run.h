@@ -22,6 +22,11 @@ struct RunOptions {
   bool live = false;    // the main window is on the X display: without a command or script, the program
                         // runs until it is closed
   int dpi = 0;          // the DPI the windows are drawn at (0: the display's, else 96)
+  // For a script from outside (the fuzz harness): a folder every path a line names (a document opened or
+  // added, a file dialog's answer, a file checked, a window picture) must lie in, relative ones taken in
+  // it; a line naming a path outside fails. Empty: paths as given.
+  std::string confine;
+  double waitBudget = -1;  // the seconds all "wait" lines may take together; below 0, no cap but each's 60
 };
 
 // Exit status: 0 done, 1 a document cannot be read, 3 the command or a script line failed (the message
