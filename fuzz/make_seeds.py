@@ -1218,6 +1218,24 @@ def morvane_scripts():
     put("morvane_script", "fault-waits-over-budget.script", b"wait 60\nwait 60\nwait 60\n")
 
 
+def referenced_part_costs():
+    # The first byte picks the read (bits 0-1: the part's text, the assembly's text, a body's text, the
+    # referenced part reader's three texts) and the kind (bits 2-5, less one); the rest is the stored stream.
+    part = stored_part([(1, 1, "Body A", 20.0)])
+    two = stored_part([(1, 1, "Body A", 20.0), (1, 1, "Body B", 5.0)])
+    put("referenced_part_cost", "part-total-v15.bin", bytes([0 | 1 << 2]) + part)
+    put("referenced_part_cost", "part-two-bodies-material-cost-v15.bin", bytes([0 | 2 << 2]) + two)
+    put("referenced_part_cost", "body-material-name-v15.bin", bytes([2 | 4 << 2]) + two)
+    put("referenced_part_cost", "reader-single-body-v15.bin", bytes([3]) + part)
+    put("referenced_part_cost", "assembly-total-v15.bin", bytes([1 | 1 << 2]) + assembly_manager(15, [(3, 250.0)]))
+    records = os.path.join(src, "engine", "tests", "data", "config-records")
+    for v in (6, 15):
+        with open(os.path.join(records, "part-v%d.bin" % v), "rb") as f:
+            put("referenced_part_cost", "sample-part-v%d.bin" % v, bytes([0 | 1 << 2]) + f.read())
+    put("referenced_part_cost", "fault-cut-in-the-summary.bin", bytes([2 | 1 << 2]) + part[:40])
+    put("referenced_part_cost", "fault-count-beyond-stream.bin", bytes([0 | 1 << 2]) + i32(15) + text("d") + i32(0x7FFFFFF0))
+
+
 if __name__ == "__main__":
     images()
     documents()
@@ -1245,3 +1263,4 @@ if __name__ == "__main__":
     bridge_texts()
     office_templates()
     morvane_scripts()
+    referenced_part_costs()
