@@ -91,7 +91,8 @@ bool IsRegisteredIn(int key) {
 
 // The process-wide factories as they were before a test, put back when it ends: the engine's bodies it
 // registers would otherwise stand where later tests register stand-ins of their own (the first registration
-// of a key wins), and those tests would make the real classes.
+// of a key wins), and those tests would make the real classes. (Emptying them first is no way to start
+// clean: the program's static initialisers registered some kinds once, and nothing registers them again.)
 class RegistrationsKept {
  public:
   template <class Factory>

@@ -165,8 +165,7 @@ std::vector<CString> NamesOf(const std::vector<CComPtr<IUnknown>>& objects) {
 }
 
 int16_t FreshMajorVersion() {
-  static int16_t version = 600;
-  return ++version;
+  return enginetest::FreshHostMajorVersion();
 }
 
 // The records of a stream of any version, built field by field: an empty configurations record, one
