@@ -140,7 +140,7 @@ bool auCommonCostAnalysis::get_MarkUpPercent(double& value) { return MarkUpPerce
 
 bool auCommonCostAnalysis::put_MarkUpPercent(double value) {
   MachiningBodyInterface* body = Live();
-  if (!body || !body->IsMarkUpApplied()) return false;
+  if (!body || !body->IsMarkUpApplied() || !au::IsTakenNumber(value, au::kMarkupPercentRange)) return false;
   body->ApplyMarkUpPercent(value);
   return true;
 }
@@ -247,7 +247,7 @@ short auCommonCostAnalysis::GetShopRateApplied() {
 
 void auCommonCostAnalysis::SetShopRate(double rate) {
   MachiningBodyInterface* body = Live();
-  if (body && body->IsShopRateApplied()) body->SetShopRate(rate);
+  if (body && body->IsShopRateApplied() && au::IsTakenNumber(rate, kTypedAmountRange)) body->SetShopRate(rate);
 }
 
 void auCommonCostAnalysis::SetShopRateApplied(short applied) {

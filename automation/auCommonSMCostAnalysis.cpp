@@ -71,7 +71,7 @@ bool auCommonSMCostAnalysis::put_MarkUpType(long value) {
 
 bool auCommonSMCostAnalysis::put_MarkUpPercent(double value) {
   SheetMetalBodyInterface* body = Live();
-  if (!body || !body->IsMarkUpApplied()) return false;
+  if (!body || !body->IsMarkUpApplied() || !au::IsTakenNumber(value, au::kMarkupPercentRange)) return false;
   body->ApplyMarkUpPercent(value);
   return true;
 }

@@ -150,7 +150,7 @@ double auCostFeature::GetCombinedCost() {
 
 void auCostFeature::SetCombinedCost(double cost) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (std::isnan(cost)) return;
+  if (!au::IsTakenNumber(cost, kTypedAmountRange)) return;
   CostingTreeRowRequest request;
   request.operation = Operation::PutCost;
   request.number = cost;
@@ -166,7 +166,7 @@ double auCostFeature::GetCombinedTime() {
 
 void auCostFeature::SetCombinedTime(double hours) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (std::isnan(hours)) return;
+  if (!au::IsTakenNumber(hours, kTypedAmountRange)) return;
   CostingTreeRowRequest request;
   request.operation = Operation::PutTime;
   request.number = hours;

@@ -1,6 +1,7 @@
 // The costing body object.
 #include "auCostingBody.h"
 
+#include <cmath>
 #include <new>
 
 #include "BodyInterface.h"
@@ -103,6 +104,9 @@ void auCostingBody::AssignCustomCost(double cost) {
   // Only machined and sheet-metal bodies can leave a custom cost again: the other kinds would keep it.
   const int32_t kind = body->GetClassKind();
   if (kind != kSheetMetal && kind != kMachining) return;
+  // A negative cost removes the custom cost; anything else must be a cost of the checked reading (NaN once
+  // removed it, infinity was stored).
+  if (std::isnan(cost) || (cost >= 0.0 && !au::IsTakenNumber(cost, kTypedAmountRange))) return;
   if (cost >= 0.0) {
     body->SetCustomCost(cost, false);
     body->UseCustomCost();

@@ -1,6 +1,8 @@
 // The custom sheet size object.
 #include "auCustomBlankArea.h"
 
+#include <cmath>
+
 #include "ui/res/ModuleState.h"
 
 BEGIN_DISPATCH_MAP(auCustomBlankArea, CCmdTarget)
@@ -32,7 +34,8 @@ HRESULT auCustomBlankArea::XDispatch::get_Length(double* length) {
 HRESULT auCustomBlankArea::XDispatch::put_Length(double length) {
   METHOD_PROLOGUE(auCustomBlankArea, Dispatch)
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  pThis->m_length = length;
+  // A holder of any value the caller keeps (-1 for none), but never NaN or infinity.
+  if (std::isfinite(length)) pThis->m_length = length;
   return S_FALSE;
 }
 
@@ -47,6 +50,6 @@ HRESULT auCustomBlankArea::XDispatch::get_Width(double* width) {
 HRESULT auCustomBlankArea::XDispatch::put_Width(double width) {
   METHOD_PROLOGUE(auCustomBlankArea, Dispatch)
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  pThis->m_width = width;
+  if (std::isfinite(width)) pThis->m_width = width;
   return S_FALSE;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "mvuTypedNumber.h"
+
 #include "base/CString.h"
 #include "com/CmdTarget.h"
 #include "com/Variant.h"
@@ -52,6 +54,14 @@
   }
 
 namespace au {
+
+// A number a script puts goes through the one checked reading of typed numbers: finite and within the
+// field's range. A refused put stores nothing (the automation shows no message and raises no error).
+inline bool IsTakenNumber(double value, const mvuNumberRange& range) {
+  return static_cast<bool>(mvuCheckTypedNumber(value, range));
+}
+// A markup as a script puts it, in percent: at most 100, a discount below 0.
+inline constexpr mvuNumberRange kMarkupPercentRange{-100.0, 100.0};
 
 // The object rule: the dispatch's one reference becomes the caller's reference on interface `iid`; S_FALSE
 // (out untouched) when there is no object or it lacks the interface.

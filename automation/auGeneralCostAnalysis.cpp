@@ -44,8 +44,7 @@ double auGeneralCostAnalysis::GetShopRate() {
 
 void auGeneralCostAnalysis::SetShopRate(double rate) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (std::isnan(rate)) return;
-  m_common.SetShopRate(rate);
+  m_common.SetShopRate(rate);  // which takes only a rate of the checked reading
 }
 
 short auGeneralCostAnalysis::GetShopRateApplied() {

@@ -72,10 +72,10 @@ class auGeneralCostAnalysis : public CCmdTarget, public auCostAnalysisInterface 
 
 namespace au {
 
-// Nothing below 0, and no NaN, which fails every comparison.
-inline bool IsNonNegative(double value) { return value >= 0.0; }
-// A percentage whose hundredth lies in [0, 1].
-inline bool IsPercent(double value) { return value / 100.0 >= 0.0 && value / 100.0 <= 1.0; }
+// An amount (cost, time, length) as the checked reading takes it: finite, from 0 to kMaxTypedAmount.
+inline bool IsNonNegative(double value) { return IsTakenNumber(value, kTypedAmountRange); }
+// A percentage from 0 to 100.
+inline bool IsPercent(double value) { return IsTakenNumber(value, {0.0, 100.0}); }
 
 }  // namespace au
 

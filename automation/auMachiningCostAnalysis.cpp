@@ -108,7 +108,7 @@ bool StockTemplateValues(MachiningSpecificBodyInterface& body, const VARIANT& gi
   for (LONG index = lower; index <= upper; ++index) {
     double value = 0.0;
     if (FAILED(SafeArrayGetElement(given.parray, &index, &value))) return false;
-    if (std::isnan(value) || value < 0.0) return false;
+    if (!au::IsTakenNumber(value, kTypedAmountRange)) return false;
     out[index - lower] = body.MetresToTemplateLength(value);
   }
   return true;
@@ -243,7 +243,8 @@ HRESULT auMachiningCostAnalysis::SetMarginsArray(long count, double* values) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
   if (!body || !values || count == 0 || count != StockMarginCount(body->GetStockType())) return S_FALSE;
-  if (std::any_of(values, values + count, [](double value) { return std::isnan(value); })) return S_FALSE;
+  if (!std::all_of(values, values + count, [](double value) { return au::IsTakenNumber(value, kTypedAmountRange); }))
+    return S_FALSE;
   for (long i = 0; i < count; ++i) values[i] = body->MetresToTemplateLength(values[i]);
   return body->ApplyMargins(values, count) ? S_OK : S_FALSE;
 }
@@ -262,7 +263,8 @@ HRESULT auMachiningCostAnalysis::SetBlankSizeArray(long count, double* values) {
   // says is read.
   const long wanted = StockBlankCount(stock);
   if (wanted != 0 && count != wanted) return S_FALSE;
-  if (std::any_of(values, values + count, [](double value) { return std::isnan(value); })) return S_FALSE;
+  if (!std::all_of(values, values + count, [](double value) { return au::IsTakenNumber(value, kTypedAmountRange); }))
+    return S_FALSE;
   for (long i = 0; i < count; ++i) values[i] = body->MetresToTemplateLength(values[i]);
   return body->ApplyBlankSize(values, count) ? S_OK : S_FALSE;
 }
@@ -294,7 +296,7 @@ double auMachiningCostAnalysis::GetCurrentPlateThickness() {
 void auMachiningCostAnalysis::SetCurrentPlateThickness(double thickness) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
-  if (!body || std::isnan(thickness) || body->GetStockType() != kStockPlate) return;
+  if (!body || !au::IsTakenNumber(thickness, kTypedAmountRange) || body->GetStockType() != kStockPlate) return;
   body->ApplyPlateThickness(body->MetresToTemplateLength(thickness));
 }
 
@@ -381,7 +383,7 @@ double auMachiningCostAnalysis::GetShopRate() {
 void auMachiningCostAnalysis::SetShopRate(double rate) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
-  if (body && !std::isnan(rate) && body->IsShopRateApplied()) body->SetShopRate(rate);
+  if (body && au::IsTakenNumber(rate, kTypedAmountRange) && body->IsShopRateApplied()) body->SetShopRate(rate);
 }
 
 bool auMachiningCostAnalysis::GetShopRateApplied() {
@@ -464,7 +466,8 @@ double auMachiningCostAnalysis::GetCustomStockCustomCost() {
 void auMachiningCostAnalysis::SetCustomStockCustomCost(double cost) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   MachiningSpecificBodyInterface* body = Live();
-  if (body && !std::isnan(cost) && body->GetStockType() == kStockCustom) body->ApplyGeneralDouble(cost);
+  if (body && au::IsTakenNumber(cost, kTypedAmountRange) && body->GetStockType() == kStockCustom)
+    body->ApplyGeneralDouble(cost);
 }
 
 BSTR auMachiningCostAnalysis::GetCustomStockBodyName() {

@@ -112,7 +112,8 @@ bool auPartCostAnalysis::put_MarkUpType(long value) {
 bool auPartCostAnalysis::put_MarkUpPercent(double value) {
   ConfigInterface* configuration = m_configuration.Get();
   PartInterface* part = m_configuration.Part();
-  if (!configuration || !part || !configuration->IsMarkUpApplied()) return false;
+  if (!configuration || !part || !configuration->IsMarkUpApplied() || !au::IsTakenNumber(value, au::kMarkupPercentRange))
+    return false;
   part->ApplyMarkUpPercent(value);
   return true;
 }

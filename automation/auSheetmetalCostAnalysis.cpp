@@ -149,7 +149,8 @@ void auSheetmetalCostAnalysis::SetCustomBlankArea(double area) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   SheetMetalBodyInterface* body = Live();
   mvcSurfaceAreaDataInterface* blank = BlankOf(body);
-  if (blank && blank->GetBlankSizeType() == 3) body->ApplyCustomBlankArea(body->SquareMetresToTemplateArea(area));
+  if (blank && blank->GetBlankSizeType() == 3 && au::IsTakenNumber(area, kTypedAmountRange))
+    body->ApplyCustomBlankArea(body->SquareMetresToTemplateArea(area));
 }
 
 double auSheetmetalCostAnalysis::GetBlankOffset() {
@@ -168,7 +169,7 @@ void auSheetmetalCostAnalysis::SetBlankOffset(double offset) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   SheetMetalBodyInterface* body = Live();
   mvcSurfaceAreaDataInterface* blank = BlankOf(body);
-  if (!blank) return;
+  if (!blank || !au::IsTakenNumber(offset, kTypedAmountRange)) return;
   const int32_t type = blank->GetBlankSizeType();
   if (type != 2 && type != 3) body->ApplyBlankOffset(body->MetresToTemplateLength(offset));
 }
@@ -244,6 +245,7 @@ double auSheetmetalCostAnalysis::GetCurrentThickness() {
 
 void auSheetmetalCostAnalysis::SetCurrentThickness(double thickness) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!au::IsTakenNumber(thickness, kTypedAmountRange)) return;
   if (SheetMetalBodyInterface* body = Live()) body->ApplySheetThickness(body->MetresToTemplateLength(thickness));
 }
 
@@ -273,6 +275,7 @@ double auSheetmetalCostAnalysis::GetMaterialCost() {
 
 void auSheetmetalCostAnalysis::SetMaterialCost(double cost) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!au::IsTakenNumber(cost, kTypedAmountRange)) return;
   if (SheetMetalBodyInterface* body = Live()) body->ApplyMaterialCost(cost);
 }
 

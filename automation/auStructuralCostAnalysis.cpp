@@ -104,7 +104,7 @@ double auStructuralCostAnalysis::GetCurrentStockUnitLength() {
 
 void auStructuralCostAnalysis::SetCurrentStockUnitLength(double length) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!(length > 0.0)) return;
+  if (!(length > 0.0) || !au::IsTakenNumber(length, kTypedAmountRange)) return;
   const CString text = mvuFormatDouble(length, 2, true, -100000.0, 100000.0);
   // A length that shows as 0.00 would be a bar of no length: the body would count no bars or divide by it.
   const double shown = ParseUnitLength(text);

@@ -75,7 +75,8 @@ constexpr int kOverridesInch = 3;
 // The length code of a template unit system (0 inch, 1 millimetre); -1 for any other.
 int OverridesLengthCodeOf(int units) { return units == 0 ? kOverridesInch : units == 1 ? kOverridesMillimetre : -1; }
 
-bool OverridesRefused(double value) { return std::isnan(value) || value < 0.0; }
+// Costs per cubic metre run a cubic metre's worth of millimetres above the amounts typed per cubic millimetre.
+bool OverridesRefused(double value) { return !au::IsTakenNumber(value, {0.0, kMaxTypedAmount * 1e9}); }
 
 void OverridesCopyOptions(const CostingOptionsInterface& from, CostingOptionsInterface& to) {
   to.SetUnitSystem(from.GetUnitSystem());

@@ -274,7 +274,7 @@ void BM_MillEntryRowCommit(benchmark::State& state) {
     state.ResumeTiming();
 
     start = Clock::now();
-    if (p.page.ValidateRow(row, 0) == 0) p.page.CommitEditedRow(row, 11);
+    if (p.page.ValidateRow(row, 0) == 0) p.page.CommitEditedRow(row);
     pageSeconds += Seconds(start);
   }
   sqlite3_finalize(exists);

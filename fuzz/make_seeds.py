@@ -1101,6 +1101,23 @@ def online_listings():
     put("online_listing", "credentials-large.bin", b"\2" + b"#" * 5000)
 
 
+def damaged_templates():
+    """A template damaged where the report writers never look: refused on reading with the package check's
+    message (once written into the report whole, which the suites refused)."""
+    with zipfile.ZipFile(os.path.join(root, "word_document", "template.dotx")) as z:
+        parts = [(name, z.read(name)) for name in z.namelist()]
+    def variant(change):
+        return zip_bytes([entry for entry in (change(name, data) for name, data in parts) if entry is not None])
+    put("word_document", "fault-styles-cut-short.dotx",
+        variant(lambda n, d: (n, d[: len(d) // 2]) if n == "word/styles.xml" else (n, d)))
+    put("word_document", "fault-unused-part-malformed.dotx",
+        zip_bytes(parts + [("customXml/item1.xml", b"<a><b></a>")]))
+    put("word_document", "fault-no-rels-content-type.dotx",
+        variant(lambda n, d: (n, d.replace(b'<Default Extension="rels"', b'<Default Extension="relsx"'))
+                if n == "[Content_Types].xml" else (n, d)))
+    put("word_document", "fault-styles-removed.dotx", variant(lambda n, d: None if n == "word/styles.xml" else (n, d)))
+
+
 if __name__ == "__main__":
     images()
     documents()
@@ -1122,4 +1139,5 @@ if __name__ == "__main__":
     workbooks()
     rule_parameters()
     word_documents()
+    damaged_templates()
     online_listings()

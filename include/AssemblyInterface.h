@@ -172,6 +172,11 @@ class MRV_EXPORT_CLASS AssemblyInterface : public ModelInterface, public mvuSeri
   virtual void MarkInHost(const std::vector<CString>& /*names*/, bool /*included*/) {}
   // The report options, then the assembly's report with the given comparison cost.
   virtual void ShowReportOptions(double /*quantity*/) {}
+  // The dashboard's update and send commands work on the report the report options name: whether it was
+  // written, write it again with the given comparison cost, mail it.
+  virtual bool HasReport() { return false; }
+  virtual void UpdateReport(double /*quantity*/) {}
+  virtual bool MailReport() { return false; }
   // Packs the assembly with its components, templates, stock models and report after a dialog.
   virtual void PackAndGo() {}
 

@@ -208,6 +208,11 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
 
   // Mails the multibody report document of the part; false when there is none to mail.
   virtual bool SendReport() { return false; }
+  // The dashboard's update and send commands work on the report the report options name (the body's on a
+  // part costed as one body, the part's otherwise): whether it was written, refresh it, mail it.
+  virtual bool HasReport() { return false; }
+  virtual void UpdateReport(double /*value*/) {}
+  virtual bool MailReport() { return false; }
   // The names of the part's solid bodies other than the costed one: what a machined body can take as its
   // custom stock (source 0).
   virtual std::vector<CString> GetSavedCostingDataNames() { return {}; }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "CostingAppBridgeInterface.h"
 #include "PaneServices.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrjInterface.h"
@@ -36,6 +37,107 @@ double ParseNumber(const CString& text) {
   CString number = text;
   number.Replace(u",", u".");
   return std::strtod(number.ToUtf8().c_str(), nullptr);
+}
+
+namespace {
+
+constexpr UINT kRefusedNumberText = 3470;
+
+}  // namespace
+
+CString ShownUnitOf(int kind) {
+  const CString zero = FormatNumber(kind, 0.0, 0);
+  return zero.GetLength() > 1 && zero[0] == u'0' ? zero.Mid(1) : CString();
+}
+
+namespace {
+
+bool IsLabelWindow(HWND window) {
+  char16_t kind[16] = {};
+  if (!::IsWindowVisible(window) || ::GetClassNameW(window, kind, 16) <= 0) return false;
+  // A label, or the option button an edit belongs to ("Cost of the operations").
+  return CString(kind).CompareNoCase(u"Static") == 0 || CString(kind).CompareNoCase(u"Button") == 0;
+}
+
+}  // namespace
+
+CString FieldNameOf(const CWnd* edit) {
+  if (!IsMade(edit)) return CString();
+  // Where the user reads the field's name: the nearest label on the edit's row to its left, else the
+  // nearest one above it and overlapping it across.
+  RECT own{};
+  ::GetWindowRect(edit->GetSafeHwnd(), &own);
+  HWND best = nullptr;
+  long bestDistance = 0;
+  bool bestBeside = false;
+  for (HWND other = ::GetWindow(::GetParent(edit->GetSafeHwnd()), GW_CHILD); other;
+       other = ::GetWindow(other, GW_HWNDNEXT)) {
+    if (other == edit->GetSafeHwnd() || !IsLabelWindow(other) || ::GetWindowTextLengthW(other) == 0) continue;
+    RECT r{};
+    ::GetWindowRect(other, &r);
+    const bool beside = r.right <= own.left + 2 && r.bottom > own.top && r.top < own.bottom;
+    const bool above = r.bottom <= own.top + 2 && r.right > own.left && r.left < own.right;
+    if (!beside && !above) continue;
+    const long distance = beside ? own.left - r.right : own.top - r.bottom;
+    if (!best || (beside && !bestBeside) || (beside == bestBeside && distance < bestDistance)) {
+      best = other;
+      bestDistance = distance;
+      bestBeside = beside;
+    }
+  }
+  CString name;
+  if (best) CWnd::FromHandle(best)->GetWindowText(name);
+  for (HWND holder = ::GetParent(edit->GetSafeHwnd()); name.IsEmpty() && holder; holder = ::GetParent(holder))
+    CWnd::FromHandle(holder)->GetWindowText(name);
+  name.Remove(u'&');
+  name.Trim();
+  name.TrimRight(u':');
+  return name;
+}
+
+namespace {
+
+// The text without "%" and without the unit the box writes after its numbers, read once and checked.
+mvuTypedNumber ReadBoxText(const CString& text, const mvuNumberRange& range, const CString& unit) {
+  CString number = WithoutPercent(text);
+  number.Trim();
+  CString suffix = unit;
+  suffix.Trim();
+  if (!suffix.IsEmpty() && number.GetLength() > suffix.GetLength() &&
+      number.Right(suffix.GetLength()).CompareNoCase(suffix) == 0)
+    number = number.Left(number.GetLength() - suffix.GetLength());
+  return mvuReadTypedNumber(number, range);
+}
+
+}  // namespace
+
+bool ReadsAsBoxNumber(const CString& text, const mvuNumberRange& range, const CString& unit, double& value) {
+  const mvuTypedNumber read = ReadBoxText(text, range, unit);
+  if (read) value = read.value;
+  return static_cast<bool>(read);
+}
+
+double ReadBoxNumberText(const CString& text, const CWnd* edit, const mvuNumberRange& range, const CString& unit,
+                         double refused) {
+  const mvuTypedNumber read = ReadBoxText(text, range, unit);
+  if (read) return read.value;
+  TellRefusedNumber(edit, range);
+  return refused;
+}
+
+void TellRefusedNumber(const CWnd* edit, const mvuNumberRange& range) {
+  const auto units = GetUnitSystem();
+  CostingAppBridgeInterface* bridge = GetPaneBridge();
+  const CString format = PaneText(bridge ? bridge->GetTaskpaneResourceModule() : nullptr, kRefusedNumberText);
+  ShowPaneNotification(ScreenTopLeft(edit),
+                       mvuTypedNumberMessage(format, FieldNameOf(edit), units && units->UsesDecimalComma(), range),
+                       CString());
+}
+
+double ReadBoxNumber(const CWnd* edit, const mvuNumberRange& range, const CString& unit, double refused) {
+  CString text;
+  if (IsMade(edit)) edit->GetWindowText(text);
+  return ReadBoxNumberText(text, edit, range, unit, refused);
 }
 
 CString UnitSymbol(int kind) {

@@ -3,6 +3,8 @@
 // placement helpers.
 #pragma once
 
+#include "mvuTypedNumber.h"
+
 #include "base/CString.h"
 #include "base/Geometry.h"
 #include "ui/draw/CBrush.h"
@@ -36,6 +38,29 @@ CString PaneText(HINSTANCE module, UINT id);
 // Numbers as the user sees them; without a unit system a plain number with `decimals`.
 CString FormatNumber(int kind, double value, int decimals);
 double ParseNumber(const CString& text);
+// Percentages a box takes: a share from 0 to 100 %, a markup (or, below 0, a discount) of at most 100 %.
+constexpr mvuNumberRange kPercentRange{0.0, 100.0};
+constexpr mvuNumberRange kMarkupPercentRange{-100.0, 100.0};
+// What a box's getter answers for a refused number: the pages take a negative value as rejected input.
+constexpr double kRefusedBoxNumber = -1.0;
+// The number typed into a box's edit, through the one checked reading (mvuReadTypedNumber): its text
+// without a "%" and without `unit`, the unit text the box writes after its numbers. A text that is no
+// number of `range` is told beside the edit, naming the field (FieldNameOf) and the form a number takes,
+// and reads as `refused`: the pages then store nothing and show the stored value again.
+double ReadBoxNumber(const CWnd* edit, const mvuNumberRange& range, const CString& unit = CString(),
+                     double refused = kRefusedBoxNumber);
+// The same for a text read elsewhere (the edit's text before the box changed it).
+double ReadBoxNumberText(const CString& text, const CWnd* edit, const mvuNumberRange& range,
+                         const CString& unit = CString(), double refused = kRefusedBoxNumber);
+// Tells beside the edit that what was typed there is no number of `range` (ReadBoxNumber's message).
+void TellRefusedNumber(const CWnd* edit, const mvuNumberRange& range);
+// The same reading without telling: true and the number when the text is one.
+bool ReadsAsBoxNumber(const CString& text, const mvuNumberRange& range, const CString& unit, double& value);
+// The unit text the unit system writes after a number of format kind `kind` (" mm"); empty for none.
+CString ShownUnitOf(int kind);
+// The field an edit is, as the user reads it: the label just before it ("+X", "Mold cost"), else the
+// caption of the nearest box holding it ("Shop rate"); no closing colon.
+CString FieldNameOf(const CWnd* edit);
 CString UnitSymbol(int kind);
 // A length in full for a tooltip: "%.9f", a blank and the length unit.
 CString LengthTipText(double value);

@@ -3,6 +3,7 @@
 // operations, the body and analysis members, and neutral answers once the engine objects are gone.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "auCommonCostAnalysis.h"
 #include "auCostInterfaces.h"
 #include "auCostingPart.h"
+#include "mvuTypedNumber.h"
 
 #include "com/LeakCheck.h"
 #include "com/SmartPtr.h"
@@ -600,6 +602,37 @@ TEST_F(auCommonCostAnalysisTest, DerivedCostsAndShopRate) {
   EXPECT_FALSE(common.GetSetupCost(setup));
   EXPECT_EQ(common.GetShopRate(), -1.0);
   EXPECT_EQ(common.GetCurrentMaterialClass(), nullptr);
+}
+
+// A script's numbers go through the same check as typed ones: NaN, infinities, a negative rate and values
+// beyond the field's range are dropped; the largest and smallest allowed are taken.
+TEST_F(auCommonCostAnalysisTest, DoublePutsTakeOnlyNumbersOfTheFieldsRange) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    bool rate;  // else the markup percent
+    double value;
+    bool taken;
+  } cases[] = {
+      {"rate", true, 75.0, true},          {"rate NaN", true, nan, false},
+      {"rate infinite", true, inf, false}, {"rate negative", true, -5.0, false},
+      {"rate largest", true, kMaxTypedAmount, true}, {"rate above", true, kMaxTypedAmount * 10, false},
+      {"markup", false, 20.0, true},       {"markup NaN", false, nan, false},
+      {"discount", false, -15.0, true},    {"markup smallest", false, -100.0, true},
+      {"markup above 100", false, 100.5, false}, {"markup infinite", false, -inf, false},
+  };
+  for (const Case& c : cases) {
+    FakePart engine;
+    FakeBody* body = engine.Add(u"Body", 1);
+    body->shopRateApplied = true;
+    auCommonCostAnalysis common(auBodyRef(auPartRef(&engine), body));
+    if (c.rate)
+      common.SetShopRate(c.value);
+    else
+      common.put_MarkUpPercent(c.value);
+    EXPECT_EQ(engine.log.size(), c.taken ? 1u : 0u) << c.what;
+  }
 }
 
 TEST_F(auCommonCostAnalysisTest, CodeTables) {

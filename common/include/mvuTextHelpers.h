@@ -30,6 +30,9 @@ bool mvuIsInteger(const CString& text);
 void mvuSplitString(const CString& text, const CString& delimiters, std::vector<CString>& tokens);
 // Appends (without clearing) every non-empty token separated by ",".
 void mvuSplitCommaList(const CString& text, std::vector<CString>& tokens);
+// Whether the comma list holds `item`, each entry compared without its blanks: templates hold "3, 7" as
+// well as "3,7" (the template editor writes both).
+bool mvuCommaListHas(const CString& list, const CString& item);
 
 // "Old - rest" becomes "New - rest" when the text begins with `oldPrefix` (ignoring case) followed by " - ".
 CString mvuReplaceNamePrefix(const CString& text, const CString& oldPrefix, const CString& newPrefix);

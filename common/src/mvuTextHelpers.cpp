@@ -112,6 +112,14 @@ void mvuSplitCommaList(const CString& text, std::vector<CString>& tokens) {
   AppendTokens(text, u",", tokens);
 }
 
+bool mvuCommaListHas(const CString& list, const CString& item) {
+  std::vector<CString> entries;
+  AppendTokens(list, u",", entries);
+  for (const CString& entry : entries)
+    if (mvuTrimmed(entry) == item) return true;
+  return false;
+}
+
 CString mvuReplaceNamePrefix(const CString& text, const CString& oldPrefix, const CString& newPrefix) {
   const int n = oldPrefix.GetLength();
   if (text.GetLength() < n + 3) return text;

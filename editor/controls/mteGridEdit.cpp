@@ -1,6 +1,7 @@
 // Key pre-translation of the editor's text cell.
 #include "controls/mteGridEdit.h"
 
+#include "grid/mteGridBase.h"
 #include "ui/WinUser.h"
 #include "ui/res/ResourceDefs.h"
 
@@ -36,6 +37,13 @@ BOOL mteGridEdit::PreTranslateMessage(MSG* pMsg) {
   return ::TranslateAcceleratorW(m_hWnd, m_hAccelerators, pMsg);
 }
 
-BOOL mteGridEdit::OnCommand(WPARAM wParam, LPARAM lParam) { return CGXEditControl::OnCommand(wParam, lParam); }
+// The table's main-window commands go to the grid, which stores the typed text and hands them on.
+BOOL mteGridEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (lParam == 0 && IsMainWindowCommand(LOWORD(wParam)) && m_pGrid && m_pGrid->GridWnd()) {
+    m_pGrid->GridWnd()->SendMessage(WM_COMMAND, wParam, 0);
+    return TRUE;
+  }
+  return CGXEditControl::OnCommand(wParam, lParam);
+}
 
 }  // namespace Weldment

@@ -499,22 +499,8 @@ BOOL mteGridBase::PreTranslateMessage(MSG* pMsg) {
     ResetEntryRowHint();
     return TRUE;
   }
-  // Ctrl+N, Ctrl+O and Ctrl+S are the main window's: the document window that holds the page ignores
-  // them, so they go to the top-level window (on key-down only; the key-up is swallowed with it).
-  const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
-  if (ctrl && (key == 'N' || key == 'O' || key == 'S') && (message == WM_KEYDOWN || message == WM_KEYUP)) {
-    CWnd* parent = GetParent();
-    CWnd* grandparent = parent ? parent->GetParent() : nullptr;
-    if (grandparent) {
-      if (message == WM_KEYDOWN) {
-        const UINT command = key == 'N' ? kMainCmdNew : key == 'O' ? kMainCmdOpen : kMainCmdSave;
-        CWnd* target = GetTopLevelParent();
-        if (!target) target = grandparent;
-        target->SendMessage(WM_COMMAND, MAKEWPARAM(command, 1), 0);
-      }
-      return TRUE;
-    }
-  }
+  // Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+Shift+S are the main window's: the table gives their commands to the
+  // grid, which hands them on (OnCommand).
   if (m_accelerators && ::TranslateAcceleratorW(m_hWnd, m_accelerators, pMsg)) return TRUE;
   return CGXGridWnd::PreTranslateMessage(pMsg);
 }
@@ -540,10 +526,24 @@ BOOL mteGridBase::OnCommand(WPARAM wParam, LPARAM lParam) {
         UndoRequested();
         return TRUE;
       default:
+        if (IsMainWindowCommand(LOWORD(wParam)) && HandToMainWindow(LOWORD(wParam))) return TRUE;
         break;
     }
   }
   return CGXGridWnd::OnCommand(wParam, lParam);
+}
+
+// The document window that holds the page ignores the main window's commands: they go to the top-level
+// window. A cell being typed into is stored first, as a click on the main window's buttons would store it.
+bool mteGridBase::HandToMainWindow(UINT command) {
+  CWnd* parent = GetParent();
+  CWnd* grandparent = parent ? parent->GetParent() : nullptr;
+  if (!grandparent) return false;
+  if (IsActiveCurrentCell()) TransferCurrentCell(TRUE);
+  CWnd* target = GetTopLevelParent();
+  if (!target) target = grandparent;
+  target->SendMessage(WM_COMMAND, MAKEWPARAM(command, 1), 0);
+  return true;
 }
 
 LRESULT mteGridBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

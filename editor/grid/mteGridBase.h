@@ -34,6 +34,12 @@ constexpr UINT kGridCmdPaste = 32891;
 constexpr UINT kMainCmdNew = 32888;
 constexpr UINT kMainCmdOpen = 32889;
 constexpr UINT kMainCmdSave = 32873;
+constexpr UINT kMainCmdSaveAs = 32874;
+// The main window's document commands: accelerator table 4017 gives them in a grid and in its text cells
+// too, which hand them on to the top-level window.
+inline bool IsMainWindowCommand(UINT command) {
+  return command == kMainCmdNew || command == kMainCmdOpen || command == kMainCmdSave || command == kMainCmdSaveAs;
+}
 constexpr UINT kGridAccelerators = 4017;
 // Cell controls of the editor (registered by the cell controls' set-up) and the kit's.
 constexpr WORD kCtrlEdit = 165;
@@ -119,6 +125,9 @@ class mteGridBase : public CGXGridWnd {
   // --- Overrides of the window ---
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Sends a main window's command (IsMainWindowCommand) to the top-level window; false for a grid outside
+  // a page of a document.
+  bool HandToMainWindow(UINT command);
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInitialUpdate() override;
   void PostNcDestroy() override;

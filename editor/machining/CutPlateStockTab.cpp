@@ -158,45 +158,34 @@ void CutPlateStockTab::RefreshThicknessFilter() {
 
 // --- Rows ---
 
-void CutPlateStockTab::LoadRows() {
-  if (!m_mainGrid.m_hWnd) return;
-  m_mainGrid.SetRowCount(m_mainGrid.GetFirstDataRow() - 1);
-  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
+void CutPlateStockTab::ReadShownRecords(const std::function<void(mvmCutMachineCostInfo&)>& show) {
+  // The thickness filter stands for a value: every Thickness row of that value, not only the first id.
+  const int thicknessId = FilterData(kThicknessFilter);
+  auto value = m_thicknessFilterValues.find(thicknessId);
+  const bool byValue = thicknessId != 0 && value != m_thicknessFilterValues.end();
+  auto reader = m_pTemplate->GetCutOperationCostTable(FilterData(kClassFilter), FilterData(kMaterialFilter),
+                                                      FilterData(kMachineFilter), byValue ? 0 : thicknessId);
+  mvmCutMachineCostInfo record;
+  while (reader && reader->ReadNext(record))
+    if (!byValue || std::fabs(record.thickness - value->second) < kCutPlateSameThickness) show(record);
+}
+
+bool CutPlateStockTab::AddRecordRow(mvmCutMachineCostInfo& record) {
+  record.extra_text = ThicknessText(record.thickness);
+  m_mainGrid.AddCostRow(GetMaterialClassDisplayName(record.general_name), GetMaterialDisplayName(record.material_name),
+                        record.machine_name, record.extra_text,
+                        mteOperationRowEditing::ShowNumber(record.time_per_cut_length, GetDecimalSeparator(),
+                                                           kTimeDecimals));
+  return true;
+}
+
+void CutPlateStockTab::OnRowsLoading() {
   m_shownRecords.clear();
   m_modifyRecords.clear();
-  m_loadedRecords.clear();
-  m_mainGrid.ClearFilledColumns();
-  m_mainGrid.SetEditedRow(0);
-  const CString separator = GetDecimalSeparator();
-  if (m_pTemplate) {
-    // The thickness filter stands for a value: every Thickness row of that value, not only the first id.
-    const int thicknessId = FilterData(kThicknessFilter);
-    auto value = m_thicknessFilterValues.find(thicknessId);
-    const bool byValue = thicknessId != 0 && value != m_thicknessFilterValues.end();
-    auto reader = m_pTemplate->GetCutOperationCostTable(FilterData(kClassFilter), FilterData(kMaterialFilter),
-                                                        FilterData(kMachineFilter), byValue ? 0 : thicknessId);
-    mvmCutMachineCostInfo record;
-    while (reader && reader->ReadNext(record)) {
-      if (byValue && std::fabs(record.thickness - value->second) >= kCutPlateSameThickness) continue;
-      record.extra_text = ThicknessText(record.thickness);
-      m_mainGrid.AddCostRow(GetMaterialClassDisplayName(record.general_name),
-                            GetMaterialDisplayName(record.material_name), record.machine_name, record.extra_text,
-                            mteOperationRowEditing::ShowNumber(record.time_per_cut_length, separator, kTimeDecimals));
-      const ROWCOL row = m_mainGrid.GetRowCount();
-      m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, record.id);
-      m_mainGrid.SetCellDBId(row, 1, mteAttGridIdDB, record.general_id);
-      m_mainGrid.SetCellDBId(row, 2, mteAttGridIdDB, record.material_id);
-      m_mainGrid.SetCellDBId(row, 3, mteAttGridIdDB, record.machine_id);
-      m_mainGrid.SetCellDBId(row, 4, mteAttGridIdDB, record.thickness_id);
-      m_loadedRecords[record.id] = record;
-      (m_modify == 1 ? m_modifyRecords : m_shownRecords).push_back(record);
-    }
-  }
-  m_mainGrid.CommitEntryRow();
-  UpdateAllRowsEditability();
-  ApplyFilters();
-  m_mainGrid.LockUpdate(locked);
-  m_mainGrid.Redraw();
+}
+
+void CutPlateStockTab::OnRecordShown(const mvmCutMachineCostInfo& record) {
+  (m_modify == 1 ? m_modifyRecords : m_shownRecords).push_back(record);
 }
 
 void CutPlateStockTab::UpdateEntryRowVisibility() {
@@ -213,37 +202,9 @@ bool CutPlateStockTab::IsEntryRowShown() const {
   return entry >= m_mainGrid.GetFirstDataRow() && !m_mainGrid.IsRowHidden(entry);
 }
 
-void CutPlateStockTab::ApplyFilters() {
-  if (!m_mainGrid.m_hWnd || m_mainGrid.GetRowCount() < m_mainGrid.GetFirstDataRow()) return;
+bool CutPlateStockTab::PrepareEntryRow() {
   UpdateEntryRowVisibility();
-  if (!IsEntryRowShown()) return;
-  int mask = 0;
-  std::map<ROWCOL, mteFilterCombobox*> filters;
-  for (ROWCOL column = 1; column <= 4; ++column) {
-    if (FilterData(static_cast<int>(column)) == 0) mask |= 1 << (4 - column);
-    else filters[column] = GetFilterCombo(static_cast<int>(column));
-  }
-  m_mainGrid.ResetEntryRowCells(mask);
-  m_mainGrid.CopyFiltersToEntryRow(filters);
-}
-
-void CutPlateStockTab::UpdateRowEditability(ROWCOL row) {
-  if (!m_mainGrid.m_hWnd || row == 0) return;
-  static constexpr WORD kControls[] = {0, mteMaterialGeneralCmbId, mteMaterialUserNameCmbId, mteMachineOperationCmbId,
-                                       mteThicknessCmbId};
-  int mask = 0;
-  for (ROWCOL column = 1; column <= 4; ++column) {
-    if (FilterData(static_cast<int>(column)) != 0) {
-      m_mainGrid.MakeCellStatic(row, column);
-      mask |= 1 << (4 - column);
-    } else if (column != 4 || !InDialog()) {
-      CGXStyle style;
-      m_mainGrid.GetStyleRowCol(row, column, style);
-      if (!style.GetIncludeControl() || style.GetControl() != kControls[column])
-        m_mainGrid.SetCellControl(row, column, kControls[column]);
-    }
-  }
-  if (mask != 0) m_mainGrid.ResetRowTextColors(mask, row);
+  return IsEntryRowShown();
 }
 
 }  // namespace Weldment::Machining

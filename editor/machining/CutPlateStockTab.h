@@ -4,6 +4,7 @@
 // so that a store writes only what the user changed, never the 2-decimal text of the time cell.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -43,15 +44,12 @@ class CutPlateStockTab : public mteKeyedCostRowTab<mteMachiningCutPlateMainGrid,
 
   // --- Hooks of the bases ---
   UINT GetDialogId() override { return kDialogId; }
-  void UpdateRowEditability(ROWCOL row) override;
-  void ApplyFilters() override;
   void GetLowerGridRect(CRect& rect) override;
 
   // --- Filters ---
   void RefreshFilterList(int filterId) override;
 
   // --- Rows ---
-  void LoadRows() override;
   int ValidateRow(ROWCOL row, int skipDuplicateCheck) override;
   int GetRowChangeMask(ROWCOL row) override;
   void UpdateEntryRowVisibility();
@@ -72,35 +70,41 @@ class CutPlateStockTab : public mteKeyedCostRowTab<mteMachiningCutPlateMainGrid,
   void Layout() override;
   void OnCopyAsRequested() { OpenCopyAsDialog(1, 0); }
   void OnModifyRequested() { OpenCopyAsDialog(0, 1); }
-  // In the copy-as dialog: a choice that changed a key enables (and focuses) the dialog's OK.
-  void OnKeyChosenInDialog(ROWCOL row, ROWCOL column, const CString& chosen, const CString& previous);
   void BindPageEvents(bool on) override;
   void RefreshThicknessFilter();
   void OnKeyFiltersMoved() override { RefreshThicknessFilter(); }
   // The plate thicknesses ascending; `distinct`: one (first id, value) per value.
   std::vector<mvmThicknessInfo> SortedThicknesses(int classId, int materialId, bool distinct);
   bool IsEntryRowShown() const;
+  // Without a plate thickness no cost row can be typed: the entry row hides.
+  bool PrepareEntryRow() override;
+  // In the dialog the thickness keeps the cell the dialog's row was given.
+  bool KeyColumnEditable(ROWCOL column) const override { return column != 4 || !InDialog(); }
 
   // --- Grid events ---
-  void FillClassComboList(mteGridCmb* pCombo);
-  void FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
+  mvmIdNameReader KeyClasses() override { return m_pTemplate->GetPlateMaterialClasses(); }
+  mvmIdNameReader KeyMaterialsOfClass(int32_t classId) override { return m_pTemplate->GetPlateMaterialsOfClass(classId); }
   void FillCutComboList(mteGridCmb* pCombo);
   void FillThicknessComboList(mteGridCmb* pCombo);
-  void OnGridCommand(WPARAM wParam, LPARAM lParam);
   bool TakesPaste() const override { return m_mainGrid.HasCostColumn(); }
   // The copy-as dialog stores its one row on OK, not at the end of an edit.
   bool StoresOnEndEdit() const override { return !InDialog(); }
 
   // --- Choices ---
-  bool ChooseKey(mteGridCmb* pCombo, ROWCOL row, ROWCOL column);
   mteGridCmb* KeyCombo(ROWCOL column) const override;
-  void RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) override;
-  virtual void RestoreCellValue(ROWCOL row, ROWCOL column);
-  void RestoreRow(ROWCOL row) override;
+  void OpenNextKeyCombo(ROWCOL row, ROWCOL column) override;
   void ResetEntryRow();
   void ResetRefusedEntryRow() override { ResetEntryRow(); }
 
-  // --- Storing ---
+  // --- Loading and storing ---
+  void ReadShownRecords(const std::function<void(mvmCutMachineCostInfo&)>& show) override;
+  bool AddRecordRow(mvmCutMachineCostInfo& record) override;
+  void OnRowsLoading() override;
+  void OnRecordShown(const mvmCutMachineCostInfo& record) override;
+  std::unique_ptr<mvmCutMachineCostInfo> StoredRecord(int32_t id) override;
+  std::optional<KeyCellText> KeyCellOf(const mvmCutMachineCostInfo& record, ROWCOL column) const override;
+  std::optional<int32_t> KeyIdOf(const mvmCutMachineCostInfo& record, ROWCOL column) const override;
+  void WriteRowNumbers(ROWCOL row, const mvmCutMachineCostInfo& record) override;
   bool ReadRowRecord(ROWCOL row, mvmCutMachineCostInfo& record) override;
   void WriteRecord(mvmCutMachineCostInfo& record) override;
   void DeleteRecord(int32_t id) override;

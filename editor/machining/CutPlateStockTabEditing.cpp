@@ -26,22 +26,6 @@ constexpr ROWCOL kCutPlateEditMachineCol = 3;
 constexpr ROWCOL kCutPlateEditThicknessCol = 4;
 constexpr ROWCOL kCutPlateEditTimeCol = 5;
 constexpr COLORREF kCutPlateEditWhite = 0xFFFFFF;
-constexpr WORD kCutPlateEditControls[] = {0, mteMaterialGeneralCmbId, mteMaterialUserNameCmbId,
-                                          mteMachineOperationCmbId, mteThicknessCmbId};
-
-void AppendCutPlateItemOnce(std::vector<std::pair<int32_t, CString>>& items, int32_t id, const CString& text) {
-  for (const auto& item : items)
-    if (item.second.CompareNoCase(text.GetString()) == 0) return;
-  items.emplace_back(id, text);
-}
-
-bool IsCutPlateHighlight(const CGXGridCore& grid, ROWCOL row, ROWCOL column) {
-  CGXStyle style;
-  grid.GetStyleRowCol(row, column, style);
-  if (!style.GetIncludeInterior()) return false;
-  const COLORREF color = style.GetInterior();
-  return color == 0xFACE87 || color == 0x90EE90;
-}
 
 }  // namespace
 
@@ -158,44 +142,6 @@ int CutPlateStockTab::GetRowChangeMask(ROWCOL row) {
 
 // --- Combo lists ---
 
-void CutPlateStockTab::FillClassComboList(mteGridCmb* pCombo) {
-  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
-  RunGuarded(0, [&] {
-    std::vector<std::pair<int32_t, CString>> classes;
-    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialClasses()))
-      if (!mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(id)).empty())
-        AppendCutPlateItemOnce(classes, id, GetMaterialClassDisplayName(name));
-    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), classes);
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-  });
-}
-
-void CutPlateStockTab::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo) {
-  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
-  RunGuarded(0, [&] {
-    std::vector<std::pair<int32_t, CString>> materials;
-    int classId = 0;
-    if (!pClassCombo || !pClassCombo->m_hWnd || pClassCombo->GetCurSel() < 0 ||
-        !m_mainGrid.GetCellDBId(pCombo->GetRow(), kCutPlateEditClassCol, classId)) {
-      mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
-      pCombo->SetCurSel(0);
-      return;
-    }
-    std::vector<int32_t> classIds;
-    if (classId < 1) {
-      for (int i = 0; i < pClassCombo->GetCount(); ++i)
-        if (const auto id = static_cast<int32_t>(pClassCombo->GetItemData(i)); id > 0) classIds.push_back(id);
-    } else {
-      classIds.push_back(classId);
-    }
-    for (int32_t id : classIds)
-      for (const auto& [materialId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(id)))
-        AppendCutPlateItemOnce(materials, materialId, GetMaterialDisplayName(name));
-    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-  });
-}
-
 void CutPlateStockTab::FillCutComboList(mteGridCmb* pCombo) {
   if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
   RunGuarded(0, [&] {
@@ -240,121 +186,50 @@ mteGridCmb* CutPlateStockTab::KeyCombo(ROWCOL column) const {
   }
 }
 
-bool CutPlateStockTab::ChooseKey(mteGridCmb* pCombo, ROWCOL row, ROWCOL column) {
-  const int selected = pCombo->GetCurSel();
-  if (selected < 0) return false;
-  CString chosen;
-  pCombo->GetLBText(selected, chosen);
-  const CString hint = pCombo->GetKeyText();
-  if (!hint.IsEmpty() && chosen.CompareNoCase(hint.GetString()) == 0) return false;
-  if (IsCutPlateHighlight(m_mainGrid, row, column)) m_mainGrid.RestoreRowColors(row);
-  const CString previous = m_mainGrid.GetValueRowCol(row, column);
-  m_mainGrid.SetControlCell(row, column, kCutPlateEditControls[column], chosen, FALSE);
-  m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, static_cast<int>(pCombo->GetItemData(selected)));
-  if (!hint.IsEmpty() && pCombo->FindStringExact(-1, hint) == 0) pCombo->DeleteString(0);
-  pCombo->SetActive(FALSE);
-  pCombo->Store();
-  OnKeyChosenInDialog(row, column, chosen, previous);
-  return true;
+void CutPlateStockTab::OpenNextKeyCombo(ROWCOL row, ROWCOL column) {
+  switch (column) {
+    case kCutPlateEditClassCol: m_mainGrid.DropDownMaterialCombo(row); break;
+    case kCutPlateEditMaterialCol:
+      if (!InDialog()) m_mainGrid.DropDownOperationCombo(row);
+      break;
+    case kCutPlateEditMachineCol: m_mainGrid.RefreshThicknessCombo(row); break;
+    default: break;
+  }
 }
 
-void CutPlateStockTab::OnKeyChosenInDialog(ROWCOL row, ROWCOL column, const CString& chosen, const CString& previous) {
-  if (!InDialog() || chosen == previous) return;
-  CWnd* ok = GetParent() ? GetParent()->GetDlgItem(IDOK) : nullptr;
-  if (column == kCutPlateEditClassCol) {
-    // Another class wants a material of its own before OK.
-    const CString hint = LoadText(4174);
-    m_mainGrid.SetControlCell(row, kCutPlateEditMaterialCol, mteMaterialUserNameCmbId, hint, TRUE);
-    if (ok) ok->EnableWindow(m_mainGrid.GetValueRowCol(1, kCutPlateEditMaterialCol) != hint);
-    return;
-  }
-  if (!ok) return;
-  ok->EnableWindow(TRUE);
-  ok->SetFocus();
+std::unique_ptr<mvmCutMachineCostInfo> CutPlateStockTab::StoredRecord(int32_t id) {
+  return m_pTemplate->GetCutOperationCostById(id, 0);
 }
 
-void CutPlateStockTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
-  if (HIWORD(wParam) != CBN_CLOSEUP) return;
-  ROWCOL row = 0, column = 0;
-  if (!m_mainGrid.GetCurrentCell(row, column)) return;
-  mteGridCmb* combo = KeyCombo(column);
-  if (!combo || reinterpret_cast<HWND>(lParam) != combo->m_hWnd) return;
-  RunGuarded(row, [&] {
-    const bool chose = ChooseKey(combo, row, column);
-    if (column == kCutPlateEditClassCol) {
-      if (chose && (!InDialog() || m_mainGrid.GetValueRowCol(row, kCutPlateEditMaterialCol) == LoadText(4174)))
-        m_mainGrid.DropDownMaterialCombo(row);
-      return;
-    }
-    if (!chose) {
-      if (column == kCutPlateEditMaterialCol || column == kCutPlateEditMachineCol) {
-        RevertComboCell(row, column, combo);
-        combo->NotifySelectionChanged();
-      }
-      return;
-    }
-    if (column == kCutPlateEditMaterialCol && !InDialog()) m_mainGrid.DropDownOperationCombo(row);
-    if (column == kCutPlateEditMachineCol) m_mainGrid.RefreshThicknessCombo(row);
-    m_mainGrid.SetEditedRow(row);
-    if (InDialog()) return;
-    const int code = ValidateRow(row, 0);
-    if (GetRowChangeMask(row) == 0) return;
-    if (code == kRowComplete) CommitEditedRow(row);
-    else ShowRowError(code, row);
-  });
+std::optional<CutPlateStockTab::KeyCellText> CutPlateStockTab::KeyCellOf(const mvmCutMachineCostInfo& record,
+                                                                         ROWCOL column) const {
+  switch (column) {
+    case kCutPlateEditClassCol:
+      return KeyCellText{mteMaterialGeneralCmbId, GetMaterialClassDisplayName(record.general_name)};
+    case kCutPlateEditMaterialCol:
+      return KeyCellText{mteMaterialUserNameCmbId, GetMaterialDisplayName(record.material_name)};
+    case kCutPlateEditMachineCol: return KeyCellText{mteMachineOperationCmbId, record.machine_name};
+    case kCutPlateEditThicknessCol: return KeyCellText{mteThicknessCmbId, ThicknessText(record.thickness)};
+    default: return std::nullopt;
+  }
 }
 
-void CutPlateStockTab::RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) {
-  if (!pCombo || !pCombo->m_hWnd) return;
-  const CString hint = pCombo->GetKeyText();
-  if (hint.IsEmpty()) return;
-  CString chosen;
-  if (const int selected = pCombo->GetCurSel(); selected >= 0) pCombo->GetLBText(selected, chosen);
-  const CString cell = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
-  if (cell.CompareNoCase(hint.GetString()) != 0 && chosen.CompareNoCase(hint.GetString()) != 0) return;
-  // In the copy-as dialog the common record's value comes back.
-  if (RowId(row) != 0 || InDialog()) RestoreCellValue(row, column);
-  else if (IsEntryRow(row)) m_mainGrid.ResetEntryRowCells(1 << (4 - column));
+std::optional<int32_t> CutPlateStockTab::KeyIdOf(const mvmCutMachineCostInfo& record, ROWCOL column) const {
+  switch (column) {
+    case kCutPlateEditClassCol: return record.general_id;
+    case kCutPlateEditMaterialCol: return record.material_id;
+    case kCutPlateEditMachineCol: return record.machine_id;
+    case kCutPlateEditThicknessCol: return record.thickness_id;
+    default: return std::nullopt;
+  }
 }
 
-void CutPlateStockTab::RestoreCellValue(ROWCOL row, ROWCOL column) {
-  if (!m_pTemplate) return;
-  auto stored = m_pTemplate->GetCutOperationCostById(RowId(row), 0);
-  if (!stored) return;
-  if (column == kCutPlateEditClassCol || column == kCutPlateEditMaterialCol) {
-    m_mainGrid.SetControlCell(row, kCutPlateEditClassCol, mteMaterialGeneralCmbId,
-                              GetMaterialClassDisplayName(stored->general_name), FALSE);
-    m_mainGrid.SetCellDBId(row, kCutPlateEditClassCol, mteAttGridIdDB, stored->general_id);
-  }
-  if (column == kCutPlateEditMaterialCol) {
-    m_mainGrid.SetControlCell(row, kCutPlateEditMaterialCol, mteMaterialUserNameCmbId,
-                              GetMaterialDisplayName(stored->material_name), FALSE);
-    m_mainGrid.SetCellDBId(row, kCutPlateEditMaterialCol, mteAttGridIdDB, stored->material_id);
-  }
-  if (column == kCutPlateEditMachineCol) {
-    m_mainGrid.SetControlCell(row, kCutPlateEditMachineCol, mteMachineOperationCmbId, stored->machine_name, FALSE);
-    m_mainGrid.SetCellDBId(row, kCutPlateEditMachineCol, mteAttGridIdDB, stored->machine_id);
-  }
-  if (column == kCutPlateEditThicknessCol) {
-    m_mainGrid.SetControlCell(row, kCutPlateEditThicknessCol, mteThicknessCmbId, ThicknessText(stored->thickness),
-                              FALSE);
-    m_mainGrid.SetCellDBId(row, kCutPlateEditThicknessCol, mteAttGridIdDB, stored->thickness_id);
-  }
-  UpdateRowEditability(row);
-}
-
-void CutPlateStockTab::RestoreRow(ROWCOL row) {
-  if (!m_pTemplate || RowId(row) == 0) return;
-  auto stored = m_pTemplate->GetCutOperationCostById(RowId(row), 0);
-  if (!stored) return;
-  for (ROWCOL column : {kCutPlateEditMaterialCol, kCutPlateEditMachineCol, kCutPlateEditThicknessCol})
-    RestoreCellValue(row, column);
-  if (m_mainGrid.HasCostColumn())
-    m_mainGrid.SetNumberCellColored(
-        row, kCutPlateEditTimeCol,
-        mteOperationRowEditing::ShowNumber(stored->time_per_cut_length, GetDecimalSeparator(), kTimeDecimals),
-        kTimeDecimals, kCutPlateEditWhite);
-  m_loadedRecords[stored->id] = *stored;
+void CutPlateStockTab::WriteRowNumbers(ROWCOL row, const mvmCutMachineCostInfo& record) {
+  if (!m_mainGrid.HasCostColumn()) return;
+  m_mainGrid.SetNumberCellColored(
+      row, kCutPlateEditTimeCol,
+      mteOperationRowEditing::ShowNumber(record.time_per_cut_length, GetDecimalSeparator(), kTimeDecimals),
+      kTimeDecimals, kCutPlateEditWhite);
 }
 
 void CutPlateStockTab::ResetEntryRow() {

@@ -45,10 +45,6 @@ void DrillCopyAsModifyTab::FillCopyAsGrid() {
   FinishCopyRow(m_mainGrid, row, locked);
 }
 
-void DrillCopyAsModifyTab::RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute&) {
-  RestoreCommonKeyCell(row, column);
-}
-
 void DrillCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int copyAs, int modify) {
   if (!m_pTemplate || !m_mainGrid.m_hWnd) return;
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);

@@ -16,7 +16,7 @@ class DrillCopyAsModifyTab : public mteCopyAsPage<DrillTab, mvmDrillMachineCostI
 
   void FillCopyAsGrid() override;
   void ApplyCopyAs(int callerRowCount, std::vector<int>& skippedRows, int copyAs, int modify) override;
-  void RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id) override;
+  void RestoreCellValue(ROWCOL row, ROWCOL column) override { RestoreCommonKeyCell(row, column); }
 
  protected:
   BOOL OnInitDialog() override;

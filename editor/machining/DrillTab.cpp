@@ -38,7 +38,6 @@ template class mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInfo>;
 namespace {
 
 constexpr UINT kTextEmptyNumber = 4109;
-constexpr UINT kTextChooseMaterial = 4174;
 // Tool types in the order their maps are filled (id, text); 0 is the "all" entry of the filters.
 constexpr std::pair<int, UINT> kToolTypes[] = {{0, 4078}, {4, 4166}, {2, 4164}, {3, 4165}, {1, 4163}, {5, 4167}};
 
@@ -50,27 +49,8 @@ constexpr ROWCOL kDCol = 5;
 constexpr ROWCOL kSCol = 7;
 constexpr ROWCOL kCommentCol = 8;
 constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kRowNewColor = 0xFACE87;
-constexpr COLORREF kRowModifiedColor = 0x90EE90;
-// The column's bit in the 4-bit key masks: column 1 is the highest.
-constexpr int KeyBit(ROWCOL column) { return 1 << (4 - column); }
 // Drilling machines: bit 0 of the machine's operation types.
 constexpr int32_t kDrillingMachineBit = 0;
-
-// Appends (id, text) unless the list holds the text already (compared without case).
-void AppendOnce(std::vector<std::pair<int32_t, CString>>& items, int32_t id, const CString& text) {
-  for (const auto& item : items)
-    if (item.second.CompareNoCase(text.GetString()) == 0) return;
-  items.emplace_back(id, text);
-}
-
-COLORREF InteriorOf(const CGXGridCore& grid, ROWCOL row, ROWCOL column) {
-  CGXStyle style;
-  grid.GetStyleRowCol(row, column, style);
-  return style.GetIncludeInterior() ? style.GetInterior() : kWhite;
-}
-
-bool IsHighlight(COLORREF color) { return color == kRowNewColor || color == kRowModifiedColor; }
 
 mteKeyedCostPageLayout DrillPageLayout() {
   mteKeyedCostPageLayout page;
@@ -315,98 +295,47 @@ void DrillTab::RefreshToolTypeFilter() {
 
 // --- Rows ---
 
-void DrillTab::LoadRows() {
-  if (!m_mainGrid.m_hWnd) return;
-  m_mainGrid.SetRowCount(m_mainGrid.GetFirstDataRow() - 1);
-  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
-  const int classId = FilterData(kClassFilter);
-  const int materialId = FilterData(kMaterialFilter);
-  const int machineId = FilterData(kMachineFilter);
-  const int toolType = FilterData(kToolTypeFilter);
-  m_shownRecords.clear();
-  m_loadedRecords.clear();
-  m_mainGrid.ClearFilledColumns();
-  m_mainGrid.SetEditedRow(0);
+void DrillTab::ReadShownRecords(const std::function<void(mvmDrillMachineCostInfo&)>& show) {
+  auto reader = m_pTemplate->GetDrillOperationCostTable(FilterData(kClassFilter), FilterData(kMaterialFilter),
+                                                        FilterData(kMachineFilter), FilterData(kToolTypeFilter));
+  mvmDrillMachineCostInfo record;
+  while (reader && reader->ReadNext(record)) show(record);
+}
+
+bool DrillTab::AddRecordRow(mvmDrillMachineCostInfo& record) {
   const CString separator = GetDecimalSeparator();
-  if (m_pTemplate) {
-    auto reader = m_pTemplate->GetDrillOperationCostTable(classId, materialId, machineId, toolType);
-    mvmDrillMachineCostInfo record;
-    while (reader && reader->ReadNext(record)) {
-      record.tool_type_text = GetToolTypeText(record.tool_type);
-      m_mainGrid.AddDataRow(GetMaterialClassDisplayName(record.general_name), GetMaterialDisplayName(record.material_name),
-                            record.machine_name, record.tool_type_text,
-                            mteOperationRowEditing::ShowNumber(record.D, separator),
-                            mteOperationRowEditing::ShowNumber(record.Fr, separator),
-                            mteOperationRowEditing::ShowNumber(record.S, separator), record.comments);
-      const ROWCOL row = m_mainGrid.GetRowCount();
-      m_mainGrid.SetCellDBId(row, kClassCol, mteAttGridIdDB, record.general_id);
-      m_mainGrid.SetCellDBId(row, kMaterialCol, mteAttGridIdDB, record.material_id);
-      m_mainGrid.SetCellDBId(row, kMachineCol, mteAttGridIdDB, record.machine_id);
-      m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, record.id);
-      m_loadedRecords.insert_or_assign(record.id, record);
-      if (m_modify == 0) m_shownRecords.push_back(record);
-    }
+  record.tool_type_text = GetToolTypeText(record.tool_type);
+  m_mainGrid.AddDataRow(GetMaterialClassDisplayName(record.general_name), GetMaterialDisplayName(record.material_name),
+                        record.machine_name, record.tool_type_text, mteOperationRowEditing::ShowNumber(record.D, separator),
+                        mteOperationRowEditing::ShowNumber(record.Fr, separator),
+                        mteOperationRowEditing::ShowNumber(record.S, separator), record.comments);
+  return true;
+}
+
+void DrillTab::OnRecordShown(const mvmDrillMachineCostInfo& record) {
+  if (m_modify == 0) m_shownRecords.push_back(record);
+}
+
+std::unique_ptr<mvmDrillMachineCostInfo> DrillTab::StoredRecord(int32_t id) { return m_pTemplate->GetDrillCostById(id); }
+
+std::optional<DrillTab::KeyCellText> DrillTab::KeyCellOf(const mvmDrillMachineCostInfo& record, ROWCOL column) const {
+  switch (column) {
+    case kClassCol:
+      return KeyCellText{mteMaterialGeneralCmbId, GetMaterialClassDisplayName(record.general_name)};
+    case kMaterialCol: return KeyCellText{mteMaterialUserNameCmbId, GetMaterialDisplayName(record.material_name)};
+    case kMachineCol: return KeyCellText{mteMachineOperationCmbId, record.machine_name};
+    case kToolTypeCol: return KeyCellText{mteToolTypeCmbId, GetToolTypeText(record.tool_type)};
+    default: return std::nullopt;
   }
-  m_mainGrid.CommitEntryRow();
-  UpdateAllRowsEditability();
-  ApplyFilters();
-  m_mainGrid.LockUpdate(locked);
-  m_mainGrid.Redraw();
 }
 
-void DrillTab::ApplyFilters() {
-  if (!m_mainGrid.m_hWnd || m_mainGrid.GetRowCount() < m_mainGrid.GetFirstDataRow()) return;
-  int mask = 0;
-  std::map<ROWCOL, mteFilterCombobox*> filters;
-  for (ROWCOL column = kClassCol; column <= kToolTypeCol; ++column) {
-    mteFilterCombobox* combo = GetFilterCombo(static_cast<int>(column));
-    if (FilterData(static_cast<int>(column)) == 0) mask |= KeyBit(column);
-    else filters[column] = combo;
+std::optional<int32_t> DrillTab::KeyIdOf(const mvmDrillMachineCostInfo& record, ROWCOL column) const {
+  switch (column) {
+    case kClassCol: return record.general_id;
+    case kMaterialCol: return record.material_id;
+    case kMachineCol: return record.machine_id;
+    default: return std::nullopt;
   }
-  m_mainGrid.RestoreEntryRowColumns(mask);
-  m_mainGrid.CopyFiltersToEntryRow(filters);
-}
-
-DrillTab::KeyFilters DrillTab::ReadKeyFilters() const {
-  KeyFilters filters{};
-  for (ROWCOL column = kClassCol; column <= kToolTypeCol; ++column)
-    filters[column] = FilterData(static_cast<int>(column));
-  return filters;
-}
-
-void DrillTab::UpdateRowEditability(ROWCOL row) {
-  if (!m_mainGrid.m_hWnd || row == 0) return;
-  ApplyRowEditability(row, ReadKeyFilters());
-}
-
-// The filters cannot change during the walk: each combo is asked once, not once per row.
-void DrillTab::UpdateAllRowsEditability() {
-  if (!::IsWindow(m_mainGrid.m_hWnd)) return;
-  const KeyFilters filters = ReadKeyFilters();
-  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
-  const ROWCOL rows = m_mainGrid.GetRowCount();
-  for (ROWCOL row = m_mainGrid.GetFirstDataRow(); row < rows; ++row)
-    if (row != 0) ApplyRowEditability(row, filters);
-  m_mainGrid.LockUpdate(locked);
-  m_mainGrid.Redraw();
-}
-
-void DrillTab::ApplyRowEditability(ROWCOL row, const KeyFilters& filters) {
-  static constexpr WORD kControls[] = {0, mteMaterialGeneralCmbId, mteMaterialUserNameCmbId, mteMachineOperationCmbId,
-                                       mteToolTypeCmbId};
-  int mask = 0;
-  for (ROWCOL column = kClassCol; column <= kToolTypeCol; ++column) {
-    if (filters[column] != 0) {
-      m_mainGrid.MakeCellStatic(row, column);
-      mask |= KeyBit(column);
-    } else {
-      // Rows just loaded have their combos already: only a cell that lost its combo is written.
-      const CGXStyle* style = m_mainGrid.PeekStyleRowCol(row, column);
-      if (!style || !style->GetIncludeControl() || style->GetControl() != kControls[column])
-        m_mainGrid.SetCellControl(row, column, kControls[column]);
-    }
-  }
-  if (mask != 0) m_mainGrid.ResetRowTextColors(mask, row);
 }
 
 void DrillTab::ReadRowIds(ROWCOL row, int& classId, int& materialId, int& machineId, int& toolType) {
@@ -518,52 +447,6 @@ int DrillTab::GetRowChangeMask(ROWCOL row) {
 
 // --- Combo lists ---
 
-void DrillTab::FillClassComboList(mteGridCmb* pCombo) {
-  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
-  RunGuarded(0, [&] {
-    std::vector<std::pair<int32_t, CString>> classes;
-    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialClasses()))
-      if (!mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(id)).empty())
-        AppendOnce(classes, id, GetMaterialClassDisplayName(name));
-    pCombo->ResetContent();
-    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), classes);
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-  });
-}
-
-void DrillTab::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo) {
-  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
-  RunGuarded(0, [&] {
-    pCombo->ResetContent();
-    std::vector<std::pair<int32_t, CString>> materials;
-    if (!pClassCombo || !pClassCombo->m_hWnd || pClassCombo->GetCurSel() < 0) {
-      mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
-      pCombo->SetCurSel(0);
-      return;
-    }
-    const ROWCOL row = pCombo->GetRow();
-    int classId = 0;
-    if (!m_mainGrid.GetCellDBId(row, kClassCol, classId)) {
-      mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
-      return;
-    }
-    std::vector<int32_t> classIds;
-    if (classId < 1) {
-      for (int i = 0; i < pClassCombo->GetCount(); ++i)
-        classIds.push_back(static_cast<int32_t>(pClassCombo->GetItemData(i)));
-    } else {
-      classIds.push_back(classId);
-    }
-    for (int32_t id : classIds) {
-      if (id < 1) continue;
-      for (const auto& [materialId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(id)))
-        AppendOnce(materials, materialId, GetMaterialDisplayName(name));
-    }
-    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-  });
-}
-
 void DrillTab::FillMachineComboList(mteGridCmb* pCombo) {
   if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
   RunGuarded(0, [&] {
@@ -600,173 +483,18 @@ mteGridCmb* DrillTab::KeyCombo(ROWCOL column) const {
   }
 }
 
-void DrillTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
-  if (HIWORD(wParam) != CBN_CLOSEUP) return;
-  ROWCOL row = 0, column = 0;
-  if (!m_mainGrid.GetCurrentCell(row, column)) return;
-  mteGridCmb* combo = KeyCombo(column);
-  // Only the combo of the current cell's column speaks for the current cell.
-  if (!combo || reinterpret_cast<HWND>(lParam) != combo->m_hWnd) return;
-  RunGuarded(row, [&] {
-    switch (column) {
-      case kClassCol: OnClassChosen(combo, row); return;
-      case kMaterialCol: OnMaterialChosen(combo, row); break;
-      case kMachineCol: OnMachineChosen(combo, row); break;
-      case kToolTypeCol: OnToolTypeChosen(combo, row); break;
-      default: return;
-    }
-    if (column == kMaterialCol || column == kMachineCol) {
-      const int selected = combo->GetCurSel();
-      CString chosen;
-      if (selected >= 0) combo->GetLBText(selected, chosen);
-      if (selected >= 0 && chosen.CompareNoCase(combo->GetKeyText().GetString()) == 0) {
-        RevertComboCell(row, column, combo);
-        combo->NotifySelectionChanged();
-        return;
-      }
-    }
-    CheckAndCommit(row, column);
-  });
-}
-
-void DrillTab::CheckAndCommit(ROWCOL row, ROWCOL) {
-  m_mainGrid.SetEditedRow(row);
-  if (m_copyAs == 1 || m_modify == 1) return;
-  const int code = ValidateRow(row, 0);
-  if (!RowDiffersFromTemplate(row)) return;
-  if (code != kRowComplete) ShowRowError(code, row);
-  else CommitEditedRow(row);
-}
-
-void DrillTab::OnClassChosen(mteGridCmb* pCombo, ROWCOL row) {
-  const int selected = pCombo->GetCurSel();
-  if (selected < 0) return;
-  CString chosen;
-  pCombo->GetLBText(selected, chosen);
-  const CString old = m_mainGrid.GetValueRowCol(row, kClassCol);
-  if (chosen.CompareNoCase(pCombo->GetKeyText().GetString()) == 0) {
-    if (m_copyAs == 1 || m_modify == 1) pCombo->SelectString(-1, old);
-    return;
+void DrillTab::OpenNextKeyCombo(ROWCOL row, ROWCOL column) {
+  switch (column) {
+    case kClassCol: m_mainGrid.ActivateMaterialCombo(row); break;
+    case kMaterialCol:
+      if (!InDialog()) m_mainGrid.ActivateMachineCombo(row);
+      break;
+    case kMachineCol: m_mainGrid.FillToolTypeCombo(row); break;
+    case kToolTypeCol:
+      if (mteGridCmb* toolTypes = m_mainGrid.GetToolTypeCombo()) toolTypes->Reset();
+      break;
+    default: break;
   }
-  if (IsHighlight(InteriorOf(m_mainGrid, row, kClassCol))) m_mainGrid.ResetRowColors(row);
-  m_mainGrid.SetControlCell(row, kClassCol, mteMaterialGeneralCmbId, chosen, FALSE);
-  m_mainGrid.SetCellDBId(row, kClassCol, mteAttGridIdDB, static_cast<int>(pCombo->GetItemData(selected)));
-  if (pCombo->FindStringExact(-1, pCombo->GetKeyText()) == 0) pCombo->DeleteString(0);
-  pCombo->SetActive(FALSE);
-  pCombo->Store();
-  if ((m_copyAs == 1 || m_modify == 1) && chosen != old) {
-    // Another class wants a material of its own before OK.
-    m_mainGrid.SetControlCell(row, kMaterialCol, mteMaterialUserNameCmbId, LoadText(kTextChooseMaterial), TRUE);
-    if (CWnd* ok = GetParent() ? GetParent()->GetDlgItem(IDOK) : nullptr)
-      ok->EnableWindow(m_mainGrid.GetValueRowCol(1, kMaterialCol) != LoadText(kTextChooseMaterial));
-  }
-  if ((m_copyAs == 0 && m_modify == 0) || chosen != old) m_mainGrid.ActivateMaterialCombo(row);
-}
-
-void DrillTab::OnMaterialChosen(mteGridCmb* pCombo, ROWCOL row) {
-  const int selected = pCombo->GetCurSel();
-  if (selected < 0) return;
-  CString chosen;
-  pCombo->GetLBText(selected, chosen);
-  if (chosen.CompareNoCase(pCombo->GetKeyText().GetString()) == 0) return;
-  if (IsHighlight(InteriorOf(m_mainGrid, row, kMaterialCol))) m_mainGrid.ResetRowColors(row);
-  OnKeyChosenInDialog(row, kMaterialCol, chosen);
-  m_mainGrid.SetControlCell(row, kMaterialCol, mteMaterialUserNameCmbId, chosen, FALSE);
-  m_mainGrid.SetCellDBId(row, kMaterialCol, mteAttGridIdDB, static_cast<int>(pCombo->GetItemData(selected)));
-  if (pCombo->FindStringExact(-1, pCombo->GetKeyText()) == 0) pCombo->DeleteString(0);
-  pCombo->SetActive(FALSE);
-  pCombo->Store();
-  if (m_copyAs == 0 && m_modify == 0) m_mainGrid.ActivateMachineCombo(row);
-}
-
-void DrillTab::OnMachineChosen(mteGridCmb* pCombo, ROWCOL row) {
-  const int selected = pCombo->GetCurSel();
-  if (selected < 0) return;
-  CString chosen;
-  pCombo->GetLBText(selected, chosen);
-  if (chosen.CompareNoCase(pCombo->GetKeyText().GetString()) == 0) return;
-  if (IsHighlight(InteriorOf(m_mainGrid, row, kMachineCol))) m_mainGrid.ResetRowColors(row);
-  OnKeyChosenInDialog(row, kMachineCol, chosen);
-  m_mainGrid.SetControlCell(row, kMachineCol, mteMachineOperationCmbId, chosen, FALSE);
-  m_mainGrid.SetCellDBId(row, kMachineCol, mteAttGridIdDB, static_cast<int>(pCombo->GetItemData(selected)));
-  if (pCombo->FindStringExact(-1, pCombo->GetKeyText()) == 0) pCombo->DeleteString(0);
-  pCombo->SetActive(FALSE);
-  pCombo->Store();
-  m_mainGrid.FillToolTypeCombo(row);
-}
-
-void DrillTab::OnToolTypeChosen(mteGridCmb* pCombo, ROWCOL row) {
-  const int selected = pCombo->GetCurSel();
-  if (selected < 0) return;
-  CString chosen;
-  pCombo->GetLBText(selected, chosen);
-  if (IsHighlight(InteriorOf(m_mainGrid, row, kToolTypeCol))) m_mainGrid.ResetRowColors(row);
-  OnKeyChosenInDialog(row, kToolTypeCol, chosen);
-  m_mainGrid.SetControlCell(row, kToolTypeCol, mteToolTypeCmbId, chosen, FALSE);
-  pCombo->SetActive(FALSE);
-  pCombo->Store();
-  pCombo->Reset();
-}
-
-void DrillTab::RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) {
-  if (!pCombo || !pCombo->m_hWnd) return;
-  const CString hint = pCombo->GetKeyText();
-  CString chosen;
-  if (const int selected = pCombo->GetCurSel(); selected >= 0) pCombo->GetLBText(selected, chosen);
-  const CString cell = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
-  const bool isHint = !hint.IsEmpty() && (cell.CompareNoCase(hint.GetString()) == 0 ||
-                                          chosen.CompareNoCase(hint.GetString()) == 0);
-  if (!isHint) return;
-  // In the copy-as dialog the common record's value comes back.
-  if (m_copyAs == 1 || m_modify == 1) RestoreCellValue(row, column, pCombo, mteGridIdDBAttribute(RowId(row)));
-  else if (int id = RowId(row); id != 0) RestoreCellValue(row, column, pCombo, mteGridIdDBAttribute(id));
-  else if (IsEntryRow(row)) ResetEntryRowColumn(column);
-}
-
-void DrillTab::ResetEntryRowColumn(ROWCOL column) {
-  if (column < kClassCol || column > kToolTypeCol) return;
-  m_mainGrid.RestoreEntryRowColumns(KeyBit(column));
-}
-
-void DrillTab::RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute& id) {
-  if (!m_pTemplate) return;
-  std::unique_ptr<mvmDrillMachineCostInfo> stored = m_pTemplate->GetDrillCostById(id.GetId());
-  if (!stored) return;
-  if (column == kClassCol || column == kMaterialCol) {
-    m_mainGrid.SetControlCell(row, kClassCol, mteMaterialGeneralCmbId, GetMaterialClassDisplayName(stored->general_name),
-                              FALSE);
-    m_mainGrid.SetCellDBId(row, kClassCol, mteAttGridIdDB, stored->general_id);
-  }
-  if (column == kMaterialCol) {
-    m_mainGrid.SetControlCell(row, kMaterialCol, mteMaterialUserNameCmbId, GetMaterialDisplayName(stored->material_name),
-                              FALSE);
-    m_mainGrid.SetCellDBId(row, kMaterialCol, mteAttGridIdDB, stored->material_id);
-  }
-  if (column == kMachineCol) {
-    m_mainGrid.SetControlCell(row, kMachineCol, mteMachineOperationCmbId, stored->machine_name, FALSE);
-    m_mainGrid.SetCellDBId(row, kMachineCol, mteAttGridIdDB, stored->machine_id);
-  }
-  UpdateRowEditability(row);
-}
-
-void DrillTab::RestoreRow(ROWCOL row) {
-  const int id = RowId(row);
-  if (id == 0 || !m_pTemplate) return;
-  std::unique_ptr<mvmDrillMachineCostInfo> stored = m_pTemplate->GetDrillCostById(id);
-  if (!stored) return;
-  m_mainGrid.SetControlCell(row, kClassCol, mteMaterialGeneralCmbId, GetMaterialClassDisplayName(stored->general_name),
-                            FALSE);
-  m_mainGrid.SetCellDBId(row, kClassCol, mteAttGridIdDB, stored->general_id);
-  m_mainGrid.SetControlCell(row, kMaterialCol, mteMaterialUserNameCmbId, GetMaterialDisplayName(stored->material_name),
-                            FALSE);
-  m_mainGrid.SetCellDBId(row, kMaterialCol, mteAttGridIdDB, stored->material_id);
-  m_mainGrid.SetControlCell(row, kMachineCol, mteMachineOperationCmbId, stored->machine_name, FALSE);
-  m_mainGrid.SetCellDBId(row, kMachineCol, mteAttGridIdDB, stored->machine_id);
-  m_mainGrid.SetControlCell(row, kToolTypeCol, mteToolTypeCmbId, GetToolTypeText(stored->tool_type), FALSE);
-  // Numbers too: an edited number that made the row a duplicate goes back with the key.
-  WriteRowNumbers(row, *stored);
-  m_loadedRecords[stored->id] = *stored;
-  UpdateRowEditability(row);
 }
 
 void DrillTab::WriteRowNumbers(ROWCOL row, const mvmDrillMachineCostInfo& record) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -57,14 +58,9 @@ class DrillTab : public mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInf
 
   // --- Hooks of the bases ---
   UINT GetDialogId() override { return kDialogId; }
-  void UpdateRowEditability(ROWCOL row) override;
-  void UpdateAllRowsEditability() override;
-  void ApplyFilters() override;
   void GetUpperGridRect(CRect& rect) override;
   void GetLowerGridRect(CRect& rect) override;
   void ApplyGeneralSettings(const mvmTemplateInfo& info) override;
-  // Puts the stored value of a key column back into a name cell.
-  virtual void RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id);
 
   // --- Tool types ---
   int GetToolTypeId(const CString& text) const;
@@ -74,7 +70,6 @@ class DrillTab : public mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInf
   void RefreshFilterList(int filterId) override;
 
   // --- Rows ---
-  void LoadRows() override;
   int ValidateRow(ROWCOL row, int skipDuplicateCheck) override;
   int GetRowChangeMask(ROWCOL row) override;
   // The record a stored row was loaded (or last stored) as; null for a row without id.
@@ -103,15 +98,8 @@ class DrillTab : public mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInf
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void InitToolTypeMaps();
-  // The filter of each key column (index 1 to 4), read once for a walk over the rows.
-  using KeyFilters = std::array<int, 5>;
-  KeyFilters ReadKeyFilters() const;
-  void ApplyRowEditability(ROWCOL row, const KeyFilters& filters);
   void OnCopyAsRequested() { OpenCopyAsDialog(1, 0); }
   void OnModifyRequested() { OpenCopyAsDialog(0, 1); }
-  // In the copy-as dialog: the dialog's OK is enabled (and focused) by a choice that changed a key.
-  void EnableDialogOk(bool focus);
-  void OnKeyChosenInDialog(ROWCOL row, ROWCOL column, const CString& chosen);
 
   // --- Windows ---
   void Layout() override;
@@ -126,31 +114,32 @@ class DrillTab : public mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInf
   void RefreshToolTypeFilter();
 
   // --- Grid events ---
-  void FillClassComboList(mteGridCmb* pCombo);
-  void FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
+  mvmIdNameReader KeyClasses() override { return m_pTemplate->GetBlockMaterialClasses(); }
+  mvmIdNameReader KeyMaterialsOfClass(int32_t classId) override { return m_pTemplate->GetBlockMaterialsOfClass(classId); }
   void FillMachineComboList(mteGridCmb* pCombo);
   void FillToolTypeComboList(mteGridCmb* pCombo);
-  void OnGridCommand(WPARAM wParam, LPARAM lParam);
   void ResetEntryRow();
 
   // --- Choices ---
-  void OnClassChosen(mteGridCmb* pCombo, ROWCOL row);
-  void OnMaterialChosen(mteGridCmb* pCombo, ROWCOL row);
-  void OnMachineChosen(mteGridCmb* pCombo, ROWCOL row);
-  void OnToolTypeChosen(mteGridCmb* pCombo, ROWCOL row);
   mteGridCmb* KeyCombo(ROWCOL column) const override;
-  void CheckAndCommit(ROWCOL row, ROWCOL column);
-  void RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) override;
-  void ResetEntryRowColumn(ROWCOL column);
-  void RestoreRow(ROWCOL row) override;
+  // The tool type is a text: its cell keeps no id.
+  bool KeyColumnKeepsId(ROWCOL column) const override { return column != 4; }
+  void OpenNextKeyCombo(ROWCOL row, ROWCOL column) override;
   void ResetRefusedEntryRow() override;
 
-  // --- Storing ---
+  // --- Loading and storing ---
+  void ReadShownRecords(const std::function<void(mvmDrillMachineCostInfo&)>& show) override;
+  bool AddRecordRow(mvmDrillMachineCostInfo& record) override;
+  void OnRowsLoading() override { m_shownRecords.clear(); }
+  void OnRecordShown(const mvmDrillMachineCostInfo& record) override;
+  std::unique_ptr<mvmDrillMachineCostInfo> StoredRecord(int32_t id) override;
+  std::optional<KeyCellText> KeyCellOf(const mvmDrillMachineCostInfo& record, ROWCOL column) const override;
+  std::optional<int32_t> KeyIdOf(const mvmDrillMachineCostInfo& record, ROWCOL column) const override;
   bool ReadRowRecord(ROWCOL row, mvmDrillMachineCostInfo& record) override;
   void WriteRecord(mvmDrillMachineCostInfo& record) override;
   void DeleteRecord(int32_t id) override;
   void ReadRowIds(ROWCOL row, int& classId, int& materialId, int& machineId, int& toolType);
-  void WriteRowNumbers(ROWCOL row, const mvmDrillMachineCostInfo& record);
+  void WriteRowNumbers(ROWCOL row, const mvmDrillMachineCostInfo& record) override;
 
   std::map<CString, int> m_toolTypeIds;
   std::map<int, CString> m_toolTypeTexts;

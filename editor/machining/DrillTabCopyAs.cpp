@@ -10,18 +10,6 @@
 
 namespace Weldment::Machining {
 
-void DrillTab::EnableDialogOk(bool focus) {
-  CWnd* ok = GetParent() ? GetParent()->GetDlgItem(IDOK) : nullptr;
-  if (!ok) return;
-  ok->EnableWindow(TRUE);
-  if (focus) ok->SetFocus();
-}
-
-void DrillTab::OnKeyChosenInDialog(ROWCOL row, ROWCOL column, const CString& chosen) {
-  if (m_copyAs == 0 && m_modify == 0) return;
-  if (chosen != m_mainGrid.GetValueRowCol(row, column)) EnableDialogOk(true);
-}
-
 void DrillTab::GatherSelectedRecords() {
   ROWCOL first = 0, count = 0;
   std::vector<ROWCOL> rows;

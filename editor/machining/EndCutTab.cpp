@@ -35,19 +35,11 @@ constexpr ROWCOL kEndCutSpeedCol = 4;
 constexpr COLORREF kEndCutWhite = 0xFFFFFF;
 // Bar stock: the entry lists offer only classes and materials that have bars.
 constexpr int32_t kBarStockKind = 3;
-// The column's bit in the key masks of this grid (column 1 highest of three).
-constexpr int EndCutKeyBit(ROWCOL column) { return 1 << (3 - column); }
 
 void AddEndCutEntryOnce(CComboBox& combo, const CString& text, DWORD_PTR data) {
   if (combo.FindStringExact(-1, text) >= 0) return;
   const int index = combo.AddString(text);
   if (index >= 0) combo.SetItemData(index, data);
-}
-
-void AppendEndCutItemOnce(std::vector<std::pair<int32_t, CString>>& items, int32_t id, const CString& text) {
-  for (const auto& item : items)
-    if (item.second.CompareNoCase(text.GetString()) == 0) return;
-  items.emplace_back(id, text);
 }
 
 bool SameEndCutKey(const mvmEndCutOperationCostFullInfo& a, const mvmEndCutOperationCostFullInfo& b) {
@@ -163,64 +155,50 @@ void EndCutTab::RefreshClassFilter() {
 
 // --- Rows ---
 
-void EndCutTab::LoadRows() {
-  if (!m_mainGrid.m_hWnd) return;
-  m_mainGrid.SetRowCount(m_mainGrid.GetFirstDataRow() - 1);
-  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
-  m_loadedRecords.clear();
-  m_mainGrid.ClearFilledColumns();
-  m_mainGrid.SetEditedRow(0);
-  const CString separator = GetDecimalSeparator();
-  if (m_pTemplate) {
-    auto reader = m_pTemplate->GetEndCutOperationCostTable(FilterData(kClassFilter), FilterData(kMaterialFilter),
-                                                           FilterData(kMachineFilter));
-    mvmEndCutOperationCostFullInfo record;
-    while (reader && reader->ReadNext(record)) {
-      m_mainGrid.AddDataRow(GetMaterialClassDisplayName(record.general_name),
-                            GetMaterialDisplayName(record.specific_name), record.machine_name,
-                            mteOperationRowEditing::ShowNumber(record.surface_speed, separator));
-      const ROWCOL row = m_mainGrid.GetRowCount();
-      m_mainGrid.SetCellDBId(row, kEndCutClassCol, mteAttGridIdDB, record.general_id);
-      m_mainGrid.SetCellDBId(row, kEndCutMaterialCol, mteAttGridIdDB, record.specific_id);
-      m_mainGrid.SetCellDBId(row, kEndCutMachineCol, mteAttGridIdDB, record.machine_id);
-      m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, record.id);
-      m_loadedRecords[record.id] = record;
-    }
-  }
-  m_mainGrid.CommitEntryRow();
-  UpdateAllRowsEditability();
-  ApplyFilters();
-  m_mainGrid.LockUpdate(locked);
-  m_mainGrid.Redraw();
+void EndCutTab::ReadShownRecords(const std::function<void(mvmEndCutOperationCostFullInfo&)>& show) {
+  auto reader = m_pTemplate->GetEndCutOperationCostTable(FilterData(kClassFilter), FilterData(kMaterialFilter),
+                                                         FilterData(kMachineFilter));
+  mvmEndCutOperationCostFullInfo record;
+  while (reader && reader->ReadNext(record)) show(record);
 }
 
-void EndCutTab::ApplyFilters() {
-  if (!m_mainGrid.m_hWnd || m_mainGrid.GetRowCount() < m_mainGrid.GetFirstDataRow()) return;
-  int mask = 0;
-  std::map<ROWCOL, mteFilterCombobox*> filters;
-  for (ROWCOL column = kEndCutClassCol; column <= kEndCutMachineCol; ++column) {
-    if (FilterData(static_cast<int>(column)) == 0) mask |= EndCutKeyBit(column);
-    else filters[column] = GetFilterCombo(static_cast<int>(column));
-  }
-  m_mainGrid.RestoreEntryRowColumns(mask);
-  m_mainGrid.CopyFiltersToEntryRow(filters);
+bool EndCutTab::AddRecordRow(mvmEndCutOperationCostFullInfo& record) {
+  m_mainGrid.AddDataRow(GetMaterialClassDisplayName(record.general_name), GetMaterialDisplayName(record.specific_name),
+                        record.machine_name,
+                        mteOperationRowEditing::ShowNumber(record.surface_speed, GetDecimalSeparator()));
+  return true;
 }
 
-void EndCutTab::UpdateRowEditability(ROWCOL row) {
-  if (!m_mainGrid.m_hWnd || row == 0) return;
-  int mask = 0;
-  for (ROWCOL column = kEndCutClassCol; column <= kEndCutMachineCol; ++column) {
-    if (FilterData(static_cast<int>(column)) != 0) {
-      m_mainGrid.MakeCellStatic(row, column);
-      mask |= 1 << (4 - column);
-    } else {
-      const WORD control = m_mainGrid.KeyControl(column);
-      CGXStyle style;
-      m_mainGrid.GetStyleRowCol(row, column, style);
-      if (!style.GetIncludeControl() || style.GetControl() != control) m_mainGrid.SetCellControl(row, column, control);
-    }
+std::unique_ptr<mvmEndCutOperationCostFullInfo> EndCutTab::StoredRecord(int32_t id) {
+  return m_pTemplate->GetEndCutOperationCostFull(id);
+}
+
+std::optional<EndCutTab::KeyCellText> EndCutTab::KeyCellOf(const mvmEndCutOperationCostFullInfo& record,
+                                                           ROWCOL column) const {
+  switch (column) {
+    case kEndCutClassCol:
+      return KeyCellText{mteMaterialGeneralCmbId, GetMaterialClassDisplayName(record.general_name)};
+    case kEndCutMaterialCol:
+      return KeyCellText{m_mainGrid.KeyControl(column), GetMaterialDisplayName(record.specific_name)};
+    case kEndCutMachineCol: return KeyCellText{m_mainGrid.KeyControl(column), record.machine_name};
+    default: return std::nullopt;
   }
-  if (mask != 0) m_mainGrid.ResetRowTextColors(mask, row);
+}
+
+std::optional<int32_t> EndCutTab::KeyIdOf(const mvmEndCutOperationCostFullInfo& record, ROWCOL column) const {
+  switch (column) {
+    case kEndCutClassCol: return record.general_id;
+    case kEndCutMaterialCol: return record.specific_id;
+    case kEndCutMachineCol: return record.machine_id;
+    default: return std::nullopt;
+  }
+}
+
+// The speed too: an edited speed of a row put back goes back with its key.
+void EndCutTab::WriteRowNumbers(ROWCOL row, const mvmEndCutOperationCostFullInfo& record) {
+  m_mainGrid.SetNumberCellColored(row, kEndCutSpeedCol,
+                                  mteOperationRowEditing::ShowNumber(record.surface_speed, GetDecimalSeparator()),
+                                  mteOperationRowEditing::kDisplayDecimals, kEndCutWhite);
 }
 
 bool EndCutTab::ReadRowRecord(ROWCOL row, mvmEndCutOperationCostFullInfo& record) {
@@ -313,43 +291,10 @@ int EndCutTab::GetRowChangeMask(ROWCOL row) {
 
 // --- Combo lists ---
 
-void EndCutTab::FillClassComboList(mteGridCmb* pCombo) {
-  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
-  RunGuarded(0, [&] {
-    std::vector<std::pair<int32_t, CString>> classes;
-    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(kBarStockKind)))
-      if (!mteOperationRowEditing::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(id, kBarStockKind)).empty())
-        AppendEndCutItemOnce(classes, id, GetMaterialClassDisplayName(name));
-    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), classes);
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-  });
-}
+mvmIdNameReader EndCutTab::KeyClasses() { return m_pTemplate->GetMaterialClassesOfType(kBarStockKind); }
 
-void EndCutTab::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo) {
-  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
-  RunGuarded(0, [&] {
-    std::vector<std::pair<int32_t, CString>> materials;
-    const ROWCOL row = pCombo->GetRow();
-    int classId = 0;
-    if (!pClassCombo || !pClassCombo->m_hWnd || pClassCombo->GetCurSel() < 0 ||
-        !m_mainGrid.GetCellDBId(row, kEndCutClassCol, classId)) {
-      mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
-      pCombo->SetCurSel(0);
-      return;
-    }
-    std::vector<int32_t> classIds;
-    if (classId < 1) {
-      for (int i = 0; i < pClassCombo->GetCount(); ++i)
-        if (const auto id = static_cast<int32_t>(pClassCombo->GetItemData(i)); id > 0) classIds.push_back(id);
-    } else {
-      classIds.push_back(classId);
-    }
-    for (int32_t id : classIds)
-      for (const auto& [materialId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(id, kBarStockKind)))
-        AppendEndCutItemOnce(materials, materialId, GetMaterialDisplayName(name));
-    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-  });
+mvmIdNameReader EndCutTab::KeyMaterialsOfClass(int32_t classId) {
+  return m_pTemplate->GetSpecificsOfClassAndType(classId, kBarStockKind);
 }
 
 void EndCutTab::FillMachineComboList(mteGridCmb* pCombo) {
@@ -379,102 +324,10 @@ mteGridCmb* EndCutTab::KeyCombo(ROWCOL column) const {
   }
 }
 
-bool EndCutTab::ChooseKey(mteGridCmb* pCombo, ROWCOL row, ROWCOL column) {
-  const int selected = pCombo->GetCurSel();
-  if (selected < 0) return false;
-  CString chosen;
-  pCombo->GetLBText(selected, chosen);
-  if (chosen.CompareNoCase(pCombo->GetKeyText().GetString()) == 0) return false;
-  m_mainGrid.SetControlCell(row, column, m_mainGrid.KeyControl(column), chosen, FALSE);
-  m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, static_cast<int>(pCombo->GetItemData(selected)));
-  if (pCombo->FindStringExact(-1, pCombo->GetKeyText()) == 0) pCombo->DeleteString(0);
-  pCombo->SetActive(FALSE);
-  pCombo->Store();
-  return true;
-}
-
-void EndCutTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
-  if (HIWORD(wParam) != CBN_CLOSEUP) return;
-  ROWCOL row = 0, column = 0;
-  if (!m_mainGrid.GetCurrentCell(row, column)) return;
-  mteGridCmb* combo = KeyCombo(column);
-  if (!combo || reinterpret_cast<HWND>(lParam) != combo->m_hWnd) return;
-  RunGuarded(row, [&] {
-    const bool chose = ChooseKey(combo, row, column);
-    if (column == kEndCutClassCol) {
-      if (chose) m_mainGrid.ActivateMaterialCombo(row);
-      return;
-    }
-    if (!chose) {
-      const int selected = combo->GetCurSel();
-      CString text;
-      if (selected >= 0) combo->GetLBText(selected, text);
-      if (selected >= 0 && text.CompareNoCase(combo->GetKeyText().GetString()) == 0) {
-        RevertComboCell(row, column, combo);
-        combo->NotifySelectionChanged();
-      }
-      return;
-    }
-    m_mainGrid.SetEditedRow(row);
-    const int code = ValidateRow(row, 0);
-    const bool changed = GetRowChangeMask(row) != 0;
-    if (changed && code == kDuplicateRow) {
-      // Refused before the machine combo opens: its close-up would report the same row a second time.
-      ShowRowError(code, row);
-      return;
-    }
-    if (changed && code == kRowComplete) CommitEditedRow(row);
-    if (column == kEndCutMaterialCol) m_mainGrid.ActivateMachineCombo(row);
-  });
-}
-
-void EndCutTab::RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) {
-  if (!pCombo || !pCombo->m_hWnd) return;
-  const CString hint = pCombo->GetKeyText();
-  CString chosen;
-  if (const int selected = pCombo->GetCurSel(); selected >= 0) pCombo->GetLBText(selected, chosen);
-  const CString cell = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
-  if (hint.IsEmpty() ||
-      (cell.CompareNoCase(hint.GetString()) != 0 && chosen.CompareNoCase(hint.GetString()) != 0))
-    return;
-  if (RowId(row) != 0) RestoreCellValue(row, column);
-  else if (IsEntryRow(row) && column >= kEndCutClassCol && column <= kEndCutMachineCol)
-    m_mainGrid.RestoreEntryRowColumns(EndCutKeyBit(column));
-}
-
-void EndCutTab::RestoreCellValue(ROWCOL row, ROWCOL column) {
-  if (!m_pTemplate) return;
-  auto stored = m_pTemplate->GetEndCutOperationCostFull(RowId(row));
-  if (!stored) return;
-  if (column == kEndCutClassCol || column == kEndCutMaterialCol) {
-    m_mainGrid.SetControlCell(row, kEndCutClassCol, mteMaterialGeneralCmbId,
-                              GetMaterialClassDisplayName(stored->general_name), FALSE);
-    m_mainGrid.SetCellDBId(row, kEndCutClassCol, mteAttGridIdDB, stored->general_id);
-  }
-  if (column == kEndCutMaterialCol) {
-    m_mainGrid.SetControlCell(row, kEndCutMaterialCol, m_mainGrid.KeyControl(kEndCutMaterialCol),
-                              GetMaterialDisplayName(stored->specific_name), FALSE);
-    m_mainGrid.SetCellDBId(row, kEndCutMaterialCol, mteAttGridIdDB, stored->specific_id);
-  }
-  if (column == kEndCutMachineCol) {
-    m_mainGrid.SetControlCell(row, kEndCutMachineCol, m_mainGrid.KeyControl(kEndCutMachineCol), stored->machine_name,
-                              FALSE);
-    m_mainGrid.SetCellDBId(row, kEndCutMachineCol, mteAttGridIdDB, stored->machine_id);
-  }
-  UpdateRowEditability(row);
-}
-
-void EndCutTab::RestoreRow(ROWCOL row) {
-  if (!m_pTemplate || RowId(row) == 0) return;
-  auto stored = m_pTemplate->GetEndCutOperationCostFull(RowId(row));
-  if (!stored) return;
-  RestoreCellValue(row, kEndCutMaterialCol);
-  RestoreCellValue(row, kEndCutMachineCol);
-  // The speed too: an edited speed of a row put back goes back with its key.
-  m_mainGrid.SetNumberCellColored(row, kEndCutSpeedCol,
-                                  mteOperationRowEditing::ShowNumber(stored->surface_speed, GetDecimalSeparator()),
-                                  mteOperationRowEditing::kDisplayDecimals, kEndCutWhite);
-  m_loadedRecords[stored->id] = *stored;
+void EndCutTab::OpenNextKeyCombo(ROWCOL row, ROWCOL column) {
+  // A refused material never gets here: the machine combo's close-up would report the same row again.
+  if (column == kEndCutClassCol) m_mainGrid.ActivateMaterialCombo(row);
+  else if (column == kEndCutMaterialCol) m_mainGrid.ActivateMachineCombo(row);
 }
 
 // --- Storing ---

@@ -4,6 +4,7 @@
 // the user changed, never the rounded text of the speed cell.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "MachiningTemplateInterface.h"
@@ -32,8 +33,6 @@ class EndCutTab : public mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCo
 
   // --- Hooks of the bases ---
   UINT GetDialogId() override { return kDialogId; }
-  void UpdateRowEditability(ROWCOL row) override;
-  void ApplyFilters() override;
   void GetLowerGridRect(CRect& rect) override;
 
   // --- Filters ---
@@ -41,7 +40,6 @@ class EndCutTab : public mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCo
   void RefreshClassFilter();
 
   // --- Rows ---
-  void LoadRows() override;
   int ValidateRow(ROWCOL row, int skipDuplicateCheck) override;
   int GetRowChangeMask(ROWCOL row) override;
 
@@ -52,21 +50,23 @@ class EndCutTab : public mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCo
   void BindPageEvents(bool on) override;
 
   // --- Grid events ---
-  void FillClassComboList(mteGridCmb* pCombo);
-  void FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
+  mvmIdNameReader KeyClasses() override;
+  mvmIdNameReader KeyMaterialsOfClass(int32_t classId) override;
   void FillMachineComboList(mteGridCmb* pCombo);
-  void OnGridCommand(WPARAM wParam, LPARAM lParam);
   void ClearEntryRow();
 
   // --- Choices ---
-  bool ChooseKey(mteGridCmb* pCombo, ROWCOL row, ROWCOL column);
   mteGridCmb* KeyCombo(ROWCOL column) const override;
-  void RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) override;
-  void RestoreCellValue(ROWCOL row, ROWCOL column);
-  void RestoreRow(ROWCOL row) override;
+  void OpenNextKeyCombo(ROWCOL row, ROWCOL column) override;
   void ResetRefusedEntryRow() override;
 
-  // --- Storing ---
+  // --- Loading and storing ---
+  void ReadShownRecords(const std::function<void(mvmEndCutOperationCostFullInfo&)>& show) override;
+  bool AddRecordRow(mvmEndCutOperationCostFullInfo& record) override;
+  std::unique_ptr<mvmEndCutOperationCostFullInfo> StoredRecord(int32_t id) override;
+  std::optional<KeyCellText> KeyCellOf(const mvmEndCutOperationCostFullInfo& record, ROWCOL column) const override;
+  std::optional<int32_t> KeyIdOf(const mvmEndCutOperationCostFullInfo& record, ROWCOL column) const override;
+  void WriteRowNumbers(ROWCOL row, const mvmEndCutOperationCostFullInfo& record) override;
   bool IsMaterialOfClass(ROWCOL row);
   bool ReadRowRecord(ROWCOL row, mvmEndCutOperationCostFullInfo& record) override;
   void WriteRecord(mvmEndCutOperationCostFullInfo& record) override;

@@ -46,10 +46,6 @@ void MillCopyAsModifyTab::FillCopyAsGrid() {
   FinishCopyRow(m_mainGrid, row, locked);
 }
 
-void MillCopyAsModifyTab::RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute&) {
-  RestoreCommonKeyCell(row, column);
-}
-
 void MillCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int copyAs, int modify) {
   if (!m_pTemplate || !m_mainGrid.m_hWnd) return;
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);

@@ -7,7 +7,6 @@
 
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellAttributes.h"
-#include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
 
 namespace Weldment::Machining {
@@ -16,16 +15,8 @@ template class mteMachineCostRowTab<MillMainGrid, mvmMillMachineCostInfo>;
 
 namespace {
 
-constexpr UINT kMillTextDuplicate = 4284;
 constexpr int kMillDuplicateCode = 10;
 constexpr ROWCOL kMillRatioColumn = 11;
-
-// A stored number as the page shows it: "%.9f", then fixed with the decimals and the page's separator.
-CString MillNumberText(double value, const CString& separator, int decimals) {
-  CString raw;
-  raw.Format(u"%.9f", value);
-  return mvuDecimalText::Display(raw, separator, decimals);
-}
 
 mteMachineCostPageLayout MillPageLayout() {
   mteMachineCostPageLayout page;
@@ -38,6 +29,7 @@ mteMachineCostPageLayout MillPageLayout() {
   page.toolTypeTexts = {4078, 4158, 4159, 4160, 4161};
   page.lastNumberColumn = kMillRatioColumn;
   page.commentsColumn = 12;
+  page.duplicateCode = kMillDuplicateCode;
   page.dashboardRight = 230;
   page.dashboardWidth = 227;
   page.pictureTrim = 15;
@@ -51,52 +43,26 @@ IMPLEMENT_DYNAMIC(MillTab, mteMachiningTab)
 MillTab::MillTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                  HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int finishRestriction, int copyAsFlag,
                  int modifyFlag)
-    : mteMachineCostRowTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, copyAsFlag, modifyFlag,
-                           MillPageLayout()),
-      m_finishRestriction(finishRestriction) {}
+    : mteMachineCostRowTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, finishRestriction,
+                           copyAsFlag, modifyFlag, MillPageLayout()) {}
 
 MillTab::~MillTab() = default;
 
 // --- What the skeleton asks of the page ---
-
-mvmIdNameReader MillTab::MaterialClasses() { return m_pTemplate->GetBlockMaterialClasses(); }
-
-mvmIdNameReader MillTab::MaterialsOfClass(int32_t classId) { return m_pTemplate->GetBlockMaterialsOfClass(classId); }
 
 mvmReader<mvmMillMachineCostInfo> MillTab::ReadCostRows(int32_t classId, int32_t materialId, int32_t machineId,
                                                         int32_t toolType, int32_t finish) {
   return m_pTemplate->GetMillOperationCostTable(classId, materialId, machineId, toolType, finish);
 }
 
-std::unique_ptr<mvmMillMachineCostInfo> MillTab::StoredRecord(int32_t id) { return m_pTemplate->GetMillCostById(id); }
-
-void MillTab::StoreRecord(mvmMillMachineCostInfo& record) { m_pTemplate->SetMillOperationCost(record); }
-
-void MillTab::DeleteRecord(int32_t id) { m_pTemplate->DeleteMillOperationCost(id); }
-
 std::vector<double mvmMillMachineCostInfo::*> MillTab::NumberFields() const {
   return {&mvmMillMachineCostInfo::D,     &mvmMillMachineCostInfo::Fr, &mvmMillMachineCostInfo::S,
           &mvmMillMachineCostInfo::depth, &mvmMillMachineCostInfo::r,  &mvmMillMachineCostInfo::tool_engagement_ratio};
 }
 
-bool MillTab::AddRecordRow(const mvmMillMachineCostInfo& record, const CString& separator) {
-  const auto toolText = m_toolTypeTexts.find(record.tool_type);
-  m_mainGrid.AddDataRow(GetMaterialClassDisplayName(record.general_name), GetMaterialDisplayName(record.material_name),
-                        record.machine_name, toolText == m_toolTypeTexts.end() ? CString() : toolText->second,
-                        GetKindText(record.surface_finish), MillNumberText(record.D, separator, 4),
-                        MillNumberText(record.Fr, separator, 4), MillNumberText(record.S, separator, 4),
-                        MillNumberText(record.depth, separator, 4), MillNumberText(record.r, separator, 4),
-                        MillNumberText(record.tool_engagement_ratio, separator, 2), record.comments);
-  return true;
+void MillTab::AddRowTexts(const std::vector<CString>& t) {
+  m_mainGrid.AddDataRow(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11]);
 }
-
-void MillTab::UpdateNumberCells(ROWCOL row) { UpdateRFromFinish(row); }
-
-void MillTab::RestoreKeyCells(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id) {
-  RestoreCellValue(row, column, pCombo, id);
-}
-
-CString MillTab::RestoredFinishText() { return GetDefaultSurfaceFinishText(); }
 
 int MillTab::DecimalsOf(ROWCOL column) const { return column == kMillRatioColumn ? 2 : 4; }
 
@@ -117,58 +83,29 @@ void MillTab::UpdateRFromFinish(ROWCOL row) {
   }
 }
 
-void MillTab::RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute& id) {
-  RestoreStoredKeyCells(row, column, id.GetId());
-}
-
-CString MillTab::GetDefaultSurfaceFinishText() { return CString(); }
-
 bool MillTab::RestoresNumber(ROWCOL row, ROWCOL column) {
   return column != kRColumn || !IsFinishWithoutR(m_mainGrid.GetValueRowCol(row, 5));
-}
-
-bool MillTab::IsFixedFinishToolText(const CString& tool) const {
-  return tool == LoadText(MillMainGrid::kTextFixedFinishToolType);
 }
 
 // --- Typed values ---
 
 int MillTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
+  if (const int missing = CheckRowKeys(row)) return missing;
   const bool entry = m_mainGrid.IsLastRow(row);
-  auto mark = [&](size_t position) {
-    if (entry) m_mainGrid.MarkColumnFilled(position);
-  };
-  int classId = 0, materialId = 0, machineId = 0;
-  if (!m_mainGrid.GetCellDBId(row, 1, classId) || !m_mainGrid.GetCellDBId(row, 2, materialId) || classId == 0 ||
-      materialId == 0)
-    return 1;
-  bool ofClass = false;
-  Guarded(row, [&] {
-    if (m_pTemplate)
-      for (const auto& entry : mtePageTexts::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(classId)))
-        if (entry.first == materialId) ofClass = true;
-  });
-  if (!ofClass) return 1;
-  mark(0);
-  mark(1);
-  if (!m_mainGrid.GetCellDBId(row, 3, machineId) || machineId == 0) return 2;
-  mark(2);
-  if (mvuTrimmed(m_mainGrid.GetValueRowCol(row, 4)).IsEmpty()) return 3;
-  mark(3);
   const CString finish = mvuTrimmed(m_mainGrid.GetValueRowCol(row, 5));
-  if (finish.IsEmpty()) return 4;
-  mark(4);
   for (ROWCOL column = kFirstNumberColumn; column <= 9; ++column)
     if (mvuTrimmed(m_mainGrid.GetValueRowCol(row, column)).IsEmpty()) return static_cast<int>(column) - 1;
   const bool withR = !IsFinishWithoutR(finish);
   if ((withR && mvuTrimmed(m_mainGrid.GetValueRowCol(row, kRColumn)).IsEmpty()) ||
       mvuTrimmed(m_mainGrid.GetValueRowCol(row, kMillRatioColumn)).IsEmpty())
     return 9;
-  for (size_t position = 5; position <= 10; ++position) mark(position);
+  if (entry)
+    for (size_t position = 5; position <= 10; ++position) m_mainGrid.MarkColumnFilled(position);
   if (skipDuplicateCheck == 1) return 0;
-  mvmMillMachineCostInfo key = RowRecord(row);
+  mvmMillMachineCostInfo key;
+  ReadRowRecord(row, key);
   bool duplicate = false;
-  Guarded(row, [&] { duplicate = HasOtherEqualRow(key, withR); });
+  RunGuarded(row, [&] { duplicate = HasOtherEqualRow(key, withR); });
   return duplicate ? kMillDuplicateCode : 0;
 }
 
@@ -195,13 +132,6 @@ bool MillTab::HasOtherEqualRow(const mvmMillMachineCostInfo& key, bool withR) {
     while (auto other = reader->GetNext())
       if (other->id != key.id && same(*other)) return true;
   return false;
-}
-
-void MillTab::ShowRowError(int code, ROWCOL row) {
-  if (!IsActive() || code != kMillDuplicateCode) return;
-  ShowEditorMessage(kMillTextDuplicate);
-  if (m_mainGrid.IsLastRow(row)) m_mainGrid.EntryRowResetRequested();
-  else RestoreRow(row);
 }
 
 }  // namespace Weldment::Machining

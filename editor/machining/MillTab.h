@@ -30,48 +30,34 @@ class MillTab : public mteMachineCostRowTab<MillMainGrid, mvmMillMachineCostInfo
   ~MillTab() override;
 
   UINT GetDialogId() override { return kDialogId; }
-
-  // --- Its own ---
-  virtual void RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id);
-  virtual CString GetDefaultSurfaceFinishText();
-
   MillMainGrid& GetMillGrid() { return m_mainGrid; }
-  int GetFinishRestriction() const { return m_finishRestriction; }
-
-  // --- Editing ---
   int ValidateRow(ROWCOL row, int skipDuplicateCheck) override;
-  void ShowRowError(int code, ROWCOL row) override;
 
   // --- Copy as and modify (commands 33054, 33055) ---
   void OpenCopyAsDialog(int copyAs, int modify) override;
   int GetToolType4Flag() const { return m_fixedFinishSelected; }
 
  protected:
-  mvmIdNameReader MaterialClasses() override;
-  mvmIdNameReader MaterialsOfClass(int32_t classId) override;
+  // --- What the skeleton asks of the page ---
+  mvmIdNameReader KeyClasses() override { return m_pTemplate->GetBlockMaterialClasses(); }
+  mvmIdNameReader KeyMaterialsOfClass(int32_t classId) override { return m_pTemplate->GetBlockMaterialsOfClass(classId); }
   mvmReader<mvmMillMachineCostInfo> ReadCostRows(int32_t classId, int32_t materialId, int32_t machineId,
                                                  int32_t toolType, int32_t finish) override;
-  std::unique_ptr<mvmMillMachineCostInfo> StoredRecord(int32_t id) override;
-  void StoreRecord(mvmMillMachineCostInfo& record) override;
-  void DeleteRecord(int32_t id) override;
+  std::unique_ptr<mvmMillMachineCostInfo> StoredRecord(int32_t id) override { return m_pTemplate->GetMillCostById(id); }
+  void WriteRecord(mvmMillMachineCostInfo& record) override { m_pTemplate->SetMillOperationCost(record); }
+  void DeleteRecord(int32_t id) override { m_pTemplate->DeleteMillOperationCost(id); }
   std::vector<double mvmMillMachineCostInfo::*> NumberFields() const override;
-  bool AddRecordRow(const mvmMillMachineCostInfo& record, const CString& separator) override;
-  void UpdateNumberCells(ROWCOL row) override;
+  void AddRowTexts(const std::vector<CString>& texts) override;
+  void UpdateNumberCells(ROWCOL row) override { UpdateRFromFinish(row); }
   void UpdateRFromFinish(ROWCOL row) override;
-  bool IsFixedFinishToolText(const CString& tool) const override;
-  void RestoreKeyCells(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id) override;
-  bool FinishRestricted() const override { return m_finishRestriction != 0; }
-  void ClearFinishRestriction() override { m_finishRestriction = 0; }
-  CString RestoredFinishText() override;
+  // The engagement ratio: 2 decimals, 0 to 100, and checked even when no row is being edited.
   int DecimalsOf(ROWCOL column) const override;
-  bool RestoresNumber(ROWCOL row, ROWCOL column) override;
   bool NumberFits(ROWCOL column, double value) const override;
   bool ChecksWithoutEditedRow(ROWCOL column) const override;
+  bool RestoresNumber(ROWCOL row, ROWCOL column) override;
 
   // Whether another stored row has the key of the record (itself excluded).
   bool HasOtherEqualRow(const mvmMillMachineCostInfo& key, bool withR);
-
-  int m_finishRestriction;
 };
 
 }  // namespace Weldment::Machining

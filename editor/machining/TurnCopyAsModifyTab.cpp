@@ -47,10 +47,6 @@ void TurnCopyAsModifyTab::FillCopyAsGrid() {
   FinishCopyRow(m_mainGrid, row, locked);
 }
 
-void TurnCopyAsModifyTab::RestoreRowCells(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute&) {
-  RestoreCommonKeyCell(row, column);
-}
-
 void TurnCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int copyAs, int modify) {
   if (!m_pTemplate || !m_mainGrid.m_hWnd) return;
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);

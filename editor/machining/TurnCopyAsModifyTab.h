@@ -16,8 +16,8 @@ class TurnCopyAsModifyTab : public mteCopyAsPage<TurnTab, mvmTurnMachineCostInfo
 
   void FillCopyAsGrid() override;
   void ApplyCopyAs(int callerRowCount, std::vector<int>& skippedRows, int copyAs, int modify) override;
-  void RestoreRowCells(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id) override;
-  CString GetMixedValueText() override { return m_common.surface_finish_text; }
+  void RestoreCellValue(ROWCOL row, ROWCOL column) override { RestoreCommonKeyCell(row, column); }
+  CString RestoredFinishText() override { return m_common.surface_finish_text; }
 
  protected:
   BOOL OnInitDialog() override;

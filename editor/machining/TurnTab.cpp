@@ -8,7 +8,6 @@
 #include "grid/CGXControl.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellAttributes.h"
-#include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
 
 namespace Weldment::Machining {
@@ -17,19 +16,9 @@ template class mteMachineCostRowTab<TurnMainGrid, mvmTurnMachineCostInfo>;
 
 namespace {
 
-constexpr UINT kTurnTextDuplicate = 4284;
 constexpr ROWCOL kTurnHColumn = 6;
 constexpr ROWCOL kTurnDepthColumn = 9;
-// Tool types 8 and 9 are kept in the template but never shown nor offered.
-bool IsHiddenTurnToolType(int id) { return id == 8 || id == 9; }
 constexpr ROWCOL kTurnRColumn = 10;
-
-// A stored number as the page shows it: "%.9f", then fixed with the decimals and the page's separator.
-CString TurnNumberText(double value, const CString& separator, int decimals) {
-  CString raw;
-  raw.Format(u"%.9f", value);
-  return mvuDecimalText::Display(raw, separator, decimals);
-}
 
 mteMachineCostPageLayout TurnPageLayout() {
   mteMachineCostPageLayout page;
@@ -42,6 +31,7 @@ mteMachineCostPageLayout TurnPageLayout() {
   page.toolTypeTexts = {4078, 4342, 4343, 4344, 4345, 4346, 4347, 4348, 4349, 4350};
   page.lastNumberColumn = kTurnRColumn;
   page.commentsColumn = 11;
+  page.duplicateCode = TurnTab::kDuplicateRow;
   page.dashboardRight = 215;
   page.dashboardWidth = TurnTab::kDashboardWidth;
   page.pictureTrim = 0;
@@ -55,65 +45,31 @@ IMPLEMENT_DYNAMIC(TurnTab, mteMachiningTab)
 TurnTab::TurnTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                  HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int toolTypeSevenFlag, int copyAsFlag,
                  int modifyFlag)
-    : mteMachineCostRowTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, copyAsFlag, modifyFlag,
-                           TurnPageLayout()),
-      m_toolTypeSevenFlag(toolTypeSevenFlag) {}
+    : mteMachineCostRowTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, toolTypeSevenFlag,
+                           copyAsFlag, modifyFlag, TurnPageLayout()) {}
 
 TurnTab::~TurnTab() = default;
 
-CString TurnTab::GetToolTypeText(int id) const {
-  const auto found = m_toolTypeTexts.find(id);
-  return found == m_toolTypeTexts.end() ? CString() : found->second;
-}
-
 // --- What the skeleton asks of the page ---
-
-mvmIdNameReader TurnTab::MaterialClasses() { return m_pTemplate->GetCylinderMaterialClasses(); }
-
-mvmIdNameReader TurnTab::MaterialsOfClass(int32_t classId) {
-  return m_pTemplate->GetCylinderMaterialsOfClass(classId);
-}
 
 mvmReader<mvmTurnMachineCostInfo> TurnTab::ReadCostRows(int32_t classId, int32_t materialId, int32_t machineId,
                                                         int32_t toolType, int32_t finish) {
   return m_pTemplate->GetTurnOperationCostTable(classId, materialId, machineId, toolType, finish);
 }
 
-std::unique_ptr<mvmTurnMachineCostInfo> TurnTab::StoredRecord(int32_t id) { return m_pTemplate->GetTurnCostById(id); }
-
-void TurnTab::StoreRecord(mvmTurnMachineCostInfo& record) { m_pTemplate->SetTurnOperationCost(record); }
-
-void TurnTab::DeleteRecord(int32_t id) { m_pTemplate->DeleteTurnOperationCost(id); }
-
 std::vector<double mvmTurnMachineCostInfo::*> TurnTab::NumberFields() const {
   return {&mvmTurnMachineCostInfo::H, &mvmTurnMachineCostInfo::Fr, &mvmTurnMachineCostInfo::S,
           &mvmTurnMachineCostInfo::depth, &mvmTurnMachineCostInfo::r};
 }
 
-bool TurnTab::AddRecordRow(const mvmTurnMachineCostInfo& record, const CString& separator) {
-  if (IsHiddenTurnToolType(record.tool_type)) return false;
-  m_mainGrid.AddDataRow(GetMaterialClassDisplayName(record.general_name), GetMaterialDisplayName(record.material_name),
-                        record.machine_name, GetToolTypeText(record.tool_type), GetKindText(record.surface_finish),
-                        TurnNumberText(record.H, separator, 4), TurnNumberText(record.Fr, separator, 4),
-                        TurnNumberText(record.S, separator, 4), TurnNumberText(record.depth, separator, 4),
-                        TurnNumberText(record.r, separator, 4), record.comments);
-  return true;
+void TurnTab::AddRowTexts(const std::vector<CString>& t) {
+  m_mainGrid.AddDataRow(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10]);
 }
 
 void TurnTab::UpdateNumberCells(ROWCOL row) {
   UpdateNumbersFromToolType(row);
   UpdateRFromFinish(row);
 }
-
-void TurnTab::RestoreKeyCells(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id) {
-  RestoreRowCells(row, column, pCombo, id);
-}
-
-CString TurnTab::RestoredFinishText() { return GetMixedValueText(); }
-
-void TurnTab::OnToolTypeTaken(ROWCOL row) { UpdateNumbersFromToolType(row); }
-
-bool TurnTab::IsHiddenToolType(int id) const { return IsHiddenTurnToolType(id); }
 
 void TurnTab::UpdateNumbersFromToolType(ROWCOL row) {
   const int toolType = ToolTypeId(mvuTrimmed(m_mainGrid.GetValueRowCol(row, 4)));
@@ -137,43 +93,12 @@ void TurnTab::UpdateRFromFinish(ROWCOL row) {
   }
 }
 
-void TurnTab::RestoreRowCells(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute& id) {
-  RestoreStoredKeyCells(row, column, id.GetId());
-}
-
-CString TurnTab::GetMixedValueText() { return CString(); }
-
-bool TurnTab::IsFixedFinishToolText(const CString& tool) const { return ToolTypeId(tool) == kFixedFinishToolType; }
-
 // --- Typed values ---
 
 int TurnTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
-  const bool entry = m_mainGrid.IsLastRow(row);
-  auto mark = [&](size_t position) {
-    if (entry) m_mainGrid.MarkColumnFilled(position);
-  };
-  int classId = 0, materialId = 0, machineId = 0;
-  if (!m_mainGrid.GetCellDBId(row, 1, classId) || !m_mainGrid.GetCellDBId(row, 2, materialId) || classId == 0 ||
-      materialId == 0)
-    return kNoMaterialOfClass;
-  bool ofClass = false;
-  Guarded(row, [&] {
-    if (m_pTemplate)
-      for (const auto& entry : mtePageTexts::ReadIdNames(m_pTemplate->GetCylinderMaterialsOfClass(classId)))
-        if (entry.first == materialId) ofClass = true;
-  });
-  if (!ofClass) return kNoMaterialOfClass;
-  mark(0);
-  mark(1);
-  if (!m_mainGrid.GetCellDBId(row, 3, machineId) || machineId == 0) return kNoMachine;
-  mark(2);
-  // The tool type is checked like every other key: a row without one cannot be stored.
+  if (const int missing = CheckRowKeys(row)) return missing;
   const CString toolText = mvuTrimmed(m_mainGrid.GetValueRowCol(row, 4));
-  if (toolText.IsEmpty()) return kNoToolType;
-  mark(3);
   const CString finish = mvuTrimmed(m_mainGrid.GetValueRowCol(row, 5));
-  if (finish.IsEmpty()) return kNoFinish;
-  mark(4);
   const int toolType = ToolTypeId(toolText);
   auto blank = [&](ROWCOL column) { return mvuTrimmed(m_mainGrid.GetValueRowCol(row, column)).IsEmpty(); };
   if (TakesH(toolType) && blank(kTurnHColumn)) return kNoH;
@@ -182,11 +107,13 @@ int TurnTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
   if (blank(8)) return kNoS;
   const bool withR = !IsFinishWithoutR(finish);
   if (withR && blank(kTurnRColumn)) return kNoR;
-  for (size_t position = 5; position <= 9; ++position) mark(position);
+  if (m_mainGrid.IsLastRow(row))
+    for (size_t position = 5; position <= 9; ++position) m_mainGrid.MarkColumnFilled(position);
   if (skipDuplicateCheck == 1) return kRowComplete;
-  const mvmTurnMachineCostInfo key = RowRecord(row);
+  mvmTurnMachineCostInfo key;
+  ReadRowRecord(row, key);
   bool duplicate = false;
-  Guarded(row, [&] { duplicate = HasOtherEqualRow(key, withR); });
+  RunGuarded(row, [&] { duplicate = HasOtherEqualRow(key, withR); });
   return duplicate ? kDuplicateRow : kRowComplete;
 }
 
@@ -228,20 +155,6 @@ bool TurnTab::HasOtherEqualRow(const mvmTurnMachineCostInfo& key, bool withR) {
       key, [withR](const mvmTurnMachineCostInfo& other, const mvmTurnMachineCostInfo& row) {
         return SameTurnRow(other, row, withR);
       });
-}
-
-void TurnTab::ShowRowError(int code, ROWCOL row) {
-  if (!IsActive() || code != kDuplicateRow) return;
-  ShowEditorMessage(kTurnTextDuplicate);
-  if (m_mainGrid.IsLastRow(row)) m_mainGrid.EntryRowResetRequested();
-  else RestoreRow(row);
-  // The cell being edited takes what the row shows now, or the grid would store the refused text again.
-  ROWCOL currentRow = 0, currentColumn = 0;
-  if (m_mainGrid.GetCurrentCell(currentRow, currentColumn) && currentRow == row && m_mainGrid.IsActiveCurrentCell())
-    if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) {
-      control->SetCurrentText(m_mainGrid.GetValueRowCol(row, currentColumn));
-      control->SetModify(FALSE);
-    }
 }
 
 }  // namespace Weldment::Machining

@@ -44,60 +44,45 @@ class TurnTab : public mteMachineCostRowTab<TurnMainGrid, mvmTurnMachineCostInfo
   static bool TakesDepth(int toolType) { return (toolType >= 1 && toolType <= 3) || toolType == 7; }
   static bool TakesH(int toolType) { return toolType >= 4 && toolType <= 6; }
 
+  // `toolTypeSevenFlag`: the finish list offers finish 1 only (rows of tool type 7 among those edited).
   TurnTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate, HINSTANCE hLanguageResources,
           HINSTANCE hLibraryResources, int toolTypeSevenFlag = 0, int copyAs = 0, int modify = 0);
-  // `toolTypeSevenFlag`: the finish list offers finish 1 only (rows of tool type 7 among those edited).
-
-  // Tool types by id (0-9) and back; an unknown text is 0.
-  CString GetToolTypeText(int id) const;
   ~TurnTab() override;
 
   UINT GetDialogId() override { return kDialogId; }
-
-  // --- Its own ---
-  virtual void RestoreRowCells(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id);
-  // The text standing for values that differ among several rows: none on the page itself.
-  virtual CString GetMixedValueText();
-
+  // Tool types by id (0-9); an unknown id is empty.
+  CString GetToolTypeText(int id) const { return ToolTypeText(id); }
   // H and depth editable or read-only by the row's tool type.
   void UpdateNumbersFromToolType(ROWCOL row);
-
   TurnMainGrid& GetTurnGrid() { return m_mainGrid; }
-  int GetToolTypeSevenFlag() const { return m_toolTypeSevenFlag; }
-
-  // --- Editing ---
   int ValidateRow(ROWCOL row, int skipDuplicateCheck) override;
-  void ShowRowError(int code, ROWCOL row) override;
 
   // --- Copy as and modify (commands 33054, 33055) ---
   void OpenCopyAsDialog(int copyAs, int modify) override;
   int GetToolTypeSevenSelected() const { return m_fixedFinishSelected; }
 
  protected:
-  mvmIdNameReader MaterialClasses() override;
-  mvmIdNameReader MaterialsOfClass(int32_t classId) override;
+  // --- What the skeleton asks of the page ---
+  mvmIdNameReader KeyClasses() override { return m_pTemplate->GetCylinderMaterialClasses(); }
+  mvmIdNameReader KeyMaterialsOfClass(int32_t classId) override {
+    return m_pTemplate->GetCylinderMaterialsOfClass(classId);
+  }
   mvmReader<mvmTurnMachineCostInfo> ReadCostRows(int32_t classId, int32_t materialId, int32_t machineId,
                                                  int32_t toolType, int32_t finish) override;
-  std::unique_ptr<mvmTurnMachineCostInfo> StoredRecord(int32_t id) override;
-  void StoreRecord(mvmTurnMachineCostInfo& record) override;
-  void DeleteRecord(int32_t id) override;
+  std::unique_ptr<mvmTurnMachineCostInfo> StoredRecord(int32_t id) override { return m_pTemplate->GetTurnCostById(id); }
+  void WriteRecord(mvmTurnMachineCostInfo& record) override { m_pTemplate->SetTurnOperationCost(record); }
+  void DeleteRecord(int32_t id) override { m_pTemplate->DeleteTurnOperationCost(id); }
   std::vector<double mvmTurnMachineCostInfo::*> NumberFields() const override;
-  bool AddRecordRow(const mvmTurnMachineCostInfo& record, const CString& separator) override;
+  void AddRowTexts(const std::vector<CString>& texts) override;
   void UpdateNumberCells(ROWCOL row) override;
   void UpdateRFromFinish(ROWCOL row) override;
-  bool IsFixedFinishToolText(const CString& tool) const override;
-  void RestoreKeyCells(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id) override;
-  bool FinishRestricted() const override { return m_toolTypeSevenFlag != 0; }
-  void ClearFinishRestriction() override { m_toolTypeSevenFlag = 0; }
-  CString RestoredFinishText() override;
-  void OnToolTypeTaken(ROWCOL row) override;
-  bool IsHiddenToolType(int id) const override;
+  void OnToolTypeTaken(ROWCOL row) override { UpdateNumbersFromToolType(row); }
+  // Tool types 8 and 9 are kept in the template but never shown nor offered.
+  bool IsHiddenToolType(int id) const override { return id == 8 || id == 9; }
 
   // Whether another stored row has the key of the record (itself excluded): the numbers the tool type and
   // finish use, within 0.0001.
   bool HasOtherEqualRow(const mvmTurnMachineCostInfo& key, bool withR);
-
-  int m_toolTypeSevenFlag;
 };
 
 }  // namespace Weldment::Machining

@@ -5,7 +5,9 @@
 // store calls, its key cells and its windows.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -44,6 +46,10 @@ struct mteKeyedCostPageLayout {
   bool acceptsUneditedEndEdit = true;
   // What ValidateRow answers for a row equal to another.
   int duplicateCode = 0;
+  // Whether clearing a stored number is taken as keeping it (else the cell is refused).
+  bool keepsClearedNumber = true;
+  // The grid item's style where the language module has no layout (0: the plain child window).
+  DWORD gridStyle = 0;
 };
 
 template <class Grid, class Record>
@@ -51,6 +57,9 @@ class mteKeyedCostRowTab : public mteMachiningTab {
  public:
   static constexpr int kRowComplete = 0;
   static constexpr int kMachineFilterId = 3;
+  // Rows the copy-as and modify dialog wrote.
+  static constexpr COLORREF kRowNewColour = 0xFACE87;
+  static constexpr COLORREF kRowModifiedColour = 0x90EE90;
 
   template <class... GridArgs>
   mteKeyedCostRowTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
@@ -71,24 +80,53 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   int IsModify() const { return m_modify; }
 
   // --- What the page gives ---
-  virtual void LoadRows() = 0;
   virtual void RefreshFilterList(int filterId) = 0;
   virtual int ValidateRow(ROWCOL row, int skipDuplicateCheck) = 0;
   virtual int GetRowChangeMask(ROWCOL row) = 0;
   bool RowDiffersFromTemplate(ROWCOL row) { return GetRowChangeMask(row) != 0; }
 
   void OnFilterChanged(int filterId);
+  // The rows under the filters afresh, each with its record as loaded, and the entry row.
+  void LoadRows();
+  void ApplyFilters() override;
+  void UpdateRowEditability(ROWCOL row) override;
+  void UpdateAllRowsEditability() override;
+  // Stores the edited row once it is whole, as leaving it does.
+  void CommitEditedRow(ROWCOL row);
+  void OnPasteBlock(const mteCellArrayClipboardData& block);
 
  protected:
+  // A key cell of a stored record: the cell control and the text.
+  struct KeyCellText {
+    WORD control = 0;
+    CString text;
+  };
+
   // The record the row would be stored as: the loaded record with the user's changes; false for a row
   // whose keys are incomplete.
   virtual bool ReadRowRecord(ROWCOL row, Record& record) = 0;
   virtual void WriteRecord(Record& record) = 0;
   virtual void DeleteRecord(int32_t id) = 0;
   virtual mteGridCmb* KeyCombo(ROWCOL column) const = 0;
-  virtual void RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) = 0;
-  // A stored row back to the template's values, keys and numbers.
-  virtual void RestoreRow(ROWCOL row) = 0;
+  // The classes a new row may name and the materials of a class (the page's stock).
+  virtual mvmIdNameReader KeyClasses() = 0;
+  virtual mvmIdNameReader KeyMaterialsOfClass(int32_t classId) = 0;
+  // The rows the filters show, read from the template, and the grid row of one (the record may take the
+  // texts the row shows).
+  virtual void ReadShownRecords(const std::function<void(Record&)>& show) = 0;
+  // False: the page never shows the record.
+  virtual bool AddRecordRow(Record& record) = 0;
+  // The record of a stored row as the template holds it (null when it is gone).
+  virtual std::unique_ptr<Record> StoredRecord(int32_t id) = 0;
+  // A key column of a record as its cell shows it (none: the column is no key cell of the record).
+  virtual std::optional<KeyCellText> KeyCellOf(const Record& record, ROWCOL column) const = 0;
+  // The id a key cell of the record keeps (none where the column keeps none); apart from the text, which
+  // rows being loaded already show.
+  virtual std::optional<int32_t> KeyIdOf(const Record& record, ROWCOL column) const = 0;
+  // The number cells of a row from a record.
+  virtual void WriteRowNumbers(ROWCOL row, const Record& record) = 0;
+  // The next key combo once a choice in `column` is taken (and the row was not refused).
+  virtual void OpenNextKeyCombo(ROWCOL row, ROWCOL column) = 0;
   // The entry row emptied after the template refused it.
   virtual void ResetRefusedEntryRow() = 0;
   // Binds (or unbinds) the handlers of the grid's events the page itself answers.
@@ -98,6 +136,29 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   virtual void OnGridSetUp() {}
   // A stored row reached the template.
   virtual void OnRowStored() {}
+  // The rows are read again; a row was shown with its record.
+  virtual void OnRowsLoading() {}
+  virtual void OnRecordShown(const Record&) {}
+  // Whether the entry row shows (the page may hide it); the filters are copied only into a shown one.
+  virtual bool PrepareEntryRow() { return true; }
+  // Whether a key column keeps the chosen entry's id in its cell.
+  virtual bool KeyColumnKeepsId(ROWCOL) const { return true; }
+  // Whether a key column's cell may take its combo (the filters aside).
+  virtual bool KeyColumnEditable(ROWCOL) const { return true; }
+  // A choice taken in a key column, before the row is checked: what the choice brings to the row's other
+  // cells.
+  virtual void OnKeyTaken(ROWCOL, ROWCOL, const CString&) {}
+  // A filter other than class and material was chosen (the rows are read again afterwards).
+  virtual void OnFilterTaken(int) {}
+  // The filters went back to "all".
+  virtual void OnFiltersReset() {}
+  // The decimals a number column shows and whether a value fits it.
+  virtual int DecimalsOf(ROWCOL) const { return m_page.numberDecimals; }
+  virtual bool NumberFits(ROWCOL, double) const { return true; }
+  // A column whose end of edit checks the row even when no row is being edited.
+  virtual bool ChecksWithoutEditedRow(ROWCOL) const { return false; }
+  // Whether the entry row holds every required value.
+  virtual bool EntryRowComplete() { return m_mainGrid.AreRequiredColumnsFilled(); }
   // The material filter moved with the class filter, or the class filter with the material filter.
   virtual void OnKeyFiltersMoved() {}
   virtual void OnFilterListsRebuilt() {}
@@ -148,14 +209,39 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   // nothing over it when the edit ends.
   void DropPendingEdit(ROWCOL row, ROWCOL column);
 
+  // --- Key lists and choices ---
+  void FillClassComboList(mteGridCmb* pCombo);
+  void FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
+  // A key combo's close-up in the current cell: the choice taken (the hint puts the cell back), told to the
+  // copy-as dialog, a changed row checked and stored, and the next key combo opened unless the row was
+  // refused.
+  void OnGridCommand(WPARAM wParam, LPARAM lParam);
+  // The chosen entry into the cell, with its id; a row a copy or a modify marked loses its mark. The chosen
+  // text; none for no choice and for the hint.
+  std::optional<CString> TakeKeyChoice(mteGridCmb* pCombo, ROWCOL row, ROWCOL column);
+  // The edited row checked and, when it changed, stored; false when it was refused (and put back).
+  bool CheckAndCommit(ROWCOL row);
+  // In the copy-as dialog a changed key lets OK through; a new class first needs one of its materials.
+  virtual void OnKeyChosenInDialog(ROWCOL row, ROWCOL column, bool changed);
+  void EnableDialogOk(bool focus);
+  // A key cell left on its combo's hint: a stored row (and the dialog's row) gets its value back, the entry
+  // row an empty cell.
+  void RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo);
+  // The key cells of `column` (a material brings its class) back from the template (the copy-as dialog's
+  // page: from the common record).
+  virtual void RestoreCellValue(ROWCOL row, ROWCOL column);
+  // A stored row back to the template's values, keys and numbers.
+  void RestoreRow(ROWCOL row);
+  void ResetEntryRowColumn(ROWCOL column);
+  void WriteKeyCell(ROWCOL row, ROWCOL column, const Record& record);
+  void ApplyRowEditability(ROWCOL row, const std::vector<int>& filters);
+
   // --- Editing ---
   void OnValidateCell(ROWCOL row, ROWCOL column);
   void OnEndEditing(ROWCOL row, ROWCOL column);
-  void CommitEditedRow(ROWCOL row);
   // Writes the row as one undo step; false (after one message) when the template refused it.
   bool StoreRow(ROWCOL row, int refresh);
   void ShowRowError(int code, ROWCOL row);
-  void OnPasteBlock(const mteCellArrayClipboardData& block);
   void OnPasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
   // Writes pasted texts (row, column, text) into number cells and stores the rows they change as one undo
   // step; a text that is not a number refuses the whole paste.

@@ -3,11 +3,15 @@
 
 #include "mteKeyedCostRowTab.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
+#include "controls/mteGridCmb.h"
+#include "grid/CGXRange.h"
+#include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellArrayClipboardData.h"
 #include "grid/mteCellAttributes.h"
@@ -25,6 +29,7 @@ namespace mteKeyedCostTexts {
 inline constexpr UINT kAll = 4078;
 inline constexpr UINT kNotNumber = 4162;
 inline constexpr UINT kDuplicateRow = 4284;
+inline constexpr UINT kChooseMaterial = 4174;
 }  // namespace mteKeyedCostTexts
 
 template <class Grid, class Record>
@@ -45,6 +50,7 @@ mteKeyedCostRowTab<Grid, Record>::mteKeyedCostRowTab(CWnd* pParent, const CStrin
 
 template <class Grid, class Record>
 std::optional<mrv::res::DialogLayout> mteKeyedCostRowTab<Grid, Record>::LoadLayout() const {
+  if (m_page.gridStyle != 0) return LayoutOrGridItems({m_page.gridId}, 500, 300, m_page.gridStyle);
   return LayoutOrGridItems({m_page.gridId}, 500, 300);
 }
 
@@ -219,6 +225,8 @@ void mteKeyedCostRowTab<Grid, Record>::OnFilterChanged(int filterId) {
     } else if (filterId == 2) {
       RefreshFilterList(1);
       OnKeyFiltersMoved();
+    } else {
+      OnFilterTaken(filterId);
     }
     LoadRows();
   });
@@ -233,6 +241,7 @@ void mteKeyedCostRowTab<Grid, Record>::RebuildFilterLists(int resetFilters) {
     std::vector<mteFilterCombobox*> combos;
     for (int id : m_page.filterIds) combos.push_back(GetFilterCombo(id));
     ResetFilterCombos(combos);
+    OnFiltersReset();
   }
   RunGuarded(0, [this] {
     for (int id : m_page.filterIds) RefreshFilterList(id);
@@ -241,6 +250,89 @@ void mteKeyedCostRowTab<Grid, Record>::RebuildFilterLists(int resetFilters) {
   m_mainGrid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
   OnFilterListsRebuilt();
   SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::LoadRows() {
+  if (!m_mainGrid.m_hWnd) return;
+  m_mainGrid.SetRowCount(m_mainGrid.GetFirstDataRow() - 1);
+  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
+  m_loadedRecords.clear();
+  OnRowsLoading();
+  m_mainGrid.ClearFilledColumns();
+  m_mainGrid.SetEditedRow(0);
+  if (m_pTemplate)
+    ReadShownRecords([this](Record& record) {
+      if (!AddRecordRow(record)) return;
+      const ROWCOL row = m_mainGrid.GetRowCount();
+      for (ROWCOL column = 1; column <= m_page.lastKeyColumn; ++column)
+        if (const std::optional<int32_t> id = KeyIdOf(record, column))
+          m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, *id);
+      SetRowId(row, record.id);
+      m_loadedRecords.insert_or_assign(record.id, record);
+      OnRecordShown(record);
+    });
+  m_mainGrid.CommitEntryRow();
+  UpdateAllRowsEditability();
+  ApplyFilters();
+  m_mainGrid.LockUpdate(locked);
+  m_mainGrid.Redraw();
+}
+
+// Filters preset the entry row's key cells; the others are open for a choice.
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::ApplyFilters() {
+  if (!m_mainGrid.m_hWnd || m_mainGrid.GetRowCount() < m_mainGrid.GetFirstDataRow() || !PrepareEntryRow()) return;
+  int mask = 0;
+  std::map<ROWCOL, mteFilterCombobox*> filters;
+  for (ROWCOL column = 1; column <= m_page.lastKeyColumn; ++column) {
+    if (FilterData(static_cast<int>(column)) == 0) mask |= 1 << (m_page.lastKeyColumn - column);
+    else filters[column] = GetFilterCombo(static_cast<int>(column));
+  }
+  if constexpr (requires { m_mainGrid.RestoreEntryRowColumns(mask); }) m_mainGrid.RestoreEntryRowColumns(mask);
+  else m_mainGrid.ResetEntryRowCells(mask);
+  m_mainGrid.CopyFiltersToEntryRow(filters);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::UpdateRowEditability(ROWCOL row) {
+  if (!m_mainGrid.m_hWnd || row == 0) return;
+  std::vector<int> filters;
+  for (ROWCOL column = 1; column <= m_page.lastKeyColumn; ++column) filters.push_back(FilterData(static_cast<int>(column)));
+  ApplyRowEditability(row, filters);
+}
+
+// The filters cannot change during the walk: each combo is asked once, not once per row.
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::UpdateAllRowsEditability() {
+  if (!::IsWindow(m_mainGrid.m_hWnd)) return;
+  std::vector<int> filters;
+  for (ROWCOL column = 1; column <= m_page.lastKeyColumn; ++column) filters.push_back(FilterData(static_cast<int>(column)));
+  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
+  const ROWCOL rows = m_mainGrid.GetRowCount();
+  for (ROWCOL row = std::max<ROWCOL>(m_mainGrid.GetFirstDataRow(), 1); row < rows; ++row)
+    ApplyRowEditability(row, filters);
+  m_mainGrid.LockUpdate(locked);
+  m_mainGrid.Redraw();
+}
+
+// A key part a filter fixes is read-only; the others keep their combos.
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::ApplyRowEditability(ROWCOL row, const std::vector<int>& filters) {
+  int mask = 0;
+  for (ROWCOL column = 1; column <= m_page.lastKeyColumn; ++column) {
+    if (filters[column - 1] != 0) {
+      m_mainGrid.MakeCellStatic(row, column);
+      mask |= 8 >> (column - 1);
+    } else if (KeyColumnEditable(column)) {
+      // Rows just loaded have their combos already: only a cell that lost its combo is written.
+      const WORD control = m_mainGrid.KeyControl(column);
+      const CGXStyle* style = m_mainGrid.PeekStyleRowCol(row, column);
+      if (!style || !style->GetIncludeControl() || style->GetControl() != control)
+        m_mainGrid.SetCellControl(row, column, control);
+    }
+  }
+  if (mask != 0) m_mainGrid.ResetRowTextColors(mask, row);
 }
 
 template <class Grid, class Record>
@@ -270,7 +362,7 @@ const Record* mteKeyedCostRowTab<Grid, Record>::LoadedRecord(ROWCOL row) const {
 
 template <class Grid, class Record>
 void mteKeyedCostRowTab<Grid, Record>::WriteNumberText(ROWCOL row, ROWCOL column, const CString& text) {
-  m_mainGrid.SetNumberCellColored(row, column, text, m_page.numberDecimals, 0xFFFFFF);
+  m_mainGrid.SetNumberCellColored(row, column, text, DecimalsOf(column), 0xFFFFFF);
 }
 
 template <class Grid, class Record>
@@ -278,13 +370,184 @@ void mteKeyedCostRowTab<Grid, Record>::DropPendingEdit(ROWCOL row, ROWCOL column
   mteOperationRowEditing::DropPendingEdit(m_mainGrid, row, column);
 }
 
+// --- Key lists ---
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::FillClassComboList(mteGridCmb* pCombo) {
+  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
+  RunGuarded(0, [&] {
+    mteOperationRowEditing::FillClassChoices(*pCombo, KeyClasses(),
+                                             [this](int32_t classId) { return KeyMaterialsOfClass(classId); });
+  });
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo) {
+  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
+  RunGuarded(0, [&] {
+    mteOperationRowEditing::FillMaterialChoices(m_mainGrid, *pCombo, pClassCombo,
+                                                [this](int32_t classId) { return KeyMaterialsOfClass(classId); });
+  });
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::OnGridCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) != CBN_CLOSEUP) return;
+  ROWCOL row = 0, column = 0;
+  if (!m_mainGrid.GetCurrentCell(row, column)) return;
+  mteGridCmb* combo = KeyCombo(column);
+  // Only the combo of the current cell's column speaks for the current cell.
+  if (!combo || reinterpret_cast<HWND>(lParam) != combo->m_hWnd) return;
+  RunGuarded(row, [&] {
+    const CString previous = m_mainGrid.GetValueRowCol(row, column);
+    const std::optional<CString> chosen = TakeKeyChoice(combo, row, column);
+    if (!chosen) {
+      if (column == 1) {
+        // The class hint is no choice: in the dialog the combo shows the row's class again.
+        if (InDialog()) combo->SelectString(-1, previous);
+        return;
+      }
+      RevertComboCell(row, column, combo);
+      combo->NotifySelectionChanged();
+      return;
+    }
+    OnKeyTaken(row, column, previous);
+    if (InDialog()) {
+      const bool changed = *chosen != previous;
+      OnKeyChosenInDialog(row, column, changed);
+      if (column != 1) m_mainGrid.SetEditedRow(row);
+      if (column != 1 || changed) OpenNextKeyCombo(row, column);
+      return;
+    }
+    // A class alone changes no row: its material comes next.
+    if (column != 1 && !CheckAndCommit(row)) return;
+    OpenNextKeyCombo(row, column);
+  });
+}
+
+template <class Grid, class Record>
+std::optional<CString> mteKeyedCostRowTab<Grid, Record>::TakeKeyChoice(mteGridCmb* pCombo, ROWCOL row, ROWCOL column) {
+  const int selected = pCombo->GetCurSel();
+  if (selected < 0) return std::nullopt;
+  CString chosen;
+  pCombo->GetLBText(selected, chosen);
+  const CString hint = pCombo->GetKeyText();
+  if (!hint.IsEmpty() && chosen.CompareNoCase(hint.GetString()) == 0) return std::nullopt;
+  CGXStyle style;
+  if (m_mainGrid.GetStyleRowCol(row, column, style) && style.GetIncludeInterior() &&
+      (style.GetInterior() == kRowNewColour || style.GetInterior() == kRowModifiedColour)) {
+    if constexpr (requires { m_mainGrid.ResetRowColors(row); }) m_mainGrid.ResetRowColors(row);
+    else if constexpr (requires { m_mainGrid.RestoreRowColors(row); }) m_mainGrid.RestoreRowColors(row);
+  }
+  m_mainGrid.SetControlCell(row, column, m_mainGrid.KeyControl(column), chosen, FALSE);
+  if (KeyColumnKeepsId(column))
+    m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, static_cast<int>(pCombo->GetItemData(selected)));
+  if (!hint.IsEmpty() && pCombo->FindStringExact(-1, hint) == 0) pCombo->DeleteString(0);
+  pCombo->SetActive(FALSE);
+  // The combo shows what the cell holds now.
+  pCombo->Refresh();
+  return chosen;
+}
+
+template <class Grid, class Record>
+bool mteKeyedCostRowTab<Grid, Record>::CheckAndCommit(ROWCOL row) {
+  m_mainGrid.SetEditedRow(row);
+  const int code = ValidateRow(row, 0);
+  if (!RowDiffersFromTemplate(row)) return true;
+  if (code == m_page.duplicateCode) {
+    ShowRowError(code, row);
+    return false;
+  }
+  if (code == kRowComplete) CommitEditedRow(row);
+  return true;
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::OnKeyChosenInDialog(ROWCOL row, ROWCOL column, bool changed) {
+  if (!changed) return;
+  if (column != 1) {
+    EnableDialogOk(true);
+    return;
+  }
+  // Another class wants a material of its own before OK.
+  const CString hint = LoadText(mteKeyedCostTexts::kChooseMaterial);
+  m_mainGrid.SetControlCell(row, 2, m_mainGrid.KeyControl(2), hint, TRUE);
+  if (CWnd* ok = GetParent() ? GetParent()->GetDlgItem(IDOK) : nullptr)
+    ok->EnableWindow(m_mainGrid.GetValueRowCol(1, 2) != hint);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::EnableDialogOk(bool focus) {
+  CWnd* ok = GetParent() ? GetParent()->GetDlgItem(IDOK) : nullptr;
+  if (!ok) return;
+  ok->EnableWindow(TRUE);
+  if (focus) ok->SetFocus();
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) {
+  if (!pCombo || !pCombo->m_hWnd) return;
+  const CString hint = pCombo->GetKeyText();
+  if (hint.IsEmpty()) return;
+  CString chosen;
+  if (const int selected = pCombo->GetCurSel(); selected >= 0) pCombo->GetLBText(selected, chosen);
+  const CString cell = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
+  if (cell.CompareNoCase(hint.GetString()) != 0 && chosen.CompareNoCase(hint.GetString()) != 0) return;
+  // In the copy-as dialog the common record's value comes back.
+  if (RowId(row) != 0 || InDialog()) RestoreCellValue(row, column);
+  else if (IsEntryRow(row)) ResetEntryRowColumn(column);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::ResetEntryRowColumn(ROWCOL column) {
+  if (column < 1 || column > m_page.lastKeyColumn) return;
+  const int bit = 1 << (m_page.lastKeyColumn - column);
+  if constexpr (requires { m_mainGrid.RestoreEntryRowColumns(bit); }) m_mainGrid.RestoreEntryRowColumns(bit);
+  else m_mainGrid.ResetEntryRowCells(bit);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::WriteKeyCell(ROWCOL row, ROWCOL column, const Record& record) {
+  const std::optional<KeyCellText> cell = KeyCellOf(record, column);
+  if (!cell) return;
+  m_mainGrid.SetControlCell(row, column, cell->control, cell->text, FALSE);
+  if (const std::optional<int32_t> id = KeyIdOf(record, column)) m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, *id);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::RestoreCellValue(ROWCOL row, ROWCOL column) {
+  if (!m_pTemplate) return;
+  const std::unique_ptr<Record> stored = StoredRecord(RowId(row));
+  if (!stored) return;
+  std::vector<ROWCOL> columns{column};
+  if (column == 2) columns = {1, 2};
+  for (ROWCOL c : columns) WriteKeyCell(row, c, *stored);
+  UpdateRowEditability(row);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::RestoreRow(ROWCOL row) {
+  if (!m_pTemplate || RowId(row) == 0) return;
+  const std::unique_ptr<Record> stored = StoredRecord(RowId(row));
+  if (!stored) return;
+  for (ROWCOL column = 1; column <= m_page.lastKeyColumn; ++column) WriteKeyCell(row, column, *stored);
+  // Numbers too: an edited number that made the row a duplicate goes back with the key.
+  WriteRowNumbers(row, *stored);
+  m_loadedRecords[stored->id] = *stored;
+  UpdateRowEditability(row);
+}
+
 // --- Editing ---
 
 template <class Grid, class Record>
 void mteKeyedCostRowTab<Grid, Record>::OnValidateCell(ROWCOL row, ROWCOL column) {
   if (!IsNumberColumn(column) || row == 0) {
+    if (m_page.commentsColumn != 0 && column == m_page.commentsColumn) {
+      // The row is stored before the grid keeps the typed text: the cell holds it already.
+      m_mainGrid.SetValueRange(CGXRange(row, column), m_mainGrid.GetCellText(row, column));
+      m_mainGrid.SetEditedRow(row);
+    }
     m_mainGrid.SetCellAccepted(TRUE);
-    if (m_page.commentsColumn != 0 && column == m_page.commentsColumn) m_mainGrid.SetEditedRow(row);
     return;
   }
   const CString stored = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
@@ -296,14 +559,16 @@ void mteKeyedCostRowTab<Grid, Record>::OnValidateCell(ROWCOL row, ROWCOL column)
     return;
   }
   if (live.IsEmpty()) {
-    // Clearing a stored value keeps it.
+    // Clearing a stored value keeps it (where a page refuses the emptied cell, it shows the value again).
     m_mainGrid.EndEditWithMessage(FALSE, &shown, 0);
-    m_mainGrid.SetCellAccepted(TRUE);
+    m_mainGrid.SetCellAccepted(m_page.keepsClearedNumber ? TRUE : FALSE);
     return;
   }
   double value = 0.0;
+  // A number's range holds on every row, not only on the entry row.
   if (mteOperationRowEditing::ReadNumber(live, GetDecimalSeparator(), value) !=
-      mteOperationRowEditing::NumberText::Valid) {
+          mteOperationRowEditing::NumberText::Valid ||
+      !NumberFits(column, value)) {
     m_mainGrid.EndEditWithMessage(IsActive(), &shown, mteKeyedCostTexts::kNotNumber);
     m_mainGrid.SetCellAccepted(FALSE);
     return;
@@ -319,7 +584,7 @@ void mteKeyedCostRowTab<Grid, Record>::OnValidateCell(ROWCOL row, ROWCOL column)
 template <class Grid, class Record>
 void mteKeyedCostRowTab<Grid, Record>::OnEndEditing(ROWCOL row, ROWCOL column) {
   if (IsActive() && column >= 1 && column <= m_page.lastKeyColumn) RevertComboCell(row, column, KeyCombo(column));
-  if (m_mainGrid.GetEditedRow() == 0) {
+  if (m_mainGrid.GetEditedRow() == 0 && !ChecksWithoutEditedRow(column)) {
     if (m_page.acceptsUneditedEndEdit) m_mainGrid.SetEndEditAccepted(TRUE);
     return;
   }
@@ -339,7 +604,7 @@ template <class Grid, class Record>
 void mteKeyedCostRowTab<Grid, Record>::CommitEditedRow(ROWCOL row) {
   if (IsEntryRow(row)) {
     // Stored first: a row the template refused stays the entry row, unsaved, with nothing appended.
-    if (m_mainGrid.AreRequiredColumnsFilled() && StoreRow(row, 0)) {
+    if (EntryRowComplete() && StoreRow(row, 0)) {
       m_mainGrid.ClearFilledColumns();
       m_mainGrid.CommitEntryRow();
       UpdateAllRowsEditability();
@@ -422,7 +687,8 @@ void mteKeyedCostRowTab<Grid, Record>::PasteCells(const std::vector<std::tuple<R
   for (const auto& [row, column, text] : cells) {
     double value = 0.0;
     if (!IsNumberColumn(column) ||
-        mteOperationRowEditing::ReadNumber(text, separator, value) != mteOperationRowEditing::NumberText::Valid) {
+        mteOperationRowEditing::ReadNumber(text, separator, value) != mteOperationRowEditing::NumberText::Valid ||
+        !NumberFits(column, value)) {
       if (IsActive())
         mvcShowInformation(GetBridgeResourceHandle(), LoadText(mteKeyedCostTexts::kNotNumber), GetParent(), CString());
       return;
@@ -469,6 +735,7 @@ void mteKeyedCostRowTab<Grid, Record>::PasteCells(const std::vector<std::tuple<R
     SetRowId(row, record.id);
     m_loadedRecords[record.id] = record;
   }
+  if (!records.empty()) UpdateAllRowsEditability();
   if (entryTouched) {
     const ROWCOL entry = m_mainGrid.GetRowCount();
     RunGuarded(entry, [&] {

@@ -9,6 +9,8 @@
 #include "pages/mteMachiningTab.h"
 #include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
+#include "controls/mteGridCmb.h"
+#include "grid/mteGridBase.h"
 #include "ui/ctl/CComboBox.h"
 
 namespace Weldment {
@@ -100,6 +102,55 @@ std::vector<std::pair<int32_t, CString>> mteOperationRowEditing::ReadIdNames(mvm
   return rows;
 }
 
+namespace {
+
+// Appends (id, text) unless the list holds the text already (compared without case).
+void AppendOnce(std::vector<std::pair<int32_t, CString>>& items, int32_t id, const CString& text) {
+  for (const auto& item : items)
+    if (item.second.CompareNoCase(text.GetString()) == 0) return;
+  items.emplace_back(id, text);
+}
+
+}  // namespace
+
+void mteOperationRowEditing::FillClassChoices(mteGridCmb& combo, mvmIdNameReader classes,
+                                              const std::function<mvmIdNameReader(int32_t)>& materialsOf) {
+  std::vector<std::pair<int32_t, CString>> items;
+  for (const auto& [id, name] : ReadIdNames(std::move(classes))) {
+    // The first material of the class tells: reading them all is not needed.
+    const mvmIdNameReader materials = materialsOf(id);
+    if (!materials || !materials->GetNext()) continue;
+    AppendOnce(items, id, mteTabBase::GetMaterialClassDisplayName(name));
+  }
+  FillSortedCombo(combo, combo.GetKeyText(), items);
+  if (!combo.SelectCellValue()) combo.SetCurSel(0);
+}
+
+void mteOperationRowEditing::FillMaterialChoices(const mteGridBase& grid, mteGridCmb& combo, mteGridCmb* pClassCombo,
+                                                 const std::function<mvmIdNameReader(int32_t)>& materialsOf) {
+  std::vector<std::pair<int32_t, CString>> items;
+  int classId = 0;
+  if (!pClassCombo || !pClassCombo->m_hWnd || pClassCombo->GetCurSel() < 0 ||
+      !grid.GetCellDBId(combo.GetRow(), 1, classId)) {
+    FillSortedCombo(combo, combo.GetKeyText(), items);
+    combo.SetCurSel(0);
+    return;
+  }
+  std::vector<int32_t> classIds;
+  if (classId > 0) {
+    classIds.push_back(classId);
+  } else {
+    for (int i = 0; i < pClassCombo->GetCount(); ++i)
+      if (const auto id = static_cast<int32_t>(static_cast<intptr_t>(pClassCombo->GetItemData(i))); id > 0)
+        classIds.push_back(id);
+  }
+  for (int32_t id : classIds)
+    for (const auto& [materialId, name] : ReadIdNames(materialsOf(id)))
+      AppendOnce(items, materialId, mteTabBase::GetMaterialDisplayName(name));
+  FillSortedCombo(combo, combo.GetKeyText(), items);
+  if (!combo.SelectCellValue()) combo.SetCurSel(0);
+}
+
 void mteOperationRowEditing::DropPendingEdit(mteGridBase& grid, ROWCOL row, ROWCOL column) {
   if (!grid.IsCurrentCell(row, column)) return;
   if (CGXControl* control = grid.GetCurrentCellControl()) {
@@ -133,8 +184,18 @@ void mteOperationRowEditing::EndRowDeletion(mteMachiningTab& page, int& deletedR
   deleteFailures = 0;
   MachiningTemplateInterface* machiningTemplate = page.GetTemplate();
   if (!machiningTemplate) return;
+  // A deletion whose undo step cannot be closed is taken back like one that failed half way.
+  bool takeBack = failed;
+  if (!failed && deleted > 0) {
+    try {
+      machiningTemplate->PushUndoPoint();
+    } catch (const TemplateErrorException& error) {
+      page.ReportTemplateError(error, 0);
+      takeBack = true;
+    }
+  }
   page.RunGuarded(0, [&] {
-    if (failed) {
+    if (takeBack) {
       if (deleted > 0) {
         machiningTemplate->PushUndoPoint();
         machiningTemplate->Undo(nullptr);
@@ -142,7 +203,6 @@ void mteOperationRowEditing::EndRowDeletion(mteMachiningTab& page, int& deletedR
       reload();
       return;
     }
-    if (deleted > 0) machiningTemplate->PushUndoPoint();
     refresh();
   });
 }

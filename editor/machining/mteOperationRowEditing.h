@@ -22,6 +22,7 @@ class CComboBox;
 namespace Weldment {
 
 class mteGridBase;
+class mteGridCmb;
 class mteMachineMainGrid;
 class mteMachiningTab;
 
@@ -86,6 +87,15 @@ class mteOperationRowEditing {
 
   // Every (id, name) a reader gives, in its order.
   static std::vector<std::pair<int32_t, CString>> ReadIdNames(mvmIdNameReader reader);
+
+  // The key lists of a new cost row, sorted after the combo's hint, the cell's text chosen. Classes: those
+  // of `classes` that have a material of the page's stock (`materialsOf` gives the first), each display
+  // name once. Materials: those of the row's class, or of every class the class list offers while the row's
+  // class is none (id 0); only the hint while the row names no class or the class list has no choice.
+  static void FillClassChoices(mteGridCmb& combo, mvmIdNameReader classes,
+                               const std::function<mvmIdNameReader(int32_t)>& materialsOf);
+  static void FillMaterialChoices(const mteGridBase& grid, mteGridCmb& combo, mteGridCmb* pClassCombo,
+                                  const std::function<mvmIdNameReader(int32_t)>& materialsOf);
 
   // The current cell's control takes the text the page wrote into the cell, so that the grid stores nothing
   // over it when the edit ends.

@@ -188,4 +188,10 @@ BOOL mteMachiningCutPlateMainGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
   return mteProcessMainGrid::OnCommand(wParam, lParam);
 }
 
+WORD mteMachiningCutPlateMainGrid::KeyControl(ROWCOL column) const {
+  static constexpr WORD kControls[] = {0, mteMaterialGeneralCmbId, mteMaterialUserNameCmbId, mteMachineOperationCmbId,
+                                       mteThicknessCmbId};
+  return column >= 1 && column <= 4 ? kControls[column] : 0;
+}
+
 }  // namespace Weldment

@@ -51,6 +51,8 @@ class mteMachiningCutPlateMainGrid : public mteProcessMainGrid {
   bool HasCostColumn() const { return m_costColumn != 0; }
   ROWCOL ColumnCount() const { return HasCostColumn() ? 5 : 4; }
   mteGridCmb* GetOperationCombo() const { return m_pOperationCombo; }
+  // The control of a key column (0 for another column).
+  WORD KeyControl(ROWCOL column) const;
   mteGridCmb* GetThicknessCombo() const { return m_pThicknessCombo; }
 
  private:

@@ -27,7 +27,6 @@ namespace Weldment::SheetMetal {
 
 namespace {
 
-constexpr UINT kBendTextNoFilter = 4078;
 constexpr int kBendMethodRowHeight = 20;
 constexpr std::pair<int32_t, UINT> kBendDistributions[] = {{1, 32995}, {0, 32996}};
 constexpr std::pair<int32_t, UINT> kHemDistributions[] = {{1, 32997}, {0, 32998}};
@@ -43,11 +42,6 @@ mteSheetMetalCostPageRules BendRules() {
 }
 
 }  // namespace
-
-BOOL BendCostGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (col == 5) return mteFiltersGrid::OnValidateCell(row, col);
-  return mteBendsMainGrid::OnValidateCell(row, col);
-}
 
 IMPLEMENT_DYNAMIC(BendTab, mteSheetMetalCostTab)
 
@@ -72,11 +66,9 @@ std::optional<mrv::res::DialogLayout> BendTab::LoadLayout() const {
 void BendTab::SubscribeMainGrid(bool on) {
   if (on == m_mainSubscribed) return;
   auto& c = m_mainGrid;
+  // The copy page writes nothing while the user edits its row.
   SubscribeCostGrid(on, !IsCopyPage());
-  mteBindEvent(on, c.CommandReceived, this, &BendTab::OnMainGridCommand);
   if (!IsCopyPage()) {
-    // The copy page writes nothing while the user edits its row.
-    mteBindEvent(on, c.ValidateCell, this, &BendTab::ValidateMainCell);
     mteBindEvent(on, c.CopyAsRequested, this, &BendTab::OnCopyAsCommand);
     mteBindEvent(on, c.ModifyRequested, this, &BendTab::OnModifyCommand);
   }
@@ -208,41 +200,23 @@ void BendTab::FillBendMethodGrid() { FillMethodGrid(m_bendMethodGrid, kBendType)
 
 void BendTab::FillHemMethodGrid() { FillMethodGrid(m_hemMethodGrid, kHemType); }
 
-void BendTab::FillMainGrid() {
-  if (!m_mainGrid.m_hWnd) return;
-  m_typedCosts.clear();
-  m_mainGrid.LockUpdate(TRUE);
-  m_mainGrid.SetRowCount(m_mainGrid.GetFirstDataRow() - 1);
-  m_costRows.clear();
-  if (const int32_t operation = FilterData(kOperationFilter)) {
-    AddMainGridRows(GetOperationType(operation));
-  } else {
-    AddMainGridRows(kBendType);
-    AddMainGridRows(kHemType);
-  }
-  m_mainGrid.AppendEntryRow();
-  UpdateAllRowsEditability();
-  ApplyFilters();
-  m_mainGrid.LockUpdate(FALSE);
-  m_mainGrid.Redraw();
+std::vector<std::pair<int32_t, int32_t>> BendTab::CostRowQueries() {
+  if (const int32_t operation = FilterData(kOperationFilter)) return {{operation, GetOperationType(operation)}};
+  return {{0, kBendType}, {0, kHemType}};
 }
 
-void BendTab::AddMainGridRows(int32_t types) {
-  AppendCostRows(FilterData(kOperationFilter), types,
-                 [this](const OperationCostRow& r, const CString& classText, const CString& materialText) {
-                   CString cost;
-                   if (std::get<6>(r) > 1e-8) cost.Format(u"%.9f", std::get<6>(r));
-                   if (m_units == 0) {
-                     m_mainGrid.AppendRowFromTexts(classText, materialText, std::get<4>(r), std::get<5>(r), cost);
-                   } else if (m_units == 1) {
-                     const double thickness = std::atof(mvuDecimalText::Point(std::get<4>(r)).ToUtf8().c_str());
-                     m_mainGrid.AppendRowFromValues(classText, materialText, thickness, std::get<5>(r), cost);
-                   } else {
-                     return false;
-                   }
-                   m_costRows.push_back(r);
-                   return true;
-                 });
+bool BendTab::AppendCostRow(const OperationCostRow& r, const CString& classText, const CString& materialText) {
+  CString cost;
+  if (std::get<6>(r) > 1e-8) cost.Format(u"%.9f", std::get<6>(r));
+  if (m_units == 0) {
+    m_mainGrid.AppendRowFromTexts(classText, materialText, std::get<4>(r), std::get<5>(r), cost);
+  } else if (m_units == 1) {
+    const double thickness = std::atof(mvuDecimalText::Point(std::get<4>(r)).ToUtf8().c_str());
+    m_mainGrid.AppendRowFromValues(classText, materialText, thickness, std::get<5>(r), cost);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // --- Filters ---
@@ -250,16 +224,6 @@ void BendTab::AddMainGridRows(int32_t types) {
 std::vector<int32_t> BendTab::OpenCostTypes() {
   if (const int32_t operation = FilterData(kOperationFilter)) return {GetOperationType(operation)};
   return {kBendType, kHemType};
-}
-
-void BendTab::RefillFilter(int filterId) {
-  switch (filterId) {
-    case kClassFilter: RefillClassFilter(); break;
-    case kMaterialFilter: RefillMaterialFilter(); break;
-    case kThicknessFilter: RefillThicknessFilter(); break;
-    case kOperationFilter: RefillOperationFilter(); break;
-    default: break;
-  }
 }
 
 void BendTab::RefillThicknessFilter() {
@@ -277,20 +241,6 @@ void BendTab::RefillThicknessFilter() {
   if (material != 0)
     for (int32_t type : OpenCostTypes()) queries.emplace_back(type, FilterData(kOperationFilter));
   AppendFilterThicknesses(*combo, material, queries);
-  combo->SelectRememberedData();
-}
-
-void BendTab::RefillOperationFilter() {
-  mteFilterCombobox* combo = GetFilter(kOperationFilter);
-  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  combo->ResetContent();
-  combo->SetItemData(combo->InsertString(0, LoadText(kBendTextNoFilter).GetString()), 0);
-  for (int32_t type : {kBendType, kHemType})
-    if (auto reader = m_pTemplate->GetOperations(type))
-      while (auto method = reader->GetNext()) {
-        const int index = combo->AddString(method->name.GetString());
-        if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(method->id));
-      }
   combo->SelectRememberedData();
 }
 
@@ -323,26 +273,9 @@ void BendTab::ApplyFilters() {
 
 // --- Key cells ---
 
-int BendTab::GetChangedKeyParts(ROWCOL row) const {
-  if (row == m_mainGrid.GetRowCount()) return 7;
-  const std::optional<mvcOperationCostKey> key = CostRowStoredKey(m_mainGrid, row);
-  if (!key) return 0;
-  int mask = 0;
-  if (CostCellId(m_mainGrid, row, 2) != key->material_id) mask |= 1;
-  if (CostCellId(m_mainGrid, row, 3) != key->thickness_id) mask |= 2;
-  if (CostCellId(m_mainGrid, row, 4) != key->operation_id) mask |= 4;
-  return mask;
-}
-
 void BendTab::RestoreKeyCell(ROWCOL row, ROWCOL col) {
   if (col < 1) return;
   RestoreStoredKeyCells(row, col, CostRowStoredClassId(m_mainGrid, row), false);
-}
-
-bool BendTab::RowCostExists(ROWCOL row) {
-  if (row == m_mainGrid.GetRowCount() || !m_pTemplate) return false;
-  return m_pTemplate->OperationCostByIdsExists(CostCellId(m_mainGrid, row, 2), CostCellId(m_mainGrid, row, 3),
-                                                CostCellId(m_mainGrid, row, 4));
 }
 
 }  // namespace Weldment::SheetMetal

@@ -25,53 +25,11 @@ class mteCellArrayClipboardData;
 
 namespace Weldment::SheetMetal {
 
-// The cost grid of the bend page: its cost cells are checked by the page, which names what is wrong with a
-// typed text.
-class BendCostGrid : public mteBendsMainGrid {
- public:
-  using mteBendsMainGrid::mteBendsMainGrid;
-  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
-};
-
-// The bend and hem method grids; a refill ends the edit a distribution pick began, so that the next edit
-// is the user's own.
-class BendMethodGrid : public mteBendsMethodGrid {
- public:
-  using mteBendsMethodGrid::mteBendsMethodGrid;
-  void ForgetCloseUp() { m_closeUp = 0; }
-  // A paste reports each row it wrote; these frame them, so that the page closes one undo step.
-  costingDelegateDefine::delegate<void()> PasteStarted;
-  costingDelegateDefine::delegate<void()> PasteFinished;
-  void PasteBlock(const mteCellArrayClipboardData& block) override {
-    PasteStarted();
-    mteBendsMethodGrid::PasteBlock(block);
-    PasteFinished();
-  }
-  void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override {
-    PasteStarted();
-    mteBendsMethodGrid::PasteValue(block, format);
-    PasteFinished();
-  }
-};
-
-class HemMethodGrid : public mteHemMethodGrid {
- public:
-  using mteHemMethodGrid::mteHemMethodGrid;
-  void ForgetCloseUp() { m_closeUp = 0; }
-  // A paste reports each row it wrote; these frame them, so that the page closes one undo step.
-  costingDelegateDefine::delegate<void()> PasteStarted;
-  costingDelegateDefine::delegate<void()> PasteFinished;
-  void PasteBlock(const mteCellArrayClipboardData& block) override {
-    PasteStarted();
-    mteHemMethodGrid::PasteBlock(block);
-    PasteFinished();
-  }
-  void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override {
-    PasteStarted();
-    mteHemMethodGrid::PasteValue(block, format);
-    PasteFinished();
-  }
-};
+// The bend page's grids; the cost cells are checked by the page (LeaveValuesToPage), the methods' setup costs
+// by their grids.
+using BendCostGrid = mteBendsMainGrid;
+using BendMethodGrid = mteBendsMethodGrid;
+using HemMethodGrid = mteHemMethodGrid;
 
 class BendTab : public mteSheetMetalCostTab {
   DECLARE_DYNAMIC(BendTab)
@@ -81,10 +39,6 @@ class BendTab : public mteSheetMetalCostTab {
   static constexpr UINT kMainGridId = 4010;
   static constexpr UINT kBendGridId = 4008;
   static constexpr UINT kHemGridId = 4009;
-  static constexpr int kClassFilter = 1;
-  static constexpr int kMaterialFilter = 2;
-  static constexpr int kThicknessFilter = 3;
-  static constexpr int kOperationFilter = 4;
   static constexpr int32_t kBendType = 4;
   static constexpr int32_t kHemType = 8;
   static constexpr COLORREF kRowCopiedColour = 0xFACE87;
@@ -101,27 +55,17 @@ class BendTab : public mteSheetMetalCostTab {
   BendCostGrid& GetMainGrid() { return m_mainGrid; }
   BendMethodGrid& GetBendMethodGrid() { return m_bendMethodGrid; }
   HemMethodGrid& GetHemMethodGrid() { return m_hemMethodGrid; }
-  const std::vector<OperationCostRow>& GetCostRows() const { return m_costRows; }
   CString GetBendDistributionText(int32_t value) const;
   CString GetHemDistributionText(int32_t value) const;
 
   // --- Key cells of the cost rows ---
-  // Which key parts of a row differ from its stored key: 1 material, 2 thickness, 4 operation; all three for
-  // the entry row, none for a row without a stored key.
-  int GetChangedKeyParts(ROWCOL row) const;
-  bool IsRowKeyChanged(ROWCOL row) const { return GetChangedKeyParts(row) != 0; }
-  // Puts back in a stored row the key part of column `col` (1-4) as the template holds it; column 2 brings
-  // the class back too.
+  // The class and material come back as the template names them.
   void RestoreKeyCell(ROWCOL row, ROWCOL col) override;
   using mteSheetMetalCostTab::ResetEntryRowColumn;
-  bool RowCostExists(ROWCOL row);
   using mteSheetMetalCostTab::IsMainRowComplete;
 
   // --- Copy as and modify (commands 33054, 33055) ---
   void CopyAsSelectedRows(int copyAs, int modify);
-  // The selected rows with ids in all four key cells, the entry row left out, with their loaded costs and
-  // their grid row in the last field.
-  std::vector<OperationCostRow> CollectSelectedRows();
   const OperationCostRow& GetCopySummary() const { return m_copySummary; }
   int HighlightRowsByKeys(const std::vector<mvcOperationCostKey>& keys, COLORREF colour);
 
@@ -140,20 +84,17 @@ class BendTab : public mteSheetMetalCostTab {
     FillBendMethodGrid();
     FillHemMethodGrid();
   }
-  void FillMainGrid() override;
-  void RefillFilter(int filterId) override;
+  // One operation's rows, or the bends' and then the hems'.
+  std::vector<std::pair<int32_t, int32_t>> CostRowQueries() override;
+  bool AppendCostRow(const OperationCostRow& row, const CString& classText, const CString& materialText) override;
+  void RefillThicknessFilter() override;
+  void RefillOperationFilter() override { FillOperationFilter({kBendType, kHemType}); }
   int32_t OperationFilterId() const override { return FilterData(kOperationFilter); }
   // The operation types a new row may name: the filter's operation's type, or bends and hems.
   std::vector<int32_t> OpenCostTypes() override;
   std::vector<int32_t> ChoiceOperationTypes() override { return {kBendType, kHemType}; }
   int32_t StoredRowTypes(const mvcOperationCostKey& key) override { return GetOperationType(key.operation_id); }
-  // Writes the row under its new key; the row takes the key only once the write succeeded. A template error
-  // goes to the caller.
-  bool WriteCostRow(ROWCOL row) override;
-  // On a new row a later key column that no longer fits the new choice is emptied; a part the filters
-  // preset stays.
-  void PrepareKeyCell(ROWCOL row, ROWCOL col) override;
-  void PasteIntoSelection(const std::vector<std::vector<CString>>& cells) override;
+  double SmallestValue(ROWCOL) const override;
   void AfterCostRowStored(ROWCOL) override;
   void AfterCostRowsDeleted() override;
   void AfterClassFilterCleared() override { RefillMaterialFilter(); }
@@ -172,21 +113,12 @@ class BendTab : public mteSheetMetalCostTab {
   void FillHemMethodGrid();
   template <class Grid>
   void FillMethodGrid(Grid& grid, int32_t type);
-  void AddMainGridRows(int32_t types);
   CString FormatValue(double value) const { return FormatCostValue(value, 4, m_separator); }
 
   // --- Filters ---
-  void RefillThicknessFilter();
-  void RefillOperationFilter();
   bool MethodGridHasRows(mteSheetMetalMethodGrid& grid) const;
 
   // --- Cost grid ---
-  void OnMainGridCommand(WPARAM wParam, LPARAM lParam);
-  // A copy page reacts to a chosen key part; the page itself writes.
-  virtual void OnCopyKeyChosen(ROWCOL) {}
-  void ValidateMainCell(ROWCOL row, ROWCOL col);
-  // The key cells come back from the template after a refused key change; the cost cell keeps what it shows.
-  void RestoreMainRow(ROWCOL row) { RestoreStoredKeyCells(row, 0, CostRowStoredClassId(m_mainGrid, row), true); }
   void ShowFailedRowsMessage(std::vector<int> rows);
 
   // --- Method grids ---
@@ -230,14 +162,10 @@ class BendTab : public mteSheetMetalCostTab {
   std::map<CString, int32_t> m_bendDistributionIds;
   std::map<int32_t, CString> m_hemDistributionTexts;
   std::map<CString, int32_t> m_hemDistributionIds;
-  // The cost rows as loaded, one per data row of the main grid in grid order.
-  std::vector<OperationCostRow> m_costRows;
   int m_isCopyAs = 0;
   int m_isModify = 0;
   bool m_mainSubscribed = false;
   bool m_methodsSubscribed = false;
-  // The cost the user typed or pasted into a row, not written yet: never one read back from a rounded cell.
-  std::map<ROWCOL, double> m_typedCosts;
 };
 
 }  // namespace Weldment::SheetMetal

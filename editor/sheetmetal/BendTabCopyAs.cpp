@@ -23,42 +23,6 @@ constexpr UINT kBendCopyTextNothingSelected = 33091;
 
 }  // namespace
 
-std::vector<OperationCostRow> BendTab::CollectSelectedRows() {
-  std::vector<OperationCostRow> rows;
-  CRowColArray selected;
-  m_mainGrid.GetRowsWithSelectedCells(selected);
-  for (ROWCOL row : selected) {
-    if (m_mainGrid.IsLastRow(row)) continue;
-    bool complete = true;
-    for (ROWCOL col = 1; col <= 4; ++col) complete = complete && CostCellHasId(m_mainGrid, row, col);
-    const std::optional<mvcOperationCostKey> key = CostRowStoredKey(m_mainGrid, row);
-    if (!complete || !key) continue;
-    // The cost as loaded: the dialog writes the row's own value, never the rounded cell.
-    auto loaded = std::find_if(m_costRows.begin(), m_costRows.end(), [&](const OperationCostRow& r) {
-      const mvcOperationCostKey& k = std::get<0>(r);
-      return k.material_id == key->material_id && k.thickness_id == key->thickness_id &&
-             k.operation_id == key->operation_id;
-    });
-    if (loaded == m_costRows.end()) continue;
-    OperationCostRow r = *loaded;
-    std::get<0>(r) = mvcOperationCostKey{CostCellId(m_mainGrid, row, 2), CostCellId(m_mainGrid, row, 3),
-                                         CostCellId(m_mainGrid, row, 4)};
-    std::get<1>(r) = CostCellId(m_mainGrid, row, 1);
-    for (ROWCOL col = 1; col <= 4; ++col) {
-      const CString text = mvuTrimmed(m_mainGrid.GetValueRowCol(row, col));
-      switch (col) {
-        case 1: std::get<2>(r) = text; break;
-        case 2: std::get<3>(r) = text; break;
-        case 3: std::get<4>(r) = text; break;
-        default: std::get<5>(r) = text; break;
-      }
-    }
-    std::get<10>(r) = static_cast<int32_t>(row);
-    rows.push_back(r);
-  }
-  return rows;
-}
-
 void BendTab::CopyAsSelectedRows(int copyAs, int modify) {
   if (!m_pTemplate) return;
   m_copyRows = CollectSelectedRows();

@@ -14,128 +14,24 @@
 #include "grid/mteCellAttributes.h"
 #include "materials/mteMaterialGridCmbs.h"
 #include "mvuTextHelpers.h"
+#include "pages/mteMessageIds.h"
 
 #include "ui/WinUser.h"
 
 namespace Weldment::SheetMetal {
 
+namespace msg = mteMessageIds;
+
 namespace {
 
-constexpr UINT kBendEditTextCostMissing = 4109;
-constexpr UINT kBendEditTextNotANumber = 4099;
-constexpr UINT kBendEditTextNameEmpty = 4101;
-constexpr UINT kBendEditTextCostTooSmall = 4105;
-constexpr UINT kBendEditTextKeyPriced = 4284;
-constexpr UINT kBendEditTextNameTaken = 4313;
-constexpr UINT kBendEditTextNameHint = 4097;
 // A bend or hem cost must lie above this.
 constexpr double kBendCostResolution = 0.00001;
 
 }  // namespace
 
-// --- Cost grid: choices ---
+// --- Cost grid ---
 
-void BendTab::OnMainGridCommand(WPARAM wParam, LPARAM lParam) {
-  ROWCOL row = 0, col = 0;
-  mteGridCmb* combo = ClosedKeyCombo(wParam, lParam, row, col);
-  if (!combo) return;
-  CGXStyle style;
-  if (m_mainGrid.GetStyleRowCol(row, col, style) && style.GetIncludeInterior() &&
-      (style.GetInterior() == kRowCopiedColour || style.GetInterior() == kRowModifiedColour))
-    m_mainGrid.ResetRowColors(row);
-  if (!TakeKeyChoice(m_mainGrid, combo, row, col)) return;
-  if (IsCopyPage()) {
-    OnCopyKeyChosen(col);
-    return;
-  }
-  if (CostRowStoredKey(m_mainGrid, row)) {
-    if (col == 1) {
-      // A new class needs a material of it before the row can change.
-      Guarded(row, [&] { m_mainGrid.OpenMaterialCombo(row); });
-      return;
-    }
-    m_mainGrid.SetEditedRow(row);
-    if (!IsRowKeyChanged(row)) return;
-    bool refused = true;
-    Guarded(row, [&] { refused = !IsMainRowComplete(row) || RowCostExists(row); });
-    if (refused) {
-      m_mainGrid.SetEditedRow(0);
-      m_mainGrid.ShowGridMessage(kBendEditTextKeyPriced);
-      RestoreMainRow(row);
-      return;
-    }
-    CommitCostRow(row);
-    return;
-  }
-  GoToNextKeyPart(row, col);
-}
-
-void BendTab::PrepareKeyCell(ROWCOL row, ROWCOL col) {
-  const int filters[5] = {0, kClassFilter, kMaterialFilter, kThicknessFilter, kOperationFilter};
-  for (ROWCOL later = col; later <= 4; ++later) {
-    if (FilterData(filters[later]) != 0) continue;
-    m_mainGrid.SetValueRange(CGXRange(row, later), CString());
-    ClearCostCellId(m_mainGrid, row, later);
-  }
-}
-
-// --- Cost grid: checks and writes ---
-
-void BendTab::ValidateMainCell(ROWCOL row, ROWCOL col) {
-  if (col != 5) {
-    m_mainGrid.SetCellAccepted(TRUE);
-    return;
-  }
-  const std::optional<double> value = TypedCostValue(row, col, kBendCostResolution);
-  if (!value) return;
-  m_mainGrid.SetNumberCell4(row, col, mvuTrimmed(m_mainGrid.GetCellText(row, col)));
-  m_typedCosts[row] = *value;
-  m_mainGrid.SetEditedRow(row);
-  m_mainGrid.SetCellAccepted(TRUE);
-}
-
-bool BendTab::WriteCostRow(ROWCOL row) {
-  for (ROWCOL col = 1; col <= 4; ++col)
-    if (CostCellId(m_mainGrid, row, col) <= 0) return false;
-  const std::optional<mvcOperationCostKey> oldKey = CostRowStoredKey(m_mainGrid, row);
-  const mvcOperationCostKey key{CostCellId(m_mainGrid, row, 2), CostCellId(m_mainGrid, row, 3),
-                                CostCellId(m_mainGrid, row, 4)};
-  const int32_t classId = CostCellId(m_mainGrid, row, 1);
-  auto sameKey = [](const mvcOperationCostKey& a, const mvcOperationCostKey& b) {
-    return a.material_id == b.material_id && a.thickness_id == b.thickness_id && a.operation_id == b.operation_id;
-  };
-  auto loaded = m_costRows.end();
-  if (oldKey)
-    loaded = std::find_if(m_costRows.begin(), m_costRows.end(),
-                          [&](const OperationCostRow& r) { return sameKey(std::get<0>(r), *oldKey); });
-  // The value the user typed or pasted, else the one loaded: never one read back from a rounded cell.
-  auto typed = m_typedCosts.find(row);
-  if (typed == m_typedCosts.end() && loaded == m_costRows.end()) return false;
-  const double value = typed != m_typedCosts.end() ? typed->second : std::get<6>(*loaded);
-  const bool keyChanged = !oldKey || !sameKey(*oldKey, key);
-  if (!keyChanged && loaded != m_costRows.end() && value == std::get<6>(*loaded)) return false;
-  if (keyChanged && m_pTemplate->OperationCostByIdsExists(key.material_id, key.thickness_id, key.operation_id)) {
-    // Another row prices that key: the row keeps its own.
-    m_mainGrid.ShowGridMessage(kBendEditTextKeyPriced);
-    RestoreMainRow(row);
-    return false;
-  }
-  OperationCostRow record = loaded != m_costRows.end() ? *loaded : OperationCostRow{};
-  std::get<0>(record) = key;
-  std::get<1>(record) = classId;
-  std::get<6>(record) = value;
-  std::get<8>(record) = GetOperationType(key.operation_id);
-  m_pTemplate->SetOperationCost(record, oldKey ? *oldKey : mvcOperationCostKey{});
-  // Only a written row takes its new key: after a failed write it stays under the old one, so that a later
-  // store updates the row instead of adding a second one.
-  m_typedCosts.erase(row);
-  SetCellCostKeyAttribute(this, row, 0, mteAttCostingOperationCostKey, &m_mainGrid, key, classId);
-  if (loaded != m_costRows.end())
-    *loaded = record;
-  else
-    m_costRows.push_back(record);
-  return true;
-}
+double BendTab::SmallestValue(ROWCOL) const { return kBendCostResolution; }
 
 void BendTab::AfterCostRowStored(ROWCOL) {
   UpdateAllRowsEditability();
@@ -148,42 +44,6 @@ void BendTab::AfterCostRowsDeleted() {
   RefillFilter(kOperationFilter);
 }
 
-// Numbers go into the cost cells of stored rows only; a block that reaches any other cell or holds a text
-// that is no valid cost is refused whole, before anything is written. The paste is one undo step.
-void BendTab::PasteIntoSelection(const std::vector<std::vector<CString>>& cells) {
-  if (!m_pTemplate) return;
-  std::vector<std::pair<ROWCOL, double>> pasted;
-  UINT refusal = 0;
-  VisitPastedCells(cells, [&](ROWCOL row, ROWCOL col, const CString& text) {
-    if (col != 5 || !CostRowStoredKey(m_mainGrid, row)) {
-      refusal = kBendEditTextNotANumber;
-      return false;
-    }
-    const std::optional<double> value = ParseCostText(text, m_separator);
-    if (!value || *value <= kBendCostResolution) {
-      refusal = value ? kBendEditTextCostTooSmall : kBendEditTextNotANumber;
-      return false;
-    }
-    pasted.emplace_back(row, *value);
-    return true;
-  });
-  if (refusal) {
-    if (IsActive()) m_mainGrid.ShowGridMessage(refusal);
-    return;
-  }
-  bool wrote = false;
-  Guarded(0, [&] {
-    for (const auto& [row, value] : pasted) {
-      m_typedCosts[row] = value;
-      CString text;
-      text.Format(u"%.9f", value);
-      m_mainGrid.SetNumberCell4(row, 5, text);
-      wrote = WriteCostRow(row) || wrote;
-    }
-    if (wrote) m_pTemplate->PushUndoPoint();
-  });
-}
-
 // --- Method grids ---
 
 void BendTab::ValidateMethodCell(int32_t type, ROWCOL row, ROWCOL col) {
@@ -193,7 +53,7 @@ void BendTab::ValidateMethodCell(int32_t type, ROWCOL row, ROWCOL col) {
     return;
   }
   const bool entry = row == grid.GetRowCount();
-  const CString hint = LoadText(kBendEditTextNameHint);
+  const CString hint = LoadText(msg::kEntryHint);
   CString stored = mvuTrimmed(grid.GetValueRowCol(row, col));
   if (col == 2 && !hint.IsEmpty() && stored == hint) stored.Empty();
   const CString raw = grid.GetCellText(row, col);
@@ -206,7 +66,7 @@ void BendTab::ValidateMethodCell(int32_t type, ROWCOL row, ROWCOL col) {
   if (col == 2) {
     if (live.IsEmpty()) {
       // An emptied name of a stored method comes back; blanks are no name either.
-      refuse(!stored.IsEmpty() || !raw.IsEmpty() ? kBendEditTextNameEmpty : 0);
+      refuse(!stored.IsEmpty() || !raw.IsEmpty() ? msg::kNameEmpty : 0);
       return;
     }
     bool taken = false;
@@ -217,18 +77,18 @@ void BendTab::ValidateMethodCell(int32_t type, ROWCOL row, ROWCOL col) {
       }
     if (taken) {
       if (entry) grid.SetValueRange(CGXRange(row, 3), CString());
-      refuse(kBendEditTextNameTaken);
+      refuse(msg::kNameTaken);
       return;
     }
     if (entry && mvuTrimmed(grid.GetValueRowCol(row, 3)).IsEmpty()) grid.SetValueRange(CGXRange(row, 3), CString(u"0.00"));
   } else {
     if (live.IsEmpty()) {
       if (!stored.IsEmpty()) {
-        refuse(kBendEditTextCostMissing);
+        refuse(msg::kValueMissing);
         return;
       }
     } else if (!ParseCostText(live, m_separator)) {
-      refuse(kBendEditTextNotANumber);
+      refuse(msg::kNotANumber);
       return;
     }
   }
@@ -245,7 +105,7 @@ void BendTab::StoreMethodRow(int32_t type, ROWCOL row) {
   mteSheetMetalMethodGrid& grid = MethodGrid(type);
   if (!m_pTemplate || row == 0) return;
   const CString name = mvuTrimmed(grid.GetCellText(row, 2));
-  if (name.IsEmpty() || name == LoadText(kBendEditTextNameHint)) return;
+  if (name.IsEmpty() || name == LoadText(msg::kEntryHint)) return;
   mvcOperationInfo record;
   record.id = MethodRowId(grid, row);
   record.name = name;

@@ -136,7 +136,7 @@ mvcOperationCostKey CutCopyAsTab::ChosenKey() const {
   return key;
 }
 
-void CutCopyAsTab::OnCopyKeyChosen() {
+void CutCopyAsTab::OnCopyKeyChosen(ROWCOL) {
   // OK only while the row names a key part other than every source row's own.
   const mvcOperationCostKey chosen = ChosenKey();
   bool differs = false;

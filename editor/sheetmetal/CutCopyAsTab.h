@@ -34,7 +34,7 @@ public:
 protected:
   BOOL OnInitDialog() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void OnCopyKeyChosen() override;
+  void OnCopyKeyChosen(ROWCOL col) override;
 
 private:
   std::vector<OperationCostRow> m_records;

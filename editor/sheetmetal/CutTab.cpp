@@ -47,25 +47,6 @@ constexpr int kCutUnitLengthKinds[] = {0, 20, 23};
 
 }  // namespace
 
-BOOL CutCostGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (col == 5 || col == 7) return mteFiltersGrid::OnValidateCell(row, col);
-  return mteCutsMainGrid::OnValidateCell(row, col);
-}
-
-BOOL CutMethodGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (col != 4) return mteCutOperationGrid::OnValidateCell(row, col);
-  if (!mteOperationGrid::OnValidateCell(row, col)) return FALSE;
-  if (row >= 1 && !m_closeUp) SetEditedRow(row);
-  return TRUE;
-}
-
-BOOL CutMethodTimeGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (col < kMachineRateColumn || col > kSetupTimeColumn) return mteCutOperationTimeGrid::OnValidateCell(row, col);
-  if (!mteOperationGrid::OnValidateCell(row, col)) return FALSE;
-  if (row >= 1 && !m_closeUp) SetEditedRow(row);
-  return TRUE;
-}
-
 IMPLEMENT_DYNAMIC(CutTab, mteSheetMetalCostTab)
 
 CutTab::CutTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterface* pTemplate,
@@ -73,7 +54,10 @@ CutTab::CutTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterface*
     : mteSheetMetalCostTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, {}),
       m_mainGrid(hLanguageResources, hLibraryResources),
       m_cutMethodGrid(hLanguageResources, hLibraryResources),
-      m_cutMethodTimeGrid(hLanguageResources, hLibraryResources) {}
+      m_cutMethodTimeGrid(hLanguageResources, hLibraryResources) {
+  m_cutMethodGrid.LeaveValuesToPage();
+  m_cutMethodTimeGrid.LeaveValuesToPage();
+}
 
 CutTab::~CutTab() {
   Subscribe(false);
@@ -91,8 +75,6 @@ void CutTab::Subscribe(bool on) {
   auto& t = m_cutMethodTimeGrid;
   SubscribeCostGrid(on, true);
   mteBindEvent(on, c.UnitComboChanged, this, &CutTab::FillUnitList);
-  mteBindEvent(on, c.CommandReceived, this, &CutTab::OnGridCommand);
-  mteBindEvent(on, c.ValidateCell, this, &CutTab::OnValidateCostCell);
   mteBindEvent(on, c.CopyAsRequested, this, &CutTab::OnCopyAsRequested);
   mteBindEvent(on, c.ModifyRequested, this, &CutTab::OnModifyRequested);
   SubscribeMethodGrid(on, m);
@@ -273,42 +255,22 @@ void CutTab::FillCutMethodTimeGrid() {
                     });
 }
 
-void CutTab::FillMainGrid() {
-  if (!m_mainGrid.m_hWnd) return;
-  m_typedCosts.clear();
-  m_mainGrid.LockUpdate(TRUE);
-  m_mainGrid.SetRowCount(m_mainGrid.GetFirstDataRow() - 1);
-  LoadCostRows();
-  UpdateCostColumnHeader();
-  m_mainGrid.AppendEntryRow();
-  UpdateAllRowsEditability();
-  ApplyFilters();
-  m_mainGrid.LockUpdate(FALSE);
-  m_mainGrid.Redraw();
-}
-
-void CutTab::LoadCostRows() {
-  m_loadedCosts.clear();
-  AppendCostRows(m_filterOperationId, m_filterOperationTypes,
-                 [this](const OperationCostRow& r, const CString& classText, const CString& materialText) {
-                   const int32_t unit = std::get<9>(r);
-                   CString value, extra;
-                   value.Format(u"%.9f", std::get<6>(r));
-                   extra.Format(u"%.9f", std::get<7>(r));
-                   if (m_units == 0) {
-                     m_mainGrid.AppendRowFromTexts(classText, materialText, std::get<4>(r), std::get<5>(r), value,
-                                                   extra, unit);
-                   } else if (m_units == 1) {
-                     const double thickness = std::atof(mvuDecimalText::Point(std::get<4>(r)).ToUtf8().c_str());
-                     m_mainGrid.AppendRowFromValues(classText, materialText, thickness, std::get<5>(r), value, extra,
-                                                    m_inputMethod != 0, unit);
-                   } else {
-                     return false;
-                   }
-                   m_mainGrid.SetCellDBId(m_mainGrid.GetRowCount(), 6, mteAttGridIdDB, unit);
-                   m_loadedCosts[KeyOf(std::get<0>(r))] = LoadedCost{std::get<6>(r), std::get<7>(r), unit, std::get<8>(r)};
-                   return true;
-                 });
+bool CutTab::AppendCostRow(const OperationCostRow& r, const CString& classText, const CString& materialText) {
+  const int32_t unit = std::get<9>(r);
+  CString value, extra;
+  value.Format(u"%.9f", std::get<6>(r));
+  extra.Format(u"%.9f", std::get<7>(r));
+  if (m_units == 0) {
+    m_mainGrid.AppendRowFromTexts(classText, materialText, std::get<4>(r), std::get<5>(r), value, extra, unit);
+  } else if (m_units == 1) {
+    const double thickness = std::atof(mvuDecimalText::Point(std::get<4>(r)).ToUtf8().c_str());
+    m_mainGrid.AppendRowFromValues(classText, materialText, thickness, std::get<5>(r), value, extra,
+                                   m_inputMethod != 0, unit);
+  } else {
+    return false;
+  }
+  m_mainGrid.SetCellDBId(m_mainGrid.GetRowCount(), 6, mteAttGridIdDB, unit);
+  return true;
 }
 
 void CutTab::UpdateCostColumnHeader() {
@@ -335,16 +297,6 @@ void CutTab::UpdateCostColumnHeader() {
 }
 
 // --- Filters ---
-
-void CutTab::RefillFilter(int filterId) {
-  switch (filterId) {
-    case kClassFilter: RefillClassFilter(); break;
-    case kMaterialFilter: RefillMaterialFilter(); break;
-    case kThicknessFilter: RefillThicknessFilter(); break;
-    case kOperationFilter: RefillOperationFilter(); break;
-    default: break;
-  }
-}
 
 void CutTab::RefillThicknessFilter() {
   mteFilterCombobox* combo = StartThicknessFilter();

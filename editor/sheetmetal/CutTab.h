@@ -31,57 +31,10 @@ class mteCellArrayClipboardData;
 
 namespace Weldment::SheetMetal {
 
-// The cost grid of the cut page. Its cost and extra-cost cells are checked by the page, which names what is
-// wrong with a typed text; the grid's own check would put such a text back without a word.
-class CutCostGrid : public mteCutsMainGrid {
- public:
-  using mteCutsMainGrid::mteCutsMainGrid;
-  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
-  void OpenOperationCombo(ROWCOL row) { OpenKeyCombo(row, 4); }
-  mteGridCmb* GetOperationCombo() const { return m_pOperationCombo; }
-};
-
-// The two forms of the cut method grid; their value cells are checked by the page for the same reason.
-class CutMethodGrid : public mteCutOperationGrid {
- public:
-  using mteCutOperationGrid::mteCutOperationGrid;
-  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
-  // A paste reports each row it wrote; these frame them, so that the page closes one undo step.
-  costingDelegateDefine::delegate<void()> PasteStarted;
-  costingDelegateDefine::delegate<void()> PasteFinished;
-  void PasteBlock(const mteCellArrayClipboardData& block) override {
-    PasteStarted();
-    mteCutOperationGrid::PasteBlock(block);
-    PasteFinished();
-  }
-  void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override {
-    PasteStarted();
-    mteCutOperationGrid::PasteValue(block, format);
-    PasteFinished();
-  }
-  // A refill ends the edit a close-up began: the next edit is the user's own.
-  void ForgetCloseUp() { m_closeUp = 0; }
-};
-
-class CutMethodTimeGrid : public mteCutOperationTimeGrid {
- public:
-  using mteCutOperationTimeGrid::mteCutOperationTimeGrid;
-  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
-  // A paste reports each row it wrote; these frame them, so that the page closes one undo step.
-  costingDelegateDefine::delegate<void()> PasteStarted;
-  costingDelegateDefine::delegate<void()> PasteFinished;
-  void PasteBlock(const mteCellArrayClipboardData& block) override {
-    PasteStarted();
-    mteCutOperationTimeGrid::PasteBlock(block);
-    PasteFinished();
-  }
-  void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override {
-    PasteStarted();
-    mteCutOperationTimeGrid::PasteValue(block, format);
-    PasteFinished();
-  }
-  void ForgetCloseUp() { m_closeUp = 0; }
-};
+// The cut page's grids; their value cells are checked by the page (LeaveValuesToPage).
+using CutCostGrid = mteCutsMainGrid;
+using CutMethodGrid = mteCutOperationGrid;
+using CutMethodTimeGrid = mteCutOperationTimeGrid;
 
 class CutTab : public mteSheetMetalCostTab {
   DECLARE_DYNAMIC(CutTab)
@@ -91,11 +44,6 @@ class CutTab : public mteSheetMetalCostTab {
   static constexpr UINT kCostGridId = 4007;
   static constexpr UINT kMethodGridId = 4008;
   static constexpr int32_t kCutTypes = 3;
-  // Filter ids: the cost grid column each filter sits above.
-  static constexpr int kClassFilter = 1;
-  static constexpr int kMaterialFilter = 2;
-  static constexpr int kThicknessFilter = 3;
-  static constexpr int kOperationFilter = 4;
   // The default-operation kind of cuts.
   static constexpr int32_t kDefaultCut = 1;
 
@@ -116,15 +64,12 @@ class CutTab : public mteSheetMetalCostTab {
   int GetInputMethod() const { return m_inputMethod; }
   // The cut-method filter as applied: operation id (0 = every method of the types) and type mask.
   std::pair<int32_t, int32_t> GetOperationFilter() const { return {m_filterOperationId, m_filterOperationTypes}; }
-  // The stored key of a cost row (null for the entry row and rows not yet stored).
-  std::optional<mvcOperationCostKey> GetCostRowKey(ROWCOL row) const { return StoredKey(row); }
   CString GetCutTypeText(int32_t type) const;
   int32_t GetCutTypeId(const CString& text) const;
 
   // --- Copy as and modify (commands 33054, 33055) ---
   void OpenCopyAsDialog(int copyAs, int modify);
-  // The stored rows among the selected (the entry row and rows not yet stored left out) as loaded, with
-  // their grid row in the last integer, and their common row.
+  // The stored rows among the selected (CollectSelectedRows) and their common row.
   void GatherSelectedRecords();
   const std::vector<OperationCostRow>& GetCopyAsRecords() const { return m_copyAsRecords; }
   const OperationCostRow& GetCommonRecord() const { return m_commonRecord; }
@@ -136,42 +81,29 @@ class CutTab : public mteSheetMetalCostTab {
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   BOOL OnInitDialog() override;
 
- protected:
-  // What a stored cost row was loaded with: the page writes these back unless the user changed them.
-  struct LoadedCost {
-    double value = 0.0;
-    double extraCost = 0.0;
-    int32_t unit = 0;
-    int32_t type = 0;
-  };
-  // A value the user typed or pasted into a cost row and that is not written yet.
-  struct TypedCost {
-    std::optional<double> value;
-    std::optional<double> extraCost;
-  };
-  using CostKey = std::tuple<int32_t, int32_t, int32_t>;
-  static CostKey KeyOf(const mvcOperationCostKey& key) {
-    return {key.material_id, key.thickness_id, key.operation_id};
-  }
-
   // --- The skeleton's hooks ---
   mteSheetMetalCostMainGrid& CostGrid() override { return m_mainGrid; }
   std::vector<mteSheetMetalOperationGrid*> MethodGrids() override { return {ShownMethodGrid()}; }
   void Subscribe(bool on) override;
   void FillMethodGrids() override { FillMethodGrid(); }
-  void FillMainGrid() override;
-  void RefillFilter(int filterId) override;
+  std::vector<std::pair<int32_t, int32_t>> CostRowQueries() override {
+    return {{m_filterOperationId, m_filterOperationTypes}};
+  }
+  bool AppendCostRow(const OperationCostRow& row, const CString& classText, const CString& materialText) override;
+  // The cost column's header follows the input method and the operation filter.
+  void OnCostRowsLoaded() override { UpdateCostColumnHeader(); }
+  void RefillThicknessFilter() override;
+  void RefillOperationFilter() override;
   int32_t OperationFilterId() const override { return m_filterOperationId; }
   std::vector<int32_t> OpenCostTypes() override { return {m_filterOperationTypes}; }
   std::vector<int32_t> ChoiceOperationTypes() override { return {m_filterOperationTypes}; }
   int32_t StoredRowTypes(const mvcOperationCostKey&) override { return kCutTypes; }
-  // Writes the row when its key, value, extra cost or unit changed; answers whether it wrote (the caller
-  // closes the step). A key that another row already prices is refused with 4284 and the keys come back.
-  bool WriteCostRow(ROWCOL row) override;
-  // The stored key's texts and ids come back into the key cells (all of them for column 0).
-  void RestoreKeyCell(ROWCOL row, ROWCOL col) override;
-  void PrepareKeyCell(ROWCOL row, ROWCOL col) override;
-  void PasteIntoSelection(const std::vector<std::vector<CString>>& cells) override;
+  // A cost lies above the resolution of its decimals; an extra cost takes any number.
+  double SmallestValue(ROWCOL col) const override;
+  int ValueDecimals(ROWCOL col) const override { return col == 5 ? CostDecimals() : 4; }
+  // A type-2 method is priced without a unit; a type-1 method per length, per millimetre unless chosen.
+  int32_t CostRowUnit(ROWCOL row, int32_t type, int32_t loadedUnit) const override;
+  void OnCostRowWritten(ROWCOL row, int32_t unit) override;
   // The unit cell follows the written unit; a row that left the filters goes.
   void AfterCostRowStored(ROWCOL) override { FillMainGrid(); }
   void AfterCostRowsDeleted() override;
@@ -182,17 +114,13 @@ class CutTab : public mteSheetMetalCostTab {
   void OnShown() override;
   void OnFiltersReset() override;
   void OnOtherFilterChanged(int filterId, bool changed, mteFilterCombobox& combo) override;
-  void ForgetLoadedCost(const mvcOperationCostKey& key) override { m_loadedCosts.erase(KeyOf(key)); }
   mteSheetMetalOperationGrid* ShownMethodGrid();
 
   // --- Loading ---
   void FillMethodGrid();
   void FillCutMethodGrid();
   void FillCutMethodTimeGrid();
-  void LoadCostRows();
   void UpdateCostColumnHeader();
-  void RefillThicknessFilter();
-  void RefillOperationFilter();
 
   // --- Combination questions ---
   // 1, 2 or 3 for the rate texts of the unit system's length kinds 0, 20 and 23; 0 for any other text.
@@ -202,8 +130,6 @@ class CutTab : public mteSheetMetalCostTab {
 
   // --- Cost grid ---
   void FillUnitList(mteGridCmb* pCombo);
-  void OnGridCommand(WPARAM wParam, LPARAM lParam);
-  void OnValidateCostCell(ROWCOL row, ROWCOL col);
 
   // --- Method grids ---
   void FillCutTypeList(mteGridCmb* pCombo) { FillTextList(pCombo, m_cutTypeTexts); }
@@ -242,16 +168,13 @@ class CutTab : public mteSheetMetalCostTab {
   int m_inputMethod = 0;
   bool m_subscribed = false;
   bool m_timeGridReady = false;
-  // The loaded records: cost rows by key, cut methods by id.
-  std::map<CostKey, LoadedCost> m_loadedCosts;
+  // The loaded cut methods by id.
   std::map<int32_t, mvcOperationInfo> m_loadedMethods;
   std::map<int32_t, mvcMachineInfo> m_loadedMachines;
-  std::map<ROWCOL, TypedCost> m_typedCosts;
   std::vector<OperationCostRow> m_copyAsRecords;
   OperationCostRow m_commonRecord;
   // The page in the copy-as dialog: a key choice writes nothing, it only lets OK through.
   bool m_copyPage = false;
-  virtual void OnCopyKeyChosen() {}
 };
 
 }  // namespace Weldment::SheetMetal

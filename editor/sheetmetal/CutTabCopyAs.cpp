@@ -30,29 +30,8 @@ constexpr UINT kCutCopyTextFailedRows = 33066;
 } // namespace
 
 void CutTab::GatherSelectedRecords() {
-  m_copyAsRecords.clear();
+  m_copyAsRecords = CollectSelectedRows();
   m_commonRecord = OperationCostRow{};
-  CRowColArray selected;
-  m_mainGrid.GetRowsWithSelectedCells(selected);
-  for (ROWCOL row : selected) {
-    if (m_mainGrid.IsLastRow(row))
-      continue;
-    const std::optional<mvcOperationCostKey> key = GetCostRowKey(row);
-    if (!key)
-      continue;
-    auto loaded = m_loadedCosts.find(KeyOf(*key));
-    if (loaded == m_loadedCosts.end())
-      continue;
-    // The values as loaded: the dialog writes the row's own numbers as stored,
-    // never the rounded cells.
-    const LoadedCost &l = loaded->second;
-    m_copyAsRecords.emplace_back(
-        *key, KeyCellId(row, 1), mvuTrimmed(m_mainGrid.GetValueRowCol(row, 1)),
-        mvuTrimmed(m_mainGrid.GetValueRowCol(row, 2)),
-        mvuTrimmed(m_mainGrid.GetValueRowCol(row, 3)),
-        mvuTrimmed(m_mainGrid.GetValueRowCol(row, 4)), l.value, l.extraCost,
-        l.type, l.unit, static_cast<int32_t>(row));
-  }
   if (m_copyAsRecords.empty())
     return;
   // Where the rows differ the id is 0: each row keeps its own.

@@ -20,178 +20,29 @@
 #include "grid/mteNumberText.h"
 #include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
+#include "pages/mteMessageIds.h"
 
 #include "ui/WinUser.h"
 
 namespace Weldment::SheetMetal {
 
-namespace {
-
-constexpr UINT kCutEditTextCostMissing = 4109;
-constexpr UINT kCutEditTextNotANumber = 4099;
-constexpr UINT kCutEditTextNameEmpty = 4101;
-constexpr UINT kCutEditTextCostTooSmall = 4105;
-constexpr UINT kCutEditTextKeyPriced = 4284;
-constexpr UINT kCutEditTextNameTaken = 4313;
-constexpr UINT kCutEditTextEntryHint = 4097;
-
-}  // namespace
-
-// --- Cost grid: choices ---
-
-void CutTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
-  ROWCOL row = 0, col = 0;
-  mteGridCmb* combo = ClosedKeyCombo(wParam, lParam, row, col);
-  if (!combo || !TakeKeyChoice(m_mainGrid, combo, row, col)) return;
-  if (m_copyPage) {
-    OnCopyKeyChosen();
-    return;
-  }
-  // A stored row takes one changed key part at once; a new row goes on to its next key part.
-  if (GetCostRowKey(row)) {
-    m_mainGrid.SetEditedRow(row);
-    CommitCostRow(row);
-    return;
-  }
-  GoToNextKeyPart(row, col);
-}
-
-// On a new row a later key column that no longer fits the new choice is emptied, so no row keeps a stale
-// combination; a stored row keeps its other key parts.
-void CutTab::PrepareKeyCell(ROWCOL row, ROWCOL col) {
-  if (GetCostRowKey(row)) return;
-  for (ROWCOL later = col; later <= 4; ++later) {
-    // A method preset by the filter stays.
-    if (later == 4 && m_filterOperationId != 0) break;
-    m_mainGrid.SetValueRange(CGXRange(row, later), CString());
-    ClearCostCellId(m_mainGrid, row, later);
-  }
-}
-
-void CutTab::RestoreKeyCell(ROWCOL row, ROWCOL col) {
-  RestoreStoredKeyCells(row, col, CostRowStoredClassId(m_mainGrid, row), true);
-}
+namespace msg = mteMessageIds;
 
 // --- Cost grid: checks and writes ---
 
-void CutTab::OnValidateCostCell(ROWCOL row, ROWCOL col) {
-  const bool cost = col == 5;
-  // An extra cost may stay empty on a new row.
-  if ((!cost && col != 7) ||
-      (!cost && mvuTrimmed(m_mainGrid.GetCellText(row, col)).IsEmpty() &&
-       mvuTrimmed(m_mainGrid.GetValueRowCol(row, col)).IsEmpty())) {
-    m_mainGrid.SetCellAccepted(TRUE);
-    return;
-  }
-  const int decimals = cost ? CostDecimals() : 4;
-  const std::optional<double> value = TypedCostValue(row, col, cost ? std::pow(10.0, -(decimals + 1)) : -1.0);
-  if (!value) return;
-  WriteCheckedNumber(m_mainGrid, row, col, mvuTrimmed(m_mainGrid.GetCellText(row, col)), decimals);
-  if (cost)
-    m_typedCosts[row].value = *value;
-  else
-    m_typedCosts[row].extraCost = *value;
-  if (IsMainRowComplete(row) || GetCostRowKey(row)) m_mainGrid.SetEditedRow(row);
-  m_mainGrid.SetCellAccepted(TRUE);
+double CutTab::SmallestValue(ROWCOL col) const { return col == 5 ? std::pow(10.0, -(CostDecimals() + 1)) : -1.0; }
+
+int32_t CutTab::CostRowUnit(ROWCOL row, int32_t type, int32_t) const {
+  if (type == 2) return 0;
+  const int32_t unit = GetRowCostUnit(row);
+  return type == 1 && unit == 0 ? 1 : unit;
 }
 
-bool CutTab::WriteCostRow(ROWCOL row) {
-  for (ROWCOL col = 1; col <= 4; ++col)
-    if (!KeyCellHasId(row, col) || KeyCellId(row, col) <= 0) return false;
-  const std::optional<mvcOperationCostKey> oldKey = GetCostRowKey(row);
-  const mvcOperationCostKey key{KeyCellId(row, 2), KeyCellId(row, 3), KeyCellId(row, 4)};
-  const int32_t classId = KeyCellId(row, 1);
-  LoadedCost loaded;
-  bool keyChanged = true;
-  if (oldKey) {
-    auto it = m_loadedCosts.find(KeyOf(*oldKey));
-    if (it != m_loadedCosts.end()) loaded = it->second;
-    keyChanged = KeyOf(*oldKey) != KeyOf(key);
-  }
-  // The values the user typed or pasted, never ones read back from rounded cells.
-  const TypedCost typed = m_typedCosts.count(row) ? m_typedCosts[row] : TypedCost{};
-  if (!oldKey && !typed.value) return false;
-  m_typedCosts.erase(row);
-  const double value = typed.value.value_or(loaded.value);
-  const double extraCost = typed.extraCost.value_or(loaded.extraCost);
-  const int32_t type = GetOperationType(key.operation_id);
-  // A type-2 method is priced without a unit; a type-1 method per length, per millimetre unless chosen.
-  int32_t unit = GetRowCostUnit(row);
-  if (type == 2)
-    unit = 0;
-  else if (type == 1 && unit == 0)
-    unit = 1;
-  const bool changed = keyChanged || value != loaded.value || extraCost != loaded.extraCost || unit != loaded.unit;
-  if (!changed) return false;
-  if (keyChanged && m_pTemplate->OperationCostByIdsExists(key.material_id, key.thickness_id, key.operation_id)) {
-    // Another row prices that key: the row keeps its own.
-    m_mainGrid.ShowGridMessage(kCutEditTextKeyPriced);
-    if (oldKey) RestoreKeyCell(row, 0);
-    return false;
-  }
-  OperationCostRow record{key, classId, CString(), CString(), CString(), CString(), value, extraCost, type, unit, 0};
-  m_pTemplate->SetOperationCost(record, oldKey ? *oldKey : mvcOperationCostKey{});
-  // Only a written row takes its new key: after a failed write it stays under the old one.
-  if (oldKey) m_loadedCosts.erase(KeyOf(*oldKey));
-  m_loadedCosts[KeyOf(key)] = LoadedCost{value, extraCost, unit, type};
-  SetCellCostKeyAttribute(this, row, 0, mteAttCostingOperationCostKey, &m_mainGrid, key, classId);
-  m_mainGrid.SetCellDBId(row, 6, mteAttGridIdDB, unit);
-  return true;
-}
+void CutTab::OnCostRowWritten(ROWCOL row, int32_t unit) { m_mainGrid.SetCellDBId(row, 6, mteAttGridIdDB, unit); }
 
 void CutTab::AfterCostRowsDeleted() {
   UpdateAllRowsEditability();
   ApplyFilters();
-}
-
-// Numbers go into the cost and extra-cost cells of stored rows only; a block that reaches any other column
-// or holds a text that is no valid value is refused whole, before anything is written. The paste is one
-// undo step.
-void CutTab::PasteIntoSelection(const std::vector<std::vector<CString>>& cells) {
-  struct Pasted {
-    ROWCOL row;
-    ROWCOL col;
-    CString text;
-    double value;
-  };
-  std::vector<Pasted> pasted;
-  UINT refusal = 0;
-  VisitPastedCells(cells, [&](ROWCOL row, ROWCOL col, const CString& text) {
-    if ((col != 5 && col != 7) || !GetCostRowKey(row)) {
-      refusal = kCutEditTextNotANumber;
-      return false;
-    }
-    const std::optional<double> value = ParseCostText(text, m_separator);
-    const int decimals = col == 5 ? CostDecimals() : 4;
-    if (!value) {
-      refusal = kCutEditTextNotANumber;
-      return false;
-    }
-    if (col == 5 && *value <= std::pow(10.0, -(decimals + 1))) {
-      refusal = kCutEditTextCostTooSmall;
-      return false;
-    }
-    pasted.push_back({row, col, mvuTrimmed(text), *value});
-    return true;
-  });
-  if (refusal) {
-    if (IsActive()) m_mainGrid.ShowGridMessage(refusal);
-    return;
-  }
-  std::vector<ROWCOL> touched;
-  for (const Pasted& p : pasted) {
-    m_mainGrid.SetNumberCell(p.row, p.col, p.text, p.col == 5 ? CostDecimals() : 4);
-    if (p.col == 5)
-      m_typedCosts[p.row].value = p.value;
-    else
-      m_typedCosts[p.row].extraCost = p.value;
-    if (std::find(touched.begin(), touched.end(), p.row) == touched.end()) touched.push_back(p.row);
-  }
-  bool wrote = false;
-  Guarded(0, [&] {
-    for (ROWCOL row : touched) wrote = WriteCostRow(row) || wrote;
-    if (wrote) m_pTemplate->PushUndoPoint();
-  });
 }
 
 // --- Method grids ---
@@ -203,7 +54,7 @@ void CutTab::CheckCutMethodEntryRow(ROWCOL row) {
       g.SetNewRowValid(0);
       return;
     }
-  if (mvuTrimmed(g.GetCellText(row, 2)).CompareNoCase(LoadText(kCutEditTextEntryHint)) == 0) {
+  if (mvuTrimmed(g.GetCellText(row, 2)).CompareNoCase(LoadText(msg::kEntryHint)) == 0) {
     g.SetNewRowValid(0);
     return;
   }
@@ -220,7 +71,7 @@ void CutTab::CheckCutMethodTimeEntryRow(ROWCOL row) {
       g.SetNewRowValid(0);
       return;
     }
-  if (mvuTrimmed(g.GetCellText(row, 2)).CompareNoCase(LoadText(kCutEditTextEntryHint)) == 0) {
+  if (mvuTrimmed(g.GetCellText(row, 2)).CompareNoCase(LoadText(msg::kEntryHint)) == 0) {
     g.SetNewRowValid(0);
     return;
   }
@@ -230,7 +81,7 @@ void CutTab::CheckCutMethodTimeEntryRow(ROWCOL row) {
 }
 
 bool CutTab::ValidateMethodCell(mteSheetMetalOperationGrid& grid, ROWCOL row, ROWCOL col, bool numberColumn) {
-  const CString hint = LoadText(kCutEditTextEntryHint);
+  const CString hint = LoadText(msg::kEntryHint);
   CString stored = mvuTrimmed(grid.GetValueRowCol(row, col));
   if (!hint.IsEmpty() && stored == hint) stored.Empty();
   const CString live = mvuTrimmed(grid.GetCellText(row, col));
@@ -240,12 +91,12 @@ bool CutTab::ValidateMethodCell(mteSheetMetalOperationGrid& grid, ROWCOL row, RO
   if (live.IsEmpty()) {
     // An emptied name or number of a stored method comes back; the template keeps it.
     if (col == 2) {
-      ShowCellMessage(grid, stored.IsEmpty() ? 0 : kCutEditTextNameEmpty);
+      ShowCellMessage(grid, stored.IsEmpty() ? 0 : msg::kNameEmpty);
       putHintBack();
       return false;
     }
     if (numberColumn && !stored.IsEmpty()) {
-      ShowCellMessage(grid, kCutEditTextCostMissing);
+      ShowCellMessage(grid, msg::kValueMissing);
       return false;
     }
     return true;
@@ -263,13 +114,13 @@ bool CutTab::ValidateMethodCell(mteSheetMetalOperationGrid& grid, ROWCOL row, RO
                 (m_pTemplate->OperationNameExists(live, 1) || m_pTemplate->OperationNameExists(live, 2));
       });
     if (taken) {
-      ShowCellMessage(grid, kCutEditTextNameTaken);
+      ShowCellMessage(grid, msg::kNameTaken);
       putHintBack();
       return false;
     }
   } else if (numberColumn) {
     if (!ParseCostText(live, m_separator)) {
-      ShowCellMessage(grid, kCutEditTextNotANumber);
+      ShowCellMessage(grid, msg::kNotANumber);
       return false;
     }
     WriteCheckedNumber(grid, row, col, live, 4);
@@ -348,7 +199,7 @@ void CutTab::StoreCutMethodRow(ROWCOL row) {
   record.id = isLoaded ? id : 0;
   const CString name = mvuTrimmed(g.GetCellText(row, 2));
   const int32_t type = GetCutTypeId(mvuTrimmed(g.GetValueRowCol(row, 3)));
-  if (name.IsEmpty() || name == LoadText(kCutEditTextEntryHint) || type == 0) return;
+  if (name.IsEmpty() || name == LoadText(msg::kEntryHint) || type == 0) return;
   record.name = name;
   record.type = type;
   record.setup_cost =
@@ -372,7 +223,7 @@ void CutTab::StoreCutMethodTimeRow(ROWCOL row) {
   record.id = isLoaded ? id : 0;
   const CString name = mvuTrimmed(g.GetCellText(row, 2));
   const int32_t type = GetCutTypeId(mvuTrimmed(g.GetValueRowCol(row, 3)));
-  if (name.IsEmpty() || name == LoadText(kCutEditTextEntryHint) || type == 0) return;
+  if (name.IsEmpty() || name == LoadText(msg::kEntryHint) || type == 0) return;
   record.name = name;
   record.type = type;
   double* values[] = {&record.machine_cost, &record.labor_cost, &record.setup_time};

@@ -22,6 +22,7 @@
 #include "mvcDPIScaling.h"
 #include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
+#include "pages/mteMessageIds.h"
 
 #include "ui/WinUser.h"
 #include "ui/res/DialogLayout.h"
@@ -29,15 +30,10 @@
 
 namespace Weldment::SheetMetal {
 
+namespace msg = mteMessageIds;
+
 namespace {
 
-constexpr UINT kTextNoFilter = 4078;
-constexpr UINT kTextCostMissing = 4109;
-constexpr UINT kTextNotANumber = 4099;
-constexpr UINT kTextNameEmpty = 4101;
-constexpr UINT kTextCostTooSmall = 4105;
-constexpr UINT kTextToolExists = 4313;
-constexpr UINT kTextEntryHint = 4097;
 // Distribution texts by value.
 constexpr std::pair<int32_t, UINT> kDistributions[] = {{0, 4031}, {1, 4032}, {2, 4033}};
 // A cost must lie above this.
@@ -56,25 +52,15 @@ mteSheetMetalCostPageRules PunchRules() {
 
 }  // namespace
 
-BOOL PunchCostGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (col == 5) return mteFiltersGrid::OnValidateCell(row, col);
-  return mteFormingMainGrid::OnValidateCell(row, col);
-}
-
-BOOL PunchToolGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (col != 2) return mteFormingOperationGrid::OnValidateCell(row, col);
-  if (!mteOperationGrid::OnValidateCell(row, col)) return FALSE;
-  if (row >= 1 && !m_closeUp) SetEditedRow(row);
-  return TRUE;
-}
-
 IMPLEMENT_DYNAMIC(PunchTab, mteSheetMetalCostTab)
 
 PunchTab::PunchTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterface* pTemplate,
                    HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
     : mteSheetMetalCostTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, PunchRules()),
       m_mainGrid(hLanguageResources, hLibraryResources),
-      m_toolGrid(hLanguageResources, hLibraryResources) {}
+      m_toolGrid(hLanguageResources, hLibraryResources) {
+  m_toolGrid.LeaveValuesToPage();
+}
 
 PunchTab::~PunchTab() { Subscribe(false); }
 
@@ -84,11 +70,8 @@ std::optional<mrv::res::DialogLayout> PunchTab::LoadLayout() const {
 
 void PunchTab::Subscribe(bool on) {
   if (on == m_subscribed) return;
-  auto& c = m_mainGrid;
   auto& t = m_toolGrid;
   SubscribeCostGrid(on, true);
-  mteBindEvent(on, c.CommandReceived, this, &PunchTab::OnGridCommand);
-  mteBindEvent(on, c.ValidateCell, this, &PunchTab::OnValidateCostCell);
   SubscribeMethodGrid(on, t);
   mteBindEvent(on, t.DistributionComboChanged, this, &PunchTab::FillDistributionList);
   mteBindEvent(on, t.RowChanged, this, &PunchTab::StoreToolRow);
@@ -151,64 +134,20 @@ void PunchTab::FillToolGrid() {
   m_toolGrid.Redraw();
 }
 
-void PunchTab::FillMainGrid() {
-  if (!m_mainGrid.m_hWnd) return;
-  m_typedCosts.clear();
-  m_mainGrid.LockUpdate(TRUE);
-  m_mainGrid.SetRowCount(m_mainGrid.GetFirstDataRow() - 1);
-  LoadCostRows();
-  m_mainGrid.AppendEntryRow();
-  UpdateAllRowsEditability();
-  ApplyFilters();
-  m_mainGrid.LockUpdate(FALSE);
-  m_mainGrid.Redraw();
-}
-
-void PunchTab::LoadCostRows() {
-  m_loadedCosts.clear();
-  AppendCostRows(FilterData(kToolFilter), kPunchType,
-                 [this](const OperationCostRow& r, const CString& classText, const CString& materialText) {
-                   CString cost;
-                   if (std::get<6>(r) > 1e-8) cost.Format(u"%.9f", std::get<6>(r));
-                   m_mainGrid.AddFormingCostRow(classText, materialText, FormatThickness(std::get<4>(r)),
-                                                std::get<5>(r), cost);
-                   m_loadedCosts[KeyOf(std::get<0>(r))] = LoadedCost{std::get<6>(r), std::get<7>(r), std::get<9>(r)};
-                   return true;
-                 });
+bool PunchTab::AppendCostRow(const OperationCostRow& r, const CString& classText, const CString& materialText) {
+  CString cost;
+  if (std::get<6>(r) > 1e-8) cost.Format(u"%.9f", std::get<6>(r));
+  m_mainGrid.AddFormingCostRow(classText, materialText, FormatThickness(std::get<4>(r)), std::get<5>(r), cost);
+  return true;
 }
 
 // --- Filters ---
 
-void PunchTab::RefillFilter(int filterId) {
-  switch (filterId) {
-    case kClassFilter: RefillClassFilter(); break;
-    case kMaterialFilter: RefillMaterialFilter(); break;
-    case kThicknessFilter: RefillThicknessFilter(); break;
-    case kToolFilter: RefillToolFilter(); break;
-    default: break;
-  }
-}
-
 void PunchTab::RefillThicknessFilter() {
-  mteFilterCombobox* combo = GetFilter(kThicknessFilter);
-  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  combo->ResetContent();
-  combo->SetItemData(combo->InsertString(0, LoadText(kTextNoFilter).GetString()), 0);
+  mteFilterCombobox* combo = StartThicknessFilter();
+  if (!combo) return;
   AppendThicknessEntries(*combo, *m_pTemplate, m_units == 0,
                          [this](double value) { return FormatCostValue(value, 4, m_separator); });
-  combo->SelectRememberedData();
-}
-
-void PunchTab::RefillToolFilter() {
-  mteFilterCombobox* combo = GetFilter(kToolFilter);
-  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  combo->ResetContent();
-  combo->SetItemData(combo->InsertString(0, LoadText(kTextNoFilter).GetString()), 0);
-  if (auto reader = m_pTemplate->GetOperations(kPunchType))
-    while (auto tool = reader->GetNext()) {
-      const int index = combo->AddString(tool->name.GetString());
-      if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(tool->id));
-    }
   combo->SelectRememberedData();
 }
 
@@ -286,78 +225,9 @@ void PunchTab::ApplyFilters() {
   ShowEntryRow(!m_loadedTools.empty() && IsOpen(filters[0], filters[1], filters[2], filters[3]), mask, 4);
 }
 
-// --- Cost grid: choices ---
+// --- Cost grid ---
 
-void PunchTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
-  ROWCOL row = 0, col = 0;
-  mteGridCmb* combo = ClosedKeyCombo(wParam, lParam, row, col);
-  if (!combo || !TakeKeyChoice(m_mainGrid, combo, row, col)) return;
-  GoToNextKeyPart(row, col);
-}
-
-// A later key column that no longer fits the new choice is emptied, so no row keeps a stale combination.
-void PunchTab::PrepareKeyCell(ROWCOL row, ROWCOL col) {
-  if (GetCostRowKey(row)) return;
-  for (ROWCOL later = col; later <= 4; ++later) {
-    m_mainGrid.SetValueRange(CGXRange(row, later), CString());
-    ClearCostCellId(m_mainGrid, row, later);
-  }
-}
-
-void PunchTab::RestoreKeyCell(ROWCOL row, ROWCOL col) {
-  if (col < 1) return;
-  RestoreStoredKeyCells(row, col, KeyCellId(row, 1), true);
-}
-
-// --- Cost grid: checks and writes ---
-
-void PunchTab::OnValidateCostCell(ROWCOL row, ROWCOL col) {
-  if (col != 5) {
-    m_mainGrid.SetCellAccepted(TRUE);
-    return;
-  }
-  const std::optional<double> value = TypedCostValue(row, col, kSmallestCost);
-  if (!value) return;
-  WriteCheckedNumber(m_mainGrid, row, col, mvuTrimmed(m_mainGrid.GetCellText(row, col)));
-  m_typedCosts[row] = *value;
-  if (IsMainRowComplete(row) || GetCostRowKey(row)) m_mainGrid.SetEditedRow(row);
-  m_mainGrid.SetCellAccepted(TRUE);
-}
-
-bool PunchTab::WriteCostRow(ROWCOL row) {
-  for (ROWCOL col = 1; col <= 4; ++col)
-    if (!KeyCellHasId(row, col) || KeyCellId(row, col) <= 0) return false;
-  const std::optional<mvcOperationCostKey> oldKey = GetCostRowKey(row);
-  const mvcOperationCostKey key{KeyCellId(row, 2), KeyCellId(row, 3), KeyCellId(row, 4)};
-  const int32_t classId = KeyCellId(row, 1);
-  LoadedCost loaded;
-  bool keyChanged = true;
-  if (oldKey) {
-    auto it = m_loadedCosts.find(KeyOf(*oldKey));
-    if (it != m_loadedCosts.end()) loaded = it->second;
-    keyChanged = KeyOf(*oldKey) != KeyOf(key);
-  }
-  // The value the user typed or pasted, never one read back from the rounded cell; without one, the
-  // stored value stands.
-  auto typed = m_typedCosts.find(row);
-  double value = loaded.value;
-  bool valueChanged = false;
-  if (typed != m_typedCosts.end()) {
-    valueChanged = !oldKey || typed->second != loaded.value;
-    value = typed->second;
-  } else if (!oldKey) {
-    return false;
-  }
-  m_typedCosts.erase(row);
-  if (!keyChanged && !valueChanged) return false;
-  OperationCostRow record{key, classId, CString(), CString(), CString(), CString(), value,
-                          loaded.extraCost, kPunchType, loaded.unit, 0};
-  m_pTemplate->SetOperationCost(record, oldKey ? *oldKey : mvcOperationCostKey{});
-  if (oldKey) m_loadedCosts.erase(KeyOf(*oldKey));
-  m_loadedCosts[KeyOf(key)] = LoadedCost{value, loaded.extraCost, loaded.unit};
-  SetCellOperationCostKey(this, row, 0, mteAttCostingOperationCostKey, &m_mainGrid, key, classId);
-  return true;
-}
+double PunchTab::SmallestValue(ROWCOL) const { return kSmallestCost; }
 
 void PunchTab::AfterCostRowStored(ROWCOL row) {
   UpdateRowEditability(row);
@@ -366,39 +236,9 @@ void PunchTab::AfterCostRowStored(ROWCOL row) {
 }
 
 void PunchTab::AfterCostRowsDeleted() {
-  RefillToolFilter();
+  RefillOperationFilter();
   UpdateAllRowsEditability();
   ApplyFilters();
-}
-
-// Every selected cost cell gets its value; each stored row is written once, and the paste is one undo step.
-void PunchTab::PasteIntoSelection(const std::vector<std::vector<CString>>& cells) {
-  std::vector<ROWCOL> touched;
-  bool refused = false;
-  VisitPastedCells(cells, [&](ROWCOL row, ROWCOL col, const CString& text) {
-    const std::optional<double> value = ParseCostText(mvuDecimalText::Display(text, m_separator, 4), m_separator);
-    if (!value || *value <= kSmallestCost) {
-      refused = true;
-      return true;
-    }
-    m_mainGrid.SetNumberCellColored(row, col, text, 4, RGB(255, 255, 255));
-    m_typedCosts[row] = *value;
-    if (std::find(touched.begin(), touched.end(), row) == touched.end()) touched.push_back(row);
-    return true;
-  });
-  // A value too small for a cost leaves its cell as it was; the user is told once.
-  if (refused && IsActive()) m_mainGrid.ShowGridMessage(kTextCostTooSmall);
-  bool wrote = false;
-  Guarded(0, [&] {
-    for (ROWCOL row : touched)
-      if (GetCostRowKey(row)) wrote = WriteCostRow(row) || wrote;
-    if (wrote) m_pTemplate->PushUndoPoint();
-  });
-  for (ROWCOL row : touched) {
-    if (row != m_mainGrid.GetRowCount() || !IsMainRowComplete(row)) continue;
-    m_mainGrid.SetEditedRow(row);
-    CommitCostRow(row);
-  }
 }
 
 // --- Tool grid ---
@@ -412,19 +252,19 @@ void PunchTab::OnValidateToolCell(ROWCOL row, ROWCOL col) {
     m_toolGrid.SetCellAccepted(TRUE);
     return;
   }
-  const CString hint = LoadText(kTextEntryHint);
+  const CString hint = LoadText(msg::kEntryHint);
   CString stored = mvuTrimmed(m_toolGrid.GetValueRowCol(row, col));
   if (!hint.IsEmpty() && stored == hint) stored.Empty();
   const CString live = mvuTrimmed(m_toolGrid.GetCellText(row, col));
   if (stored.IsEmpty() && live.IsEmpty()) {
-    ShowCellMessage(m_toolGrid, col == 2 ? kTextCostMissing : 0);
+    ShowCellMessage(m_toolGrid, col == 2 ? msg::kValueMissing : 0);
     if (col == 1) PutHintBack(row);
     m_toolGrid.SetCellAccepted(FALSE);
     return;
   }
   if (live.IsEmpty()) {
     if (col == 1) {
-      ShowCellMessage(m_toolGrid, kTextNameEmpty);
+      ShowCellMessage(m_toolGrid, msg::kNameEmpty);
       PutHintBack(row);
       m_toolGrid.SetCellAccepted(FALSE);
     } else {
@@ -444,14 +284,14 @@ void PunchTab::OnValidateToolCell(ROWCOL row, ROWCOL col) {
     bool exists = false;
     Guarded(row, [&] { exists = !own && m_pTemplate && m_pTemplate->OperationNameExists(live, kPunchType); });
     if (exists) {
-      ShowCellMessage(m_toolGrid, kTextToolExists);
+      ShowCellMessage(m_toolGrid, msg::kNameTaken);
       PutHintBack(row);
       m_toolGrid.SetCellAccepted(FALSE);
       return;
     }
   } else if (col == 2) {
     if (!ParseCostText(live, m_separator)) {
-      ShowCellMessage(m_toolGrid, kTextNotANumber);
+      ShowCellMessage(m_toolGrid, msg::kNotANumber);
       m_toolGrid.SetCellAccepted(FALSE);
       return;
     }
@@ -473,7 +313,7 @@ void PunchTab::StoreToolRow(ROWCOL row, int refresh) {
   record.type = kPunchType;
   // Only what the user changed replaces the loaded values, never a value read back from a rounded cell.
   const CString name = mvuTrimmed(m_toolGrid.GetCellText(row, 1));
-  if (name.IsEmpty() || name == LoadText(kTextEntryHint)) return;
+  if (name.IsEmpty() || name == LoadText(msg::kEntryHint)) return;
   record.name = name;
   const CString cost = mvuTrimmed(m_toolGrid.GetCellText(row, 2));
   CString shownCost;
@@ -506,7 +346,7 @@ void PunchTab::StoreToolRow(ROWCOL row, int refresh) {
   m_loadedTools[record.id] = record;
   if (refresh != 1) return;
   Guarded(row, [this] {
-    RefillToolFilter();
+    RefillOperationFilter();
     FillMainGrid();
   });
 }

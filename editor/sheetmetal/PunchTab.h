@@ -24,21 +24,9 @@ class mteCellArrayClipboardData;
 
 namespace Weldment::SheetMetal {
 
-// The cost grid of the punch page. Its cost cells are checked by the page, which names what is wrong with a
-// typed cost; the grid's own check would put such a text back without a word.
-class PunchCostGrid : public mteFormingMainGrid {
- public:
-  using mteFormingMainGrid::mteFormingMainGrid;
-  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
-  void OpenToolCombo(ROWCOL row) { OpenKeyCombo(row, 4); }
-};
-
-// The tool grid of the punch page; its setup costs are checked by the page for the same reason.
-class PunchToolGrid : public mteFormingOperationGrid {
- public:
-  using mteFormingOperationGrid::mteFormingOperationGrid;
-  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
-};
+// The punch page's grids; the cost and setup-cost cells are checked by the page (LeaveValuesToPage).
+using PunchCostGrid = mteFormingMainGrid;
+using PunchToolGrid = mteFormingOperationGrid;
 
 class PunchTab : public mteSheetMetalCostTab {
   DECLARE_DYNAMIC(PunchTab)
@@ -48,11 +36,7 @@ class PunchTab : public mteSheetMetalCostTab {
   static constexpr UINT kCostGridId = 4012;
   static constexpr UINT kToolGridId = 4011;
   static constexpr int32_t kPunchType = 16;
-  // Filter ids: the cost grid column each filter sits above.
-  static constexpr int kClassFilter = 1;
-  static constexpr int kMaterialFilter = 2;
-  static constexpr int kThicknessFilter = 3;
-  static constexpr int kToolFilter = 4;
+  static constexpr int kToolFilter = kOperationFilter;
 
   PunchTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterface* pTemplate, HINSTANCE hLanguageResources,
            HINSTANCE hLibraryResources);
@@ -66,61 +50,39 @@ class PunchTab : public mteSheetMetalCostTab {
 
   mteFormingMainGrid& GetCostGrid() { return m_mainGrid; }
   mteFormingOperationGrid& GetToolGrid() { return m_toolGrid; }
-  // The stored key of a cost row (null for the entry row and rows not yet stored).
-  std::optional<mvcOperationCostKey> GetCostRowKey(ROWCOL row) const { return StoredKey(row); }
 
  protected:
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   BOOL OnInitDialog() override;
 
  private:
-  // What a stored cost row was loaded with: the page writes these back unless the user changed them.
-  struct LoadedCost {
-    double value = 0.0;
-    double extraCost = 0.0;
-    int32_t unit = 0;
-  };
-  using CostKey = std::tuple<int32_t, int32_t, int32_t>;
-  static CostKey KeyOf(const mvcOperationCostKey& key) {
-    return {key.material_id, key.thickness_id, key.operation_id};
-  }
-
   // --- The skeleton's hooks ---
   mteSheetMetalCostMainGrid& CostGrid() override { return m_mainGrid; }
   std::vector<mteSheetMetalOperationGrid*> MethodGrids() override { return {&m_toolGrid}; }
   void Subscribe(bool on) override;
   void FillMethodGrids() override { FillToolGrid(); }
-  void FillMainGrid() override;
-  void RefillFilter(int filterId) override;
+  std::vector<std::pair<int32_t, int32_t>> CostRowQueries() override { return {{FilterData(kToolFilter), kPunchType}}; }
+  bool AppendCostRow(const OperationCostRow& row, const CString& classText, const CString& materialText) override;
+  void RefillThicknessFilter() override;
+  void RefillOperationFilter() override { FillOperationFilter({kPunchType}); }
   int32_t OperationFilterId() const override { return FilterData(kToolFilter); }
   std::vector<int32_t> OpenCostTypes() override { return {kPunchType}; }
   std::vector<int32_t> ChoiceOperationTypes() override { return {kPunchType}; }
   int32_t StoredRowTypes(const mvcOperationCostKey&) override { return kPunchType; }
-  bool WriteCostRow(ROWCOL row) override;
-  void RestoreKeyCell(ROWCOL row, ROWCOL col) override;
-  void PrepareKeyCell(ROWCOL row, ROWCOL col) override;
-  void PasteIntoSelection(const std::vector<std::vector<CString>>& cells) override;
+  double SmallestValue(ROWCOL) const override;
   void AfterCostRowStored(ROWCOL row) override;
   void AfterCostRowsDeleted() override;
-  void AfterClassFilterCleared() override { RefillToolFilter(); }
+  void AfterClassFilterCleared() override { RefillOperationFilter(); }
   void OnMaterialFilterMoved() override;
-  void ForgetLoadedCost(const mvcOperationCostKey& key) override { m_loadedCosts.erase(KeyOf(key)); }
 
   // --- Loading ---
   void FillToolGrid();
-  void LoadCostRows();
-  void RefillThicknessFilter();
-  void RefillToolFilter();
 
   // --- Combination questions ---
   bool IsOpen(int32_t classId, int32_t materialId, int32_t thicknessId, int32_t toolId);
   bool CanChooseMaterial(ROWCOL row);
   bool CanChooseThickness(ROWCOL row);
   bool CanChooseTool(ROWCOL row);
-
-  // --- Cost grid ---
-  void OnGridCommand(WPARAM wParam, LPARAM lParam);
-  void OnValidateCostCell(ROWCOL row, ROWCOL col);
 
   // --- Tool grid ---
   void FillDistributionList(mteGridCmb* pCombo) { FillTextList(pCombo, m_distributionTexts); }
@@ -136,11 +98,8 @@ class PunchTab : public mteSheetMetalCostTab {
   bool m_subscribed = false;
   std::map<int32_t, CString> m_distributionTexts;
   std::map<CString, int32_t> m_distributionValues;
-  // The loaded records: cost rows by key, tools by id.
-  std::map<CostKey, LoadedCost> m_loadedCosts;
+  // The loaded tools by id.
   std::map<int32_t, mvcOperationInfo> m_loadedTools;
-  // Costs typed or pasted into rows and not yet written, by row.
-  std::map<ROWCOL, double> m_typedCosts;
 };
 
 }  // namespace Weldment::SheetMetal

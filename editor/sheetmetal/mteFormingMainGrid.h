@@ -28,7 +28,6 @@ class mteFormingMainGrid : public mteSheetMetalCostMainGrid {
   void DropDownMaterialCombo(ROWCOL row);
   void DropDownThicknessCombo(ROWCOL row);
   void DropDownOperationCombo(ROWCOL row);
-  mteGridCmb* GetOperationCombo() const { return m_pOperationCombo; }
 
  protected:
   void WriteValueHeaders() override;

@@ -13,6 +13,7 @@
 #include "mvcDPIScaling.h"
 #include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
+#include "pages/mteMessageIds.h"
 #include "ui/ctl/CMenu.h"
 
 namespace Weldment {
@@ -271,7 +272,10 @@ BOOL mteSheetMetalCostMainGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (lParam == 0 && command == kGridCmdPaste && !ShowsKeysOnly()) {
     std::map<int, mteClipboardFormatsEnum> formats;
-    if (!CanPaste(formats)) mteExplainRefusedCsvPaste(*this, {5});
+    if (!CanPaste(formats))
+      mteExplainRefusedPaste(*this, [this](const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
+        return PasteRefusal(block, format);
+      });
   }
   return mteFiltersGrid::OnCommand(wParam, lParam);
 }
@@ -279,12 +283,12 @@ BOOL mteSheetMetalCostMainGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
 // Costs and extra costs take only numbers above the resolution of 4 decimals: any other text is put back
 // before the page hears of it (with a message only while a pasted text is validated).
 BOOL mteSheetMetalCostMainGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (IsValueColumn(col) && IsCurrentCell(row, col)) {
+  if (!m_pageChecksValues && IsValueColumn(col) && IsCurrentCell(row, col)) {
     CString text = GetCellText(row, col);
     text.Trim();
     if (!text.IsEmpty() && !mteIsPositiveValueText(text, m_decimalSeparator)) {
       BOOL handled = FALSE;
-      EndEditWithMessage(IsValidationMessageEnabled(), &handled, kTextPasteNotAValue);
+      EndEditWithMessage(IsValidationMessageEnabled(), &handled, mteMessageIds::kNotANumber);
       return TRUE;
     }
   }
@@ -328,12 +332,17 @@ BOOL mteSheetMetalCostMainGrid::GetPasteFormats(std::map<int, mteClipboardFormat
 }
 
 BOOL mteSheetMetalCostMainGrid::OnPasteCells(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
+  return PasteRefusal(block, format) == 0 ? TRUE : FALSE;
+}
+
+// Numbers into the value column; a block larger than the selection leaves its other cells out.
+UINT mteSheetMetalCostMainGrid::PasteRefusal(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
   CRowColArray rows, columns;
-  if (format != mteClipboardFormatCSV || block.IsEmpty() || !GetSelection(rows, columns)) return FALSE;
-  if (!block.IsNumericBlock() || !mteBlockFitsSelection(*this, block)) return FALSE;
+  if (format != mteClipboardFormatCSV || block.IsEmpty() || !GetSelection(rows, columns))
+    return mteMessageIds::kCellsDoNotFit;
   for (ROWCOL col : columns)
-    if (col != 5) return FALSE;
-  return block.IsSingleCell() ? CheckPasteValue(block) : CheckPasteBlock(block);
+    if (col != 5) return mteMessageIds::kCellsDoNotFit;
+  return mteCsvBlockRefusal(*this, block, true);
 }
 
 void mteSheetMetalCostMainGrid::PasteBlock(const mteCellArrayClipboardData& block) { PasteBlockRequested(block); }

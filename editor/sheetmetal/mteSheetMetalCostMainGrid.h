@@ -66,6 +66,8 @@ class mteSheetMetalCostMainGrid : public mteFiltersGrid {
   BOOL GetCopyFormats(std::vector<mteClipboardFormatsEnum>& formats) override;
   BOOL GetPasteFormats(std::map<int, mteClipboardFormatsEnum>& formats) override;
   BOOL OnPasteCells(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override;
+  // Why the grid does not take a block (the message to show), 0 when it does.
+  UINT PasteRefusal(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
   void PasteBlock(const mteCellArrayClipboardData& block) override;
   void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override;
   BOOL LoadContextMenu(CMenu& menu) override;
@@ -75,6 +77,9 @@ class mteSheetMetalCostMainGrid : public mteFiltersGrid {
   BOOL ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRepCnt = 1, UINT flags = 0) override;
 
   // --- What the page calls ---
+  // The page checks the value cells itself and names what is wrong with a typed text: the grid's own check
+  // would put such a text back without a word.
+  void LeaveValuesToPage() { m_pageChecksValues = true; }
   void HighlightRowBlue(ROWCOL row);
   void HighlightRowGreen(ROWCOL row);
   void ResetRowColors(ROWCOL row);
@@ -89,6 +94,7 @@ class mteSheetMetalCostMainGrid : public mteFiltersGrid {
   // The combo of key column 1-4 (class, material, thickness, operation).
   mteGridCmb* GetKeyCombo(ROWCOL col) const { return KeyCombo(col); }
   WORD GetOperationComboId() const { return m_layout.operationCombo; }
+  mteGridCmb* GetOperationCombo() const { return m_pOperationCombo; }
   void OpenKeyComboAt(ROWCOL row, ROWCOL col) { OpenKeyCombo(row, col); }
   int IsCopyAs() const { return m_copyAs; }
   int IsModify() const { return m_modify; }
@@ -111,6 +117,7 @@ class mteSheetMetalCostMainGrid : public mteFiltersGrid {
   mteSheetMetalCostLayout m_layout;
   int m_copyAs;
   int m_modify;
+  bool m_pageChecksValues = false;
   mteMaterialGeneralGridCmb* m_pClassCombo = nullptr;
   mteMaterialUserNameGridCmb* m_pMaterialCombo = nullptr;
   mteGridCmb* m_pThicknessCombo = nullptr;

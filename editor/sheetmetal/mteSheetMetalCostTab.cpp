@@ -17,20 +17,14 @@
 #include "mvcDPIScaling.h"
 #include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
+#include "pages/mteMessageIds.h"
 
 #include "ui/WinUser.h"
 #include "mteEventBinding.h"
 
 namespace Weldment::SheetMetal {
 
-namespace {
-
-constexpr UINT kCostPageTextNoFilter = 4078;
-constexpr UINT kCostPageTextCostMissing = 4109;
-constexpr UINT kCostPageTextNotANumber = 4099;
-constexpr UINT kCostPageTextCostTooSmall = 4105;
-
-}  // namespace
+namespace msg = mteMessageIds;
 
 IMPLEMENT_DYNAMIC(mteSheetMetalCostTab, mteCostingTab)
 
@@ -48,7 +42,7 @@ void mteSheetMetalCostTab::CreateFilterBar() {
   m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
   if (!m_filterBar.Create(this)) return;
   m_filterBar.ShowWindow(SW_SHOW);
-  for (int id : {kClassFilterId, kMaterialFilterId, kOperationFilterId, kThicknessFilterId}) {
+  for (int id : {kClassFilter, kMaterialFilter, kOperationFilter, kThicknessFilter}) {
     auto* combo = new mteFilterCombobox(m_hLanguageResources, m_hLibraryResources, id);
     combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, mvcScaleX(80), mvcScaleX(21)),
                   &m_filterBar, 0);
@@ -64,7 +58,9 @@ void mteSheetMetalCostTab::SubscribeCostGrid(bool on, bool edits) {
   mteBindEvent(on, c.ThicknessComboChanged, this, &mteSheetMetalCostTab::FillThicknessList);
   mteBindEvent(on, c.OperationComboChanged, this, &mteSheetMetalCostTab::FillOperationList);
   mteBindEvent(on, c.EndEditing, this, &mteSheetMetalCostTab::OnEndEditing);
+  mteBindEvent(on, c.CommandReceived, this, &mteSheetMetalCostTab::OnCostGridCommand);
   if (!edits) return;
+  mteBindEvent(on, c.ValidateCell, this, &mteSheetMetalCostTab::OnValidateCostCell);
   mteBindEvent(on, c.RowChanged, this, &mteSheetMetalCostTab::OnCostRowChanged);
   mteBindEvent(on, c.RowRemoving, this, &mteSheetMetalCostTab::OnCostRowRemoved);
   mteBindEvent(on, c.RowsDeleted, this, &mteSheetMetalCostTab::OnCostRowsDeleted);
@@ -75,6 +71,7 @@ void mteSheetMetalCostTab::SubscribeCostGrid(bool on, bool edits) {
 }
 
 bool mteSheetMetalCostTab::AttachCostGrid(UINT itemId) {
+  CostGrid().LeaveValuesToPage();
   if (!CostGrid().SubclassDlgItem(itemId, this)) return false;
   CostGrid().Initialize();
   Subscribe(true);
@@ -206,10 +203,10 @@ void mteSheetMetalCostTab::RebuildFilterLists(int reset) {
     grid.SetAutoColumnWidths(TRUE);
     if (reset == 1) {
       OnFiltersReset();
-      ResetFilterCombos({GetFilter(kClassFilterId), GetFilter(kMaterialFilterId), GetFilter(kThicknessFilterId),
-                         GetFilter(kOperationFilterId)});
+      ResetFilterCombos({GetFilter(kClassFilter), GetFilter(kMaterialFilter), GetFilter(kThicknessFilter),
+                         GetFilter(kOperationFilter)});
     }
-    for (int id : {kClassFilterId, kMaterialFilterId, kThicknessFilterId, kOperationFilterId}) RefillFilter(id);
+    for (int id : {kClassFilter, kMaterialFilter, kThicknessFilter, kOperationFilter}) RefillFilter(id);
     // The methods first: whether the cost entry row shows depends on them.
     for (mteSheetMetalOperationGrid* methods : MethodGrids()) {
       if (!methods || !methods->m_hWnd) continue;
@@ -222,14 +219,29 @@ void mteSheetMetalCostTab::RebuildFilterLists(int reset) {
   Layout();
 }
 
-void mteSheetMetalCostTab::AppendCostRows(
-    int32_t operationId, int32_t types,
-    const std::function<bool(const OperationCostRow&, const CString&, const CString&)>& append) {
+void mteSheetMetalCostTab::FillMainGrid() {
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  if (!grid.m_hWnd) return;
+  m_typedCosts.clear();
+  m_loadedCosts.clear();
+  grid.LockUpdate(TRUE);
+  grid.SetRowCount(grid.GetFirstDataRow() - 1);
+  for (const auto& [operationId, types] : CostRowQueries()) AppendCostRows(operationId, types);
+  OnCostRowsLoaded();
+  grid.AppendEntryRow();
+  UpdateAllRowsEditability();
+  ApplyFilters();
+  grid.LockUpdate(FALSE);
+  grid.Redraw();
+}
+
+void mteSheetMetalCostTab::AppendCostRows(int32_t operationId, int32_t types) {
   if (!m_pTemplate || types == 0) return;
   std::vector<OperationCostRow> rows;
-  if (auto reader = m_pTemplate->GetOperationCostTable(FilterData(kClassFilterId), FilterData(kMaterialFilterId),
-                                                       FilterData(kThicknessFilterId), operationId, types))
-    while (auto row = reader->GetNext()) rows.push_back(*row);
+  if (auto reader = m_pTemplate->GetOperationCostTable(FilterData(kClassFilter), FilterData(kMaterialFilter),
+                                                       FilterData(kThicknessFilter), operationId, types))
+    while (auto row = reader->GetNext()) rows.push_back(std::move(*row));
+  m_loadedCosts.reserve(m_loadedCosts.size() + rows.size());
   // Display names are looked up once per class and material, not once per row.
   std::map<CString, CString> classTexts, materialTexts;
   auto cached = [](std::map<CString, CString>& cache, const CString& name, CString (*lookup)(const CString&)) {
@@ -238,10 +250,10 @@ void mteSheetMetalCostTab::AppendCostRows(
     return it->second;
   };
   mteSheetMetalCostMainGrid& grid = CostGrid();
-  for (const OperationCostRow& r : rows) {
+  for (OperationCostRow& r : rows) {
     const CString classText = cached(classTexts, std::get<2>(r), &mteTabBase::GetMaterialClassDisplayName);
     const CString materialText = cached(materialTexts, std::get<3>(r), &mteTabBase::GetMaterialDisplayName);
-    if (!append(r, classText, materialText)) continue;
+    if (!AppendCostRow(r, classText, materialText)) continue;
     const mvcOperationCostKey& key = std::get<0>(r);
     const ROWCOL row = grid.GetRowCount();
     SetCellCostKeyAttribute(this, row, 0, mteAttCostingOperationCostKey, &grid, key, std::get<1>(r));
@@ -249,7 +261,32 @@ void mteSheetMetalCostTab::AppendCostRows(
     grid.SetCellDBId(row, 2, mteAttGridIdDB, key.material_id);
     grid.SetCellDBId(row, 3, mteAttGridIdDB, key.thickness_id);
     grid.SetCellDBId(row, 4, mteAttGridIdDB, key.operation_id);
+    m_loadedCosts.insert_or_assign(KeyOf(key), std::move(r));
   }
+}
+
+std::vector<OperationCostRow> mteSheetMetalCostTab::CollectSelectedRows() {
+  std::vector<OperationCostRow> rows;
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  CRowColArray selected;
+  grid.GetRowsWithSelectedCells(selected);
+  for (ROWCOL row : selected) {
+    if (grid.IsLastRow(row)) continue;
+    const std::optional<mvcOperationCostKey> key = StoredKey(row);
+    if (!key) continue;
+    auto loaded = m_loadedCosts.find(KeyOf(*key));
+    if (loaded == m_loadedCosts.end()) continue;
+    // The values as loaded: the dialog writes the row's own numbers, never the rounded cells.
+    OperationCostRow r = loaded->second;
+    std::get<1>(r) = KeyCellId(row, 1);
+    std::get<2>(r) = mvuTrimmed(grid.GetValueRowCol(row, 1));
+    std::get<3>(r) = mvuTrimmed(grid.GetValueRowCol(row, 2));
+    std::get<4>(r) = mvuTrimmed(grid.GetValueRowCol(row, 3));
+    std::get<5>(r) = mvuTrimmed(grid.GetValueRowCol(row, 4));
+    std::get<10>(r) = static_cast<int32_t>(row);
+    rows.push_back(r);
+  }
+  return rows;
 }
 
 // --- Filters ---
@@ -267,10 +304,10 @@ int32_t mteSheetMetalCostTab::GetOperationType(int32_t operationId) {
 }
 
 void mteSheetMetalCostTab::RefillClassFilter() {
-  mteFilterCombobox* combo = GetFilter(kClassFilterId);
+  mteFilterCombobox* combo = GetFilter(kClassFilter);
   if (!combo || !combo->m_hWnd || !m_pTemplate) return;
   DWORD_PTR select = combo->GetRememberedData();
-  if (const int32_t material = FilterData(kMaterialFilterId))
+  if (const int32_t material = FilterData(kMaterialFilter))
     if (auto owner = m_pTemplate->GetMaterialClassOfMaterial(material)) select = static_cast<DWORD_PTR>(owner->first);
   mtePageTexts::FillClassCombo(*combo, m_hLanguageResources,
                                mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialClassesWithCosts()));
@@ -280,17 +317,41 @@ void mteSheetMetalCostTab::RefillClassFilter() {
 }
 
 void mteSheetMetalCostTab::RefillMaterialFilter() {
-  mteFilterCombobox* combo = GetFilter(kMaterialFilterId);
+  mteFilterCombobox* combo = GetFilter(kMaterialFilter);
   if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  FillMaterialFilterList(*combo, GetFilter(kClassFilterId), FilterData(kClassFilterId), *m_pTemplate,
-                         LoadText(kCostPageTextNoFilter));
+  FillMaterialFilterList(*combo, GetFilter(kClassFilter), FilterData(kClassFilter), *m_pTemplate,
+                         LoadText(msg::kNoFilter));
+}
+
+void mteSheetMetalCostTab::RefillFilter(int filterId) {
+  switch (filterId) {
+    case kClassFilter: RefillClassFilter(); break;
+    case kMaterialFilter: RefillMaterialFilter(); break;
+    case kThicknessFilter: RefillThicknessFilter(); break;
+    case kOperationFilter: RefillOperationFilter(); break;
+    default: break;
+  }
+}
+
+void mteSheetMetalCostTab::FillOperationFilter(const std::vector<int32_t>& types) {
+  mteFilterCombobox* combo = GetFilter(kOperationFilter);
+  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
+  combo->ResetContent();
+  combo->SetItemData(combo->InsertString(0, LoadText(msg::kNoFilter).GetString()), 0);
+  for (int32_t type : types)
+    if (auto reader = m_pTemplate->GetOperations(type))
+      while (auto method = reader->GetNext()) {
+        const int index = combo->AddString(method->name.GetString());
+        if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(method->id));
+      }
+  combo->SelectRememberedData();
 }
 
 mteFilterCombobox* mteSheetMetalCostTab::StartThicknessFilter() {
-  mteFilterCombobox* combo = GetFilter(kThicknessFilterId);
+  mteFilterCombobox* combo = GetFilter(kThicknessFilter);
   if (!combo || !combo->m_hWnd || !m_pTemplate) return nullptr;
   combo->ResetContent();
-  combo->SetItemData(combo->InsertString(0, LoadText(kCostPageTextNoFilter).GetString()), 0);
+  combo->SetItemData(combo->InsertString(0, LoadText(msg::kNoFilter).GetString()), 0);
   return combo;
 }
 
@@ -329,13 +390,13 @@ void mteSheetMetalCostTab::OnFilterChanged(int filterId) {
   const bool changed = combo->GetRememberedData() != combo->GetAppliedData();
   Guarded(0, [&] {
     switch (filterId) {
-      case kClassFilterId:
+      case kClassFilter:
         if (!changed) return;
-        if (mteFilterCombobox* materials = GetFilter(kMaterialFilterId)) materials->SetRememberedData(0);
+        if (mteFilterCombobox* materials = GetFilter(kMaterialFilter)) materials->SetRememberedData(0);
         RefillMaterialFilter();
         FillMainGrid();
         break;
-      case kMaterialFilterId:
+      case kMaterialFilter:
         if (changed) {
           RefillClassFilter();
           OnMaterialFilterMoved();
@@ -350,8 +411,8 @@ void mteSheetMetalCostTab::OnFilterChanged(int filterId) {
 
 void mteSheetMetalCostTab::OnMaterialFilterMoved() {
   // The thicknesses follow the material.
-  if (mteFilterCombobox* thicknesses = GetFilter(kThicknessFilterId)) thicknesses->SetRememberedData(0);
-  RefillFilter(kThicknessFilterId);
+  if (mteFilterCombobox* thicknesses = GetFilter(kThicknessFilter)) thicknesses->SetRememberedData(0);
+  RefillFilter(kThicknessFilter);
 }
 
 void mteSheetMetalCostTab::OnOtherFilterChanged(int, bool changed, mteFilterCombobox&) {
@@ -418,8 +479,8 @@ void mteSheetMetalCostTab::ShowEntryRow(bool open, int mask, ROWCOL filterColumn
 void mteSheetMetalCostTab::UpdateRowEditability(ROWCOL row) {
   mteSheetMetalCostMainGrid& grid = CostGrid();
   if (!grid.m_hWnd || row == 0 || row > grid.GetRowCount()) return;
-  const int32_t filters[4] = {FilterData(kClassFilterId), FilterData(kMaterialFilterId),
-                              FilterData(kThicknessFilterId), OperationFilterId()};
+  const int32_t filters[4] = {FilterData(kClassFilter), FilterData(kMaterialFilter),
+                              FilterData(kThicknessFilter), OperationFilterId()};
   const WORD controls[4] = {kMaterialGeneralCmbId, kMaterialUserNameCmbId, kThicknessCmbId,
                             grid.GetOperationComboId()};
   int mask = 0;
@@ -525,7 +586,7 @@ void mteSheetMetalCostTab::FillClassList(mteGridCmb* pCombo) {
     std::set<int32_t> open;
     for (int32_t type : OpenCostTypes())
       if (auto reader = m_pTemplate->GetClassIdsOfMissingOperationCosts(
-              FilterData(kClassFilterId), FilterData(kMaterialFilterId), FilterData(kThicknessFilterId),
+              FilterData(kClassFilter), FilterData(kMaterialFilter), FilterData(kThicknessFilter),
               OperationFilterId(), type)) {
         int32_t id = 0;
         while (reader->ReadNext(id)) open.insert(id);
@@ -562,7 +623,7 @@ void mteSheetMetalCostTab::FillMaterialList(mteGridCmb* pCombo, mteGridCmb* pCla
       for (int32_t cls : classIds) {
         // One read of the open combinations of the class instead of one question per material.
         const std::set<int32_t> open =
-            OpenKeyIds(2, cls, 0, FilterData(kThicknessFilterId), OperationFilterId(), OpenCostTypes());
+            OpenKeyIds(2, cls, 0, FilterData(kThicknessFilter), OperationFilterId(), OpenCostTypes());
         auto materials = m_rules.materialsWithCosts ? m_pTemplate->GetMaterialsWithCostsOfClass(cls)
                                                           : m_pTemplate->GetMaterialsOfClass(cls);
         for (const IdNamePair& m : mtePageTexts::ReadIdNames(std::move(materials))) {
@@ -680,6 +741,23 @@ void mteSheetMetalCostTab::ResetEntryRowColumn(ROWCOL col) {
   CostGrid().ResetEntryRowKeys(8 >> (col - 1));
 }
 
+// On a new row a later key column that no longer fits the new choice is emptied, so no row keeps a stale
+// combination; a part a filter presets stays, and a stored row keeps its other key parts.
+void mteSheetMetalCostTab::PrepareKeyCell(ROWCOL row, ROWCOL col) {
+  if (StoredKey(row)) return;
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  for (ROWCOL later = col; later <= 4; ++later) {
+    if ((later < 4 ? FilterData(static_cast<int>(later)) : OperationFilterId()) != 0) continue;
+    grid.SetValueRange(CGXRange(row, later), CString());
+    ClearCostCellId(grid, row, later);
+  }
+}
+
+void mteSheetMetalCostTab::RestoreKeyCell(ROWCOL row, ROWCOL col) {
+  if (col < 1) return;
+  RestoreStoredKeyCells(row, col, CostRowStoredClassId(CostGrid(), row), true);
+}
+
 void mteSheetMetalCostTab::GoToNextKeyPart(ROWCOL row, ROWCOL col) {
   mteSheetMetalCostMainGrid& grid = CostGrid();
   Guarded(row, [&] {
@@ -695,6 +773,68 @@ void mteSheetMetalCostTab::GoToNextKeyPart(ROWCOL row, ROWCOL col) {
   if (IsMainRowComplete(row)) CommitCostRow(row);
 }
 
+void mteSheetMetalCostTab::OnCostGridCommand(WPARAM wParam, LPARAM lParam) {
+  ROWCOL row = 0, col = 0;
+  mteGridCmb* combo = ClosedKeyCombo(wParam, lParam, row, col);
+  if (!combo) return;
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  // A choice in a row that a copy or a modify marked takes the mark off.
+  CGXStyle style;
+  if (grid.GetStyleRowCol(row, col, style) && style.GetIncludeInterior() &&
+      (style.GetInterior() == kRowBlue || style.GetInterior() == kRowGreen))
+    grid.ResetRowColors(row);
+  if (!TakeKeyChoice(grid, combo, row, col)) return;
+  if (IsCopyPage()) {
+    OnCopyKeyChosen(col);
+    return;
+  }
+  if (StoredKey(row)) {
+    ChangeStoredKey(row, col);
+    return;
+  }
+  GoToNextKeyPart(row, col);
+}
+
+void mteSheetMetalCostTab::ChangeStoredKey(ROWCOL row, ROWCOL col) {
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  if (col == 1) {
+    // A new class needs a material of it before the row can change.
+    Guarded(row, [&] { grid.OpenKeyComboAt(row, 2); });
+    return;
+  }
+  grid.SetEditedRow(row);
+  if (!IsRowKeyChanged(row)) return;
+  UINT refusal = 0;
+  if (!Guarded(row, [&] { refusal = !IsMainRowComplete(row) ? msg::kKeyIncomplete
+                                    : RowCostExists(row)     ? msg::kEntryExists
+                                                             : 0; }))
+    return;
+  if (refusal) {
+    grid.SetEditedRow(0);
+    grid.ShowGridMessage(refusal);
+    RestoreStoredKeyCells(row, 0, CostRowStoredClassId(grid, row), true);
+    return;
+  }
+  CommitCostRow(row);
+}
+
+int mteSheetMetalCostTab::GetChangedKeyParts(ROWCOL row) const {
+  const mteSheetMetalCostMainGrid& grid = CostGrid();
+  if (row == grid.GetRowCount()) return 7;
+  const std::optional<mvcOperationCostKey> key = StoredKey(row);
+  if (!key) return 0;
+  int mask = 0;
+  if (KeyCellId(row, 2) != key->material_id) mask |= 1;
+  if (KeyCellId(row, 3) != key->thickness_id) mask |= 2;
+  if (KeyCellId(row, 4) != key->operation_id) mask |= 4;
+  return mask;
+}
+
+bool mteSheetMetalCostTab::RowCostExists(ROWCOL row) {
+  if (row == CostGrid().GetRowCount() || !m_pTemplate) return false;
+  return m_pTemplate->OperationCostByIdsExists(KeyCellId(row, 2), KeyCellId(row, 3), KeyCellId(row, 4));
+}
+
 // --- Edits ---
 
 std::optional<double> mteSheetMetalCostTab::TypedCostValue(ROWCOL row, ROWCOL col, double smallest) {
@@ -705,17 +845,37 @@ std::optional<double> mteSheetMetalCostTab::TypedCostValue(ROWCOL row, ROWCOL co
   std::optional<double> value;
   if (live.IsEmpty()) {
     // Nothing to write: a stored value stays as it is in the template and in the cell.
-    refusal = stored.IsEmpty() && col == 5 ? kCostPageTextCostMissing : 0;
+    refusal = stored.IsEmpty() && col == 5 ? msg::kValueMissing : 0;
   } else if (!(value = ParseCostText(live, m_separator))) {
-    refusal = kCostPageTextNotANumber;
+    refusal = msg::kNotANumber;
   } else if (*value <= smallest) {
-    refusal = kCostPageTextCostTooSmall;
+    refusal = msg::kBelowResolution;
     value.reset();
   }
   if (value) return value;
   ShowCellMessage(grid, refusal);
   grid.SetCellAccepted(FALSE);
   return std::nullopt;
+}
+
+void mteSheetMetalCostTab::OnValidateCostCell(ROWCOL row, ROWCOL col) {
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  // A value column other than the cost may stay empty on a new row.
+  if (!IsTypedValueColumn(col) ||
+      (col != 5 && mvuTrimmed(grid.GetCellText(row, col)).IsEmpty() &&
+       mvuTrimmed(grid.GetValueRowCol(row, col)).IsEmpty())) {
+    grid.SetCellAccepted(TRUE);
+    return;
+  }
+  const std::optional<double> value = TypedCostValue(row, col, SmallestValue(col));
+  if (!value) return;
+  WriteCheckedNumber(grid, row, col, mvuTrimmed(grid.GetCellText(row, col)), ValueDecimals(col));
+  if (col == 5)
+    m_typedCosts[row].value = *value;
+  else
+    m_typedCosts[row].extraCost = *value;
+  if (IsMainRowComplete(row) || StoredKey(row)) grid.SetEditedRow(row);
+  grid.SetCellAccepted(TRUE);
 }
 
 void mteSheetMetalCostTab::OnEndEditing(ROWCOL row, ROWCOL col) {
@@ -760,13 +920,56 @@ void mteSheetMetalCostTab::StoreCostRow(ROWCOL row, int refresh) {
   Guarded(row, [&] { AfterCostRowStored(row); });
 }
 
+bool mteSheetMetalCostTab::WriteCostRow(ROWCOL row) {
+  for (ROWCOL col = 1; col <= 4; ++col)
+    if (KeyCellId(row, col) <= 0) return false;
+  const std::optional<mvcOperationCostKey> oldKey = StoredKey(row);
+  const mvcOperationCostKey key{KeyCellId(row, 2), KeyCellId(row, 3), KeyCellId(row, 4)};
+  const int32_t classId = KeyCellId(row, 1);
+  const OperationCostRow* loaded = nullptr;
+  if (oldKey)
+    if (auto it = m_loadedCosts.find(KeyOf(*oldKey)); it != m_loadedCosts.end()) loaded = &it->second;
+  const TypedCost typed = m_typedCosts.count(row) ? m_typedCosts[row] : TypedCost{};
+  m_typedCosts.erase(row);
+  // Without a typed or a loaded value there is nothing to write.
+  if (!typed.value && !loaded) return false;
+  OperationCostRow record = loaded ? *loaded : OperationCostRow{};
+  const double value = typed.value.value_or(std::get<6>(record));
+  const double extraCost = typed.extraCost.value_or(std::get<7>(record));
+  const int32_t type = GetOperationType(key.operation_id);
+  const int32_t unit = CostRowUnit(row, type, std::get<9>(record));
+  const bool keyChanged = !oldKey || KeyOf(*oldKey) != KeyOf(key);
+  if (!keyChanged && value == std::get<6>(record) && extraCost == std::get<7>(record) && unit == std::get<9>(record))
+    return false;
+  if (keyChanged && m_pTemplate->OperationCostByIdsExists(key.material_id, key.thickness_id, key.operation_id)) {
+    // Another row prices that key: the row keeps its own.
+    CostGrid().ShowGridMessage(msg::kEntryExists);
+    RestoreStoredKeyCells(row, 0, CostRowStoredClassId(CostGrid(), row), true);
+    return false;
+  }
+  std::get<0>(record) = key;
+  std::get<1>(record) = classId;
+  std::get<6>(record) = value;
+  std::get<7>(record) = extraCost;
+  std::get<8>(record) = type;
+  std::get<9>(record) = unit;
+  m_pTemplate->SetOperationCost(record, oldKey ? *oldKey : mvcOperationCostKey{});
+  // Only a written row takes its new key: after a failed write it stays under the old one, so that a later
+  // store updates the row instead of adding a second one.
+  if (oldKey) m_loadedCosts.erase(KeyOf(*oldKey));
+  m_loadedCosts[KeyOf(key)] = record;
+  SetCellCostKeyAttribute(this, row, 0, mteAttCostingOperationCostKey, &CostGrid(), key, classId);
+  OnCostRowWritten(row, unit);
+  return true;
+}
+
 void mteSheetMetalCostTab::OnCostRowRemoved(ROWCOL row, BOOL byUser) {
   if (!byUser || !m_pTemplate) return;
   const std::optional<mvcOperationCostKey> key = StoredKey(row);
   if (!key) return;
   RemoveRecord([&] {
     m_pTemplate->DeleteOperationCost(*key);
-    ForgetLoadedCost(*key);
+    m_loadedCosts.erase(KeyOf(*key));
     ++m_removedCosts;
   });
 }
@@ -796,7 +999,7 @@ void mteSheetMetalCostTab::OnMethodRowsDeleted() {
   m_reloadPending = false;
   if (!removed && !failed) return;
   Guarded(0, [&] {
-    RefillFilter(kOperationFilterId);
+    RefillFilter(kOperationFilter);
     // A method the template kept comes back into the grid.
     if (failed || m_rules.refillsMethodsAfterDeletion) FillMethodGrids();
     FillMainGrid();
@@ -834,6 +1037,53 @@ void mteSheetMetalCostTab::VisitPastedCells(const std::vector<std::vector<CStrin
     }
 }
 
+void mteSheetMetalCostTab::PasteIntoSelection(const std::vector<std::vector<CString>>& cells) {
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  struct Pasted {
+    ROWCOL row;
+    ROWCOL col;
+    CString text;
+    double value;
+  };
+  std::vector<Pasted> pasted;
+  UINT refusal = 0;
+  VisitPastedCells(cells, [&](ROWCOL row, ROWCOL col, const CString& text) {
+    // The clipboard's numbers take "." or ",", whatever the template's separator.
+    const std::optional<double> value = ParseCostText(mvuDecimalText::Point(mvuTrimmed(text)), u".");
+    refusal = !IsTypedValueColumn(col)          ? msg::kCellsDoNotFit
+              : !value                          ? msg::kNotANumber
+              : *value <= SmallestValue(col)    ? msg::kBelowResolution
+                                                : 0;
+    if (refusal) return false;
+    pasted.push_back({row, col, mvuTrimmed(text), *value});
+    return true;
+  });
+  if (refusal) {
+    if (IsActive()) grid.ShowGridMessage(refusal);
+    return;
+  }
+  std::vector<ROWCOL> touched;
+  for (const Pasted& p : pasted) {
+    grid.SetNumberCellColored(p.row, p.col, p.text, ValueDecimals(p.col), kWhite);
+    if (p.col == 5)
+      m_typedCosts[p.row].value = p.value;
+    else
+      m_typedCosts[p.row].extraCost = p.value;
+    if (std::find(touched.begin(), touched.end(), p.row) == touched.end()) touched.push_back(p.row);
+  }
+  const ROWCOL entry = grid.GetRowCount();
+  bool wrote = false;
+  if (!Guarded(0, [&] {
+        for (ROWCOL row : touched)
+          if (row != entry) wrote = WriteCostRow(row) || wrote;
+        if (wrote) m_pTemplate->PushUndoPoint();
+      }))
+    return;
+  if (std::find(touched.begin(), touched.end(), entry) == touched.end() || !IsMainRowComplete(entry)) return;
+  grid.SetEditedRow(entry);
+  CommitCostRow(entry);
+}
+
 void mteSheetMetalCostTab::OnMethodPasteStarted() {
   m_methodPaste = true;
   m_methodPasteWrote = false;
@@ -846,7 +1096,7 @@ void mteSheetMetalCostTab::OnMethodPasteFinished() {
   Guarded(0, [this] {
     m_pTemplate->PushUndoPoint();
     if (!m_rules.reloadsAfterMethodPaste) return;
-    RefillFilter(kOperationFilterId);
+    RefillFilter(kOperationFilter);
     FillMethodGrids();
     FillMainGrid();
   });
@@ -854,7 +1104,7 @@ void mteSheetMetalCostTab::OnMethodPasteFinished() {
 
 void mteSheetMetalCostTab::ReloadMethodsAndCosts() {
   Guarded(0, [this] {
-    RefillFilter(kOperationFilterId);
+    RefillFilter(kOperationFilter);
     FillMethodGrids();
     FillMainGrid();
   });
@@ -865,7 +1115,7 @@ void mteSheetMetalCostTab::OnUndo() {
   Guarded(0, [this] {
     if (m_pTemplate->GetUndoCount() <= 0) return;
     m_pTemplate->Undo();
-    for (int id : {kClassFilterId, kMaterialFilterId, kThicknessFilterId, kOperationFilterId}) RefillFilter(id);
+    for (int id : {kClassFilter, kMaterialFilter, kThicknessFilter, kOperationFilter}) RefillFilter(id);
     FillMethodGrids();
     FillMainGrid();
   });

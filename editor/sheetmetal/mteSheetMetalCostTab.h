@@ -1,14 +1,19 @@
 // The skeleton of the sheet-metal pages whose lower grid prices operations per material class, material,
-// thickness and operation (cut, punch, bend): the filter bar and its lists, the key choices a new cost row
-// may make, restoring a refused key, the end of an edit and the entry row's commit, storing a row as one
-// undo step, deletions and pastes as one undo step, undo, and the page's windows. A page gives its grids,
-// its operation types, how it loads and writes a row, and where its rules differ.
+// thickness and operation (cut, punch, bend): the filter bar and its lists, loading the cost rows with the
+// records they show, the key choices a new cost row may make, a stored row's key change and its refusals,
+// restoring a refused key, the check of a typed value, the end of an edit and the entry row's commit,
+// writing a row (only what the user changed) as one undo step, deletions and pastes as one undo step, the
+// selected rows for the copy-as dialog, undo, and the page's windows. A page gives its grids, its
+// operation types, how a loaded row shows and where its rules differ.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "SheetMetalCostRows.h"
@@ -49,10 +54,25 @@ class mteSheetMetalCostTab : public mteCostingTab {
   DECLARE_DYNAMIC(mteSheetMetalCostTab)
 
  public:
-  static constexpr int kClassFilterId = 1;
-  static constexpr int kMaterialFilterId = 2;
-  static constexpr int kThicknessFilterId = 3;
-  static constexpr int kOperationFilterId = 4;
+  // Filter ids: the cost grid column each filter sits above.
+  static constexpr int kClassFilter = 1;
+  static constexpr int kMaterialFilter = 2;
+  static constexpr int kThicknessFilter = 3;
+  static constexpr int kOperationFilter = 4;
+
+  using CostKey = std::tuple<int32_t, int32_t, int32_t>;
+  static CostKey KeyOf(const mvcOperationCostKey& key) {
+    return {key.material_id, key.thickness_id, key.operation_id};
+  }
+  struct CostKeyHash {
+    size_t operator()(const CostKey& key) const {
+      const auto [material, thickness, operation] = key;
+      return std::hash<uint64_t>{}((static_cast<uint64_t>(static_cast<uint32_t>(material)) << 40) ^
+                                   (static_cast<uint64_t>(static_cast<uint32_t>(thickness)) << 20) ^
+                                   static_cast<uint32_t>(operation));
+    }
+  };
+  using LoadedCosts = std::unordered_map<CostKey, OperationCostRow, CostKeyHash>;
 
   void FillGrids() override;
   void RebuildFilterLists(int reset) override;
@@ -63,6 +83,21 @@ class mteSheetMetalCostTab : public mteCostingTab {
 
   mteFilterBar& GetFilterBar() { return m_filterBar; }
   mteFilterCombobox* GetFilter(int filterId) const;
+  // The stored key of a cost row (null for the entry row and rows not yet stored).
+  std::optional<mvcOperationCostKey> GetCostRowKey(ROWCOL row) const { return StoredKey(row); }
+  // The records the cost rows were loaded or last written with, by key.
+  const LoadedCosts& GetLoadedCosts() const { return m_loadedCosts; }
+  // Which key parts of a row differ from its stored key: 1 material, 2 thickness, 4 operation; all three for
+  // the entry row, none for a row without a stored key.
+  int GetChangedKeyParts(ROWCOL row) const;
+  bool IsRowKeyChanged(ROWCOL row) const { return GetChangedKeyParts(row) != 0; }
+  // Whether another cost row of the template has the row's key.
+  bool RowCostExists(ROWCOL row);
+  // The cost rows afresh under the filters, with the entry row.
+  void FillMainGrid();
+  // The selected stored rows (the entry row left out) as loaded, with the key texts they show, their class
+  // and their grid row in the last field.
+  std::vector<OperationCostRow> CollectSelectedRows();
 
  protected:
   mteSheetMetalCostTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterface* pTemplate,
@@ -77,8 +112,12 @@ class mteSheetMetalCostTab : public mteCostingTab {
   virtual std::vector<mteSheetMetalOperationGrid*> MethodGrids() = 0;
   virtual void Subscribe(bool on) = 0;
   virtual void FillMethodGrids() = 0;
-  virtual void FillMainGrid() = 0;
-  virtual void RefillFilter(int filterId) = 0;
+  // The cost rows shown: one (operation, types) query each.
+  virtual std::vector<std::pair<int32_t, int32_t>> CostRowQueries() = 0;
+  // Appends the grid row of a loaded cost row with its class and material texts; false: not shown.
+  virtual bool AppendCostRow(const OperationCostRow& row, const CString& classText, const CString& materialText) = 0;
+  virtual void RefillThicknessFilter() = 0;
+  virtual void RefillOperationFilter() = 0;
   // The operation the filter narrows to (0: none), the operation types the open combinations are asked for,
   // and those the operation list of a new row offers.
   virtual int32_t OperationFilterId() const = 0;
@@ -86,12 +125,8 @@ class mteSheetMetalCostTab : public mteCostingTab {
   virtual std::vector<int32_t> ChoiceOperationTypes() = 0;
   // The types a stored row is read back under.
   virtual int32_t StoredRowTypes(const mvcOperationCostKey& key) = 0;
-  // Writes the row when it changed; answers whether it wrote. A template error goes to the caller.
-  virtual bool WriteCostRow(ROWCOL row) = 0;
-  virtual void RestoreKeyCell(ROWCOL row, ROWCOL col) = 0;
-  // Empties the key cells from `col` on that no longer fit a new row's choice.
-  virtual void PrepareKeyCell(ROWCOL row, ROWCOL col) = 0;
-  virtual void PasteIntoSelection(const std::vector<std::vector<CString>>& cells) = 0;
+  // A value typed or pasted into `col` must lie above this.
+  virtual double SmallestValue(ROWCOL col) const = 0;
   // What a page does once a row is stored, once cost rows are deleted, and when the class filter shows all.
   virtual void AfterCostRowStored(ROWCOL row) = 0;
   virtual void AfterCostRowsDeleted() = 0;
@@ -101,6 +136,14 @@ class mteSheetMetalCostTab : public mteCostingTab {
   virtual bool IsCopyPage() const { return false; }
   virtual bool HasFilters() const { return true; }
   virtual bool IsTypedValueColumn(ROWCOL col) const { return col == 5; }
+  // The decimals a value of `col` shows.
+  virtual int ValueDecimals(ROWCOL) const { return 4; }
+  // The unit a row is written with (the loaded one unless the page reads its own).
+  virtual int32_t CostRowUnit(ROWCOL, int32_t, int32_t loadedUnit) const { return loadedUnit; }
+  virtual void OnCostRowWritten(ROWCOL, int32_t) {}
+  virtual void OnCostRowsLoaded() {}
+  // A copy page reacts to a chosen key part; the page itself writes.
+  virtual void OnCopyKeyChosen(ROWCOL) {}
   virtual void ReadSettings();
   virtual void ReloadAfterError();
   virtual void OnShown() { RebuildFilterLists(0); }
@@ -108,9 +151,11 @@ class mteSheetMetalCostTab : public mteCostingTab {
   virtual void OnMaterialFilterMoved();
   virtual void OnOtherFilterChanged(int filterId, bool changed, mteFilterCombobox& combo);
   virtual void LayoutMethodGrids(const CRect& client, const CRect& upper);
-  virtual void ForgetLoadedCost(const mvcOperationCostKey&) {}
   // A stored thickness as the key cell shows it: the gauge text, or the value with 4 decimals.
   virtual CString FormatThickness(const CString& storedValue) const;
+  // Puts back in a stored row the key part of column `col` (1-4) as the template holds it; column 2 brings
+  // the class back too.
+  virtual void RestoreKeyCell(ROWCOL row, ROWCOL col);
 
   // --- Windows ---
   // The cost grid on its dialog item, subscribed before its set-up (the combos keep copies of the events taken
@@ -132,8 +177,11 @@ class mteSheetMetalCostTab : public mteCostingTab {
   // --- Filters ---
   int32_t FilterData(int filterId) const;
   void OnFilterChanged(int filterId);
+  void RefillFilter(int filterId);
   void RefillClassFilter();
   void RefillMaterialFilter();
+  // The operation filter: "no filter", then the operations of the types, each by name with its id.
+  void FillOperationFilter(const std::vector<int32_t>& types);
   // The thickness filter emptied to "no filter"; null when it is not there.
   mteFilterCombobox* StartThicknessFilter();
   // Every thickness (or gauge) of the template, or those `material` is priced for under each (type,
@@ -154,10 +202,9 @@ class mteSheetMetalCostTab : public mteCostingTab {
   void ShowEntryRow(bool open, int mask, ROWCOL filterColumns);
 
   // --- Cost rows ---
-  // Reads the rows under the filters; `append` adds each to the grid with its class and material texts
-  // (false: left out), then the row takes its stored key and key ids.
-  void AppendCostRows(int32_t operationId, int32_t types,
-                      const std::function<bool(const OperationCostRow&, const CString&, const CString&)>& append);
+  // Reads the rows of one query under the filters; each the page shows takes its stored key and key ids and
+  // is remembered as loaded.
+  void AppendCostRows(int32_t operationId, int32_t types);
   bool KeyCellHasId(ROWCOL row, ROWCOL col) const { return CostCellHasId(CostGrid(), row, col); }
   int32_t KeyCellId(ROWCOL row, ROWCOL col) const { return CostCellId(CostGrid(), row, col); }
   std::optional<mvcOperationCostKey> StoredKey(ROWCOL row) const { return CostRowStoredKey(CostGrid(), row); }
@@ -179,17 +226,35 @@ class mteSheetMetalCostTab : public mteCostingTab {
   // `chosen`: the hint was picked (else the cell or the selection must show it).
   void RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool chosen = false);
   void ResetEntryRowColumn(ROWCOL col);
+  // Empties the key cells of a new row from `col` on that no longer fit its choice.
+  void PrepareKeyCell(ROWCOL row, ROWCOL col);
   // A new row's choice in `col` leads on to its next key part; a complete row is stored.
   void GoToNextKeyPart(ROWCOL row, ROWCOL col);
+  // A key combo's close-up: the choice taken, the copy page told, a stored row's key changed, or a new row
+  // led on.
+  void OnCostGridCommand(WPARAM wParam, LPARAM lParam);
+  // A stored row takes a changed key part when the key stays complete and unpriced; else the user is told
+  // why and the keys come back. A new class first asks for one of its materials.
+  void ChangeStoredKey(ROWCOL row, ROWCOL col);
 
   // --- Edits ---
   // The value typed into a cost cell; nothing with the cell refused and the user told why. An emptied cell
   // keeps what is stored; a value must lie above `smallest`.
   std::optional<double> TypedCostValue(ROWCOL row, ROWCOL col, double smallest);
+  // A typed value cell: checked, shown in the page's decimals and kept for the row's write.
+  void OnValidateCostCell(ROWCOL row, ROWCOL col);
   void OnEndEditing(ROWCOL row, ROWCOL col);
   void CommitCostRow(ROWCOL row);
   void OnCostRowChanged(ROWCOL row, int refresh);
   void StoreCostRow(ROWCOL row, int refresh);
+  // Writes the row when its key or a value changed; answers whether it wrote (the caller closes the step).
+  // A key another row already prices is refused with its message and the keys come back. A template error
+  // goes to the caller.
+  bool WriteCostRow(ROWCOL row);
+  // The pasted texts into the value cells they fall on: every value is checked before anything is written,
+  // and one that is refused refuses the paste with its message. The stored rows are written as one undo
+  // step; the entry row is committed once complete.
+  void PasteIntoSelection(const std::vector<std::vector<CString>>& cells);
   void OnCostRowRemoved(ROWCOL row, BOOL byUser);
   void OnCostRowsDeleted();
   void OnMethodRowsDeleted();
@@ -218,8 +283,17 @@ class mteSheetMetalCostTab : public mteCostingTab {
   template <class Edit>
   bool Guarded(ROWCOL row, Edit edit);
 
+  // A value the user typed or pasted into a cost row and that is not written yet: never one read back from
+  // a rounded cell.
+  struct TypedCost {
+    std::optional<double> value;
+    std::optional<double> extraCost;
+  };
+
   mteSheetMetalCostPageRules m_rules;
   mteFilterBar m_filterBar;
+  LoadedCosts m_loadedCosts;
+  std::map<ROWCOL, TypedCost> m_typedCosts;
   int m_units = 1;
   CString m_separator = u".";
   // Deletions in progress: how many records went, so that the action closes one undo step.

@@ -10,6 +10,7 @@
 #include "grid/CGXFont.h"
 #include "mteCellArrayClipboardData.h"
 #include "mteSheetMetalPaste.h"
+#include "pages/mteMessageIds.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/ComboBoxControl.h"
@@ -33,6 +34,8 @@ mteSheetMetalOperationGrid::~mteSheetMetalOperationGrid() {
   RowCommitted.Clear();
   DefaultChosen.Clear();
   RowRemoving.Clear();
+  PasteStarted.Clear();
+  PasteFinished.Clear();
 }
 
 // --- Set-up helpers ---
@@ -98,12 +101,12 @@ BOOL mteSheetMetalOperationGrid::OnStartEditing(ROWCOL row, ROWCOL col) {
 // A value cell takes only a number above the resolution of 4 decimals: any other text is put back to the
 // stored value before the page hears of it (with a message only while a pasted text is validated).
 BOOL mteSheetMetalOperationGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
-  if (IsValueColumn(col) && IsCurrentCell(row, col)) {
+  if (!m_pageChecksValues && IsValueColumn(col) && IsCurrentCell(row, col)) {
     CString text = GetCellText(row, col);
     text.Trim();
     if (!text.IsEmpty() && !mteIsPositiveValueText(text, m_decimalSeparator)) {
       BOOL handled = FALSE;
-      EndEditWithMessage(IsValidationMessageEnabled(), &handled, kTextPasteNotAValue);
+      EndEditWithMessage(IsValidationMessageEnabled(), &handled, mteMessageIds::kNotANumber);
       return TRUE;
     }
   }
@@ -256,18 +259,21 @@ BOOL mteSheetMetalOperationGrid::GetPasteFormats(std::map<int, mteClipboardForma
 }
 
 BOOL mteSheetMetalOperationGrid::OnPasteCells(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
+  return PasteRefusal(block, format) == 0 ? TRUE : FALSE;
+}
+
+// Numbers into the value columns, as far as the selection reaches; one name into the name cell.
+UINT mteSheetMetalOperationGrid::PasteRefusal(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
   CRowColArray rows, columns;
-  if (block.IsEmpty() || !GetSelection(rows, columns)) return FALSE;
+  if (block.IsEmpty() || !GetSelection(rows, columns)) return mteMessageIds::kCellsDoNotFit;
   if (format == mteClipboardFormatCSV) {
-    if (!block.IsNumericBlock() || !mteBlockFitsSelection(*this, block)) return FALSE;
     for (ROWCOL col : columns)
       if (std::find(m_layout.csvColumns.begin(), m_layout.csvColumns.end(), col) == m_layout.csvColumns.end())
-        return FALSE;
-    if (!m_layout.checkPastedNumbers) return TRUE;
-    return block.IsSingleCell() ? CheckPasteValue(block) : CheckPasteBlock(block);
+        return mteMessageIds::kCellsDoNotFit;
+    return mteCsvBlockRefusal(*this, block, m_layout.checkPastedNumbers);
   }
-  if (format == mteClipboardFormatText) return block.IsSingleCell() && columns.front() == m_layout.nameColumn;
-  return FALSE;
+  if (format == mteClipboardFormatText && block.IsSingleCell() && columns.front() == m_layout.nameColumn) return 0;
+  return mteMessageIds::kCellsDoNotFit;
 }
 
 void mteSheetMetalOperationGrid::PasteBlock(const mteCellArrayClipboardData& block) {
@@ -275,31 +281,38 @@ void mteSheetMetalOperationGrid::PasteBlock(const mteCellArrayClipboardData& blo
   if (!GetSelection(rows, columns)) return;
   const size_t height = std::min<size_t>(static_cast<size_t>(block.GetRowCount()), rows.size());
   const size_t width = std::min<size_t>(static_cast<size_t>(block.GetColumnCount()), columns.size());
+  PasteStarted();
   for (size_t i = 0; i < height; ++i)
     for (size_t j = 0; j < width; ++j) {
       SetNumberCellColored(rows[i], columns[j], block.GetCell(static_cast<int>(i), static_cast<int>(j)), 4, kWhite);
       RaisePasted(rows[i], columns[j]);
     }
+  PasteFinished();
 }
 
 void mteSheetMetalOperationGrid::PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
   CRowColArray rows, columns;
   if (!GetSelection(rows, columns)) return;
+  PasteStarted();
   if (format == mteClipboardFormatCSV) {
     for (ROWCOL row : rows)
       for (ROWCOL col : columns) {
         SetNumberCellColored(row, col, block.GetFirstCell(), 4, kWhite);
         RaisePasted(row, col);
       }
-    return;
+  } else {
+    PasteText(rows.front(), columns.front(), block.GetFirstCell());
   }
-  // Plain text goes into the first selected cell as if typed there.
-  const ROWCOL row = rows.front(), col = columns.front();
+  PasteFinished();
+}
+
+// Plain text goes into the cell as if typed there.
+void mteSheetMetalOperationGrid::PasteText(ROWCOL row, ROWCOL col, const CString& text) {
   if (!IsCurrentCell(row, col) && !SetCurrentCell(row, col)) return;
   if (!StartEditingCurrentCell()) return;
   CGXControl* control = GetCurrentCellControl();
   if (!control) return;
-  control->SetCurrentText(block.GetFirstCell());
+  control->SetCurrentText(text);
   RedrawRowCol(row, col);
   const BOOL previous = EnableValidationMessage(TRUE);
   const BOOL valid = OnValidateCell(row, col);
@@ -307,7 +320,10 @@ void mteSheetMetalOperationGrid::PasteValue(const mteCellArrayClipboardData& blo
   if (valid) TransferCurrentCell(TRUE);
 }
 
-// A block larger than the selection would lose the cells beyond it: it is refused whole.
-void mteSheetMetalOperationGrid::ExplainRefusedPaste() { mteExplainRefusedCsvPaste(*this, m_layout.csvColumns); }
+void mteSheetMetalOperationGrid::ExplainRefusedPaste() {
+  mteExplainRefusedPaste(*this, [this](const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
+    return PasteRefusal(block, format);
+  });
+}
 
 }  // namespace Weldment

@@ -55,6 +55,15 @@ class mteSheetMetalOperationGrid : public mteOperationGrid {
   RowEvent RowCommitted;
   RowEvent DefaultChosen;
   costingDelegateDefine::delegate<void(ROWCOL, BOOL)> RowRemoving;
+  // A paste reports each row it wrote; these frame them, so that a page can close one undo step.
+  costingDelegateDefine::delegate<void()> PasteStarted;
+  costingDelegateDefine::delegate<void()> PasteFinished;
+
+  // The page checks the value cells itself and names what is wrong with a typed text: the grid's own check
+  // would put such a text back without a word.
+  void LeaveValuesToPage() { m_pageChecksValues = true; }
+  // A refill ends the edit a close-up began: the next edit is the user's own.
+  void ForgetCloseUp() { m_closeUp = 0; }
 
   // --- Grid-base overrides ---
   int GetColumnKind(ROWCOL column) override;
@@ -123,13 +132,16 @@ class mteSheetMetalOperationGrid : public mteOperationGrid {
   // Whether the column takes typed and pasted numbers.
   bool IsValueColumn(ROWCOL col) const;
   bool IsDataRow(ROWCOL row) const { return row >= 1 && row < GetRowCount(); }
-  // Tells the user why the clipboard's block cannot go into the selection (a paste command that is not
-  // available otherwise does nothing at all).
+  void PasteText(ROWCOL row, ROWCOL col, const CString& text);
+  // Why the grid does not take a block (the message to show), 0 when it does.
+  UINT PasteRefusal(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
+  // Tells the user why the clipboard's block cannot go into the selection.
   void ExplainRefusedPaste();
 
   mteSheetMetalOperationLayout m_layout;
   mteGridEdit* m_pEdit = nullptr;
   int m_closeUp = 0;
+  bool m_pageChecksValues = false;
 
  private:
   BOOL InsertRowCommand(UINT command);

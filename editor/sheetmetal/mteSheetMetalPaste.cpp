@@ -1,20 +1,12 @@
 // Paste checks of the sheet-metal grids.
 #include "mteSheetMetalPaste.h"
 
-#include <algorithm>
-
 #include "mteCellArrayClipboardData.h"
 #include "mteNumberText.h"
 #include "mvuDecimalText.h"
+#include "pages/mteMessageIds.h"
 
 namespace Weldment {
-
-bool mteBlockFitsSelection(const mteGridBase& grid, const mteCellArrayClipboardData& block) {
-  CRowColArray rows, columns;
-  if (!grid.GetSelection(rows, columns) || !block.IsRectangular()) return false;
-  return block.GetRowCount() <= static_cast<int>(rows.size()) &&
-         block.GetColumnCount() <= static_cast<int>(columns.size());
-}
 
 bool mteIsPositiveValueText(const CString& text, const CString& decimalSeparator) {
   if (ClipboardCell(text).type != ClipboardCell::Number) return false;
@@ -22,25 +14,34 @@ bool mteIsPositiveValueText(const CString& text, const CString& decimalSeparator
   return !mteNumberText(shown, decimalSeparator).IsBelowResolution(4);
 }
 
-void mteExplainRefusedCsvPaste(mteGridBase& grid, const std::vector<ROWCOL>& valueColumns) {
-  mteCellArrayClipboardData block;
-  CRowColArray rows, columns;
-  if (!grid.GetClipboard().Read(mteClipboardFormatCSV, block) || block.IsEmpty() || !grid.GetSelection(rows, columns))
-    return;
-  for (ROWCOL col : columns)
-    if (std::find(valueColumns.begin(), valueColumns.end(), col) == valueColumns.end()) return;
-  if (rows.front() < grid.GetFirstDataRow() || rows.back() >= grid.GetRowCount()) return;
-  if (!mteBlockFitsSelection(grid, block)) {
-    grid.ShowGridMessage(kTextPasteDoesNotFit);
+UINT mteCsvBlockRefusal(mteGridBase& grid, const mteCellArrayClipboardData& block, bool checkNumbers) {
+  if (!block.IsNumericBlock()) return mteMessageIds::kNotANumber;
+  if (!checkNumbers) return 0;
+  const BOOL taken = block.IsSingleCell() ? grid.CheckPasteValue(block) : grid.CheckPasteBlock(block);
+  return taken ? 0 : mteMessageIds::kNotANumber;
+}
+
+void mteExplainRefusedPaste(
+    mteGridBase& grid, const std::function<UINT(const mteCellArrayClipboardData&, mteClipboardFormatsEnum)>& refusal) {
+  std::map<int, mteClipboardFormatsEnum> formats;
+  if (!grid.GetPasteFormats(formats)) {
+    // Nothing may be pasted where the selection lies: said so when the clipboard holds cells.
+    for (mteClipboardFormatsEnum format : {mteClipboardFormatCSV, mteClipboardFormatText}) {
+      mteCellArrayClipboardData block;
+      if (!grid.GetClipboard().Read(format, block) || block.IsEmpty()) continue;
+      grid.ShowGridMessage(mteMessageIds::kCellsDoNotFit);
+      return;
+    }
     return;
   }
-  // Only the values themselves are explained; a block refused for the rows it would go to is not.
-  for (int i = 0; i < block.GetRowCount(); ++i)
-    for (int j = 0; j < block.GetColumnCount(); ++j)
-      if (!mteIsPositiveValueText(block.GetCell(i, j), grid.GetDecimalSeparator())) {
-        grid.ShowGridMessage(kTextPasteNotAValue);
-        return;
-      }
+  for (const auto& [order, format] : formats) {
+    mteCellArrayClipboardData block;
+    if (!grid.GetClipboard().Read(format, block) || block.IsEmpty()) continue;
+    if (const UINT why = refusal(block, format)) {
+      grid.ShowGridMessage(why);
+      return;
+    }
+  }
 }
 
 }  // namespace Weldment

@@ -12,6 +12,7 @@
 #include "materials/mteMaterialGridLook.h"
 #include "mteGridComboDropDown.h"
 #include "mteSheetMetalPaste.h"
+#include "pages/mteMessageIds.h"
 #include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
 #include "ui/ctl/ComboBoxControl.h"
@@ -383,7 +384,7 @@ BOOL mteThicknessMainGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
     text.Trim();
     if (!text.IsEmpty() && !mteIsPositiveValueText(text, m_decimalSeparator)) {
       BOOL handled = FALSE;
-      EndEditWithMessage(IsValidationMessageEnabled(), &handled, kTextPasteNotAValue);
+      EndEditWithMessage(IsValidationMessageEnabled(), &handled, mteMessageIds::kNotANumber);
       return TRUE;
     }
   }
@@ -407,7 +408,10 @@ BOOL mteThicknessMainGrid::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar,
 BOOL mteThicknessMainGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (lParam == 0 && LOWORD(wParam) == kGridCmdPaste) {
     std::map<int, mteClipboardFormatsEnum> formats;
-    if (!CanPaste(formats)) mteExplainRefusedCsvPaste(*this, {ThicknessColumn(), WidthColumn(), LengthColumn(), CostColumn()});
+    if (!CanPaste(formats))
+      mteExplainRefusedPaste(*this, [this](const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
+        return PasteRefusal(block, format);
+      });
   }
   return mteFiltersGrid::OnCommand(wParam, lParam);
 }
@@ -441,20 +445,23 @@ BOOL mteThicknessMainGrid::GetPasteFormats(std::map<int, mteClipboardFormatsEnum
 
 // Width and length take no value on a row without sheet dimensions (stock type 1) or without a stock
 // type; a type-1 row takes only its thickness and its cost.
-BOOL mteThicknessMainGrid::OnPasteCells(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum) {
+BOOL mteThicknessMainGrid::OnPasteCells(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
+  return PasteRefusal(block, format) == 0 ? TRUE : FALSE;
+}
+
+UINT mteThicknessMainGrid::PasteRefusal(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum) {
   CRowColArray rows, columns;
-  if (block.IsEmpty() || !GetSelection(rows, columns) || !block.IsNumericBlock()) return FALSE;
-  if (!mteBlockFitsSelection(*this, block)) return FALSE;
+  if (block.IsEmpty() || !GetSelection(rows, columns)) return mteMessageIds::kCellsDoNotFit;
   for (ROWCOL row : rows) {
     const bool typeOne = IsTypeOneRow(row);
     const bool noType = GetValueRowCol(row, StockTypeColumn()).IsEmpty();
     for (ROWCOL col : columns) {
       const bool dimension = col == WidthColumn() || col == LengthColumn();
-      if ((typeOne || noType) && dimension) return FALSE;
-      if (typeOne && col != ThicknessColumn() && col != CostColumn()) return FALSE;
+      if ((typeOne || noType) && dimension) return mteMessageIds::kCellsDoNotFit;
+      if (typeOne && col != ThicknessColumn() && col != CostColumn()) return mteMessageIds::kCellsDoNotFit;
     }
   }
-  return block.IsSingleCell() ? CheckPasteValue(block) : CheckPasteBlock(block);
+  return mteCsvBlockRefusal(*this, block, true);
 }
 
 void mteThicknessMainGrid::PasteBlock(const mteCellArrayClipboardData& block) { PasteBlockRequested(block); }

@@ -47,6 +47,8 @@ class mteThicknessMainGrid : public mteFiltersGrid {
   BOOL GetCopyFormats(std::vector<mteClipboardFormatsEnum>& formats) override;
   BOOL GetPasteFormats(std::map<int, mteClipboardFormatsEnum>& formats) override;
   BOOL OnPasteCells(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override;
+  // Why the grid does not take a block (the message to show), 0 when it does.
+  UINT PasteRefusal(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
   void PasteBlock(const mteCellArrayClipboardData& block) override;
   void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override;
   void OnRowRemoving(ROWCOL row, BOOL userRemoval) override;

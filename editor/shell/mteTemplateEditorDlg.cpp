@@ -13,6 +13,7 @@
 #include "ResourceManagerInterface.h"
 #include "controls/mteEditorServices.h"
 #include "mvcDPIScaling.h"
+#include "mvcMessageBox.h"
 
 #include "com/Stream.h"
 #include "ui/ShellDrop.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr UINT kCommandMinimize = 4036;
 constexpr UINT kCommandToggleMaximized = 4037;
 constexpr UINT kCommandClose = 4038;
+constexpr UINT kTextReadOnlySave = 4111;
 constexpr UINT kSaveText = 4069;
 constexpr UINT kSaveAsText = 4070;
 constexpr UINT kLimitedCopyText = 32918;
@@ -507,7 +509,13 @@ BOOL mteTemplateEditorDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kCommandNew: NewTemplateRequested(); break;
     case kCommandOpen: OpenTemplateRequested(); break;
     case kCommandSave:
-      if (m_toolBarMode == 2 && GetCommandState(kCommandSave) != 4) SaveTemplateRequested(selected);
+      if (m_toolBarMode == 2 && GetCommandState(kCommandSave) != 4) {
+        SaveTemplateRequested(selected);
+      } else if (m_toolBarMode == 1) {
+        // A read-only template is not saved in place: the key says so rather than doing nothing.
+        mvcShowInformation(GetBridgeResourceHandle(), mvuLoadString(m_languageModule, kTextReadOnlySave), this,
+                           CString());
+      }
       break;
     case kCommandSaveAs: SaveTemplateAsRequested(selected); break;
     case kCommandLimitedCopy: SaveLimitedAccessCopyRequested(selected); break;

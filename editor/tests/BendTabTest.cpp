@@ -184,7 +184,7 @@ TEST(BendTab, LoadsBendRowsBeforeHemRowsWithDefaultMarksAndEmptyZeroCosts) {
     for (ROWCOL row = 1; row <= 10; ++row)
       EXPECT_EQ(g.GetValueRowCol(row, 4) == u"Roll", row > 6) << "every bend row before every hem row: " << row;
     EXPECT_EQ(f.CostRow(8), c.emptyCost);
-    EXPECT_EQ(f.Page().GetCostRows().size(), 10u);
+    EXPECT_EQ(f.Page().GetLoadedCosts().size(), 10u);
     // The default of each kind is marked, in its own grid.
     EXPECT_EQ(BendFixture::Row(f.Page().GetBendMethodGrid(), 1, 4), " |Brake|12.5000|#32995");
     EXPECT_EQ(BendFixture::Row(f.Page().GetBendMethodGrid(), 2, 4), "|Press|12.5000|#32995");
@@ -357,6 +357,16 @@ TEST(BendTab, CostChecksKeyConflictsAndHintChoices) {
   EXPECT_EQ(f.CostRow(row).substr(0, 25), "Brass|CuZn37|2.0000|Brake");
   EXPECT_EQ(f.Undos(), 1);
 
+  // A row without a cost moved onto an open key is incomplete, not priced elsewhere: 4115, the keys come back.
+  const ROWCOL unpriced = f.FindCostRow("CuZn37", "2.0000", "Roll");
+  ASSERT_NE(unpriced, 0u);
+  ASSERT_EQ(f.CostRow(unpriced), "Brass|CuZn37|2.0000|Roll|");
+  mtetest::ExpectMessageBox(shown);
+  f.Pick(unpriced, 2, u"CuZn39");
+  EXPECT_EQ(shown, u"#4115");
+  EXPECT_EQ(f.CostRow(unpriced), "Brass|CuZn37|2.0000|Roll|");
+  EXPECT_EQ(f.Undos(), 1);
+
   // The hint on a stored row puts its key part back; on the entry row it empties the column and the ones
   // after it.
   f.Pick(row, 3, u"#4287");
@@ -426,20 +436,26 @@ TEST(BendTab, DeletionsAndPastesAreOneUndoStepEach) {
   EXPECT_EQ(g.GetValueRowCol(2, 5), u"7.0000");
   EXPECT_EQ(g.GetValueRowCol(3, 5), u"8.0000");
   EXPECT_EQ(g.GetValueRowCol(4, 5), u"1.0000");
-  // A block with a word, or larger than the selection (its last cell would be lost): refused whole.
+  // A block with a word: refused whole, and the user is told why.
   const std::string pasted = f.Stored();
-  for (const char* csv : {"7\r\nmany\r\n", "7\r\n8\r\n9\r\n"}) {
-    SCOPED_TRACE(csv);
-    CString shown;
-    mtetest::ExpectMessageBox(shown);
-    gridtestkit::PutCsv(g, csv);
-    g.SetCurrentCell(2, 5);
-    g.SelectRange(CGXRange(2, 5, 3, 5));
-    g.SendMessage(WM_COMMAND, 32891, 0);
-    EXPECT_EQ(shown.IsEmpty(), csv[3] != 'm') << "the grid does not offer a block larger than the selection";
-    EXPECT_EQ(f.Stored(), pasted);
-    EXPECT_EQ(f.Undos(), undos + 1);
-  }
+  CString shown;
+  mtetest::ExpectMessageBox(shown);
+  gridtestkit::PutCsv(g, "7\r\nmany\r\n");
+  g.SetCurrentCell(2, 5);
+  g.SelectRange(CGXRange(2, 5, 3, 5));
+  g.SendMessage(WM_COMMAND, 32891, 0);
+  EXPECT_EQ(shown, u"#4099");
+  EXPECT_EQ(f.Stored(), pasted);
+  EXPECT_EQ(f.Undos(), undos + 1);
+  // Three rows into two selected cells: the two that reach are written, one undo step.
+  gridtestkit::PutCsv(g, "5\r\n6\r\n9\r\n");
+  g.SetCurrentCell(2, 5);
+  g.SelectRange(CGXRange(2, 5, 3, 5));
+  g.SendMessage(WM_COMMAND, 32891, 0);
+  EXPECT_EQ(g.GetValueRowCol(2, 5), u"5.0000");
+  EXPECT_EQ(g.GetValueRowCol(3, 5), u"6.0000");
+  EXPECT_EQ(g.GetValueRowCol(4, 5), u"1.0000");
+  EXPECT_EQ(f.Undos(), undos + 2);
 }
 
 

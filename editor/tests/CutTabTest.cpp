@@ -537,24 +537,24 @@ TEST(CutTab, DeletionsAndPastesAreOneUndoStepEachAndBadBlocksAreRefusedWhole) {
   EXPECT_EQ(g.GetValueRowCol(3, 5), u"7.000000");
   EXPECT_EQ(g.GetValueRowCol(4, 5), u"8.000000");
 
-  // A block with a word, one reaching a key column or a signed number: nothing written. The word is named by
-  // the page; the grid does not offer the other two for pasting at all.
+  // A block with a word, one reaching a key column or a signed number: nothing written, and each says why.
   const std::string pasted = f.Stored();
   const struct {
     const char* csv;
     ROWCOL firstCol;
     ROWCOL lastCol;
-    bool message;
-  } refused[] = {{"7\r\nmany\r\n", 5, 5, true}, {"Steel;9\r\n", 4, 5, false}, {"+3\r\n", 5, 5, false}};
+    const char16_t* message;
+  } refused[] = {{"7\r\nmany\r\n", 5, 5, u"#4099"}, {"Steel;9\r\n", 4, 5, u"#4104"}, {"+3\r\n", 5, 5, u"#4099"}};
   for (const auto& r : refused) {
     SCOPED_TRACE(r.csv);
     CString shown;
-    if (r.message) ExpectCutBox(shown);
+    ExpectCutBox(shown);
     gridtestkit::PutCsv(g, r.csv);
+    g.ClearSelection();
     g.SetCurrentCell(3, r.firstCol);
     g.SelectRange(CGXRange(3, r.firstCol, 4, r.lastCol));
     g.SendMessage(WM_COMMAND, 32891, 0);
-    EXPECT_EQ(shown.IsEmpty(), !r.message);
+    EXPECT_EQ(shown, CString(r.message));
     EXPECT_EQ(f.Stored(), pasted);
     EXPECT_EQ(f.Undos(), undos + 1);
   }

@@ -142,9 +142,11 @@ void CheckCsvPaste() {
       {"zero", CGXRange(1, v), "0", nullptr, "", u"Enter a number greater than zero."},
       {"a negative number", CGXRange(1, v), "-3", nullptr, "", u"Enter a number greater than zero."},
       {"a text", CGXRange(1, v), "abc", nullptr, "", u"Enter a number greater than zero."},
-      {"wider than the selection", CGXRange(1, v), "1,2,3", nullptr, "", u"The copied cells do not fit the selection."},
-      {"reaching the entry row", CGXRange(2, v, 3, v), "1\r\n2\r\n", nullptr, "", nullptr},
-      {"with the name column", CGXRange(1, 2, 1, v), "1,2", nullptr, "", nullptr},
+      {"wider than the selection: the cells beyond it are left out", CGXRange(1, v), "1,2,3", "1.0000,1.2500,",
+       pasted + "(1)", nullptr},
+      {"reaching the entry row", CGXRange(2, v, 3, v), "1\r\n2\r\n", nullptr, "",
+       u"The copied cells do not fit the selection."},
+      {"with the name column", CGXRange(1, 2, 1, v), "1,2", nullptr, "", u"The copied cells do not fit the selection."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);

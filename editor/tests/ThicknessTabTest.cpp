@@ -358,21 +358,22 @@ TEST(ThicknessTab, APasteFillsTheSelectionAndWritesItsRowsInOneUndoStep) {
   ThicknessFixture f(1);
   f.Show();
   auto& g = f.Grid();
-  // A block larger than the selection does not fit: the grid says so and nothing is written.
-  CString shown;
-  mtetest::ExpectMessageBox(shown);
-  gridtestkit::PutCsv(g, "600,700\r\n800,900\r\n1,2\r\n");
-  g.SetCurrentCell(1, 5);
-  g.SelectRange(CGXRange(1, 5, 2, 7));
-  g.SendMessage(WM_COMMAND, 32891, 0);
-  EXPECT_EQ(f.Undos(), 0);
-  EXPECT_EQ(f.Row(1), "Brass|CuZn37|1.5000|#4401|500.0000|500.0000||u7/u26");
-  // 2 x 2 into a selection of 2 rows by 3 columns: 2 x 2 cells, both rows written, one undo step.
-  gridtestkit::PutCsv(g, "600,700\r\n800,900\r\n");
+  // 3 x 2 into a selection of 2 rows by 3 columns: the 2 x 2 cells both reach, both rows written, one undo
+  // step; the block's third row is left out.
+  gridtestkit::PutCsv(g, "650,750\r\n850,950\r\n1,2\r\n");
   g.SetCurrentCell(1, 5);
   g.SelectRange(CGXRange(1, 5, 2, 7));
   g.SendMessage(WM_COMMAND, 32891, 0);
   EXPECT_EQ(f.Undos(), 1);
+  EXPECT_EQ(f.Row(1), "Brass|CuZn37|1.5000|#4401|650.0000|750.0000||u7/u26");
+  EXPECT_EQ(f.Row(2), "Steel|S235|1.5000|#4401|850.0000|950.0000|2.5000|u7/u26");
+  EXPECT_EQ(f.Row(3).find("|1.0000|"), std::string::npos) << f.Row(3);
+  // 2 x 2 into the same selection: 2 x 2 cells, both rows written, one undo step.
+  gridtestkit::PutCsv(g, "600,700\r\n800,900\r\n");
+  g.SetCurrentCell(1, 5);
+  g.SelectRange(CGXRange(1, 5, 2, 7));
+  g.SendMessage(WM_COMMAND, 32891, 0);
+  EXPECT_EQ(f.Undos(), 2);
   EXPECT_EQ(f.Row(1), "Brass|CuZn37|1.5000|#4401|600.0000|700.0000||u7/u26");
   EXPECT_EQ(f.Row(2), "Steel|S235|1.5000|#4401|800.0000|900.0000|2.5000|u7/u26");
   EXPECT_DOUBLE_EQ(f.Template()->GetMaterialCostOfSize(800, 900, f.materials[0], f.thicknesses[0]), 2.5);

@@ -2,12 +2,15 @@
 // the keys of accelerator table 4017, the window icon, the background picture and moving the window by
 // its caption.
 #include "mteTemplateEditorTestSupport.h"
+#include "GridBaseFixture.h"
+#include "mteGridServices.h"
 #include "shell/mteCommandPanel.h"
 #include "shell/mteModuleIcon.h"
 #include "shell/mteTemplateEditorDlg.h"
 
 #include "mteShellPictureSupport.h"
 #include "mvcDPIScaling.h"
+#include "mvuTextHelpers.h"
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
 #include "ui/res/ModuleState.h"
@@ -63,9 +66,9 @@ struct ShippedWindow {
     if (window.m_hWnd) window.DestroyWindow();
     AfxSetResourceHandle(previous);
   }
-  void AddEditable() {
+  void AddEditable(int accessLevel = 3) {
     FakeDocumentSetup setup;
-    setup.accessLevel = 3;
+    setup.accessLevel = accessLevel;
     setup.fileName = u"/t/plate.mrvcts";
     auto document = std::make_unique<FakeDocument>(1, setup, nullptr, EnglishModule(), nullptr);
     document->SetOrigin(2);
@@ -138,6 +141,80 @@ TEST(mteTemplateEditorDlg, KeysGoThroughTheAcceleratorTable) {
   TestInput::KeyUp(VK_SHIFT);
   TestInput::Key('S');  // no modifier: no command
   EXPECT_EQ(w.raised, (std::vector<std::string>{"new", "open", "save", "save as"}));
+}
+
+// A page's grid inside the selected document, as the editor's pages hold theirs.
+struct PageGrid {
+  explicit PageGrid(CWnd& document) : grid(EnglishModule()) {
+    GXInit();
+    mrv::res::DialogLayout layout;
+    layout.style = WS_CHILD | WS_VISIBLE;
+    layout.cx = 280;
+    layout.cy = 180;
+    mrv::res::DialogItem item;
+    item.className = u"GXWND";
+    item.id = 1004;
+    item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    item.cx = 100;
+    item.cy = 100;
+    layout.items.push_back(item);
+    EXPECT_TRUE(page.CreateIndirect(layout, &document));
+    EXPECT_TRUE(grid.SubclassDlgItem(1004, &page));
+    grid.ApplyGridSettings();
+    grid.SetupGrid();
+    grid.Initialize();
+  }
+  ~PageGrid() {
+    grid.DestroyWindow();
+    page.DestroyWindow();
+  }
+  CDialog page;
+  gridbase::TestGrid grid;
+};
+
+TEST(mteTemplateEditorDlg, SaveKeysFromAPageGridAndOnAReadOnlyTemplate) {
+  const CString readOnly = mvuLoadString(EnglishModule(), 4111);
+  ASSERT_FALSE(readOnly.IsEmpty());
+  // The editor's boxes come from the bridge's module, which the editor installs when it starts.
+  mtetest::GdiplusScope gdiplus;
+  Weldment::mteGridServices::SetBridgeResourceModule(mtetest::ShellModule());
+  const struct {
+    const char* scenario;
+    int accessLevel;
+    bool fromGrid;
+    std::vector<std::string> raised;
+    bool saysWhy;
+  } cases[] = {
+      {"an editable template, keys on the main window", 3, false, {"save", "save as"}, false},
+      {"an editable template, keys in a page grid", 3, true, {"save", "save as"}, false},
+      {"a read-only template, keys on the main window", 2, false, {"save as"}, true},
+      {"a read-only template, keys in a page grid", 2, true, {"save as"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    ShippedWindow w;
+    w.AddEditable(c.accessLevel);
+    PageGrid page(*w.window.GetSelectedDocument());
+    if (c.fromGrid) {
+      page.grid.SetFocus();
+      ASSERT_EQ(::GetFocus(), page.grid.m_hWnd);
+    } else {
+      ::SetFocus(w.window.m_hWnd);
+    }
+    CString body;
+    if (c.saysWhy)
+      mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& ctx) {
+        body = mtetest::BoxBody(ctx);
+        ctx.End(IDOK);
+      });
+    TestInput::KeyWith(VK_CONTROL, 'S');
+    TestInput::KeyDown(VK_SHIFT);
+    TestInput::KeyWith(VK_CONTROL, 'S');
+    TestInput::KeyUp(VK_SHIFT);
+    EXPECT_EQ(w.raised, c.raised);
+    EXPECT_EQ(body, c.saysWhy ? readOnly : CString());
+  }
+  Weldment::mteGridServices::SetBridgeResourceModule(nullptr);
 }
 
 TEST(mteTemplateEditorDlg, IconBackgroundAndCaptionDrag) {

@@ -80,13 +80,16 @@ TEST(mteCutOperationTimeGrid, CsvGoesIntoTheRateColumnsOnly) {
     const char* csv;
     const char* rates;  // columns 4 and 5 of rows 1 and 2
     const char* events;
+    const char16_t* message;  // why a refused block is refused
   } cases[] = {
       {"a block over both rates", CGXRange(1, 4, 2, 5), "1,2\r\n3,4\r\n", "1.0000 2.0000 3.0000 4.0000",
-       "RowCommitted(1) RowCommitted(1) RowCommitted(2) RowCommitted(2)"},
+       "RowCommitted(1) RowCommitted(1) RowCommitted(2) RowCommitted(2)", u""},
       {"one value on both rates", CGXRange(1, 4, 2, 5), "9", "9.0000 9.0000 9.0000 9.0000",
-       "RowCommitted(1) RowCommitted(1) RowCommitted(2) RowCommitted(2)"},
-      {"a block reaching the setup time", CGXRange(1, 5, 1, 6), "1,2", "2.5000 30.0000 1.2500 30.0000", ""},
-      {"one value reaching the setup time", CGXRange(1, 5, 2, 6), "9", "2.5000 30.0000 1.2500 30.0000", ""},
+       "RowCommitted(1) RowCommitted(1) RowCommitted(2) RowCommitted(2)", u""},
+      {"a block reaching the setup time", CGXRange(1, 5, 1, 6), "1,2", "2.5000 30.0000 1.2500 30.0000", "",
+       u"The copied cells do not fit the selection."},
+      {"one value reaching the setup time", CGXRange(1, 5, 2, 6), "9", "2.5000 30.0000 1.2500 30.0000", "",
+       u"The copied cells do not fit the selection."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -96,7 +99,10 @@ TEST(mteCutOperationTimeGrid, CsvGoesIntoTheRateColumnsOnly) {
     smg::PutCsv(g, c.csv);
     g.SetCurrentCell(c.selection.top, c.selection.left);
     g.SelectRange(c.selection);
+    CString body;
+    if (*c.message) smg::AnswerMessage(body);
     g.SendMessage(WM_COMMAND, Weldment::kGridCmdPaste, 0);
+    EXPECT_EQ(body, CString(c.message));
     const std::string rates = g.GetValueRowCol(1, 4).ToUtf8() + " " + g.GetValueRowCol(1, 5).ToUtf8() + " " +
                               g.GetValueRowCol(2, 4).ToUtf8() + " " + g.GetValueRowCol(2, 5).ToUtf8();
     EXPECT_EQ(rates, c.rates);

@@ -184,9 +184,11 @@ TEST(mteCutsMainGrid, PastesIntoTheValueColumnGoToThePageAndBadBlocksAreRefused)
   } cases[] = {
       {"a block over data rows", CGXRange(1, 5, 2, 5), "4\r\n5\r\n", "PasteBlock(2)", nullptr},
       {"one value into the entry row", CGXRange(3, 5), "4", "PasteValue(4)", nullptr},
-      {"reaching column 6", CGXRange(1, 5, 1, 6), "4,5", "", nullptr},
+      {"reaching column 6", CGXRange(1, 5, 1, 6), "4,5", "", u"The copied cells do not fit the selection."},
       {"zero", CGXRange(1, 5), "0", "", u"Enter a number greater than zero."},
-      {"wider than the selection", CGXRange(1, 5), "1,2,3", "", u"The copied cells do not fit the selection."},
+      {"a signed number on two cells", CGXRange(1, 5, 2, 5), "+3", "", u"Enter a number greater than zero."},
+      {"wider than the selection: the page takes what falls on it", CGXRange(1, 5), "1,2,3", "PasteBlock(1)",
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);

@@ -261,18 +261,34 @@ TEST(mteGridBase, KeyTable) {
   window.Fill();
   auto& grid = window.grid;
   Listener listener(grid);
+  // The main window's keys come through the table, from the grid and from a cell being typed into.
   const struct {
     UINT key;
+    bool shift;
     UINT command;
-  } mainKeys[] = {{'S', kMainCmdSave}, {'N', kMainCmdNew}, {'O', kMainCmdOpen}};
-  for (const auto& k : mainKeys) {
-    grid.SetFocus();
-    window.main.commands.clear();
-    window.document.commands.clear();
-    TestInput::KeyWith(VK_CONTROL, k.key);
-    EXPECT_EQ(window.main.commands, std::vector<UINT>{k.command}) << char(k.key) << ": once, to the main window";
-    EXPECT_TRUE(window.document.commands.empty());
-  }
+  } mainKeys[] = {{'S', false, kMainCmdSave}, {'S', true, kMainCmdSaveAs}, {'N', false, kMainCmdNew},
+                  {'O', false, kMainCmdOpen}};
+  ROWCOL typedRow = 0;
+  for (bool typing : {false, true})
+    for (const auto& k : mainKeys) {
+      SCOPED_TRACE(typing ? "typing into a cell" : "the grid");
+      if (typing) {
+        window.TypeInto(++typedRow, 4, u"t");
+        ASSERT_TRUE(grid.IsActiveCurrentCell());
+      } else {
+        grid.SetFocus();
+      }
+      window.main.commands.clear();
+      window.document.commands.clear();
+      if (k.shift) TestInput::KeyDown(VK_SHIFT);
+      TestInput::KeyWith(VK_CONTROL, k.key);
+      if (k.shift) TestInput::KeyUp(VK_SHIFT);
+      EXPECT_EQ(window.main.commands, std::vector<UINT>{k.command}) << char(k.key) << ": once, to the main window";
+      EXPECT_TRUE(window.document.commands.empty());
+      if (typing) {
+        EXPECT_EQ(grid.GetValueRowCol(typedRow, 4), CString(u"t")) << "the typed text is stored first";
+      }
+    }
 
   // F2 is swallowed: the current cell does not start editing.
   grid.SetCurrentCell(1, 3);

@@ -1,6 +1,7 @@
 // The sheet-metal cost-row page skeleton run against every page built on it (cut, punch, bend), on the real
-// template store: a pasted cost is one undo step that undo takes back, and a store or a deletion the template
-// refuses leaves the template as it was, says so once and reads the rows again.
+// template store: a pasted cost is one undo step that undo takes back, a block larger than the selection
+// writes the cells that fall on it, every paste the page refuses says why, and a store or a deletion the
+// template refuses leaves the template as it was, says so once and reads the rows again.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,6 +27,8 @@ struct CutPage {
   static constexpr UINT kTitle = 4014;
   static constexpr int32_t kType = 1;
   static constexpr int32_t kUnit = 1;
+  // A cost the grid takes and the page refuses as too small (none: the grid's own limit is the page's).
+  static constexpr const char* kTooSmall = nullptr;
   static Weldment::mteGridBase& Costs(Page& page) { return page.GetCostGrid(); }
 };
 
@@ -34,6 +37,7 @@ struct PunchPage {
   static constexpr UINT kTitle = 4016;
   static constexpr int32_t kType = 16;
   static constexpr int32_t kUnit = 0;
+  static constexpr const char* kTooSmall = "0.00005\r\n";
   static Weldment::mteGridBase& Costs(Page& page) { return page.GetCostGrid(); }
 };
 
@@ -42,6 +46,7 @@ struct BendPage {
   static constexpr UINT kTitle = 4015;
   static constexpr int32_t kType = 4;
   static constexpr int32_t kUnit = 0;
+  static constexpr const char* kTooSmall = nullptr;
   static Weldment::mteGridBase& Costs(Page& page) { return page.GetMainGrid(); }
 };
 
@@ -92,10 +97,12 @@ struct CostPageFixture : mtetest::SheetMetalScope {
   Weldment::mteGridBase& Costs() { return Kind::Costs(Page()); }
   int Undos() { return Template()->GetUndoCount() - undoBase; }
   double Stored() { return Template()->GetOperationCostValue(key.material_id, key.thickness_id, key.operation_id); }
-  void PasteCost(const char* csv) {
+  void PasteCost(const char* csv) { Paste(csv, CGXRange(1, 5, 1, 5)); }
+  void Paste(const char* csv, const CGXRange& selection) {
     gridtestkit::PutCsv(Costs(), csv);
-    Costs().SetCurrentCell(1, 5);
-    Costs().SelectRange(CGXRange(1, 5, 1, 5));
+    Costs().ClearSelection();
+    Costs().SetCurrentCell(selection.top, selection.left);
+    Costs().SelectRange(selection);
     Costs().SendMessage(WM_COMMAND, 32891, 0);
   }
 
@@ -122,6 +129,47 @@ TYPED_TEST(mteSheetMetalCostTab, APastedCostIsOneUndoStepThatUndoTakesBack) {
   EXPECT_EQ(f.Undos(), 0);
   EXPECT_DOUBLE_EQ(f.Stored(), 1.0);
   EXPECT_EQ(f.Costs().GetValueRowCol(1, 5), shown) << "the rows are read again";
+}
+
+TYPED_TEST(mteSheetMetalCostTab, ABlockLargerThanTheSelectionWritesWhatFallsOnItAndEveryRefusalSaysWhy) {
+  // Three rows into the stored row and the entry row: the stored row takes 7 (one undo step), the entry row
+  // shows 8 and waits for its keys; the third row is left out.
+  {
+    CostPageFixture<TypeParam> f;
+    f.Show();
+    const ROWCOL entry = f.Costs().GetRowCount();
+    f.Paste("7\r\n8\r\n9\r\n", CGXRange(1, 5, entry, 5));
+    EXPECT_DOUBLE_EQ(f.Stored(), 7.0);
+    EXPECT_EQ(f.Undos(), 1);
+    EXPECT_EQ(f.Costs().GetValueRowCol(entry, 5).Left(1), CString(u"8"));
+    EXPECT_EQ(f.Costs().GetRowCount(), entry) << "the entry row is no cost row yet";
+  }
+  struct Case {
+    const char* scenario;
+    const char* csv;
+    CGXRange selection;
+    const char16_t* message;
+  } cases[] = {
+      {"a selection reaching a key column", "Steel;9\r\n", CGXRange(1, 4, 1, 5), u"#4104"},
+      {"a signed number", "+3\r\n", CGXRange(1, 5, 1, 5), u"#4099"},
+      {"a word in the block", "7\r\nmany\r\n", CGXRange(1, 5, 1, 5), u"#4099"},
+      {"no value above zero", "0\r\n", CGXRange(1, 5, 1, 5), u"#4099"},
+      {"a cost below the page's own limit", TypeParam::kTooSmall, CGXRange(1, 5, 1, 5), u"#4105"},
+  };
+  for (const Case& c : cases) {
+    if (!c.csv) continue;
+    SCOPED_TRACE(c.scenario);
+    CostPageFixture<TypeParam> f;
+    f.Show();
+    const CString shown = f.Costs().GetValueRowCol(1, 5);
+    CString body;
+    mtetest::ExpectMessageBox(body);
+    f.Paste(c.csv, c.selection);
+    EXPECT_EQ(body, CString(c.message));
+    EXPECT_DOUBLE_EQ(f.Stored(), 1.0);
+    EXPECT_EQ(f.Undos(), 0);
+    EXPECT_EQ(f.Costs().GetValueRowCol(1, 5), shown);
+  }
 }
 
 TYPED_TEST(mteSheetMetalCostTab, AnEditTheTemplateRefusesChangesNothingSaysSoOnceAndRereadsTheRows) {

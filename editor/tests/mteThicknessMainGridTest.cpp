@@ -143,16 +143,19 @@ TEST(mteThicknessMainGrid, PastesFollowTheStockTypeOfEachRow) {
     CGXRange selection;
     const char* csv;
     const char* events;
+    const char16_t* message;  // why a refused block is refused
   } cases[] = {
-      {"width and length of a sheet row", CGXRange(1, 5, 1, 6), "10,20", "PasteBlock(1)"},
-      {"a sheet row's thickness", CGXRange(1, 3), "2", "PasteValue(2)"},
-      {"a coil row's cost", CGXRange(2, 7), "2", "PasteValue(2)"},
-      {"a coil row's width", CGXRange(2, 5), "2", ""},
-      {"a block touching the width of a row without a type", CGXRange(2, 7, 3, 7), "1\r\n2\r\n", "PasteBlock(2)"},
-      {"the width of a row without a type", CGXRange(3, 5), "2", ""},
-      {"a coil row's stock type to cost", CGXRange(2, 4, 2, 7), "1,2,3,4", ""},
-      {"text", CGXRange(1, 7), "abc", ""},
-      {"the entry row's cost", CGXRange(4, 7), "5", "PasteValue(5)"},
+      {"width and length of a sheet row", CGXRange(1, 5, 1, 6), "10,20", "PasteBlock(1)", u""},
+      {"a sheet row's thickness", CGXRange(1, 3), "2", "PasteValue(2)", u""},
+      {"a coil row's cost", CGXRange(2, 7), "2", "PasteValue(2)", u""},
+      {"a coil row's width", CGXRange(2, 5), "2", "", u"The copied cells do not fit the selection."},
+      {"a block touching the width of a row without a type", CGXRange(2, 7, 3, 7), "1\r\n2\r\n", "PasteBlock(2)",
+       u""},
+      {"the width of a row without a type", CGXRange(3, 5), "2", "", u"The copied cells do not fit the selection."},
+      {"a coil row's stock type to cost", CGXRange(2, 4, 2, 7), "1,2,3,4", "",
+       u"The copied cells do not fit the selection."},
+      {"text", CGXRange(1, 7), "abc", "", u"Enter a number greater than zero."},
+      {"the entry row's cost", CGXRange(4, 7), "5", "PasteValue(5)", u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -163,10 +166,10 @@ TEST(mteThicknessMainGrid, PastesFollowTheStockTypeOfEachRow) {
     g.SetCurrentCell(c.selection.top, c.selection.left);
     g.SelectRange(c.selection);
     CString body;
-    const bool explained = std::string(c.events).empty() && std::string(c.scenario) == "text";
-    if (explained) smg::AnswerMessage(body);
+    if (*c.message) smg::AnswerMessage(body);
     g.SendMessage(WM_COMMAND, kGridCmdPaste, 0);
     EXPECT_EQ(f.log.Text(), c.events);
+    EXPECT_EQ(body, CString(c.message));
     EXPECT_EQ(ThicknessRow(g, 1), "Steel|DC01|1.5000|Sheet|1000.0000|2000.0000|2.5000|u7/u26") << "the page writes";
   }
 }

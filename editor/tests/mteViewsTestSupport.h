@@ -138,6 +138,15 @@ inline CString BoxBody(mrv::mfc::ModalContext& ctx) {
 }
 
 // A top-level window to parent pages and bars.
+// A dialog that records the commands reaching it.
+struct RecordingDialog : CDialog {
+  std::vector<UINT> commands;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (lParam == 0) commands.push_back(LOWORD(wParam));
+    return CDialog::OnCommand(wParam, lParam);
+  }
+};
+
 struct TopWindow {
   TopWindow() {
     mrv::res::DialogLayout layout;
@@ -150,7 +159,7 @@ struct TopWindow {
   ~TopWindow() {
     if (window.m_hWnd) window.DestroyWindow();
   }
-  CDialog window;
+  RecordingDialog window;
 };
 
 }  // namespace mtetest

@@ -377,7 +377,7 @@ class AssemblyDoc : public AssemblyInterface {
   void SetTreeTabOpen(bool open) { m_treeTabOpen = open; }
   double GetShownTotal() const { return m_lastShownTotal; }
   // Where the report of the report options goes: their folder and file name with the format's extension;
-  // empty while the folder does not exist.
+  // empty while they name no absolute folder or no name.
   CString GetReportFilePath();
   AssemblyDocInterface* GetSink() const { return m_sink; }
   CString GetDocumentTitle() const { return m_documentTitle; }
@@ -395,6 +395,9 @@ class AssemblyDoc : public AssemblyInterface {
   void ShowReportOptions(double quantity) override;
   using AssemblyInterface::PublishReport;
   void PublishReport(double quantity, bool hidden);
+  bool HasReport() override;
+  void UpdateReport(double quantity) override;
+  bool MailReport() override;
   CString GetDefaultReportName() override;
   void PackAndGo() override;
   // The template files of the current configuration, appended, sorted and unique.

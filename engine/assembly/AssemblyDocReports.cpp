@@ -1,8 +1,6 @@
 // The assembly's report and pack-and-go commands: the report options and the Word or Excel report built by
 // the assembly report builder, and the archive of the assembly with its component documents, the templates
 // used at every level, the last report and the stock model files.
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "AssemblyDoc.h"
@@ -10,6 +8,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
+#include "ReportMailer.h"
 #include "PackAndGoDialog.h"
 #include "PackAndGoFiles.h"
 #include "PartInterface.h"
@@ -30,6 +29,12 @@ namespace {
 constexpr UINT kAssemblyPackCaption = 3613;
 constexpr UINT kAssemblyPackUnsaved = 3615;
 constexpr UINT kAssemblyPackFailed = 3616;
+constexpr UINT kAssemblyNoReportToMailText = 3107;
+constexpr UINT kAssemblyNoReportFolderText = 3760;
+constexpr UINT kAssemblyNoReportTargetText = 3761;
+constexpr UINT kAssemblyNoReportTemplateText = 3762;
+constexpr UINT kAssemblyReportNotWrittenText = 3763;
+constexpr UINT kAssemblyNotCostedText = 3764;
 
 AssemblyDoc::CostReportFactory& AdrReportMaker() {
   static AssemblyDoc::CostReportFactory maker;
@@ -44,11 +49,6 @@ AssemblyDoc::ReportOptionsAsker& AdrOptionsAsker() {
 HMODULE AdrEngineResources() {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   return bridge ? bridge->GetEngineResourceModule() : nullptr;
-}
-
-bool AdrIsFolder(const CString& path) {
-  struct stat info {};
-  return !path.IsEmpty() && ::stat(mrv::path::ToSystem(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 const char16_t* AdrReportExtension(const ReportOptions& options) {
@@ -92,13 +92,10 @@ void AssemblyDoc::ShowReportOptions(double quantity) {
   ReportOptions* options = GetReportOptions();
   if (!options) return;
   const CString path = DocumentPath();
-  // A folder the user chose and that is still there is kept.
-  if (!AdrIsFolder(options->OutputFolder)) {
-    const CString folder = mrv::path::GetFolder(path);
-    options->OutputFolder = folder.IsEmpty() ? CString(u"/") : folder;
-  }
   WeldmentPrj* project = PeekWeldmentPrj();
   const CString activePath = project ? project->GetActiveDocPath() : CString();
+  // A folder the user chose and that is still there is kept.
+  options->OutputFolder = ProposeReportFolder(options->OutputFolder, path.IsEmpty() ? activePath : path);
   CString title = mrv::path::GetFileTitle(path);
   if (title.IsEmpty()) title = mrv::path::GetFileTitle(activePath);
   const CString reportName = SafeFileNameComponent(title + u"_Report");
@@ -117,9 +114,9 @@ void AssemblyDoc::ShowReportOptions(double quantity) {
     // The template the dialog would offer first stands too, unless the assembly's own is still there.
     CostingAppBridgeInterface* bridge = GetCostingAppBridge();
     const CString folder = bridge ? bridge->GetReportFolder() : CString();
-    const CString chosen = SafeFileNameComponent(options->TemplateName);
+    const CString chosen = ReportTemplatePath(folder, options->TemplateName);
     const CString proposed =
-        chosen.IsEmpty() || !mvuFileExists(mrv::path::Combine(folder, chosen))
+        chosen.IsEmpty() || !mvuFileExists(chosen)
             ? ProposeReportTemplate(folder, options->ReportFormat, u"Assembly", options->quoteReport != 0)
             : CString();
     if (!proposed.IsEmpty()) options->TemplateName = proposed;
@@ -132,21 +129,49 @@ void AssemblyDoc::PublishReport(double quantity, bool hidden) {
   ReportOptions* options = GetReportOptions();
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   const CString reportFolder = bridge ? bridge->GetReportFolder() : CString();
-  const CString name = options ? mrv::path::RemoveExtension(options->OutputFileName) : CString();
-  if (options && !reportFolder.IsEmpty() && !name.IsEmpty()) {
-    // Names from the options stay one file name inside their folders.
-    const CString templatePath = mrv::path::Combine(reportFolder, SafeFileNameComponent(options->TemplateName));
-    const CString outputPath =
-        mrv::path::Combine(options->OutputFolder, SafeFileNameComponent(name + AdrReportExtension(*options)));
-    if (CostReport* report = GetCostReport())
-      report->BuildAssemblyReport(templatePath, outputPath, quantity, hidden, options->ReportFormat != 1);
-  } else if (bridge) {
-    bridge->ShowMessageBox(reportFolder.IsEmpty() ? CString(u"No report folder is set, so the report cannot be written.")
-                                                  : CString(u"The report options name no file for the report; open "
-                                                            u"the report options to choose one."),
-                           CString(), 1, 1, CString());
+  const CString outputPath =
+      options ? ReportOutputPath(options->OutputFolder, options->OutputFileName, AdrReportExtension(*options))
+              : CString();
+  const CString templatePath = options ? ReportTemplatePath(reportFolder, options->TemplateName) : CString();
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  // A report of an assembly never costed would print every figure as 0.00.
+  UINT problem = 0;
+  if (!configuration || !configuration->HasTotalCost())
+    problem = kAssemblyNotCostedText;
+  else if (reportFolder.IsEmpty())
+    problem = kAssemblyNoReportFolderText;
+  else if (outputPath.IsEmpty())
+    problem = kAssemblyNoReportTargetText;
+  else if (templatePath.IsEmpty())
+    problem = kAssemblyNoReportTemplateText;
+  if (problem != 0) {
+    if (bridge) bridge->ShowMessageBox(mvuLoadString(AdrEngineResources(), problem), CString(), 1, 1, CString());
+  } else if (CostReport* report = GetCostReport()) {
+    report->BuildAssemblyReport(templatePath, outputPath, quantity, hidden, options->ReportFormat != 1);
   }
   ReportFinished(this);
+}
+
+bool AssemblyDoc::HasReport() { return mvuFileExists(GetReportFilePath()); }
+
+void AssemblyDoc::UpdateReport(double quantity) {
+  // The assembly's report has no refresh of its own: it is written again over the file the options name.
+  if (!HasReport()) {
+    if (CostingAppBridgeInterface* bridge = GetCostingAppBridge())
+      bridge->ShowMessageBox(mvuLoadString(AdrEngineResources(), kAssemblyReportNotWrittenText), GetReportFilePath(),
+                             1, 1, CString());
+    return;
+  }
+  ReportOptions* options = GetReportOptions();
+  PublishReport(quantity, options && options->showReportOnPublish == 0);
+}
+
+bool AssemblyDoc::MailReport() {
+  const HMODULE resources = AdrEngineResources();
+  if (ReportMailer::MailReportFile(resources, GetReportFilePath())) return true;
+  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge())
+    bridge->ShowMessageBox(mvuLoadString(resources, kAssemblyNoReportToMailText), CString(), 1, 1, CString());
+  return false;
 }
 
 std::list<CString>& AssemblyDoc::GetTemplateNames(std::list<CString>& names) {
@@ -186,9 +211,8 @@ std::list<CString> AssemblyDoc::CollectStockModelFiles() {
 
 CString AssemblyDoc::GetReportFilePath() {
   ReportOptions* options = GetReportOptions();
-  if (!options || !AdrIsFolder(options->OutputFolder)) return CString();
-  return PackAndGoArchivePath(options->OutputFolder,
-                              SafeFileNameComponent(options->OutputFileName + AdrReportExtension(*options)));
+  return options ? ReportOutputPath(options->OutputFolder, options->OutputFileName, AdrReportExtension(*options))
+                 : CString();
 }
 
 void AssemblyDoc::PackAndGo() {

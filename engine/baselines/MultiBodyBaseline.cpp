@@ -1,9 +1,12 @@
 #include "MultiBodyBaseline.h"
 
+#include "BodyInterface.h"
 #include "ConfigInterface.h"
+#include "ConfigurationData.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperationKindInterfaces.h"
 #include "MachiningBaselineBase.h"
+#include "PartInterface.h"
 #include "WeldFeatureInterface.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -58,6 +61,12 @@ CString BaselineTemplateName(const CString& path) {
   return last < 0 ? path : path.Mid(last + 1);
 }
 
+BodyInterface* SoleCostedBody(ConfigInterface& configuration) {
+  PartInterface* part = configuration.GetPartDocument();
+  BodyList& bodies = configuration.GetBodies();
+  return part && part->IsSingleBody() && bodies.size() == 1 ? bodies.front() : nullptr;
+}
+
 MultiBodyBaseline::MultiBodyBaseline() = default;
 
 MultiBodyBaseline::MultiBodyBaseline(ConfigInterface& configuration)
@@ -90,11 +99,15 @@ void MultiBodyBaseline::Take(ConfigInterface& configuration, MultiBodySnapshotSo
   m_totalCost = configuration.GetTotalCost(false, nullptr);
   m_materialCost = configuration.GetMaterialCost();
   m_manufacturingCost = configuration.GetManufacturingCost();
-  m_totalQuantity = configuration.GetTotalQuantity();
-  m_lotSize = configuration.GetLotSize();
+  BodyInterface* sole = SoleCostedBody(configuration);
+  m_totalQuantity = sole ? sole->GetTotalQuantity() : configuration.GetTotalQuantity();
+  m_lotSize = sole ? sole->GetLotSize() : configuration.GetLotSize();
   m_secondWeight = 0.0;
   m_weight = configuration.GetStockWeight(false, &m_secondWeight);
-  m_markUpCost = configuration.GetMarkUpCost();
+  // The markup the total holds, the bodies' own too, so that the baseline's breakdown adds up to its total.
+  auto* data = dynamic_cast<ConfigurationData*>(&configuration);
+  m_markUpCost =
+      configuration.IsMarkUpApplied() || !data ? configuration.GetMarkUpCost() : data->GetMarkUpInTotal();
   m_customBodyTotal = configuration.GetCustomBodiesCost();
   m_processValueTotal = source.GetProcessValueTotal(configuration);
   m_units = configuration.GetTemplateUnits();

@@ -21,8 +21,14 @@ class Bitmap;
 
 namespace Weldment {
 
+class BodyInterface;
 class ConfigInterface;
 class WeldFeatureInterface;
+
+// The body a configuration's price stands on alone: the one body of a part costed as one body, whose own
+// quantity and lot size the price is worked out for (the configuration keeps the multibody defaults then).
+// Null for a multibody part.
+BodyInterface* SoleCostedBody(ConfigInterface& configuration);
 
 class MRV_EXPORT_CLASS MultiBodyBaselineInterface : public mvuSerializableInterface {
  public:

@@ -69,6 +69,9 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
   double GetMaterialCost() override { return m_materialCost; }
   double GetManufacturingCost() override { return m_manufacturingCost; }
   double GetMarkUpCost() override { return m_markupApplied ? m_markupCost : 0.0; }
+  // The markup the total holds: the configuration's own when it applies one, else the sum of its bodies'
+  // markups, which GetMarkUpCost leaves out.
+  double GetMarkUpInTotal() const { return m_markupCost; }
   double GetMarkUpInTotal() override { return m_markupCost; }
   double GetMarkUpPercent() override;
   int32_t GetTotalQuantity() override { return m_totalQuantity; }

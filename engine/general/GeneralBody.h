@@ -100,6 +100,9 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   double GetStockWeight(bool documentUnits, double* out) override;
   std::shared_ptr<TemplateInterface> GetTemplate() override;
   double ToTemplateLength(double metres) override;
+  // The inverse of ToTemplateLength: a length the pane shows in the template's unit, in metres. (Without it
+  // a wall thickness typed as 2 mm was kept as 2 m and shown again as 2000.)
+  double TemplateLengthToMetres(double value) override { return FromTemplateLength(value); }
   double ToTemplateArea(double squareMetres) override;
   double FromTemplateLength(double value) override;
   double ToTemplateVolume(double cubicMetres) override;

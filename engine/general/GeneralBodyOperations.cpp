@@ -345,11 +345,9 @@ void GeneralBody::MergeTemplateRow(const CustomOperationInfo& row) {
 
 bool GeneralBody::RowAppliesToMaterial(const CustomOperationInfo& row) {
   if (row.material_class.IsEmpty()) return true;
-  std::vector<CString> classes;
-  mvuSplitCommaList(row.material_class, classes);
   CString own;
   own.Format(u"%d", stockMaterial.GetClassId());
-  return std::any_of(classes.begin(), classes.end(), [&](CString text) { return mvuTrimmed(text) == own; });
+  return mvuCommaListHas(row.material_class, own);
 }
 
 // ---- Reset to the template's defaults ----

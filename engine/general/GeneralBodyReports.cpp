@@ -10,7 +10,7 @@
 
 namespace Weldment {
 
-CString GeneralBody::GetReportPath() { return BodyReportPath(part, GetName()); }
+CString GeneralBody::GetReportPath() { return BodyReportPath(part); }
 
 bool GeneralBody::ReportExists() { return mvuFileExists(GetReportPath()); }
 

@@ -6,14 +6,13 @@
 #include "AssemblyInterface.h"
 #include "AssemblyOperationNewOp.h"
 #include "CostEntityInterface.h"
+#include "PageNumberText.h"
 
 namespace Weldment {
 
 namespace asmopbox {
 
-bool IsNonNegativeNumberText(const CString& text) {
-  return mvuIsNumber(text) && !(text.GetLength() > 0 && text[0] == u'-');
-}
+bool IsNonNegativeNumberText(const CString& text) { return ReadTypedAmount(text, nullptr).has_value(); }
 
 }  // namespace asmopbox
 

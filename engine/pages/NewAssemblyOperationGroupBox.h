@@ -33,7 +33,7 @@ constexpr int32_t kPerComponentUnitType = 29;
 // A typed rate this close to the template's is the template's.
 constexpr double kRateTolerance = 1e-5;
 
-// mvuIsNumber accepts it and it does not begin with "-".
+// A rate the checked reading takes (ReadTypedAmount).
 bool IsNonNegativeNumberText(const CString& text);
 
 }  // namespace asmopbox

@@ -124,10 +124,9 @@ bool OperationDefinitionList::AdmitsMaterialClass(const CString& classes, const 
   std::vector<CString> pieces;
   mvuSplitCommaList(classes, pieces);
   if (pieces.empty()) return true;
-  if (pieces.size() == 1 && (pieces[0] == anyMaterialText || pieces[0] == u"0")) return true;
-  for (const CString& piece : pieces)
-    if (!bodyClass.IsEmpty() && piece == bodyClass) return true;
-  return false;
+  const CString only = mvuTrimmed(pieces[0]);
+  if (pieces.size() == 1 && (only == anyMaterialText || only == u"0")) return true;
+  return !bodyClass.IsEmpty() && mvuCommaListHas(classes, bodyClass);
 }
 
 }  // namespace Weldment

@@ -6,6 +6,7 @@
 #include "CostEntityInterface.h"
 #include "UnitSystemInterface.h"
 #include "mvuTextHelpers.h"
+#include "mvuTypedNumber.h"
 
 #include "base/WideCrt.h"
 
@@ -35,19 +36,12 @@ bool NormaliseNumberText(CString& text, bool decimalComma) {
   return text != before;
 }
 
-std::optional<double> ReadTypedAmount(const CString& text, const UnitSystemInterface* units) {
-  if (text.GetLength() > kMaxTypedNumberLength || StartsWithMinus(text) || !mvuIsNumber(text)) return std::nullopt;
-  double value = 0.0;
-  if (units) {
-    value = units->ParseNumber(text);
-  } else {
-    CString invariant = text;
-    invariant.Replace(u",", u".");
-    value = wcstod(invariant.GetString(), nullptr);
-  }
-  // "1e400" is a number to the pattern but infinite to the parser.
-  if (!std::isfinite(value) || value < 0.0) return std::nullopt;
-  return value;
+std::optional<double> ReadTypedAmount(const CString& text, const UnitSystemInterface*) {
+  // The one checked reading; a leading "-" is refused whatever follows, as the page's boxes always did.
+  if (text.GetLength() > kMaxTypedNumberLength || StartsWithMinus(text)) return std::nullopt;
+  const mvuTypedNumber read = mvuReadTypedNumber(text, kTypedAmountRange);
+  if (!read) return std::nullopt;
+  return read.value;
 }
 
 std::optional<int32_t> ReadTypedCount(const CString& text) {

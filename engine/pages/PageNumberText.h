@@ -23,8 +23,9 @@ bool PrefixLeadingZero(CString& text, bool decimalComma);
 // true when the text changed.
 bool NormaliseNumberText(CString& text, bool decimalComma);
 
-// A typed rate, cost or time: a whole-text number (mvuIsNumber), finite, not negative and not longer than
-// kMaxTypedNumberLength. A leading "-" is refused whatever follows ("-5", "-a" alike).
+// A typed rate, cost or time through the one checked reading (mvuReadTypedNumber: the whole text, finite,
+// from 0 to kMaxTypedAmount), not longer than kMaxTypedNumberLength. A leading "-" is refused whatever
+// follows ("-5", "-a" alike). Either decimal mark is read, as the unit system reads them.
 std::optional<double> ReadTypedAmount(const CString& text, const UnitSystemInterface* units);
 // A typed count: a whole-text integer (mvuIsInteger) without sign.
 std::optional<int32_t> ReadTypedCount(const CString& text);

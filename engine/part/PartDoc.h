@@ -489,9 +489,6 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   using ReportOptionsDialogFactory =
       std::function<std::unique_ptr<ReportOptionsDialogInterface>(ReportOptions& options, HMODULE resources)>;
   static void SetReportOptionsDialogFactory(ReportOptionsDialogFactory factory);
-  // Where the report options dialog proposes the report: the folder the user chose while it exists, else
-  // the document's folder ("/" for a document without one).
-  static CString ProposeReportFolder(const CString& chosen, const CString& documentPath);
   void ShowReportOptions(double value) override;
   void PublishReport(double value, bool quiet) override;
   void PublishMultibodyReport(double value) override;
@@ -499,6 +496,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   CString GetMultibodyReportPath() override;
   bool GetReportData() override;
   bool SendReport() override;
+  bool HasReport() override;
+  void UpdateReport(double value) override;
+  bool MailReport() override;
   void SetBaseline() override;
   void DeleteBaseline() override { m_configurations.ClearBaseline(); }
   MultiBodyBaseline* GetBaseline() { return m_configurations.GetBaseline(); }
@@ -530,6 +530,11 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   CString ReportDocumentPath();
   // Made on first use and kept for the wrapper's life; null without a maker.
   PartCostReport* ReportBuilder();
+  // The body whose report the part's report commands write: the active body of a part costed as one body,
+  // null for a multibody part.
+  BodyInterface* ReportedBody();
+  // A report message of the engine's resources, with a detail line.
+  void TellReportNotWritten(UINT text, const CString& detail);
   std::unique_ptr<PartCostReport> m_reportBuilder;
 
   // ---- costing options entry points (PartDocCostingOptions.cpp) ----

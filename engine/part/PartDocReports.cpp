@@ -3,14 +3,15 @@
 // baseline of the current configuration, the start of costing with a multibody template and the pane's
 // quantity and markup forwarders.
 //
-// Report names come from the document's path and from the report options the user typed: each is cut
-// down to one file-name component before it is joined to its folder, so no name leaves its folder.
+// Report names come from the document's path and from the report options the user typed: every report
+// command takes its file and its template by the one rule of ReportPlaces, so no name leaves its folder.
 #include <utility>
 
 #include "BodyInterface.h"
 #include "ConfigurationData.h"
 #include "SheetMetalBodyInterface.h"
 #include "CostingAppBridgeInterface.h"
+#include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
 #include "ModelViewState.h"
 #include "MultiBodyBaseline.h"
@@ -20,6 +21,7 @@
 #include "WeldmentPrj.h"
 #include "WeldmentTaskpaneInterface.h"
 #include "mvuPathHelpers.h"
+#include "mvuTextHelpers.h"
 
 #include "base/Path.h"
 
@@ -31,6 +33,10 @@ constexpr const char16_t* kPartMultibodyTemplate = u"CostingReport_MultiBody.dot
 constexpr const char16_t* kPartBaselineUsageText = u"Set baseline clicked";
 // The pane's page of a multibody part.
 constexpr int kPartMultibodyPage = 2;
+constexpr UINT kNoReportFolderText = 3760;
+constexpr UINT kNoReportTargetText = 3761;
+constexpr UINT kNoReportTemplateText = 3762;
+constexpr UINT kReportNotWrittenText = 3763;
 
 PartDoc::ReportBuilderFactory& PartReportBuilderFactory() {
   static PartDoc::ReportBuilderFactory factory;
@@ -53,12 +59,6 @@ CString PartReportFolder() {
   return bridge ? bridge->GetReportFolder() : CString();
 }
 
-// A template the report folder holds; empty when the name is no file name.
-CString PartReportTemplatePath(const CString& folder, const CString& name) {
-  const CString file = ReduceToReportNameComponent(name);
-  return file.IsEmpty() ? CString() : mrv::path::Combine(folder, file);
-}
-
 // Raises the document's report-started event now and its report-finished event on every way out.
 class PartReportEvents {
  public:
@@ -71,16 +71,17 @@ class PartReportEvents {
   PartDoc* m_part;
 };
 
-void TellReportNotWritten(const CString& text, const CString& detail) {
-  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->ShowMessageBox(text, detail, 1, 1, CString());
-}
-
 }  // namespace
 
 void PartDoc::SetReportBuilderFactory(ReportBuilderFactory factory) { PartReportBuilderFactory() = std::move(factory); }
 
 void PartDoc::SetReportOptionsDialogFactory(ReportOptionsDialogFactory factory) {
   PartReportDialogFactory() = std::move(factory);
+}
+
+void PartDoc::TellReportNotWritten(UINT text, const CString& detail) {
+  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge())
+    bridge->ShowMessageBox(mvuLoadString(EngineResources(), text), detail, 1, 1, CString());
 }
 
 PartCostReport* PartDoc::ReportBuilder() {
@@ -101,26 +102,26 @@ CString PartDoc::ReportDocumentPath() {
   return CString();
 }
 
-CString PartDoc::ProposeReportFolder(const CString& chosen, const CString& documentPath) {
-  // A folder the user chose is kept while it is there; the document's folder otherwise.
-  if (!chosen.IsEmpty() && mvuDirectoryExists(chosen)) return chosen;
-  const CString folder = mrv::path::GetFolder(mrv::path::ToPosix(documentPath));
-  return folder.IsEmpty() ? CString(u"/") : mrv::path::AddTrailingSeparator(folder);
+BodyInterface* PartDoc::ReportedBody() {
+  // A part costed as one body is reported as that body; a multibody part (a weldment, bodies costed on
+  // their own) by the part report, whichever of its bodies is active.
+  ConfigurationData* current = GetCurrentConfiguration();
+  return current && !IsComponentPart() ? SoleCostedBody(*current) : nullptr;
 }
 
 void PartDoc::ShowReportOptions(double value) {
-  ConfigurationData* current = GetCurrentConfiguration();
-  BodyInterface* body = current ? current->GetActiveBody() : nullptr;
+  BodyInterface* body = ReportedBody();
   ReportOptions* options = GetReportOptions();
   if (!options) return;
 
   const CString documentPath = ReportDocumentPath();
-  options->OutputFolder = ProposeReportFolder(options->OutputFolder, documentPath);
   WeldmentPrj* project = GetWeldmentPrj();
   const CString activePath = project ? project->GetActiveDocPath() : CString();
+  options->OutputFolder =
+      ProposeReportFolder(options->OutputFolder, documentPath.IsEmpty() ? activePath : documentPath);
   CString title = mrv::path::GetFileTitle(documentPath);
   if (title.IsEmpty()) title = mrv::path::GetFileTitle(activePath);
-  options->OutputFileName = ReduceToReportNameComponent(title + u"_Report");
+  options->OutputFileName = SafeFileNameComponent(title + u"_Report");
 
   bool quoteEmpty = true;
   for (const CString& text : options->quoteText) quoteEmpty = quoteEmpty && text.IsEmpty();
@@ -154,7 +155,7 @@ void PartDoc::ShowReportOptions(double value) {
     // The template the dialog would offer first stands too, unless the part's own is still there (a
     // body's report commands choose their own).
     const CString folder = PartReportFolder();
-    const CString chosen = PartReportTemplatePath(folder, options->TemplateName);
+    const CString chosen = ReportTemplatePath(folder, options->TemplateName);
     const CString proposed =
         chosen.IsEmpty() || !mvuFileExists(chosen)
             ? ProposeReportTemplate(folder, options->ReportFormat, kind, options->quoteReport != 0)
@@ -172,23 +173,21 @@ void PartDoc::PublishReport(double value, bool quiet) {
   const CString folder = PartReportFolder();
   ReportOptions* options = GetReportOptions();
   if (folder.IsEmpty() || !options) {
-    TellReportNotWritten(u"No report folder is set, so the report cannot be written.", CString());
+    TellReportNotWritten(kNoReportFolderText, CString());
     return;
   }
-  const CString name = ReduceToReportNameComponent(mvuRemoveExtension(options->OutputFileName));
+  const CString outputPath =
+      ReportOutputPath(options->OutputFolder, options->OutputFileName, PartReportExtension(options->ReportFormat));
   // A folder that is no absolute path would put the report wherever the host happens to run.
-  if (name.IsEmpty() || !mrv::path::IsAbsolute(mrv::path::ToPosix(options->OutputFolder))) {
-    TellReportNotWritten(u"The report options name no output folder or file for the report; open the report "
-                         u"options to choose them.",
-                         options->OutputFolder + options->OutputFileName);
+  if (outputPath.IsEmpty()) {
+    TellReportNotWritten(kNoReportTargetText, options->OutputFolder + options->OutputFileName);
     return;
   }
-  const CString templatePath = PartReportTemplatePath(folder, options->TemplateName);
+  const CString templatePath = ReportTemplatePath(folder, options->TemplateName);
   if (templatePath.IsEmpty()) {
-    TellReportNotWritten(u"The report options name no report template.", options->TemplateName);
+    TellReportNotWritten(kNoReportTemplateText, options->TemplateName);
     return;
   }
-  const CString outputPath = mrv::path::Combine(options->OutputFolder, name + PartReportExtension(options->ReportFormat));
   CString currency;
   int32_t units = -1;
   bool showDetailed = true;
@@ -202,19 +201,19 @@ void PartDoc::PublishMultibodyReport(double value) {
   const CString folder = PartReportFolder();
   CString name;
   GetMultibodyReportName(name);
-  if (folder.IsEmpty() || name.IsEmpty()) return;
+  if (folder.IsEmpty()) {
+    TellReportNotWritten(kNoReportFolderText, CString());
+    return;
+  }
+  if (name.IsEmpty() || !mvuFileExists(name)) {
+    TellReportNotWritten(kReportNotWrittenText, name);
+    return;
+  }
   if (PartCostReport* builder = ReportBuilder())
     builder->UpdateMultiBodyReport(mrv::path::Combine(folder, kPartMultibodyTemplate), name, value);
 }
 
-void PartDoc::GetMultibodyReportName(CString& name) {
-  name = CString();
-  const CString documentPath = ReportDocumentPath();
-  const CString title = mrv::path::GetFileTitle(documentPath);
-  if (title.IsEmpty()) return;
-  const CString file = ReduceToReportNameComponent(title + u"_Multibody");
-  if (!file.IsEmpty()) name = mrv::path::Combine(mrv::path::GetFolder(documentPath), file + u".docx");
-}
+void PartDoc::GetMultibodyReportName(CString& name) { name = ReportDocumentOfOptions(GetReportOptions()); }
 
 CString PartDoc::GetMultibodyReportPath() {
   CString name;
@@ -230,6 +229,23 @@ bool PartDoc::GetReportData() {
 bool PartDoc::SendReport() {
   PartCostReport* builder = ReportBuilder();
   return builder && builder->SendReport();
+}
+
+bool PartDoc::HasReport() {
+  BodyInterface* body = ReportedBody();
+  return body ? body->ReportExists() : mvuFileExists(GetMultibodyReportPath());
+}
+
+void PartDoc::UpdateReport(double value) {
+  if (BodyInterface* body = ReportedBody())
+    body->GenerateReport(value);
+  else
+    PublishMultibodyReport(value);
+}
+
+bool PartDoc::MailReport() {
+  BodyInterface* body = ReportedBody();
+  return body ? body->EmailReport() : SendReport();
 }
 
 void PartDoc::SetBaseline() {

@@ -134,7 +134,7 @@ bool AssemblyCostReport::CreateFromTemplate(const CString& templatePath, const C
     return false;
   }
   if (!word.OpenDocument(templatePath)) {
-    ShowMessage(kAcrNoTemplate, templatePath);
+    ShowMessage(kAcrNoTemplate, word.OpenFailure(templatePath));
     return false;
   }
   bool result = false;
@@ -271,7 +271,7 @@ void AssemblyCostReport::WriteSide(const ReportIdKeys& ids, const AssemblySideFi
     Text(ids, 119, perAssembly);
     Text(ids, 120, figures.templateName);
     Text(ids, 121, perUnit, 0);
-    const double price = ReportParseNumber(FormatReportNumber(figures.totalCost)) * figures.quantity;
+    const double price = ReadPrintedNumber(FormatReportNumber(figures.totalCost)) * figures.quantity;
     Text(ids, 122, FormatReportNumber(price) + u" " + currency, 0);
     Text(ids, 76, currency, 0);
     for (int id : {123, 124, 125, 126}) word.DeleteTagRow(Key(ids, id));
@@ -346,9 +346,10 @@ void AssemblyCostReport::WriteTopTen(const ReportIdKeys& ids, const std::vector<
     for (const CString& cell : {row.partName, row.configurationName, AcrNumber(row.materialCost),
                                 AcrNumber(row.manufacturingCost), AcrNumber(row.moldCost), AcrNumber(row.cost)})
       word.TypeText(cell, 1);
-    materials += row.materialCost;
-    manufacturing += row.manufacturingCost;
-    totals += row.cost;
+    // The totals add the figures as printed, so the column adds up.
+    materials += ReadPrintedNumber(AcrNumber(row.materialCost));
+    manufacturing += ReadPrintedNumber(AcrNumber(row.manufacturingCost));
+    totals += ReadPrintedNumber(AcrNumber(row.cost));
     molds += row.moldCost;
   }
   word.DeleteSelectedRow();
@@ -375,7 +376,7 @@ void AssemblyCostReport::WriteAlternateQuantities(AssemblyConfigInterface& confi
       const int32_t quantity = static_cast<int32_t>(std::strtol(text.ToUtf8().c_str(), nullptr, 10));
       const CString each = FormatReportNumber(AssemblyCostAtQuantity(&configuration, quantity));
       word.TypeText(each, 1);
-      if (quote) word.TypeText(FormatReportNumber(quantity * ReportParseNumber(each)), 1);
+      if (quote) word.TypeText(FormatReportNumber(quantity * ReadPrintedNumber(each)), 1);
     } else {
       // A quantity that is not a number has no price.
       const CString none = mvuLoadString(resourceModule, 3272);
@@ -406,11 +407,11 @@ void AssemblyCostReport::WriteTables(const ReportIdKeys& ids, const AssemblySide
       for (const ComponentCostRow& row : rows.parts[kind]) {
         std::vector<CString> line{row.name};
         if (kind == 0) line.push_back(AcrMethodText(row, resourceModule));
-        line.insert(line.end(), {AcrInt(row.instanceCount), AcrNumber(row.unitCost), AcrNumber(row.totalCost),
-                                 row.templateName});
+        const PrintedComponentCosts printed = PrintComponentCosts(row);
+        line.insert(line.end(), {AcrInt(row.instanceCount), printed.unit, printed.total, row.templateName});
         cells.push_back(std::move(line));
-        unitSum += row.unitCost;
-        totalSum += row.totalCost;
+        unitSum += printed.unitValue;
+        totalSum += printed.totalValue;
       }
       if (WriteRows(ids, 33 + kind, cells)) {
         Text(ids, totals[kind][0], AcrNumber(unitSum));
@@ -429,9 +430,10 @@ void AssemblyCostReport::WriteTables(const ReportIdKeys& ids, const AssemblySide
       double totalSum = 0.0;
       for (const ComponentCostRow& row : rows.subAssemblies[kind]) {
         std::vector<CString> line{row.name, AcrInt(row.instanceCount)};
-        if (kind < 2) line.insert(line.end(), {AcrNumber(row.unitCost), AcrNumber(row.totalCost), row.templateName});
+        const PrintedComponentCosts printed = PrintComponentCosts(row);
+        if (kind < 2) line.insert(line.end(), {printed.unit, printed.total, row.templateName});
         cells.push_back(std::move(line));
-        totalSum += row.totalCost;
+        totalSum += printed.totalValue;
       }
       if (WriteRows(ids, 110 + kind, cells) && kind < 2) Text(ids, kind == 0 ? 129 : 131, AcrNumber(totalSum));
     }
@@ -462,7 +464,7 @@ void AssemblyCostReport::WriteTables(const ReportIdKeys& ids, const AssemblySide
     for (const NamedCostRecord& row : rows.customOperations) {
       if (row.kind != table.kind) continue;
       const CString amount = table.kind == 1   ? ReportValueText(1, row.value)
-                             : table.kind == 5 ? ReportMinutesText(row.value)
+                             : table.kind == 5 ? FormatMinutesHMS(row.value)
                                                : AcrInt(row.count);
       cells.push_back({row.name, amount, AcrNumber(row.cost)});
       amounts += row.value;
@@ -475,7 +477,7 @@ void AssemblyCostReport::WriteTables(const ReportIdKeys& ids, const AssemblySide
     }
     WriteRows(ids, table.table, cells);
     Text(ids, table.amountTotal,
-         table.kind == 1 ? ReportValueText(1, amounts) : table.kind == 5 ? ReportMinutesText(amounts) : AcrInt(counts));
+         table.kind == 1 ? ReportValueText(1, amounts) : table.kind == 5 ? FormatMinutesHMS(amounts) : AcrInt(counts));
     Text(ids, table.costTotal, AcrNumber(costs));
   }
   // No collector lists welding rows: that table always goes.

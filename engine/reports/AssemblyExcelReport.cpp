@@ -126,11 +126,12 @@ int WriteComponentTable(mvuExcelWorkbook& workbook, const std::vector<ComponentC
     workbook.SetCellText(at, column, item.name);
     if (listKind == 0) workbook.SetCellText(at, column + 1, AerMethodText(item, resources));
     workbook.SetCellText(at, m + 1, AerInt(item.instanceCount));
-    workbook.SetCellText(at, m + 2, AerNumber(item.unitCost));
-    workbook.SetCellText(at, m + 3, AerNumber(item.totalCost));
+    const PrintedComponentCosts printed = PrintComponentCosts(item);
+    workbook.SetCellText(at, m + 2, printed.unit);
+    workbook.SetCellText(at, m + 3, printed.total);
     workbook.SetCellText(at, m + 4, item.templateName);
-    unitSum += item.unitCost;
-    totalSum += item.totalCost;
+    unitSum += printed.unitValue;
+    totalSum += printed.totalValue;
     return true;
   });
   const int unitId = listKind == 0 ? 96 : listKind == 1 ? 98 : 100;
@@ -145,12 +146,13 @@ int WriteSubassemblyTable(mvuExcelWorkbook& workbook, const std::vector<Componen
   const int end = AerWriteRows(workbook, rows, row, column, [&](const ComponentCostRow& item, int at) {
     workbook.SetCellText(at, column, item.name);
     workbook.SetCellText(at, column + 1, AerInt(item.instanceCount));
+    const PrintedComponentCosts printed = PrintComponentCosts(item);
     if (listKind == 0 || listKind == 1) {
-      workbook.SetCellText(at, column + 2, AerNumber(item.unitCost));
-      workbook.SetCellText(at, column + 3, AerNumber(item.totalCost));
+      workbook.SetCellText(at, column + 2, printed.unit);
+      workbook.SetCellText(at, column + 3, printed.total);
       workbook.SetCellText(at, column + 4, item.templateName);
     }
-    totalSum += item.totalCost;
+    totalSum += printed.totalValue;
     return true;
   });
   if (listKind == 0) AerAdd(values, 129, AerNumber(totalSum));
@@ -213,7 +215,7 @@ int WriteCustomOperationTable(mvuExcelWorkbook& workbook, const std::vector<Name
   const int end = AerWriteRows(workbook, ofKind, row, column, [&](const NamedCostRecord& item, int at) {
     workbook.SetCellText(at, column, item.name);
     if (kind == 1) workbook.SetCellText(at, column + 1, ReportValueText(1, item.value));
-    else if (kind == 5) workbook.SetCellText(at, column + 1, ReportMinutesText(item.value));
+    else if (kind == 5) workbook.SetCellText(at, column + 1, FormatMinutesHMS(item.value));
     else if (hasAmountColumn) workbook.SetCellText(at, column + 1, AerInt(item.count));
     workbook.SetCellText(at, hasAmountColumn ? column + 2 : column + 1, AerNumber(item.cost));
     amounts += item.value;
@@ -226,7 +228,7 @@ int WriteCustomOperationTable(mvuExcelWorkbook& workbook, const std::vector<Name
     if (ids.kind == kind) amountId = ids.amountTotal, costId = ids.costTotal;
   if (end > row) {
     AerAdd(values, amountId,
-           kind == 1 ? ReportValueText(1, amounts) : kind == 5 ? ReportMinutesText(amounts) : AerInt(counts));
+           kind == 1 ? ReportValueText(1, amounts) : kind == 5 ? FormatMinutesHMS(amounts) : AerInt(counts));
     AerAdd(values, costId, AerNumber(costs));
   }
   return end;
@@ -286,9 +288,10 @@ int AssemblyExcelReport::WriteTopCostTable(mvuExcelWorkbook& workbook, const std
     workbook.SetCellText(at, column + 3, AerNumber(item.manufacturingCost));
     workbook.SetCellText(at, column + 4, noMold ? noMoldText : AerNumber(item.moldCost));
     workbook.SetCellText(at, column + 5, AerNumber(item.cost));
-    materials += item.materialCost;
-    manufacturing += item.manufacturingCost;
-    totals += item.cost;
+    // The totals add the figures as printed, so the column adds up.
+    materials += ReadPrintedNumber(AerNumber(item.materialCost));
+    manufacturing += ReadPrintedNumber(AerNumber(item.manufacturingCost));
+    totals += ReadPrintedNumber(AerNumber(item.cost));
     return true;
   });
   AerAdd(values, 92, AerNumber(materials));
@@ -547,7 +550,7 @@ bool AssemblyExcelReport::Generate(const CString& templatePath, const CString& o
     return false;
   }
   if (!workbook.OpenWorkbook(templatePath)) {
-    ShowMessage(kAerNoTemplate, templatePath);
+    ShowMessage(kAerNoTemplate, workbook.OpenFailure(templatePath));
     workbook.Quit();
     return false;
   }

@@ -1,6 +1,5 @@
 #include "AssemblyReportData.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -117,10 +116,13 @@ CString ReportUnitText(int32_t kind) {
   return units ? units->GetUnitSymbol(kind) : CString();
 }
 
-double ReportParseNumber(const CString& text) {
-  const std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
-  if (units) return units->ParseNumber(text);
-  return std::strtod(text.ToUtf8().c_str(), nullptr);
+PrintedComponentCosts PrintComponentCosts(const ComponentCostRow& row) {
+  PrintedComponentCosts printed;
+  printed.unit = ReportValueText(12, row.unitCost);
+  printed.unitValue = ReadPrintedNumber(printed.unit);
+  printed.total = ReportValueText(12, printed.unitValue * row.instanceCount);
+  printed.totalValue = ReadPrintedNumber(printed.total);
+  return printed;
 }
 
 CString ReportPercentText(double part, double total) {
@@ -139,10 +141,6 @@ CString ReportDateTimeText() {
 
 CString ReportWeightText(int32_t kind, double weight) {
   return weight < 1e-4 ? CString(u"-") : ReportValueText(kind, weight, 2);
-}
-
-CString ReportMinutesText(double minutes) {
-  return FormatDurationHMS(static_cast<int64_t>(std::llround(minutes * 60.0)));
 }
 
 }  // namespace Weldment

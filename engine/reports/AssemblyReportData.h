@@ -59,17 +59,24 @@ ReportOptions* ReportOptionsOf(AssemblyInterface* assembly);
 // The configuration's cost per assembly at another quantity; 0 when it cannot say.
 double AssemblyCostAtQuantity(AssemblyConfigInterface* configuration, int32_t quantity);
 
-// The engine's unit system texts: a value of a quantity kind, a unit symbol, a number read back.
+// The engine's unit system texts: a value of a quantity kind, a unit symbol.
 CString ReportValueText(int32_t kind, double value, int32_t decimals = 2);
 CString ReportUnitText(int32_t kind);
-double ReportParseNumber(const CString& text);
+// A component's cost of one instance and of all its instances as both assembly reports print them: the
+// total is the printed cost of one times the quantity (5.90 x 2 = 11.80, not the 11.79 of the unrounded
+// cost), and the tables' totals add the printed figures, so every printed sum adds up.
+struct PrintedComponentCosts {
+  CString unit;
+  CString total;
+  double unitValue = 0.0;
+  double totalValue = 0.0;
+};
+PrintedComponentCosts PrintComponentCosts(const ComponentCostRow& row);
 // The share of `total` in percent without decimals ("0%" below a total of 1e-8).
 CString ReportPercentText(double part, double total);
 // The local date and time now, as the locale writes it.
 CString ReportDateTimeText();
 // A mass of 2 decimals, or "-" below 1e-4.
 CString ReportWeightText(int32_t kind, double weight);
-// Minutes as "HH:MM:SS".
-CString ReportMinutesText(double minutes);
 
 }  // namespace Weldment

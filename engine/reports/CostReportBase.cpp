@@ -54,7 +54,9 @@ CString& CostReportBase::GetReportName(CString& name) {
     return name;
   }
   name.Empty();
-  if (WeldmentPrj* project = GetWeldmentPrj()) name = mvuRemoveExtension(project->GetActiveDocPath());
+  // The document's title only: a report goes to customers, and the folder it was kept in is the user's own.
+  if (WeldmentPrj* project = GetWeldmentPrj())
+    name = mvuRemoveExtension(mrv::path::GetFileName(project->GetActiveDocPath()));
   return name;
 }
 

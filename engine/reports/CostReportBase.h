@@ -35,7 +35,7 @@ class CostReportBase {
   // The report message `messageId` followed by `detail`, with the texts of resourceModule.
   void ShowMessage(UINT messageId, const CString& detail);
   // The owner's file name without folder and extension; without an owner name, the project's active
-  // document path without its extension.
+  // document's, likewise without its folder (a report never shows where the user keeps the document).
   CString& GetReportName(CString& name);
 
   ModelInterface* owner = nullptr;

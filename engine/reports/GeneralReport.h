@@ -19,6 +19,7 @@
 #include "GeneralReportTags.h"
 #include "MachiningBodyReportWriter.h"
 #include "ReportDocumentSteps.h"
+#include "ReportPlaces.h"
 #include "mrvExport.h"
 
 #include "base/CString.h"
@@ -83,17 +84,11 @@ GeneralReportColumn ReadBodyColumn(MachiningBodyInterface& body, bool detailed);
 // The baseline's column, read while the baseline's number format is applied.
 GeneralReportColumn ReadBaselineColumn(MachiningBaselineInterface& baseline);
 
-// The folder the report templates are read from: the add-in's, else the bridge's; empty without either.
-CString ReportTemplateFolder();
-// Mails the report file, or offers it as a mail link (text 3051 with its path) when the mail program takes
-// nothing; false when there is no such file.
-bool MailReportFile(HMODULE module, const CString& path);
 
 // The template's show-detailed-costing setting of the body; true without a template.
 bool IsDetailedCostingShown(MachiningBodyInterface& body);
 
-// The texts every general report cell is written with.
-CString GeneralTimeText(double minutes);
+// The text every general report's number cell is written with.
 CString GeneralNumberText(double value);
 // The price per part at an alternate quantity text: "N/A" for a text that starts with no whole number.
 CString GeneralAlternatePrice(MachiningBodyInterface& body, const CString& quantityText);

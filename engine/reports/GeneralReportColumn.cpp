@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -194,7 +193,7 @@ ReportRows GeneralSetupRows(const std::vector<BaselineCostItem>& items, bool sho
   const auto hidden = [shown](const CString& text) { return shown ? text : CString(u"-"); };
   ReportRows rows;
   for (const BaselineCostItem& item : items) {
-    rows.push_back({item.name, hidden(GeneralTimeText(item.time)), hidden(GeneralNumberText(item.cost))});
+    rows.push_back({item.name, hidden(FormatMinutesHMS(item.time)), hidden(GeneralNumberText(item.cost))});
     sums.time += item.time;
     sums.cost += item.cost;
   }
@@ -209,7 +208,7 @@ ReportRows GeneralOperationRows(const std::vector<BaselineOperationItem>& items,
     const double removed = mvuConvertVolume(2, lengthUnit, item.volume);
     const double perVolume = mvuConvertPerVolume(2, lengthUnit, item.rate);
     const CString last = holes || perVolume <= 0.0 ? CString(u"N/A") : GeneralNumberText(perVolume);
-    rows.push_back({item.name, item.operation, hidden(GeneralNumberText(removed)), hidden(GeneralTimeText(item.time)),
+    rows.push_back({item.name, item.operation, hidden(GeneralNumberText(removed)), hidden(FormatMinutesHMS(item.time)),
                     hidden(GeneralNumberText(item.cost)), protectedCopy ? CString(u"---") : item.comments, last});
     sums.volume += removed;
     sums.time += item.time;
@@ -222,7 +221,7 @@ ReportRows GeneralEndCutRows(const std::vector<BaselineListItem>& items, bool sh
   const auto hidden = [shown](const CString& text) { return shown ? text : CString(u"-"); };
   ReportRows rows;
   for (const BaselineListItem& item : items) {
-    rows.push_back({item.name, hidden(GeneralTimeText(item.time)), hidden(GeneralNumberText(item.secondCost))});
+    rows.push_back({item.name, hidden(FormatMinutesHMS(item.time)), hidden(GeneralNumberText(item.secondCost))});
     sums.time += item.time;
     sums.cost += item.secondCost;
   }
@@ -238,8 +237,6 @@ ReportRows GeneralCountedRows(const std::vector<NamedCostRecord>& items, bool sh
   }
   return rows;
 }
-
-CString GeneralTimeText(double minutes) { return FormatDurationHMS(std::llround(minutes * 60.0)); }
 
 CString GeneralNumberText(double value) { return ReportUnitValue(12, value, 2); }
 

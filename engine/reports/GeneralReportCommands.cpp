@@ -7,6 +7,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "PartReportValues.h"
 #include "ReportOptions.h"
+#include "ReportPlaces.h"
 #include "EngineAccessors.h"
 #include "GeneralReport.h"
 #include "GeneralReportTags.h"
@@ -26,7 +27,6 @@ namespace Weldment {
 
 namespace {
 
-constexpr UINT kCommandMailSubjectText = 3051;
 constexpr UINT kCommandNoReportText = 3107;
 constexpr UINT kCommandOtherBaselineText = 3490;
 
@@ -61,25 +61,6 @@ bool CommandBaselineFits(GeneralBodyReport& report) {
 
 }  // namespace
 
-CString ReportTemplateFolder() {
-  if (AddinInterface* addin = GetAddinInterface()) {
-    const CString folder = addin->GetReportFolder();
-    if (!folder.IsEmpty()) return folder;
-  }
-  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) return bridge->GetReportFolder();
-  return CString();
-}
-
-bool MailReportFile(HMODULE module, const CString& path) {
-  if (path.IsEmpty() || !mvuFileExists(path)) return false;
-  if (!ReportMailer::MailWithOutlook(path)) {
-    CString subject = mvuLoadString(module, kCommandMailSubjectText);
-    subject.Replace(u"<1>", path);
-    ReportMailer::OpenMailLink(subject);
-  }
-  return true;
-}
-
 bool IsDetailedCostingShown(MachiningBodyInterface& body) {
   if (std::shared_ptr<MachiningTemplateInterface> templ = body.GetMachiningTemplate())
     if (std::unique_ptr<mvmTemplateInfo> info = templ->GetTemplateInfo()) return info->show_detailed_costing_data != 0;
@@ -109,7 +90,7 @@ bool UpdateGeneralReport(GeneralBodyReport& report, const CString& templatePath,
 }
 
 bool EmailGeneralReport(GeneralBodyReport& report) {
-  if (MailReportFile(report.resourceModule, report.body ? report.body->GetReportPath() : CString())) return true;
+  if (ReportMailer::MailReportFile(report.resourceModule, report.body ? report.body->GetReportPath() : CString())) return true;
   report.ShowMessage(kCommandNoReportText, CString());
   return false;
 }
@@ -136,16 +117,16 @@ bool GeneralReportWriter::WriteBodyReport(BodyInterface* body, const CString& fo
   ReportOptions* options = part ? ReportOptionsOf(part) : nullptr;
   CString templateName = options ? options->TemplateName : CString();
   if (templateName.IsEmpty()) templateName = word ? kCommandDocumentTemplate : kCommandWorkbookTemplate;
-  const CString templateFolder = ReportTemplateFolder();
-  if (templateFolder.IsEmpty()) return false;
+  // The options name a template of the template folder, never a path elsewhere.
+  const CString templatePath = ReportTemplatePath(ReportTemplateFolder(), templateName);
+  if (templatePath.IsEmpty()) return false;
   // The engine's texts as the bridge hands them out: the module the last report's tags recorded is none
   // before a session's first report, and the texts would then come from whichever module is current.
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   HMODULE resources = bridge ? bridge->GetEngineResourceModule() : nullptr;
   GeneralBodyReport report;
   report.Init(resources ? resources : ReportResourceModule(), body);
-  return GenerateGeneralReport(report, mrv::path::Combine(templateFolder, templateName), folder + name, value, flag,
-                               word, flag2);
+  return GenerateGeneralReport(report, templatePath, mrv::path::Combine(folder, name), value, flag, word, flag2);
 }
 
 void InstallGeneralReportCommands() {

@@ -110,7 +110,7 @@ bool GeneralReportDocument::GenerateFromTemplate(const CString& templatePath, co
     return false;
   }
   if (!word.OpenDocument(templatePath)) {
-    ShowMessage(kDocTemplateNotOpenedText, templatePath);
+    ShowMessage(kDocTemplateNotOpenedText, word.OpenFailure(templatePath));
     return false;
   }
   bool written = false;
@@ -136,20 +136,9 @@ bool GeneralReportDocument::UpdateExistingReport(const CString& templatePath, co
     ShowMessage(kDocReportNotOpenedText, reportPath);
     return false;
   }
-  {
-    // The report must be one the word processor reads; a damaged file is reported and left as it is.
-    mvuWordDocument existing;
-    if (!existing.Connect()) {
-      ShowMessage(kDocNoApplicationText, CString());
-      return false;
-    }
-    if (!existing.OpenDocument(reportPath)) {
-      ShowMessage(kDocReportNotOpenedText, reportPath);
-      return false;
-    }
-    existing.CloseWithoutSaving();
-    existing.Release();
-  }
+  // The report must be one the word processor reads; a damaged file is reported and left as it is.
+  if (!ExistingReportOpens(reportPath, [this](UINT text, const CString& detail) { ShowMessage(text, detail); }))
+    return false;
   // Written again from the template, as generate writes it: every table, the baseline section and the
   // setup list come back in their template places, and all costs show as the template asks.
   MachiningBodyInterface* body = this->body;
@@ -346,9 +335,9 @@ void GeneralReportDocument::WriteColumn(const GeneralReportColumn& c, const std:
   Put(keys, 133, ReportTotalPriceText(c.total, c.quantity) + u" " + currency);
   WriteSetupTreeList(c, keys);
   WriteTables(c, keys, times, partSide);
-  Put(keys, 32, c.detailed ? GeneralTimeText(times[0]) : dash);
-  Put(keys, 33, c.detailed ? GeneralTimeText(times[1]) : dash);
-  Put(keys, 34, c.detailed ? GeneralTimeText(times[2]) : dash);
+  Put(keys, 32, c.detailed ? FormatMinutesHMS(times[0]) : dash);
+  Put(keys, 33, c.detailed ? FormatMinutesHMS(times[1]) : dash);
+  Put(keys, 34, c.detailed ? FormatMinutesHMS(times[2]) : dash);
 }
 
 void GeneralReportDocument::WriteSetupTreeList(const GeneralReportColumn& c, const std::map<int, CString>& keys) {
@@ -390,7 +379,7 @@ void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std:
     const Rows rows = GeneralSetupRows(items, shown, sums);
     addTime(sums.time, true);
     if (WriteRows(Key(keys, id), rows)) {
-      Put(keys, timeId, hidden(GeneralTimeText(sums.time)));
+      Put(keys, timeId, hidden(FormatMinutesHMS(sums.time)));
       Put(keys, costId, hidden(GeneralNumberText(sums.cost)));
     }
   };
@@ -401,7 +390,7 @@ void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std:
   const auto process = [&](const std::vector<BaselineProcessItem>& items, int id) {
     Rows rows;
     for (const BaselineProcessItem& item : items) {
-      rows.push_back({item.name, hidden(GeneralTimeText(item.time)), hidden(GeneralNumberText(item.cost)),
+      rows.push_back({item.name, hidden(FormatMinutesHMS(item.time)), hidden(GeneralNumberText(item.cost)),
                       item.bodyValue > 0.0 ? hidden(GeneralNumberText(item.bodyValue)) : CString(u"N/A")});
       addTime(item.time, false);
     }
@@ -416,7 +405,7 @@ void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std:
     if (c.costingKind == 2)
       for (const BaselineCostItem& item : c.cuts) {
         const double converted = mvuConvertLength(2, c.lengthUnit, item.value);
-        rows.push_back({item.name, item.note, hidden(GeneralNumberText(converted)), hidden(GeneralTimeText(item.time)),
+        rows.push_back({item.name, item.note, hidden(GeneralNumberText(converted)), hidden(FormatMinutesHMS(item.time)),
                         hidden(GeneralNumberText(item.cost))});
         length += converted;
         time += item.time;
@@ -426,7 +415,7 @@ void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std:
     if (WriteRows(Key(keys, 82), rows)) {
       Put(keys, 37, ReportIntText(static_cast<int64_t>(rows.size())));
       Put(keys, 38, hidden(GeneralNumberText(length)));
-      Put(keys, 44, hidden(GeneralTimeText(time)));
+      Put(keys, 44, hidden(FormatMinutesHMS(time)));
       Put(keys, 57, hidden(GeneralNumberText(cost)));
     }
   }
@@ -435,7 +424,7 @@ void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std:
     const Rows rows = GeneralEndCutRows(c.endCuts, shown, sums);
     addTime(sums.time, false);
     if (WriteRows(Key(keys, 83), rows)) {
-      Put(keys, 43, hidden(GeneralTimeText(sums.time)));
+      Put(keys, 43, hidden(FormatMinutesHMS(sums.time)));
       Put(keys, 56, hidden(GeneralNumberText(sums.cost)));
     }
   }
@@ -447,7 +436,7 @@ void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std:
     addTime(sums.time, false);
     if (WriteRows(Key(keys, id), rows)) {
       Put(keys, volumeId, hidden(GeneralNumberText(sums.volume)));
-      Put(keys, timeId, hidden(GeneralTimeText(sums.time)));
+      Put(keys, timeId, hidden(FormatMinutesHMS(sums.time)));
       Put(keys, costId, hidden(GeneralNumberText(sums.cost)));
     }
   };
@@ -473,7 +462,7 @@ void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std:
     for (const NamedCostRecord& item : c.customOperations) {
       if (item.kind != kind) continue;
       const CString middle = kind == 1   ? ReportUnitValue(1, item.value, 2)
-                             : kind == 5 ? GeneralTimeText(item.value)
+                             : kind == 5 ? FormatMinutesHMS(item.value)
                                          : ReportIntText(item.count);
       rows.push_back({item.name, middle, hidden(GeneralNumberText(item.cost))});
       count += item.count;
@@ -483,7 +472,7 @@ void GeneralReportDocument::WriteTables(const GeneralReportColumn& c, const std:
     if (cost <= 0.0001) rows.clear();
     if (WriteRows(Key(keys, 87 + table), rows)) {
       Put(keys, 62 + table, kind == 1   ? ReportUnitValue(1, amount, 2)
-                            : kind == 5 ? GeneralTimeText(amount)
+                            : kind == 5 ? FormatMinutesHMS(amount)
                                         : ReportIntText(count));
       Put(keys, 69 + table, hidden(GeneralNumberText(cost)));
     }

@@ -142,7 +142,7 @@ void SheetCollectHeader(const GeneralReportColumn* column, SheetValues& values) 
   SheetPut(values, 22, c.templateName);
   SheetPut(values, 114, SheetText(c.costingOption ? kSheetSimpleCostingText : kSheetDetailedCostingText));
   SheetCollectCostBreakdown(c, values);
-  for (int id : {33, 34, 32}) SheetPut(values, id, GeneralTimeText(0.0));
+  for (int id : {33, 34, 32}) SheetPut(values, id, FormatMinutesHMS(0.0));
   SheetCollectUnits(values);
 }
 
@@ -226,19 +226,19 @@ class SheetPass : public ReportWorkbookScan {
                  std::vector<std::vector<CString>>& rows) {
     double time = 0.0, cost = 0.0;
     for (const BaselineCostItem& item : items) {
-      rows.push_back({item.name, Hidden(GeneralTimeText(item.time)), Hidden(GeneralNumberText(item.cost))});
+      rows.push_back({item.name, Hidden(FormatMinutesHMS(item.time)), Hidden(GeneralNumberText(item.cost))});
       time += item.time;
       cost += item.cost;
       AddTime(item.time, true);
     }
     if (items.empty()) return;
-    SheetPut(m_values, timeId, Hidden(GeneralTimeText(time)));
+    SheetPut(m_values, timeId, Hidden(FormatMinutesHMS(time)));
     SheetPut(m_values, costId, Hidden(GeneralNumberText(cost)));
   }
 
   void ProcessRows(const std::vector<BaselineProcessItem>& items, std::vector<std::vector<CString>>& rows) {
     for (const BaselineProcessItem& item : items) {
-      rows.push_back({item.name, Hidden(GeneralTimeText(item.time)), Hidden(GeneralNumberText(item.cost)),
+      rows.push_back({item.name, Hidden(FormatMinutesHMS(item.time)), Hidden(GeneralNumberText(item.cost)),
                       Hidden(item.bodyValue > 0.0 ? GeneralNumberText(item.bodyValue) : CString(u"NA"))});
       AddTime(item.time, false);
     }
@@ -267,11 +267,11 @@ class SheetPass : public ReportWorkbookScan {
       const double converted = mvuConvertLength(2, m_column->lengthUnit, item.value);
       const double rate = TimePerCutLength();
       if (m_column->protectedCopy)
-        rows.push_back({item.name, u"1", Hidden(GeneralNumberText(converted)), Hidden(GeneralTimeText(item.time)),
+        rows.push_back({item.name, u"1", Hidden(GeneralNumberText(converted)), Hidden(FormatMinutesHMS(item.time)),
                         Hidden(GeneralNumberText(item.cost))});
       else
         rows.push_back({item.name, item.note, u"1", Hidden(GeneralNumberText(converted)), GeneralNumberText(rate),
-                        Hidden(GeneralTimeText(item.time)), Hidden(GeneralNumberText(item.cost))});
+                        Hidden(FormatMinutesHMS(item.time)), Hidden(GeneralNumberText(item.cost))});
       length += converted;
       perLength += rate;
       time += item.time;
@@ -282,7 +282,7 @@ class SheetPass : public ReportWorkbookScan {
     SheetPut(m_values, 37, ReportIntText(static_cast<int64_t>(rows.size())));
     SheetPut(m_values, 38, Hidden(GeneralNumberText(length)));
     SheetPut(m_values, 129, Hidden(GeneralNumberText(perLength)));
-    SheetPut(m_values, 44, Hidden(GeneralTimeText(time)));
+    SheetPut(m_values, 44, Hidden(FormatMinutesHMS(time)));
     SheetPut(m_values, 57, Hidden(GeneralNumberText(cost)));
   }
 
@@ -302,7 +302,7 @@ class SheetPass : public ReportWorkbookScan {
           cells.push_back(GeneralNumberText(turning && t == 0 ? item.firstParameter : item.parameters[t]));
         cells.push_back(item.comments);
       }
-      cells.push_back(Hidden(GeneralTimeText(item.time)));
+      cells.push_back(Hidden(FormatMinutesHMS(item.time)));
       cells.push_back(Hidden(GeneralNumberText(item.cost)));
       cells.push_back(perVolumeText);
       rows.push_back(std::move(cells));
@@ -312,7 +312,7 @@ class SheetPass : public ReportWorkbookScan {
       AddTime(item.time, false);
     }
     if (items.empty()) return;
-    SheetPut(m_values, timeId, Hidden(GeneralTimeText(time)));
+    SheetPut(m_values, timeId, Hidden(FormatMinutesHMS(time)));
     SheetPut(m_values, costId, Hidden(GeneralNumberText(cost)));
     if (volumeId > 0) SheetPut(m_values, volumeId, Hidden(GeneralNumberText(volume)));
   }
@@ -325,7 +325,7 @@ class SheetPass : public ReportWorkbookScan {
     for (const NamedCostRecord& item : m_column->customOperations) {
       if (item.kind != kind) continue;
       CString middle = kind == 1 ? ReportUnitValue(1, item.value, 2)
-                       : kind == 5 ? GeneralTimeText(item.value)
+                       : kind == 5 ? FormatMinutesHMS(item.value)
                                    : ReportIntText(item.count);
       rows.push_back({item.name, middle, Hidden(GeneralNumberText(item.cost))});
       count += item.count;
@@ -334,7 +334,7 @@ class SheetPass : public ReportWorkbookScan {
     }
     if (rows.empty()) return;
     SheetPut(m_values, 62 + (id - 87), kind == 1   ? ReportUnitValue(1, amount, 2)
-                                  : kind == 5 ? GeneralTimeText(amount)
+                                  : kind == 5 ? FormatMinutesHMS(amount)
                                               : ReportIntText(count));
     SheetPut(m_values, 69 + (id - 87), Hidden(GeneralNumberText(cost)));
   }
@@ -351,13 +351,13 @@ class SheetPass : public ReportWorkbookScan {
       case 83: {
         double time = 0.0, cost = 0.0;
         for (const BaselineListItem& item : c.endCuts) {
-          rows.push_back({item.name, Hidden(GeneralTimeText(item.time)), Hidden(GeneralNumberText(item.secondCost))});
+          rows.push_back({item.name, Hidden(FormatMinutesHMS(item.time)), Hidden(GeneralNumberText(item.secondCost))});
           time += item.time;
           cost += item.secondCost;
           AddTime(item.time, false);
         }
         if (!rows.empty()) {
-          SheetPut(m_values, 43, Hidden(GeneralTimeText(time)));
+          SheetPut(m_values, 43, Hidden(FormatMinutesHMS(time)));
           SheetPut(m_values, 56, Hidden(GeneralNumberText(cost)));
         }
         break;
@@ -403,9 +403,9 @@ class SheetPass : public ReportWorkbookScan {
     const Cell& operation = m_timeCells[2];
     if (setup.row == 0 || operation.column == 0) return;
     if (m_column) {
-      m_book.SetCellText(setup.row, setup.column, Hidden(GeneralTimeText(m_setupTime)));
-      m_book.SetCellText(operation.row, operation.column, Hidden(GeneralTimeText(m_operationTime)));
-      if (perPart.row > 0) m_book.SetCellText(perPart.row, perPart.column, Hidden(GeneralTimeText(m_partTime)));
+      m_book.SetCellText(setup.row, setup.column, Hidden(FormatMinutesHMS(m_setupTime)));
+      m_book.SetCellText(operation.row, operation.column, Hidden(FormatMinutesHMS(m_operationTime)));
+      if (perPart.row > 0) m_book.SetCellText(perPart.row, perPart.column, Hidden(FormatMinutesHMS(m_partTime)));
       return;
     }
     if (perPart.row > 0) m_book.DeleteRow(perPart.row, 1);

@@ -128,7 +128,7 @@ bool PartExcelReport::Generate(const CString& templatePath, const CString& outpu
   }
   if (!workbook.OpenWorkbook(templatePath)) {
     workbook.Quit();
-    ShowMessage(kBookTemplateNotOpenedText, templatePath);
+    ShowMessage(kBookTemplateNotOpenedText, workbook.OpenFailure(templatePath));
     return false;
   }
   const bool alertsChanged = workbook.SetDisplayAlerts(false);
@@ -508,7 +508,7 @@ int PartExcelReport::WriteCustomOperationTable(mvuExcelWorkbook& workbook, const
     any = true;
     CString quantity;
     if (kind == 1) quantity = ReportUnitValue(1, item.value, 2);
-    else if (kind == 5) quantity = FormatDurationHMS(std::llround(item.value * 60.0));
+    else if (kind == 5) quantity = FormatMinutesHMS(item.value);
     else quantity = ReportIntText(item.count);
     workbook.SetCellText(row, b, item.name);
     workbook.SetCellText(row, b + 1, quantity);
@@ -519,7 +519,7 @@ int PartExcelReport::WriteCustomOperationTable(mvuExcelWorkbook& workbook, const
   }
   if (!any || kind < 0 || kind > 7) return a;
   Put(values, kQuantityIds[kind], kind == 1   ? ReportUnitValue(1, amount, 2)
-                                  : kind == 5 ? FormatDurationHMS(std::llround(amount * 60.0))
+                                  : kind == 5 ? FormatMinutesHMS(amount)
                                               : ReportIntText(count));
   Put(values, kCostIds[kind], CostText(cost));
   return row + 1;

@@ -10,7 +10,6 @@ namespace Weldment {
 
 namespace {
 
-constexpr UINT kPartMailSubjectText = 3051;
 constexpr UINT kPartNoReportToSendText = 3107;
 
 CString PartTagPlaceholder(const char16_t* key) { return CString(u"<") + key + u"/>"; }
@@ -212,17 +211,9 @@ bool PartReport::UpdateMultiBodyReport(const CString& templatePath, const CStrin
 bool PartReport::GetReportData() { return CurrentConfigurationOf(part) != nullptr || BaselineOf(part) != nullptr; }
 
 bool PartReport::SendReport() {
-  CString subject = mvuLoadString(resourceModule, kPartMailSubjectText);
-  const CString path = part ? part->GetMultibodyReportPath() : CString();
-  if (path.IsEmpty() || !mvuFileExists(path)) {
-    ShowMessage(kPartNoReportToSendText, CString());
-    return false;
-  }
-  if (!ReportMailer::MailWithOutlook(path)) {
-    subject.Replace(u"<1>", path);
-    ReportMailer::OpenMailLink(subject);
-  }
-  return true;
+  if (ReportMailer::MailReportFile(resourceModule, part ? part->GetMultibodyReportPath() : CString())) return true;
+  ShowMessage(kPartNoReportToSendText, CString());
+  return false;
 }
 
 }  // namespace Weldment

@@ -58,15 +58,11 @@ class PartWordReport : public CostReportBase {
   void WriteTables(const PartReportRows& rows, ConfigurationData* configuration, const std::map<int, CString>& ids);
   void WriteAlternateQuantities(ConfigurationData* configuration, const std::map<int, CString>& ids);
   void RemoveBaselineSection();
-  void EnsureBaselineSection(mvuWordDocument& templateDocument);
-  void RefreshTables(mvuWordDocument& templateDocument, const std::map<int, CString>& ids);
-  void CopyTemplateTable(mvuWordDocument& templateDocument, const CString& tag);
   CString CostText(double value) const;
   // Writes the rows of a table at its tag, one row per entry; false when the tag is missing. An empty
   // list deletes the table.
   bool WriteRows(const CString& tag, const std::vector<std::vector<CString>>& rows);
   void DropTable(const CString& tag);
-  std::vector<CString> AllTags() const;
 
   std::vector<CString> m_pictures;  // written for this report, removed after it
 };

@@ -30,9 +30,14 @@ PartReportFigures CurrentFigures(ConfigurationData* configuration) {
   figures.custom = configuration->GetCustomBodiesCost();
   // The same mold figure the baseline keeps, so that an unchanged part compares equal.
   figures.mold = MultiBodySnapshotSource::Installed().GetProcessValueTotal(*configuration);
-  figures.markup = configuration->IsMarkUpApplied() ? configuration->GetMarkUpCost() : 0.0;
-  figures.quantity = configuration->GetTotalQuantity();
-  figures.lotSize = configuration->GetLotSize();
+  // The markup the total holds: the configuration's own when it applies one, else its bodies' markups,
+  // which the total holds as well; printing 0 there left the breakdown short of the price.
+  figures.markup =
+      configuration->IsMarkUpApplied() ? configuration->GetMarkUpCost() : configuration->GetMarkUpInTotal();
+  // A part costed as one body is priced for that body's quantity and lot size.
+  BodyInterface* sole = SoleCostedBody(*configuration);
+  figures.quantity = sole ? sole->GetTotalQuantity() : configuration->GetTotalQuantity();
+  figures.lotSize = sole ? sole->GetLotSize() : configuration->GetLotSize();
   figures.stockWeight = configuration->GetStockWeight(false, &figures.weight);
   figures.templateName = mrv::path::GetFileName(configuration->GetTemplatePath());
   figures.units = configuration->GetTemplateUnits();
@@ -48,7 +53,7 @@ PartReportFigures BaselineFigures(MultiBodyBaseline* baseline) {
   figures.manufacturing = baseline->GetManufacturingCost();
   figures.custom = baseline->GetCustomBodyCostTotal();
   figures.mold = baseline->GetProcessValueTotal();
-  figures.markup = baseline->IsMarkUpApplied() ? baseline->GetMarkUpCost() : 0.0;
+  figures.markup = baseline->GetMarkUpCost();
   figures.quantity = baseline->GetTotalQuantity();
   figures.lotSize = baseline->GetLotSize();
   figures.stockWeight = baseline->GetWeight(figures.weight);
@@ -100,8 +105,9 @@ CString PartReportFileName(PartInterface* part) {
     if (PartDocInterface* sink = part->GetSink()) title = sink->GetDocTitle();
   // Either separator ends the folder; a "." in a folder name is no extension.
   if (!title.IsEmpty()) return mvuRemoveExtension(mrv::path::GetFileName(title));
+  // The document's title only, never the folder it is kept in.
   WeldmentPrj* project = PeekWeldmentPrj();
-  return project ? mvuRemoveExtension(project->GetActiveDocPath()) : CString();
+  return project ? mvuRemoveExtension(mrv::path::GetFileName(project->GetActiveDocPath())) : CString();
 }
 
 CString ReportUnitValue(int32_t kind, double value, int32_t decimals) {
@@ -153,11 +159,7 @@ CString AlternateQuantityPrice(ConfigurationData* configuration, const CString& 
 CString AlternateQuantityTotal(const CString& priceText, const CString& text) {
   const int32_t quantity = AlternateQuantity(text);
   if (quantity < 0 || priceText == u"N/A") return u"N/A";
-  const std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
-  CString invariant = priceText;
-  if (!units) invariant.Replace(u",", u".");
-  const double price = units ? units->ParseNumber(priceText) : std::strtod(invariant.ToUtf8().c_str(), nullptr);
-  return FormatReportNumber(price * quantity);
+  return FormatReportNumber(ReadPrintedNumber(priceText) * quantity);
 }
 
 }  // namespace Weldment

@@ -25,7 +25,7 @@ struct PartReportFigures {
   double manufacturing = 0.0;
   double custom = 0.0;
   double mold = 0.0;
-  // The signed markup when one applies, else 0.
+  // The signed markup the total holds: the configuration's own, else its bodies'.
   double markup = 0.0;
   int32_t quantity = 0;
   int32_t lotSize = 0;
@@ -62,7 +62,7 @@ MultiBodyBaseline* BaselineOf(PartInterface* part);
 ReportOptions* ReportOptionsOf(PartInterface* part);
 
 // The part's file name without folder and extension; without a document name, the project's active
-// document path without its extension.
+// document's, likewise without its folder.
 CString PartReportFileName(PartInterface* part);
 
 // The unit system's text of `value` in quantity kind `kind`; two decimals without a unit system.

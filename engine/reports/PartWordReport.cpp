@@ -10,6 +10,7 @@
 #include "PartReport.h"
 #include "ReportFormat.h"
 #include "ReportOptions.h"
+#include "ReportDocumentSteps.h"
 #include "ReportPictures.h"
 #include "WeldmentPrj.h"
 #include "mvuImageHelpers.h"
@@ -27,7 +28,6 @@ constexpr UINT kWordNoApplicationText = 3037;
 constexpr UINT kWordNoOutputText = 3044;
 constexpr UINT kWordSaveFailedText = 3056;
 constexpr UINT kWordTemplateNotOpenedText = 3108;
-constexpr UINT kWordReportNotOpenedText = 3109;
 constexpr UINT kWordDiscountText = 3111;
 constexpr UINT kWordMarkupText = 3112;
 constexpr UINT kWordPartCaptionText = 3300;
@@ -76,7 +76,7 @@ bool PartWordReport::CreateFromTemplate(const CString& templatePath, const CStri
     return false;
   }
   if (!word.OpenDocument(templatePath)) {
-    ShowMessage(kWordTemplateNotOpenedText, templatePath);
+    ShowMessage(kWordTemplateNotOpenedText, word.OpenFailure(templatePath));
     return false;
   }
   const bool written = Write(outputPath, value, true, quiet);
@@ -425,7 +425,7 @@ void PartWordReport::WriteTables(const PartReportRows& rows, ConfigurationData* 
       if (row.kind != kind.kind) continue;
       CString quantity;
       if (kind.kind == 1) quantity = ReportUnitValue(1, row.value, 2);
-      else if (kind.kind == 5) quantity = FormatDurationHMS(std::llround(row.value * 60.0));
+      else if (kind.kind == 5) quantity = FormatMinutesHMS(row.value);
       else quantity = ReportIntText(row.count);
       table.push_back({row.name, quantity, CostText(row.cost)});
       cost += row.cost;
@@ -439,7 +439,7 @@ void PartWordReport::WriteTables(const PartReportRows& rows, ConfigurationData* 
       continue;
     }
     total(kind.countTotal, kind.kind == 1   ? ReportUnitValue(1, amount, 2)
-                           : kind.kind == 5 ? FormatDurationHMS(std::llround(amount * 60.0))
+                           : kind.kind == 5 ? FormatMinutesHMS(amount)
                                             : ReportIntText(count));
     total(kind.costTotal, CostText(cost));
   }
@@ -485,89 +485,18 @@ void PartWordReport::RemoveBaselineSection() {
 }
 
 bool PartWordReport::UpdateFromTemplate(const CString& templatePath, const CString& reportPath, double value) {
-  if (!word.Connect()) {
-    ShowMessage(kWordNoApplicationText, CString());
+  // The report must be one the word processor reads; a damaged or missing file is reported and left as it is.
+  if (!ExistingReportOpens(reportPath, [this](UINT text, const CString& detail) { ShowMessage(text, detail); }))
     return false;
-  }
-  if (!word.OpenDocument(reportPath)) {
-    ShowMessage(kWordReportNotOpenedText, reportPath);
-    return false;
-  }
-  mvuWordDocument templateDocument;
-  if (!templateDocument.Connect()) {
-    ShowMessage(kWordNoApplicationText, CString());
-    return false;
-  }
-  if (!templateDocument.OpenDocument(templatePath)) {
-    ShowMessage(kWordTemplateNotOpenedText, templatePath);
-    return false;
-  }
-  MarkReportTags(templateDocument, singleKeys);
-  MarkReportTags(templateDocument, currentKeys);
-  MarkReportTags(templateDocument, baseKeys);
-  EnsureBaselineSection(templateDocument);
-  RefreshTables(templateDocument, currentIds);
-  RefreshTables(templateDocument, baseIds);
-  word.ActivateDocument();
-  word.ActivateDocument();
-  templateDocument.CloseWithoutSaving();
-  templateDocument.Release();
-  return Write(reportPath, value, false, false);
-}
-
-void PartWordReport::EnsureBaselineSection(mvuWordDocument& templateDocument) {
-  const CString tag = Key(singleIds, kWordBaselineSectionId);
-  if (word.TagExists(tag)) return;
-  // Marks of a baseline section removed earlier may have outlived its text; left in, they would keep the
-  // pasted section from bringing its own and stand where the section was cut.
-  std::vector<CString> baseTags;
-  for (const auto& [id, key] : baseIds) baseTags.push_back(key);
-  try {
-    word.RemoveTags(baseTags);
-  } catch (const mrv::office::OfficeError&) {
-  }
-  templateDocument.ActivateDocument();
-  templateDocument.SelectFromTagToEnd(tag);
-  templateDocument.CopySelection();
-  word.ActivateDocument();
-  word.GoToDocumentEnd();
-  word.AddTagAtSelection(tag);
-  word.PasteSelection();
-}
-
-void PartWordReport::RefreshTables(mvuWordDocument& templateDocument, const std::map<int, CString>& ids) {
-  word.ActivateDocument();
-  for (int id : {27, 28, 32}) {
-    DropTable(Key(ids, id));
-    CopyTemplateTable(templateDocument, Key(ids, id));
-  }
-  static constexpr int kSecondGroup[] = {33, 34, 29, 30, 31, 35, 43, 42};
-  for (int id : kSecondGroup) DropTable(Key(ids, id));
-  for (int id : kSecondGroup) CopyTemplateTable(templateDocument, Key(ids, id));
-}
-
-void PartWordReport::CopyTemplateTable(mvuWordDocument& templateDocument, const CString& tag) {
-  templateDocument.ActivateDocument();
-  if (!templateDocument.SelectTagTable(tag)) return;
-  templateDocument.CopySelection();
-  word.ActivateDocument();
-  // Deleting a table leaves the marks of what followed it where the table began; pasted in front of them,
-  // the new table would stand after them, and the next deletion at one of them would take the table and
-  // everything up to its own. They move behind the new table, unless it brings marks of the same name.
-  const std::vector<CString> following = word.TakeEmptyTagsAtSelection(AllTags());
-  word.PasteTable();
-  try {
-    word.TypeParagraph();
-  } catch (const mrv::office::OfficeError&) {
-  }
-  word.PutTagsAtSelection(following);
-}
-
-std::vector<CString> PartWordReport::AllTags() const {
-  std::vector<CString> tags;
-  for (const auto* ids : {&singleIds, &currentIds, &baseIds})
-    for (const auto& [id, key] : *ids) tags.push_back(key);
-  return tags;
+  // Written again from the template over the report, as the body reports' updates are: refreshed in place,
+  // every unit text written beside its placeholder would take the word after it and double
+  // ("USD / part/ part"), and rows the first run removed would stay removed. The report shows the costs
+  // as the template asks, as a new one does.
+  CString currency;
+  int32_t units = -1;
+  bool shown = true;
+  if (part) part->GetTemplateCurrencyInfo(currency, units, &shown);
+  return CreateFromTemplate(templatePath, reportPath, value, false, shown);
 }
 
 }  // namespace Weldment

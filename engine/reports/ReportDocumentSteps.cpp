@@ -48,6 +48,23 @@ bool WriteTagTableRows(mvuWordDocument& word, const CString& key, const ReportRo
   return true;
 }
 
+bool ExistingReportOpens(const CString& path, const std::function<void(UINT, const CString&)>& tell) {
+  constexpr UINT kNoWordProcessorText = 3037;
+  constexpr UINT kReportNotOpenedText = 3109;
+  mvuWordDocument existing;
+  if (!existing.Connect()) {
+    tell(kNoWordProcessorText, CString());
+    return false;
+  }
+  if (!existing.OpenDocument(path)) {
+    tell(kReportNotOpenedText, path);
+    return false;
+  }
+  existing.CloseWithoutSaving();
+  existing.Release();
+  return true;
+}
+
 CString ReportDocumentFileName(PartInterface* part, const CString& activeDocPath) {
   CString name = PartReportFileName(part);
   if (name.IsEmpty())
@@ -59,7 +76,7 @@ CString ReportDocumentFileName(PartInterface* part, const CString& activeDocPath
       if (model && SUCCEEDED(model->GetPathName(&path.m_str)) && path.m_str)
         name = mvuRemoveExtension(mrv::path::GetFileName(CString(path.m_str)));
     }
-  if (name.IsEmpty()) name = mvuRemoveExtension(activeDocPath);
+  if (name.IsEmpty()) name = mvuRemoveExtension(mrv::path::GetFileName(activeDocPath));
   return name;
 }
 
@@ -117,12 +134,7 @@ bool SaveReportDocument(mvuWordDocument& word, const CString& outputPath, bool c
 }
 
 CString ReportTotalPriceText(double pricePerPart, int32_t quantity) {
-  const CString printed = FormatReportNumber(pricePerPart);
-  const std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
-  CString invariant = printed;
-  if (!units) invariant.Replace(u",", u".");
-  const double price = units ? units->ParseNumber(printed) : std::strtod(invariant.ToUtf8().c_str(), nullptr);
-  return FormatReportNumber(price * quantity);
+  return FormatReportNumber(ReadPrintedNumber(FormatReportNumber(pricePerPart)) * quantity);
 }
 
 CString SaveReportBitmap(Gdiplus::Bitmap* bitmap, std::vector<CString>& made) {

@@ -28,6 +28,11 @@ using ReportRows = std::vector<std::vector<CString>>;
 bool WriteTagTableRows(mvuWordDocument& word, const CString& key, const ReportRows& rows);
 void DropTagTable(mvuWordDocument& word, const CString& key);
 
+// Whether the word processor opens the report an update is to write over; says which problem it met
+// (message 3037 without a word processor, 3109 with the path for a report it cannot open) through
+// `tell`, and leaves the file as it is.
+bool ExistingReportOpens(const CString& path, const std::function<void(UINT, const CString&)>& tell);
+
 // The report's file name: the document window's title, else the host document's file, else the active
 // document's path, each without folder and extension.
 CString ReportDocumentFileName(PartInterface* part, const CString& activeDocPath);

@@ -5,6 +5,7 @@
 
 #include "EngineAccessors.h"
 #include "UnitSystemInterface.h"
+#include "mvuDateTimeHelpers.h"
 #include "mvuTextHelpers.h"
 
 namespace Weldment {
@@ -25,6 +26,19 @@ CString FormatDurationHMS(int64_t seconds) {
   text.Format(u"%s%02llu:%02llu:%02llu", negative ? u"-" : u"", static_cast<unsigned long long>(total / 3600),
               static_cast<unsigned long long>(total / 60 % 60), static_cast<unsigned long long>(total % 60));
   return text;
+}
+
+double ReadPrintedNumber(const CString& printed) {
+  if (const std::shared_ptr<UnitSystemInterface> units = GetUnitSystem()) return units->ParseNumber(printed);
+  CString invariant = printed;
+  invariant.Replace(u",", u".");
+  return std::strtod(invariant.ToUtf8().c_str(), nullptr);
+}
+
+CString FormatMinutesHMS(double minutes) {
+  CTimeSpan span;
+  mvuMinutesToTimeSpan(minutes, span);
+  return FormatDurationHMS(span.GetTotalSeconds());
 }
 
 bool IsIntegerText(const CString& text) {

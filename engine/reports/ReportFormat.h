@@ -16,6 +16,15 @@ CString FormatReportNumber(double value);
 // gets a leading "-".
 CString FormatDurationHMS(int64_t seconds);
 
+// A number a report printed, read back as the engine's unit system reads it (a decimal comma too). A total
+// a report prints of figures it printed (a price per part times the quantity, a column's sum) is worked
+// out from these, so that the printed figures add up.
+double ReadPrintedNumber(const CString& printed);
+
+// A time kept in minutes as every report prints it: whole minutes and the whole seconds of the fraction
+// (truncated, never rounded up), then "HH:MM:SS". 122.8166 minutes are "02:02:49".
+CString FormatMinutesHMS(double minutes);
+
 // True when an integer (optional blanks, optional sign, digits, within 32 bits) can be read from the start
 // of the text; what follows the number is not looked at ("25 pcs").
 bool IsIntegerText(const CString& text);

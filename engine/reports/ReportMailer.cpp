@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "mvuPathHelpers.h"
+#include "mvuTextHelpers.h"
+
 #include "base/Path.h"
 #include "base/Process.h"
 #include "com/SmartPtr.h"
@@ -60,6 +63,17 @@ CString MailLinkHandler() {
 bool ReportMailer::MailWithOutlook(const CString& path) {
   mvuOutlookMail mail;
   return mail.CreateMail(path);
+}
+
+bool ReportMailer::MailReportFile(HMODULE module, const CString& path) {
+  constexpr UINT kMailSubjectText = 3051;
+  if (path.IsEmpty() || !mvuFileExists(path)) return false;
+  if (!MailWithOutlook(path)) {
+    CString subject = mvuLoadString(module, kMailSubjectText);
+    subject.Replace(u"<1>", path);
+    OpenMailLink(subject);
+  }
+  return true;
 }
 
 std::string ReportMailer::PercentEncodeMailText(const CString& text) {

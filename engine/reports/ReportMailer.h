@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/CString.h"
+#include "base/WinTypes.h"
 
 class mvuOutlookMail {
  public:
@@ -23,6 +24,10 @@ namespace Weldment {
 class ReportMailer {
  public:
   static bool MailWithOutlook(const CString& path);
+  // Offers a written report by mail: a new mail in the mail program, else the "mailto:" link whose
+  // subject is text 3051 of the module with "<1>" replaced by the path. False, with nothing started, when
+  // the path is empty or names no file.
+  static bool MailReportFile(HMODULE module, const CString& path);
   // Opens "mailto:?subject=" with the whole subject percent-encoded (line breaks too) in the desktop's
   // mail handler ($MRV_MAIL_HANDLER, else xdg-open), started with the link as its one argument and no
   // shell. False when there is no handler or it could not be started.

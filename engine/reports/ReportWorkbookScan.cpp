@@ -17,26 +17,26 @@ constexpr UINT kScanTemplateNotOpenedText = 3108;
 
 }  // namespace
 
+// Only the cells the sheet stores are visited, so a stray far cell costs one step, not the rectangle
+// between A1 and it.
 void ReportWorkbookScan::Run() {
-  long rows = 0, columns = 0;
-  m_book.GetUsedRangeSize(rows, columns);
-  int bound = static_cast<int>(rows);
-  for (int r = 1; r <= bound; ++r) {
-    for (int c = 1; c <= columns; ++c) {
-      const CString text = m_book.GetCellText(r, c);
-      if (text.IsEmpty()) continue;
-      const auto found = m_ids.find(text);
-      if (found == m_ids.end()) {
-        Parenthesis(r, c, text);
-        continue;
-      }
-      int next = r;
-      if (!Placeholder(found->second, r, c, next)) continue;
-      if (next > r) bound += next - r;
-      // The rows moved: the scan starts over on the row that now stands at `next`.
-      r = std::max(next, 1) - 1;
-      break;
+  int r = 1, c = 1;
+  while (m_book.NextCell(r, c)) {
+    const CString text = m_book.GetCellText(r, c);
+    const auto found = text.IsEmpty() ? m_ids.end() : m_ids.find(text);
+    if (found == m_ids.end()) {
+      if (!text.IsEmpty()) Parenthesis(r, c, text);
+      ++c;
+      continue;
     }
+    int next = r;
+    if (!Placeholder(found->second, r, c, next)) {
+      ++c;
+      continue;
+    }
+    // The rows moved: the scan starts over on the row that now stands at `next`.
+    r = std::max(next, 1);
+    c = 1;
   }
   Finish();
 }
@@ -78,7 +78,7 @@ bool OpenWorkbookCopy(mvuExcelWorkbook& workbook, const CString& templatePath, c
     return false;
   }
   if (!workbook.OpenWorkbook(templatePath)) {
-    say(kScanTemplateNotOpenedText, templatePath);
+    say(kScanTemplateNotOpenedText, workbook.OpenFailure(templatePath));
     return false;
   }
   const bool alertsChanged = workbook.SetDisplayAlerts(false);

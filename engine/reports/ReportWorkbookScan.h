@@ -1,4 +1,4 @@
-// The scan the body reports' workbooks share: every cell of the sheet once, the placeholders a pass knows
+// The scan the body reports' workbooks share: every stored cell of the sheet once, the placeholders a pass knows
 // handed to it, a label's "(placeholder)" replaced in place, tables written with one insertion of their
 // blank rows, row blocks removed never above row 1, and the copy of the template the report is written in.
 #pragma once

@@ -11,7 +11,6 @@
 #include "SheetMetalBodyInterface.h"
 #include "mvcMessageBox.h"
 #include "mvcSetupCostInterface.h"
-#include "mvuDateTimeHelpers.h"
 #include "mvuTextHelpers.h"
 
 #include "base/Time.h"
@@ -241,9 +240,7 @@ void SheetMetalDocumentReport::AdoptTagMaps(HMODULE module, SheetMetalBodyInterf
 }
 
 CString& FormatMinutesAsHMS(CString& text, double minutes) {
-  CTimeSpan span;
-  mvuMinutesToTimeSpan(minutes, span);
-  text = FormatDurationHMS(span.GetTotalSeconds());
+  text = FormatMinutesHMS(minutes);
   return text;
 }
 

@@ -100,7 +100,7 @@ CString SheetMetalMarkupLabel(double markup, HMODULE module) {
 
 CString SheetMetalCustomQuantityText(const SheetMetalCostEntry& entry, bool detailed) {
   if (entry.kind == 1) return detailed ? ReportUnitValue(1, entry.amount, 2) : CString(u"-");
-  if (entry.kind == 5) return detailed ? GeneralTimeText(entry.amount) : CString(u"-");
+  if (entry.kind == 5) return detailed ? FormatMinutesHMS(entry.amount) : CString(u"-");
   return ReportIntText(entry.count);
 }
 

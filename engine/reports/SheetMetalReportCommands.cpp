@@ -5,6 +5,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "EngineAccessors.h"
 #include "PartReportValues.h"
+#include "ReportMailer.h"
 #include "ReportOptions.h"
 #include "ReportPlaces.h"
 #include "SheetMetalBody.h"
@@ -58,7 +59,7 @@ bool UpdateSheetMetalReport(SheetMetalCostReport& report, const CString& templat
 
 bool SendSheetMetalReportByMail(SheetMetalCostReport& report) {
   auto* body = dynamic_cast<SheetMetalBody*>(report.body);
-  if (MailReportFile(report.resourceModule, body ? body->GetReportFileName() : CString())) return true;
+  if (ReportMailer::MailReportFile(report.resourceModule, body ? body->GetReportFileName() : CString())) return true;
   report.ShowMessage(kSheetMetalNoReportText);
   return false;
 }
@@ -69,15 +70,13 @@ bool SheetMetalReportCommands::Generate(SheetMetalBodyInterface* body, const CSt
   PartInterface* part = body->GetPartDocument();
   ReportOptions* options = part ? ReportOptionsOf(part) : nullptr;
   CString templateName = options ? options->TemplateName : CString();
-  // The options name a template of the template folder, never a path elsewhere.
-  if (templateName.IsEmpty() || !IsPlainReportNameComponent(templateName))
-    templateName = word ? kSmCommandDocumentTemplate : kSmCommandWorkbookTemplate;
-  const CString templateFolder = ReportTemplateFolder();
-  if (templateFolder.IsEmpty()) return false;
+  if (templateName.IsEmpty()) templateName = word ? kSmCommandDocumentTemplate : kSmCommandWorkbookTemplate;
+  const CString templatePath = ReportTemplatePath(ReportTemplateFolder(), templateName);
+  if (templatePath.IsEmpty()) return false;
   SheetMetalCostReport report;
   InitSheetMetalReportTags(report, SmReportResources(), body);
-  return GenerateSheetMetalReport(report, mrv::path::Combine(templateFolder, templateName), folder + name, value, flag,
-                                  other, word, detailed);
+  return GenerateSheetMetalReport(report, templatePath, mrv::path::Combine(folder, name), value, flag, other, word,
+                                  detailed);
 }
 
 bool SheetMetalReportCommands::FillWordTemplate(SheetMetalBodyInterface* body, const CString& wordTemplate,

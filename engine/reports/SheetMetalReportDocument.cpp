@@ -409,7 +409,7 @@ void SheetMetalDocumentReport::WriteSheetMetalSetupCostTable(const SheetMetalRep
   if (c.hasTemplate)
     for (const SheetMetalReportSetupRow& row : c.setups) {
       document.TypeText(row.name, 1);
-      document.TypeText(!c.detailed ? CString(u"-") : timed ? GeneralTimeText(row.time) : na, 1);
+      document.TypeText(!c.detailed ? CString(u"-") : timed ? FormatMinutesHMS(row.time) : na, 1);
       document.TypeText(c.detailed ? GeneralNumberText(row.cost) : CString(u"-"), 0);
       document.InsertRowBelow();
       if (c.detailed) {
@@ -419,7 +419,7 @@ void SheetMetalDocumentReport::WriteSheetMetalSetupCostTable(const SheetMetalRep
     }
   document.DeleteSelectedRow();
   Put(keys, 68, c.detailed ? GeneralNumberText(cost) : CString(u"-"));
-  Put(keys, 69, !c.detailed ? CString(u"-") : timed ? GeneralTimeText(time) : na);
+  Put(keys, 69, !c.detailed ? CString(u"-") : timed ? FormatMinutesHMS(time) : na);
 }
 
 void SheetMetalDocumentReport::WriteSheetMetalCutTable(const SheetMetalReportColumn& c,
@@ -434,7 +434,7 @@ void SheetMetalDocumentReport::WriteSheetMetalCutTable(const SheetMetalReportCol
   for (const SheetMetalReportCutRow& row : c.cuts) {
     const bool timed = c.inputMethod >= 1;
     rows.push_back({row.name, row.secondText, ReportIntText(row.count), GeneralNumberText(row.length),
-                    hidden(timed ? GeneralTimeText(row.time) : na), hidden(GeneralNumberText(row.cost))});
+                    hidden(timed ? FormatMinutesHMS(row.time) : na), hidden(GeneralNumberText(row.cost))});
     count += row.count;
     if (timed) time += row.time;
     cost += row.cost;
@@ -442,7 +442,7 @@ void SheetMetalDocumentReport::WriteSheetMetalCutTable(const SheetMetalReportCol
   if (!c.cutsKnown) rows.clear();
   if (!WriteTagTableRows(document, Key(keys, 39), rows)) return;
   Put(keys, 81, ReportIntText(count));
-  Put(keys, 84, hidden(c.inputMethod == 1 ? GeneralTimeText(time) : na));
+  Put(keys, 84, hidden(c.inputMethod == 1 ? FormatMinutesHMS(time) : na));
   Put(keys, 86, hidden(GeneralNumberText(cost)));
 }
 
@@ -464,7 +464,7 @@ void SheetMetalDocumentReport::WriteCustomOperationTable(const std::vector<Named
   for (const NamedCostRecord& row : rows) {
     if (row.kind != kind) continue;
     const CString quantity = kind == 1   ? hidden(ReportUnitValue(1, row.value, 2))
-                             : kind == 5 ? hidden(GeneralTimeText(row.value))
+                             : kind == 5 ? hidden(FormatMinutesHMS(row.value))
                                          : ReportIntText(row.count);
     cells.push_back({row.name, quantity, hidden(GeneralNumberText(row.cost))});
     count += row.count;
@@ -475,7 +475,7 @@ void SheetMetalDocumentReport::WriteCustomOperationTable(const std::vector<Named
   if (cost <= 0.0001) cells.clear();
   if (!WriteTagTableRows(document, Key(keys, table->table), cells)) return;
   Put(keys, table->quantity, kind == 1   ? hidden(ReportUnitValue(1, amount, 2))
-                             : kind == 5 ? hidden(GeneralTimeText(amount))
+                             : kind == 5 ? hidden(FormatMinutesHMS(amount))
                              : hiddenCounts ? hidden(ReportIntText(count))
                                             : ReportIntText(count));
   Put(keys, table->cost, hidden(GeneralNumberText(cost)));
@@ -514,7 +514,7 @@ void SheetMetalDocumentReport::WriteMachiningTables(const GeneralReportColumn& c
   const auto table = [&](int id, const ReportRows& rows, const GeneralTableSums& sums, int timeId, int costId,
                          int otherId, const CString& other) {
     if (!WriteTagTableRows(document, Key(keys, id), rows)) return;
-    if (timeId > 0) Put(keys, timeId, hidden(GeneralTimeText(sums.time)));
+    if (timeId > 0) Put(keys, timeId, hidden(FormatMinutesHMS(sums.time)));
     Put(keys, costId, hidden(GeneralNumberText(sums.cost)));
     if (otherId > 0) Put(keys, otherId, other);
   };
@@ -545,7 +545,7 @@ void SheetMetalDocumentReport::WriteMachiningTables(const GeneralReportColumn& c
     if (c.costingKind == 2)
       for (const BaselineCostItem& item : c.cuts) {
         const double converted = mvuConvertLength(2, c.lengthUnit, item.value);
-        rows.push_back({item.name, item.note, u"1", GeneralNumberText(converted), hidden(GeneralTimeText(item.time)),
+        rows.push_back({item.name, item.note, u"1", GeneralNumberText(converted), hidden(FormatMinutesHMS(item.time)),
                         hidden(GeneralNumberText(item.cost))});
         length += converted;
         time += item.time;
@@ -554,7 +554,7 @@ void SheetMetalDocumentReport::WriteMachiningTables(const GeneralReportColumn& c
     if (WriteTagTableRows(document, Key(keys, 39), rows)) {
       Put(keys, 81, ReportIntText(static_cast<int64_t>(rows.size())));
       Put(keys, 82, GeneralNumberText(length));
-      Put(keys, 84, hidden(GeneralTimeText(time)));
+      Put(keys, 84, hidden(FormatMinutesHMS(time)));
       Put(keys, 86, hidden(GeneralNumberText(cost)));
     }
   }

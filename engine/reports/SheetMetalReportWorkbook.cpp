@@ -134,11 +134,11 @@ class SmBookPass : public ReportWorkbookScan {
     const CString na = mvuLoadString(m_report.resourceModule, kSheetMetalNotApplicableText);
     double time = 0.0, cost = 0.0;
     for (const SheetMetalReportSetupRow& row : m_column->setups) {
-      table.rows.push_back({row.name, Hidden(timed ? GeneralTimeText(row.time) : na), Hidden(GeneralNumberText(row.cost))});
+      table.rows.push_back({row.name, Hidden(timed ? FormatMinutesHMS(row.time) : na), Hidden(GeneralNumberText(row.cost))});
       time += row.time;
       cost += row.cost;
     }
-    table.totals = {{68, Hidden(GeneralNumberText(cost))}, {69, Hidden(timed ? GeneralTimeText(time) : na)}};
+    table.totals = {{68, Hidden(GeneralNumberText(cost))}, {69, Hidden(timed ? FormatMinutesHMS(time) : na)}};
   }
 
   void Cuts(SmBookTable& table) {
@@ -153,14 +153,14 @@ class SmBookPass : public ReportWorkbookScan {
       // A protected template's second text and rate cells are left as they are.
       table.rows.push_back({row.name, open ? row.secondText : CString(), ReportIntText(row.count),
                             GeneralNumberText(row.length), open ? Hidden(ReportUnitValue(12, row.rate, 4)) : CString(),
-                            Hidden(timed ? GeneralTimeText(row.time) : CString(u"N/A")),
+                            Hidden(timed ? FormatMinutesHMS(row.time) : CString(u"N/A")),
                             Hidden(GeneralNumberText(row.cost))});
       count += row.count;
       if (timed) time += row.time;
       cost += row.cost;
     }
     table.totals = {{81, ReportIntText(count)},
-                    {84, Hidden(timed ? GeneralTimeText(time) : CString(u"N/A"))},
+                    {84, Hidden(timed ? FormatMinutesHMS(time) : CString(u"N/A"))},
                     {86, Hidden(GeneralNumberText(cost))}};
   }
 

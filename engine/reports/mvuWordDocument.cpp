@@ -75,6 +75,7 @@ bool mvuWordDocument::OpenDocument(const CString& templatePath) {
   // A word processor the user had running stays as the user left it: only an instance started here is
   // hidden while the report is built, and only that one is quit when opening fails.
   if (m_application != nullptr && m_startedApplication) m_application->PutVisible(false);
+  m_openFailure.Empty();
   const int separator = mrv::path::FindLastSeparator(templatePath);
   if (separator < 0 || m_application == nullptr) return false;
   try {
@@ -86,7 +87,8 @@ bool mvuWordDocument::OpenDocument(const CString& templatePath) {
     if (document == nullptr) return false;
     m_document = document;
     return true;
-  } catch (const OfficeError&) {
+  } catch (const OfficeError& e) {
+    m_openFailure = e.Text();
     if (m_startedApplication && m_application->IsRunning() && m_application->Documents().Count() == 0)
       m_application->Quit();
     m_application.reset();

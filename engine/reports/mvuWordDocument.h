@@ -32,6 +32,11 @@ class mvuWordDocument {
   // A new document from the template file. On failure nothing the user had open is touched: only an
   // instance this object started is quit.
   bool OpenDocument(const CString& templatePath);
+  // Why the last OpenDocument failed, naming the file and the problem; the path alone when the word
+  // processor gave no reason.
+  CString OpenFailure(const CString& templatePath) const {
+    return m_openFailure.IsEmpty() ? templatePath : m_openFailure;
+  }
   void SetVisible(int flag);
   void ActivateDocument();
   int GetDocumentCount();
@@ -102,4 +107,5 @@ class mvuWordDocument {
   std::shared_ptr<mrv::office::WordApplication> m_application;
   std::shared_ptr<mrv::office::WordDocument> m_document;
   bool m_startedApplication = false;
+  CString m_openFailure;
 };

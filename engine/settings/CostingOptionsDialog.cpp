@@ -2,6 +2,7 @@
 #include "CostingOptionsDialog.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "AssemblyInterface.h"
@@ -16,6 +17,7 @@
 #include "WeldmentPrj.h"
 #include "mvcMessageBox.h"
 #include "mvuTextHelpers.h"
+#include "mvuTypedNumber.h"
 
 #include "base/WideCrt.h"
 #include "ui/draw/Paint.h"
@@ -166,12 +168,12 @@ void CostingOptionsDialog::SetNumber(int id, double value) {
   SetDlgItemText(id, text);
 }
 
+// The one checked reading of a typed number; NaN for a text that is no number of 0 or more.
 double CostingOptionsDialog::Number(int id) const {
   CString text;
   GetDlgItemText(id, text);
-  if (std::shared_ptr<UnitSystemInterface> units = GetUnitSystem()) return units->ParseNumber(text);
-  text.Replace(u",", u".");
-  return wcstod(text.GetString(), nullptr);
+  const mvuTypedNumber read = mvuReadTypedNumber(text, kTypedAmountRange);
+  return read ? read.value : std::numeric_limits<double>::quiet_NaN();
 }
 
 void CostingOptionsDialog::LoadOptions(const CostingOptionsInterface& options) {
@@ -319,16 +321,20 @@ void CostingOptionsDialog::OnRestoreDefaults() {
 void CostingOptionsDialog::OnEditKillFocus(UINT id) {
   std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
   if (!units) return;
-  CString text;
-  GetDlgItemText(static_cast<int>(id), text);
-  SetDlgItemText(static_cast<int>(id), units->Format(kPlainNumberKind, units->ParseNumber(text), 4));
+  // A text that is no number stays as typed: OK names the field.
+  const double value = Number(static_cast<int>(id));
+  if (std::isfinite(value)) SetDlgItemText(static_cast<int>(id), units->Format(kPlainNumberKind, value, 4));
 }
 
 bool CostingOptionsDialog::ReadOptions(CostingOptions& options) {
   bool allPositive = true;
+  m_refusedEdit = 0;
   auto number = [this, &allPositive](int id) {
     const double value = Number(id);
-    if (value < 0.0 || !std::isfinite(value)) allPositive = false;
+    if (value < 0.0 || !std::isfinite(value)) {
+      if (allPositive) m_refusedEdit = id;
+      allPositive = false;
+    }
     return value;
   };
   options.SetUseCustomBendCost(Checked(3152) ? 1 : 0);
@@ -387,7 +393,16 @@ BOOL CostingOptionsDialog::OnApply() {
   CostingOptionsInterface* old = m_target ? m_target : m_body ? m_body->GetCostingOptions() : nullptr;
   CostingOptions next;
   if (!ReadOptions(next)) {
-    mvcShowWarning(m_resources, mvuLoadString(m_resources, kNegativeText), this, false);
+    // The message names the first field refused, by its label.
+    CString field;
+    if (HWND label = m_refusedEdit ? ::GetWindow(::GetDlgItem(m_hWnd, m_refusedEdit), GW_HWNDPREV) : nullptr)
+      CWnd::FromHandle(label)->GetWindowText(field);
+    field.Remove(u'&');
+    field.TrimRight(u':');
+    std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
+    const CString message = mvuTypedNumberMessage(mvuLoadString(m_resources, kNegativeText), field,
+                                                  units && units->UsesDecimalComma(), kTypedAmountRange);
+    mvcShowWarning(m_resources, message, this, false);
     return FALSE;
   }
   const int category = m_body ? m_body->GetBodyCategory() : -1;

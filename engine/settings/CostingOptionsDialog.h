@@ -73,6 +73,7 @@ class CostingOptionsDialog : public CPropertyPage {
   CostingOptionsInterface* m_target = nullptr;
   HINSTANCE m_resources;
   bool m_lock = false;
+  int m_refusedEdit = 0;  // the first edit ReadOptions refused
   mvcBaseEdit m_edits[8];
   mvcPictureView m_pictures[8];
   CComboBox m_operationList;

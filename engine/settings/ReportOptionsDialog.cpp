@@ -9,6 +9,7 @@
 #include "AssemblyDoc.h"
 #include "CDPIHelper_c.h"
 #include "CostingAppBridgeInterface.h"
+#include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
 #include "PartDoc.h"
 #include "ReportMailer.h"
@@ -154,7 +155,7 @@ bool ReportOptionsDialog::Run() {
 }
 
 CString ReportOptionsDialog::BaseName() const {
-  return ReduceToReportNameComponent(mrv::path::GetFileTitle(m_documentPath) + u"_Report");
+  return SafeFileNameComponent(mrv::path::GetFileTitle(m_documentPath) + u"_Report");
 }
 
 void ReportOptionsDialog::DoDataExchange(CDataExchange* pDX) {

@@ -14,6 +14,7 @@
 #include "HostModelCalls.h"
 #include "ModelViewState.h"
 #include "PartInterface.h"
+#include "ReportPlaces.h"
 #include "SheetMetalCutPathBuilder.h"
 #include "SheetMetalNesting.h"
 #include "WeldmentPrj.h"
@@ -67,20 +68,6 @@ class SheetMetalFlatPatternHold {
  private:
   PartInterface* m_document;
 };
-
-// The body name as one file-name component: separators, control characters and the characters a file
-// name cannot hold become "_", and a name of dots only is no name.
-CString SheetMetalReportNameComponent(const CString& name) {
-  CString safe = mvuRemoveInvalidFileNameChars(name);
-  for (int i = 0; i < safe.GetLength(); ++i) {
-    const char16_t c = safe[i];
-    if (c == u'/' || c == u'\\' || c == u':' || c < 0x20) safe.SetAt(i, u'_');
-  }
-  safe.Trim();
-  bool dotsOnly = true;
-  for (int i = 0; i < safe.GetLength(); ++i) dotsOnly = dotsOnly && safe[i] == u'.';
-  return dotsOnly ? CString(u"_") : safe;
-}
 
 }  // namespace
 
@@ -216,16 +203,7 @@ SheetMetalBody::BaselinePictures SheetMetalBody::TakeBaselinePictures() {
 }
 
 CString SheetMetalBody::GetReportFileName() {
-  if (!model) return CString();
-  CComPtr<Morvhost::IModelDocument> hostModel;
-  model->GetModelDoc(hostModel);
-  CComBSTR documentPath;
-  if (!hostModel || FAILED(hostModel->GetPathName(&documentPath)) || !documentPath.m_str) return CString();
-  const CString path(documentPath.m_str);
-  if (path.IsEmpty()) return CString();
-  CComBSTR hostName;
-  if (hostBody && SUCCEEDED(hostBody->GetName(&hostName)) && hostName.m_str) bodyName = CString(hostName.m_str);
-  return mvuRemoveExtension(path) + u"_" + SheetMetalReportNameComponent(bodyName) + u".docx";
+  return ReportDocumentOfOptions(document ? document->GetReportOptions() : nullptr);
 }
 
 bool SheetMetalBody::ReportExists() {

@@ -2,8 +2,8 @@
 // again for a Word page, and the document's report events around every request. The report itself is
 // made by the registered report writer.
 //
-// The folder and file names come from the document's report options and the body's name, both outside
-// input: each must be one plain file-name component, and the report must stay in the report folder.
+// The report goes where the document's report options say, by the one rule every report command follows
+// (ReportPlaces); the update and mail commands work on that same file.
 #include "SheetMetalBody.h"
 
 #include "CostingAppBridgeInterface.h"
@@ -14,6 +14,7 @@
 #include "SheetMetalReportWriter.h"
 #include "WeldmentPrj.h"
 #include "mvuPathHelpers.h"
+#include "mvuTextHelpers.h"
 
 #include "base/Path.h"
 
@@ -28,10 +29,9 @@ SheetMetalReportWriter*& CurrentSheetMetalReportWriter() {
 
 constexpr const char16_t* kSheetMetalWordTemplate = u"CostingReport_SheetMetal.dot";
 
-CString SheetMetalReportFolder() {
-  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
-  return bridge ? bridge->GetReportFolder() : CString();
-}
+constexpr UINT kSheetMetalNoReportFolderText = 3760;
+constexpr UINT kSheetMetalNoReportTargetText = 3761;
+constexpr UINT kSheetMetalNotWrittenText = 3763;
 
 // Raises the document's report-started event now and its report-finished event on every way out.
 class SheetMetalReportEvents {
@@ -56,36 +56,39 @@ SheetMetalReportWriter* SheetMetalReportWriter::Current() { return CurrentSheetM
 
 bool SheetMetalBody::GenerateReport(double value, bool flag, BodyInterface* other) {
   const SheetMetalReportEvents events(model);
-  const CString folder = SheetMetalReportFolder();
   ReportOptions* options = document ? document->GetReportOptions() : nullptr;
-  // The options' report name, or else the title of the body's own report file.
-  CString base = options ? mvuRemoveExtension(options->OutputFileName)
-                         : mvuGetFileTitle(GetReportFileName(), true, false, false);
-  const CString subFolder = options ? options->OutputFolder : CString();
-  // The folder the report options dialog proposes is absolute: the report goes there. Otherwise the
-  // options name one folder inside the report folder.
-  const bool absolute = !subFolder.IsEmpty() && subFolder[0] == u'/';
-  if (folder.IsEmpty() || base.IsEmpty() || !IsPlainReportNameComponent(base) ||
-      (!absolute && !IsPlainReportNameComponent(subFolder)))
-    return false;
-  CString target = absolute              ? mrv::path::Normalize(subFolder)
-                   : subFolder.IsEmpty() ? mrv::path::Normalize(folder)
-                                         : mrv::path::Combine(folder, subFolder);
-  target += u"/";
   const bool word = !options || options->ReportFormat == 0;
-  const CString name = base + (word ? u".docx" : u".xlsx");
-  if (!IsInsideReportFolder(absolute ? subFolder : folder, target + name)) return false;
+  const CString target =
+      options ? ReportOutputPath(options->OutputFolder, options->OutputFileName, word ? u".docx" : u".xlsx")
+              : CString();
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  const UINT problem = ReportTemplateFolder().IsEmpty() ? kSheetMetalNoReportFolderText
+                       : target.IsEmpty()               ? kSheetMetalNoReportTargetText
+                                                        : 0;
+  if (problem != 0) {
+    if (bridge)
+      bridge->ShowMessageBox(mvuLoadString(bridge->GetEngineResourceModule(), problem),
+                             options ? options->OutputFolder + options->OutputFileName : CString(), 1, 1, CString());
+    return false;
+  }
   if (word && sheetStockKind == 2 && nestingResult.partsPerSheet >= 1) DrawNestingPreview(NestingPictureFrame());
   const bool detailed = costingTemplate ? templateInfo.show_detailed_costing_data : true;
   SheetMetalReportWriter* writer = SheetMetalReportWriter::Current();
-  return writer && writer->Generate(this, target, name, value, flag, other, word, detailed);
+  return writer && writer->Generate(this, mrv::path::AddTrailingSeparator(mrv::path::GetFolder(target)),
+                                    mrv::path::GetFileName(target), value, flag, other, word, detailed);
 }
 
 bool SheetMetalBody::GenerateWordReport(double value, BodyInterface* callerBody) {
   const SheetMetalReportEvents events(model);
-  const CString folder = SheetMetalReportFolder();
+  const CString folder = ReportTemplateFolder();
   const CString name = GetReportFileName();
-  if (folder.IsEmpty() || name.IsEmpty()) return false;
+  if (folder.IsEmpty()) return false;
+  if (name.IsEmpty() || !mvuFileExists(name)) {
+    if (CostingAppBridgeInterface* bridge = GetCostingAppBridge())
+      bridge->ShowMessageBox(mvuLoadString(bridge->GetEngineResourceModule(), kSheetMetalNotWrittenText), name, 1, 1,
+                             CString());
+    return false;
+  }
   SheetMetalReportWriter* writer = SheetMetalReportWriter::Current();
   return writer &&
          writer->FillWordTemplate(this, mrv::path::Combine(folder, kSheetMetalWordTemplate), name, value, callerBody);

@@ -46,14 +46,9 @@ void FillCustomOperationFromRow(mvuIDGenerator& names, const CustomOperationInfo
 
 bool SheetMetalBody::RowAllowsMaterialClass(const CustomOperationInfo& row) {
   if (row.material_class.IsEmpty()) return true;
-  std::vector<CString> pieces;
-  mvuSplitString(row.material_class, u",", pieces);
   CString own;
   own.Format(u"%d", materialData.GetMaterialClassId());
-  // The editor writes "3, 7" as well as "3,7": each class is compared trimmed.
-  for (const CString& piece : pieces)
-    if (mvuTrimmed(piece) == own) return true;
-  return false;
+  return mvuCommaListHas(row.material_class, own);
 }
 
 void SheetMetalBody::AttachCustomOperationGeometry(int32_t kind, CustomOperationInterface* operation) {

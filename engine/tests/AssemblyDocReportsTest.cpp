@@ -131,6 +131,15 @@ class AssemblyDocReports : public enginetest::HostModelTest {
     project->AddDocument(sink, assembly);
     return assembly;
   }
+  // The wrapper with a price: a report of an assembly never costed is refused.
+  Weldment::AssemblyDoc* MakeCostedAssembly() {
+    Weldment::AssemblyDoc* assembly = MakeAssembly();
+    auto owned = std::make_unique<assemblytest::FakeAssemblyConfiguration>(1);
+    owned->totalCost = 50.6;
+    assembly->GetConfigurationManager().Adopt(std::move(owned));
+    assembly->GetConfigurationManager().SetCurrent(1);
+    return assembly;
+  }
   CString Write(const std::string& name) {
     std::ofstream(folder + "/" + name) << name;
     return CString::FromUtf8(folder + "/" + name);
@@ -155,7 +164,7 @@ TEST_F(AssemblyDocReports, DefaultReportNameIsTheDocumentsTitleWithAssemblyDocx)
 
 TEST_F(AssemblyDocReports, PublishBuildsFromTheReportFolderIntoOneFileOfTheOutputFolder) {
   Open(ArtAssembly(u"/virtual/box.mrvasm"));
-  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  Weldment::AssemblyDoc* assembly = MakeCostedAssembly();
   struct Events {
     std::vector<std::string> seen;
     void Starting(Weldment::ModelInterface*) { seen.push_back("starting"); }
@@ -180,6 +189,7 @@ TEST_F(AssemblyDocReports, PublishBuildsFromTheReportFolderIntoOneFileOfTheOutpu
        u"/out/_.._etc_cron.docx"},
       {"no report folder", u"", u"box_Report", u"A.dotx", 0, nullptr, nullptr},
       {"no file name", u"/reports", u"", u"A.dotx", 0, nullptr, nullptr},
+      {"no template", u"/reports", u"box_Report", u"", 0, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     report->builds.clear();
@@ -213,9 +223,25 @@ TEST_F(AssemblyDocReports, PublishBuildsFromTheReportFolderIntoOneFileOfTheOutpu
   assembly->ReportFinished -= std::make_pair(&events, &Events::Finished);
 }
 
-TEST_F(AssemblyDocReports, ReportOptionsKeepAnExistingFolderAndPublishWhatTheDialogAccepts) {
+// A report of an assembly never costed would print every figure as 0.00: it is refused with a message.
+TEST_F(AssemblyDocReports, AnAssemblyNeverCostedIsNotReportedAndTheUserIsTold) {
   Open(ArtAssembly(u"/virtual/box.mrvasm"));
   Weldment::AssemblyDoc* assembly = MakeAssembly();
+  bridge.reportFolder = u"/reports";
+  ReportOptions* options = assembly->GetReportOptions();
+  options->OutputFolder = u"/out";
+  options->OutputFileName = u"box_Report";
+  options->TemplateName = u"CostingReport_Assembly.dot";
+  assembly->PublishReport(0.0, true);
+  EXPECT_TRUE(report->builds.empty());
+  const CString text = mvuLoadString(bridge.engineResources, 3764);
+  ASSERT_FALSE(text.IsEmpty());
+  EXPECT_EQ(bridge.messages, (std::vector<CString>{text}));
+}
+
+TEST_F(AssemblyDocReports, ReportOptionsKeepAnExistingFolderAndPublishWhatTheDialogAccepts) {
+  Open(ArtAssembly(u"/virtual/box.mrvasm"));
+  Weldment::AssemblyDoc* assembly = MakeCostedAssembly();
   bridge.reportFolder = u"/reports";
   struct Asked {
     CString fileName, documentPath, kind;
@@ -237,10 +263,10 @@ TEST_F(AssemblyDocReports, ReportOptionsKeepAnExistingFolderAndPublishWhatTheDia
     CString expectedFolder;
     const char16_t* offered;
   } cases[] = {
-      {"an existing folder is kept", existing, 0, 1, true, existing, u"box_Report.docx"},
-      {"a folder that is gone", u"/no/such/folder", 1, 0, true, u"/virtual", u"box_Report.xlsx"},
-      {"no folder yet", u"", 0, 1, true, u"/virtual", u"box_Report.docx"},
-      {"cancelled", existing, 0, 1, false, existing, u"box_Report.docx"},
+      {"an existing folder is kept", existing, 0, 1, true, existing + u"/", u"box_Report.docx"},
+      {"a folder that is gone", u"/no/such/folder", 1, 0, true, u"/virtual/", u"box_Report.xlsx"},
+      {"no folder yet", u"", 0, 1, true, u"/virtual/", u"box_Report.docx"},
+      {"cancelled", existing, 0, 1, false, existing + u"/", u"box_Report.docx"},
   };
   for (const Case& c : cases) {
     asked.clear();
@@ -249,6 +275,7 @@ TEST_F(AssemblyDocReports, ReportOptionsKeepAnExistingFolderAndPublishWhatTheDia
     ReportOptions* options = assembly->GetReportOptions();
     options->OutputFolder = c.folder;
     options->OutputFileName = u"old";
+    options->TemplateName = u"CostingReport_Assembly.dot";
     options->ReportFormat = c.format;
     options->showReportOnPublish = c.showOnPublish;
     options->quoteText[0] = u"Q-1";  // keeps the stored options out of it
@@ -261,7 +288,8 @@ TEST_F(AssemblyDocReports, ReportOptionsKeepAnExistingFolderAndPublishWhatTheDia
     EXPECT_EQ(asked[0].kind, u"assembly") << c.what;
     ASSERT_EQ(report->builds.size(), c.accept ? 1u : 0u) << c.what;
     if (!c.accept) continue;
-    EXPECT_EQ(mrv::path::GetFolder(report->builds[0].outputPath), c.expectedFolder) << c.what;
+    EXPECT_EQ(mrv::path::AddTrailingSeparator(mrv::path::GetFolder(report->builds[0].outputPath)), c.expectedFolder)
+        << c.what;
     EXPECT_EQ(report->builds[0].hidden, c.showOnPublish == 0) << c.what;
     EXPECT_EQ(report->builds[0].quantity, 5.0) << c.what;
   }
@@ -269,11 +297,12 @@ TEST_F(AssemblyDocReports, ReportOptionsKeepAnExistingFolderAndPublishWhatTheDia
 
 TEST_F(AssemblyDocReports, WithoutADialogTheProposedFolderAndNameMakeTheReport) {
   Open(ArtAssembly(u"/virtual/box.mrvasm"));
-  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  Weldment::AssemblyDoc* assembly = MakeCostedAssembly();
   bridge.reportFolder = u"/reports";
   ReportOptions* options = assembly->GetReportOptions();
   options->OutputFolder = u"";
   options->OutputFileName = u"";
+  options->TemplateName = u"CostingReport_Assembly.dot";
   options->quoteText[0] = u"Q-1";
   assembly->ShowReportOptions(5.0);
   ASSERT_EQ(report->builds.size(), 1u);
@@ -425,7 +454,7 @@ TEST_F(AssemblyDocReports, TheShippedDialogAskedForTheGearboxSampleListsItsTempl
   ASSERT_TRUE(document) << error;
   model = static_cast<Morvhost::IModelDocument*>(document.p);
   addin->active = model;
-  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  Weldment::AssemblyDoc* assembly = MakeCostedAssembly();
   ASSERT_TRUE(Weldment::RegisterReportOptionsDialog());
   std::filesystem::create_directories(folder + "/templates");
   for (const char* name : {"CostingReport_Assembly.dot", "EcoTrace_Assembly.dot", "CostingReport_Part.dot"})

@@ -1,5 +1,6 @@
 // The assembly reports' failures: the message each shows (or none), the answer false, the template left
 // byte for byte as it was and no word processor or spreadsheet program left running by the run.
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "mvuTextHelpers.h"
 
 #include "office/ExcelApplication.h"
+#include "office/Package.h"
 #include "office/WordApplication.h"
 #include "ui/mfc/ModalRunner.h"
 
@@ -206,6 +208,64 @@ TEST(AssemblyExcelReport, GenerateTakesTheWorkbookStepsInOrderAndNeverWritesTheT
     }
     EXPECT_EQ(officetest::ReadFile(folder.SystemPath("assembly.xltx")), before);
     if (c.closeWhenDone) {
+      EXPECT_EQ(mrv::office::ExcelApplication::GetRunning(), nullptr);
+    }
+  }
+}
+
+// A template damaged where the writers never look (a part the report does not use, a content type, a
+// relationship's target) is refused on opening with the package check's message, and no report is written:
+// written whole, it would be a file office suites refuse.
+TEST(AssemblyExcelReport, DamagedTemplatesAreRefusedWithTheCheckMessageAndWriteNothing) {
+  struct Damage {
+    const char* what;
+    const char* shown;  // what the message names
+    void (*apply)(mrv::office::Package&, const std::string& styles);
+  };
+  const Damage damages[] = {
+      {"a styles part cut short", "styles.xml: malformed XML",
+       [](mrv::office::Package& p, const std::string& styles) {
+         p.Set(styles, p.Get(styles).substr(0, p.Get(styles).size() / 2));
+       }},
+      {"an unused malformed part", "customXml/item1.xml: malformed XML",
+       [](mrv::office::Package& p, const std::string&) { p.Set("customXml/item1.xml", "<a><b></a>"); }},
+      {"no content type for relationships", "_rels/.rels: no content type",
+       [](mrv::office::Package& p, const std::string&) { p.SetDefault("rels", ""); }},
+      {"the styles part removed", "styles.xml", [](mrv::office::Package& p, const std::string& styles) { p.Remove(styles); }},
+  };
+  const HMODULE resources = enginetest::EngineResources();
+  for (const bool word : {false, true}) {
+    for (const Damage& damage : damages) {
+      SCOPED_TRACE(std::string(damage.what) + (word ? " (Word)" : " (Excel)"));
+      const ArfNoPrograms clean;
+      const officetest::TempFolder folder;
+      mrv::office::Package package =
+          word ? officetest::MakeDocument("<w:p><w:r><w:t>&lt;file_name/&gt;</w:t></w:r></w:p>")
+               : officetest::MakeWorkbook("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>",
+                                          {"&lt;file_name/&gt;"}, true);
+      damage.apply(package, word ? "word/styles.xml" : "xl/styles.xml");
+      const char* templateName = word ? "assembly.dotx" : "assembly.xltx";
+      const char* outputName = word ? "report.docx" : "report.xlsx";
+      // Written as it is: the package's own Write refuses what fails the check.
+      EXPECT_THROW(package.Write(folder.Path(templateName)), mrv::office::OfficeError);
+      mrv::office::WriteFileAtomically(folder.Path(templateName), package.WriteBytes());
+      const std::string before = officetest::ReadFile(folder.SystemPath(templateName));
+      ArfShown shown;
+      bool result = true;
+      if (word) {
+        Weldment::AssemblyCostReport report;
+        report.resourceModule = resources;
+        result = report.CreateFromTemplate(folder.Path(templateName), folder.Path(outputName), 0.0, 1);
+      } else {
+        Weldment::AssemblyExcelReport report;
+        report.Init(nullptr, resources, {}, {});
+        result = report.Generate(folder.Path(templateName), folder.Path(outputName), 0.0, true);
+      }
+      EXPECT_FALSE(result);
+      EXPECT_NE(ArfSquashed(shown.text).Find(ArfSquashed(mvuLoadString(resources, 3108))), -1) << shown.text.ToUtf8();
+      EXPECT_NE(ArfSquashed(shown.text).Find(ArfSquashed(CString::FromUtf8(damage.shown))), -1) << shown.text.ToUtf8();
+      EXPECT_EQ(officetest::ReadFile(folder.SystemPath(templateName)), before);
+      EXPECT_FALSE(std::filesystem::exists(folder.SystemPath(outputName)));
       EXPECT_EQ(mrv::office::ExcelApplication::GetRunning(), nullptr);
     }
   }

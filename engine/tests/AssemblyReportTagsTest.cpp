@@ -120,7 +120,7 @@ TEST_F(InitAssemblyReportTagsTest, EveryPlaceholderOfTheShippedTemplatesIsAField
     const char* name;
     const char* part;
   } templates[] = {{"CostingReport_Assembly.dot", "word/document.xml"},
-                   {"CostingReport_AssemblyQuote.dot", "word/document.xml"},
+                   {"CostingReport_Simple_Estimate_Assembly.dot", "word/document.xml"},
                    {"CostingReport_Assembly.xlt", "xl/sharedStrings.xml"}};
   for (const auto& t : templates) {
     const std::string xml =

@@ -156,6 +156,17 @@ TEST(FormatDurationHMS, TotalHoursMinutesAndSeconds) {
   for (const auto& c : cases) EXPECT_EQ(FormatDurationHMS(c.seconds), c.text) << c.seconds;
 }
 
+// Every report prints a time kept in minutes through this one function: the seconds are cut, never rounded
+// up, so no report shows a second more than another.
+TEST(FormatMinutesHMS, WholeSecondsTruncated) {
+  const struct {
+    double minutes;
+    const char16_t* text;
+  } cases[] = {{122.825, u"02:02:49"}, {0.999, u"00:00:59"}, {90.5, u"01:30:30"}, {1530.0, u"25:30:00"},
+               {0.0, u"00:00:00"}};
+  for (const auto& c : cases) EXPECT_EQ(Weldment::FormatMinutesHMS(c.minutes), c.text) << c.minutes;
+}
+
 TEST(IsIntegerText, AnIntegerAtTheStart) {
   const struct {
     const char16_t* text;

@@ -15,6 +15,7 @@
 #include "NeutralBody.h"
 #include "SettingsRegistry.h"
 #include "UnitSystem.h"
+#include "mvcMessageBox.h"
 #include "mvuTextHelpers.h"
 
 #include "base/ProcessInfo.h"
@@ -245,6 +246,8 @@ TEST(CostingOptionsDialog, AsksBeforeAChangeThatCostsAgainAndANoWritesNothing) {
       {"the hem box, no", [](CostingOptionsDialog& p) { p.CheckDlgButton(3155, BST_CHECKED); }, true, false, false},
       {"the hem box, yes", [](CostingOptionsDialog& p) { p.CheckDlgButton(3155, BST_CHECKED); }, true, true, true},
       {"a negative cost", [](CostingOptionsDialog& p) { p.SetDlgItemText(233, u"-2"); }, false, false, false},
+      // Once read as 2: a number followed by letters is no number.
+      {"letters after a cost", [](CostingOptionsDialog& p) { p.SetDlgItemText(233, u"2abc"); }, false, false, false},
   };
   for (const Case& c : cases) {
     optionstest::Environment env;
@@ -256,6 +259,7 @@ TEST(CostingOptionsDialog, AsksBeforeAChangeThatCostsAgainAndANoWritesNothing) {
     options.SetUseCustomHemCost(0);
     const CostingOptions before = options;
     int boxes = 0;
+    CString told;
     bool openAfterOk = false;
     const bool ok = WithOptionsPage(&sheetMetal, options, [&](CostingOptionsDialog& page, ModalContext& modal) {
       c.change(page);
@@ -263,6 +267,8 @@ TEST(CostingOptionsDialog, AsksBeforeAChangeThatCostsAgainAndANoWritesNothing) {
       if (c.asked || !c.applied)
         ModalRunner::Expect([&](ModalContext& box) {
           ++boxes;
+          if (auto* shown = dynamic_cast<mvcMessageBox*>(box.Dialog()))
+            for (const CString& line : shown->GetBodyLines()) told += line + u" ";
           box.End(c.asked && c.yes ? IDYES : c.asked ? IDNO : IDOK);
         });
       modal.Click(IDOK);
@@ -272,6 +278,9 @@ TEST(CostingOptionsDialog, AsksBeforeAChangeThatCostsAgainAndANoWritesNothing) {
     EXPECT_EQ(ok, c.applied) << c.what;
     EXPECT_EQ(openAfterOk, !c.applied) << c.what;
     EXPECT_EQ(boxes, c.asked || !c.applied ? 1 : 0) << c.what;
+    if (!c.asked && !c.applied) {
+      EXPECT_NE(told.Find(u"Custom cost per hem: please type a number"), -1) << c.what << ": [" << told.ToUtf8() << "]";
+    }
     EXPECT_EQ(options.IsEqual(before), !c.applied) << c.what;
     // The registry copy of a sheet-metal body's options: its own section only, and only when applied.
     EXPECT_EQ(enginetest::ReadRaw(sheetMetalKey, u"Bend Cost Check").present, c.applied) << c.what;

@@ -104,6 +104,11 @@ class MachiningBodyReports : public machining_services_test::Fixture {
     part->ReportFinished += std::make_pair(this, &MachiningBodyReports::Finished);
   }
   CString InFolder(const std::string& name) const { return CString::FromUtf8(folder + "/" + name); }
+  // The report options name the report as the options dialog does: the test folder and a name.
+  void NameReport(const std::string& name) {
+    part->GetReportOptions()->OutputFolder = CString::FromUtf8(folder + "/");
+    part->GetReportOptions()->OutputFileName = CString::FromUtf8(name);
+  }
   // A mail handler that writes the arguments it gets into a file; answers that file.
   std::string InstallRecordingHandler() {
     const std::string script = folder + "/mailer.sh";
@@ -138,41 +143,47 @@ class MachiningBodyReports : public machining_services_test::Fixture {
 using machining_body_reports_test::MachiningBodyReports;
 using machining_body_reports_test::ServicesBody;
 
-TEST_F(MachiningBodyReports, TheReportLiesBesideTheDocumentNamedAfterItAndTheBody) {
-  host::TestModelBuilder b;
-  b.Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02});
-  b.Block("../up", {0.2, 0, 0}, {0.3, 0.06, 0.02});
-  OpenSavedPart(b, "bracket.mrvprt");
-  ServicesBody plate(Configuration(), IdOf(u"Plate"));
-  ServicesBody climbing(Configuration(), IdOf(u"../up"));
-  EXPECT_EQ(plate.GetReportPath(), InFolder("bracket_Plate.docx"));
-  // A body's name never takes the report out of the document's folder.
-  EXPECT_EQ(climbing.GetReportPath(), InFolder("bracket_.._up.docx"));
-  EXPECT_FALSE(plate.ReportExists());
-  std::ofstream(folder + "/bracket_Plate.docx") << "report";
-  EXPECT_TRUE(plate.ReportExists());
+// The update and mail commands work on the report the options name: the file the generate command wrote.
+TEST_F(MachiningBodyReports, TheReportIsTheFileTheReportOptionsName) {
+  OpenSavedPart(configtest::Blocks(1), "bracket.mrvprt");
+  ServicesBody body(Configuration(), IdOf(u"A"));
+  EXPECT_TRUE(body.GetReportPath().IsEmpty()) << "the options name no report yet";
+  NameReport("bracket_Report 1.docx");
+  EXPECT_EQ(body.GetReportPath(), InFolder("bracket_Report 1.docx"));
+  EXPECT_FALSE(body.ReportExists());
+  std::ofstream(folder + "/bracket_Report 1.docx") << "report";
+  EXPECT_TRUE(body.ReportExists());
+  // A name never takes the report out of the options' folder.
+  NameReport("../up");
+  EXPECT_EQ(body.GetReportPath(), InFolder("_up.docx"));
 }
 
 TEST_F(MachiningBodyReports, RefreshingWritesFromTheMachiningTemplateAndAlwaysRaisesBothEvents) {
   OpenSavedPart(configtest::Blocks(1), "bracket.mrvprt");
   ServicesBody body(Configuration(), IdOf(u"A"));
+  NameReport("bracket_Report 1");
   const std::string written = "write " + folder + "/reports/CostingReport_Machining.dot | " + folder +
-                              "/bracket_A.docx | 1.500000";
+                              "/bracket_Report 1.docx | 1.500000";
   struct Case {
     const char* what;
     CString reportFolder;
+    bool reportWritten;
     bool writes;
+    bool told;
   };
   const Case cases[] = {
-      {"a report folder", reports, true},
-      {"a report folder with its separator", reports + u"/", true},
-      {"no report folder", u"", false},
+      {"the report not written yet", reports, false, false, true},
+      {"a report folder", reports, true, true, false},
+      {"a report folder with its separator", reports + u"/", true, true, false},
+      {"no report folder", u"", true, false, false},
   };
   for (const Case& c : cases) {
     bridge.reportFolder = c.reportFolder;
+    if (c.reportWritten) std::ofstream(folder + "/bracket_Report 1.docx") << "report";
     builderLog.clear();
     events.clear();
     bridge.usage.clear();
+    bridge.messages.clear();
     body.GenerateReport(1.5);
     EXPECT_EQ(events, (std::vector<std::string>{"started", "finished"})) << c.what;
     EXPECT_EQ(bridge.usage, (std::vector<CString>{u"Update Report Clicked"})) << c.what;
@@ -180,17 +191,8 @@ TEST_F(MachiningBodyReports, RefreshingWritesFromTheMachiningTemplateAndAlwaysRa
       EXPECT_EQ(builderLog.back(), written) << c.what;
     else
       EXPECT_TRUE(builderLog.empty()) << c.what;
+    EXPECT_EQ(bridge.messages.size(), c.told ? 1u : 0u) << c.what;
   }
-}
-
-TEST_F(MachiningBodyReports, AnUnsavedDocumentWritesNothingButRaisesBothEvents) {
-  OpenSavedPart(configtest::Blocks(1), nullptr);
-  ServicesBody body(Configuration(), IdOf(u"A"));
-  EXPECT_TRUE(body.GetReportPath().IsEmpty());
-  EXPECT_FALSE(body.ReportExists());
-  body.GenerateReport(1.0);
-  EXPECT_TRUE(builderLog.empty());
-  EXPECT_EQ(events, (std::vector<std::string>{"started", "finished"}));
 }
 
 TEST_F(MachiningBodyReports, TheOptionsReportShowsDetailsUnlessTheTemplateHidesThem) {
@@ -199,7 +201,7 @@ TEST_F(MachiningBodyReports, TheOptionsReportShowsDetailsUnlessTheTemplateHidesT
   machining_body_reports_test::DetailWriter writer;
   Weldment::MachiningBodyReportWriter::SetCurrent(&writer);
   addin->reportFolder = reports;
-  part->GetReportOptions()->OutputFileName = u"bracket";
+  NameReport("bracket");
   body.GenerateReportWithOptions(1.0, false);
   Weldment::machiningtest::TemplateFixture fixture;
   const CString path = InFolder("hiding.mrvctm");
@@ -232,10 +234,11 @@ TEST_F(MachiningBodyReports, MailOfAReportNeverWrittenShowsTheMessageAndAnswersF
 }
 
 TEST_F(MachiningBodyReports, MailGoesToTheMailProgramElseToAnEncodedMailLink) {
-  OpenSavedPart(configtest::Blocks(1), "R&D #1?.mrvprt");
+  OpenSavedPart(configtest::Blocks(1), "R&D #1.mrvprt");
   ServicesBody body(Configuration(), IdOf(u"A"));
+  NameReport("R&D #1 = A");
   const CString report = body.GetReportPath();
-  ASSERT_EQ(report, InFolder("R&D #1?_A.docx"));
+  ASSERT_EQ(report, InFolder("R&D #1 = A.docx"));
   std::ofstream(report.ToUtf8()) << "report";
   const std::string args = InstallRecordingHandler();
 
@@ -252,7 +255,7 @@ TEST_F(MachiningBodyReports, MailGoesToTheMailProgramElseToAnEncodedMailLink) {
   const std::string link = WaitForFile(args);
   ASSERT_EQ(link.rfind("mailto:?subject=", 0), 0u) << link;
   const std::string subject = link.substr(16, link.size() - 17);
-  EXPECT_NE(subject.find("R%26D%20%231%3F_A.docx"), std::string::npos) << link;
+  EXPECT_NE(subject.find("R%26D%20%231%20%3D%20A.docx"), std::string::npos) << link;
   // Nothing of the path can add or replace a field of the link.
   EXPECT_EQ(subject.find_first_of("&#?= /"), std::string::npos) << link;
   EXPECT_EQ(std::count(link.begin(), link.end(), '\n'), 1) << "one argument: " << link;
@@ -261,6 +264,7 @@ TEST_F(MachiningBodyReports, MailGoesToTheMailProgramElseToAnEncodedMailLink) {
 TEST_F(MachiningBodyReports, MailAnswersFalseWhenNoHandlerCanBeStarted) {
   OpenSavedPart(configtest::Blocks(1), "bracket.mrvprt");
   ServicesBody body(Configuration(), IdOf(u"A"));
+  NameReport("bracket_Report 1");
   std::ofstream(body.GetReportPath().ToUtf8()) << "report";
   setenv("MRV_MAIL_HANDLER", (folder + "/no-such-handler").c_str(), 1);
   EXPECT_FALSE(body.EmailReport());

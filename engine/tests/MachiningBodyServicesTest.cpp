@@ -160,38 +160,38 @@ TEST_F(MachiningBodyServices, ABodyWithoutMaterialTakesTheDefaultOneWithItsTempl
   EXPECT_EQ(body.GetStockMaterial()->GetMaterialName(), CString(u"4140 block"));
 }
 
-TEST_F(MachiningBodyServices, TheReportIsWrittenUnderTheReportFolderBracketedByItsEvents) {
+// One rule for every report command: the options' absolute folder and their name as one file-name
+// component; anything else is refused with a message, and the events bracket every request.
+TEST_F(MachiningBodyServices, TheReportGoesToTheOptionsAbsoluteFolderBracketedByItsEvents) {
   OpenPart(configtest::Blocks(1));
   part->ReportStarting += std::make_pair(part_events.get(), &machining_body_services_test::ReportEvents::Started);
   part->ReportFinished += std::make_pair(part_events.get(), &machining_body_services_test::ReportEvents::Finished);
   ServicesBody body(Configuration(), IdOf(u"A"));
   Weldment::ReportOptions& options = *part->GetReportOptions();
   const CString reports = CString::FromUtf8(folder + "/reports");
+  const CString quotes = CString::FromUtf8(folder + "/quotes/");
   std::filesystem::create_directory(folder + "/reports");
   struct Case {
     const char* what;
-    CString folder;
-    CString subFolder;
+    CString templateFolder;
+    CString outputFolder;
     CString fileName;
     int format;
     const char16_t* written;  // empty: nothing written
   } cases[] = {
-      {"no report folder", CString(), u"", u"Bracket.mrvprt", 0, u""},
-      {"Word report", reports, u"Quotes", u"Bracket.mrvprt", 0, u"Bracket.docx"},
-      {"Excel report", reports, u"", u"Bracket", 1, u"Bracket.xlsx"},
-      {"another kind gets no extension", reports, u"", u"Bracket", 2, u"Bracket"},
-      {"a sub-folder leaving the folder", reports, u"..", u"Bracket", 0, u""},
-      {"a name with a separator", reports, u"", u"../../Bracket", 0, u""},
-      {"a sub-folder with a separator", reports, u"a/b", u"Bracket", 0, u""},
-      {"no file name", reports, u"", u"", 0, u""},
-      {"the absolute folder the options dialog proposes", reports, CString::FromUtf8(folder + "/quotes"), u"Bracket",
-       0, u"Bracket.docx"},
-      {"an absolute folder with a name leaving it", reports, CString::FromUtf8(folder + "/quotes"), u"../Bracket", 0,
-       u""},
+      {"no report folder", CString(), quotes, u"Bracket.mrvprt", 0, u""},
+      {"Word report", reports, quotes, u"Bracket.mrvprt", 0, u"Bracket.docx"},
+      {"Excel report", reports, quotes, u"Bracket", 1, u"Bracket.xlsx"},
+      {"another kind gets no extension", reports, quotes, u"Bracket", 2, u"Bracket"},
+      {"a relative folder", reports, u"Quotes", u"Bracket", 0, u""},
+      {"a folder kept from another system", reports, u"C:\\Reports\\", u"Bracket", 0, u""},
+      {"no folder", reports, u"", u"Bracket", 0, u""},
+      {"a name with separators stays in the folder", reports, quotes, u"../../Bracket", 0, u"_.._Bracket.docx"},
+      {"no file name", reports, quotes, u"", 0, u""},
   };
   for (const Case& c : cases) {
-    addin->reportFolder = c.folder;
-    options.OutputFolder = c.subFolder;
+    addin->reportFolder = c.templateFolder;
+    options.OutputFolder = c.outputFolder;
     options.OutputFileName = c.fileName;
     options.ReportFormat = c.format;
     writer.requests.clear();
@@ -208,10 +208,7 @@ TEST_F(MachiningBodyServices, TheReportIsWrittenUnderTheReportFolderBracketedByI
     }
     ASSERT_EQ(writer.requests.size(), 1u) << c.what;
     EXPECT_EQ(writer.requests[0].name, CString(c.written)) << c.what;
-    const CString expectedFolder = c.subFolder.IsEmpty()   ? reports + u"/"
-                                   : c.subFolder[0] == u'/' ? c.subFolder + u"/"
-                                                            : reports + u"/" + c.subFolder + u"/";
-    EXPECT_EQ(writer.requests[0].folder, expectedFolder) << c.what;
+    EXPECT_EQ(writer.requests[0].folder, quotes) << c.what;
     EXPECT_EQ(writer.requests[0].word, c.format == 0) << c.what;
     EXPECT_EQ(bridge.usage, (std::vector<CString>{u"Generate Report Clicked"})) << c.what;
     EXPECT_TRUE(bridge.messages.empty()) << c.what;
@@ -220,20 +217,16 @@ TEST_F(MachiningBodyServices, TheReportIsWrittenUnderTheReportFolderBracketedByI
   part->ReportFinished -= std::make_pair(part_events.get(), &machining_body_services_test::ReportEvents::Finished);
 }
 
-TEST_F(MachiningBodyServices, AnExistingReportIsReplacedOnlyWhenTheUserSaysSo) {
+// The report options dialog asked before an earlier report is replaced; the command does not ask again.
+TEST_F(MachiningBodyServices, AnExistingReportIsReplacedWithoutASecondQuestion) {
   OpenPart(configtest::Blocks(1));
   ServicesBody body(Configuration(), IdOf(u"A"));
   addin->reportFolder = CString::FromUtf8(folder);
+  part->GetReportOptions()->OutputFolder = CString::FromUtf8(folder);
   part->GetReportOptions()->OutputFileName = u"Bracket";
   std::ofstream(folder + "/Bracket.docx") << "an earlier report";
-  bridge.answers = {2};
   body.GenerateReport(1.0, false, false);
-  EXPECT_EQ(bridge.questions, 1);
-  EXPECT_TRUE(writer.requests.empty());
-  EXPECT_TRUE(bridge.usage.empty());
-  bridge.answers = {1};
-  body.GenerateReport(1.0, false, false);
-  EXPECT_EQ(bridge.questions, 2);
+  EXPECT_EQ(bridge.questions, 0);
   EXPECT_EQ(writer.requests.size(), 1u);
 }
 

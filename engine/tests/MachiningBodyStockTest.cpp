@@ -456,9 +456,11 @@ TEST_F(MachiningBodyStock, WeightIsKilogramsForAMetricTemplateAndPoundsForAnInch
   StockBody& body = Block(1);
   body.UseDensity(7850.0);
   body.ShowBlockPreview(true);
+  // The finished part weighs as the material it is costed in, whatever density the host keeps.
   double hostValues[12] = {};
-  ASSERT_TRUE(SUCCEEDED(Body(u"Block")->GetMassProperties(0.0, hostValues)));
+  ASSERT_TRUE(SUCCEEDED(Body(u"Block")->GetMassProperties(7850.0, hostValues)));
   const double finishedKilograms = hostValues[5];
+  ASSERT_GT(finishedKilograms, 0.0);
 
   struct Case {
     const char* what;

@@ -859,7 +859,8 @@ TEST_F(SyncTemplateCustomOperations, MaterialClassListsAreComparedAsWholeNumbers
     bool applies;
   };
   for (const Case& c : {Case{u"", 17, true}, Case{u"3,7", 7, true}, Case{u"3,7", 17, false}, Case{u"3,,17,", 17, true},
-                        Case{u"3,7", 0, false}}) {
+                        Case{u"3,7", 0, false}, Case{u"3, 7", 7, true}, Case{u" 3 ,7 ", 3, true},
+                        Case{u"3, 17", 7, false}}) {
     body.SetStockMaterialClass(c.classId);
     EXPECT_EQ(body.AppliesToMaterialClass(Row(u"Op", 0, 1.0, false, c.classes)), c.applies)
         << CString(c.classes).ToUtf8() << " " << c.classId;

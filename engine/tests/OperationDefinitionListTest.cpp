@@ -87,12 +87,14 @@ TEST(OperationDefinitionList, AnAssemblySkipsBodyRowsAndListsPartRowsAsComponent
 TEST(OperationDefinitionList, ABodyListsRowsWhoseMaterialClassesAdmitItsOwn) {
   ListFixture f;
   f.settings.owner = OperationDefinitionList::OwnerKind::Body;
-  f.settings.bodyMaterialClass = u"3";
+  f.settings.bodyMaterialClass = u"7";
+  // The template editor writes "3, 7" as well as "3,7".
   f.Fill({Row(1, u"A", 0, 1.0, u"3,7"), Row(2, u"B", 0, 1.0, u""), Row(3, u"C", 0, 1.0, u"0"),
-          Row(4, u"D", 0, 1.0, u"All"), Row(5, u"E", 0, 1.0, u"0,5"), Row(6, u"F", 0, 1.0, u"5")});
+          Row(4, u"D", 0, 1.0, u"All"), Row(5, u"E", 0, 1.0, u"0,5"), Row(6, u"F", 0, 1.0, u"5"),
+          Row(7, u"G", 0, 1.0, u"3, 7"), Row(8, u"H", 0, 1.0, u"3, 17")});
   std::vector<CString> names;
   for (const auto& row : f.list.TemplateDefinitions()) names.push_back(row.name);
-  EXPECT_EQ(names, (std::vector<CString>{u"A", u"B", u"C", u"D"}));
+  EXPECT_EQ(names, (std::vector<CString>{u"A", u"B", u"C", u"D", u"G"}));
 }
 
 TEST(OperationDefinitionList, HiddenRatesAndAlternateModeLeaveBareEntries) {

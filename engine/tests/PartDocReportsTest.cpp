@@ -30,6 +30,7 @@
 #include "office/WordDocument.h"
 #include "base/Path.h"
 #include "ReportOptions.h"
+#include "ReportPlaces.h"
 #include "AssemblyDoc.h"
 #include "ReportOptionsDialog.h"
 #include "ui/mfc/ModalRunner.h"
@@ -206,9 +207,12 @@ using part_doc_reports_test::kBothReportEvents;
 using part_doc_reports_test::PartDocReports;
 using part_doc_reports_test::ReportPart;
 
+// Every report command proposes its folder so: the folder the user chose while it is there, else the
+// document's own, always absolute (a document opened by a relative path is reported beside it).
 TEST_F(PartDocReports, TheProposedFolderIsTheChosenOneWhileItExistsElseTheDocumentsFolder) {
   const CString chosen = InFolder("chosen");
   std::filesystem::create_directories(folder + "/chosen");
+  const CString here = mrv::path::AddTrailingSeparator(mrv::path::FromSystem(std::filesystem::current_path().string()));
   struct Case {
     const char* what;
     CString chosen;
@@ -216,17 +220,18 @@ TEST_F(PartDocReports, TheProposedFolderIsTheChosenOneWhileItExistsElseTheDocume
     CString expected;
   };
   const Case cases[] = {
-      {"an existing folder the user chose", chosen, u"/docs/bracket.mrvprt", chosen},
+      {"an existing folder the user chose", chosen, u"/docs/bracket.mrvprt", chosen + u"/"},
       {"a folder that has gone", InFolder("gone/"), u"/docs/bracket.mrvprt", u"/docs/"},
       {"a folder kept from another system", u"C:\\Reports\\", u"/docs/bracket.mrvprt", u"/docs/"},
+      {"a relative folder", u"chosen", u"/docs/bracket.mrvprt", u"/docs/"},
       {"no folder yet", u"", u"/docs/bracket.mrvprt", u"/docs/"},
-      {"a document stored with backslashes", u"", u"D:\\work\\bracket.mrvprt", u"D:/work/"},
+      {"a document stored with backslashes", u"", u"D:\\work\\bracket.mrvprt", here + u"D:/work/"},
       {"a document at the root", u"", u"/bracket.mrvprt", u"/"},
-      {"a document without a folder", u"", u"bracket.mrvprt", u"/"},
+      {"a document opened by a relative path", u"", u"rel/bracket.mrvprt", here + u"rel/"},
+      {"a document without a folder", u"", u"bracket.mrvprt", here},
       {"a document never saved", u"", u"", u"/"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(Weldment::PartDoc::ProposeReportFolder(c.chosen, c.document), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(Weldment::ProposeReportFolder(c.chosen, c.document), c.expected) << c.what;
 }
 
 TEST_F(PartDocReports, TheOptionsDialogProposesTheNamesAndItsOkPublishesThePartReport) {
@@ -257,7 +262,7 @@ TEST_F(PartDocReports, TheOptionsDialogProposesTheNamesAndItsOkPublishesThePartR
   builderLog.clear();
   events.clear();
   doc->ShowReportOptions(2.5);
-  EXPECT_EQ(options.OutputFolder, InFolder("quotes"));
+  EXPECT_EQ(options.OutputFolder, InFolder("quotes/"));
   EXPECT_EQ(dialogLog.front(), "document " + folder + "/bracket.mrvprt | bracket_Report.docx");
   EXPECT_TRUE(builderLog.empty());
   EXPECT_TRUE(events.empty());
@@ -340,10 +345,26 @@ TEST_F(PartDocReports, AReportThatCannotBeWrittenIsSaid) {
   }
 }
 
-TEST_F(PartDocReports, TheDialogIsToldTheKindOfTheActiveBody) {
-  Weldment::PartDoc* doc = OpenReportPart(configtest::Blocks(2), "bracket.mrvprt");
+// A multibody part is reported by the part report, whichever of its bodies is active.
+TEST_F(PartDocReports, AMultibodyPartGetsThePartReportWhicheverBodyIsActive) {
+  Weldment::PartDoc* frame = OpenReportPart(configtest::Blocks(2), "frame.mrvprt");
+  Weldment::ConfigurationData* configuration = frame->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  configuration->SetActiveBody(configtest::NthBody(*configuration, 0));
+  frame->GetReportOptions()->TemplateName = u"PartReport.dot";
+  frame->ShowReportOptions(1.0);
+  ASSERT_EQ(dialogLog.size(), 3u);
+  EXPECT_EQ(dialogLog[1], "kind multibody");
+  ASSERT_FALSE(builderLog.empty()) << "the part's builder writes the report";
+  EXPECT_EQ(builderLog.back().rfind("create", 0), 0u) << builderLog.back();
+}
+
+// A part costed as one body reports as that body, of its kind.
+TEST_F(PartDocReports, TheDialogIsToldTheKindOfTheOneBody) {
+  Weldment::PartDoc* doc = OpenReportPart(configtest::Blocks(1), "bracket.mrvprt");
   Weldment::ConfigurationData* configuration = doc->GetCurrentConfiguration();
   ASSERT_TRUE(configuration);
+  ASSERT_TRUE(doc->IsSingleBody());
   configtest::ConfigTestBody* body = configtest::NthBody(*configuration, 0);
   ASSERT_TRUE(body);
   configuration->SetActiveBody(body);
@@ -392,9 +413,9 @@ TEST_F(PartDocReports, PublishingHandsTheBuilderOneNameInsideTheOutputFolderAndT
       {"details hidden by the template", reports, outFolder, u"bracket", u"Part.dot", 0, false,
        "create " + tmpl + "Part.dot | " + out + "/bracket.docx | 1.000000 word hidden"},
       {"a name climbing out of the folder", reports, outFolder, u"../../etc/passwd", u"Part.dot", 0, {},
-       "create " + tmpl + "Part.dot | " + out + "/.._.._etc_passwd.docx | 1.000000 word detailed"},
+       "create " + tmpl + "Part.dot | " + out + "/_.._etc_passwd.docx | 1.000000 word detailed"},
       {"a template name climbing out of the report folder", reports, outFolder, u"bracket", u"../../x.dot", 0, {},
-       "create " + tmpl + ".._.._x.dot | " + out + "/bracket.docx | 1.000000 word detailed"},
+       "create " + tmpl + "_.._x.dot | " + out + "/bracket.docx | 1.000000 word detailed"},
       {"no report folder", u"", outFolder, u"bracket", u"Part.dot", 0, {}, ""},
       {"no file name", reports, outFolder, u"", u"Part.dot", 0, {}, ""},
       {"a file name of parent folders only", reports, outFolder, u"..", u"Part.dot", 0, {}, ""},
@@ -421,29 +442,33 @@ TEST_F(PartDocReports, PublishingHandsTheBuilderOneNameInsideTheOutputFolderAndT
   }
 }
 
-TEST_F(PartDocReports, TheMultibodyReportLiesBesideTheDocument) {
+// The refresh and mail commands work on the report the options name, the file the generate command wrote.
+TEST_F(PartDocReports, TheMultibodyReportIsTheOneTheReportOptionsName) {
   Weldment::PartDoc* doc = OpenReportPart(configtest::Blocks(2), "gear box.mrvprt");
-  CString name;
+  CString name = u"stale";
   doc->GetMultibodyReportName(name);
-  EXPECT_EQ(name, InFolder("gear box_Multibody.docx"));
-  EXPECT_EQ(doc->GetMultibodyReportPath(), name);
+  EXPECT_TRUE(name.IsEmpty()) << "no report named yet";
   doc->PublishMultibodyReport(3.0);
+  EXPECT_TRUE(builderLog.empty()) << "nothing to refresh";
+  EXPECT_EQ(events, kBothReportEvents);
+  EXPECT_EQ(bridge.messages.size(), 1u) << "the user is told";
+
+  doc->GetReportOptions()->OutputFolder = InFolder("");
+  doc->GetReportOptions()->OutputFileName = u"gear box_Report 1";
+  doc->GetMultibodyReportName(name);
+  EXPECT_EQ(name, InFolder("gear box_Report 1.docx"));
+  EXPECT_EQ(doc->GetMultibodyReportPath(), name);
+  EXPECT_FALSE(doc->HasReport());
+  std::ofstream(name.ToUtf8()) << "report";
+  EXPECT_TRUE(doc->HasReport());
+  events.clear();
+  doc->UpdateReport(3.0);
   EXPECT_EQ(builderLog, (std::vector<std::string>{"init resources part",
                                                   "update " + folder + "/reports/CostingReport_MultiBody.dot | " +
-                                                      folder + "/gear box_Multibody.docx | 3.000000"}));
+                                                      folder + "/gear box_Report 1.docx | 3.000000"}));
   EXPECT_EQ(events, kBothReportEvents);
   EXPECT_TRUE(doc->GetReportData());
   EXPECT_EQ(builderLog.back(), "data");
-}
-
-TEST_F(PartDocReports, AnUnsavedPartHasNoMultibodyReportButTheReportEventsStillCome) {
-  Weldment::PartDoc* doc = OpenReportPart(configtest::Blocks(2), nullptr);
-  CString name = u"stale";
-  doc->GetMultibodyReportName(name);
-  EXPECT_TRUE(name.IsEmpty());
-  doc->PublishMultibodyReport(3.0);
-  EXPECT_TRUE(builderLog.empty());
-  EXPECT_EQ(events, kBothReportEvents);
 }
 
 TEST_F(PartDocReports, OnlyAMultibodyTemplateStartsCosting) {
@@ -564,7 +589,7 @@ TEST_F(PartDocReports, TheShippedBuilderWritesTheCostedPartsWordAndWorkbookRepor
   const double total = configuration->GetTotalCost(false, nullptr);
   ASSERT_GT(total, doc->GetBaseline()->GetTotalCost());
 
-  for (const char* name : {"CostingReport_Part.dot", "CostingReport_PartQuote.dot", "CostingReport_Part.xlt"})
+  for (const char* name : {"CostingReport_Part.dot", "CostingReport_Simple_Estimate.dot", "CostingReport_Part.xlt"})
     part_doc_reports_test::PlaceShippedTemplate(reports, name);
   // The workbook template stays byte for byte as it was placed.
   const std::string shippedWorkbook =
@@ -589,7 +614,7 @@ TEST_F(PartDocReports, TheShippedBuilderWritesTheCostedPartsWordAndWorkbookRepor
     const char* file;
   };
   const Case cases[] = {{"detailed", "CostingReport_Part.dot", 0, 0, "detailed.docx"},
-                        {"quote", "CostingReport_PartQuote.dot", 0, 1, "quote.docx"},
+                        {"quote", "CostingReport_Simple_Estimate.dot", 0, 1, "quote.docx"},
                         {"workbook", "CostingReport_Part.xlt", 1, 0, "book.xlsx"}};
   const std::string price = Weldment::FormatReportNumber(total).ToUtf8();
   for (const Case& c : cases) {
@@ -621,6 +646,44 @@ TEST_F(PartDocReports, TheShippedBuilderWritesTheCostedPartsWordAndWorkbookRepor
   EXPECT_EQ(officetest::ReadFile(mrv::path::Combine(reports, u"CostingReport_Part.xlt").ToUtf8()), shippedWorkbook);
 }
 
+// A figure printed beside another is of the same costing: a part costed as one body prints that body's
+// quantity and lot size (its price is worked out for them, not for the configuration's multibody
+// defaults), and a breakdown whose markup is the one the price holds, the body's own, so that material,
+// manufacturing and markup make the price.
+TEST_F(PartDocReports, EachFigureIsOfTheCostingThePriceStandsOn) {
+  using part_doc_reports_test::DocumentText;
+  ASSERT_TRUE(Weldment::RegisterReportBuilders());
+  part_doc_reports_test::PlaceShippedTemplate(reports, "CostingReport_Part.dot");
+  ReportPart* doc = OpenReportPart(configtest::Blocks(1), "bracket.mrvprt");
+  Weldment::ConfigurationData* configuration = doc->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  ASSERT_TRUE(doc->IsSingleBody());
+  // The configuration keeps the multibody defaults; the body (quantity 1) is what is priced.
+  configuration->SetTotalQuantity(100);
+  configuration->SetLotSize(50);
+  configuration->SetMarkUpApplied(false);
+  configtest::ConfigTestBody* body = configtest::NthBody(*configuration, 0);
+  ASSERT_TRUE(body);
+  body->material = 10.0;
+  body->manufacturing = 5.0;
+  body->markup = 1.5;
+  body->markupApplied = true;
+  configuration->Recalculate(true);
+  ASSERT_NEAR(configuration->GetTotalCost(false, nullptr), 16.5, 1e-9);
+  Weldment::ReportOptions& options = *doc->GetReportOptions();
+  options.TemplateName = u"CostingReport_Part.dot";
+  options.ReportFormat = 0;
+  options.quoteReport = 0;
+  options.OutputFolder = InFolder("");
+  options.OutputFileName = u"figures";
+  doc->PublishReport(0.0, true);
+  const std::string text = DocumentText(InFolder("figures.docx"));
+  // (The fixture's unit system has no currency symbol.)
+  for (const char* shown : {"Total quantity|1|", "Lot size|1|", "Cost per part|16.50 |", "Material|10.00 |61%",
+                            "Manufacturing|5.00 |30%", "Markup|1.50|9%"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " in " << text;
+}
+
 // A multibody report written before the part had a baseline lost its baseline section; the refresh brings the
 // section back from the template and fills both sides, and every heading of the report stays.
 TEST_F(PartDocReports, RefreshingAMultibodyReportWrittenWithoutABaselineKeepsEverySection) {
@@ -635,15 +698,15 @@ TEST_F(PartDocReports, RefreshingAMultibodyReportWrittenWithoutABaselineKeepsEve
   first->manufacturing = 5;
   configuration->Recalculate(true);
   part_doc_reports_test::PlaceShippedTemplate(reports, "CostingReport_MultiBody.dot");
-  const CString report = doc->GetMultibodyReportPath();
-  ASSERT_FALSE(report.IsEmpty());
   ASSERT_EQ(doc->GetBaseline(), nullptr);
   Weldment::ReportOptions& options = *doc->GetReportOptions();
   options.TemplateName = u"CostingReport_MultiBody.dot";
   options.ReportFormat = 0;
   options.quoteReport = 0;
   options.OutputFolder = InFolder("");
-  options.OutputFileName = mrv::path::GetFileName(report);
+  options.OutputFileName = u"frame_Report 1";
+  const CString report = doc->GetMultibodyReportPath();
+  ASSERT_EQ(report, InFolder("frame_Report 1.docx"));
   doc->PublishReport(0.0, true);
   ASSERT_TRUE(std::filesystem::exists(report.ToUtf8()));
   const std::string unrefreshed = DocumentText(report);

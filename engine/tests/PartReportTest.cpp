@@ -179,7 +179,7 @@ TEST(InitPartReportTags, EveryPlaceholderOfTheShippedPartTemplatesIsInTheTable) 
     for (const auto& entry : *table) word.insert(entry.first);
   for (const auto* table : {&report.currentIdsByTag, &report.baseIdsByTag})
     for (const auto& entry : *table) workbook.insert(entry.first);
-  const char* documents[] = {"CostingReport_Part.dot", "CostingReport_PartQuote.dot", "CostingReport_MultiBody.dot"};
+  const char* documents[] = {"CostingReport_Part.dot", "CostingReport_Simple_Estimate.dot", "CostingReport_MultiBody.dot"};
   for (const char* name : documents) {
     const std::set<std::string> found =
         PlaceholdersOf(SourceFile(std::string("resources/reports/") + name + "/word/document.xml"));

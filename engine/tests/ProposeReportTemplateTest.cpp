@@ -1,5 +1,6 @@
 // The report template the options propose without their dialog: the first of the report folder's files of
-// the format whose name holds the kind, the assembly's "ecotrace" files left out, the quote's own name rule.
+// the format whose name holds the kind, the assembly's "ecotrace" files left out, the quote templates for a
+// quote of their own kind only (a body's quote is its own template).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +16,8 @@ TEST(ProposeReportTemplate, TakesTheFirstFileOfTheFormatWhoseNameHoldsTheKind) {
   const std::string folder = pattern;
   // "EcoTrace_Assembly.dot" comes first in name order.
   for (const char* name : {"EcoTrace_Assembly.dot", "Report_Assembly.dot", "Report_Assembly.xlt",
-                           "costingreport_simple_estimate_A.dot", "CostingReport_MultiBody.dot"})
+                           "CostingReport_Simple_Estimate_Assembly.dot", "CostingReport_MultiBody.dot",
+                           "CostingReport_Simple_Estimate.dot", "CostingReport_SheetMetal.dot"})
     std::ofstream(folder + "/" + name) << "template";
   struct Case {
     int format;
@@ -28,8 +30,11 @@ TEST(ProposeReportTemplate, TakesTheFirstFileOfTheFormatWhoseNameHoldsTheKind) {
       {0, u"Trace", false, u"EcoTrace_Assembly.dot"},
       {0, u"multibody", false, u"CostingReport_MultiBody.dot"},
       {1, u"multibody", false, u""},
-      {0, u"Assembly", true, u"costingreport_simple_estimate_A.dot"},
-      {0, u"sheetmetal", false, u""},
+      {0, u"Assembly", true, u"CostingReport_Simple_Estimate_Assembly.dot"},
+      {0, u"multibody", true, u"CostingReport_Simple_Estimate.dot"},
+      {0, u"sheetmetal", false, u"CostingReport_SheetMetal.dot"},
+      {0, u"sheetmetal", true, u"CostingReport_SheetMetal.dot"},
+      {0, u"machining", true, u""},
   };
   const CString where = CString::FromUtf8(folder);
   for (const Case& c : cases) {

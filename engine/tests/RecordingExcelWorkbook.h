@@ -62,6 +62,11 @@ class RecordingExcelWorkbook : public mvuExcelWorkbook {
     const Nested nested(m_depth);
     mvuExcelWorkbook::GetUsedRangeSize(rows, columns);
   }
+  bool NextCell(int& row, int& column) override {
+    Cells();
+    const Nested nested(m_depth);
+    return mvuExcelWorkbook::NextCell(row, column);
+  }
   void GoToFirstCell() override { Void("GoToFirstCell", [&] { mvuExcelWorkbook::GoToFirstCell(); }); }
   void SetAlignment(int kind) override {
     Void("SetAlignment " + std::to_string(kind), [&] { mvuExcelWorkbook::SetAlignment(kind); });

@@ -107,7 +107,7 @@ class ReportOptionsDialogTest : public ::testing::Test {
     fs::create_directories(root + "/templates");
     for (const char* name : {"CostingReport_Machining.dot", "CostingReport_Machining.xlt", "CostingReport_SheetMetal.dot",
                              "CostingReport_SheetMetal.xlt", "CostingReport_Simple_Estimate.dot",
-                             "CostingReport_Assembly.dot", "EcoTrace_Assembly.dot", "CostingReport_MultiBody.dot"})
+                             "CostingReport_Simple_Estimate_Assembly.dot", "CostingReport_Assembly.dot", "EcoTrace_Assembly.dot", "CostingReport_MultiBody.dot"})
       std::ofstream(root + "/templates/" + name) << "template";
     bridge.reportFolder = Path("templates");
     project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
@@ -311,11 +311,11 @@ TEST_F(ReportOptionsDialogTest, FormatSwitchProposesTheFirstUnusedNameAndTheForm
     Choose(modal, ReportOptionsDialog::kFormatList, 0);
     EXPECT_TRUE(IsChecked(modal, ReportOptionsDialog::kLogoCheck));
     EXPECT_TRUE(::IsWindowEnabled(modal.Item(ReportOptionsDialog::kLogoButton)));
-    // A quote is a document of the simple estimate templates.
+    // A machined body's quote is a document of its own template, which carries the quote layout.
     modal.Click(ReportOptionsDialog::kQuoteCheck);
     EXPECT_FALSE(::IsWindowEnabled(modal.Item(ReportOptionsDialog::kFormatList)));
     EXPECT_EQ(Items(modal, ReportOptionsDialog::kTemplateList),
-              (std::vector<CString>{u"CostingReport_Simple_Estimate.dot"}));
+              (std::vector<CString>{u"CostingReport_Machining.dot"}));
     modal.Click(ReportOptionsDialog::kDetailedCheck);
     EXPECT_TRUE(::IsWindowEnabled(modal.Item(ReportOptionsDialog::kFormatList)));
     modal.Click(ReportOptionsDialog::kHelpButton);
@@ -323,16 +323,21 @@ TEST_F(ReportOptionsDialogTest, FormatSwitchProposesTheFirstUnusedNameAndTheForm
   });
   EXPECT_EQ(bridge.help, std::vector<uint32_t>{ReportOptionsDialog::kHelpTopic});
 
+  // Each kind is offered its own templates, and a quote of a part or an assembly its own quote template.
   struct Kind {
     const char* what;
     const char16_t* kind;
     bool sheetMetal;
-    std::vector<CString> word, excel;
+    std::vector<CString> word, excel, quote;
   } kinds[] = {
-      {"an assembly leaves the ecotrace names out", u"assembly", false, {u"CostingReport_Assembly.dot"}, {}},
-      {"a sheet-metal body", u"sheetmetal", false, {u"CostingReport_SheetMetal.dot"}, {u"CostingReport_SheetMetal.xlt"}},
+      {"an assembly leaves the ecotrace names out", u"assembly", false, {u"CostingReport_Assembly.dot"}, {},
+       {u"CostingReport_Simple_Estimate_Assembly.dot"}},
+      {"a multibody part", u"multibody", false, {u"CostingReport_MultiBody.dot"}, {},
+       {u"CostingReport_Simple_Estimate.dot"}},
+      {"a sheet-metal body", u"sheetmetal", false, {u"CostingReport_SheetMetal.dot"},
+       {u"CostingReport_SheetMetal.xlt"}, {u"CostingReport_SheetMetal.dot"}},
       {"a sheet-metal body costed as machined", u"sheetmetal", true, {u"CostingReport_SheetMetal.dot"},
-       {u"CostingReport_Machining.xlt"}},
+       {u"CostingReport_Machining.xlt"}, {u"CostingReport_SheetMetal.dot"}},
   };
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.what);
@@ -342,6 +347,8 @@ TEST_F(ReportOptionsDialogTest, FormatSwitchProposesTheFirstUnusedNameAndTheForm
           EXPECT_EQ(Items(modal, ReportOptionsDialog::kTemplateList), k.word);
           Choose(modal, ReportOptionsDialog::kFormatList, 1);
           EXPECT_EQ(Items(modal, ReportOptionsDialog::kTemplateList), k.excel);
+          modal.Click(ReportOptionsDialog::kQuoteCheck);
+          EXPECT_EQ(Items(modal, ReportOptionsDialog::kTemplateList), k.quote);
           modal.Cancel();
         },
         k.kind, k.sheetMetal);
@@ -371,9 +378,9 @@ TEST_F(ReportOptionsDialogTest, AQuoteOnlyPartIsReportedOnlyAsAQuote) {
     EXPECT_FALSE(::IsWindowEnabled(modal.Item(ReportOptionsDialog::kFormatList)));
     EXPECT_EQ(::SendMessageW(modal.Item(ReportOptionsDialog::kFormatList), CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(Items(modal, ReportOptionsDialog::kTemplateList),
-              (std::vector<CString>{u"CostingReport_Simple_Estimate.dot"}));
+              (std::vector<CString>{u"CostingReport_SheetMetal.dot"}));
     modal.Click(IDOK);
-  });
+  }, u"sheetmetal");
   ASSERT_TRUE(ok);
   EXPECT_EQ(options.detailedReport, 0);
   EXPECT_EQ(options.quoteReport, 1);
@@ -520,10 +527,11 @@ TEST_F(ReportOptionsDialogTest, PicturesMatchTheirReferences) {
   const struct {
     const char* name;
     std::function<void(ModalContext&)> prepare;
+    const char16_t* kind = u"machining";
   } pictures[] = {
       {"ReportOptionsWord", [](ModalContext&) {}},
       {"ReportOptionsExcel", [](ModalContext& m) { Choose(m, ReportOptionsDialog::kFormatList, 1); }},
-      {"ReportOptionsQuote", [](ModalContext& m) { m.Click(ReportOptionsDialog::kQuoteCheck); }},
+      {"ReportOptionsQuote", [](ModalContext& m) { m.Click(ReportOptionsDialog::kQuoteCheck); }, u"multibody"},
       {"ReportOptionsCollapsed",
        [](ModalContext& m) {
          for (int picture : {ReportOptionsDialog::kCompanyExpanded, ReportOptionsDialog::kQuoteExpanded,
@@ -537,11 +545,13 @@ TEST_F(ReportOptionsDialogTest, PicturesMatchTheirReferences) {
       SCOPED_TRACE(name);
       PictureDpi scope(dpi);
       mrv::ui::TextMeasure::SetRealFonts();  // pictures show real text
-      Run([&](ModalContext& modal) {
-        picture.prepare(modal);
-        CheckPicture(modal, name);
-        modal.Cancel();
-      });
+      Run(
+          [&](ModalContext& modal) {
+            picture.prepare(modal);
+            CheckPicture(modal, name);
+            modal.Cancel();
+          },
+          picture.kind);
     }
   }
 }

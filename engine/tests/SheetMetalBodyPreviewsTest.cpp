@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -594,28 +597,33 @@ TEST_F(SheetMetalBodyPreviews, BaselinePicturesTakeTheNestingOnlyFromWholeSheets
   }
 }
 
-// The report is named after the document and the body; a body name that holds path parts stays one file
-// name in the document's folder.
-TEST_F(SheetMetalBodyPreviews, ReportFileNameKeepsTheBodyNameOneComponent) {
+// The update and mail commands work on the report the document's report options name (the file the
+// generate command wrote): their absolute folder and their name as one file-name component.
+TEST_F(SheetMetalBodyPreviews, ReportFileNameIsTheOneTheReportOptionsName) {
   struct Case {
-    const char* body;
-    const char16_t* path;
+    const char16_t* folder;
+    const char16_t* name;
     const char16_t* report;
   };
   const Case cases[] = {
-      {"Sheet Metal 1", u"/parts/bracket.mrvprt", u"/parts/bracket_Sheet Metal 1.docx"},
-      {"../../etc/x", u"/parts/bracket.mrvprt", u"/parts/bracket_.._.._etc_x.docx"},
-      {"..", u"/parts/bracket.mrvprt", u"/parts/bracket__.docx"},
-      {"Plate", u"", u""},
+      {u"/parts/", u"bracket_Report 1", u"/parts/bracket_Report 1.docx"},
+      {u"/parts/", u"../../etc/x.xlsx", u"/parts/_.._etc_x.docx"},
+      {u"parts", u"bracket_Report 1", u""},
+      {u"/parts/", u"", u""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.body);
-    OpenPlate(c.body, true, c.path);
+    SCOPED_TRACE(CString(c.name).ToUtf8());
+    OpenPlate("Plate", true, u"/parts/bracket.mrvprt");
+    Weldment::ReportOptions options;
+    options.OutputFolder = c.folder;
+    options.OutputFileName = c.name;
+    part->options = &options;
     {
-      auto body = MakeBody(CString::FromUtf8(c.body));
+      auto body = MakeBody();
       EXPECT_EQ(body->GetReportFileName(), CString(c.report));
       EXPECT_FALSE(body->ReportExists());
     }
+    part->options = nullptr;
     Close();
   }
 }
@@ -659,16 +667,18 @@ TEST_F(SheetMetalBodyPreviews, ReportsStayInTheReportFolderAndRaiseBothEvents) {
     const char16_t* name;
     const char* call;  // "" when nothing is made
   };
+  // One rule for every report command: the options' absolute folder and their name as one file name.
   const Case cases[] = {
-      {"word in the subfolder", u"/reports", true, 0, u"Q1", u"cost.docx", "generate /reports/Q1/ cost.docx word detailed"},
-      {"excel", u"/reports", true, 1, u"", u"cost.docx", "generate /reports/ cost.xlsx excel detailed"},
-      {"the body's own name", u"/reports", false, 0, u"", u"", "generate /reports/ bracket_Plate.docx word detailed"},
-      {"no report folder", u"", true, 0, u"", u"cost.docx", ""},
-      {"a name with a path", u"/reports", true, 0, u"", u"../cost.docx", ""},
-      {"a subfolder leaving the folder", u"/reports", true, 0, u"..", u"cost.docx", ""},
       {"the dialog's absolute folder", u"/reports", true, 0, u"/home/user/quotes", u"cost.docx",
        "generate /home/user/quotes/ cost.docx word detailed"},
-      {"an absolute folder with a path as name", u"/reports", true, 0, u"/home/user", u"../cost.docx", ""},
+      {"excel", u"/reports", true, 1, u"/home/user/quotes/", u"cost.docx",
+       "generate /home/user/quotes/ cost.xlsx excel detailed"},
+      {"a name with a path stays in the folder", u"/reports", true, 0, u"/home/user", u"../cost.docx",
+       "generate /home/user/ _cost.docx word detailed"},
+      {"no options", u"/reports", false, 0, u"", u"", ""},
+      {"no report folder", u"", true, 0, u"/home/user/quotes", u"cost.docx", ""},
+      {"a relative folder", u"/reports", true, 0, u"Q1", u"cost.docx", ""},
+      {"a folder leaving nowhere", u"/reports", true, 0, u"..", u"cost.docx", ""},
   };
   RecordingReportWriter writer;
   Weldment::SheetMetalReportWriter::SetCurrent(&writer);
@@ -691,9 +701,13 @@ TEST_F(SheetMetalBodyPreviews, ReportsStayInTheReportFolderAndRaiseBothEvents) {
       EXPECT_EQ(part->reportsStarted - started, 1);
       EXPECT_EQ(part->reportsFinished - finished, 1);
     }
-    part->options = nullptr;
-
     // A Word report of a body bought as whole sheets draws its nesting again for the page.
+    std::string written = (std::filesystem::temp_directory_path() / "sm-report-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(written.data()));
+    Weldment::ReportOptions options;
+    options.OutputFolder = CString::FromUtf8(written);
+    options.OutputFileName = u"cost";
+    part->options = &options;
     body->SetSheetStock(2, 1.0, 0.5);
     body->RefreshBlankExtents(false);
     ASSERT_TRUE(body->ComputeNesting());
@@ -702,11 +716,17 @@ TEST_F(SheetMetalBodyPreviews, ReportsStayInTheReportFolderAndRaiseBothEvents) {
     EXPECT_TRUE(body->GenerateReport(1.0, false, nullptr));
     EXPECT_FALSE(body->GetNestingResult().picturePath.IsEmpty());
 
+    // The update works on the report the generate command wrote, once it is there.
     writer.calls.clear();
+    EXPECT_FALSE(body->GenerateWordReport(1.0));
+    EXPECT_TRUE(writer.calls.empty());
+    std::ofstream(written + "/cost.docx") << "report";
     EXPECT_TRUE(body->GenerateWordReport(1.0));
     EXPECT_EQ(body->SendReport(), 7);
     EXPECT_EQ(writer.calls, (std::vector<std::string>{
-                                "fill /reports/CostingReport_SheetMetal.dot /parts/bracket_Plate.docx", "send"}));
+                                "fill /reports/CostingReport_SheetMetal.dot " + written + "/cost.docx", "send"}));
+    part->options = nullptr;
+    std::filesystem::remove_all(written);
     for (const CString& file : project->GetTemporaryFiles()) mvuDeleteFile(file);
   }
   part->Unwatch();

@@ -29,7 +29,7 @@ constexpr int kComponentExclude = 3331;
 constexpr int kComponentInclude = 3332;
 constexpr int kComponentTypeCaption = 3337;
 constexpr int kTypeCombo = 3333;
-constexpr int kCostEdit = 3334;
+constexpr int kCostEdit = ComponentTypeDialog::kPurchaseCostEdit;
 constexpr int kCostUnit = 3338;
 constexpr int kPartshelfCost = 3339;
 constexpr int kCostReset = 3335;
@@ -350,11 +350,7 @@ void ComponentTypeDialog::ShowPurchaseCost(double value, bool mixed) {
   UpdateLayout();
 }
 
-double ComponentTypeDialog::GetPurchaseCost() const {
-  CString text;
-  if (m_costEdit.m_hWnd) m_costEdit.GetWindowText(text);
-  return ParseNumber(text);
-}
+double ComponentTypeDialog::GetPurchaseCost() const { return ReadBoxNumber(&m_costEdit, kTypedAmountRange); }
 
 void ComponentTypeDialog::ShowPartshelfCost(double value, bool mixed) {
   if (!m_hWnd) return;

@@ -27,6 +27,7 @@ class ComponentTypeDialog : public mvcGroupBox {
   static constexpr UINT kTemplateId = 3246;
   static constexpr int kManufacturedList = 3188;
   static constexpr int kPurchasedList = 3330;
+  static constexpr int kPurchaseCostEdit = 3334;
 
   costingDelegateDefine::delegate<void(bool, bool)> SelectionChanged;  // (highlightInHost, clearOtherBox)
   costingDelegateDefine::delegate<void(bool)> ExclusionRequested;

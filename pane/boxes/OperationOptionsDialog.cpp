@@ -96,11 +96,7 @@ void OperationOptionsDialog::EnableRateAndTools(bool enable) {
       found->second->EnableWindow(enable ? TRUE : FALSE);
 }
 
-double OperationOptionsDialog::GetCostValue() const {
-  CString text;
-  if (m_costEdit.m_hWnd) m_costEdit.GetWindowText(text);
-  return ParseNumber(text);
-}
+double OperationOptionsDialog::GetCostValue() const { return ReadBoxNumber(&m_costEdit, kTypedAmountRange); }
 
 void OperationOptionsDialog::SetRateValue(double value) {
   if (!m_rateEdit.m_hWnd) return;
@@ -109,11 +105,7 @@ void OperationOptionsDialog::SetRateValue(double value) {
   m_rateEdit.SetWindowText(FormatNumber(12, value, 7));
 }
 
-double OperationOptionsDialog::GetRateValue() const {
-  CString text;
-  if (m_rateEdit.m_hWnd) m_rateEdit.GetWindowText(text);
-  return ParseNumber(text);
-}
+double OperationOptionsDialog::GetRateValue() const { return ReadBoxNumber(&m_rateEdit, kTypedAmountRange); }
 
 void OperationOptionsDialog::ResetOptions() {
   if (!m_options.m_hWnd) return;

@@ -173,11 +173,7 @@ void PartshelfPartTypeDialog::ShowCost(double value, bool mixed) {
   UpdateLayout();
 }
 
-double PartshelfPartTypeDialog::GetCost() const {
-  CString text;
-  if (m_costEdit.m_hWnd) m_costEdit.GetWindowText(text);
-  return ParseNumber(text);
-}
+double PartshelfPartTypeDialog::GetCost() const { return ReadBoxNumber(&m_costEdit, kTypedAmountRange); }
 
 void PartshelfPartTypeDialog::iListSelectionChanged() { SelectionChanged(true, true); }
 

@@ -2,6 +2,7 @@
 #include "boxes/ValueBoxes.h"
 
 #include <climits>
+#include <limits>
 
 #include "PaneControls.h"
 #include "PaneServices.h"
@@ -321,7 +322,7 @@ void ShopRateDialog::SetShopRate(double value) {
   UpdateLayout();
 }
 
-double ShopRateDialog::GetShopRate() const { return ParseNumber(TextOf(m_edit)); }
+double ShopRateDialog::GetShopRate() const { return ReadBoxNumber(&m_edit, kTypedAmountRange); }
 
 void ShopRateDialog::EnableShopRate(bool on) {
   if (!m_edit.m_hWnd) return;
@@ -429,7 +430,10 @@ void TaskpaneMarkupDiscountDialog::SetMarkupPercent(double fraction) {
 }
 
 double TaskpaneMarkupDiscountDialog::GetMarkupPercent() const {
-  return ParseNumber(WithoutPercent(TextOf(m_percent))) / 100.0;
+  // A discount is a negative markup; either is at most 100 %. A refused text reads as NaN.
+  const double percent =
+      ReadBoxNumber(&m_percent, kMarkupPercentRange, CString(), std::numeric_limits<double>::quiet_NaN());
+  return percent / 100.0;
 }
 
 void TaskpaneMarkupDiscountDialog::SelectMarkupType(int position) {

@@ -55,6 +55,7 @@ BOOL DashboardDialog::OnInitDialog() {
   m_commands->SendReportClicked += std::make_pair(this, &DashboardDialog::iRaiseSendReport);
   m_commands->Command3030Clicked += std::make_pair(this, &DashboardDialog::iRaiseCommand3030);
   m_commands->PackAndGoClicked += std::make_pair(this, &DashboardDialog::iRaisePackAndGo);
+  m_commands->UpdateReportClicked += std::make_pair(this, &DashboardDialog::iRaiseUpdateReport);
   Layout();
   return TRUE;
 }
@@ -66,6 +67,7 @@ void DashboardDialog::OnDestroy() {
     m_commands->SendReportClicked -= std::make_pair(this, &DashboardDialog::iRaiseSendReport);
     m_commands->Command3030Clicked -= std::make_pair(this, &DashboardDialog::iRaiseCommand3030);
     m_commands->PackAndGoClicked -= std::make_pair(this, &DashboardDialog::iRaisePackAndGo);
+    m_commands->UpdateReportClicked -= std::make_pair(this, &DashboardDialog::iRaiseUpdateReport);
   }
   PanePage::OnDestroy();
 }
@@ -138,11 +140,12 @@ bool DashboardDialog::IsDetailedCostingShown() {
 
 void DashboardDialog::UpdateCommands() {
   if (!m_commands) return;
-  ShowItem(m_commands.get(), 3029, false);
   ShowItem(m_commands.get(), 3028, true);
   const auto engine = GetWeldmentPrj();
-  if (!engine) return;
-  if (!engine->GetCurrentPart() && !engine->GetAssembly(false)) return;
+  PartInterface* part = engine ? engine->GetCurrentPart() : nullptr;
+  AssemblyInterface* assembly = engine && !part ? engine->GetAssembly(false) : nullptr;
+  m_commands->ShowReportFileCommands(part ? part->HasReport() : assembly && assembly->HasReport());
+  if (!part && !assembly) return;
   if (m_breakdown) m_breakdown->ShowWindow(IsDetailedCostingShown() ? SW_SHOW : SW_HIDE);
   EnableItem(m_commands.get(), 3032, true);
   Layout();

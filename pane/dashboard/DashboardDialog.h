@@ -24,6 +24,7 @@ class DashboardDialog : public PanePage {
   costingDelegateDefine::delegate<void()> Command3030Clicked;
   costingDelegateDefine::delegate<void()> BaselineToggled;
   costingDelegateDefine::delegate<void()> PackAndGoClicked;
+  costingDelegateDefine::delegate<void()> UpdateReportClicked;
 
   // `pane` lays the pane out again when the dashboard collapses; may be null.
   DashboardDialog(HINSTANCE resources, PaneShellInterface* pane);
@@ -64,6 +65,7 @@ class DashboardDialog : public PanePage {
   void iRaiseCommand3030() { Command3030Clicked(); }
   void iRaiseBaselineToggled() { BaselineToggled(); }
   void iRaisePackAndGo() { PackAndGoClicked(); }
+  void iRaiseUpdateReport() { UpdateReportClicked(); }
 
   PaneShellInterface* m_pane;
   std::shared_ptr<DashboardHeader> m_header;

@@ -682,13 +682,19 @@ void DashboardCommandDialog::EnableReportCommands(bool on) {
   ShowItem(this, 3031, false);
 }
 
+void DashboardCommandDialog::ShowReportFileCommands(bool shown) {
+  ShowItem(this, 3029, shown);
+  ShowItem(this, 3031, shown);
+}
+
 void DashboardCommandDialog::Layout() {
   if (!GetDlgItem(3028) || !GetDlgItem(3032)) return;
   CRect client;
   GetClientRect(&client);
   const int b = mvcGetButtonSize(), s5 = mvcScaleX(5), w = client.Width();
   PlaceItem(this, 3028, w - s5 - b, s5, b, b);
-  PlaceItem(this, 3029, w - s5 - b, s5, b, b);
+  // Send stands beside create, not in its place: both are offered once a report was written.
+  PlaceItem(this, 3029, w - s5 - 3 * b, s5, b, b);
   PlaceItem(this, 3032, w - s5 - 2 * b, s5, b, b);
   PlaceItem(this, 3031, s5, s5, b, b);
 }
@@ -704,7 +710,7 @@ BOOL DashboardCommandDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       case 3028: CreateReportClicked(); return TRUE;
       case 3029: SendReportClicked(); return TRUE;
       case 3030: Command3030Clicked(); return TRUE;
-      case 3031: return TRUE;  // update report: no action
+      case 3031: UpdateReportClicked(); return TRUE;
       case 3032: PackAndGoClicked(); return TRUE;
       default: break;
     }

@@ -223,10 +223,13 @@ class DashboardCommandDialog : public PanePage {
   costingDelegateDefine::delegate<void()> SendReportClicked;
   costingDelegateDefine::delegate<void()> Command3030Clicked;
   costingDelegateDefine::delegate<void()> PackAndGoClicked;
+  costingDelegateDefine::delegate<void()> UpdateReportClicked;
 
   explicit DashboardCommandDialog(HINSTANCE resources) : PanePage(resources) {}
   BOOL CreateCommands(CWnd* parent);
   void EnableReportCommands(bool on);
+  // Send (3029) and update (3031) work on a written report: shown once the model's report is there.
+  void ShowReportFileCommands(bool shown);
   void Layout();
   // The picture button of `id` (3028, 3029, 3031, 3032); null for another id.
   mvcBitmapButton* GetButton(int id);

@@ -185,11 +185,7 @@ void MachiningMaterialDialog::SetMaterialCost(double cost, int costKind) {
   ArrangeControls();
 }
 
-double MachiningMaterialDialog::GetMaterialCost() const {
-  CString text;
-  if (m_cost.GetSafeHwnd()) m_cost.GetWindowText(text);
-  return ParseNumber(text);
-}
+double MachiningMaterialDialog::GetMaterialCost() const { return ReadBoxNumber(&m_cost, kTypedAmountRange); }
 
 void MachiningMaterialDialog::SetWeight(double weight) {
   if (m_weight.GetSafeHwnd())
@@ -208,11 +204,9 @@ void MachiningMaterialDialog::iCommitCost() {
   CString text;
   m_cost.GetWindowText(text);
   if (text.CompareNoCase(m_lastCost.GetString()) == 0) return;
-  if (!mvuIsNumber(text)) {
-    m_cost.SetWindowText(m_lastCost);
-    ShowRefusedBalloon(m_cost.GetSafeHwnd(), m_hResources, 3187);
-  }
-  m_cost.GetWindowText(m_lastCost);
+  // The page reads the cost through the checked reading, which tells a refused text and shows the stored
+  // cost again.
+  m_lastCost = text;
   MaterialCostEdited();
 }
 

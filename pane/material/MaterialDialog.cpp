@@ -216,11 +216,7 @@ void MaterialDialog::SetMaterialCost(double cost, int unitSymbol, bool hidden) {
   ArrangeControls();
 }
 
-double MaterialDialog::GetMaterialCost() const {
-  CString text;
-  if (m_cost.GetSafeHwnd()) m_cost.GetWindowText(text);
-  return ParseNumber(text);
-}
+double MaterialDialog::GetMaterialCost() const { return ReadBoxNumber(&m_cost, kTypedAmountRange); }
 
 void MaterialDialog::SetModelThickness(double thickness) {
   if (!m_modelThickness.GetSafeHwnd()) return;

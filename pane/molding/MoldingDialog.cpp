@@ -109,10 +109,8 @@ void MoldingDialog::iSetEdit(int editId, const CString& shown, const CString& la
   m_lastText[editId] = last;
 }
 
-double MoldingDialog::iParse(int editId) const {
-  CString text;
-  GetDlgItemText(editId, text);
-  return ParseNumber(WithoutPercent(text));
+double MoldingDialog::iParse(int editId, const mvuNumberRange& range) const {
+  return ReadBoxNumber(GetDlgItem(editId), range);
 }
 
 void MoldingDialog::SetMoldCost(double value) {
@@ -122,14 +120,14 @@ void MoldingDialog::SetMoldCost(double value) {
   ArrangeControls();
 }
 
-double MoldingDialog::GetMoldCost() const { return iParse(kMoldingCostEdit); }
+double MoldingDialog::GetMoldCost() const { return iParse(kMoldingCostEdit, kTypedAmountRange); }
 
 void MoldingDialog::SetPercentWasteMaterial(double fraction) {
   const CString text = FormatNumber(12, fraction * 100.0, 1);
   iSetEdit(kWasteEdit, text + u"%", text);
 }
 
-double MoldingDialog::GetPercentWasteMaterial() const { return iParse(kWasteEdit) / 100.0; }
+double MoldingDialog::GetPercentWasteMaterial() const { return iParse(kWasteEdit, kPercentRange) / 100.0; }
 
 void MoldingDialog::SetCycleTime(double hours) {
   // Held in hours, shown in seconds.
@@ -139,7 +137,7 @@ void MoldingDialog::SetCycleTime(double hours) {
   ArrangeControls();
 }
 
-double MoldingDialog::GetCycleTime() const { return iParse(kCycleEdit) / 3600.0; }
+double MoldingDialog::GetCycleTime() const { return iParse(kCycleEdit, kTypedAmountRange) / 3600.0; }
 
 void MoldingDialog::SetMaxWallThickness(double value) {
   const CString text = FormatNumber(12, value, 2);
@@ -148,7 +146,7 @@ void MoldingDialog::SetMaxWallThickness(double value) {
   ArrangeControls();
 }
 
-double MoldingDialog::GetMaxWallThickness() const { return iParse(kWallEdit); }
+double MoldingDialog::GetMaxWallThickness() const { return iParse(kWallEdit, kTypedAmountRange); }
 
 void MoldingDialog::SetRunnerSystem(int kind) {
   if (!m_radios.count(kRunner1) || !m_radios[kRunner1]->GetSafeHwnd()) return;

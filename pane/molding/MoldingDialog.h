@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "costingDelegateDefine.h"
+#include "mvuTypedNumber.h"
 #include "mvcBaseButton.h"
 #include "mvcBaseEdit.h"
 #include "mvcBitmapButton.h"
@@ -77,7 +78,8 @@ class MoldingDialog : public mvcGroupBox {
  private:
   void iCommit(int editId);
   void iSetEdit(int editId, const CString& shown, const CString& last);
-  double iParse(int editId) const;
+  // The edit's number through the pane's checked reading; a refused text reads as -1.
+  double iParse(int editId, const mvuNumberRange& range) const;
   int iTextWidth(int id);
 
   std::map<int, std::unique_ptr<mvcStatic>> m_statics;

@@ -15,12 +15,20 @@ constexpr int kHiddenButton = 3431;
 constexpr int kOkButton = 3436;
 constexpr int kFailedText = 3444;
 constexpr int kWorkerJoinMs = 5000;
+constexpr UINT_PTR kTimeLimitTimer = 3473;
+constexpr UINT kUnreachableText = 3440;
+constexpr UINT kListingText = 3472;
+constexpr UINT kTimedOutText = 3473;
+constexpr UINT kListingFailedText = 3474;
+// What the worker posts when the service host cannot be reached at all.
+constexpr int kUnreachable = -2;
 }  // namespace
 
 // What the dialog and its worker share: the worker posts to the dialog through it, never touching a window,
 // and the dialog forgets its window here before the window goes.
 struct dlgCheckMyMVUpdates_c::Shared : public CMVDownloadProgress {
   CMVFileDownloadInternetSession* session = nullptr;
+  int kind = CMVFileDownloadInternetSession::kFileDownload;
   CString url;
   CString path;
   std::atomic<int> start{4};
@@ -45,6 +53,7 @@ ON_WM_DESTROY()
 ON_MESSAGE(kMsgDownloadCompleted, &dlgCheckMyMVUpdates_c::OnDownloadCompleted)
 ON_MESSAGE(kMsgDownloadProgress, &dlgCheckMyMVUpdates_c::OnDownloadProgress)
 ON_MESSAGE(kMsgDownloadFailed, &dlgCheckMyMVUpdates_c::OnDownloadFailed)
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 dlgCheckMyMVUpdates_c::dlgCheckMyMVUpdates_c(CWnd* owner, CMVFileDownloadInternetSession* session, HINSTANCE resources)
@@ -59,6 +68,17 @@ dlgCheckMyMVUpdates_c::dlgCheckMyMVUpdates_c(CWnd* owner, CMVFileDownloadInterne
     if (!folder.IsEmpty() && mvuFileExists(path)) frame.reset(Gdiplus::Bitmap::FromFile(path.GetString()));
     m_frames.push_back(std::move(frame));
   }
+}
+
+dlgCheckMyMVUpdates_c::dlgCheckMyMVUpdates_c(CWnd* owner, CMVFileDownloadInternetSession* session,
+                                             HINSTANCE resources, int kind, const CString& address)
+    : dlgCheckMyMVUpdates_c(owner, session, resources) {
+  m_shared->kind = kind;
+  m_shared->url = address;
+}
+
+bool dlgCheckMyMVUpdates_c::iIsListing() const {
+  return m_shared->kind != CMVFileDownloadInternetSession::kFileDownload;
 }
 
 dlgCheckMyMVUpdates_c::~dlgCheckMyMVUpdates_c() {
@@ -83,7 +103,8 @@ BOOL dlgCheckMyMVUpdates_c::OnInitDialog() {
   m_hidden.ShowWindow(SW_HIDE);
   m_ok.ShowWindow(SW_HIDE);
   m_ok.SetWindowText(u"Ok");
-  m_pAnimation->SetDlgItemText(3432, u"Downloading....");
+  m_pAnimation->SetDlgItemText(3432, iIsListing() ? Weldment::PaneText(m_hResources, kListingText)
+                                                  : CString(u"Downloading...."));
   if (CWnd* label = m_pAnimation->GetDlgItem(3432)) label->ShowWindow(SW_SHOW);
   m_pAnimation->StartAnimation();
   m_pAnimation->ShowWindow(SW_SHOW);
@@ -97,7 +118,9 @@ BOOL dlgCheckMyMVUpdates_c::OnInitDialog() {
     m_shared->dialog = GetSafeHwnd();
   }
   m_shared->start = GetProgressPosition();
-  if (CMVFileDownloadInternetSession* session = m_shared->session) {
+  if (iIsListing()) {
+    SetTimer(kTimeLimitTimer, static_cast<UINT>(m_timeLimitMs), nullptr);
+  } else if (CMVFileDownloadInternetSession* session = m_shared->session) {
     m_shared->path = session->GetTemplatePath();
     const auto urls = session->GetTemplateUrls();
     const auto found = urls.find(m_shared->path);
@@ -122,9 +145,14 @@ UINT dlgCheckMyMVUpdates_c::DownloadThreadProc(LPVOID param) {
   const std::shared_ptr<Shared> shared = *static_cast<std::shared_ptr<Shared>*>(param);
   delete static_cast<std::shared_ptr<Shared>*>(param);
   if (shared->Cancelled()) return static_cast<UINT>(-1);
+  const bool listing = shared->kind != CMVFileDownloadInternetSession::kFileDownload;
+  if (listing && !shared->session->CheckConnection()) {
+    if (!shared->Cancelled()) shared->Post(kMsgDownloadFailed, static_cast<WPARAM>(static_cast<LPARAM>(kUnreachable)));
+    return 0;
+  }
   CString scratch;
-  const int result = shared->session->Request(shared->url, scratch, shared->path,
-                                              CMVFileDownloadInternetSession::kFileDownload, shared.get());
+  const int result = shared->session->Request(shared->url, scratch, shared->path, shared->kind,
+                                              listing ? nullptr : shared.get());
   if (shared->Cancelled()) return static_cast<UINT>(-1);
   if (result == 200) {
     shared->Post(kMsgDownloadProgress, 100);
@@ -185,6 +213,7 @@ LRESULT dlgCheckMyMVUpdates_c::OnDownloadProgress(WPARAM wParam, LPARAM) {
 
 LRESULT dlgCheckMyMVUpdates_c::OnDownloadCompleted(WPARAM, LPARAM) {
   if (!m_shared->session || m_shared->session->IsCancelled()) return 0;
+  KillTimer(kTimeLimitTimer);
   m_bSucceeded = true;
   ShowMessage(u"Download completed.");
   Invalidate();
@@ -195,10 +224,39 @@ LRESULT dlgCheckMyMVUpdates_c::OnDownloadCompleted(WPARAM, LPARAM) {
 
 LRESULT dlgCheckMyMVUpdates_c::OnDownloadFailed(WPARAM wParam, LPARAM) {
   if (!m_shared->session || m_shared->session->IsCancelled()) return 0;
-  ShowStatusMessage(static_cast<int>(static_cast<LPARAM>(wParam)));
+  KillTimer(kTimeLimitTimer);
+  const int result = static_cast<int>(static_cast<LPARAM>(wParam));
+  if (result == kUnreachable) {
+    iShowFailure(Weldment::PaneText(m_hResources, kUnreachableText));
+  } else if (iIsListing()) {
+    // The reason the client gave: a status, an answer that is no listing, refused credentials...
+    iShowFailure(Weldment::PaneText(m_hResources, kListingFailedText) + u" " + GetFailureDetail());
+  } else {
+    ShowStatusMessage(result);
+    m_ok.EnableWindow(TRUE);
+    m_ok.ShowWindow(SW_SHOW);
+  }
+  return 0;
+}
+
+// The listing's total time ran out: it is cancelled (the transfer sees the flag within a second) and told.
+void dlgCheckMyMVUpdates_c::OnTimer(UINT_PTR id) {
+  if (id != kTimeLimitTimer) {
+    CDialog::OnTimer(id);
+    return;
+  }
+  KillTimer(kTimeLimitTimer);
+  if (m_bSucceeded || !m_shared->session || m_shared->session->IsCancelled()) return;
+  m_shared->session->SetCancelled(true);
+  CString text;
+  text.Format(Weldment::PaneText(m_hResources, kTimedOutText), m_timeLimitMs / 1000);
+  iShowFailure(text);
+}
+
+void dlgCheckMyMVUpdates_c::iShowFailure(const CString& text) {
+  ShowMessage(text);
   m_ok.EnableWindow(TRUE);
   m_ok.ShowWindow(SW_SHOW);
-  return 0;
 }
 
 void dlgCheckMyMVUpdates_c::OnOkClicked() { OnCancel(); }

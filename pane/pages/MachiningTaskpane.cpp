@@ -781,6 +781,11 @@ void MachiningTaskpane::iOnMarkUpTypeChosen() {
 void MachiningTaskpane::iOnMarkUpEntered() {
   if (!m_body || !m_markup) return;
   const double fraction = m_markup->GetMarkupPercent();
+  if (std::isnan(fraction)) {
+    // Refused and told by the box's reading: the stored markup comes back.
+    m_markup->SetMarkupPercent(m_body->GetMarkUpPercent());
+    return;
+  }
   if (!Differs(fraction, m_body->GetMarkUpPercent(), kCostEpsilon)) return;
   m_body->SetMarkUpPercent(fraction);
   iRecalculateNow();
@@ -1137,6 +1142,39 @@ void MachiningTaskpane::iRefreshPlateStock(int materialId) {
   page->SetPlateSizeText(width, length);
   page->SetBodyThickness(bodyThickness);
   page->ShowThicknessWarning(std::fabs(stockThickness - bodyThickness) >= 1e-6, stockThickness < bodyThickness + 1e-6);
+  iRefreshPlateMargins(*page);
+}
+
+// As for a block: the plate's specific-size box and both margin vectors; on the axis the plate's thickness
+// follows (its face normal), the margins are 0 and not shown, the other axes are editable while the stock
+// and the body differ there.
+void MachiningTaskpane::iRefreshPlateMargins(StockBodyPlateDialog& page) {
+  mvuVec3d size, body, minus, plus, normal;
+  m_body->GetStockBoxSize(&size, false);
+  m_body->GetStockBodySize(&body);
+  m_body->GetStockOffsetsMinus(&minus);
+  m_body->GetStockOffsetsPlus(&plus);
+  m_body->GetPlateFaceNormal(&normal);
+  int thicknessAxis = 0;
+  for (int axis = 1; axis < 3; ++axis)
+    if (std::fabs(Axis(normal, axis)) > std::fabs(Axis(normal, thicknessAxis))) thicknessAxis = axis;
+  double margins[6] = {minus.X(), plus.X(), minus.Y(), plus.Y(), minus.Z(), plus.Z()};
+  for (int side = 0; side < 2; ++side)
+    if (std::fabs(margins[2 * thicknessAxis + side]) < 1e-5) margins[2 * thicknessAxis + side] = 0.0;
+  page.SetSpecificSizeChecked(m_body->IsPlateFixedSize());
+  for (StockSizeDialogBase* sub : {static_cast<StockSizeDialogBase*>(page.GetOffsetDialog()),
+                                   static_cast<StockSizeDialogBase*>(page.GetSpecificSizeDialog())}) {
+    if (!sub) continue;
+    for (int axis = 0; axis < 3; ++axis) sub->m_bRowVisible[axis] = axis != thicknessAxis;
+    if (sub->GetSafeHwnd()) sub->ArrangeControls(true);
+  }
+  m_stock->SetMargins(margins, 6);
+  if (SpecificSizeDialog* sizes = page.GetSpecificSizeDialog()) sizes->SetSizes(size);
+  if (OffsetDialog* offsets = page.GetOffsetDialog())
+    for (int axis = 0; axis < 3; ++axis) offsets->SetResultText(kOffsetResult[axis], Axis(size, axis));
+  m_stock->EnableMarginsX(std::fabs(size.X() - body.X()) > kLengthEpsilon || !m_body->IsPlateFixedSize());
+  m_stock->EnableMarginsY(std::fabs(size.Y() - body.Y()) > kLengthEpsilon || !m_body->IsPlateFixedSize());
+  m_stock->EnableMarginsZ(std::fabs(size.Z() - body.Z()) > kLengthEpsilon || !m_body->IsPlateFixedSize());
 }
 
 void MachiningTaskpane::iRefreshCylinderStock() {
@@ -1196,71 +1234,91 @@ void MachiningTaskpane::iOnStockLength() { iOnCylinderStockSize(false); }
 void MachiningTaskpane::iOnEndMarginA() { iOnCylinderEndAllowance(true); }
 void MachiningTaskpane::iOnEndMarginB() { iOnCylinderEndAllowance(false); }
 
+StockBoxPage* MachiningTaskpane::iShownBoxPage() const {
+  if (!m_body || !m_stock) return nullptr;
+  return m_body->GetStockType() == 2 ? static_cast<StockBoxPage*>(m_stock->GetPlatePage())
+                                     : static_cast<StockBoxPage*>(m_stock->GetBlockPage());
+}
+
 void MachiningTaskpane::iOnBlockSizeEntered(int selector) {
   if (!m_body || !m_stock) return;
-  const int kind = m_body->GetStockType();
-  StockBoxPage* page = kind == 2 ? static_cast<StockBoxPage*>(m_stock->GetPlatePage())
-                                 : static_cast<StockBoxPage*>(m_stock->GetBlockPage());
+  StockBoxPage* page = iShownBoxPage();
   if (!page) return;
-  bool changed = false;
-  if (selector == 1) {
-    SpecificSizeDialog* sizes = page->GetSpecificSizeDialog();
-    if (!sizes) return;
-    mvuVec3d entered(sizes->GetValue(kSizeEdit[0]), sizes->GetValue(kSizeEdit[1]), sizes->GetValue(kSizeEdit[2]));
-    mvuVec3d body, stock;
-    m_body->GetStockBodySize(&body);
-    m_body->GetStockBoxSize(&stock, false);
-    for (int axis = 0; axis < 3; ++axis) {
-      if (Axis(entered, axis) < Axis(body, axis) - kLengthEpsilon) {
-        // A stock smaller than the body would remove a negative volume: refused, the stored size comes back.
-        iShowStockWarning();
-        RefreshStock();
-        return;
-      }
-    }
-    if (Differs(entered.X(), stock.X(), 1e-9) || Differs(entered.Y(), stock.Y(), 1e-9) ||
-        Differs(entered.Z(), stock.Z(), 1e-9)) {
-      m_body->SetStockBoxSize(&entered);
-      changed = true;
-    }
-  } else {
-    iOnOffsetsEntered(false);
-    iOnOffsetsEntered(true);
+  if (selector != 1) {
+    iStoreOffsets(true, true);
     return;
   }
-  if (!changed) {
+  SpecificSizeDialog* sizes = page->GetSpecificSizeDialog();
+  if (!sizes) return;
+  mvuVec3d entered(sizes->ReadTypedValue(kSizeEdit[0]), sizes->ReadTypedValue(kSizeEdit[1]),
+                   sizes->ReadTypedValue(kSizeEdit[2]));
+  if (entered.X() < 0.0 || entered.Y() < 0.0 || entered.Z() < 0.0) {
+    RefreshStock();  // refused and told by the reading
+    return;
+  }
+  mvuVec3d body, stock;
+  m_body->GetStockBodySize(&body);
+  m_body->GetStockBoxSize(&stock, false);
+  for (int axis = 0; axis < 3; ++axis) {
+    if (Axis(entered, axis) < Axis(body, axis) - kLengthEpsilon) {
+      // A stock smaller than the body would remove a negative volume: refused, the stored size comes back.
+      iShowStockWarning();
+      RefreshStock();
+      return;
+    }
+  }
+  if (!Differs(entered.X(), stock.X(), 1e-9) && !Differs(entered.Y(), stock.Y(), 1e-9) &&
+      !Differs(entered.Z(), stock.Z(), 1e-9)) {
     RefreshStock();
     return;
   }
+  m_body->SetStockBoxSize(&entered);
   iStockRecost();
 }
 
-void MachiningTaskpane::iOnOffsetsEntered(bool second) {
-  if (!m_body || !m_stock) return;
-  StockBodyBlockDialog* page = m_stock->GetBlockPage();
+void MachiningTaskpane::iOnOffsetsEntered(bool second) { iStoreOffsets(!second, second); }
+
+// The first side of each axis holds the body's minus margins, the second its plus margins, on both the
+// offset and the specific-size dialogs. Both vectors are read before either is stored: storing one
+// refreshes the page, which would put the stored values back into edits not read yet.
+void MachiningTaskpane::iStoreOffsets(bool first, bool second) {
+  StockBoxPage* page = iShownBoxPage();
   StockSizeDialogBase* sub = page ? page->GetCurrentSubDialog() : nullptr;
-  if (!sub) return;
+  if (!m_body || !sub) return;
   const bool offsetPage = dynamic_cast<OffsetDialog*>(sub) != nullptr;
-  const int* ids = offsetPage ? (second ? kOffsetFirstEdit : kOffsetSecondEdit)
-                              : (second ? kSizeSecondEdit : kSizeFirstEdit);
-  mvuVec3d entered(sub->GetValue(ids[0]), sub->GetValue(ids[1]), sub->GetValue(ids[2]));
-  if (entered.X() < 0.0 || entered.Y() < 0.0 || entered.Z() < 0.0) {
-    iShowStockWarning();
+  const int* firstIds = offsetPage ? kOffsetFirstEdit : kSizeFirstEdit;
+  const int* secondIds = offsetPage ? kOffsetSecondEdit : kSizeSecondEdit;
+  const auto read = [&](const int* ids, mvuVec3d& current) {
+    // A hidden axis (the plate's thickness) keeps its stored margin.
+    const auto one = [&](int axis) {
+      CWnd* edit = sub->GetDlgItem(ids[axis]);
+      return edit && (edit->GetStyle() & WS_VISIBLE) ? sub->ReadTypedValue(ids[axis]) : Axis(current, axis);
+    };
+    return mvuVec3d(one(0), one(1), one(2));
+  };
+  mvuVec3d minus, plus;
+  m_body->GetStockOffsetsMinus(&minus);
+  m_body->GetStockOffsetsPlus(&plus);
+  const mvuVec3d enteredMinus = first ? read(firstIds, minus) : minus;
+  const mvuVec3d enteredPlus = second ? read(secondIds, plus) : plus;
+  for (const mvuVec3d* entered : {&enteredMinus, &enteredPlus}) {
+    if (entered->X() < 0.0 || entered->Y() < 0.0 || entered->Z() < 0.0) {
+      RefreshStock();  // refused and told by the reading
+      return;
+    }
+  }
+  const auto changed = [](const mvuVec3d& a, const mvuVec3d& b) {
+    return Differs(a.X(), b.X(), 1e-9) || Differs(a.Y(), b.Y(), 1e-9) || Differs(a.Z(), b.Z(), 1e-9);
+  };
+  const bool minusChanged = changed(enteredMinus, minus);
+  const bool plusChanged = changed(enteredPlus, plus);
+  if (!minusChanged && !plusChanged) {
     RefreshStock();
     return;
   }
-  mvuVec3d current;
-  if (second)
-    m_body->GetStockOffsetsPlus(&current);
-  else
-    m_body->GetStockOffsetsMinus(&current);
-  if (!Differs(entered.X(), current.X(), 1e-9) && !Differs(entered.Y(), current.Y(), 1e-9) &&
-      !Differs(entered.Z(), current.Z(), 1e-9))
-    return;
-  if (second)
-    m_body->SetStockOffsetsPlus(&entered);
-  else
-    m_body->SetStockOffsetsMinus(&entered);
+  mvuVec3d storeMinus = enteredMinus, storePlus = enteredPlus;
+  if (minusChanged) m_body->SetStockOffsetsMinus(&storeMinus);
+  if (plusChanged) m_body->SetStockOffsetsPlus(&storePlus);
   iStockRecost();
 }
 
@@ -1276,10 +1334,9 @@ void MachiningTaskpane::iOnPlateThicknessChosen() {
 void MachiningTaskpane::iOnCylinderDiameterAllowance() {
   StockBodyCylinderDialog* page = m_stock ? m_stock->GetCylinderPage() : nullptr;
   if (!m_body || !page) return;
-  const double allowance = page->GetValue(kCylinderRadialEdit);
+  const double allowance = page->ReadTypedValue(kCylinderRadialEdit);
   if (allowance < 0.0) {
-    iShowStockWarning();
-    RefreshStock();
+    RefreshStock();  // refused and told by the reading
     return;
   }
   // The entry is the allowance on the diameter; the body keeps it per side.
@@ -1290,10 +1347,9 @@ void MachiningTaskpane::iOnCylinderDiameterAllowance() {
 void MachiningTaskpane::iOnCylinderEndAllowance(bool first) {
   StockBodyCylinderDialog* page = m_stock ? m_stock->GetCylinderPage() : nullptr;
   if (!m_body || !page) return;
-  const double value = page->GetValue(first ? kCylinderEndAEdit : kCylinderEndBEdit);
+  const double value = page->ReadTypedValue(first ? kCylinderEndAEdit : kCylinderEndBEdit);
   if (value < 0.0) {
-    iShowStockWarning();
-    RefreshStock();
+    RefreshStock();  // refused and told by the reading
     return;
   }
   if (first)
@@ -1306,8 +1362,12 @@ void MachiningTaskpane::iOnCylinderEndAllowance(bool first) {
 void MachiningTaskpane::iOnCylinderStockSize(bool diameter) {
   StockBodyCylinderDialog* page = m_stock ? m_stock->GetCylinderPage() : nullptr;
   if (!m_body || !page) return;
-  const double value = page->GetValue(diameter ? kCylinderDiameterEdit : kCylinderLengthEdit);
+  const double value = page->ReadTypedValue(diameter ? kCylinderDiameterEdit : kCylinderLengthEdit);
   const double body = diameter ? m_body->GetCylinderPartDiameter() : m_body->GetCylinderPartLength();
+  if (value < 0.0) {
+    RefreshStock();  // refused and told by the reading
+    return;
+  }
   if (value <= body - kLengthEpsilon) {
     iShowStockWarning();
     RefreshStock();
@@ -1883,7 +1943,8 @@ CustomStockSettings MachiningTaskpane::iCustomRecordFromPanel() {
   record.bodyName = page->GetSelectedBodyName();
   record.filePath = page->GetPartPath();
   if (page->GetCostOption() >= 0) record.secondValue = page->GetCostOption();
-  record.value1 = page->GetCustomCost();
+  // A refused cost (told by the reading) keeps the stored one.
+  if (const double cost = page->GetCustomCost(); cost >= 0.0) record.value1 = cost;
   return record;
 }
 

@@ -29,6 +29,8 @@ class MachiningTemplateInterface;
 class MoldingDialog;
 class PartInterface;
 class ShopRateDialog;
+class StockBodyPlateDialog;
+class StockBoxPage;
 class StockDialog;
 class TaskpaneMarkupDiscountDialog;
 class TaskpaneQuantityDialog;
@@ -146,6 +148,10 @@ class MachiningTaskpane : public TaskpanePageView, public BaseDialogInterface {
   void iOnEndMarginB();
   void iOnBlockSizeEntered(int selector);
   void iOnOffsetsEntered(bool second);
+  void iStoreOffsets(bool first, bool second);
+  // The block or plate page of the body's stock kind.
+  StockBoxPage* iShownBoxPage() const;
+  void iRefreshPlateMargins(StockBodyPlateDialog& page);
   void iOnPlateThicknessChosen();
   void iOnCylinderDiameterAllowance();
   void iOnCylinderEndAllowance(bool first);

@@ -86,7 +86,7 @@ void ShowSubTemplateLists(TaskpaneTemplateDialog& box, const std::vector<CString
 
 namespace {
 
-bool ParseLeading(CString text, double& value, bool whole) {
+bool ParseLeading(CString text, double& value) {
   text.Trim();
   if (text.IsEmpty()) return false;
   text.Replace(u",", u".");
@@ -94,7 +94,6 @@ bool ParseLeading(CString text, double& value, bool whole) {
   char* end = nullptr;
   const double parsed = std::strtod(utf8.c_str(), &end);
   if (end == utf8.c_str() || !std::isfinite(parsed)) return false;
-  if (whole && *end != '\0') return false;
   value = parsed;
   return true;
 }
@@ -105,9 +104,7 @@ bool ReadTypedNumber(const CWnd* field, double& value) {
   if (!field || !field->GetSafeHwnd()) return false;
   CString text;
   field->GetWindowText(text);
-  return ParseLeading(WithoutPercent(text), value, false);
+  return ParseLeading(WithoutPercent(text), value);
 }
-
-bool ReadWholeNumber(const CString& text, double& value) { return ParseLeading(text, value, true); }
 
 }  // namespace Weldment

@@ -52,10 +52,8 @@ bool SubTemplateMismatch(const std::shared_ptr<SubTemplate>& bodyTemplate, const
   return current;
 }
 
-// The number a field holds: the text must start with a finite number; a unit or "%" may follow.
+// A quantity as the weldment page reads it: the text must start with a finite number. Costs, rates and
+// percentages go through the checked reading of the boxes (ReadBoxNumber).
 bool ReadTypedNumber(const CWnd* field, double& value);
-
-// Strict form for costs: the whole text (trimmed) is one finite number.
-bool ReadWholeNumber(const CString& text, double& value);
 
 }  // namespace Weldment

@@ -37,7 +37,7 @@ constexpr UINT kMachinedCategoryText = 3010;
 constexpr UINT kStructuralCategoryText = 3308;
 constexpr UINT kCustomCategoryText = 3013;
 constexpr UINT kChooseMethodText = 3212;
-constexpr UINT kRefusedValueText = 3202;
+constexpr UINT kRateKeepsCustomCostText = 3471;
 constexpr int kCustomCategory = 2;
 
 
@@ -382,10 +382,9 @@ void MultiselectDialog::OnCustomCostEntered() {
   CString text;
   field->GetWindowText(text);
   if (IsMixedMark(text)) return;
-  double cost = 0.0;
-  if (!ReadWholeNumber(text, cost) || cost < 0.0) {
-    // Nothing is applied: the field shows the bodies' values again.
-    iNoticeAt(field, kRefusedValueText);
+  const double cost = ReadBoxNumberText(text, field, kTypedAmountRange);
+  if (cost < 0.0) {
+    // Nothing is applied (the reading told why): the field shows the bodies' values again.
     OnBodyCategoryChanged(static_cast<BodyTypeEnum>(kCustomCategory), true);
     return;
   }
@@ -407,19 +406,22 @@ void MultiselectDialog::OnCustomRateEntered() {
   if (bodies.empty() || IsMixedMark(text)) return;
   // Only machined bodies are costed by a rate: a selection with others is never given one.
   const bool offered = std::all_of(bodies.begin(), bodies.end(), IsMachiningClass);
-  double rate = 0.0;
-  if (!offered || !ReadWholeNumber(text, rate) || rate < 0.0) {
-    if (offered) iNoticeAt(field, kRefusedValueText);
+  const double rate = offered ? ReadBoxNumberText(text, field, kTypedAmountRange) : kRefusedBoxNumber;
+  if (rate < 0.0) {
     OnBodyCategoryChanged(static_cast<BodyTypeEnum>(kCustomCategory), true);
     return;
   }
+  // The rate is kept with the body but prices nothing: the user's custom cost of a body stays its price
+  // (clearing it left the body priced by nothing), and the user is told so.
+  bool keptCost = false;
   for (BodyInterface* body : bodies) {
-    SetPerPartCost(body, -1.0);
+    keptCost = keptCost || body->HasCustomCost();
     body->SetDefaultTool(-1);
     body->SetRate(rate);
   }
   iRefreshBodies();
   UpdateMessage();
+  if (keptCost) iNoticeAt(field, kRateKeepsCustomCostText);
 }
 
 void MultiselectDialog::OnDefaultToolChosen(OptionsDefaultToolEnum index) {

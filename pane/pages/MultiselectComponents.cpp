@@ -35,7 +35,6 @@ constexpr double kNoCost = 1e-8;
 constexpr UINT kTemplateTypeText = 3345;
 constexpr UINT kOwnDataTypeText = 3363;
 constexpr UINT kPurchasedTypeText = 3346;
-constexpr UINT kComponentsRefusedValueText = 3202;
 constexpr UINT kConfirmText = 3405;
 constexpr UINT kDoNotAskText = 3407;
 // How a purchased cost was set (the engine's AssemblyCostSourceEnum).
@@ -359,10 +358,11 @@ void MultiselectDialog::OnPurchasedCostEdited() {
   if (!assembly || !IsMade(m_component.get())) return;
   const std::vector<ModelInterface*> selected = m_component->GetSelectedComponents();
   if (selected.empty()) return;
-  double cost = 0.0;
-  if (!ReadWholeNumber(m_component->GetCostText(), cost) || cost < 0.0) {
-    // Nothing is applied; the components keep their costs and the field shows them again.
-    iNoticeAt(m_component.get(), kComponentsRefusedValueText);
+  const double cost = ReadBoxNumberText(m_component->GetCostText(),
+                                        m_component->GetDlgItem(ComponentTypeDialog::kPurchaseCostEdit),
+                                        kTypedAmountRange);
+  if (cost < 0.0) {
+    // Nothing is applied (the reading told why); the components keep their costs and the field shows them.
     OnComponentTypeChanged(ComponentTypeEnum::Purchased, false);
     return;
   }
@@ -441,9 +441,9 @@ void MultiselectDialog::OnPartshelfSelectionChanged(bool selectInHost, bool clea
 void MultiselectDialog::OnPartshelfCostEdited() {
   AssemblyInterface* assembly = iAssembly();
   if (!assembly || !IsMade(m_partshelf.get())) return;
-  double cost = 0.0;
-  if (!ReadWholeNumber(m_partshelf->GetCostText(), cost) || cost < 0.0) {
-    iNoticeAt(m_partshelf.get(), kComponentsRefusedValueText);
+  const double cost = ReadBoxNumberText(m_partshelf->GetCostText(),
+                                        m_partshelf->GetDlgItem(PartshelfPartTypeDialog::kCostEdit), kTypedAmountRange);
+  if (cost < 0.0) {
     OnPartshelfSelectionChanged(false, false);
     return;
   }

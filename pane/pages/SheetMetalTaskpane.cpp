@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <list>
@@ -1010,11 +1011,10 @@ void SheetMetalTaskpane::iOnThicknessChanged() {
 void SheetMetalTaskpane::iOnMaterialCostEdited(bool /*flag*/) {
   mvcMaterialDataInterface* data = m_body ? m_body->GetMaterialData() : nullptr;
   if (!data || !IsMade(m_material.get())) return;
-  double x = 0.0;
-  if (!ReadNumber(m_material->GetDlgItem(kSheetMetalCostEdit), x) || x < 0.0) {
-    // Not a cost: the stored one comes back, with the notice at the field.
+  const double x = ReadBoxNumber(m_material->GetDlgItem(kSheetMetalCostEdit), kTypedAmountRange);
+  if (x < 0.0) {
+    // Not a cost (the reading told so at the field): the stored one comes back.
     m_material->SetMaterialCost(data->GetMaterialCost(), 1, false);
-    iNoticeAtField(m_material.get(), kSheetMetalCostEdit, 3202);
     return;
   }
   if (!Differs(x, data->GetMaterialCost())) return;
@@ -1102,8 +1102,9 @@ void SheetMetalTaskpane::iOnMarkUpTypeChanged() {
 
 void SheetMetalTaskpane::iOnMarkUpPercentChanged() {
   if (!m_body || !IsMade(m_markup.get())) return;
-  double typed = 0.0;
-  if (ReadNumber(m_markup->GetDlgItem(TaskpaneMarkupDiscountDialog::kPercentEdit), typed)) {
+  const double typed = ReadBoxNumber(m_markup->GetDlgItem(TaskpaneMarkupDiscountDialog::kPercentEdit),
+                                     kMarkupPercentRange, CString(), std::numeric_limits<double>::quiet_NaN());
+  if (std::isfinite(typed)) {
     const double a = typed / 100.0;
     if (a > -1.0) {
       m_body->SetMarkUpType(m_markup->GetMarkupType());
@@ -1147,15 +1148,11 @@ void SheetMetalTaskpane::iOnOffsetChanged(bool boundingBox) {
   if (!page) return;
   const double stored = boundingBox ? blank->GetBoundingBoxOffset() : blank->GetFlatPatternOffset();
   const int field = boundingBox ? kBoundingBoxOffsetEdit : kFlatPatternOffsetEdit;
-  double x = 0.0;
-  const bool number = ReadNumber(page->GetDlgItem(field), x);
   const int units = iTemplateUnits();
-  if (!number || !sheetpage::OffsetAccepted(x, units)) {
+  const mvuNumberRange range{0.0, units == 0 ? 100.0 : units == 1 ? 1000000.0 : kMaxTypedAmount};
+  const double x = ReadBoxNumber(page->GetDlgItem(field), range, ShownUnitOf(0));
+  if (!sheetpage::OffsetAccepted(x, units)) {
     page->SetValue(stored);
-    if (number && x >= 0.0 && std::isfinite(x))
-      iNoticeAtField(page, field, units == 1 ? 3223 : 3222);
-    else
-      iNoticeAtField(page, field, 3222);
     return;
   }
   if (!Differs(x, stored)) return;
@@ -1204,7 +1201,11 @@ void SheetMetalTaskpane::iOnCustomSheetWidthChanged() {
   const auto units = GetUnitSystem();
   const double k = sheetpage::DisplayFactor(units ? units->GetUnitSystem() : -1);
   const double d = page->GetWidth();
-  if (!std::isfinite(d) || d < kSheetMetalEpsilon) {
+  if (!std::isfinite(d)) {
+    page->SetWidth(blank->GetCustomBlankWidth() / k);
+    return;
+  }
+  if (d < kSheetMetalEpsilon) {
     page->SetWidth(blank->GetCustomBlankWidth() / k);
     iNoticeAtField(page, kCustomWidthEdit, 3202);
     return;
@@ -1222,7 +1223,11 @@ void SheetMetalTaskpane::iOnCustomSheetLengthChanged() {
   const auto units = GetUnitSystem();
   const double k = sheetpage::DisplayFactor(units ? units->GetUnitSystem() : -1);
   const double d = page->GetLength();
-  if (!std::isfinite(d) || d < kSheetMetalEpsilon) {
+  if (!std::isfinite(d)) {
+    page->SetLength(blank->GetCustomBlankLength() / k);
+    return;
+  }
+  if (d < kSheetMetalEpsilon) {
     page->SetLength(blank->GetCustomBlankLength() / k);
     iNoticeAtField(page, kCustomLengthEdit, 3202);
     return;
@@ -1247,7 +1252,11 @@ void SheetMetalTaskpane::iOnCustomAreaChanged() {
   const auto units = GetUnitSystem();
   const double k = sheetpage::DisplayFactor(units ? units->GetUnitSystem() : -1);
   const double d = page->GetValue();
-  if (!std::isfinite(d) || d < kSheetMetalEpsilon) {
+  if (!std::isfinite(d)) {
+    page->SetArea(std::max(blank->GetCustomBlankArea(), kSheetMetalEpsilon) / (k * k));
+    return;
+  }
+  if (d < kSheetMetalEpsilon) {
     page->SetArea(std::max(blank->GetCustomBlankArea(), kSheetMetalEpsilon) / (k * k));
     iNoticeAtField(page, kCustomAreaEdit, 3202);
     return;
@@ -1262,9 +1271,8 @@ void SheetMetalTaskpane::iOnCustomAreaChanged() {
 void SheetMetalTaskpane::iOnAllowanceChanged() {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
   if (!blank || !IsMade(m_blankSize.get())) return;
-  double x = 0.0;
-  const bool number = ReadNumber(m_blankSize->GetDlgItem(kAllowanceEdit), x);
-  if (number && sheetpage::AllowanceAccepted(x)) {
+  const double x = ReadBoxNumber(m_blankSize->GetDlgItem(kAllowanceEdit), kPercentRange);
+  if (sheetpage::AllowanceAccepted(x)) {
     if (Differs(x, blank->GetAreaAllowancePercent())) {
       blank->SetAreaAllowancePercent(x);
       m_blankSize->SetAreaPercent(blank->GetAreaAllowancePercent());
@@ -1273,10 +1281,6 @@ void SheetMetalTaskpane::iOnAllowanceChanged() {
     }
     return;
   }
-  const CRect field = ItemRect(m_blankSize.get(), kAllowanceEdit);
-  POINT at = ScreenTopLeft(m_blankSize->GetDlgItem(kAllowanceEdit));
-  at.y += field.Height() / 2;
-  iNotice(at, 3222);
   m_blankSize->SetAreaPercent(blank->GetAreaAllowancePercent());
 }
 
@@ -1397,8 +1401,8 @@ void SheetMetalTaskpane::iOnNestingGapChanged(bool horizontal) {
   double gx = 0.0, gy = 0.0;
   m_body->GetSheetMargins(gx, gy);
   const double stored = horizontal ? gx : gy;
-  double c = 0.0;
-  const bool number = ReadNumber(m_nesting->GetDlgItem(field), c);
+  const double c = ReadBoxNumber(m_nesting->GetDlgItem(field), kTypedAmountRange, UnitSymbol(0));
+  const bool number = c >= 0.0;
   const std::pair<double, double> limits = iNestingLimits();
   const double e = horizontal ? limits.first : limits.second;
   if (number && c > e) {

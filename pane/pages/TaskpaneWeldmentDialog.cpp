@@ -2,6 +2,7 @@
 #include "pages/TaskpaneWeldmentDialog.h"
 
 #include <cmath>
+#include <limits>
 #include <list>
 #include <exception>
 #include <vector>
@@ -523,8 +524,9 @@ void TaskpaneWeldmentDialog::iOnMarkUpPercentChanged() {
   CostEntityInterface* entity = iEntity();
   if (!entity || !IsMade(m_markup.get())) return;
   entity->SetMarkUpType(m_markup->GetMarkupType());
-  double typed = 0.0;
-  if (ReadTypedNumber(m_markup->GetDlgItem(TaskpaneMarkupDiscountDialog::kPercentEdit), typed)) {
+  const double typed = ReadBoxNumber(m_markup->GetDlgItem(TaskpaneMarkupDiscountDialog::kPercentEdit),
+                                     kMarkupPercentRange, CString(), std::numeric_limits<double>::quiet_NaN());
+  if (std::isfinite(typed)) {
     const double b = typed / 100.0;
     if (std::fabs(b - entity->GetMarkUpPercent()) > kWeldmentEpsilon && b > -1.0) {
       entity->SetMarkUpPercent(b);

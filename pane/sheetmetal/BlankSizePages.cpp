@@ -173,13 +173,23 @@ void BSizeCustomSheetDialog::SetLength(double length) {
   if (m_length.GetSafeHwnd()) m_length.SetWindowText(FormatBlankMeasure(length, 20, 23));
 }
 
-double BSizeCustomSheetDialog::GetWidth() const {
-  return m_widthRefused ? std::numeric_limits<double>::quiet_NaN() : ParseNumber(EditText(m_width));
+namespace {
+
+// A field whose keystroke was refused holds no text the user meant: it is refused as a whole, and told.
+double ReadSheetMeasure(const CWnd& edit, bool keyRefused, int imperialSymbol, int metricSymbol) {
+  const double refused = std::numeric_limits<double>::quiet_NaN();
+  if (keyRefused) {
+    TellRefusedNumber(&edit, kTypedAmountRange);
+    return refused;
+  }
+  return ReadBoxNumber(&edit, kTypedAmountRange, SymbolBySystem(imperialSymbol, metricSymbol), refused);
 }
 
-double BSizeCustomSheetDialog::GetLength() const {
-  return m_lengthRefused ? std::numeric_limits<double>::quiet_NaN() : ParseNumber(EditText(m_length));
-}
+}  // namespace
+
+double BSizeCustomSheetDialog::GetWidth() const { return ReadSheetMeasure(m_width, m_widthRefused, 20, 23); }
+
+double BSizeCustomSheetDialog::GetLength() const { return ReadSheetMeasure(m_length, m_lengthRefused, 20, 23); }
 
 void BSizeCustomSheetDialog::iCommit(int id) {
   if (id == 3068) WidthChanged();
@@ -256,9 +266,7 @@ void BSizeCustomAreaDialog::SetArea(double area) {
   if (m_area.GetSafeHwnd()) m_area.SetWindowText(FormatBlankMeasure(area, 21, 24));
 }
 
-double BSizeCustomAreaDialog::GetValue() const {
-  return m_refused ? std::numeric_limits<double>::quiet_NaN() : ParseNumber(EditText(m_area));
-}
+double BSizeCustomAreaDialog::GetValue() const { return ReadSheetMeasure(m_area, m_refused, 21, 24); }
 
 BOOL BSizeCustomAreaDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) == EN_SETFOCUS && LOWORD(wParam) == 3073) m_refused = false;

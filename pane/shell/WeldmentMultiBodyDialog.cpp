@@ -40,6 +40,21 @@ ModelInterface* CurrentModel(WeldmentPrjInterface& engine) {
   return engine.GetAssembly(false);
 }
 
+// A report command of the dashboard on the current part, else on the current assembly; without the engine
+// the user is told the add-in is not registered right.
+template <class OnPart, class OnAssembly>
+void OnReportedModel(OnPart onPart, OnAssembly onAssembly) {
+  const auto engine = GetWeldmentPrj();
+  if (!engine) {
+    ShowRegistrationProblem();
+    return;
+  }
+  if (PartInterface* part = engine->GetCurrentPart())
+    onPart(*part);
+  else if (AssemblyInterface* assembly = engine->GetAssembly(false))
+    onAssembly(*assembly);
+}
+
 }  // namespace
 
 WeldmentMultiBodyDialog* GetPaneContainer() {
@@ -91,6 +106,8 @@ BOOL WeldmentMultiBodyDialog::OnInitDialog() {
   m_header = std::make_shared<HeaderToolbar>(m_hResources);
   if (m_header->CreateToolbar(this)) m_header->ShowWindow(SW_SHOW);
   m_dashboard->CreateReportClicked += std::make_pair(this, &WeldmentMultiBodyDialog::iCreateReport);
+  m_dashboard->UpdateReportClicked += std::make_pair(this, &WeldmentMultiBodyDialog::iUpdateReport);
+  m_dashboard->SendReportClicked += std::make_pair(this, &WeldmentMultiBodyDialog::iSendReport);
   m_dashboard->PackAndGoClicked += std::make_pair(this, &WeldmentMultiBodyDialog::iPackAndGo);
   m_dashboard->BaselineToggled += std::make_pair(this, &WeldmentMultiBodyDialog::ToggleBaseline);
   m_notice->Clicked += std::make_pair(this, &WeldmentMultiBodyDialog::RunUpdate);
@@ -105,6 +122,8 @@ void WeldmentMultiBodyDialog::iUnsubscribe() {
   if (!m_bSubscribed) return;
   m_bSubscribed = false;
   m_dashboard->CreateReportClicked -= std::make_pair(this, &WeldmentMultiBodyDialog::iCreateReport);
+  m_dashboard->UpdateReportClicked -= std::make_pair(this, &WeldmentMultiBodyDialog::iUpdateReport);
+  m_dashboard->SendReportClicked -= std::make_pair(this, &WeldmentMultiBodyDialog::iSendReport);
   m_dashboard->PackAndGoClicked -= std::make_pair(this, &WeldmentMultiBodyDialog::iPackAndGo);
   m_dashboard->BaselineToggled -= std::make_pair(this, &WeldmentMultiBodyDialog::ToggleBaseline);
   m_notice->Clicked -= std::make_pair(this, &WeldmentMultiBodyDialog::RunUpdate);
@@ -324,16 +343,21 @@ void WeldmentMultiBodyDialog::OpenOptions() {
 }
 
 void WeldmentMultiBodyDialog::iCreateReport() {
-  const auto engine = GetWeldmentPrj();
-  if (!engine) {
-    ShowRegistrationProblem();
-    return;
-  }
   // The options come first: they propose the output folder and name a first report needs.
-  if (PartInterface* part = engine->GetCurrentPart())
-    part->ShowReportOptions(m_lastTotal);
-  else if (AssemblyInterface* assembly = engine->GetAssembly(false))
-    assembly->ShowReportOptions(m_lastTotal);
+  OnReportedModel([this](PartInterface& part) { part.ShowReportOptions(m_lastTotal); },
+                  [this](AssemblyInterface& assembly) { assembly.ShowReportOptions(m_lastTotal); });
+  // A written report brings its update and send commands.
+  if (m_dashboard) m_dashboard->UpdateCommands();
+}
+
+void WeldmentMultiBodyDialog::iUpdateReport() {
+  OnReportedModel([this](PartInterface& part) { part.UpdateReport(m_lastTotal); },
+                  [this](AssemblyInterface& assembly) { assembly.UpdateReport(m_lastTotal); });
+}
+
+void WeldmentMultiBodyDialog::iSendReport() {
+  OnReportedModel([](PartInterface& part) { part.MailReport(); },
+                  [](AssemblyInterface& assembly) { assembly.MailReport(); });
 }
 
 void WeldmentMultiBodyDialog::iPackAndGo() {

@@ -80,6 +80,8 @@ class WeldmentMultiBodyDialog : public CDialog, public PaneShellInterface {
 
  private:
   void iCreateReport();
+  void iUpdateReport();
+  void iSendReport();
   void iPackAndGo();
   void iShowHelp();
   void iUnsubscribe();

@@ -143,9 +143,7 @@ void StockBodyAdditiveMfgDialog::SetWallThickness(double value) {
 }
 
 double StockBodyAdditiveMfgDialog::GetWallThickness() const {
-  CString text;
-  GetDlgItemText(kPrintedWallEdit, text);
-  return ParseNumber(text);
+  return ReadBoxNumber(GetDlgItem(kPrintedWallEdit), kTypedAmountRange);
 }
 
 void StockBodyAdditiveMfgDialog::SetStructuralCost(double value) {
@@ -155,9 +153,7 @@ void StockBodyAdditiveMfgDialog::SetStructuralCost(double value) {
 }
 
 double StockBodyAdditiveMfgDialog::GetStructuralCost() const {
-  CString text;
-  GetDlgItemText(kPrintedCostEdit, text);
-  return ParseNumber(text);
+  return ReadBoxNumber(GetDlgItem(kPrintedCostEdit), kTypedAmountRange);
 }
 
 void StockBodyAdditiveMfgDialog::SetInfill(double fraction) {
@@ -166,9 +162,7 @@ void StockBodyAdditiveMfgDialog::SetInfill(double fraction) {
 }
 
 double StockBodyAdditiveMfgDialog::GetInfill() const {
-  CString text;
-  GetDlgItemText(kInfillEdit, text);
-  return ParseNumber(WithoutPercent(text)) * 0.01;
+  return ReadBoxNumber(GetDlgItem(kInfillEdit), kPercentRange) * 0.01;
 }
 
 void StockBodyAdditiveMfgDialog::SetVolume(double value) {

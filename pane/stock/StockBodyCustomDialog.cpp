@@ -176,11 +176,7 @@ void StockBodyCustomDialog::SetCustomCost(double value) {
   ArrangeControls(false);
 }
 
-double StockBodyCustomDialog::GetCustomCost() const {
-  CString text;
-  if (m_cost.GetSafeHwnd()) m_cost.GetWindowText(text);
-  return ParseNumber(text);
-}
+double StockBodyCustomDialog::GetCustomCost() const { return ReadBoxNumber(&m_cost, kTypedAmountRange); }
 
 void StockBodyCustomDialog::ShowWarnings(bool first, bool second) {
   if (m_firstWarning.GetSafeHwnd()) m_firstWarning.ShowWindow(first ? SW_SHOW : SW_HIDE);

@@ -363,6 +363,10 @@ void StockBodyCylinderDialog::SetLength(double value) {
   m_lengthSpin.m_dValue = value;
 }
 
+double StockBodyCylinderDialog::ReadTypedValue(int editId) const {
+  return ReadBoxNumber(GetDlgItem(editId), kTypedAmountRange, ShownUnitOf(0));
+}
+
 double StockBodyCylinderDialog::GetValue(int editId) const {
   CString text;
   if (CWnd* edit = GetDlgItem(editId)) edit->GetWindowText(text);
@@ -489,7 +493,14 @@ LRESULT StockBodyCylinderDialog::OnValueCommitted(WPARAM wParam, LPARAM lParam) 
     iCommit(id);
     return 0;
   }
-  const double value = wParam ? *reinterpret_cast<const double*>(wParam) : GetValue(id);
+  // A text that is no length is left as typed: the page's reading tells the user and shows the stored value.
+  double value = 0.0;
+  if (wParam)
+    value = *reinterpret_cast<const double*>(wParam);
+  else if (!ReadsAsBoxNumber(typed, kTypedAmountRange, ShownUnitOf(0), value)) {
+    iCommit(id);
+    return 0;
+  }
   edit->SetWindowText(FormatNumber(0, value, 2));
   edit->UpdateWindow();
   m_toolTip.UpdateTipText(LengthTipText(value).GetString(), edit);

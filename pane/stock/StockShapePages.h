@@ -117,6 +117,8 @@ class StockBodyCylinderDialog : public PanePage {
   void SetDiameter(double value);
   void SetLength(double value);
   double GetValue(int editId) const;
+  // The number the user typed into an edit, through the pane's checked reading (told and -1 when refused).
+  double ReadTypedValue(int editId) const;
   void ShowSpecificSize();
   void SetSpecificSizeChecked(bool ticked);
   bool IsSpecificSizeChecked() const;

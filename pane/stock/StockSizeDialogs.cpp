@@ -45,6 +45,10 @@ double StockSizeDialogBase::GetValue(int editId) const {
   return ParseNumber(text);
 }
 
+double StockSizeDialogBase::ReadTypedValue(int editId) const {
+  return ReadBoxNumber(GetDlgItem(editId), kTypedAmountRange, ShownUnitOf(0));
+}
+
 StockDialog* StockSizeDialogBase::iStockDialog() const {
   CWnd* page = GetParent();
   return page ? dynamic_cast<StockDialog*>(page->GetParent()) : nullptr;

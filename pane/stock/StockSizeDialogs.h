@@ -28,6 +28,8 @@ class StockSizeDialogBase : public PanePage {
 
   // Parses one edit of this dialog.
   double GetValue(int editId) const;
+  // The number the user typed into an edit, through the pane's checked reading (told and -1 when refused).
+  double ReadTypedValue(int editId) const;
   int GetMode() const { return m_iMode; }
   virtual void ArrangeControls(bool resize) = 0;
   // The balloon text of a refused character or an emptied field.

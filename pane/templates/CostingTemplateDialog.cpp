@@ -102,6 +102,24 @@ void CostingTemplateDialog::AddServiceHeaders() {
   if (CMVFileDownloadInternetSession* session = iSession()) session->LoadServiceHeaders(nullptr);
 }
 
+bool CostingTemplateDialog::iReadListing(const CString& address, int kind) {
+  CMVFileDownloadInternetSession* session = iSession();
+  if (!session) return false;
+  // The credentials are read again for the user who asked for online templates: a settings file that is
+  // missing or refused (not private, a link, a bad line) is told, as the requests go without them.
+  CString refused;
+  session->LoadServiceHeaders(&refused);
+  if (!refused.IsEmpty())
+    ShowPaneNotification(POINT{m_notificationAnchor.left, m_notificationAnchor.top}, refused, CString());
+  session->SetCancelled(false);
+  mvuResourceScope scope(m_hResources);
+  dlgCheckMyMVUpdates_c dialog(this, session, m_hResources, kind, address);
+  if (m_listingTimeLimitMs > 0) dialog.SetTimeLimit(m_listingTimeLimitMs);
+  dialog.DoModal();
+  session->SetCancelled(false);
+  return dialog.Succeeded();
+}
+
 BOOL CostingTemplateDialog::OnInitDialog() {
   mvcGroupBox::OnInitDialog();
   m_manufacturerCaption.SubclassDlgItem(kManufacturerCaption, this);
@@ -249,11 +267,6 @@ void CostingTemplateDialog::iFitAndArrange() {
   FitToChildren();
 }
 
-void CostingTemplateDialog::iNotifyUnreachable() {
-  ShowPaneNotification(POINT{m_notificationAnchor.left, m_notificationAnchor.top}, PaneText(m_hResources, 3440),
-                       CString());
-}
-
 void CostingTemplateDialog::iSetOnlineControls(bool online) {
   m_local.SetCheck(online ? BST_UNCHECKED : BST_CHECKED);
   m_online.SetCheck(online ? BST_CHECKED : BST_UNCHECKED);
@@ -302,15 +315,9 @@ void CostingTemplateDialog::FillManufacturers() {
   CMVFileDownloadInternetSession* session = iSession();
   if (!session || !m_manufacturers.GetSafeHwnd()) return;
   const CString address = m_serviceAddress + kManufacturerListing;
-  session->SetCancelled(false);
-  if (session->GetManufacturerIds().empty()) {
-    if (session->CheckConnection()) {
-      CString body;
-      session->Request(address, body, CString(), CMVFileDownloadInternetSession::kManufacturerListing, nullptr);
-    } else {
-      iNotifyUnreachable();
-    }
-  }
+  // Read off the interface thread, within its time limit; a failure was shown with its reason.
+  if (session->GetManufacturerIds().empty())
+    iReadListing(address, CMVFileDownloadInternetSession::kManufacturerListing);
   iFreeManufacturerData();
   m_manufacturers.ResetContent();
   m_manufacturerData.push_back(std::make_unique<CString>(m_manufacturerPlaceholder));
@@ -352,15 +359,9 @@ void CostingTemplateDialog::OnManufacturerSelected() {
   const auto id = ids.find(name);
   const CString address =
       m_serviceAddress + kTemplateListing + (id == ids.end() ? CString() : id->second) + kTemplateCategory;
-  session->SetCancelled(false);
-  if (!session->CheckConnection()) {
-    iNotifyUnreachable();
+  if (!session->GetTemplateFiles().count(name) &&
+      !iReadListing(address, CMVFileDownloadInternetSession::kTemplateListing))
     return;
-  }
-  if (!session->GetTemplateFiles().count(name)) {
-    CString body;
-    session->Request(address, body, CString(), CMVFileDownloadInternetSession::kTemplateListing, nullptr);
-  }
   const auto files = session->GetTemplateFiles();
   const auto listed = files.find(name);
   const std::list<CString> paths = listed == files.end() ? std::list<CString>() : listed->second;

@@ -41,6 +41,8 @@ class CostingTemplateDialog : public mvcGroupBox {
   bool IsTemplateListOutdated();
   void GetOnlineTemplates(std::list<CString>& paths);
   const std::vector<CString>& GetDownloadedTemplates() const { return m_downloaded; }
+  // The total time each listing may take (tests shorten it; 0 keeps the dialog's own).
+  void SetListingTimeLimit(int milliseconds) { m_listingTimeLimitMs = milliseconds; }
 
   void LoadServiceAddress();
   void AddServiceHeaders();
@@ -67,7 +69,9 @@ class CostingTemplateDialog : public mvcGroupBox {
   void iFreeTemplateData();
   void iFreeManufacturerData();
   void iFitAndArrange();
-  void iNotifyUnreachable();
+  // Reads a listing on the download dialog's worker: off the interface thread, cancellable and within
+  // its time limit, a failure shown there with its reason. True when the listing came.
+  bool iReadListing(const CString& address, int kind);
   void iSetOnlineControls(bool online);
 
   CString m_templatePlaceholder;
@@ -85,6 +89,7 @@ class CostingTemplateDialog : public mvcGroupBox {
   unsigned char m_bOnlineMode = 0;
   std::vector<CString> m_downloaded;
   CString m_serviceAddress;
+  int m_listingTimeLimitMs = 0;
   HINSTANCE m_hResources;
   // The texts the list entries point to; freed on every refill and with the box.
   std::vector<std::unique_ptr<CString>> m_templateData;

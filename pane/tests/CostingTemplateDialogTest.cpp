@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "LoopbackHttpsServer.h"
 #include "PaneTestSupport.h"
 #include "PaneModelFakes.h"
+#include "online/dlgCheckMyMVUpdates_c.h"
 #include "templates/CostingTemplateDialog.h"
 #include "ui/mfc/ModalRunner.h"
 
@@ -78,6 +80,12 @@ struct OnlineFixture {
     session.SetDownloadFolderParent(CString::FromUtf8(home.string()));
     session.SetCertificateFile(CString::FromUtf8(server.CertificateFile()));
     session.SetServiceHost(CString::FromUtf8(server.Host()));
+    // The user's credentials in a private settings file of the test's own.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config) oldConfig = config;
+    hadConfig = config != nullptr;
+    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    WriteSettings("sign = dummy-sign\nclientId = dummy-client\n", 0600);
     engine->session = &session;
     engine->status = status;
     engine->part = &part;
@@ -88,7 +96,33 @@ struct OnlineFixture {
   ~OnlineFixture() {
     if (box && box->GetSafeHwnd()) box->DestroyWindow();
     box.reset();
+    if (hadConfig)
+      ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(home);
+  }
+  void WriteSettings(const std::string& text, mode_t mode) {
+    const fs::path file = home / "config" / "mrvcosting" / "online-service.conf";
+    fs::create_directories(file.parent_path());
+    fs::remove(file);
+    std::ofstream(file) << text;
+    ::chmod(file.c_str(), mode);
+  }
+  // Answers the listing dialog the box opens: it closes itself once the listing is read.
+  void ExpectListingRead() {
+    ModalRunner::Expect([](ModalContext& ctx) {
+      EXPECT_TRUE(PumpUntil([&] { return !ctx.Dialog()->ContinueModal(); }, 10000));
+    });
+  }
+  // Answers a listing dialog that fails: what it shows once its "Ok" appears, then "Ok".
+  void ExpectListingFailure(CString& shown) {
+    ModalRunner::Expect([&shown](ModalContext& ctx) {
+      EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(ctx.Window(), 3436)) != FALSE; }, 10000));
+      auto* dialog = static_cast<::dlgCheckMyMVUpdates_c*>(ctx.Dialog());
+      dialog->GetAnimation()->GetDlgItemText(3437, shown);
+      ctx.Click(3436);
+    });
   }
   void MakeBox() {
     box = std::make_unique<CostingTemplateDialog>(env.module);
@@ -122,6 +156,8 @@ struct OnlineFixture {
   panetest::OnlinePart part;
   std::unique_ptr<CostingTemplateDialog> box;
   EventLog log;
+  std::string oldConfig;
+  bool hadConfig = false;
 };
 
 }  // namespace
@@ -162,6 +198,7 @@ TEST(CostingTemplateDialog, OnlineTemplateIsDownloadedOnceAndOnlyThenApplied) {
   OnlineFixture f;
   f.MakeBox();
   EXPECT_TRUE(f.box->GetDlgItem(3408)->IsWindowVisible());
+  f.ExpectListingRead();
   f.box->SendMessage(WM_COMMAND, MAKEWPARAM(3409, BN_CLICKED), 0);
   EXPECT_TRUE(f.part.online);
   EXPECT_FALSE(f.engine->dataLoaded);
@@ -169,6 +206,7 @@ TEST(CostingTemplateDialog, OnlineTemplateIsDownloadedOnceAndOnlyThenApplied) {
   EXPECT_EQ(f.log.entries, (std::vector<std::string>{"TemplateListNeeded(true)", "TemplateChanged"}));
   f.log.Clear();
 
+  f.ExpectListingRead();
   Choose(f.box.get(), 3416, 1);
   EXPECT_EQ(Entries(f.box.get(), 3007), (std::vector<CString>{f.env.Text(3438), u"Steel_2mm", u"Alu"}));
   EXPECT_EQ(f.log.entries, (std::vector<std::string>{"TemplateChanged"}));
@@ -208,17 +246,65 @@ TEST(CostingTemplateDialog, OnlineTemplateIsDownloadedOnceAndOnlyThenApplied) {
   EXPECT_FALSE(f.box->GetDlgItem(3416)->IsWindowVisible());
 }
 
-TEST(CostingTemplateDialog, UnreachableServiceIsNotifiedAndChangesNothing) {
+TEST(CostingTemplateDialog, UnreachableServiceIsToldAndChangesNothing) {
   OnlineFixture f;
   f.session.SetServiceHost(u"localhost:1");
   f.MakeBox();
+  CString shown;
+  f.ExpectListingFailure(shown);
   f.box->SendMessage(WM_COMMAND, MAKEWPARAM(3409, BN_CLICKED), 0);
-  ASSERT_EQ(f.engine->notifications.size(), 1u);
-  EXPECT_EQ(f.engine->notifications[0].text, f.env.Text(3440));
-  EXPECT_EQ(f.engine->notifications[0].kind, 2);
+  EXPECT_EQ(shown, f.env.Text(3440));
   EXPECT_EQ(Entries(f.box.get(), 3416), (std::vector<CString>{f.env.Text(3439)}));
   EXPECT_TRUE(f.session.GetManufacturerIds().empty());
   EXPECT_TRUE(f.server.Requests().empty());
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// A listing the service refuses, one that is no listing, and one that never ends: each is told with its
+// reason, the lists stay empty, and the slow one is cancelled at the time limit while the interface thread
+// keeps serving messages (the listing runs on the dialog's worker).
+TEST(CostingTemplateDialog, ListingFailuresAreToldWithTheirReasonAndASlowListingEndsAtTheLimit) {
+  struct Case {
+    const char* what;
+    Reply reply;
+    const char16_t* reason;
+  };
+  Reply slow{200, {}, std::string(100000, '[')};
+  slow.stall = true;
+  const Case cases[] = {
+      {"refused", Reply{401, {}, "no"}, u"401"},
+      {"not a listing", Reply{200, {}, "<html>maintenance</html>"}, u"not JSON"},
+      {"never ends", slow, u"did not answer within"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OnlineFixture f;
+    f.server.SetHandler([&](const LoopbackHttpsServer::Request&) { return c.reply; });
+    f.MakeBox();
+    f.box->SetListingTimeLimit(1500);
+    CString shown;
+    const auto start = std::chrono::steady_clock::now();
+    f.ExpectListingFailure(shown);
+    f.box->SendMessage(WM_COMMAND, MAKEWPARAM(3409, BN_CLICKED), 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_NE(shown.Find(c.reason), -1) << shown.ToUtf8();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 8000);
+    EXPECT_EQ(Entries(f.box.get(), 3416), (std::vector<CString>{f.env.Text(3439)}));
+    EXPECT_TRUE(f.session.GetManufacturerIds().empty());
+    EXPECT_EQ(ModalRunner::Failures(), 0);
+  }
+}
+
+TEST(CostingTemplateDialog, ARefusedCredentialsFileIsTold) {
+  OnlineFixture f;
+  f.WriteSettings("sign = dummy-sign\n", 0644);
+  f.MakeBox();
+  f.ExpectListingRead();
+  f.box->SendMessage(WM_COMMAND, MAKEWPARAM(3409, BN_CLICKED), 0);
+  ASSERT_EQ(f.engine->notifications.size(), 1u);
+  EXPECT_NE(f.engine->notifications[0].text.Find(u"online-service.conf"), -1)
+      << f.engine->notifications[0].text.ToUtf8();
+  EXPECT_EQ(f.engine->notifications[0].text.Find(u"dummy-sign"), -1) << "no value of the file is shown";
 }
 
 TEST(CostingTemplateDialog, ManufacturerSiteOpensOnlyWebAddresses) {

@@ -139,18 +139,19 @@ TEST(MachiningMaterialDialog, CostCommitTable) {
     bool raised;
     const char16_t* after;
   } cases[] = {{u"12.50", false, false, u"12.50"}, {u"12.5", true, true, u"12.5"}, {u"12.5", false, false, u"12.5"},
-               {u"abc", false, true, u"12.5"},     {u"14", true, true, u"14"}};
+               {u"12abc", false, true, u"12abc"},  {u"14", true, true, u"14"}};
   for (const auto& c : cases) {
     f.log.Clear();
     Commit(&f.box, 3019, c.typed, c.byEnter);
     EXPECT_EQ(f.log.entries.size(), c.raised ? 1u : 0u) << CString(c.typed).ToUtf8();
     EXPECT_EQ(TextOf(&f.box, 3019), CString(c.after));
   }
-  EXPECT_EQ(reader.read, (std::vector<double>{12.5, 12.5, 14}))
-      << "letters put the last text back before the page reads it";
-  mrv::ui::EditBalloonTip tip;
-  ASSERT_TRUE(mrv::ui::GetEditBalloonTip(f.box.GetDlgItem(3019)->GetSafeHwnd(), &tip));
-  EXPECT_EQ(tip.text, env.Text(3187));
+  EXPECT_EQ(reader.read, (std::vector<double>{12.5, -1.0, 14}))
+      << "a text that is no cost reads as refused (the page shows the stored cost again), never as its 12";
+  const auto& told = env.bridge.engine->notifications;
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].text.Find(u"please type a number, for example 12.50, from 0 to 1000000000"), -1)
+      << told[0].text.ToUtf8();
 }
 
 TEST(MachiningMaterialDialog, ButtonsRaise) {

@@ -102,7 +102,8 @@ class PaneBridge : public CostingAppBridgeInterface {
   HMODULE GetBridgeResourceModule() override { return nullptr; }
   HMODULE GetEngineResourceModule() override { return nullptr; }
   HMODULE GetTreeViewResourceModule() override { return nullptr; }
-  HMODULE GetTaskpaneResourceModule() override { return nullptr; }
+  HMODULE GetTaskpaneResourceModule() override { return taskpaneModule; }
+  HMODULE taskpaneModule = nullptr;
   void TranslateName(CString& name, bool direction) override {
     if (!direction) name += u" (en)";
   }

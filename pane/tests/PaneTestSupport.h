@@ -50,6 +50,7 @@ class PaneEnvironment {
     CString error;
     module = mrv::res::LoadResourceModule(PaneModulePath(), &error);
     EXPECT_NE(module, nullptr) << error.ToUtf8();
+    bridge.taskpaneModule = module;
     Weldment::SetPaneServices(&bridge);
     mrv::mfc::ModalRunner::Reset();
     parent.Attach(::CreateWindowExW(0, u"Static", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 900, nullptr,

@@ -413,8 +413,16 @@ TEST(SheetMetalPictures, OnlineTemplateAndDownloadAt96And144Dpi) {
     ASSERT_EQ(box->CreateBox(frame.get()), 1);
     box->MoveWindow(0, 0, MulDiv(300, dpi, 96), 100);
     box->ShowWindow(SW_SHOW);
+    // Each listing is read by the listing dialog, which closes itself once it has it.
+    const auto listingRead = [] {
+      ModalRunner::Expect([](ModalContext& ctx) {
+        EXPECT_TRUE(PumpUntil([&] { return !ctx.Dialog()->ContinueModal(); }, 10000));
+      });
+    };
+    listingRead();
     box->OnOnlineChosen();
     static_cast<CComboBox*>(box->GetDlgItem(3416))->SetCurSel(1);
+    listingRead();
     box->OnManufacturerSelected();
     box->FitToChildren();
     ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);

@@ -44,6 +44,7 @@ class SheetMetalTaskpaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     bridge.engine = engine;
+    bridge.taskpaneModule = env.module;
     Weldment::SetPaneServices(&bridge);
     page = std::make_unique<SheetMetalTaskpane>(env.module, &shell);
     ASSERT_EQ(page->Create(&env.parent), 1);
@@ -158,20 +159,24 @@ TEST_F(SheetMetalTaskpaneTest, QuantityAndLotSizeAsTyped) {
   }
 }
 
-// Allowance and offsets: accepted values are stored, others put the stored value back with the notice.
+// Allowance and offsets: accepted values are stored, others put the stored value back with the notice that
+// names the field and its range.
 TEST_F(SheetMetalTaskpaneTest, AllowanceAndOffsetLimits) {
   struct Case {
     int field;  // 0 allowance, 1 bounding-box offset
     int units;
     const char16_t* text;
     double want;
-    UINT notice;  // 0: none
+    const char16_t* notice;  // the range the notice gives; null: no notice
   };
+  const char16_t* percent = u"from 0 to 100.";
+  const char16_t* millimetres = u"from 0 to 1000000.";
   const Case cases[] = {
-      {0, 1, u"100", 100, 0},      {0, 1, u"100.5", 10, 3222}, {0, 1, u"abc", 10, 3222},
-      {0, 1, u"-5", 10, 3222},     {0, 1, u"1e400", 10, 3222}, {1, 0, u"100", 100, 0},
-      {1, 0, u"100.01", 5, 3222},  {1, 1, u"1000", 1000, 0},   {1, 1, u"1000001", 5, 3223},
-      {1, 1, u"-5", 5, 3222},      {1, 1, u"abc", 5, 3222},
+      {0, 1, u"100", 100, nullptr},     {0, 1, u"100.5", 10, percent},      {0, 1, u"abc", 10, percent},
+      {0, 1, u"-5", 10, percent},       {0, 1, u"1e400", 10, percent},      {0, 1, u"12abc", 10, percent},
+      {1, 0, u"100", 100, nullptr},     {1, 0, u"100.01", 5, percent},      {1, 1, u"1000", 1000, nullptr},
+      {1, 1, u"1000001", 5, millimetres}, {1, 1, u"-5", 5, millimetres},   {1, 1, u"abc", 5, millimetres},
+      {1, 1, u"1,000.50", 5, millimetres},
   };
   for (const Case& c : cases) {
     body.blank.allowance = 10;
@@ -189,7 +194,8 @@ TEST_F(SheetMetalTaskpaneTest, AllowanceAndOffsetLimits) {
       EXPECT_DOUBLE_EQ(body.blank.boxOffset, c.want) << what;
     }
     if (c.notice) {
-      EXPECT_EQ(Notice(), env.Text(c.notice)) << what;
+      EXPECT_NE(Notice().Find(u"please type a number, for example 12.50, "), -1) << what << ": " << Notice().ToUtf8();
+      EXPECT_NE(Notice().Find(c.notice), -1) << what << ": " << Notice().ToUtf8();
       EXPECT_TRUE(std::find(log.begin(), log.end(), "recalculate") == log.end()) << what;
     } else {
       EXPECT_TRUE(engine->notifications.empty()) << what;
@@ -207,7 +213,7 @@ TEST_F(SheetMetalTaskpaneTest, CustomBlankSizesAsTypedKeyByKey) {
     const char16_t* typed;
     UINT leaveBy;  // VK_RETURN or VK_TAB
     double want;   // the body's value after, as shown (m, m²)
-    bool refused;  // notice 3202 at the field, the field showing the body's value
+    bool refused;  // a notice at the field, the field showing the body's value
   };
   const Case cases[] = {
       {3073, u"0.2", VK_RETURN, 0.2, false},  {3073, u"0,25", VK_RETURN, 0.25, false},
@@ -240,7 +246,11 @@ TEST_F(SheetMetalTaskpaneTest, CustomBlankSizesAsTypedKeyByKey) {
     EXPECT_DOUBLE_EQ(held, c.want) << what;
     EXPECT_EQ(!engine->notifications.empty(), c.refused) << what;
     if (c.refused) {
-      EXPECT_EQ(Notice(), env.Text(3202)) << what;
+      // A number that is no size is told as such; any other text by the reading, naming the form.
+      if (CString(c.typed) == u"0")
+        EXPECT_EQ(Notice(), env.Text(3202)) << what;
+      else
+        EXPECT_NE(Notice().Find(u"please type a number"), -1) << what << ": " << Notice().ToUtf8();
       CString shown;
       edit->GetWindowText(shown);
       EXPECT_EQ(shown.Left(6).ToUtf8(), c.field == 3073 ? "0.0500" : "0.5000") << what;
@@ -277,10 +287,10 @@ TEST_F(SheetMetalTaskpaneTest, UsageTextFirstAndAClassChangeResetsBeforeRecalcul
   EXPECT_EQ(log, (Log{"usage Material cost overrided", "cost set", "recalculate"}));
   EXPECT_DOUBLE_EQ(body.material.userCost, 4.0);
   log.clear();
-  Enter(page->GetMaterialBox(), 3140, u"abc");
+  Enter(page->GetMaterialBox(), 3140, u"4abc");
   EXPECT_DOUBLE_EQ(body.material.userCost, 4.0);
   EXPECT_TRUE(log.empty());
-  EXPECT_EQ(Notice(), env.Text(3202));
+  EXPECT_NE(Notice().Find(u"please type a number, for example 12.50, from 0 to 1000000000"), -1) << Notice().ToUtf8();
 }
 
 TEST_F(SheetMetalTaskpaneTest, TemplateChoices) {

@@ -2,6 +2,8 @@
 // project's top-level assembly (not the sub-assembly shown), whose events rebuild the tree.
 #include "dialogs/AssemblyTreeViewInterface.h"
 
+#include <algorithm>
+
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
 #include "CustomOperationItems.h"
@@ -112,10 +114,14 @@ void AssemblyTreeViewInterface::Subscribe(bool add) {
     m_tree.NodeToggled += std::make_pair(this, &AssemblyTreeViewInterface::OnNodeToggled);
     m_tree.SelectionChanged += std::make_pair(this, &AssemblyTreeViewInterface::OnSelectionChanged);
     m_tree.ValueEdited += std::make_pair(this, &AssemblyTreeViewInterface::OnValueEdited);
+    m_tree.MultiValueEdited += std::make_pair(this, &AssemblyTreeViewInterface::OnMultiValueEdited);
+    m_tree.NodeDropped += std::make_pair(this, &AssemblyTreeViewInterface::OnNodeDropped);
   } else {
     m_tree.NodeToggled -= std::make_pair(this, &AssemblyTreeViewInterface::OnNodeToggled);
     m_tree.SelectionChanged -= std::make_pair(this, &AssemblyTreeViewInterface::OnSelectionChanged);
     m_tree.ValueEdited -= std::make_pair(this, &AssemblyTreeViewInterface::OnValueEdited);
+    m_tree.MultiValueEdited -= std::make_pair(this, &AssemblyTreeViewInterface::OnMultiValueEdited);
+    m_tree.NodeDropped -= std::make_pair(this, &AssemblyTreeViewInterface::OnNodeDropped);
   }
 }
 
@@ -239,8 +245,29 @@ void AssemblyTreeViewInterface::OnSelectionChanged(TreeViewNode* node, bool) {
 void AssemblyTreeViewInterface::OnValueEdited(TreeViewNode* node, CString text) {
   if (!node) return;
   double value = 0.0;
-  if (!mrv::tree::rows::ParseTypedNumber(text, value)) return;  // told once; the row keeps its value
+  if (!mrv::tree::rows::ParseTypedNumber(node, text, value)) return;  // told once; the row keeps its value
   node->SetValue(value);
+  RecalculateEditedAssembly();
+}
+
+// A second plain click on the caret row puts it in the selection list, and the commit then comes as a
+// multi-row edit: without this handler the typed cost was dropped. Each row once, then one recalculation.
+void AssemblyTreeViewInterface::OnMultiValueEdited(std::vector<TreeViewNode*> nodes, CString text) {
+  std::vector<TreeViewNode*> rows;
+  for (TreeViewNode* node : nodes)
+    if (node && std::find(rows.begin(), rows.end(), node) == rows.end()) rows.push_back(node);
+  if (rows.empty()) return;
+  double value = 0.0;
+  if (!mrv::tree::rows::ParseTypedNumber(rows.front(), text, value)) return;  // told once; the rows keep theirs
+  for (TreeViewNode* row : rows) row->SetValue(value);
+  RecalculateEditedAssembly();
+}
+
+// The rows only store a drop: a recalculation inside the drop loop rebuilt the tree under the rows still to
+// be dropped, so only the first of several was dropped. The assembly is recalculated once after it.
+void AssemblyTreeViewInterface::OnNodeDropped(TreeViewNode*, TreeViewNode*) { RecalculateEditedAssembly(); }
+
+void AssemblyTreeViewInterface::RecalculateEditedAssembly() {
   mrv::tree::rows::RecalculateProjectAssembly(1);
   // The pane shows the assembly's figures when told the assembly changed; the recalculation tells it
   // nothing, and the dashboard would keep the old total.

@@ -110,6 +110,10 @@ class AssemblyTreeViewInterface : public CDialog, public TreeViewController, pub
   void OnNodeToggled(TreeViewNode* node, bool expanded);
   void OnSelectionChanged(TreeViewNode* node, bool flag);
   void OnValueEdited(TreeViewNode* node, CString text);
+  void OnMultiValueEdited(std::vector<TreeViewNode*> nodes, CString text);
+  void OnNodeDropped(TreeViewNode* dragged, TreeViewNode* target);
+  // Recalculates the assembly once after rows stored what the user gave them, and tells the pane.
+  void RecalculateEditedAssembly();
 
   UINT m_templateId;
   Controls m_controls;

@@ -328,7 +328,7 @@ void BandTreeDialog::OnSelectionChanged(TreeViewNode* node, bool multi) {
 
 void BandTreeDialog::OnValueEdited(TreeViewNode* node, CString text) {
   double value = 0.0;
-  if (!node || !mrv::tree::rows::ParseTypedNumber(text, value)) return;
+  if (!node || !mrv::tree::rows::ParseTypedNumber(node, text, value)) return;
   node->SetValue(value);
   Recalculate();
 }
@@ -347,7 +347,7 @@ void BandTreeDialog::OnRenameRejected() {}
 
 void BandTreeDialog::OnMultiValueEdited(NodeList nodes, CString text) {
   double value = 0.0;
-  if (!mrv::tree::rows::ParseTypedNumber(text, value)) return;
+  if (!mrv::tree::rows::ParseTypedNumber(nodes.empty() ? nullptr : nodes.front(), text, value)) return;
   bool any = false;
   for (TreeViewNode* node : nodes) {
     if (!node) continue;

@@ -2,6 +2,7 @@
 #include "EnterValueDialog.h"
 
 #include "EstimateTreeServices.h"
+#include "RowSupport.h"
 #include "UnitSystemInterface.h"
 
 #include "ui/mfc/CDataExchange.h"
@@ -35,6 +36,14 @@ BOOL EnterValueDialog::OnInitDialog() {
 void EnterValueDialog::OnOK() {
   CString text;
   m_valueEdit.GetWindowText(text);
-  if (std::shared_ptr<UnitSystemInterface> units = GetUnitSystem()) m_value = units->ParseNumber(text);
+  // The dialog stays open on a text that is no cost; the message names the value asked for.
+  double value = 0.0;
+  CString field = m_labelText;
+  field.TrimRight(u':');
+  if (!mrv::tree::rows::ParseTypedNumber(text, field, value)) {
+    m_valueEdit.SetFocus();
+    return;
+  }
+  m_value = value;
   CDialog::OnOK();
 }

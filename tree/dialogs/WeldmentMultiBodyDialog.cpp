@@ -362,7 +362,7 @@ void WeldmentMultiBodyDialog::OnNodeDoubleClicked(TreeViewNode* node) {
 void WeldmentMultiBodyDialog::OnValueEdited(TreeViewNode* node, CString text) {
   if (!node || !mrv::tree::rows::CurrentPart()) return;
   double value = 0.0;
-  if (!mrv::tree::rows::ParseTypedNumber(text, value)) return;  // told once; the row keeps its value
+  if (!mrv::tree::rows::ParseTypedNumber(node, text, value)) return;  // told once; the row keeps its value
   node->SetValue(value);
   Recalculate();
 }
@@ -377,7 +377,7 @@ void WeldmentMultiBodyDialog::OnRenameRejected() {}
 
 void WeldmentMultiBodyDialog::OnMultiValueEdited(NodeList nodes, CString text) {
   double value = 0.0;
-  if (!mrv::tree::rows::ParseTypedNumber(text, value) || nodes.empty()) return;
+  if (nodes.empty() || !mrv::tree::rows::ParseTypedNumber(nodes.front(), text, value)) return;
   for (TreeViewNode* node : nodes) node->SetValue(value);
   Recalculate();
 }

@@ -2,7 +2,7 @@
 // typed value times it. The options hold their defaults per the unit they show, as the engine reads them;
 // the defaults button takes them through the engine's reading to per cubic metre and shows them as the
 // edits show every value, so that OK stores what the engine itself would use. A row that is no number or
-// is negative is refused with a message before anything is stored.
+// is negative is refused with a message naming its row before anything is stored.
 #include "mvmCostPerVolumeDialog.h"
 
 #include <memory>
@@ -31,9 +31,16 @@ constexpr int32_t kPerVolumeKind = 7;
 constexpr double kInchesPerMetre = 39.3701;
 constexpr double kMillimetresPerMetre = 1000.0;
 constexpr double kDefaultsFloor = 1e-8;
-constexpr unsigned kNegativeCostPerVolumeText = 3462;
 
 double Cube(double value) { return value * value * value; }
+
+// The label before a row's edit ("Roughing:"), without its colon: the field a refused entry names.
+CString RowLabel(const CWnd& edit) {
+  CString label;
+  if (HWND before = ::GetWindow(edit.GetSafeHwnd(), GW_HWNDPREV)) CWnd::FromHandle(before)->GetWindowText(label);
+  label.TrimRight(u':');
+  return label;
+}
 
 // The options' value per cubic metre, as the engine reads it.
 double OptionsValuePerCubicMetre(const CostingOptionsInterface& options, double value) {
@@ -117,12 +124,7 @@ void mvmCostPerVolumeDialog::OnApply() {
     CString text;
     edit.GetWindowText(text);
     double typed = 0.0;
-    if (!mrv::tree::rows::ParseTypedNumber(text, typed)) {
-      edit.SetFocus();
-      return;
-    }
-    if (typed < 0.0) {
-      AfxMessageBox(mrv::tree::rows::LoadText(m_resourceModule, kNegativeCostPerVolumeText), MB_OK);
+    if (!mrv::tree::rows::ParseTypedNumber(text, RowLabel(edit), typed)) {
       edit.SetFocus();
       return;
     }

@@ -169,8 +169,8 @@ bool CustomPartItem::DropOn(TreeViewNode* target) {
   const int kind = target->GetNodeKind();
   if (m_parent && m_parent->GetNodeKind() == kind) return false;
   if (kind != kNoCostAssignedBodiesFolder) return false;
+  // The dialog recalculates once after the whole drop.
   m_part->SetEnteredCost(0.0);
-  mrv::tree::rows::RecalculateProjectAssembly(1);
   return true;
 }
 
@@ -190,7 +190,8 @@ CString NoCostPartItem::GetImageName() {
   return m_part->IsPartOverride() ? CString(u"PartshelfPart") : CString(u"PartCustomOperation");
 }
 
-bool NoCostPartItem::IsValueEditable() { return !m_part || !m_part->GetInstanceMark(); }
+// The row stores no typed value, so it opens no editor: one that took a cost and dropped it lost the edit.
+bool NoCostPartItem::IsValueEditable() { return false; }
 
 void NoCostPartItem::SelectInModel() { SelectPartComponents(m_part); }
 

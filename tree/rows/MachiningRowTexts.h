@@ -115,5 +115,8 @@ inline constexpr unsigned kVolumeWarningTip = 3178;
 inline constexpr unsigned kSemiFinishNoVolumeTip = 3186;
 inline constexpr unsigned kFinishNoVolumeTip = 3187;
 inline constexpr unsigned kVolumesNotSavedText = 3463;
+// A groove's added operations are not kept in the part's costing data: its rows say so.
+inline constexpr unsigned kGrooveAddedNotSavedText = 3464;
+inline constexpr unsigned kGrooveAddedNotSavedTip = 3465;
 
 }  // namespace Weldment::Machining::texts

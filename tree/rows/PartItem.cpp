@@ -262,8 +262,8 @@ bool PartItem::DropOn(TreeViewNode* target) {
   const int kind = target->GetNodeKind();
   if (m_parent && m_parent->GetNodeKind() == kind) return false;
   if (kind != kNoCostAssignedBodiesFolder) return false;
+  // The dialog recalculates once after the whole drop.
   m_part->SetConfigurationCostValue(0.0);
-  mrv::tree::rows::RecalculateProjectAssembly(1);
   return true;
 }
 

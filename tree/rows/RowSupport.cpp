@@ -1,7 +1,6 @@
 // Shared reach of the body and assembly rows.
 #include "RowSupport.h"
 #include "RowTexts.h"
-#include "RowTexts.h"
 
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
@@ -11,10 +10,12 @@
 #include "EstimateTreeServices.h"
 #include "ModelInterface.h"
 #include "PartInterface.h"
+#include "TreeViewNode.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "mvuPathHelpers.h"
 #include "mvuTextHelpers.h"
+#include "mvuTypedNumber.h"
 
 #include "ui/mfc/MessageBoxes.h"
 #include "ui/res/ModuleState.h"
@@ -71,21 +72,24 @@ CString ValueEditText(double value) {
   return text;
 }
 
-bool ParseTypedNumber(const CString& text, double& value) {
-  CString trimmed = text;
-  trimmed.Trim();
-  const char16_t first = trimmed.IsEmpty() ? u'\0' : trimmed[0];
-  const bool numeric = (first >= u'0' && first <= u'9') || first == u'-' || first == u'+' || first == u'.' ||
-                       first == u',';
+bool ParseTypedNumber(const CString& text, const CString& field, double& value) {
   std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
-  if (!numeric || !units) {
+  const mvuTypedNumber read = mvuReadTypedNumber(text, kTypedAmountRange);
+  if (!read) {
     HMODULE module = nullptr;
     if (CostingAppBridgeInterface* bridge = GetBridge()) module = bridge->GetTreeViewResourceModule();
-    AfxMessageBox(LoadText(module, kNotANumberText), MB_OK);
+    const bool comma = units && units->UsesDecimalComma();
+    AfxMessageBox(mvuTypedNumberMessage(LoadText(module, kNotANumberText), field, comma, kTypedAmountRange), MB_OK);
     return false;
   }
-  value = units->ParseNumber(trimmed);
+  value = read.value;
   return true;
+}
+
+bool ParseTypedNumber(TreeViewNode* node, const CString& text, double& value) {
+  CString field;
+  if (node) node->GetName(field);
+  return ParseTypedNumber(text, field, value);
 }
 
 CString ModelName(Weldment::ModelInterface* model) {
@@ -108,11 +112,8 @@ bool AskValue(const CString& caption, double& value) {
   EnterValueDialog dialog;
   dialog.m_labelText = caption;
   dialog.m_value = value;
+  // The dialog takes only a cost of the checked reading: OK on anything else says so and stays open.
   if (dialog.DoModal() != IDOK) return false;
-  if (dialog.m_value < 0.0) {
-    AfxMessageBox(LoadText(module, kNegativeCostText), MB_OK);
-    return false;
-  }
   value = dialog.m_value;
   return true;
 }

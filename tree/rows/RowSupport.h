@@ -9,6 +9,7 @@
 #include "base/CString.h"
 #include "base/WinTypes.h"
 
+class TreeViewNode;
 class WeldmentPrjInterface;
 namespace Weldment {
 class AssemblyInterface;
@@ -50,8 +51,11 @@ void RecalculateAndTell(Weldment::CostEntityInterface* entity, bool full);
 CString FormatValue(int32_t kind, double value, int32_t decimals);
 // The text a value editor starts from: the value as a plain number with 2 decimals.
 CString ValueEditText(double value);
-// The text typed into an editor as a number, or false (and the user told once) when it is none.
-bool ParseTypedNumber(const CString& text, double& value);
+// The text typed into an editor as a cost (the one checked reading, mvuReadTypedNumber), or false when it
+// is none: the user is told once, by a message naming `field` and the form a number takes, and nothing is
+// stored. The node's form names the field by the row's name.
+bool ParseTypedNumber(const CString& text, const CString& field, double& value);
+bool ParseTypedNumber(TreeViewNode* node, const CString& text, double& value);
 CString ModelName(Weldment::ModelInterface* model);
 bool SameName(Weldment::ModelInterface* model, const CString& name);
 // The file title of a template path: the name after the last folder separator ("\" or "/") without its

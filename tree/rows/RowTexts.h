@@ -62,7 +62,6 @@ inline constexpr unsigned kAssemblyCostCaption = 3265;
 inline constexpr unsigned kAssemblySourceMenuText = 3266;
 inline constexpr unsigned kAddAssemblyOperationText = 3270;
 inline constexpr unsigned kNotANumberText = 9501;
-inline constexpr unsigned kNegativeCostText = 9502;
 inline constexpr unsigned kPartTypeTip = 9503;
 inline constexpr int32_t kSheetMetalType = 0;
 inline constexpr int32_t kMachiningType = 1;

@@ -418,4 +418,15 @@ GrooveAdditionalOperation::GrooveAdditionalOperation(int32_t key, GrooveFeatureI
 int GrooveAdditionalOperation::GetNodeKind() { return Machining::kGrooveAdditionalOperationKind; }
 unsigned GrooveAdditionalOperation::ToolText(int32_t toolType) const { return Machining::GrooveToolText(toolType); }
 
+void GrooveAdditionalOperation::GetName(CString& out) {
+  Machining::TurnAdditionalOperationItem::GetName(out);
+  out += LoadText(m_resourceModule, Machining::texts::kGrooveAddedNotSavedText);
+}
+
+CString GrooveAdditionalOperation::GetToolTip(int part) {
+  const CString formula = Machining::TurnAdditionalOperationItem::GetToolTip(part);
+  const CString notice = LoadText(m_resourceModule, Machining::texts::kGrooveAddedNotSavedTip);
+  return formula.IsEmpty() ? notice : formula + u"\r\n" + notice;
+}
+
 }  // namespace Weldment

@@ -252,10 +252,13 @@ unsigned GrooveToolText(int32_t toolType);
 
 }  // namespace Machining
 
+// The part's costing data keeps no added operation of a groove, so the row says it is not saved.
 class GrooveAdditionalOperation : public Machining::TurnAdditionalOperationItem {
  public:
   GrooveAdditionalOperation(int32_t key, GrooveFeatureInterface* feature, HMODULE resourceModule);
   int GetNodeKind() override;
+  void GetName(CString& out) override;
+  CString GetToolTip(int part) override;
   unsigned ToolText(int32_t toolType) const override;
 };
 

@@ -137,11 +137,18 @@ TEST(PartItem, PurchasedCostDialogEndsInTheEnteredCostThenItsSource) {
   MenuOf(row, scope.Module(), 3263);
   EXPECT_EQ(Joined(), "Part.SetCustomCost(12.5,4) Part.SetComponentCostSource(4)");
 
-  // Cancel, and a negative cost (one message), change nothing.
+  // Cancel, and a negative cost, change nothing: OK on "-7" says so (one message) and the dialog stays
+  // open until cancelled.
   Calls().clear();
   AnswerValueDialog(u"7", IDCANCEL);
   MenuOf(row, scope.Module(), 3263);
-  AnswerValueDialog(u"-7");
+  bool stayedOpen = false;
+  mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& ctx) {
+    ctx.SetItemText(3187, u"-7");
+    ctx.Click(IDOK);
+    stayedOpen = ::IsWindowVisible(ctx.Window()) != FALSE;
+    ctx.End(IDCANCEL);
+  });
   CString message;
   mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& ctx) {
     message = ctx.Record().text;
@@ -149,7 +156,8 @@ TEST(PartItem, PurchasedCostDialogEndsInTheEnteredCostThenItsSource) {
   });
   MenuOf(row, scope.Module(), 3263);
   EXPECT_EQ(Joined(), "");
-  EXPECT_EQ(message, mrv::tree::rows::LoadText(scope.Module(), 9502));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(U8(message), "Part cost: please type a number, for example 12.50, from 0 to 1000000000. Nothing was changed.");
   EXPECT_EQ(mrv::mfc::ModalRunner::Pending(), 0u);
 }
 
@@ -212,7 +220,8 @@ TEST(PartItem, CommandsReachThePartAndTheAssembly) {
   row.SelectInModel();
   EXPECT_EQ(Joined(), "Part.OpenPartDocument Assembly.SelectComponentByName(Part)");
 
-  // Drops: onto the no-cost folder a user cost of 0; onto a parts folder nothing.
+  // Drops: onto the no-cost folder a user cost of 0 (the dialog recalculates after the whole drop); onto a
+  // parts folder nothing.
   Calls().clear();
   PartsFolder parts(u"Parts", scope.Module());
   NoCostAssignedBodiesFolder noCost(u"No cost", scope.Module());
@@ -220,7 +229,7 @@ TEST(PartItem, CommandsReachThePartAndTheAssembly) {
   EXPECT_TRUE(row.CanDropOn(&parts));
   EXPECT_FALSE(row.DropOn(&parts));
   EXPECT_TRUE(row.DropOn(&noCost));
-  EXPECT_EQ(Joined(), "Part.SetConfigurationCostValue(0) assembly.Recalculate(1)");
+  EXPECT_EQ(Joined(), "Part.SetConfigurationCostValue(0)");
 }
 
 TEST(NestedPartItem, CountsByTheGroupingFlagsAndCostsThroughTheRepresentative) {
@@ -442,7 +451,7 @@ TEST(CustomPartItem, EditStoresTheEnteredCostOfOneAndPartshelfPartsKeepTheirSour
   EXPECT_TRUE(row.CanDropOn(&shelf));
   EXPECT_FALSE(row.DropOn(&shelf));
   EXPECT_TRUE(row.DropOn(&noCost));
-  EXPECT_EQ(Joined(), "Part.SetEnteredCost(0) assembly.Recalculate(1)");
+  EXPECT_EQ(Joined(), "Part.SetEnteredCost(0)");
 }
 
 TEST(NoCostPartItem, IncludingAPartWithoutCostRecostsItBeforeTheAssembly) {
@@ -494,18 +503,21 @@ TEST(AssemblyOperationsFolder, AddEntryOpensThePageThroughTheBridgesEngine) {
   EXPECT_EQ(Joined(), "project.ShowAssemblyOperationPage(1)");
 }
 
-TEST(ParseTypedNumber, TextThatIsNoNumberChangesNothingAndSaysSoOnce) {
+TEST(ParseTypedNumber, TextThatIsNoCostChangesNothingAndSaysSoOnceNamingTheRow) {
   RowScope scope;
   double value = 5.0;
-  EXPECT_TRUE(mrv::tree::rows::ParseTypedNumber(u" 12,5", value));
+  EXPECT_TRUE(mrv::tree::rows::ParseTypedNumber(u" 12,5", u"Block", value));
   EXPECT_DOUBLE_EQ(value, 12.5);
-  CString message;
-  mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& ctx) {
-    message = ctx.Record().text;
-    ctx.Answer(IDOK);
-  });
-  EXPECT_FALSE(mrv::tree::rows::ParseTypedNumber(u"abc", value));
-  EXPECT_DOUBLE_EQ(value, 12.5);
-  EXPECT_EQ(message, mrv::tree::rows::LoadText(scope.Module(), 9501));
-  EXPECT_EQ(mrv::mfc::ModalRunner::History().size(), 1u);
+  // Each once stored something: a leading number, 0, infinity, or a reset of the user's value.
+  for (const char16_t* typed : {u"abc", u"12abc", u"-", u".", u"1e400", u"1,000.50", u"-5", u" "}) {
+    CString message;
+    mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& ctx) {
+      message = ctx.Record().text;
+      ctx.Answer(IDOK);
+    });
+    EXPECT_FALSE(mrv::tree::rows::ParseTypedNumber(typed, u"Block", value)) << U8(typed);
+    EXPECT_DOUBLE_EQ(value, 12.5);
+    EXPECT_EQ(U8(message), "Block: please type a number, for example 12.50, from 0 to 1000000000. Nothing was changed.");
+  }
+  EXPECT_EQ(mrv::mfc::ModalRunner::History().size(), 8u) << "one message a refused text";
 }

@@ -130,7 +130,7 @@ TEST(CustomBodyFeatureItem, ShowsTheCostBasisOrTheCustomCostMethod) {
   CString caption;
   row.GetDisplayName(caption);
   EXPECT_EQ(caption, mrv::tree::rows::LoadText(scope.Module(), 3179));
-  EXPECT_EQ(U8(row.GetToolTip(2)), "10.0000 k12");
+  EXPECT_EQ(U8(row.GetToolTip(2)), "10.0000");
   body.customCost = 4.0;
   EXPECT_FALSE(row.IsValueOverridden());
   body.importedCost = 2.0;

@@ -114,10 +114,10 @@ TEST(mvmCostPerVolumeDialog, ShowsAndStoresPerCubicMetreThroughTheOptionsLengthU
     const char* shown;
     double typedOneStores;
   } cases[] = {
-      {"inch", 0, true, 61023.84, "1.0000 k12", 61023.84},
-      {"millimetre", 1, true, 1e9, "1.0000 k12", 1e9},
-      {"metre: no conversion", 2, true, 5.0, "5.0000 k12", 1.0},
-      {"no options: no conversion", 0, false, 5.0, "5.0000 k12", 1.0},
+      {"inch", 0, true, 61023.84, "1.0000", 61023.84},
+      {"millimetre", 1, true, 1e9, "1.0000", 1e9},
+      {"metre: no conversion", 2, true, 5.0, "5.0000", 1.0},
+      {"no options: no conversion", 0, false, 5.0, "5.0000", 1.0},
   };
   for (const Case& c : cases) {
     VolumeBody body;
@@ -184,8 +184,8 @@ TEST(mvmCostPerVolumeDialog, DefaultsButtonShowsTheOptionsAsTheEnginePricesThem)
   Calls().clear();
   mvmCostPerVolumeDialog(&volume, 0, scope.Module()).DoModal();
   EXPECT_TRUE(seen.defaultsEnabled);
-  EXPECT_EQ(seen.texts[0], "2.0000 k12") << "shown per cubic inch, not multiplied";
-  EXPECT_EQ(seen.texts[2], "4.0000 k12");
+  EXPECT_EQ(seen.texts[0], "2.0000") << "shown per cubic inch, not multiplied";
+  EXPECT_EQ(seen.texts[2], "4.0000");
   ASSERT_EQ(Calls().size(), 5u);
   // What the engine itself takes for the options' 2 per cubic inch.
   EXPECT_NEAR(LoggedValue(Calls()[0]), 2.0 / std::pow(0.0254, 3), 1.0);
@@ -199,8 +199,9 @@ TEST(mvmCostPerVolumeDialog, RefusesEntriesThatAreNoNumberOrNegativeAndStoresNot
     const char16_t* typed;
     const char* message;
   } cases[] = {
-      {u"abc", "Please enter a number, for example 12.50."},
-      {u"-1", "A cost per volume cannot be negative; nothing was stored."},
+      {u"abc", "Semi-finishing: please type a number, for example 12.50, from 0 to 1000000000. Nothing was changed."},
+      {u"-1", "Semi-finishing: please type a number, for example 12.50, from 0 to 1000000000. Nothing was changed."},
+      {u"2x", "Semi-finishing: please type a number, for example 12.50, from 0 to 1000000000. Nothing was changed."},
   };
   for (const Case& c : cases) {
     VolumeBody body;
@@ -232,7 +233,7 @@ TEST(mvmCostPerVolumeDialog, SeveralVolumesGoThroughTheTargetWithOneRecalculatio
   Calls().clear();
   mvmCostPerVolumeDialog dialog(&target, 0, scope.Module(), {1e9, 2e9, 0.0});
   EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_EQ(seen.texts[1], "2.0000 k12");
+  EXPECT_EQ(seen.texts[1], "2.0000");
   EXPECT_EQ(seen.enabled, (std::array<bool, 3>{true, true, true}));
   EXPECT_EQ(Joined(), "target.Apply(1,1e+09) target.Apply(2,2e+09) target.Apply(3,3e+09) body.Recalculate(1)");
 }

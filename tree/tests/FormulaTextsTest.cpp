@@ -35,9 +35,9 @@ TEST(FormatSumPerUnitFormula, EndsWithTheTwoUnitsJoinedBySlash) {
   treetest::ServicesScope services(bridge);
   CString text;
   FormatSumPerUnitFormula(30.0, 1.5, 2.5, 5, text);
-  EXPECT_EQ(text, u"$30.0000 = 5  * ( 1.5000 k12 + 2.5000 k12 ) u7/u27");
+  EXPECT_EQ(text, u"$30.0000 = 5  * ( 1.5000 + 2.5000 ) u7/u27");
   FormatSumPerUnitFormula(30.0, 1.5, 2.5, 0, text);
-  EXPECT_EQ(text, u"$30.0000 = 1  * ( 1.5000 k12 + 2.5000 k12 ) u7/u27");
+  EXPECT_EQ(text, u"$30.0000 = 1  * ( 1.5000 + 2.5000 ) u7/u27");
 }
 
 TEST(GetOperationKindText, KindsOneToThreeNameTheirOperationOthersLeaveTheText) {

@@ -674,9 +674,9 @@ TEST(MachiningTreeViewDialog, TypedValuesAreNumbersOrRefusedAndRecalculateOnce) 
     message = ctx.Record().text;
     ctx.Answer(IDOK);
   });
-  f.Tree().ValueEdited(&row, u"abc");
+  f.Tree().ValueEdited(&row, u"12abc");
   EXPECT_EQ(DialogCalls(), "") << "a text that is no number keeps the row's value";
-  EXPECT_EQ(message, mrv::tree::rows::LoadText(f.scope.Module(), mrv::tree::rows::texts::kNotANumberText));
+  EXPECT_NE(message.Find(u"please type a number, for example 12.50"), -1) << message.ToUtf8();
 
   Calls().clear();
   f.Tree().MultiValueEdited({&row, &other}, u"3");

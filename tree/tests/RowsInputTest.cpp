@@ -22,7 +22,7 @@ const std::vector<unsigned> kIds = {3014, 3013, 3026, 3021, 3022, 3040, 3218, 32
 struct TypedValues {
   void OnValue(TreeViewNode* node, CString text) {
     double value = 0;
-    if (node && mrv::tree::rows::ParseTypedNumber(text, value)) node->SetValue(value);
+    if (node && mrv::tree::rows::ParseTypedNumber(node, text, value)) node->SetValue(value);
   }
 };
 
@@ -99,7 +99,7 @@ TEST(PartItem, RightClickExcludesAndATypedCostIsStoredPerInstance) {
   TestInput::TypeText(u"abc");
   TestInput::Key(VK_RETURN);
   EXPECT_EQ(Joined(), "");
-  EXPECT_EQ(message, mrv::tree::rows::LoadText(f.module, 9501));
+  EXPECT_EQ(U8(message), "Part (4): please type a number, for example 12.50, from 0 to 1000000000. Nothing was changed.");
   TestInput::Reset();
 }
 

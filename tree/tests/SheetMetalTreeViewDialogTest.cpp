@@ -306,9 +306,9 @@ TEST(SheetMetalTreeViewDialog, TypedValuesAreNumbersOrRefusedAndRecalculateOnce)
     message = ctx.Record().text;
     ctx.Answer(IDOK);
   });
-  f.Tree().ValueEdited(&bendRow, u"twelve");
+  f.Tree().ValueEdited(&bendRow, u"12abc");
   EXPECT_EQ(JoinedCalls(), "") << "a text that is no number keeps the row's value";
-  EXPECT_EQ(message, mrv::tree::rows::LoadText(f.scope.Module(), mrv::tree::rows::texts::kNotANumberText));
+  EXPECT_NE(message.Find(u"please type a number, for example 12.50"), -1) << message.ToUtf8();
 
   Calls().clear();
   f.Tree().MultiValueEdited({&bendRow, &hemRow}, u"3");

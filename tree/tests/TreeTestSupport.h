@@ -41,7 +41,8 @@ inline CString TreeModulePath() {
   return CString(mrv::Utf8ToUtf16(path).c_str());
 }
 
-// Costs as "$1,234.50"-free plain numbers with the chosen separator; other kinds with a unit text.
+// Costs as "$1,234.50"-free plain numbers with the chosen separator; kind 12 a plain number as the bridge
+// writes it; other kinds with a unit text.
 class TestUnits : public UnitSystemInterface {
  public:
   explicit TestUnits(CString separator = u".") : m_separator(separator) {}
@@ -60,6 +61,7 @@ class TestUnits : public UnitSystemInterface {
     CString number(mrv::Utf8ToUtf16(buffer).c_str());
     number.Replace(u".", m_separator);
     if (kind == 3) return u"$" + number;
+    if (kind == 12) return number;
     CString unit;
     unit.Format(u" k%d", kind);
     return number + unit;

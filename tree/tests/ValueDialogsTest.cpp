@@ -81,7 +81,7 @@ TEST(EnterValueDialog, ShowsTheLabelValueAndUnitAndReadsTheTypedNumber) {
     const char16_t* shown;
     const char16_t* typed;
     double stored;
-  } cases[] = {{u".", u"1.5000 k12", u"4.25", 4.25}, {u",", u"1,5000 k12", u"4,25", 4.25}};
+  } cases[] = {{u".", u"1.5000", u"4.25", 4.25}, {u",", u"1,5000", u"4,25", 4.25}};
   for (const Case& c : cases) {
     treetest::TestBridge bridge;
     bridge.units = std::make_shared<treetest::TestUnits>(c.separator);

@@ -612,7 +612,7 @@ TEST(MultiVolumeMenuManager, OperationsCostedPerVolumeTypeOneCostForThreeVolumes
   menu.Track(f.frame.tree, CPoint(3, 3));
   EXPECT_EQ(seen, "3149");
   EXPECT_EQ(manager.GetRememberedSelection().size(), 4u);
-  EXPECT_EQ(U8(shown), "2.0000 k12") << "the first volume's value, per cubic millimetre";
+  EXPECT_EQ(U8(shown), "2.0000") << "the first volume's value, per cubic millimetre";
   // Each volume once, whichever of its operations were selected; one recalculation after the last row.
   std::string expected;
   for (int kind = 1; kind <= 3; ++kind)

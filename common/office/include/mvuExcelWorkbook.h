@@ -73,6 +73,9 @@ class mvuExcelWorkbook {
   // The whole 1-based row goes; the rows below move up.
   virtual void DeleteRow(int row, int column);
   virtual void GetUsedRangeSize(long& rows, long& columns);
+  // Moves (row, column) to the current sheet's first cell holding something at or after it, row by row;
+  // false when none is left. Costs what the sheet stores, not its used range's extent.
+  virtual bool NextCell(int& row, int& column);
   // Selects A1 and scrolls to it.
   virtual void GoToFirstCell();
   bool SetCellFont(int row, int column, const CString& fontName, int size, bool bold, bool italic);
@@ -99,6 +102,8 @@ class mvuExcelWorkbook {
   // Where the workbook is (or will be) saved: the path with ".xlsx" when it had another extension.
   CString GetFullName() const;
   const CString& GetLastMessage() const { return m_lastMessage; }
+  // What a report shows when OpenWorkbook failed: the reason naming the file, else the path alone.
+  CString OpenFailure(const CString& path) const { return m_lastMessage.IsEmpty() ? path : m_lastMessage; }
 
  private:
   void Fail(const CString& message);

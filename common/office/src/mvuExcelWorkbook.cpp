@@ -385,6 +385,7 @@ bool mvuExcelWorkbook::Connect() {
 }
 
 bool mvuExcelWorkbook::OpenWorkbook(const CString& path) {
+  m_lastMessage.Empty();
   if (m_application == nullptr) return false;
   try {
     // Only a program started here is hidden while the report is built; the user's stays as it was.
@@ -447,6 +448,15 @@ void mvuExcelWorkbook::GetUsedRangeSize(long& rows, long& columns) {
   const ExcelRange usedRows = m_sheet->UsedRange().Rows();
   rows = usedRows.Count();
   columns = usedRows.Columns().Count();
+}
+
+bool mvuExcelWorkbook::NextCell(int& row, int& column) {
+  if (m_sheet == nullptr) throw OfficeError(E_FAIL, m_path.ToUtf8() + ": no sheet is open");
+  long r = row, c = column;
+  if (!m_sheet->NextStoredCell(r, c)) return false;
+  row = static_cast<int>(r);
+  column = static_cast<int>(c);
+  return true;
 }
 
 void mvuExcelWorkbook::GoToFirstCell() {

@@ -463,7 +463,7 @@ void MachiningBody::Recalculate(bool rebuildFeatures) {
   }
   ModelInterface* model = configuration ? configuration->GetModel() : nullptr;
   if (model) model->RecalculationStarted();
-  if (rebuildFeatures) RebuildFeatures();
+  if (rebuildFeatures) RecognizeFeaturesAgain();
   if (document && document->IsCancelRequested()) return;
   GetRules().BeforeCostRun();
   ComputeCosts(true, true);

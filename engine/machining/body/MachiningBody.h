@@ -1081,6 +1081,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   static std::shared_ptr<MachiningBodyKeyedObjects> MakeKeyedObjects(MachiningBody* owner);
 
  protected:
+  // The recognition of RebuildFeatures without telling the document's views: a costing tells them when it
+  // ends.
+  bool RecognizeFeaturesAgain();
   // Frees an owned object.
   static void Free(MachiningBaseline* baseline);
   static void Free(mvmSetupGroup* group);

@@ -34,8 +34,9 @@ class PartDoc;
 
 // The report commands every machining-style body (machined, weldment, cast, plastic, printed) shares. The
 // body hands in its document, its name and the builder it keeps (made on first use, freed by the body).
-// The report file beside the host document: "<document>_<body>.docx"; empty for an unsaved document.
-CString BodyReportPath(PartDoc* document, const CString& bodyName);
+// The report document the document's report options name, which the update and mail commands work on;
+// empty before the options name one.
+CString BodyReportPath(PartDoc* document);
 // The report as the document's report options ask for it, in the folder they name.
 void WriteBodyReportFromOptions(BodyInterface* body, PartDoc* document, double value, bool closeAfterSave,
                                 bool detailed);

@@ -1,8 +1,8 @@
-// The machined body's report commands: the report file beside the host document, its refresh from the
-// machining report template, the report as the document's options ask for it, and the report sent by mail.
+// The machined body's report commands: the report file the document's report options name, its refresh
+// from the machining report template, the report as the options ask for it, and the report sent by mail.
 //
-// The report file is named after the document and the body, both outside input, so the name is cut down
-// to one file-name component. The mail link carries the report's path in its subject: the subject is
+// The update and mail commands work on the file the generate command wrote: the options' folder and name,
+// by the one rule every report command follows (ReportPlaces). The mail link carries the report's path in its subject: the subject is
 // percent-encoded, so no character of a path adds or replaces a field of the link, and the mail handler
 // is started with an argument vector, never through a shell.
 #include <unistd.h>
@@ -38,6 +38,7 @@ constexpr const char16_t* kMachiningReportTemplate = u"CostingReport_Machining.d
 constexpr const char16_t* kMachiningUpdateUsageText = u"Update Report Clicked";
 constexpr UINT kMachiningMailSubjectText = 3051;
 constexpr UINT kMachiningNoReportText = 3107;
+constexpr UINT kMachiningNotWrittenText = 3763;
 
 GeneralCostReportFactory& MachiningReportBuilderFactory() {
   static GeneralCostReportFactory factory;
@@ -83,25 +84,21 @@ void SetGeneralCostReportFactory(GeneralCostReportFactory factory) {
 
 void MachiningBody::Free(GeneralCostReport* report) { delete report; }
 
-CString BodyReportPath(PartDoc* document, const CString& bodyName) {
-  if (!document) return CString();
-  CComPtr<Morvhost::IModelDocument> model;
-  document->GetModelDoc(model);
-  CComBSTR path;
-  if (!model || FAILED(model->GetPathName(&path.m_str)) || !path.m_str || !path.Length()) return CString();
-  const CString documentPath(path.m_str);
-  const CString file = ReduceToReportNameComponent(mrv::path::GetFileTitle(documentPath) + u"_" + bodyName);
-  if (file.IsEmpty()) return CString();
-  return mrv::path::Combine(mrv::path::GetFolder(documentPath), file + u".docx");
-}
+CString BodyReportPath(PartDoc* document) { return document ? ReportDocumentOfOptions(document->GetReportOptions()) : CString(); }
 
 void RefreshBodyReport(BodyInterface* body, PartDoc* document, GeneralCostReport*& builder, double value) {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   if (bridge) bridge->SendUsageText(kMachiningUpdateUsageText);
   const MachiningReportEvents events(document);
-  const CString folder = bridge ? bridge->GetReportFolder() : CString();
-  const CString reportPath = body ? BodyReportPath(document, body->GetName()) : CString();
-  if (folder.IsEmpty() || reportPath.IsEmpty()) return;
+  const CString folder = ReportTemplateFolder();
+  const CString reportPath = body ? BodyReportPath(document) : CString();
+  if (folder.IsEmpty()) return;
+  if (reportPath.IsEmpty() || !mvuFileExists(reportPath)) {
+    if (bridge)
+      bridge->ShowMessageBox(mvuLoadString(MachiningReportResources(), kMachiningNotWrittenText), reportPath, 1, 1,
+                             CString());
+    return;
+  }
   if (GeneralCostReport* made = MachiningReportBuilder(builder, body))
     made->WriteReport(mrv::path::Combine(folder, kMachiningReportTemplate), reportPath, value);
 }
@@ -109,7 +106,7 @@ void RefreshBodyReport(BodyInterface* body, PartDoc* document, GeneralCostReport
 bool MailBodyReport(BodyInterface* body, PartDoc* document, GeneralCostReport*& builder) {
   const HMODULE resources = MachiningReportResources();
   CString subject = mvuLoadString(resources, kMachiningMailSubjectText);
-  const CString reportPath = body ? BodyReportPath(document, body->GetName()) : CString();
+  const CString reportPath = body ? BodyReportPath(document) : CString();
   if (reportPath.IsEmpty() || !mvuFileExists(reportPath)) {
     if (CostingAppBridgeInterface* bridge = GetCostingAppBridge())
       bridge->ShowMessageBox(mvuLoadString(resources, kMachiningNoReportText), CString(), 1, 1, CString());
@@ -122,7 +119,7 @@ bool MailBodyReport(BodyInterface* body, PartDoc* document, GeneralCostReport*& 
   return ReportMailer::OpenMailLink(subject);
 }
 
-CString MachiningBody::GetReportPath() { return BodyReportPath(document, GetName()); }
+CString MachiningBody::GetReportPath() { return BodyReportPath(document); }
 
 bool MachiningBody::ReportExists() { return mvuFileExists(GetReportPath()); }
 

@@ -21,6 +21,7 @@
 #include "mvmGeometricWrapper.h"
 #include "mvmTemplateInfo.h"
 #include "mvuPathHelpers.h"
+#include "mvuTextHelpers.h"
 
 #include "base/Path.h"
 #include "host/GeometryRoleInterfaces.h"
@@ -38,14 +39,8 @@ MachiningBodyReportWriter*& CurrentMachiningReportWriter() {
 const char16_t* const kBodyCostPropertyName = u"Cost";
 const char16_t* const kReportUsageText = u"Generate Report Clicked";
 
-void TellUser(const CString& text, const CString& detail) {
-  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->ShowMessageBox(text, detail, 1, 1, CString());
-}
-
-bool AskUser(const CString& question) {
-  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
-  return bridge && bridge->ShowMessageBox(question, CString(), 6, 2, CString()) == 1;
-}
+constexpr UINT kNoReportFolderText = 3760;
+constexpr UINT kNoReportTargetText = 3761;
 
 // Holds back the document's notifications the given numbers name, resuming them on every way out.
 class ServicesQuiet {
@@ -170,44 +165,27 @@ void WriteBodyReportFromOptions(BodyInterface* body, PartDoc* document, double v
   if (!document) return;
   ReportOptions* options = document->GetReportOptions();
   document->ReportStarting(document);
-  CString folder;
-  if (AddinInterface* addin = GetAddinInterface())
-    folder = addin->GetReportFolder();
-  else if (CostingAppBridgeInterface* bridge = GetCostingAppBridge())
-    folder = bridge->GetReportFolder();
-  const CString subFolder = options ? options->OutputFolder : CString();
-  // The options record carries no name prefix of its own: the name stands alone.
-  const CString prefix;
-  const CString base = options ? mvuRemoveExtension(options->OutputFileName) : CString();
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   const int32_t kind = options ? options->ReportFormat : 0;
-  // The folder the report options dialog proposes is absolute: the report goes there. Otherwise the
-  // options name one folder inside the report folder.
-  const bool absolute = !subFolder.IsEmpty() && subFolder[0] == u'/';
-  CString problem;
-  if (folder.IsEmpty())
-    problem = u"No report folder is set, so the report cannot be written.";
-  else if ((!absolute && !IsPlainReportNameComponent(subFolder)) || !IsPlainReportNameComponent(prefix) ||
-           !IsPlainReportNameComponent(base))
-    problem = u"The report's folder or file name in the report options is not a plain name: " + subFolder + u" " +
-              prefix + base;
-  else if (base.IsEmpty())
-    problem = u"The report options name no report file.";
-  CString target, name;
-  if (problem.IsEmpty()) {
-    target = absolute            ? mrv::path::Normalize(subFolder)
-             : subFolder.IsEmpty() ? mrv::path::Normalize(folder)
-                                   : mrv::path::Combine(folder, subFolder);
-    target += u"/";
-    name = prefix + base + (kind == 0 ? u".docx" : kind == 1 ? u".xlsx" : u"");
-    if (!IsInsideReportFolder(absolute ? subFolder : folder, target + name))
-      problem = target + name + u": the report would leave the report folder " + (absolute ? subFolder : folder);
-  }
-  if (!problem.IsEmpty()) {
-    TellUser(problem, CString());
-  } else if (!mvuFileExists(target + name) || AskUser(target + name + u" exists. Replace it?")) {
-    if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->SendUsageText(CString(kReportUsageText));
+  const CString target =
+      options ? ReportOutputPath(options->OutputFolder, options->OutputFileName,
+                                 kind == 0 ? u".docx" : kind == 1 ? u".xlsx" : u"")
+              : CString();
+  // The report options dialog asked before a report replaces an earlier one: nothing is asked again here.
+  UINT problem = 0;
+  if (ReportTemplateFolder().IsEmpty())
+    problem = kNoReportFolderText;
+  else if (target.IsEmpty())
+    problem = kNoReportTargetText;
+  if (problem != 0) {
+    if (bridge)
+      bridge->ShowMessageBox(mvuLoadString(bridge->GetEngineResourceModule(), problem),
+                             options ? options->OutputFolder + options->OutputFileName : CString(), 1, 1, CString());
+  } else {
+    if (bridge) bridge->SendUsageText(CString(kReportUsageText));
     if (MachiningBodyReportWriter* writer = MachiningBodyReportWriter::Current())
-      writer->WriteBodyReport(body, target, name, value, flag, kind == 0, flag2);
+      writer->WriteBodyReport(body, mrv::path::AddTrailingSeparator(mrv::path::GetFolder(target)),
+                              mrv::path::GetFileName(target), value, flag, kind == 0, flag2);
   }
   document->ReportFinished(document);
 }

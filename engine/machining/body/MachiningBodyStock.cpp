@@ -554,7 +554,9 @@ double MachiningBody::GetStockWeight(bool documentUnits, double* finishedWeight)
   if (finishedWeight) {
     CComPtr<Morvhost::IBody> body = hostBody ? hostBody : ResolveHostBody();
     double values[12] = {};
-    if (body && SUCCEEDED(body->GetMassProperties(0.0, values))) finished = values[5];
+    // The finished part weighs as the material it is costed in: the host's own density (none, often)
+    // would print a weight beside the price that the price does not stand on.
+    if (body && SUCCEEDED(body->GetMassProperties(density, values))) finished = values[5];
   }
   if (units == 0) {
     weight = mvuConvertMass(2, 3, weight);

@@ -21,6 +21,7 @@
 #include "CostingOptionsManager.h"
 #include "CustomOperationInfo.h"
 #include "CustomOperationInterface.h"
+#include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "MachiningTemplateInterface.h"
@@ -114,22 +115,6 @@ CString MachiningBodyTrimmed(const CString& text) {
   CString trimmed = text;
   trimmed.Trim();
   return trimmed;
-}
-
-// The host body's name as one file-name component: separators, characters a file name cannot hold and
-// leading dots go, so the name can neither leave the folder nor hide itself.
-CString MachiningBodySafeFileComponent(const CString& name) {
-  CString safe;
-  for (int i = 0; i < name.GetLength(); ++i) {
-    const char16_t ch = name[i];
-    const bool bad = ch < 0x20 || ch == u'/' || ch == u'\\' || ch == u':' || ch == u'*' || ch == u'?' ||
-                     ch == u'"' || ch == u'<' || ch == u'>' || ch == u'|';
-    safe += bad ? u'_' : ch;
-  }
-  safe.Trim();
-  while (!safe.IsEmpty() && safe[0] == u'.') safe = safe.Mid(1);
-  if (safe.IsEmpty()) safe = u"Body";
-  return safe;
 }
 
 }  // namespace
@@ -408,7 +393,16 @@ bool MachiningBody::Update(bool rebuildFeatures) {
   return false;
 }
 
+// Asked from outside a costing (the pane's stock choices): the recognition destroys features that the
+// costing tree's rows still point at, so the document tells its views, which rebuild their rows. A
+// costing rebuilds through RecognizeFeaturesAgain and tells once when it ends.
 bool MachiningBody::RebuildFeatures() {
+  const bool done = RecognizeFeaturesAgain();
+  if (document) document->CostsChanged();
+  return done;
+}
+
+bool MachiningBody::RecognizeFeaturesAgain() {
   if (featureManager && hostBody) {
     FeatureEntry& entry = featureManager->GetFeatureEntry(hostBody, configuration ? configuration->GetId() : 0);
     featureManager->SetCurrentEntry(&entry);
@@ -548,7 +542,7 @@ bool MachiningBody::CreateTemplateWorkingCopy() {
   const CString folder = GetWorkingCopyFolder();
   if (hostCommand) {
     if (folder.IsEmpty()) return resetWithoutTemplate();
-    target = mrv::path::Combine(folder, u"miniTemplate_" + MachiningBodySafeFileComponent(bodyName) + u".mrvctm");
+    target = mrv::path::Combine(folder, u"miniTemplate_" + SafeFileNameComponent(bodyName) + u".mrvctm");
   } else {
     CFileDialog dialog(FALSE, u"mrvctm", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        u"Machining templates (*.mrvctm)|*.mrvctm|All files (*.*)|*.*||");
@@ -641,13 +635,9 @@ void MachiningBody::SetOperationTemplateName(CustomOperationInterface* operation
 
 bool MachiningBody::AppliesToMaterialClass(const CustomOperationInfo& row) {
   if (row.material_class.IsEmpty()) return true;
-  std::vector<CString> pieces;
-  mvuSplitCommaList(row.material_class, pieces);
   CString classId;
   classId.Format(u"%d", stockMaterial.GetClassId());
-  for (const CString& piece : pieces)
-    if (piece == classId) return true;
-  return false;
+  return mvuCommaListHas(row.material_class, classId);
 }
 
 CustomOperationInterface* MachiningBody::FindTemplateCustomOperation(const CustomOperationInfo& row) {

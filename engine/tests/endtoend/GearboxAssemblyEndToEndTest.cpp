@@ -610,7 +610,7 @@ TEST(GearboxAssembly, PublishesItsWordAndExcelReportsFromTheShippedTemplatesWith
   const std::string shipped = std::string(source ? source : ".") + "/resources/reports/";
   const std::string templates = world.folder + "/reports";
   std::filesystem::create_directories(templates);
-  for (const char* name : {"CostingReport_Assembly.dot", "CostingReport_AssemblyQuote.dot", "CostingReport_Assembly.xlt"})
+  for (const char* name : {"CostingReport_Assembly.dot", "CostingReport_Simple_Estimate_Assembly.dot", "CostingReport_Assembly.xlt"})
     mrv::office::Package::FromFolder(CString::FromUtf8(shipped + name)).Write(CString::FromUtf8(templates + "/" + name));
 
   std::shared_ptr<Weldment::CostReport> builder = Weldment::MakeAssemblyReportBuilder();
@@ -626,7 +626,7 @@ TEST(GearboxAssembly, PublishesItsWordAndExcelReportsFromTheShippedTemplatesWith
               {"CostingReport_Assembly.dot", "standard.docx", true, 0, "word/document.xml",
                {"Welds", "Sub-assembly cost breakdown", "Setup time"}},
               // The quote layout drops the part rows of material and times.
-              {"CostingReport_AssemblyQuote.dot", "quote.docx", true, 1, "word/document.xml",
+              {"CostingReport_Simple_Estimate_Assembly.dot", "quote.docx", true, 1, "word/document.xml",
                {"Welds", "Setup time", "Time per part", "Operation time"}},
               {"CostingReport_Assembly.xlt", "report.xlsx", false, 0, "xl/sharedStrings.xml", {}}};
   for (const Run& run : runs) {

@@ -422,9 +422,10 @@ TEST(SheetMetalCostReport, TheBracketsDocumentAndWorkbookShowItsFiguresBesideIts
   EXPECT_EQ(FileBytes(templates + "CostingReport_SheetMetal.dot"), documentTemplate);
   EXPECT_EQ(FileBytes(templates + "CostingReport_SheetMetal.xlt"), workbookTemplate);
 
-  // The report beside the part, updated in place and mailed to the desktop's mail handler.
+  // The report the options name (the last one written was a workbook: its document is not there yet),
+  // updated in place and mailed to the desktop's mail handler.
   const std::string reportPath = body->GetReportPath().ToUtf8();
-  ASSERT_FALSE(reportPath.empty());
+  ASSERT_EQ(reportPath, out + "/bracket-workbook.docx");
   {
     const SaidBoxes boxes;
     EXPECT_FALSE(body->EmailReport());
@@ -433,7 +434,8 @@ TEST(SheetMetalCostReport, TheBracketsDocumentAndWorkbookShowItsFiguresBesideIts
   {
     const SaidBoxes boxes;
     body->GenerateReport(0.0);
-    EXPECT_EQ(boxes.said, "|") << "a report never written cannot be updated";
+    // A report never written cannot be updated: the user is told, with the file.
+    EXPECT_EQ(boxes.said, reportPath + " |");
     EXPECT_FALSE(fs::exists(reportPath));
   }
   fs::copy_file(out + "/bracket-detailed.docx", reportPath);

@@ -47,6 +47,9 @@
 #include "com/SmartPtr.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
+#include "pages/MachiningTaskpane.h"
+#include "stock/StockBodyWeldmentDialog.h"
+#include "stock/StockDialog.h"
 #include "pages/MultiselectDialog.h"
 #include "pages/TaskpaneWeldmentDialog.h"
 #include "ui/TestInput.h"
@@ -442,7 +445,7 @@ TEST_F(MultiselectDialogOverEngine, MachinedBodiesTakeARateOrAToolOptionAndTheBo
   EXPECT_TRUE(custom.GetDlgItem(OperationOptionsDialog::kRateRadio)->IsWindowEnabled());
   EXPECT_TRUE(custom.GetDlgItem(OperationOptionsDialog::kListRadio)->IsWindowEnabled());
   bodies[0]->SetCustomCost(7.0, false);
-  for (const char16_t* refused : {u"abc", u"-5", u"***"}) {
+  for (const char16_t* refused : {u"abc", u"-5", u"***", u"12abc", u"1e400"}) {
     enter(OperationOptionsDialog::kRateEdit, refused);
     EXPECT_FALSE(bodies[0]->HasRate() || bodies[1]->HasRate()) << CString(refused).ToUtf8();
     EXPECT_DOUBLE_EQ(bodies[0]->GetCustomCost(), 7.0) << "nothing is applied";
@@ -450,9 +453,12 @@ TEST_F(MultiselectDialogOverEngine, MachinedBodiesTakeARateOrAToolOptionAndTheBo
   enter(OperationOptionsDialog::kRateEdit, u"0.25");
   for (BodyInterface* body : {bodies[0], bodies[1]}) {
     EXPECT_DOUBLE_EQ(body->GetRate(), 0.25);
-    EXPECT_FALSE(body->HasCustomCost()) << "a rate clears the cost per part";
     EXPECT_EQ(body->GetBodyType(), 2);
   }
+  // The rate prices nothing: the user's cost per part stays the body's price (it was cleared once, leaving
+  // the body priced by nothing).
+  EXPECT_DOUBLE_EQ(bodies[0]->GetCustomCost(), 7.0);
+  EXPECT_FALSE(bodies[1]->HasCustomCost());
   EXPECT_TRUE(box.GetBodies()[rowOf(bodies[0])].hasRateOverride) << "the list knows the body is set up";
   multiselect->OnDefaultToolChosen(OptionsDefaultToolEnum::Option3);
   for (BodyInterface* body : {bodies[0], bodies[1]}) {
@@ -869,6 +875,38 @@ TEST(TaskpaneWeldmentDialogPictures, TheFrameAt96And144Dpi) {
     page.GetMarkupBox()->SetExpanded(true);
     enginepictures::CheckPicture(frame->GetSafeHwnd(), "weldment_page_frame_" + std::to_string(dpi),
                                  PaintedOf(page.GetTemplateBox(), {}));
+    page.DestroyWindow();
+    frame->DestroyWindow();
+  }
+}
+
+// The machining page on a member of the frame: its stock is the weldment profile bar of the template.
+TEST(MachiningTaskpanePictures, AFrameMembersBarStockAt96And144Dpi) {
+  for (int dpi : {96, 144}) {
+    enginepictures::DpiScope scope(dpi);
+    SCOPED_TRACE(dpi);
+    MultibodyWorld world;
+    mrv::ui::TextMeasure::SetRealFonts();
+    ASSERT_TRUE(world.templatesWritten);
+    PartInterface* part = world.OpenFrame();
+    ASSERT_NE(part, nullptr);
+    BodyInterface* member = nullptr;
+    for (BodyInterface* body : part->GetConfiguration(-1)->GetBodies())
+      if (!member && body->GetBodyType() == 3) member = body;
+    ASSERT_NE(member, nullptr);
+    part->ActivateBody(member, true);
+    std::unique_ptr<CWnd> frame = enginepictures::MakeFrame(dpi, enginepictures::kWidth, 1200);
+    Weldment::MachiningTaskpane page(world.module, &world.shell);
+    ASSERT_EQ(page.Create(frame.get()), 1);
+    page.SetWindowPos(nullptr, 0, 0, MulDiv(enginepictures::kWidth, dpi, 96), MulDiv(1200, dpi, 96), SWP_NOZORDER);
+    page.ShowWindow(SW_SHOW);
+    page.AttachPart(part);
+    // The notice icons beside the standard, type and size draw a picture, no text.
+    std::vector<HWND> pictures;
+    if (Weldment::StockBodyWeldmentDialog* bar = page.GetStockPanel()->GetWeldmentPage())
+      for (int id : {3336, 3337, 3338})
+        if (CWnd* icon = bar->GetDlgItem(id)) pictures.push_back(icon->GetSafeHwnd());
+    enginepictures::CheckPicture(frame->GetSafeHwnd(), "page_bar_" + std::to_string(dpi), pictures);
     page.DestroyWindow();
     frame->DestroyWindow();
   }

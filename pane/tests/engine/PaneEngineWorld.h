@@ -108,7 +108,8 @@ class EngineWorld {
     const char* source = std::getenv("MRV_SOURCE_DIR");
     const fs::path samples = fs::path(source ? source : ".") / "resources/samples";
     std::error_code error;
-    for (const char* file : {"machined-block.mrvprt", "turned-shaft.mrvprt"})
+    for (const char* file : {"machined-block.mrvprt", "turned-shaft.mrvprt", "cast-housing.mrvprt", "plastic-cover.mrvprt",
+                             "printed-bracket.mrvprt"})
       fs::copy_file(samples / file, fs::path(folder) / file, error);
     // The host loads the add-in's library: the bridge finds the named images in the data folder beside it.
     char self[4096] = {};

@@ -1,7 +1,8 @@
 // Pictures of the dashboard over the real engine at 96 and 144 DPI, with real glyphs and the resource
 // manager's images: the machined block costed by the engine on the samples' template, the dashboard fed
 // with its figures expanded, collapsed by a click on its icon, against a baseline, with a warning and
-// halfway through its bar animation; the page on the block; the whole pane made by the library's export
+// halfway through its bar animation; the page on the block and on each other stock kind and costing method;
+// the whole pane made by the library's export
 // with its quick view, with the block's machining page, and with each of its notices. Compared with the
 // references under pane/tests/reference; MRV_WRITE_REFERENCES=1 rewrites them, an illegible picture is
 // never written.
@@ -15,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "AdditiveSampleTemplate.h"
 #include "CDPIHelper_c.h"
+#include "ConfigInterface.h"
+#include "MoldingSampleTemplate.h"
 #include "EnginePictureSupport.h"
 #include "PaneEngineWorld.h"
 #include "WeldmentTaskpaneInterface.h"
@@ -130,25 +134,64 @@ TEST_F(PicturesOverEngine, DashboardOfTheCostedBlockAt96And144Dpi) {
   }
 }
 
-TEST_F(PicturesOverEngine, PageOfTheCostedBlockAt96And144Dpi) {
+// The page on each stock kind and costing method: the block on block stock, plate (of S235, the template's
+// plate material) and custom stock, the shaft on cylinder stock, the housing cast and the cover molded on
+// the samples' molding template, the bracket printed on the additive one. (The bar: a member of the welded
+// frame, MultibodyPagesOverEngineTest.)
+TEST_F(PicturesOverEngine, PageOfEachStockKindAndCostingMethodAt96And144Dpi) {
+  struct PageCase {
+    const char* name;
+    const char* file;
+    int32_t stock;     // the machined body's stock kind
+    int32_t bodyType;  // -1: machined; else the body is made of this kind on `formed`
+    const char* formed;
+    std::function<void(Weldment::MachiningTaskpane&)> choose = nullptr;  // what the user picks on the page
+  };
+  const PageCase cases[] = {
+      {"page_block", "machined-block.mrvprt", 1, -1, nullptr},
+      {"page_cylinder", "turned-shaft.mrvprt", 3, -1, nullptr},
+      {"page_plate", "machined-block.mrvprt", 1, -1, nullptr,
+       [](Weldment::MachiningTaskpane& page) {
+         ASSERT_TRUE(page.ApplyMaterial(u"S235"));
+         ASSERT_TRUE(page.ApplyStockType(2));
+       }},
+      {"page_custom", "machined-block.mrvprt", 5, -1, nullptr},
+      {"page_casting", "cast-housing.mrvprt", 1, 5, "samples_molding.mrvctm"},
+      {"page_plastic", "plastic-cover.mrvprt", 1, 4, "samples_molding.mrvctm"},
+      {"page_additive", "printed-bracket.mrvprt", 1, 6, "samples_additive.mrvctm"},
+  };
   for (int dpi : {96, 144}) {
     DpiScope scope(dpi);
-    SCOPED_TRACE(dpi);
-    paneengine::EngineWorld world;
-    mrv::ui::TextMeasure::SetRealFonts();
-    ASSERT_TRUE(world.templatesWritten);
-    Weldment::PartInterface* part = world.OpenAndCost("machined-block.mrvprt", 1);
-    ASSERT_NE(part, nullptr);
-    std::unique_ptr<CWnd> frame = MakeFrame(dpi, kWidth, 1040);
-    world.pane.part = part;
-    Weldment::MachiningTaskpane page(world.Module(), &world.pane);
-    ASSERT_EQ(page.Create(frame.get()), 1);
-    page.SetWindowPos(nullptr, 0, 0, MulDiv(kWidth, dpi, 96), MulDiv(1040, dpi, 96), SWP_NOZORDER);
-    page.ShowWindow(SW_SHOW);
-    page.AttachPart(part);
-    CheckPicture(frame->GetSafeHwnd(), "page_block_" + std::to_string(dpi));
-    page.DestroyWindow();
-    frame->DestroyWindow();
+    for (const PageCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dpi));
+      paneengine::EngineWorld world;
+      mrv::ui::TextMeasure::SetRealFonts();
+      ASSERT_TRUE(world.templatesWritten);
+      Weldment::PartInterface* part = world.OpenAndCost(c.file, c.stock);
+      ASSERT_NE(part, nullptr);
+      if (c.bodyType >= 0) {
+        const CString formed = CString::FromUtf8(world.folder + "/" + c.formed);
+        TemplateManagerInterface& templates = *world.bridge->GetTemplateManager();
+        ASSERT_TRUE(c.bodyType == 6 ? additivesample::WriteSampleTemplate(templates, formed)
+                                    : moldingsample::WriteSampleTemplate(templates, formed));
+        ConfigInterface* configuration = part->GetConfiguration(-1);
+        BodyInterface* body = configuration->ChangeBodyType(part->GetActiveBody(), c.bodyType);
+        ASSERT_NE(body, nullptr);
+        ASSERT_TRUE(body->SetTemplate(formed, false));
+        configuration->Recalculate(true);
+      }
+      std::unique_ptr<CWnd> frame = MakeFrame(dpi, kWidth, 1040);
+      world.pane.part = part;
+      Weldment::MachiningTaskpane page(world.Module(), &world.pane);
+      ASSERT_EQ(page.Create(frame.get()), 1);
+      page.SetWindowPos(nullptr, 0, 0, MulDiv(kWidth, dpi, 96), MulDiv(1040, dpi, 96), SWP_NOZORDER);
+      page.ShowWindow(SW_SHOW);
+      page.AttachPart(part);
+      if (c.choose) c.choose(page);
+      CheckPicture(frame->GetSafeHwnd(), std::string(c.name) + "_" + std::to_string(dpi));
+      page.DestroyWindow();
+      frame->DestroyWindow();
+    }
   }
 }
 

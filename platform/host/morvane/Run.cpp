@@ -529,6 +529,24 @@ class HostSession {
       m_dialogSteps.push_back({what, std::atoi(id.c_str()), CString()});
       return true;
     }
+    // "file <path>": the next file dialog is answered with that file, as the user picks it there.
+    if (what == "file") {
+      const std::string path = id + (rest.empty() ? "" : " " + rest);
+      if (path.empty()) {
+        problem = "a file dialog needs a path";
+        return false;
+      }
+      mrv::mfc::ModalRunner::Expect([this, path](mrv::mfc::ModalContext& modal) {
+        if (modal.Kind() != mrv::mfc::ModalKind::FileDialog) {
+          m_unanswered = "another window came where a file dialog was to be answered";
+          modal.End(IDCANCEL);
+          return;
+        }
+        m_out << "file dialog -> " << path << "\n";
+        modal.AnswerPath(CString::FromUtf8(path));
+      });
+      return true;
+    }
     if (what == "pick" || what == "type" || what == "click") {
       const int control = std::atoi(id.c_str());
       if (control <= 0) {

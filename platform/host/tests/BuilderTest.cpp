@@ -198,6 +198,10 @@ host::TestModelBuilder SheetMetalBracket() {
   return b;
 }
 
+// The welded frame's members are cut from a profile of the host's profile library, named as the host names
+// them: "weldment profiles", the standard, the shape, then the size as the file name.
+constexpr const char* kFrameProfile = "weldment profiles/ISO/Square tube/40 x 40 x 3.mrvlfp";
+
 std::vector<Sample> Samples() {
   std::vector<Sample> samples;
   samples.push_back({"machined-block.mrvprt",
@@ -232,14 +236,10 @@ std::vector<Sample> Samples() {
   samples.push_back({"sheet-metal-bracket.mrvprt", SheetMetalBracket().Part("Default", "Galvanised steel")});
   samples.push_back({"welded-frame.mrvprt",
                      TestModelBuilder()
-                         .Member("Post1", "profiles/square tube 40x40x3.mrvprt", {0, 0, 0}, {0, 0, 1}, 0.8, 0.04, 0.04,
-                                 0.003)
-                         .Member("Post2", "profiles/square tube 40x40x3.mrvprt", {0.6, 0, 0}, {0, 0, 1}, 0.8, 0.04,
-                                 0.04, 0.003)
-                         .Member("Rail1", "profiles/square tube 40x40x3.mrvprt", {0.02, 0, 0.78}, {1, 0, 0}, 0.56,
-                                 0.04, 0.04, 0.003)
-                         .Member("Rail2", "profiles/square tube 40x40x3.mrvprt", {0.02, 0, 0.02}, {1, 0, 0}, 0.56,
-                                 0.04, 0.04, 0.003)
+                         .Member("Post1", kFrameProfile, {0, 0, 0}, {0, 0, 1}, 0.8, 0.04, 0.04, 0.003)
+                         .Member("Post2", kFrameProfile, {0.6, 0, 0}, {0, 0, 1}, 0.8, 0.04, 0.04, 0.003)
+                         .Member("Rail1", kFrameProfile, {0.02, 0, 0.78}, {1, 0, 0}, 0.56, 0.04, 0.04, 0.003)
+                         .Member("Rail2", kFrameProfile, {0.02, 0, 0.02}, {1, 0, 0}, 0.56, 0.04, 0.04, 0.003)
                          .WeldBead("Fillet Bead1", 0.64, 0.003, {"Post1", "Rail1", "Rail2"})
                          .WeldSymbol(2, "Fillet")
                          .WeldBead("Fillet Bead2", 0.64, 0.003, {"Post2", "Rail1", "Rail2"})

@@ -137,6 +137,23 @@ ExcelRange ExcelWorksheet::UsedRange() {
   return ExcelRange(shared_from_this(), 1, 1, maxRow, maxColumn);
 }
 
+bool ExcelWorksheet::NextStoredCell(long& row, long& column) const {
+  CheckOpen();
+  const auto& rows = m_data->rows;
+  long fromColumn = column;
+  for (auto r = rows.lower_bound(static_cast<int>(std::max(row, 1L))); r != rows.end(); ++r, fromColumn = 1) {
+    if (r->first != row) fromColumn = 1;
+    const auto& cells = r->second.cells;
+    for (auto c = cells.lower_bound(static_cast<int>(std::max(fromColumn, 1L))); c != cells.end(); ++c) {
+      if (!c->second.HasContent()) continue;
+      row = r->first;
+      column = c->first;
+      return true;
+    }
+  }
+  return false;
+}
+
 // ---- range ----
 
 ExcelRange::ExcelRange(std::shared_ptr<ExcelWorksheet> sheet, long row1, long column1, long row2, long column2)

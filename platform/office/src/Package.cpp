@@ -228,6 +228,10 @@ Package Package::ReadBytes(const void* data, size_t size, const CString& name, c
   package.m_parts[kContentTypesPart] = std::move(contentTypes);
   package.LoadContentTypes();
   package.RefuseActiveContent();
+  // A package damaged where our readers never look would still be written back whole and refused by the
+  // suites that open the result, so it is refused here, where the user can still pick another file.
+  const std::string problem = package.CheckStructure();
+  if (!problem.empty()) throw OfficeError(kBadFormat, problem);
   return package;
 }
 
@@ -519,7 +523,12 @@ std::string Package::WriteBytes() const {
   return out;
 }
 
-void Package::Write(const CString& path) const { WriteFileAtomically(path, WriteBytes()); }
+void Package::Write(const CString& path) const {
+  // Nothing unsound reaches a user's folder: an office suite would meet a broken file.
+  const std::string problem = CheckStructure();
+  if (!problem.empty()) ThrowFailure(kBadFormat, path, "", "not written, the package is unsound: " + problem);
+  WriteFileAtomically(path, WriteBytes());
+}
 
 void WriteFileAtomically(const CString& path, const std::string& bytes) {
   const std::string target = mrv::path::ToSystem(path);

@@ -1,16 +1,20 @@
 // The assembly view as the engine makes it in the gearbox's costing tab: its components sorted by name, the
 // drive units opened nested once the assembly rolls up by level, a part's value typed and kept through the
-// recalculation it starts, and both trees pictured.
+// recalculation it starts (also after a second click on its row), every selected row dropped, no editor on a
+// no-cost row, and both trees pictured.
 #include <gtest/gtest.h>
 
 #include "AssemblyTreeView.h"
+#include "CustomPartItems.h"
 #include "PictureBridge.h"
 #include "RowPictureSupport.h"
 #include "SampleWorld.h"
 #include "TreeViewDataType.h"
 #include "dialogs/AssemblyNestedTreeViewDialog.h"
 #include "dialogs/AssemblyTreeViewDialog.h"
+#include "mvcTreeViewEdit.h"
 
+#include "ui/TestInput.h"
 #include "ui/draw/CFont.h"
 
 namespace {
@@ -97,6 +101,114 @@ class AssemblyViewPictures : public ::testing::TestWithParam<int> {
  protected:
   rowpictures::PictureScope pictures;
 };
+
+// The gearbox's top tree shown in the tab with its parts folder open.
+struct GearboxTree {
+  GearboxInTab tab{false};
+  AssemblyTreeViewDialog* top = nullptr;
+  TreeViewNode* parts = nullptr;
+  TreeViewNode* noCost = nullptr;
+
+  GearboxTree() {
+    mrv::ui::TestInput::Reset();
+    if (!tab.view) return;
+    tab.world.TakeTreeServices();
+    ::MoveWindow(tab.view->GetWindow(), 0, 0, 340, 480, TRUE);
+    tab.assembly->RefreshAll();
+    top = tab.view->GetTopDialog();
+    parts = top->GetFolder(AssemblyTreeViewDialog::kPartsFolder);
+    noCost = top->GetFolder(AssemblyTreeViewDialog::kNoCostFolder);
+    if (parts) top->GetTree().ExpandNode(parts, true);
+  }
+  std::vector<TreeViewNode*> Rows() const {
+    std::list<TreeViewNode*> rows;
+    if (parts) parts->GetChildren(rows);
+    return {rows.begin(), rows.end()};
+  }
+  CPoint LabelPoint(TreeViewNode* node) {
+    CRect r;
+    top->GetTree().GetItemRect(top->GetTree().GetNodeItem(node), &r, TRUE);
+    return CPoint(r.left + 4, r.CenterPoint().y);
+  }
+  PartInterface* Part(const std::string& prefix) {
+    for (ModelInterface* component : tab.assembly->GetCurrentConfiguration()->GetDistinctParts())
+      if (NameOf(component).rfind(prefix, 0) == 0) return dynamic_cast<PartInterface*>(component);
+    return nullptr;
+  }
+};
+
+// A second plain click on the row with the caret puts it in the selection list, and the value commit
+// then comes as a multi-row edit: the typed cost was dropped.
+TEST(AssemblyTreeViewOverEngine, ACostTypedAfterASecondClickOnTheRowIsStored) {
+  GearboxTree f;
+  ASSERT_TRUE(f.parts);
+  mvcTreeView& tree = f.top->GetTree();
+  TreeViewNode* block = f.Rows().front();
+  for (int click = 0; click < 2; ++click) {
+    mrv::ui::TestInput::Click(tree.m_hWnd, f.LabelPoint(block));
+    mrv::ui::TestInput::Reset();  // two single clicks, not a double-click
+  }
+  ASSERT_EQ(tree.GetSelectedNodes().size(), 1u) << "the second click listed the row";
+  CRect client;
+  tree.GetClientRect(&client);
+  CPoint at(client.right - 12, f.LabelPoint(block).y);
+  ::ClientToScreen(tree.m_hWnd, &at);
+  tree.BeginValueEditAt(&at);
+  mvcTreeViewEdit* editor = tree.GetValueEditor();
+  ASSERT_TRUE(editor && editor->IsWindowVisible());
+  editor->SetWindowText(u"");
+  mrv::ui::TestInput::Click(editor->m_hWnd);
+  mrv::ui::TestInput::TypeText(u"12");
+  mrv::ui::TestInput::Key(VK_RETURN);
+  ServeMessages();
+  PartInterface* part = f.Part("Block");
+  ASSERT_TRUE(part);
+  EXPECT_TRUE(part->HasConfigurationCostValue());
+  EXPECT_DOUBLE_EQ(part->GetConfigurationCostValue(), 12.0);
+}
+
+// Two selected part rows dragged onto "No Cost Assigned": both are dropped. The rows' own recalculation
+// rebuilt the tree under the drop loop, which then walked freed items and dropped only the first.
+TEST(AssemblyTreeViewOverEngine, EverySelectedPartDraggedOntoNoCostIsDropped) {
+  GearboxTree f;
+  ASSERT_TRUE(f.parts && f.noCost);
+  mvcTreeView& tree = f.top->GetTree();
+  const std::vector<TreeViewNode*> rows = f.Rows();
+  ASSERT_GE(rows.size(), 2u);
+  CString firstName, secondName;
+  rows[0]->GetName(firstName);
+  rows[1]->GetName(secondName);
+  mrv::ui::TestInput::Click(tree.m_hWnd, f.LabelPoint(rows[0]));
+  mrv::ui::TestInput::KeyDown(VK_CONTROL);
+  mrv::ui::TestInput::Click(tree.m_hWnd, f.LabelPoint(rows[1]));
+  mrv::ui::TestInput::KeyUp(VK_CONTROL);
+  const POINT start = mrv::ui::TestInput::ScreenPoint(tree.m_hWnd, f.LabelPoint(rows[0]));
+  const POINT end = mrv::ui::TestInput::ScreenPoint(tree.m_hWnd, f.LabelPoint(f.noCost));
+  mrv::ui::TestInput::ButtonDownAt(start);
+  mrv::ui::TestInput::MouseMoveAt(POINT{start.x + 12, (start.y + end.y) / 2});
+  for (int step = 0; step < 3; ++step) mrv::ui::TestInput::MouseMoveAt(POINT{end.x + step, end.y});
+  mrv::ui::TestInput::ButtonUpAt(POINT{end.x + 2, end.y});
+  ServeMessages();
+  for (const CString& name : {firstName, secondName}) {
+    PartInterface* part = f.Part(name.Left(name.Find(u' ')).ToUtf8());
+    ASSERT_TRUE(part) << name.ToUtf8();
+    EXPECT_TRUE(part->HasConfigurationCostValue()) << name.ToUtf8();
+    EXPECT_DOUBLE_EQ(part->GetConfigurationCostValue(), 0.0) << name.ToUtf8();
+  }
+}
+
+// A part without a cost stores nothing typed: its row opens no value editor, which once took a cost and
+// dropped it.
+TEST(AssemblyTreeViewOverEngine, ANoCostPartRowOpensNoEditor) {
+  GearboxTree f;
+  ASSERT_TRUE(f.noCost);
+  PartInterface* block = f.Part("Block");
+  ASSERT_TRUE(block);
+  auto* row = new Weldment::NoCostPartItem(f.noCost, block, f.tab.world.Module());
+  row->SetName(mrv::tree::rows::ModelName(block));
+  f.top->GetTree().InsertNode(row, f.noCost);
+  EXPECT_FALSE(row->IsValueEditable());
+}
 
 void Picture(AssemblyTreeView& view, AssemblyTreeViewInterface& dialog, int dpi, const std::string& name) {
   HWND window = view.GetWindow();

@@ -170,6 +170,11 @@ TEST(GrooveFeatureItemOverEngine, FinishingPassAddedAndItsOffsetTyped) {
   rebuild();
   ASSERT_EQ(groove()->GetChildCount(), passesBefore + 1);
   TreeViewNode* finishing = ChildrenOf(groove()).back();
+  // The part's costing data keeps no added operation of a groove: its row says so, by name and tip.
+  CString name;
+  finishing->GetName(name);
+  EXPECT_EQ(name.Right(12), CString(u" (not saved)")) << name.ToUtf8();
+  EXPECT_NE(finishing->GetToolTip(0).Find(u"not saved with the part"), -1) << finishing->GetToolTip(0).ToUtf8();
 
   CString shown;
   ModalRunner::Expect([&](mrv::mfc::ModalContext& ctx) {

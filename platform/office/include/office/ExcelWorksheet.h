@@ -44,6 +44,10 @@ class PLATFORM_API ExcelWorksheet : public std::enable_shared_from_this<ExcelWor
   ExcelRange Columns();
   // From A1 to the last row and column holding a value or a format (A1 alone on an empty sheet).
   ExcelRange UsedRange();
+  // Moves (row, column) to the first cell holding a value or formula at or after it, row by row; false
+  // when none is left. Walks only the cells the sheet stores, so a walk costs what the sheet holds, not
+  // its extent (a stray far cell is one more step, not a rectangle of empty ones).
+  bool NextStoredCell(long& row, long& column) const;
 
   detail::SheetData& Data() { return *m_data; }
   const detail::SheetData& Data() const { return *m_data; }

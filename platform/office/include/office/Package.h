@@ -48,7 +48,7 @@ class PLATFORM_API Package {
   explicit Package(const PackageLimits& limits) : m_limits(limits) {}
 
   // Reads a package file or bytes; `name` is what errors call the file. Throws OfficeError naming the file
-  // and the part on any damage, refused content or cap exceeded.
+  // and the part on any damage, refused content, cap exceeded or failed CheckStructure (its message).
   static Package Read(const CString& path, const PackageLimits& limits = PackageLimits());
   static Package ReadBytes(const void* data, size_t size, const CString& name,
                            const PackageLimits& limits = PackageLimits());
@@ -82,7 +82,8 @@ class PLATFORM_API Package {
 
   // The zip bytes: [Content_Types].xml first, then every part in name order.
   std::string WriteBytes() const;
-  // Writes the zip to `path` through a temporary file in its folder and a rename.
+  // Writes the zip to `path` through a temporary file in its folder and a rename; a package that fails
+  // CheckStructure is refused (OfficeError naming the path and the problem) and nothing is written.
   void Write(const CString& path) const;
 
   // Whether content types and relationships agree with the parts and every XML part is well-formed; the

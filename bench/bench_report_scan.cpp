@@ -1,0 +1,109 @@
+// The report workbook scan over a template whose used range reaches far past what it holds: N labels and
+// placeholders in column A (N = 1,000, 3,000 and 10,000) and one stray cell at ZZ, 20 rows per label down,
+// so the used range's extent grows with N * 14,040 cells while the sheet stores N + 1:
+//  - BM_ReportWorkbookScan: one scan of the sheet (every placeholder handed to its pass, which keeps the
+//    scan going), against reading the same stored cells' texts by address through the same helper
+//    (ratio_to_cell_reads); its growth over N shows the cost follows the cells present, not the extent.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BenchRounds.h"
+#include "ReportWorkbookScan.h"
+#include "mvuExcelWorkbook.h"
+
+#include "base/CString.h"
+#include "base/Path.h"
+#include "base/TempFiles.h"
+#include "com/SmartPtr.h"
+#include "office/ExcelApplication.h"
+#include "office/ExcelWorkbook.h"
+#include "office/ExcelWorksheet.h"
+
+namespace {
+
+using namespace mrv::office;
+
+constexpr int kRowsPerCell = 20;
+
+class CountingScan : public Weldment::ReportWorkbookScan {
+ public:
+  using ReportWorkbookScan::ReportWorkbookScan;
+  int placeholders = 0;
+
+ protected:
+  bool Placeholder(int /*id*/, int /*r*/, int /*c*/, int& /*next*/) override {
+    ++placeholders;
+    return false;
+  }
+};
+
+// The template: a label or a placeholder every row of column A, and the stray cell.
+std::vector<std::pair<int, int>> WriteTemplate(const CString& path, int count) {
+  std::vector<std::pair<int, int>> cells;
+  auto workbook = ExcelWorkbook::CreateNew(u"Book1", 1);
+  auto sheet = workbook->Sheet(1);
+  for (int r = 1; r <= count; ++r) {
+    const CString text = r % 10 == 0 ? CString(u"<cost/>") : CString::FromUtf8("Label " + std::to_string(r));
+    sheet->Cells(r, 1).PutValue(CComVariant(text));
+    cells.emplace_back(r, 1);
+  }
+  const int far = count * kRowsPerCell;
+  sheet->Cells(far, 702).PutValue(CComVariant(CString(u"stray")));
+  cells.emplace_back(far, 702);
+  workbook->SaveAs(CComVariant(path), CComVariant(), CComVariant());
+  return cells;
+}
+
+void BM_ReportWorkbookScan(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const CString path = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
+  const std::vector<std::pair<int, int>> cells = WriteTemplate(path, count);
+  mvuExcelWorkbook book(path, 0);
+  if (!book.ConnectAndOpen()) {
+    state.SkipWithError("the template did not open");
+    return;
+  }
+  std::map<int, CString> values;
+  const std::map<CString, int> ids = {{u"<cost/>", 1}};
+  int placeholders = 0;
+  double ours = 0;
+  int64_t rounds = 0;
+  for (auto _ : state) {
+    ours += mrvbench::BestSeconds(1, [&] {
+      CountingScan scan(book, values, ids);
+      scan.Run();
+      placeholders = scan.placeholders;
+    });
+    ++rounds;
+  }
+  if (placeholders != count / 10) state.SkipWithError("the scan missed placeholders");
+  size_t sink = 0;
+  const double reads = mrvbench::BestSeconds(mrvbench::SmokeRun() ? 1 : 5, [&] {
+    for (const auto& [r, c] : cells) sink += static_cast<size_t>(book.GetCellText(r, c).GetLength());
+  });
+  benchmark::DoNotOptimize(sink);
+  book.CloseWorkbook();
+  book.Quit();
+  if (auto running = ExcelApplication::GetRunning()) running->Quit();
+  unlink(mrv::path::ToSystem(path).c_str());
+  state.counters["cells"] = static_cast<double>(cells.size());
+  state.counters["cell_reads_ms"] = reads * 1e3;
+  state.counters["ratio_to_cell_reads"] = rounds && reads > 0 ? (ours / static_cast<double>(rounds)) / reads : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReportWorkbookScan)
+    ->Arg(mrvbench::Size(1000))
+    ->Arg(mrvbench::Size(3000))
+    ->Arg(mrvbench::Size(10000))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(1.0));
+
+BENCHMARK_MAIN();
