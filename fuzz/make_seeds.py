@@ -1118,6 +1118,68 @@ def damaged_templates():
     put("word_document", "fault-styles-removed.dotx", variant(lambda n, d: None if n == "word/styles.xml" else (n, d)))
 
 
+def bridge_texts():
+    """The bridge's shipped text files: the profile-name pairs (first byte 0) and the resource list (1)."""
+    pairs = b"ansi inch,ANSI Zoll\r\npipe,Rohr, rund\n,,square tube,Vierkantrohr\nSquare Tube,x\nangle\n*comment,no\n"
+    put("bridge_text", "profile-names.txt", b"\0" + pairs)
+    put("bridge_text", "profile-names-long-line.txt", b"\0" + pairs + b"x" * 130 + b",too long\nafter,never\n")
+    put("bridge_text", "profile-names-no-newline-nul.txt", b"\0a,b\0c\n\xff\xfe,\xc3(")
+    with open(os.path.join(src, "resources", "data", "resources", "resources.txt"), "rb") as f:
+        resources = f.read()
+    put("bridge_text", "resources.txt", b"\1" + resources)
+    put("bridge_text", "resources-cut-short.txt", b"\1" + resources[: len(resources) // 2])
+    put("bridge_text", "resources-doctype-entity.txt", b'\1<!DOCTYPE r [<!ENTITY e SYSTEM "/etc/passwd">]>'
+        b'<resources><resource name="a" filepath="&e;"/><resource name="a" filepath="b"/></resources>')
+
+
+def office_templates():
+    """The shipped part report templates through the report writers: Word (first byte 0), Excel (1), and the
+    damaged Word templates the package check refuses."""
+    def folder_package(name):
+        base = os.path.join(src, "resources", "reports", name)
+        entries = []
+        for top, _, files in sorted(os.walk(base)):
+            for file in sorted(files):
+                path = os.path.join(top, file)
+                with open(path, "rb") as f:
+                    entries.append((os.path.relpath(path, base).replace(os.sep, "/"), f.read()))
+        return entries
+    word = folder_package("CostingReport_Part.dot")
+    excel = folder_package("CostingReport_Part.xlt")
+    put("office_template", "part-report.dotx", b"\0" + zip_bytes(word))
+    put("office_template", "part-report.xltx", b"\1" + zip_bytes(excel))
+    rows = [(n, d.replace(b"&lt;company_address/&gt;", b"&lt;part_rows/&gt;").replace(b"Contact", b"&lt;remove/&gt;"))
+            for n, d in excel]
+    put("office_template", "table-and-removal.xltx", b"\1" + zip_bytes(rows))
+    put("office_template", "fault-unused-part-malformed.xltx",
+        b"\1" + zip_bytes(excel + [("customXml/item1.xml", b"<a><b></a>")]))
+    put("office_template", "fault-unused-part-malformed.dotx",
+        b"\0" + zip_bytes(word + [("customXml/item1.xml", b"<a><b></a>")]))
+    put("office_template", "not-a-package.xltx", b"\1PK\3\4 cut short")
+
+
+def morvane_scripts():
+    # The costing scripts of the tests, their private folder made the documents' own and their first
+    # document opened by the script; lines that name paths outside it, which the confined session refuses.
+    for name in ("gearbox-assembly-report.script", "turned-shaft-stock.script", "choice-boxes.script"):
+        with open(os.path.join(src, "tests", "morvane", name), "rb") as script:
+            text = script.read().replace(b"@WORK@/", b"")
+        first = [line.split(b":", 1)[1].strip() for line in text.splitlines() if line.startswith(b"# document:")]
+        put("morvane_script", name, (b"open " + first[0] + b"\n" if first else b"") + text)
+    put("morvane_script", "open-edit-save.script",
+        b"# a part opened, edited, saved and checked\nopen machined-block.mrvprt\nfeature insert Cut1 Extrude\n"
+        b"rebuild\nsave\nwait 0.5\nwindow block.png\nexpect file machined-block.mrvprt\nclose\n")
+    put("morvane_script", "assembly-components.script",
+        b"open gearbox-assembly.mrvasm\ncomponents resolve\ncomponent add extra turned-shaft.mrvprt\n"
+        b"select extra\nkey ctrl+s\ndialog file copy.mrvasm\nanswer yes\nidle\n")
+    outside = {"open": b"open ../script/user.script", "open-absolute": b"open /etc/hostname",
+               "window": b"window ../outside.png", "expect": b"expect file /etc/hostname",
+               "dialog": b"dialog file /tmp/outside.mrvprt", "component": b"component add extra ../../outside.mrvprt"}
+    for name, line in outside.items():
+        put("morvane_script", "fault-outside-" + name + ".script", b"open gearbox-assembly.mrvasm\n" + line + b"\nsave\n")
+    put("morvane_script", "fault-waits-over-budget.script", b"wait 60\nwait 60\nwait 60\n")
+
+
 if __name__ == "__main__":
     images()
     documents()
@@ -1141,3 +1203,6 @@ if __name__ == "__main__":
     word_documents()
     damaged_templates()
     online_listings()
+    bridge_texts()
+    office_templates()
+    morvane_scripts()
