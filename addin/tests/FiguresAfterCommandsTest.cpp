@@ -427,8 +427,9 @@ std::vector<CommandCase> Cases() {
       "answer menu \"Show in Task Pane\"", "rightclick costing No Cost Assigned/Block [Default]", "idle",
       "pane \"Cost now\" click", "idle", "wait 1", "idle"};
   const std::string blockRow = "Parts/Block [Default] (1)";
-  // The gearbox with every part costed on its own, and its block's share.
-  constexpr double kGearbox = 50.60, kBlock = 9.13;
+  // The gearbox with every part it can cost costed on its own (the cover's plastic is in no template of this
+  // world, so it is not costed and adds nothing), and its block's share.
+  constexpr double kGearbox = 41.27, kBlock = 9.13;
   cases.push_back(Case("AssemblyPartExclude", gearbox, costGearbox,
                        {"answer menu \"Exclude from Costing\"", "rightclick costing " + blockRow, "idle"}, kGearbox - kBlock));
   cases.push_back(Case("AssemblyPartTypedCost", gearbox, costGearbox,
