@@ -36,6 +36,7 @@
 #include "ui/mfc/MessageMap.h"
 #include "ui/res/DialogLayout.h"
 #include "mteEventBinding.h"
+#include "mteMaterialPageParts.h"
 
 namespace Weldment::Machining {
 
@@ -186,22 +187,7 @@ void MoldMaterialTab::OnDestroy() {
 
 void MoldMaterialTab::OnSize(UINT nType, int cx, int cy) {
   mteMachiningTab::OnSize(nType, cx, cy);
-  if (!m_grid.m_hWnd) return;
-  CRect client;
-  GetClientRect(&client);
-  int top = client.top;
-  if (CWnd* stockPanel = StockPanel(); stockPanel && stockPanel->m_hWnd) {
-    CRect panel;
-    stockPanel->GetWindowRect(&panel);
-    stockPanel->MoveWindow(client.left, top, client.Width(), panel.Height());
-    top += panel.Height() + mvcScaleX(5);
-  }
-  const int strip = mvcScaleX(kStripHeight);
-  if (m_pPanel && m_pPanel->m_hWnd) m_pPanel->MoveWindow(client.left, top, client.Width(), strip);
-  top += strip;
-  if (m_filterBar.m_hWnd) m_filterBar.MoveWindow(client.left, top, client.Width(), strip);
-  top += strip;
-  m_grid.MoveWindow(client.left, top, client.Width(), std::max(0, static_cast<int>(client.bottom) - top));
+  mteMaterialPageParts::LayOut(*this, StockPanel(), kStripHeight);
   m_grid.FitColumnWidths();
   m_grid.StretchColumns();
 }
@@ -213,11 +199,7 @@ void MoldMaterialTab::FillGrids() {
 // --- Filters ---
 
 void MoldMaterialTab::CreateFilterCombos() {
-  if (!m_filterBar.m_hWnd) return;
-  CFont* font = GetFont();
-  for (int id : {kClassFilter, kMaterialFilter})
-    m_filterBar.CreateFilterCombo(id, m_hLanguageResources, m_hLibraryResources, font);
-  m_filterBar.LayoutCombos();
+  mteMaterialPageParts::CreateFilterCombos(*this, {kClassFilter, kMaterialFilter});
 }
 
 mteFilterCombobox* MoldMaterialTab::GetFilterCombo(int filterId) const {
@@ -429,20 +411,11 @@ void MoldMaterialTab::FillRow(ROWCOL row, const mteMaterialStockUIData& record) 
 }
 
 std::optional<mteMaterialStockUIData> MoldMaterialTab::GetRowRecord(ROWCOL row) const {
-  if (row == 0 || row > m_grid.GetRowCount()) return std::nullopt;
-  CGXStyle style;
-  if (!m_grid.GetStyleRowCol(row, 0, style)) return std::nullopt;
-  const auto* att = mteFindAttribute<mteMaterialRecordAtt<mteMaterialStockUIData>>(style, m_kind.recordAttribute);
-  if (!att) return std::nullopt;
-  return att->GetRecord();
+  return mteMaterialPageParts::RowRecord<mteMaterialRecordAtt<mteMaterialStockUIData>>(m_grid, row,
+                                                                                     m_kind.recordAttribute);
 }
 
-void MoldMaterialTab::ReshowRow(ROWCOL row) {
-  if (const auto record = GetRowRecord(row)) {
-    FillRow(row, *record);
-    UpdateRowEditability(row);
-  }
-}
+void MoldMaterialTab::ReshowRow(ROWCOL row) { mteMaterialPageParts::ReshowRow(*this, row, false); }
 
 MaterialInterface* MoldMaterialTab::GetRowMaterial(ROWCOL row, std::optional<mteMaterialStockUIData>& record) const {
   record = GetRowRecord(row);
@@ -846,10 +819,7 @@ void MoldMaterialTab::OnRowsDeleted() {
 }
 
 void MoldMaterialTab::OnUndo() {
-  if (!m_pTemplate) return;
-  RunGuarded(0, [this] {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
+  mteMaterialPageParts::Undo(*this, [this] {
     FillClassFilter();
     LoadRows();
     FillStockGrid();

@@ -28,6 +28,7 @@ class MaterialInterface;
 class mteCellArrayClipboardData;
 class mteGridCmb;
 class mteExportOrUpdateMaterialNewDlg;
+struct mteMaterialPageParts;
 class mteStockDataDlg;
 }  // namespace Weldment
 
@@ -179,6 +180,7 @@ class MoldMaterialTab : public mteMachiningTab {
   const mteMoldKind& GetMoldKind() const { return m_kind; }
 
  protected:
+  friend struct ::Weldment::mteMaterialPageParts;
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   BOOL OnInitDialog() override;
   void OnDestroy();

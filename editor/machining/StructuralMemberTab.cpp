@@ -29,6 +29,7 @@
 #include "ui/mfc/MessageMap.h"
 #include "ui/res/DialogLayout.h"
 #include "mteEventBinding.h"
+#include "mteMaterialPageParts.h"
 
 namespace Weldment::Machining {
 
@@ -139,12 +140,7 @@ std::optional<mrv::res::DialogLayout> StructuralMemberTab::LoadLayout() const {
 
 void StructuralMemberTab::Subscribe(bool on) {
   if (on == m_subscribed) return;
-  mteBindEvent(on, m_grid.ValidateCell, this, &StructuralMemberTab::OnCellValueEntered);
-  mteBindEvent(on, m_grid.EndEditing, this, &StructuralMemberTab::OnCellFinished);
-  mteBindEvent(on, m_grid.UndoRequested, this, &StructuralMemberTab::OnUndo);
-  mteBindEvent(on, m_grid.EntryRowAdded, this, &StructuralMemberTab::ApplyFilters);
-  mteBindEvent(on, m_grid.RowsDeleted, this, &StructuralMemberTab::OnRowsDeleted);
-  mteBindEvent(on, m_grid.RowRemoving, this, &StructuralMemberTab::OnRowDeleting);
+  mteMaterialPageParts::BindRowEvents(*this, on);
   mteBindEvent(on, m_grid.StockTypeComboChanged, this, &StructuralMemberTab::OnStockTypeListOpening);
   mteBindEvent(on, m_grid.StandardComboChanged, this, &StructuralMemberTab::OnStandardListOpening);
   mteBindEvent(on, m_grid.ProfileComboChanged, this, &StructuralMemberTab::OnShapeListOpening);
@@ -183,16 +179,7 @@ void StructuralMemberTab::OnDestroy() {
 
 void StructuralMemberTab::OnSize(UINT nType, int cx, int cy) {
   mteMachiningTab::OnSize(nType, cx, cy);
-  if (!m_grid.m_hWnd) return;
-  CRect client;
-  GetClientRect(&client);
-  int top = client.top;
-  const int strip = mvcScaleX(kStripHeight);
-  if (m_pPanel && m_pPanel->m_hWnd) m_pPanel->MoveWindow(client.left, top, client.Width(), strip);
-  top += strip;
-  if (m_filterBar.m_hWnd) m_filterBar.MoveWindow(client.left, top, client.Width(), strip);
-  top += strip;
-  m_grid.MoveWindow(client.left, top, client.Width(), std::max(0, static_cast<int>(client.bottom) - top));
+  mteMaterialPageParts::LayOut(*this, nullptr, kStripHeight);
   m_grid.FitColumnWidths();
   m_grid.StretchColumns();
 }
@@ -279,20 +266,13 @@ void StructuralMemberTab::LoadRows() {
   if (auto reader = m_pTemplate->GetBars(classId, materialId, standard, shape, size, CString(), type))
     while (auto bar = reader->GetNext()) records.push_back(structuralpage::RecordOfBar(*bar));
   m_records = std::move(records);
-  m_grid.SetRowCount(m_grid.GetFirstDataRow() - 1);
-  m_grid.LockUpdate(TRUE);
-  for (const mteStructuralMaterialUIData& record : m_records) {
-    const ROWCOL row = m_grid.GetRowCount() + 1;
-    m_grid.InsertRows(row, 1);
-    m_grid.SetRowHeight(row, row, mvcScaleX(structuralpage::kRowHeight));
-    FillRow(row, record);
-    m_grid.SetCellAttribute(row, 0, mteAttStructuralMaterialUI, new mteStructuralMaterialUIUserAtt(record));
-  }
-  m_grid.AppendEntryRow();
-  UpdateAllRowsEditability();
-  ApplyFilters();
-  m_grid.LockUpdate(FALSE);
-  m_grid.Redraw();
+  mteMaterialPageParts::ShowRecords(
+      *this, m_records, structuralpage::kRowHeight, mteAttStructuralMaterialUI,
+      [](const auto& record) { return new mteStructuralMaterialUIUserAtt(record); },
+      [this] {
+        UpdateAllRowsEditability();
+        ApplyFilters();
+      });
   ScanRowAttributes();
 }
 
@@ -328,24 +308,10 @@ void StructuralMemberTab::FillRow(ROWCOL row, const mteStructuralMaterialUIData&
 }
 
 std::optional<mteStructuralMaterialUIData> StructuralMemberTab::GetRowRecord(ROWCOL row) const {
-  if (row == 0 || row > m_grid.GetRowCount()) return std::nullopt;
-  CGXStyle style;
-  if (!m_grid.GetStyleRowCol(row, 0, style)) return std::nullopt;
-  const auto* att = mteFindAttribute<mteStructuralMaterialUIUserAtt>(style, mteAttStructuralMaterialUI);
-  if (!att) return std::nullopt;
-  return att->GetRecord();
+  return mteMaterialPageParts::RowRecord<mteStructuralMaterialUIUserAtt>(m_grid, row, mteAttStructuralMaterialUI);
 }
 
-void StructuralMemberTab::RevertRow(ROWCOL row) {
-  if (const auto record = GetRowRecord(row)) {
-    FillRow(row, *record);
-    UpdateRowEditability(row);
-    // An edit still open in the row would store the refused text over the record's.
-    ROWCOL currentRow = 0, currentColumn = 0;
-    if (m_grid.GetCurrentCell(currentRow, currentColumn) && currentRow == row)
-      mteOperationRowEditing::DropPendingEdit(m_grid, row, currentColumn);
-  }
-}
+void StructuralMemberTab::RevertRow(ROWCOL row) { mteMaterialPageParts::ReshowRow(*this, row, true); }
 
 void StructuralMemberTab::ScanRowAttributes() {
   int found = 0;
@@ -506,13 +472,7 @@ CString StructuralMemberTab::FilterText(mteFilterCombobox* combo) {
   return text;
 }
 
-void StructuralMemberTab::CreateFilterCombos() {
-  if (!m_filterBar.m_hWnd) return;
-  CFont* font = GetFont();
-  for (int id : {kClassFilter, kMaterialFilter, kStandardFilter, kShapeFilter, kSizeFilter, kTypeFilter})
-    m_filterBar.CreateFilterCombo(id, m_hLanguageResources, m_hLibraryResources, font);
-  m_filterBar.LayoutCombos();
-}
+void StructuralMemberTab::CreateFilterCombos() { mteMaterialPageParts::CreateFilterCombos(*this, {kClassFilter, kMaterialFilter, kStandardFilter, kShapeFilter, kSizeFilter, kTypeFilter}); }
 
 mteFilterCombobox* StructuralMemberTab::GetFilterCombo(int filterId) const {
   return m_filterBar.GetLiveFilterCombo(filterId);
@@ -988,10 +948,7 @@ void StructuralMemberTab::OnRowsDeleted() {
 }
 
 void StructuralMemberTab::OnUndo() {
-  if (!m_pTemplate) return;
-  RunGuarded(0, [this] {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
+  mteMaterialPageParts::Undo(*this, [this] {
     RefillFilter(kClassFilter);
     LoadRows();
   });

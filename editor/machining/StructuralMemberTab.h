@@ -26,6 +26,7 @@ class mvuExcelWorkbook;
 namespace Weldment {
 class MaterialInterface;
 class mteExportOrUpdateMaterialNewDlg;
+struct mteMaterialPageParts;
 class mteGridCmb;
 }  // namespace Weldment
 
@@ -213,6 +214,7 @@ class StructuralMemberTab : public mteMachiningTab {
   mteExportOrUpdateMaterialNewDlg* GetPanel() const { return m_pPanel.get(); }
 
  protected:
+  friend struct ::Weldment::mteMaterialPageParts;
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   BOOL OnInitDialog() override;
   void OnDestroy();
