@@ -45,15 +45,7 @@ constexpr int kRowHeight = 20;
 
 mteMaterialStockUIData RecordOfCasting(const mvmCastingMaterialInfo& info) {
   mteMaterialStockUIData record;
-  record.id_material = info.material.id;
-  record.id_class = info.material.general_id;
-  record.id_specific = info.material.specific_id;
-  record.userName = info.material.name;
-  record.materialName = info.material.specific_name;
-  record.mv_id = info.material.mv_id;
-  record.density = info.material.density;
-  record.className = info.material.general_name;
-  record.databaseName = info.material.material_db_name;
+  TakeMaterialInfo(record, info.material, info.material.id);
   record.cost = info.cost;
   return record;
 }

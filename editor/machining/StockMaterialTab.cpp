@@ -36,15 +36,7 @@ constexpr int kRowHeight = 20;
 template <class Info>
 mteStockMaterialUIData RecordOf(const Info& info, int source) {
   mteStockMaterialUIData record;
-  record.id_material = info.id;
-  record.id_class = info.general_id;
-  record.id_specific = info.specific_id;
-  record.userName = info.name;
-  record.materialName = info.specific_name;
-  record.mv_id = info.mv_id;
-  record.density = info.density;
-  record.className = info.general_name;
-  record.databaseName = info.material_db_name;
+  TakeMaterialInfo(record, info, info.id);
   record.stockTypeId = info.stock_type_id;
   record.stockKind = info.stock_type;
   record.cost = info.cost;

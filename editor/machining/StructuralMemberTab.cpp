@@ -38,15 +38,7 @@ constexpr int kRowHeight = 20;
 
 mteStructuralMaterialUIData RecordOfBar(const mvmBarFullInfo& bar) {
   mteStructuralMaterialUIData record;
-  record.id_material = bar.bar_material_id;
-  record.id_class = bar.general_id;
-  record.id_specific = bar.specific_id;
-  record.userName = bar.name;
-  record.materialName = bar.specific_name;
-  record.mv_id = bar.mv_id;
-  record.density = bar.density;
-  record.className = bar.general_name;
-  record.databaseName = bar.material_db_name;
+  TakeMaterialInfo(record, bar, bar.bar_material_id);
   record.stockType = bar.stock_type;
   record.structuralStockType = bar.structural_stock_type;
   record.unitLength = bar.unitlength;

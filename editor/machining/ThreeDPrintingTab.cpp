@@ -35,15 +35,7 @@ constexpr int kRowHeight = 20;
 
 mteAdditiveMaterialUIData RecordOfAdditive(const mvmAdditiveMfgFullMaterialInfo& info) {
   mteAdditiveMaterialUIData record;
-  record.id_material = info.id;
-  record.id_class = info.general_id;
-  record.id_specific = info.specific_id;
-  record.userName = info.name;
-  record.materialName = info.specific_name;
-  record.mv_id = info.mv_id;
-  record.density = info.density;
-  record.className = info.general_name;
-  record.databaseName = info.material_db_name;
+  TakeMaterialInfo(record, info, info.id);
   record.coolingTime = info.cooling_time_per_layer;
   record.cost = info.cost;
   return record;
