@@ -1,5 +1,6 @@
 // The casting material page of a machining template.
 #include "CastingMaterialTab.h"
+#include "MachiningPageMaker.h"
 
 #include "TemplateErrorException.h"
 #include "base/WideCrt.h"
@@ -31,15 +32,7 @@ constexpr mteMoldKind kCastingKind{false, CastingMaterialTab::kCastingBodyKind, 
 
 IMPLEMENT_DYNAMIC(CastingMaterialTab, MoldMaterialTab)
 
-mteTabBase* CreateCastingMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
-  return new CastingMaterialTab(pParent, caption, pTemplate, hLanguage, hLibrary);
-}
-
-costingDelegateDefine::delegate<void()>* CastingMaterialStateEvent(mteTabBase* page) {
-  auto* casting = dynamic_cast<CastingMaterialTab*>(page);
-  return casting ? &casting->StateChanged : nullptr;
-}
+template struct MachiningPageMaker<CastingMaterialTab>;
 
 CastingMaterialTab::CastingMaterialTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                        HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)

@@ -55,8 +55,5 @@ class CastingMaterialTab : public MoldMaterialTab {
 };
 
 // The document's page table makes the page and finds its event through these.
-mteTabBase* CreateCastingMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
-costingDelegateDefine::delegate<void()>* CastingMaterialStateEvent(mteTabBase* page);
 
 }  // namespace Weldment::Machining

@@ -1,5 +1,6 @@
 // The plastic material page of a machining template: its set-up, the stock grid's mold styles and runner.
 #include "PlasticMaterialTab.h"
+#include "MachiningPageMaker.h"
 
 #include <optional>
 #include <vector>
@@ -42,15 +43,7 @@ constexpr mteMoldKind kPlasticKind{true, PlasticMaterialTab::kPlasticBodyKind, m
                                    mteAttPlasticUserNameId, mteMaterialPageKind::Plastic};
 }  // namespace plasticpage
 
-mteTabBase* CreatePlasticMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
-  return new PlasticMaterialTab(pParent, caption, pTemplate, hLanguage, hLibrary);
-}
-
-costingDelegateDefine::delegate<void()>* PlasticMaterialStateEvent(mteTabBase* page) {
-  auto* plastic = dynamic_cast<PlasticMaterialTab*>(page);
-  return plastic ? &plastic->StateChanged : nullptr;
-}
+template struct MachiningPageMaker<PlasticMaterialTab>;
 
 PlasticMaterialTab::PlasticMaterialTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                        HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)

@@ -66,8 +66,5 @@ class PlasticMaterialTab : public MoldMaterialTab {
 };
 
 // The document's page table makes the page and finds its event through these.
-mteTabBase* CreatePlasticMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
-costingDelegateDefine::delegate<void()>* PlasticMaterialStateEvent(mteTabBase* page);
 
 }  // namespace Weldment::Machining

@@ -1,5 +1,6 @@
 // The structural member page of a machining template.
 #include "StructuralMemberTab.h"
+#include "MachiningPageMaker.h"
 
 #include <algorithm>
 #include <iterator>
@@ -89,15 +90,7 @@ MaterialInterface* MaterialOfCell(const mteStructuralMaterialGrid& grid, ROWCOL 
 
 IMPLEMENT_DYNAMIC(StructuralMemberTab, mteMachiningTab)
 
-mteTabBase* CreateStructuralMemberTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                      HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
-  return new StructuralMemberTab(pParent, caption, pTemplate, hLanguage, hLibrary);
-}
-
-costingDelegateDefine::delegate<void()>* StructuralMemberStateEvent(mteTabBase* page) {
-  auto* structural = dynamic_cast<StructuralMemberTab*>(page);
-  return structural ? &structural->StateChanged : nullptr;
-}
+template struct MachiningPageMaker<StructuralMemberTab>;
 
 BEGIN_MESSAGE_MAP(StructuralMemberTab, mteMachiningTab)
 ON_WM_DESTROY()

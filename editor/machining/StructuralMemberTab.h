@@ -258,8 +258,5 @@ class StructuralMemberTab : public mteMachiningTab {
 };
 
 // The document's page table makes the page and finds its event through these.
-mteTabBase* CreateStructuralMemberTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                      HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
-costingDelegateDefine::delegate<void()>* StructuralMemberStateEvent(mteTabBase* page);
 
 }  // namespace Weldment::Machining

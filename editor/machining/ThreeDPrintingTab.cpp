@@ -1,5 +1,6 @@
 // The 3D printing page of a machining template.
 #include "ThreeDPrintingTab.h"
+#include "MachiningPageMaker.h"
 
 #include <algorithm>
 
@@ -58,15 +59,7 @@ constexpr int kStockDecimals = 4;
 
 IMPLEMENT_DYNAMIC(ThreeDPrintingTab, mteMachiningTab)
 
-mteTabBase* CreateThreeDPrintingTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                    HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
-  return new ThreeDPrintingTab(pParent, caption, pTemplate, hLanguage, hLibrary);
-}
-
-costingDelegateDefine::delegate<void()>* ThreeDPrintingStateEvent(mteTabBase* page) {
-  auto* printing = dynamic_cast<ThreeDPrintingTab*>(page);
-  return printing ? &printing->StateChanged : nullptr;
-}
+template struct MachiningPageMaker<ThreeDPrintingTab>;
 
 BEGIN_MESSAGE_MAP(ThreeDPrintingTab, mteMachiningTab)
 ON_WM_DESTROY()

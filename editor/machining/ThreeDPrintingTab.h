@@ -167,8 +167,5 @@ class ThreeDPrintingTab : public mteMachiningTab {
 };
 
 // The document's page table makes the page and finds its event through these.
-mteTabBase* CreateThreeDPrintingTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                    HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
-costingDelegateDefine::delegate<void()>* ThreeDPrintingStateEvent(mteTabBase* page);
 
 }  // namespace Weldment::Machining
