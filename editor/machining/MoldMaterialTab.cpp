@@ -422,36 +422,12 @@ MaterialInterface* MoldMaterialTab::GetRowMaterial(ROWCOL row, std::optional<mte
 
 void MoldMaterialTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
   const CString live = mvuTrimmed(m_grid.GetCellText(row, column));
-  const mteCellCheck check =
-      CheckMaterialCellText(Page(), column, mvuTrimmed(m_grid.GetValueRowCol(row, column)), live, GetDecimalSeparator());
-  BOOL shown = FALSE;
-  switch (check.verdict) {
-    case mteCellVerdict::ComboCell:
-      m_grid.SetCellAccepted(TRUE);
-      return;
-    case mteCellVerdict::NothingTyped:
-    case mteCellVerdict::Cleared:
-    case mteCellVerdict::Refused:
-      m_grid.EndEditWithMessage(IsActive() && check.message != 0, &shown, check.message);
-      m_grid.SetCellAccepted(FALSE);
-      return;
-    case mteCellVerdict::UserName: {
-      const auto record = GetRowRecord(row);
-      if (!AcceptCustomMaterialName(m_grid, row, live, record && live == record->userName,
-                                    GetFilterCombo(kMaterialFilter), m_kind.bodyKind, false))
-        return;
-      // The end of the edit reads the row from its cells: the accepted name is in the cell by then.
-      m_grid.SetEditCellText(row, column, live);
-      break;
-    }
-    case mteCellVerdict::Number:
-      m_grid.SetNumberCell4(row, column, live);
-      break;
-    case mteCellVerdict::Text:
-      break;
-  }
+  const auto check = mteMaterialPageParts::CheckTypedCell(*this, row, column, live, m_kind.bodyKind, false, false);
+  if (!check) return;
+  if (check->verdict == mteCellVerdict::Number) m_grid.SetNumberCell4(row, column, live);
+  // The end of the edit reads the row from its cells: the accepted name is in the cell by then.
+  if (check->verdict == mteCellVerdict::UserName) m_grid.SetEditCellText(row, column, live);
   if (row == m_grid.GetRowCount()) {
-    m_grid.MarkColumnFilled(column - 1);
     CGXStyle classStyle, materialStyle;
     m_grid.GetStyleRowCol(row, 1, classStyle);
     m_grid.GetStyleRowCol(row, 2, materialStyle);
@@ -460,8 +436,7 @@ void MoldMaterialTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
       m_grid.MarkColumnFilled(1);
     }
   }
-  m_grid.SetEditedRow(row);
-  m_grid.SetCellAccepted(TRUE);
+  mteMaterialPageParts::AcceptTypedCell(*this, row, column);
 }
 
 void MoldMaterialTab::OnCellFinished(ROWCOL row, ROWCOL column) {

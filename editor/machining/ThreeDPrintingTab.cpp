@@ -362,36 +362,13 @@ void ThreeDPrintingTab::RefreshRowsOfMaterial(const mteAdditiveMaterialUIData& n
 
 void ThreeDPrintingTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
   const CString live = mvuTrimmed(m_grid.GetCellText(row, column));
-  const mteCellCheck check =
-      CheckMaterialCellText(Page(), column, mvuTrimmed(m_grid.GetValueRowCol(row, column)), live, GetDecimalSeparator());
-  BOOL shown = FALSE;
-  switch (check.verdict) {
-    case mteCellVerdict::ComboCell:
-      m_grid.SetCellAccepted(TRUE);
-      return;
-    case mteCellVerdict::NothingTyped:
-    case mteCellVerdict::Cleared:
-    case mteCellVerdict::Refused:
-      m_grid.EndEditWithMessage(IsActive() && check.message != 0, &shown, check.message);
-      m_grid.SetCellAccepted(FALSE);
-      return;
-    case mteCellVerdict::UserName: {
-      const auto record = GetRowRecord(row);
-      if (!AcceptCustomMaterialName(m_grid, row, live, record && live == record->userName,
-                                    GetFilterCombo(kMaterialFilter), kAdditiveBodyKind, true))
-        return;
-      break;
-    }
-    case mteCellVerdict::Number:
-      if (column == 4) m_grid.SetNumberCellColored(row, column, live, 2, kWhite);
-      else m_grid.SetNumberCell4(row, column, live);
-      break;
-    case mteCellVerdict::Text:
-      break;
+  const auto check = mteMaterialPageParts::CheckTypedCell(*this, row, column, live, kAdditiveBodyKind, true, false);
+  if (!check) return;
+  if (check->verdict == mteCellVerdict::Number) {
+    if (column == 4) m_grid.SetNumberCellColored(row, column, live, 2, kWhite);
+    else m_grid.SetNumberCell4(row, column, live);
   }
-  if (row == m_grid.GetRowCount()) m_grid.MarkColumnFilled(column - 1);
-  m_grid.SetEditedRow(row);
-  m_grid.SetCellAccepted(TRUE);
+  mteMaterialPageParts::AcceptTypedCell(*this, row, column);
 }
 
 void ThreeDPrintingTab::OnCellFinished(ROWCOL row, ROWCOL column) {

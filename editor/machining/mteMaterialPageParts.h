@@ -9,13 +9,16 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/CString.h"
 #include "base/Geometry.h"
 #include "base/WinTypes.h"
 #include "grid/CGXStyle.h"
 #include "grid/GridDefs.h"
 #include "grid/mteCellAttributes.h"
 #include "grid/mteEventBinding.h"
+#include "mteMaterialPageRows.h"
 #include "mvcDPIScaling.h"
+#include "mvuTextHelpers.h"
 #include "mteOperationRowEditing.h"
 #include "ui/mfc/CWnd.h"
 
@@ -109,6 +112,50 @@ struct mteMaterialPageParts {
     shown();
     grid.LockUpdate(FALSE);
     grid.Redraw();
+  }
+
+  // The answers of the cell check the pages give alike: a combo cell is accepted (`comboMarksEdited`: and marks
+  // its row edited), an empty or refused text ends the edit with its message, a user name another material
+  // holds is refused (`nameCheck` as the page asks the template). The check for the page to finish with
+  // (user name, number, text); nothing once the edit is answered.
+  template <class Page>
+  static std::optional<mteCellCheck> CheckTypedCell(Page& page, ROWCOL row, ROWCOL column, const CString& live,
+                                                    int bodyKind, bool nameCheck, bool comboMarksEdited) {
+    auto& grid = page.m_grid;
+    const mteCellCheck check = CheckMaterialCellText(page.Page(), column, mvuTrimmed(grid.GetValueRowCol(row, column)),
+                                                     live, page.GetDecimalSeparator());
+    BOOL shown = FALSE;
+    switch (check.verdict) {
+      case mteCellVerdict::ComboCell:
+        if (comboMarksEdited) grid.SetEditedRow(row);
+        grid.SetCellAccepted(TRUE);
+        return std::nullopt;
+      case mteCellVerdict::NothingTyped:
+      case mteCellVerdict::Cleared:
+      case mteCellVerdict::Refused:
+        grid.EndEditWithMessage(page.IsActive() && check.message != 0, &shown, check.message);
+        grid.SetCellAccepted(FALSE);
+        return std::nullopt;
+      case mteCellVerdict::UserName: {
+        const auto record = page.GetRowRecord(row);
+        if (!page.AcceptCustomMaterialName(grid, row, live, record && live == record->userName,
+                                           page.GetFilterCombo(Page::kMaterialFilter), bodyKind, nameCheck))
+          return std::nullopt;
+        break;
+      }
+      case mteCellVerdict::Number:
+      case mteCellVerdict::Text:
+        break;
+    }
+    return check;
+  }
+
+  // A typed cell kept: in the entry row its column counts as filled; the row is edited.
+  template <class Page>
+  static void AcceptTypedCell(Page& page, ROWCOL row, ROWCOL column) {
+    if (row == page.m_grid.GetRowCount()) page.m_grid.MarkColumnFilled(column - 1);
+    page.m_grid.SetEditedRow(row);
+    page.m_grid.SetCellAccepted(TRUE);
   }
 
   // One template undo step, then `refill` shows the template again.
