@@ -222,14 +222,7 @@ void MoldMaterialTab::RefillClassFilter() {
 }
 
 mteFilterChoices MoldMaterialTab::ReadFilterChoices() const {
-  mteFilterChoices choices;
-  for (const mteMaterialPageFilter& filter : Page().filters) {
-    mteFilterCombobox* combo = GetFilterCombo(filter.filterId);
-    mteFilterChoice& choice = choices[filter.filterId];
-    choice.value = GetComboSelectedData(combo);
-    if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), choice.text);
-  }
-  return choices;
+  return mteMaterialPageParts::ReadFilterChoices(*this, Page());
 }
 
 void MoldMaterialTab::UpdatePanelButtons() {

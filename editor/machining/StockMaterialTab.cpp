@@ -1,5 +1,6 @@
 // The stock material page of a machining template.
 #include "StockMaterialTab.h"
+#include "mteMaterialPageParts.h"
 #include "StockMaterialExchange.h"
 
 #include <algorithm>
@@ -328,14 +329,7 @@ void StockMaterialTab::RefillFilter(int filterId) {
 }
 
 mteFilterChoices StockMaterialTab::ReadFilterChoices() const {
-  mteFilterChoices choices;
-  for (const mteMaterialPageFilter& filter : MaterialPageRow(mteMaterialPageKind::Stock).filters) {
-    mteFilterCombobox* combo = GetFilterCombo(filter.filterId);
-    mteFilterChoice& choice = choices[filter.filterId];
-    choice.value = GetComboSelectedData(combo);
-    if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), choice.text);
-  }
-  return choices;
+  return mteMaterialPageParts::ReadFilterChoices(*this, MaterialPageRow(mteMaterialPageKind::Stock));
 }
 
 void StockMaterialTab::UpdatePanelButtons() {

@@ -11,6 +11,7 @@
 
 #include "base/CString.h"
 #include "base/Geometry.h"
+#include "controls/mteFilterCombobox.h"
 #include "base/WinTypes.h"
 #include "grid/CGXStyle.h"
 #include "grid/GridDefs.h"
@@ -65,6 +66,19 @@ struct mteMaterialPageParts {
     for (int id : filterIds)
       page.m_filterBar.CreateFilterCombo(id, page.m_hLanguageResources, page.m_hLibraryResources, font);
     page.m_filterBar.LayoutCombos();
+  }
+
+  // What each filter of the page's row shows: its choice's item data and text.
+  template <class Page>
+  static mteFilterChoices ReadFilterChoices(const Page& page, const mteMaterialPageRow& pageRow) {
+    mteFilterChoices choices;
+    for (const mteMaterialPageFilter& filter : pageRow.filters) {
+      mteFilterCombobox* combo = page.GetFilterCombo(filter.filterId);
+      mteFilterChoice& choice = choices[filter.filterId];
+      choice.value = Page::GetComboSelectedData(combo);
+      if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), choice.text);
+    }
+    return choices;
   }
 
   // The record a row keeps on its column-0 cell; none past the grid or on a row without one.
