@@ -15,26 +15,8 @@ template class mteMachineCostRowTab<MillMainGrid, mvmMillMachineCostInfo>;
 
 namespace {
 
-constexpr int kMillDuplicateCode = 10;
-constexpr ROWCOL kMillRatioColumn = 11;
-
-mteMachineCostPageLayout MillPageLayout() {
-  mteMachineCostPageLayout page;
-  page.gridId = MillTab::kGridId;
-  page.pictureId = MillTab::kPictureId;
-  page.fixedFinishToolType = MillTab::kFixedFinishToolType;
-  page.dashboardKind = 0;
-  page.machineBit = 1;  // GetMachinesOfType: bit index 1, the milling machines
-  page.stockKind = 1;   // block stock
-  page.toolTypeTexts = {4078, 4158, 4159, 4160, 4161};
-  page.lastNumberColumn = kMillRatioColumn;
-  page.commentsColumn = 12;
-  page.duplicateCode = kMillDuplicateCode;
-  page.dashboardRight = 230;
-  page.dashboardWidth = 227;
-  page.pictureTrim = 15;
-  return page;
-}
+constexpr int kMillDuplicateCode = MillTab::kDuplicateRow;
+constexpr ROWCOL kMillRatioColumn = MillTab::kRatioColumn;
 
 }  // namespace
 
@@ -44,7 +26,7 @@ MillTab::MillTab(CWnd* pParent, const CString& title, MachiningTemplateInterface
                  HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int finishRestriction, int copyAsFlag,
                  int modifyFlag)
     : mteMachineCostRowTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, finishRestriction,
-                           copyAsFlag, modifyFlag, MillPageLayout()) {}
+                           copyAsFlag, modifyFlag, MachineCostPageLayout(mteMachineCostPage::Mill)) {}
 
 MillTab::~MillTab() = default;
 

@@ -24,6 +24,9 @@ class MillTab : public mteMachineCostRowTab<MillMainGrid, mvmMillMachineCostInfo
   static constexpr UINT kPictureId = 180;
   // Tool type 4 has only surface finish 1; surface finish 1 has no r.
   static constexpr int kFixedFinishToolType = 4;
+  // What ValidateRow answers for a row equal to another; the tool engagement ratio column (0 to 100).
+  static constexpr int kDuplicateRow = 10;
+  static constexpr ROWCOL kRatioColumn = 11;
 
   MillTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate, HINSTANCE hLanguageResources,
           HINSTANCE hLibraryResources, int finishRestriction = 0, int copyAs = 0, int modify = 0);

@@ -18,25 +18,7 @@ namespace {
 
 constexpr ROWCOL kTurnHColumn = 6;
 constexpr ROWCOL kTurnDepthColumn = 9;
-constexpr ROWCOL kTurnRColumn = 10;
-
-mteMachineCostPageLayout TurnPageLayout() {
-  mteMachineCostPageLayout page;
-  page.gridId = TurnTab::kGridId;
-  page.pictureId = TurnTab::kPictureId;
-  page.fixedFinishToolType = TurnTab::kFixedFinishToolType;
-  page.dashboardKind = 2;
-  page.machineBit = 2;  // GetMachinesOfType: bit index 2, the turning machines
-  page.stockKind = 3;   // cylinder stock
-  page.toolTypeTexts = {4078, 4342, 4343, 4344, 4345, 4346, 4347, 4348, 4349, 4350};
-  page.lastNumberColumn = kTurnRColumn;
-  page.commentsColumn = 11;
-  page.duplicateCode = TurnTab::kDuplicateRow;
-  page.dashboardRight = 215;
-  page.dashboardWidth = TurnTab::kDashboardWidth;
-  page.pictureTrim = 0;
-  return page;
-}
+constexpr ROWCOL kTurnRColumn = TurnTab::kRColumn;
 
 }  // namespace
 
@@ -46,7 +28,7 @@ TurnTab::TurnTab(CWnd* pParent, const CString& title, MachiningTemplateInterface
                  HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int toolTypeSevenFlag, int copyAsFlag,
                  int modifyFlag)
     : mteMachineCostRowTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, toolTypeSevenFlag,
-                           copyAsFlag, modifyFlag, TurnPageLayout()) {}
+                           copyAsFlag, modifyFlag, MachineCostPageLayout(mteMachineCostPage::Turn)) {}
 
 TurnTab::~TurnTab() = default;
 

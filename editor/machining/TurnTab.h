@@ -26,6 +26,8 @@ class TurnTab : public mteMachineCostRowTab<TurnMainGrid, mvmTurnMachineCostInfo
   static constexpr int kDashboardWidth = 209;
   // Tool type 7 has only surface finish 1; surface finish 1 has no r.
   static constexpr int kFixedFinishToolType = 7;
+  // The r column, the last of the numbers.
+  static constexpr ROWCOL kRColumn = 10;
   // What ValidateRow answers.
   enum RowCheck {
     kRowComplete = 0,

@@ -50,6 +50,10 @@ struct mteMachineCostPageLayout {
   int pictureTrim = 0;
 };
 
+enum class mteMachineCostPage { Mill, Turn };
+// The layout of each cost-row page: one row of a table, in mteMachineCostPageLayouts.cpp.
+const mteMachineCostPageLayout& MachineCostPageLayout(mteMachineCostPage page);
+
 template <class Grid, class Record>
 class mteMachineCostRowTab : public mteKeyedCostRowTab<Grid, Record> {
   using Base = mteKeyedCostRowTab<Grid, Record>;
