@@ -102,17 +102,12 @@ MoldMaterialTab::MoldMaterialTab(CWnd* pParent, const CString& title, MachiningT
       m_grid(grid),
       m_kind(kind),
       m_cells(m_grid, hLanguageResources,
-              {[this](ROWCOL row, std::optional<mteMaterialUIData>& shared) {
-                 std::optional<mteMaterialStockUIData> record;
-                 MaterialInterface* material = GetRowMaterial(row, record);
-                 shared.reset();
-                 if (record) shared = *record;
-                 return material;
-               },
-               [this](const CString& database, const CString& className) {
-                 return GetClassDisplayText(database, className);
-               },
-               [this](ROWCOL row) { ReshowRow(row); }}),
+              mteMaterialPageCells::PageOf<mteMaterialStockUIData>(
+                  [this](ROWCOL row, auto& record) { return GetRowMaterial(row, record); },
+                  [this](const CString& database, const CString& className) {
+                    return GetClassDisplayText(database, className);
+                  },
+                  [this](ROWCOL row) { ReshowRow(row); })),
       m_pOwnTransfer(std::make_unique<CastingWorkbookTransfer>()),
       m_pTransfer(m_pOwnTransfer.get()) {}
 

@@ -87,17 +87,12 @@ StockMaterialTab::StockMaterialTab(CWnd* pParent, const CString& title, Machinin
     : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
       m_mainGrid(hLanguageResources, hLibraryResources),
       m_cells(m_mainGrid, hLanguageResources,
-              {[this](ROWCOL row, std::optional<mteMaterialUIData>& shared) {
-                 std::optional<mteStockMaterialUIData> record;
-                 MaterialInterface* material = GetRowRecord(row, record);
-                 shared.reset();
-                 if (record) shared = *record;
-                 return material;
-               },
-               [this](const CString& database, const CString& className) {
-                 return GetClassDisplayText(database, className);
-               },
-               [this](ROWCOL row) { RevertRow(row); }}) {}
+              mteMaterialPageCells::PageOf<mteStockMaterialUIData>(
+                  [this](ROWCOL row, auto& record) { return GetRowRecord(row, record); },
+                  [this](const CString& database, const CString& className) {
+                    return GetClassDisplayText(database, className);
+                  },
+                  [this](ROWCOL row) { RevertRow(row); })) {}
 
 StockMaterialTab::~StockMaterialTab() { Subscribe(false); }
 

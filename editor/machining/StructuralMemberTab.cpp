@@ -103,17 +103,12 @@ StructuralMemberTab::StructuralMemberTab(CWnd* pParent, const CString& title, Ma
     : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
       m_grid(hLanguageResources, hLibraryResources),
       m_cells(m_grid, hLanguageResources,
-              {[this](ROWCOL row, std::optional<mteMaterialUIData>& shared) {
-                 std::optional<mteStructuralMaterialUIData> record;
-                 MaterialInterface* material = GetRowMaterial(row, record);
-                 shared.reset();
-                 if (record) shared = *record;
-                 return material;
-               },
-               [this](const CString& database, const CString& className) {
-                 return MaterialClassDisplayText(database, className, m_hLanguageResources);
-               },
-               [this](ROWCOL row) { RevertRow(row); }}),
+              mteMaterialPageCells::PageOf<mteStructuralMaterialUIData>(
+                  [this](ROWCOL row, auto& record) { return GetRowMaterial(row, record); },
+                  [this](const CString& database, const CString& className) {
+                    return MaterialClassDisplayText(database, className, m_hLanguageResources);
+                  },
+                  [this](ROWCOL row) { RevertRow(row); })),
       m_pOwnTransfer(std::make_unique<mteMaterialWorkbookTransfer<StructuralMemberTab>>()),
       m_pTransfer(m_pOwnTransfer.get()) {}
 
