@@ -1050,60 +1050,10 @@ void MoldMaterialTab::RemarkImportedRows() {
   m_grid.Redraw();
 }
 
-void CastingWorkbookTransfer::Export(mteTabBase& base) {
-  auto* page = dynamic_cast<MoldMaterialTab*>(&base);
-  if (!page) return;
-  CString templatePath;
-  if (page->GetTemplate()) page->RunGuarded(0, [&] { templatePath = page->GetTemplate()->GetTemplatePath(); });
-  CString folder = GetMaterialXlsPath();
-  if (folder.IsEmpty() || !mvuDirectoryExists(folder)) folder = page->GetExportFolder();
-  if (folder.IsEmpty() || !mvuDirectoryExists(folder)) folder = mrv::path::GetFolder(templatePath);
-  // The filter's parts are joined with NUL: a translated text may hold any character.
-  const CString filter =
-      CastingExportFileFilter(page->PageText(MoldMaterialTab::kTextWorkbookFiles), page->PageText(MoldMaterialTab::kTextAllFiles));
-  const CString name = CastingExportFileName(templatePath);
-  CFileDialog dialog(FALSE, u"*.xlsx", name.GetString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, page);
-  dialog.m_ofn.lpstrFilter = reinterpret_cast<LPCWSTR>(filter.GetString());
-  dialog.m_ofn.lpstrInitialDir = reinterpret_cast<LPCWSTR>(folder.GetString());
-  if (dialog.DoModal() != IDOK) return;
-  const CString path = dialog.GetPathName();
-  page->SetExportFolder(mrv::path::GetFolder(path));
-  SetMaterialXlsPath(page->GetExportFolder());
-  CString message;
-  if (!page->ExportMaterials(path, message) && !message.IsEmpty())
-    mvcShowWarning(GetBridgeResourceHandle(), message, page, false);
-}
-
-bool CastingWorkbookTransfer::ChooseWorkbook(MoldMaterialTab& page, CString& path) {
-  CFileDialog dialog(TRUE, u"*.xlsx, *.xls", nullptr, OFN_FILEMUSTEXIST,
-                     u"Material Files|*.xlsx;*.xls|All Files|*.*||", &page);
-  if (dialog.DoModal() != IDOK) return false;
-  path = dialog.GetPathName();
-  return true;
-}
-
-void CastingWorkbookTransfer::ShowSummary(MoldMaterialTab& page, const CString& summary) {
-  if (!summary.IsEmpty())
-    mvcShowInformation(GetBridgeResourceHandle(), summary, &page, page.PageText(MoldMaterialTab::kTextSummaryCaption));
-}
-
-void CastingWorkbookTransfer::Update(mteTabBase& base) {
-  auto* page = dynamic_cast<MoldMaterialTab*>(&base);
-  CString path;
-  if (!page || !ChooseWorkbook(*page, path)) return;
-  ShowSummary(*page, page->ImportMaterials(path, [page](const std::vector<CString>& names) {
-    mvuResourceScope scope(page->GetLanguageResources());
-    return ExcelSheetNamesDialog::ChooseSheet(page, names);
-  }));
-}
-
 void CastingWorkbookTransfer::UpdateCosts(MoldMaterialTab& page) {
   CString path;
   if (!ChooseWorkbook(page, path)) return;
-  ShowSummary(page, page.UpdateCostsFromSheet(path, [&page](const std::vector<CString>& names) {
-    mvuResourceScope scope(page.GetLanguageResources());
-    return ExcelSheetNamesDialog::ChooseSheet(&page, names);
-  }));
+  ShowSummary(page, page.UpdateCostsFromSheet(path, SheetChooser(page)));
 }
 
 }  // namespace Weldment::Machining

@@ -14,7 +14,7 @@
 #include "grid/mteFilterBar.h"
 #include "materials/mteMaterialFamilyGrid.h"
 #include "materials/mteMaterialUIData.h"
-#include "mteMaterialListTransfer.h"
+#include "mteMaterialWorkbookTransfer.h"
 #include "mteMaterialPageCells.h"
 #include "mteMaterialPageRows.h"
 #include "pages/mteMachiningTab.h"
@@ -146,12 +146,11 @@ class MoldMaterialTab : public mteMachiningTab {
   void OnImportMaterials();
 
   // --- Workbook exchange (the transfer chooses the files) ---
-  // Texts of the workbook header, the summary and its caption.
-  static constexpr UINT kTextWorkbookFiles = 32905, kTextAllFiles = 4053;
+  // Texts of the workbook header and the summary.
   static constexpr UINT kTextClassHeader = 4045, kTextMaterialHeader = 4044, kTextUserNameHeader = 4046,
                         kTextCostHeader = 4073, kTextHeaderFont = 32912, kTextMassMetric = 33047,
                         kTextMassImperial = 33048, kTextUpdatedRows = 33017, kTextNewRows = 33016,
-                        kTextRejectedBefore = 33002, kTextRejectedAfter = 33003, kTextSummaryCaption = 33035;
+                        kTextRejectedBefore = 33002, kTextRejectedAfter = 33003;
   // Writes the selected rows' records (all records without a selection) into a new workbook at the path,
   // numbers with "."; false with the workbook's message when it cannot be written.
   bool ExportMaterials(const CString& path, CString& message);
@@ -239,19 +238,11 @@ class MoldMaterialTab : public mteMachiningTab {
   DECLARE_MESSAGE_MAP()
 };
 
-// The material pages' workbook transfer: the save dialog (default name, remembered folder, NUL-joined
-// filter), the open dialog, the sheet choice and the summary.
-class CastingWorkbookTransfer : public mteMaterialListTransfer {
+// The mold pages' workbook transfer, with the cost-only update of their own.
+class CastingWorkbookTransfer : public mteMaterialWorkbookTransfer<MoldMaterialTab> {
  public:
-  void Export(mteTabBase& page) override;
-  void Update(mteTabBase& page) override;
-  // The cost-only update: the same open dialog and summary.
+  // The cost-only update: the same open dialog, sheet choice and summary.
   static void UpdateCosts(MoldMaterialTab& page);
-
- private:
-  // The open dialog; false when the user cancels.
-  static bool ChooseWorkbook(MoldMaterialTab& page, CString& path);
-  static void ShowSummary(MoldMaterialTab& page, const CString& summary);
 };
 
 }  // namespace Weldment::Machining
