@@ -2,6 +2,8 @@
 #pragma once
 
 #include "MachiningDocumentPages.h"
+#include "ui/mfc/CRuntimeClass.h"
+#include "ui/mfc/MessageMap.h"
 
 namespace Weldment::Machining {
 
@@ -19,3 +21,14 @@ costingDelegateDefine::delegate<void()>* MachiningPageMaker<Page>::StateEvent(mt
 }
 
 }  // namespace Weldment::Machining
+
+// The class record, maker and message map of a keyed material page drawn straight on a machining tab, which
+// answers destroy, size and show itself. Used inside Weldment::Machining.
+#define MTE_KEYED_MATERIAL_PAGE(Page)       \
+  IMPLEMENT_DYNAMIC(Page, mteMachiningTab)  \
+  template struct MachiningPageMaker<Page>; \
+  BEGIN_MESSAGE_MAP(Page, mteMachiningTab)  \
+  ON_WM_DESTROY()                           \
+  ON_WM_SIZE()                              \
+  ON_WM_SHOWWINDOW()                        \
+  END_MESSAGE_MAP()

@@ -111,6 +111,23 @@ MoldMaterialTab::MoldMaterialTab(CWnd* pParent, const CString& title, MachiningT
       m_pOwnTransfer(std::make_unique<CastingWorkbookTransfer>()),
       m_pTransfer(m_pOwnTransfer.get()) {}
 
+void MoldMaterialTab::CreateStockPanel() {
+  m_pStockPanel = std::make_unique<mteStockDataDlg>(this, m_hLanguageResources, m_hLibraryResources, m_pTemplate,
+                                                    m_kind.plastic ? mteStockDataDlg::Plastic : mteStockDataDlg::Casting);
+  if (m_pStockPanel->CreatePanel(this)) {
+    m_pStockPanel->ShowWindow(SW_SHOW);
+    m_pStockPanel->AttachGrid();
+    TakeStockGrid(*m_pStockPanel);
+  }
+}
+
+CWnd* MoldMaterialTab::StockPanel() const { return m_pStockPanel.get(); }
+
+void MoldMaterialTab::OnGeneralSettingsApplied(const mvmTemplateInfo& info) {
+  if (mteGridBase* stock = StockGrid())
+    stock->SetNumberFormat(info.delimiter == 1 ? u"," : u".", info.currency_code, info.units != 0);
+}
+
 // The derived page has unsubscribed (UnsubscribeAll) while its grid still lived.
 MoldMaterialTab::~MoldMaterialTab() = default;
 

@@ -30,6 +30,9 @@ class mteGridCmb;
 class mteExportOrUpdateMaterialNewDlg;
 struct mteMaterialPageParts;
 class mteStockDataDlg;
+// The stock grids of the derived pages.
+class CastingGrid;
+class PlasticGrid;
 }  // namespace Weldment
 
 namespace Weldment::Machining {
@@ -42,6 +45,8 @@ struct mteMoldKind {
   WORD recordAttribute;
   WORD userNameAttribute;
   mteMaterialPageKind pageKind;
+  UINT dialogId;
+  UINT gridId;  // the grid's dialog item
 };
 
 class MoldMaterialTab : public mteMachiningTab {
@@ -69,6 +74,10 @@ class MoldMaterialTab : public mteMachiningTab {
   void UpdateRowEditability(ROWCOL row) override;
   void ApplyFilters() override;
   void RebuildFilterLists(int reset) override;
+  UINT GetDialogId() override { return m_kind.dialogId; }
+  // The stock grid takes the template's number format.
+  void OnGeneralSettingsApplied(const mvmTemplateInfo& info) override;
+  mteStockDataDlg* GetStockPanel() const { return m_pStockPanel.get(); }
 
   // --- Rows ---
   void LoadRows();
@@ -187,13 +196,15 @@ class MoldMaterialTab : public mteMachiningTab {
   void Subscribe(bool on);
   // Every subscription the page made; a derived page calls it first in its destructor, while its grid lives.
   void UnsubscribeAll();
-  // The derived page's parts: its grid's dialog item, its stock panel (made, shown and attached), the
-  // subscriptions of its stock grid, and that grid.
-  virtual UINT GridItemId() const = 0;
-  virtual void CreateStockPanel() = 0;
+  // The derived page's parts: the subscriptions of its stock grid, and that grid.
+  UINT GridItemId() const { return m_kind.gridId; }
   virtual void SubscribeStock(bool on) = 0;
   virtual mteGridBase* StockGrid() const = 0;
-  virtual CWnd* StockPanel() const = 0;
+  // Keeps the page's own grid of the stock panel just made.
+  virtual void TakeStockGrid(mteStockDataDlg& panel) = 0;
+  // The stock panel of the page's kind, made, shown and attached.
+  void CreateStockPanel();
+  CWnd* StockPanel() const;
   void CreateFilterCombos();
   // The import works only on the unfiltered list.
   void UpdatePanelButtons();
@@ -222,6 +233,7 @@ class MoldMaterialTab : public mteMachiningTab {
   std::optional<mteFilterChoices> m_choicesForAllRows;
   std::unique_ptr<mteExportOrUpdateMaterialNewDlg> m_pPanel;
   // The workbook transfer with its file and sheet dialogs, unless another is set.
+  std::unique_ptr<mteStockDataDlg> m_pStockPanel;
   std::unique_ptr<mteMaterialListTransfer> m_pOwnTransfer;
   mteMaterialListTransfer* m_pTransfer = nullptr;
   // Where the last export went.

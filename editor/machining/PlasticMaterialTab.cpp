@@ -40,7 +40,8 @@ IMPLEMENT_DYNAMIC(PlasticMaterialTab, MoldMaterialTab)
 
 namespace plasticpage {
 constexpr mteMoldKind kPlasticKind{true, PlasticMaterialTab::kPlasticBodyKind, mteAttPlasticMaterialUI,
-                                   mteAttPlasticUserNameId, mteMaterialPageKind::Plastic};
+                                   mteAttPlasticUserNameId, mteMaterialPageKind::Plastic,
+                                   PlasticMaterialTab::kDialogId, PlasticMaterialTab::kGridId};
 }  // namespace plasticpage
 
 template struct MachiningPageMaker<PlasticMaterialTab>;
@@ -56,14 +57,8 @@ PlasticMaterialTab::PlasticMaterialTab(CWnd* pParent, const CString& title, Mach
 
 PlasticMaterialTab::~PlasticMaterialTab() { UnsubscribeAll(); }
 
-void PlasticMaterialTab::CreateStockPanel() {
-  m_pStockPanel = std::make_unique<mteStockDataDlg>(this, m_hLanguageResources, m_hLibraryResources, m_pTemplate,
-                                                    mteStockDataDlg::Plastic);
-  if (m_pStockPanel->CreatePanel(this)) {
-    m_pStockPanel->ShowWindow(SW_SHOW);
-    m_pStockPanel->AttachGrid();
-    if (m_pStockPanel->GetPlasticGrid().m_hWnd) m_pStockGrid = &m_pStockPanel->GetPlasticGrid();
-  }
+void PlasticMaterialTab::TakeStockGrid(mteStockDataDlg& panel) {
+  if (panel.GetPlasticGrid().m_hWnd) m_pStockGrid = &panel.GetPlasticGrid();
 }
 
 void PlasticMaterialTab::SubscribeStock(bool on) {
@@ -75,12 +70,6 @@ void PlasticMaterialTab::SubscribeStock(bool on) {
 }
 
 mteGridBase* PlasticMaterialTab::StockGrid() const { return m_pStockGrid; }
-
-CWnd* PlasticMaterialTab::StockPanel() const { return m_pStockPanel.get(); }
-
-void PlasticMaterialTab::OnGeneralSettingsApplied(const mvmTemplateInfo& info) {
-  if (m_pStockGrid) m_pStockGrid->SetNumberFormat(info.delimiter == 1 ? u"," : u".", info.currency_code, info.units != 0);
-}
 
 void PlasticMaterialTab::ScanRowAttributes() {
   int found = 0;

@@ -88,15 +88,7 @@ MaterialInterface* MaterialOfCell(const mteStructuralMaterialGrid& grid, ROWCOL 
 }
 }  // namespace structuralpage
 
-IMPLEMENT_DYNAMIC(StructuralMemberTab, mteMachiningTab)
-
-template struct MachiningPageMaker<StructuralMemberTab>;
-
-BEGIN_MESSAGE_MAP(StructuralMemberTab, mteMachiningTab)
-ON_WM_DESTROY()
-ON_WM_SIZE()
-ON_WM_SHOWWINDOW()
-END_MESSAGE_MAP()
+MTE_KEYED_MATERIAL_PAGE(StructuralMemberTab)
 
 StructuralMemberTab::StructuralMemberTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                          HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)

@@ -57,15 +57,7 @@ mvmAdditiveMfgFullMaterialInfo AdditiveOfRecord(const mteAdditiveMaterialUIData&
 constexpr int kStockDecimals = 4;
 }  // namespace additivepage
 
-IMPLEMENT_DYNAMIC(ThreeDPrintingTab, mteMachiningTab)
-
-template struct MachiningPageMaker<ThreeDPrintingTab>;
-
-BEGIN_MESSAGE_MAP(ThreeDPrintingTab, mteMachiningTab)
-ON_WM_DESTROY()
-ON_WM_SIZE()
-ON_WM_SHOWWINDOW()
-END_MESSAGE_MAP()
+MTE_KEYED_MATERIAL_PAGE(ThreeDPrintingTab)
 
 ThreeDPrintingTab::ThreeDPrintingTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                      HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
