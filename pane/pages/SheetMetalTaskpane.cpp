@@ -54,9 +54,7 @@ constexpr int kSheetMetalCostEdit = 3140;
 constexpr int kSheetMetalCostReset = 3022;
 constexpr int kSheetMetalSetMaterial = 3222;
 constexpr int kThicknessMarker = 3049;
-constexpr int kAllowanceEdit = 3237;
 constexpr int kBoundingBoxOffsetEdit = 3060;
-constexpr int kFlatPatternOffsetEdit = 3064;
 constexpr int kCustomWidthEdit = 3068;
 constexpr int kCustomLengthEdit = 3070;
 constexpr int kCustomAreaEdit = 3073;
@@ -752,8 +750,14 @@ bool SheetMetalTaskpane::iNestingFits() {
     toSheet = 1.0 / 1000.0;
   }
   const double g = std::max(a, b), f = std::min(a, b);
-  double offset = 0.0;
-  if (auto* page = m_blankSize->GetBoundingBoxPage()) offset = page->GetValue() * toSheet;
+  // The offset being committed has been read and accepted already; otherwise the stored one holds.
+  double typed = kRefusedBoxNumber;
+  if (auto* page = m_blankSize->GetBoundingBoxPage()) {
+    CString text;
+    if (CWnd* edit = page->GetDlgItem(kBoundingBoxOffsetEdit)) edit->GetWindowText(text);
+    if (!ReadsAsBoxNumber(text, kTypedAmountRange, ShownUnitOf(0), typed)) typed = kRefusedBoxNumber;
+  }
+  const double offset = (typed >= 0.0 ? typed : blank->GetBoundingBoxOffset()) * toSheet;
   double gx = 0.0, gy = 0.0;
   m_body->GetSheetMargins(gx, gy);
   gx *= toSheet;
@@ -1126,10 +1130,9 @@ void SheetMetalTaskpane::iOnOffsetChanged(bool boundingBox) {
                                       : static_cast<BSizeOffsetPage*>(m_blankSize->GetFlatPatternPage());
   if (!page) return;
   const double stored = boundingBox ? blank->GetBoundingBoxOffset() : blank->GetFlatPatternOffset();
-  const int field = boundingBox ? kBoundingBoxOffsetEdit : kFlatPatternOffsetEdit;
   const int units = iTemplateUnits();
   const mvuNumberRange range{0.0, units == 0 ? 100.0 : units == 1 ? 1000000.0 : kMaxTypedAmount};
-  const double x = ReadBoxNumber(page->GetDlgItem(field), range, ShownUnitOf(0));
+  const double x = page->GetValue(range);
   if (!sheetpage::OffsetAccepted(x, units)) {
     page->SetValue(stored);
     return;
@@ -1248,7 +1251,7 @@ void SheetMetalTaskpane::iOnCustomAreaChanged() {
 void SheetMetalTaskpane::iOnAllowanceChanged() {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
   if (!blank || !IsMade(m_blankSize.get())) return;
-  const double x = ReadBoxNumber(m_blankSize->GetDlgItem(kAllowanceEdit), kPercentRange);
+  const double x = m_blankSize->GetAreaPercent();
   if (sheetpage::AllowanceAccepted(x)) {
     if (Differs(x, blank->GetAreaAllowancePercent())) {
       blank->SetAreaAllowancePercent(x);
@@ -1377,7 +1380,7 @@ void SheetMetalTaskpane::iOnNestingGapChanged(bool horizontal) {
   double gx = 0.0, gy = 0.0;
   m_body->GetSheetMargins(gx, gy);
   const double stored = horizontal ? gx : gy;
-  const double c = ReadBoxNumber(m_nesting->GetDlgItem(field), kTypedAmountRange, UnitSymbol(0));
+  const double c = horizontal ? m_nesting->GetFirstDistance() : m_nesting->GetSecondDistance();
   const bool number = c >= 0.0;
   const std::pair<double, double> limits = iNestingLimits();
   const double e = horizontal ? limits.first : limits.second;
