@@ -4,20 +4,30 @@
 #include "MillTab.h"
 #include "TurnTab.h"
 
+#include <type_traits>
+
 namespace Weldment::Machining {
 
-const mteMachineCostPageLayout& MachineCostPageLayout(mteMachineCostPage page) {
+template <class Record>
+const mteMachineCostPageLayout& MachineCostPageLayout() {
   // gridId, pictureId, fixedFinishToolType, dashboardKind, machineBit (GetMachinesOfType's bit index), stockKind
   // (1 block, 3 cylinder), toolTypeTexts, lastNumberColumn, commentsColumn, duplicateCode, dashboardRight,
   // dashboardWidth, pictureTrim.
-  static const mteMachineCostPageLayout kMill{
-      MillTab::kGridId, MillTab::kPictureId, MillTab::kFixedFinishToolType, 0, 1, 1, {4078, 4158, 4159, 4160, 4161},
-      MillTab::kRatioColumn, 12, MillTab::kDuplicateRow, 230, 227, 15};
-  static const mteMachineCostPageLayout kTurn{
-      TurnTab::kGridId, TurnTab::kPictureId, TurnTab::kFixedFinishToolType, 2, 2, 3,
-      {4078, 4342, 4343, 4344, 4345, 4346, 4347, 4348, 4349, 4350}, TurnTab::kRColumn, 11, TurnTab::kDuplicateRow,
-      215, TurnTab::kDashboardWidth, 0};
-  return page == mteMachineCostPage::Mill ? kMill : kTurn;
+  if constexpr (std::is_same_v<Record, mvmMillMachineCostInfo>) {
+    static const mteMachineCostPageLayout kMill{
+        MillTab::kGridId, 180, 4, 0, 1, 1, {4078, 4158, 4159, 4160, 4161},
+        MillTab::kRatioColumn, 12, MillTab::kDuplicateRow, 230, 227, 15};
+    return kMill;
+  } else {
+    static const mteMachineCostPageLayout kTurn{
+        TurnTab::kGridId, 181, 7, 2, 2, 3,
+        {4078, 4342, 4343, 4344, 4345, 4346, 4347, 4348, 4349, 4350}, TurnTab::kRColumn, 11, TurnTab::kDuplicateRow,
+        215, 209, 0};
+    return kTurn;
+  }
 }
+
+template const mteMachineCostPageLayout& MachineCostPageLayout<mvmMillMachineCostInfo>();
+template const mteMachineCostPageLayout& MachineCostPageLayout<mvmTurnMachineCostInfo>();
 
 }  // namespace Weldment::Machining
