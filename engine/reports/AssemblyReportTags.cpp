@@ -1,3 +1,4 @@
+// The assembly report's fields as one table of tags: ids, keys and placeholders on both sides.
 #include "AssemblyReportTags.h"
 
 #include "ReportTagTable.h"

@@ -1,3 +1,4 @@
+// The part's report builder: its field table and the Word or Excel report made from it.
 #include "PartReport.h"
 
 #include "PartDoc.h"
