@@ -182,7 +182,9 @@ void WriteSeed(const char* file) {
   size_t messages = 0;
   Weldment::PartInterface* part = world.Open(SamplePath("machined-block.mrvprt"), messages);
   fuzz::Require(part != nullptr && BodyCount(part) == 1, "the sample is taken up");
-  auto* body = dynamic_cast<Weldment::MachiningBody*>(part->GetCurrentConfiguration()->GetBodies().front());
+  // Through the interface: the configuration's class is the engine's own, its type information not exported.
+  Weldment::ConfigInterface* configuration = part->GetCurrentConfiguration();
+  auto* body = dynamic_cast<Weldment::MachiningBody*>(configuration->GetBodies().front());
   fuzz::Require(body != nullptr, "the sample is a machined body");
   body->SetStockType(1);
   world.project->SetDataLoaded(true);
