@@ -220,7 +220,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (messages == 1) fuzz::Require(saved == stream, "a refused stream is kept as stored");
     world.Close();
   }
-  // An empty stream is a part never costed: its first save is a fresh costing, not what was read.
+  // An empty stream is a part never costed: its first save is not what was read but the part as the deferral
+  // left it (no user start, so no recognition: no features, no costs, the counters unset). Reading that save
+  // back finds a configuration, which marks the data loaded, and the open costs the part: the next save adds
+  // its features and costs. Nothing the first session computed is missing, so that pair is not compared.
   if (messages == 0 && size > 0) {
     size_t again = 0;
     Weldment::PartInterface* part = world.Open(world.folder + "/resaved.mrvprt", again);
