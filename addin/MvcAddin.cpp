@@ -248,9 +248,9 @@ HRESULT MvcAddin::ShowTaskpane() {
   if (!m_taskpane) {
     m_taskpane = std::make_unique<Taskpane>(m_hostApp);
     AnnounceTaskpaneCreated();
-  } else {
-    m_taskpane->ShowView();
   }
+  // The host makes a new view hidden: the command's first run shows it as every later one does.
+  m_taskpane->ShowView();
   TaskpaneShown();
   SendUsageText(u"Show costing taskpane");
   return S_OK;

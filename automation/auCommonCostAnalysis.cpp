@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "BodyInterface.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
 #include "PartInterface.h"
@@ -61,28 +62,45 @@ namespace {
 // without it, and the cost to charge is the total itself (adding the markup again would count it twice).
 double MarkUpInTotal(Costed& body) { return body.IsMarkUpApplied() ? body.GetMarkUpCost() : 0.0; }
 double CostToManufacture(Costed& body) { return body.GetTotalCost(false, nullptr) - MarkUpInTotal(body); }
+
+// A body never costed yet, or one whose template cannot cost it (its figures would be another material's),
+// has no costs to answer: the script reads "not available" (-1.0, S_FALSE), never a 0 taken for a price.
+Costed* WithFigures(Costed* entity) {
+  auto* body = dynamic_cast<Weldment::BodyInterface*>(entity);
+  if (body && (!body->HasBeenCosted() || Weldment::IsNotCosted(*body))) return nullptr;
+  return entity;
+}
 }  // namespace
 
 bool auCommonCostAnalysis::TotalCostOf(Costed* body, double& value) {
-  return au::Answer(body, value, [](Costed& live) { return CostToManufacture(live); });
+  return au::Answer(WithFigures(body), value, [](Costed& live) { return CostToManufacture(live); });
 }
 
 bool auCommonCostAnalysis::ManufacturingCostOf(Costed* body, double& value) {
-  return au::Answer(body, value, [](Costed& live) { return live.GetManufacturingCost(); });
+  return au::Answer(WithFigures(body), value, [](Costed& live) { return live.GetManufacturingCost(); });
 }
 
 bool auCommonCostAnalysis::MaterialCostOf(Costed* body, double& value) {
-  return au::Answer(body, value, [](Costed& live) { return live.GetMaterialCost(); });
+  // A material the template holds no price for reads 0 in the engine: that is no price, and not answered.
+  if (auto* costed = dynamic_cast<Weldment::BodyInterface*>(body))
+    for (const CString& notice : costed->GetPricingNotices())
+      if (notice.Find(u"material not priced:") == 0) return false;
+  return au::Answer(WithFigures(body), value, [](Costed& live) { return live.GetMaterialCost(); });
 }
 
 bool auCommonCostAnalysis::SetupCostOf(Costed* body, double& value) {
-  return au::Answer(body, value, [](Costed& live) {
+  // The setups' cost, the figure the costing tree's "Setup Costs" row sums. The engine's manufacturing
+  // cost already holds it, so the total less material and manufacturing would read 0 for every
+  // machined body. A part's analysis (a configuration, not a body) keeps that difference: its setups
+  // are the part's own setups beside its bodies' figures.
+  return au::Answer(WithFigures(body), value, [](Costed& live) {
+    if (auto* body = dynamic_cast<Weldment::BodyInterface*>(&live)) return body->GetSetupCostShare();
     return CostToManufacture(live) - (live.GetManufacturingCost() + live.GetMaterialCost());
   });
 }
 
 bool auCommonCostAnalysis::FinalCostOf(Costed* body, double& value) {
-  return au::Answer(body, value, [](Costed& live) { return live.GetTotalCost(false, nullptr); });
+  return au::Answer(WithFigures(body), value, [](Costed& live) { return live.GetTotalCost(false, nullptr); });
 }
 
 bool auCommonCostAnalysis::LotSizeOf(Costed* body, long& value) {
@@ -113,7 +131,7 @@ bool auCommonCostAnalysis::get_TotalQuantity(long& value) {
 
 bool auCommonCostAnalysis::put_TotalQuantity(long value) {
   MachiningBodyInterface* body = Live();
-  if (!body) return false;
+  if (!body || !au::IsTakenCount(value)) return false;
   body->ApplyTotalQuantity(static_cast<int32_t>(value));
   return true;
 }
@@ -122,7 +140,7 @@ bool auCommonCostAnalysis::get_LotSize(long& value) { return LotSizeOf(Live(), v
 
 bool auCommonCostAnalysis::put_LotSize(long value) {
   MachiningBodyInterface* body = Live();
-  if (!body) return false;
+  if (!body || !au::IsTakenCount(value)) return false;
   body->ApplyLotSize(static_cast<int32_t>(value));
   return true;
 }

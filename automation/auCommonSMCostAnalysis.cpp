@@ -50,14 +50,14 @@ bool auCommonSMCostAnalysis::get_TotalQuantity(long& value) {
 
 bool auCommonSMCostAnalysis::put_TotalQuantity(long value) {
   SheetMetalBodyInterface* body = Live();
-  if (!body) return false;
+  if (!body || !au::IsTakenCount(value)) return false;
   body->ApplyTotalQuantity(static_cast<int32_t>(value));
   return true;
 }
 
 bool auCommonSMCostAnalysis::put_LotSize(long value) {
   SheetMetalBodyInterface* body = Live();
-  if (!body) return false;
+  if (!body || !au::IsTakenCount(value)) return false;
   body->ApplyLotSize(static_cast<int32_t>(value));
   return true;
 }

@@ -47,6 +47,9 @@ struct ICostBody : public IDispatch {
   virtual HRESULT AssignCustomCost(double cost) = 0;
   // Minutes, as the engine keeps them; S_FALSE without a body.
   virtual HRESULT GetTotalTime(double* minutes) = 0;
+  // What the body's figures could not price, one text each (VT_ARRAY|VT_BSTR, empty when all was priced);
+  // S_FALSE when there is any, or without a body.
+  virtual HRESULT GetPricingNotices(VARIANT* notices) = 0;
 
  protected:
   ~ICostBody() = default;

@@ -5,8 +5,11 @@
 #include <new>
 
 #include "BodyInterface.h"
+#include "ConfigInterface.h"
+#include "mvuPathHelpers.h"
 #include "auCostingAnalysis.h"
 
+#include "com/OleException.h"
 #include "ui/res/ModuleState.h"
 
 BEGIN_DISPATCH_MAP(auCostingBody, CCmdTarget)
@@ -18,6 +21,7 @@ BEGIN_DISPATCH_MAP(auCostingBody, CCmdTarget)
   DISP_PROPERTY_EX(auCostingBody, u"BodyStatus", GetBodyStatus, SetNotSupported, VT_I4)
   DISP_FUNCTION(auCostingBody, u"AssignCustomCost", AssignCustomCost, VT_EMPTY, VTS_R8)
   DISP_FUNCTION(auCostingBody, u"GetTotalTime", GetTotalTime, VT_R8, VTS_NONE)
+  DISP_FUNCTION(auCostingBody, u"GetPricingNotices", GetPricingNotices, VT_VARIANT, VTS_NONE)
 END_DISPATCH_MAP()
 
 BEGIN_INTERFACE_MAP(auCostingBody, CCmdTarget)
@@ -73,13 +77,48 @@ LPDISPATCH auCostingBody::GetCostAnalysis() {
   return analysis ? analysis->GetIDispatch(FALSE) : nullptr;
 }
 
+CString auCostingBody::ApplyTemplate(const CString& templatePath) {
+  Weldment::BodyInterface* body = m_body.Get();
+  if (!body) return CString();
+  // The body takes only a path of its own template kind, and only while it is the active body; the pane
+  // takes only a template of the folders it lists.
+  if (body->ApplyCostingTemplate(templatePath)) return CString();
+  if (body->GetTemplatePath().CompareNoCase(templatePath.GetString()) == 0) return CString();
+  CString reason = u"the template \"" + templatePath + u"\" was not applied to the body \"" + body->GetName() + u"\": ";
+  const int32_t kind = body->GetClassKind();
+  Weldment::ConfigInterface* configuration = body->GetConfiguration();
+  const bool machiningPath = templatePath.Find(u".mrvctm") >= 0, sheetMetalPath = templatePath.Find(u".mrvcts") >= 0;
+  if (body->GetBodyType() == kCustomCost)
+    reason += u"it is costed by a custom cost";
+  else if (kind == kSheetMetal ? !sheetMetalPath : !machiningPath)
+    reason += kind == kSheetMetal ? u"it is not a sheet-metal template (.mrvcts)" : u"it is not a machining template (.mrvctm)";
+  else if (!configuration || configuration->GetActiveBody() != body)
+    reason += u"the body is not the active body (ActivateBody first)";
+  else if (!mvuFileExists(templatePath))
+    reason += u"there is no such file";
+  else
+    reason += u"it is not in a template folder the costing knows";
+  return reason;
+}
+
 LPDISPATCH auCostingBody::CreateCostAnalysis(const CString& templatePath) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   Weldment::BodyInterface* body = m_body.Get();
   if (!body) return nullptr;
-  // The body takes only a path of its own template kind, and only while it is the active body.
-  body->ApplyCostingTemplate(templatePath);
+  const CString refused = ApplyTemplate(templatePath);
+  if (!refused.IsEmpty()) AfxThrowOleDispatchException(0, refused.GetString());
   return GetCostAnalysis();
+}
+
+VARIANT auCostingBody::GetPricingNotices() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  Weldment::BodyInterface* body = m_body.Get();
+  if (!body) {
+    VARIANT none;
+    VariantInit(&none);
+    return none;
+  }
+  return au::TextArray(body->GetPricingNotices());
 }
 
 long auCostingBody::GetBodyStatus() {
@@ -152,7 +191,12 @@ HRESULT auCostingBody::XDispatch::GetCostAnalysis(ICostAnalysis** analysis) {
 
 HRESULT auCostingBody::XDispatch::CreateCostAnalysis(BSTR templatePath, ICostAnalysis** analysis) {
   METHOD_PROLOGUE(auCostingBody, Dispatch)
-  return au::ObjectResult(pThis->CreateCostAnalysis(templatePath ? CString(templatePath) : CString()), analysis);
+  if (!analysis) return E_POINTER;
+  *analysis = nullptr;
+  if (!pThis->m_body.Get()) return S_FALSE;
+  // A refused template is an error the caller sees, not an analysis on the template the body kept.
+  if (!pThis->ApplyTemplate(templatePath ? CString(templatePath) : CString()).IsEmpty()) return E_INVALIDARG;
+  return au::ObjectResult(pThis->GetCostAnalysis(), analysis);
 }
 
 HRESULT auCostingBody::XDispatch::get_BodyStatus(long* status) {
@@ -173,4 +217,13 @@ HRESULT auCostingBody::XDispatch::GetTotalTime(double* minutes) {
   if (!minutes) return E_POINTER;
   *minutes = pThis->GetTotalTime();
   return *minutes < 0.0 ? S_FALSE : S_OK;
+}
+
+HRESULT auCostingBody::XDispatch::GetPricingNotices(VARIANT* notices) {
+  METHOD_PROLOGUE(auCostingBody, Dispatch)
+  if (!notices) return E_POINTER;
+  VARIANT list = pThis->GetPricingNotices();
+  const bool none = list.vt == (VT_ARRAY | VT_BSTR) && list.parray && list.parray->rgsabound[0].cElements == 0;
+  *notices = list;
+  return none ? S_OK : S_FALSE;
 }

@@ -18,7 +18,12 @@ class auCostingBody : public CCmdTarget {
   BSTR GetName();
   LPDISPATCH GetMVBody();
   LPDISPATCH GetCostAnalysis();
+  // The body's analysis once the body took the template; a template it refuses (not of its kind, not the
+  // active body, not in a template folder the costing knows) raises the reason as a dispatch exception:
+  // going on would cost on the template the body kept.
   LPDISPATCH CreateCostAnalysis(const CString& templatePath);
+  // Why the body did not take the template; empty when it took it or already had it.
+  CString ApplyTemplate(const CString& templatePath);
   // 0 not ready (or no body), 1 ready, 2 excluded, 3 custom cost.
   long GetBodyStatus();
   // 0 or more: the body's cost becomes that custom cost; below 0: the body is costed again by its method.
@@ -26,6 +31,9 @@ class auCostingBody : public CCmdTarget {
   void AssignCustomCost(double cost);
   // The body's total time in minutes (the user's time where one is set); -1 without a body.
   double GetTotalTime();
+  // The engine's notices of what the body's figures could not price ("not costed: ...", "... not priced:
+  // ..."); an empty array when everything was priced, VT_EMPTY without a body.
+  VARIANT GetPricingNotices();
 
   DECLARE_DISPATCH_MAP()
   DECLARE_INTERFACE_MAP()
@@ -40,6 +48,7 @@ class auCostingBody : public CCmdTarget {
   STDMETHOD(get_BodyStatus)(long* status) override;
   STDMETHOD(AssignCustomCost)(double cost) override;
   STDMETHOD(GetTotalTime)(double* minutes) override;
+  STDMETHOD(GetPricingNotices)(VARIANT* notices) override;
   END_INTERFACE_PART(Dispatch)
 
  private:

@@ -192,7 +192,7 @@ long auCostingPart::IncludeBody(const CString& name, bool include) {
   if (!body) return 1;
   const auBodyRef changed(m_part, body);
   body->SetExcluded(!include);
-  part->UpdateCostBreakdown();
+  // The recalculation's announcement brings the pane's page and dashboard up to date.
   if (BodyInterface* live = changed.Get()) live->Recalculate(true);
   return 0;
 }

@@ -60,6 +60,9 @@ namespace au {
 inline bool IsTakenNumber(double value, const mvuNumberRange& range) {
   return static_cast<bool>(mvuCheckTypedNumber(value, range));
 }
+// A quantity or lot size a script puts is one a user could type: a whole number from 1 to what an int holds
+// (a larger long would wrap to another count).
+inline bool IsTakenCount(long value) { return IsTakenNumber(static_cast<double>(value), kTypedCountRange); }
 // A markup as a script puts it, in percent: at most 100, a discount below 0.
 inline constexpr mvuNumberRange kMarkupPercentRange{-100.0, 100.0};
 
@@ -138,6 +141,25 @@ inline VARIANT DispatchArray(const std::vector<IDispatch*>& objects) {
   }
   if (!array) return list;
   list.vt = VT_ARRAY | VT_DISPATCH;
+  list.parray = array;
+  return list;
+}
+
+// A VARIANT of VT_ARRAY|VT_BSTR holding copies of the texts, lower bound 0; VT_EMPTY when the array cannot
+// be made.
+inline VARIANT TextArray(const std::vector<CString>& texts) {
+  VARIANT list;
+  VariantInit(&list);
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
+  if (!array) return list;
+  LONG index = 0;
+  for (const CString& text : texts) {
+    BSTR copy = SysAllocString(text.GetString());
+    SafeArrayPutElement(array, &index, copy);
+    SysFreeString(copy);
+    ++index;
+  }
+  list.vt = VT_ARRAY | VT_BSTR;
   list.parray = array;
   return list;
 }

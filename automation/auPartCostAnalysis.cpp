@@ -90,14 +90,14 @@ bool auPartCostAnalysis::get_MarkUpPercent(double& value) {
 // The part hands each value to the pane's part page only while the pane shows this part.
 bool auPartCostAnalysis::put_TotalQuantity(long value) {
   PartInterface* part = m_configuration.Part();
-  if (!part) return false;
+  if (!part || !au::IsTakenCount(value)) return false;
   part->ApplyTotalQuantity(static_cast<int32_t>(value));
   return true;
 }
 
 bool auPartCostAnalysis::put_LotSize(long value) {
   PartInterface* part = m_configuration.Part();
-  if (!part) return false;
+  if (!part || !au::IsTakenCount(value)) return false;
   part->ApplyLotSize(static_cast<int32_t>(value));
   return true;
 }

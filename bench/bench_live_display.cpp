@@ -1,12 +1,17 @@
 // The live display under an Xvfb started here (skipped without Xvfb): presenting a 1000 x 700 window after
 // a full repaint, next to a bare XCB put of the same 1000 x 700 pixels by the same transport with the same closing round trip
 // (the floor of getting a frame to the server: no surface read, no Cairo); and the latency from an XTEST click to
-// the button's WM_COMMAND, next to the same click through TestInput.
+// the button's WM_COMMAND, next to the same click through TestInput; and an XTEST click on the OK button of a
+// modal dialog waiting for a person (its nested loop) until DoModal has returned, next to the XTEST click on a
+// bare button until its command arrives.
+#include "BenchRounds.h"
 #include "BenchXvfb.h"
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
 #include "ui/WindowSystem.h"
 #include "ui/draw/Paint.h"
+#include "ui/mfc/CDialog.h"
+#include "ui/mfc/ModalRunner.h"
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -22,8 +27,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -241,6 +248,100 @@ void BM_XTestClickToCommand(benchmark::State& state) {
   state.counters["test_input_us"] = simulated * 1e6;
 }
 BENCHMARK(BM_XTestClickToCommand)->Unit(benchmark::kMicrosecond);
+
+// A click through a nested modal loop: a dialog with no script waits for a person on the display; once it
+// is on the screen (and the server done with drawing it) an XTEST press and release on its OK button, timed
+// until DoModal has returned (the loop ended, the dialog hidden and gone, the owner enabled again). The floor:
+// the same XTEST click on a bare button until its command arrives. Medians: a display round trip now and
+// then waits for another client's drawing.
+struct ModalClick {
+  Server* server = nullptr;
+  HWND dialog = nullptr;
+  std::optional<std::chrono::steady_clock::time_point> clicked;
+};
+ModalClick g_modal;
+
+void CALLBACK ClickOkWhenShown(HWND, UINT, UINT_PTR, DWORD) {
+  HWND active = GetActiveWindow();
+  if (g_modal.clicked || !active || active == g_modal.server->window || !mrv::ui::WindowSystem::LiveWindowId(active))
+    return;
+  HWND ok = GetDlgItem(active, IDOK);
+  if (!ok) return;
+  mrv::ui::WindowSystem::PresentLiveDisplay();
+  usleep(20000);
+  std::free(xcb_get_input_focus_reply(g_modal.server->x, xcb_get_input_focus(g_modal.server->x), nullptr));
+  const POINT at = mrv::ui::TestInput::ScreenPoint(ok);
+  g_modal.clicked = std::chrono::steady_clock::now();
+  xcb_connection_t* x = g_modal.server->x;
+  xcb_test_fake_input(x, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, XCB_NONE, int16_t(at.x), int16_t(at.y), 0);
+  xcb_test_fake_input(x, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(x, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_flush(x);
+}
+
+mrv::res::DialogLayout QuestionLayout() {
+  mrv::res::DialogLayout layout;
+  layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  layout.font.pointSize = 8;
+  layout.font.face = u"MS Shell Dlg";
+  layout.caption = u"Replace the template?";
+  layout.cx = 220;
+  layout.cy = 60;
+  for (auto [id, text, x] : {std::tuple{IDOK, u"OK", short(100)}, std::tuple{IDCANCEL, u"Cancel", short(160)}}) {
+    mrv::res::DialogItem item;
+    item.className = u"Button";
+    item.id = static_cast<DWORD>(id);
+    item.title = text;
+    item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (id == IDOK ? 1u : 0u);  // BS_DEFPUSHBUTTON
+    item.x = x;
+    item.y = 38;
+    item.cx = 50;
+    item.cy = 14;
+    layout.items.push_back(item);
+  }
+  return layout;
+}
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+void BM_ModalDialogClick(benchmark::State& state) {
+  Server* s = Shared();
+  if (!s || !s->button) {
+    state.SkipWithError("Xvfb is not installed or did not start (scripts/setup installs it)");
+    return;
+  }
+  g_modal.server = s;
+  const mrv::res::DialogLayout layout = QuestionLayout();
+  std::vector<double> modal, floor;
+  for (auto _ : state) {
+    g_modal.clicked.reset();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 5, &ClickOkWhenShown);
+    CDialog dialog;
+    dialog.InitModalIndirect(layout, CWnd::FromHandle(s->window));
+    const INT_PTR result = dialog.DoModal();
+    const auto returned = std::chrono::steady_clock::now();
+    KillTimer(nullptr, timer);
+    if (result != IDOK || !g_modal.clicked) {
+      state.SkipWithError("the click on OK did not end the modal dialog");
+      return;
+    }
+    modal.push_back(std::chrono::duration<double>(returned - *g_modal.clicked).count());
+    state.PauseTiming();
+    Pump();
+    usleep(20000);
+    std::free(xcb_get_input_focus_reply(s->x, xcb_get_input_focus(s->x), nullptr));
+    Pump();
+    floor.push_back(XTestClickSeconds(*s, 1));
+    state.ResumeTiming();
+  }
+  state.counters["modal_click_us"] = Median(modal) * 1e6;
+  state.counters["bare_click_us"] = Median(floor) * 1e6;
+  state.counters["ratio_to_bare_click"] = Median(modal) / Median(floor);
+}
+BENCHMARK(BM_ModalDialogClick)->Unit(benchmark::kMicrosecond)->Iterations(mrvbench::Rounds(40));
 
 }  // namespace
 

@@ -1158,6 +1158,28 @@ def office_templates():
     put("office_template", "not-a-package.xltx", b"\1PK\3\4 cut short")
 
 
+def morvane_scripts():
+    # The costing scripts of the tests, their private folder made the documents' own and their first
+    # document opened by the script; lines that name paths outside it, which the confined session refuses.
+    for name in ("gearbox-assembly-report.script", "turned-shaft-stock.script", "choice-boxes.script"):
+        with open(os.path.join(src, "tests", "morvane", name), "rb") as script:
+            text = script.read().replace(b"@WORK@/", b"")
+        first = [line.split(b":", 1)[1].strip() for line in text.splitlines() if line.startswith(b"# document:")]
+        put("morvane_script", name, (b"open " + first[0] + b"\n" if first else b"") + text)
+    put("morvane_script", "open-edit-save.script",
+        b"# a part opened, edited, saved and checked\nopen machined-block.mrvprt\nfeature insert Cut1 Extrude\n"
+        b"rebuild\nsave\nwait 0.5\nwindow block.png\nexpect file machined-block.mrvprt\nclose\n")
+    put("morvane_script", "assembly-components.script",
+        b"open gearbox-assembly.mrvasm\ncomponents resolve\ncomponent add extra turned-shaft.mrvprt\n"
+        b"select extra\nkey ctrl+s\ndialog file copy.mrvasm\nanswer yes\nidle\n")
+    outside = {"open": b"open ../script/user.script", "open-absolute": b"open /etc/hostname",
+               "window": b"window ../outside.png", "expect": b"expect file /etc/hostname",
+               "dialog": b"dialog file /tmp/outside.mrvprt", "component": b"component add extra ../../outside.mrvprt"}
+    for name, line in outside.items():
+        put("morvane_script", "fault-outside-" + name + ".script", b"open gearbox-assembly.mrvasm\n" + line + b"\nsave\n")
+    put("morvane_script", "fault-waits-over-budget.script", b"wait 60\nwait 60\nwait 60\n")
+
+
 if __name__ == "__main__":
     images()
     documents()
@@ -1183,3 +1205,4 @@ if __name__ == "__main__":
     online_listings()
     bridge_texts()
     office_templates()
+    morvane_scripts()

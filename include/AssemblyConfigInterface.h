@@ -179,6 +179,18 @@ class MRV_EXPORT_CLASS AssemblyConfigInterface {
   // The last ApplyTemplate was taken and left a template in use.
   virtual bool IsAssemblyTemplateValid() { return false; }
 
+  // ---- what the dashboard shows ----
+  // The shares of the total as the last recalculation summed them, each with its instances: the parts
+  // costed here, the purchased components and the Partshelf parts; with the assembly operations (setup
+  // figure) and the markup they make up the total.
+  virtual double GetCalculatedShare() { return 0.0; }
+  virtual double GetPurchasedShare() { return 0.0; }
+  virtual double GetPartshelfShare() { return 0.0; }
+  virtual double GetMarkUpCost() { return 0.0; }
+  virtual bool IsMarkUpApplied() { return false; }
+  // The total before the last change the assembly announced; below 0 when there is none.
+  virtual double GetComparisonTotal() { return -1.0; }
+
   // ---- what the assembly trees list under setup costs ----
   // The setup costs of the weld beads, one per name, appended.
   virtual void GetWeldSetupCosts(std::list<mvcSetupCostInterface*>& /*setups*/) {}

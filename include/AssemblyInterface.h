@@ -32,6 +32,8 @@ class MRV_EXPORT_CLASS AssemblyInterface : public ModelInterface, public mvuSeri
   virtual void SetBaseline() {}
   virtual void DeleteBaseline() {}
   virtual AssemblyBaseline* GetBaseline() { return nullptr; }
+  // The total of the assembly's baseline; false (and `total` untouched) without one.
+  virtual bool GetBaselineTotal(double& /*total*/) { return false; }
   // The part wrappers of every level into `parts`; the sub-assembly wrappers of every level into
   // `subAssemblies` when given.
   virtual void CollectComponentDocuments(ComponentDocumentList& /*parts*/, SubAssemblyList* /*subAssemblies*/) {}
@@ -148,6 +150,10 @@ class MRV_EXPORT_CLASS AssemblyInterface : public ModelInterface, public mvuSeri
   virtual bool IsGroupingNestedParts() { return false; }
   // The task pane's current page is handed the name and the flag once for every part wrapper of that name.
   virtual void ShowPartInPane(const CString& /*name*/, bool /*partshelf*/) {}
+  // "Show in Task Pane" of a component row: the assembly is marked for its next update, its page shows
+  // (AssemblyChanged) and the part named `name` is selected there (ShowPartInPane); an empty name shows
+  // the page only.
+  virtual void ShowInPane(const CString& /*name*/, bool /*partshelf*/) {}
   // Marks the assembly for a recalculation on its next update (0 clears the mark).
   virtual void SetUpdatePending(int32_t /*pending*/) {}
   virtual int32_t GetUpdatePending() { return 0; }

@@ -36,7 +36,7 @@ struct PaneState {
 class MRV_EXPORT_CLASS PaneShellInterface {
  public:
   virtual ~PaneShellInterface() = default;
-  // Recalculates the current part at once and redraws the pane.
+  // Recalculates the current part at once; the pane shows what the part announces.
   virtual void RecalculateNow() = 0;
   // The results no longer match the input; with `recalculate` they are made again at once.
   virtual void MarkResultsOutdated(bool recalculate) = 0;
@@ -50,7 +50,8 @@ class MRV_EXPORT_CLASS PaneShellInterface {
   virtual bool IsUpdateResultsVisible() = 0;
   virtual void ShowDashboard(bool show) = 0;
   virtual void SetDashboardHidden(bool hidden) = 0;
-  // Shows the costs of the current part or assembly again (after a template or a markup changed).
+  // Costs the current part or assembly again (after a template or a markup changed); the pane shows what
+  // it announces.
   virtual void UpdateCurrentModel() {}
   // An update of the costs waits for the user.
   virtual bool IsUpdatePending() { return false; }

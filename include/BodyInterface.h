@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "CostEntityInterface.h"
 #include "com/SmartPtr.h"
@@ -47,6 +48,8 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   virtual void ClearBaseline() {}
   // The machined or general body's baseline; null when none is held.
   virtual MachiningBaselineInterface* GetBaseline() { return nullptr; }
+  // The total of the body's baseline, whatever its kind; false (and `total` untouched) without one.
+  virtual bool GetBaselineTotal(double& /*total*/) { return false; }
   virtual int32_t GetCostsPending() { return 0; }
   virtual void SetCostsPending(int32_t) {}
   virtual bool IsMarkedUpdated() { return false; }
@@ -182,6 +185,16 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   virtual void SetRate(double /*rate*/) {}
   virtual bool HasRate() { return false; }
   virtual double GetRate() { return -1.0; }
+  // What the body's figures could not price, one sentence each, as every view shows it beside them: a line
+  // opening "not costed:" means the body has no figure of its own (its material is not in the template, a
+  // stand-in would be priced), "not priced:" or "<what> not priced:" that a figure beside the others is
+  // missing. Empty when everything was priced, and for kinds that keep no such check.
+  virtual std::vector<CString> GetPricingNotices() { return {}; }
+  // The setups' share of the manufacturing cost (setup groups, template and user setups, a process's
+  // setup), the figure the costing tree's "Setup Costs" row sums; 0 for kinds that keep no setups.
+  virtual double GetSetupCostShare() { return 0.0; }
+  // Whether the body has been costed since it was made or last lost its figures: its costs read 0 before.
+  virtual bool HasBeenCosted() { return true; }
 
  protected:
   // The text the name and path getters answer when a kind keeps none: one per process, never changed.
@@ -190,5 +203,12 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
     return empty;
   }
 };
+
+// Whether the body's notices say it has no figure of its own (the "not costed:" line comes first): a total
+// that leaves such a body out is short of it, never priced on a stand-in.
+inline bool IsNotCosted(BodyInterface& body) {
+  const std::vector<CString> notices = body.GetPricingNotices();
+  return !notices.empty() && notices.front().Find(u"not costed:") == 0;
+}
 
 }  // namespace Weldment

@@ -106,6 +106,9 @@ class MRV_EXPORT_CLASS ConfigInterface : public CostEntityInterface {
   virtual double TakeTotalSnapshot() = 0;
   virtual void RefreshBodies() = 0;
   virtual double GetCustomBodiesCost() = 0;
+  // What the configuration adds beside its bodies' material, manufacturing, markup and mold shares (its
+  // setups and the bodies whose cost was given), as the last recalculation summed it.
+  virtual double GetConfigurationCost() { return 0.0; }
   virtual void RemeasureCustomOperations() = 0;
   virtual void DestroyCustomOperations() = 0;
   // The cost per part at another quantity; the configuration is not changed.

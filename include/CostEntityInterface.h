@@ -7,6 +7,7 @@
 // manufacturing, type 1 on material only; lengths handed to the conversions are in metres.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -59,6 +60,25 @@ class MRV_EXPORT_CLASS CostEntityInterface {
   virtual double ToTemplateVolume(double cubicMetres) = 0;
   virtual int32_t GetTemplateUnits() = 0;
   virtual double GetMoldCost() = 0;
+
+  // The total the document's views were told at the announcement that last changed it, and the one they
+  // were told before (the dashboard's comparison without a baseline); below 0 while there is none. Only
+  // the document's announcement notes them, so a recalculation inside a user action never becomes the
+  // "previous" figure of that action.
+  double GetAnnouncedTotal() const { return m_announced.shown; }
+  double GetPreviousAnnouncedTotal() const { return m_announced.previous; }
+  void NoteAnnouncedTotal(double total) {
+    if (m_announced.shown >= 0.0 && std::fabs(total - m_announced.shown) <= 1e-9) return;
+    m_announced.previous = m_announced.shown;
+    m_announced.shown = total;
+  }
+
+ private:
+  struct AnnouncedTotals {
+    double shown = -1.0;
+    double previous = -1.0;
+  };
+  AnnouncedTotals m_announced;
 };
 
 }  // namespace Weldment

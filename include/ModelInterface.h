@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <list>
 #include <vector>
 
@@ -156,6 +157,57 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   static void NoteComponentKeyChanged() { ++s_componentKeysStamp; }
   static uint64_t ComponentKeysStamp() { return s_componentKeysStamp; }
 
+  // ---- the one announcement of recalculated costs ----
+  // Every recalculation of the document's costs (a body's, a configuration's, the whole document's) ends
+  // here, and nowhere else tells the views (pane, dashboard, trees, automation) that figures changed: they
+  // are told at once, or, inside an announcement scope, once as the outermost scope ends. A recalculation
+  // made of others, and a user action that recalculates more than once, hold a scope so that the views
+  // hear one announcement with the final figures.
+  void AnnounceCosts() {
+    if (m_announcement.depth > 0) {
+      m_announcement.pending = true;
+      return;
+    }
+    RaiseCostsAnnounced();
+  }
+
+  class AnnouncementScope {
+   public:
+    explicit AnnouncementScope(ModelInterface* model) : m_model(model), m_exceptions(std::uncaught_exceptions()) {
+      if (m_model) ++m_model->m_announcement.depth;
+    }
+    AnnouncementScope(const AnnouncementScope&) = delete;
+    AnnouncementScope& operator=(const AnnouncementScope&) = delete;
+    // The outermost scope announces what the recalculations inside it asked for, unless withheld or
+    // left by an exception (the figures are not to be trusted then).
+    ~AnnouncementScope() {
+      if (!m_model || --m_model->m_announcement.depth > 0) return;
+      const bool pending = m_model->m_announcement.pending && !m_withheld;
+      m_model->m_announcement.pending = false;
+      if (pending && std::uncaught_exceptions() == m_exceptions) m_model->RaiseCostsAnnounced();
+    }
+    // The scope's own recalculation announces here, at its place among the document's other events: at
+    // once when this is the outermost scope (what the recalculations inside it asked for included), else
+    // with the outer one.
+    void AnnounceHere() {
+      if (!m_model) return;
+      if (m_model->m_announcement.depth > 1) {
+        m_model->m_announcement.pending = true;
+        return;
+      }
+      m_model->m_announcement.pending = false;
+      m_model->RaiseCostsAnnounced();
+    }
+    // The recalculations inside the outermost scope announce nothing: the document announces itself, or
+    // a queued recompute will.
+    void Withhold() { m_withheld = true; }
+
+   private:
+    ModelInterface* m_model;
+    int m_exceptions;
+    bool m_withheld = false;
+  };
+
   // False when a recalculation starts, true when it ends.
   costingDelegateDefine::delegate<void(bool)> ReadyChanged;
   costingDelegateDefine::delegate<void()> RecalculationStarted;
@@ -164,7 +216,17 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   costingDelegateDefine::delegate<void(ModelInterface*)> ReportStarting;
   costingDelegateDefine::delegate<void(ModelInterface*)> ReportFinished;
 
+ protected:
+  // The document's part of an announcement: it notes the totals it announces on its figures
+  // (CostEntityInterface::NoteAnnouncedTotal), then raises its own event list.
+  virtual void RaiseCostsAnnounced() {}
+
  private:
+  struct Announcement {
+    int depth = 0;
+    bool pending = false;
+  };
+  Announcement m_announcement;
   inline static uint64_t s_componentKeysStamp = 1;
 };
 

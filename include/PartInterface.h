@@ -21,6 +21,8 @@ namespace Weldment {
 
 class BodyInterface;
 class CostingOptionsInterface;
+class MachiningBodyInterface;
+enum ResizeErrorEnum : int32_t;
 class ConfigurationData;
 class CostingOptionsManager;
 class ReportOptions;
@@ -202,8 +204,10 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   costingDelegateDefine::delegate<void(PartInterface*)> BaselineSetting;
   costingDelegateDefine::delegate<void(PartInterface*)> BaselineSet;
   costingDelegateDefine::delegate<void(PartInterface*)> ActiveBodyChanged;
-  costingDelegateDefine::delegate<void(PartInterface*)> EleventhPartEvent;
-  costingDelegateDefine::delegate<void()> TwelfthPartEvent;
+  // A stock preview's news: a processed drag, with the body whose stock it changed, and a drag it
+  // refused, with the side. The task pane subscribes to both.
+  costingDelegateDefine::delegate<void(MachiningBodyInterface*)> MachiningBodyChanged;
+  costingDelegateDefine::delegate<void(ResizeErrorEnum)> StockResizeError;
   costingDelegateDefine::delegate<void()> NoActiveBody;
 
   // Mails the multibody report document of the part; false when there is none to mail.

@@ -42,6 +42,7 @@ double ParseNumber(const CString& text) {
 namespace {
 
 constexpr UINT kRefusedNumberText = 3470;
+constexpr UINT kRefusedWholeNumberText = 3475;
 
 }  // namespace
 
@@ -132,6 +133,12 @@ void TellRefusedNumber(const CWnd* edit, const mvuNumberRange& range) {
   ShowPaneNotification(ScreenTopLeft(edit),
                        mvuTypedNumberMessage(format, FieldNameOf(edit), units && units->UsesDecimalComma(), range),
                        CString());
+}
+
+void TellRefusedWholeNumber(const CWnd* edit, const mvuNumberRange& range) {
+  CostingAppBridgeInterface* bridge = GetPaneBridge();
+  const CString format = PaneText(bridge ? bridge->GetTaskpaneResourceModule() : nullptr, kRefusedWholeNumberText);
+  ShowPaneNotification(ScreenTopLeft(edit), mvuTypedWholeNumberMessage(format, FieldNameOf(edit), range), CString());
 }
 
 double ReadBoxNumber(const CWnd* edit, const mvuNumberRange& range, const CString& unit, double refused) {

@@ -54,6 +54,8 @@ double ReadBoxNumberText(const CString& text, const CWnd* edit, const mvuNumberR
                          const CString& unit = CString(), double refused = kRefusedBoxNumber);
 // Tells beside the edit that what was typed there is no number of `range` (ReadBoxNumber's message).
 void TellRefusedNumber(const CWnd* edit, const mvuNumberRange& range);
+// Tells beside the edit that what was typed there is no whole number of `range` (a quantity, a lot size).
+void TellRefusedWholeNumber(const CWnd* edit, const mvuNumberRange& range);
 // The same reading without telling: true and the number when the text is one.
 bool ReadsAsBoxNumber(const CString& text, const mvuNumberRange& range, const CString& unit, double& value);
 // The unit text the unit system writes after a number of format kind `kind` (" mm"); empty for none.

@@ -951,7 +951,7 @@ TEST(AssemblyTreeView, TheGearboxsTreeInTheHostsCostingTabDrivesTheAssemblysPage
   session.app->GoIdle();
   EXPECT_EQ(testing::PrintToString(entries),
             testing::PrintToString(std::vector<std::string>{"Exclude from Costing", "Show in Task Pane"}));
-  ASSERT_TRUE(user("\"Components/3188\" expect \"\"")) << "the assembly's page";
+  ASSERT_TRUE(user("\"Components/3188\" expect \"Block [Default]\"")) << "the assembly's page, the part chosen";
 
   std::shared_ptr<WeldmentPrjInterface> engine = session.addin->GetBridge()->GetEngine();
   Weldment::AssemblyInterface* assembly = engine ? engine->GetAssembly(false) : nullptr;
@@ -984,18 +984,27 @@ TEST(AssemblyTreeView, TheGearboxsTreeInTheHostsCostingTabDrivesTheAssemblysPage
   Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
   ASSERT_NE(configuration, nullptr);
   // The parts nobody costed before are read from their models and costed by the run: each instance adds
-  // what its part costs (a purchased one its typed cost), the brackets and the cover as `cost_samples`
-  // prices them on the same templates (5.90 and 9.33).
+  // what its part costs (a purchased one its typed cost), the brackets as `cost_samples` prices them on the
+  // same templates (5.90). The cover is molded ABS, which the machining template its costing defaults give
+  // it does not hold: it is not costed and adds nothing, rather than the price of a steel standing in.
   double handSum = 0.0;
   for (Weldment::ModelInterface* component : configuration->GetDistinctParts()) {
     Weldment::ConfigInterface* own = component->GetConfiguration(-1);
     const double each = component->GetCostingMode() == 1 ? component->GetCost(-1, false)
                         : own                           ? component->GetCost(own->GetId(), false)
                                                         : 0.0;
+    CString name;
+    if (component->GetName(name).Find(u"Cover") == 0) {
+      ASSERT_NE(own, nullptr);
+      ASSERT_EQ(own->GetBodies().size(), 1u);
+      EXPECT_TRUE(Weldment::IsNotCosted(*own->GetBodies().front()));
+      EXPECT_EQ(each, 0.0) << Figure(each);
+      continue;
+    }
     EXPECT_GT(each, 0.0) << Figure(each);
     handSum += each * configuration->GetInstanceCount(component);
   }
-  EXPECT_NEAR(handSum, 12.5 + 7.25 + 2 * 5.8972 + 9.3258, 0.01);
+  EXPECT_NEAR(handSum, 12.5 + 7.25 + 2 * 5.8972, 0.01);
   EXPECT_NEAR(configuration->GetTotalCost(), handSum, 0.01);
 
   // The cost-all run's finish comes back through the thread's messages, as the host's loop serves them.
@@ -1035,8 +1044,8 @@ std::string DashboardFigureShownOrNot(HWND panel) {
   return figure;
 }
 
-// The gearbox costed from its page, every part on its own (none was costed before): 12 typed on the cover's
-// row of the costing tab's tree costs the assembly once, with the cover at 12 in place of its 9.33, and
+// The gearbox costed from its page, every part on its own (none was costed before): 12 typed on the block's
+// row of the costing tab's tree costs the assembly once, with the block at 12 in place of its 9.13, and
 // the dashboard's figure follows.
 TEST(AssemblyTreeView, TheGearboxsTreeTakesATypedPartCostOnceAndTheDashboardFollows) {
   PluginModule plugin;
@@ -1077,17 +1086,18 @@ TEST(AssemblyTreeView, TheGearboxsTreeTakesATypedPartCostOnceAndTheDashboardFoll
   ASSERT_NE(assembly, nullptr);
   Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
   ASSERT_NE(configuration, nullptr);
-  // As `cost_samples` prices the gearbox on the same templates.
-  EXPECT_NEAR(configuration->GetTotalCost(), 50.60, 0.01);
+  // As `cost_samples` prices the gearbox's block, shaft and brackets on the same templates; the molded ABS
+  // cover is not costed on the machining template (9.13 + 20.35 + 2 x 5.90).
+  EXPECT_NEAR(configuration->GetTotalCost(), 41.27, 0.01);
   std::optional<Morvhost::HostMainWindow::Target> value;
   for (int step = 0; step < 300 && !value; ++step) {
     Pump();
     session.app->GoIdle();
     main.Refresh();
-    value = main.TabTreeItemTarget("Parts/Cover [Default] (1)", true);
+    value = main.TabTreeItemTarget("Parts/Block [Default] (1)", true);
     if (!value) ::usleep(10000);
   }
-  ASSERT_TRUE(value) << "the cover among the costed parts";
+  ASSERT_TRUE(value) << "the block among the costed parts";
 
   struct Counter {
     int starts = 0;
@@ -1104,7 +1114,7 @@ TEST(AssemblyTreeView, TheGearboxsTreeTakesATypedPartCostOnceAndTheDashboardFoll
   assembly->RecalculationStarted -= std::make_pair(&counter, &Counter::Started);
   session.app->GoIdle();
   EXPECT_EQ(counter.starts, 1) << "the typed cost costs the assembly once";
-  EXPECT_NEAR(configuration->GetTotalCost(), 50.60 - 9.33 + 12.0, 0.01);
+  EXPECT_NEAR(configuration->GetTotalCost(), 41.27 - 9.13 + 12.0, 0.01);
   EXPECT_EQ(DashboardFigureShownOrNot(main.PanePanel()), Figure(configuration->GetTotalCost()));
   // The tree gives up the focus while the pane lives: the wrapper its focus handler makes for the window
   // taking it goes with the pane, not with the next test's.
@@ -1154,7 +1164,7 @@ TEST(AssemblyNestedTreeViewDialog, TheDriveUnitsGearboxOpensNestedInTheHostsCost
   mrv::ui::TestInput::Pump();
   Pump();
   session.app->GoIdle();
-  ASSERT_TRUE(user("\"Components/3188\" expect \"\"")) << "the assembly's page";
+  ASSERT_TRUE(user("\"Components/3188\" expect \"Block [Default]\"")) << "the assembly's page, the part chosen";
   user("\"Components/Cost by the assembly's lists\" click");
   user("\"Components/Include the parts of sub-assemblies\" check");
   mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& modal) {
@@ -1193,12 +1203,13 @@ TEST(AssemblyNestedTreeViewDialog, TheDriveUnitsGearboxOpensNestedInTheHostsCost
   Pump();
   const std::vector<std::string> inner = Texts(tree, Children(tree, rows[1]));
   EXPECT_EQ(inner.size(), 4u) << "the gearbox's four parts: " << testing::PrintToString(inner);
-  // As `cost_samples` prices the drive unit: the frame's 88.24 and the gearbox's 50.60.
+  // The frame's 88.24 and the gearbox's parts as `cost_samples` prices them, but for the molded ABS cover,
+  // which the machining template does not hold: not costed, it adds nothing (88.24 + 41.27).
   std::shared_ptr<WeldmentPrjInterface> engine = session.addin->GetBridge()->GetEngine();
   Weldment::AssemblyInterface* assembly = engine ? engine->GetAssembly(false) : nullptr;
   ASSERT_NE(assembly, nullptr);
   ASSERT_NE(assembly->GetCurrentConfiguration(), nullptr);
-  EXPECT_NEAR(assembly->GetCurrentConfiguration()->GetTotalCost(), 138.83, 0.01);
+  EXPECT_NEAR(assembly->GetCurrentConfiguration()->GetTotalCost(), 129.51, 0.01);
   CheckHostWindowPictures(session.app, document, "host-window-assembly-tree-drive-nested");
   ::SetFocus(nullptr);
   Pump();

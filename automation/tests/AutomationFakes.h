@@ -49,6 +49,7 @@ class FakeBody : public rowtest::NeutralMachiningBody {
   double GetTotalCost(bool, CString*) override { return total; }
   double GetMaterialCost() override { return material; }
   double GetManufacturingCost() override { return manufacturing; }
+  double GetSetupCostShare() override { return setupShare; }
   double GetMarkUpCost() override { return markUpCost; }
   double GetTime() override { return minutes; }
   double GetMarkUpPercent() override { return markUpFraction; }
@@ -107,6 +108,8 @@ class FakeBody : public rowtest::NeutralMachiningBody {
   bool ready = true;
   bool hasTemplate = true;
   double total = 100.0, material = 30.0, manufacturing = 50.0, markUpCost = 15.0, markUpFraction = 0.15;
+  // The setups' share the manufacturing holds.
+  double setupShare = 6.0;
   double minutes = 0.0;
   int32_t quantity = 10, lotSize = 5, markUpType = 0;
   bool markUpApplied = true;

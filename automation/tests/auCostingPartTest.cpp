@@ -275,7 +275,8 @@ TEST_F(auCostingPartTest, IncludeBodyLeavesTheActiveBodyAndExcludesAnother) {
   EXPECT_EQ(Call(part, u"IncludeBody", Text(u"plate"), CComVariant(false)).lVal, 1);
   EXPECT_EQ(Call(part, u"IncludeBody", Text(u"Plate"), CComVariant(false)).lVal, 0);
   EXPECT_TRUE(plate->excluded);
-  EXPECT_EQ(engine.log, (std::vector<std::string>{"UpdateCostBreakdown", "Plate: Recalculate"}));
+  // Only the body's recalculation: its announcement tells the pane.
+  EXPECT_EQ(engine.log, (std::vector<std::string>{"Plate: Recalculate"}));
   // An excluded body counts as ready to cost, even without a template.
   plate->hasTemplate = false;
   CComQIPtr<ICostPart> costPart(part);
@@ -563,6 +564,14 @@ TEST_F(auCostingAnalysisTest, MarkUpPercentReadsThePercentOfTheStoredFraction) {
   EXPECT_EQ(quantity, 10);
   EXPECT_EQ(vtable->put_LotSize(3), S_OK);
   EXPECT_EQ(engine.log.back(), "Body: LotSize 3");
+  // A count no user could type stores nothing (and raises nothing): none, below one, or one a 32-bit count
+  // would wrap to 1.
+  engine.log.clear();
+  for (const long refused : {0L, -5L, 4294967297L}) {
+    vtable->put_LotSize(refused);
+    vtable->put_TotalQuantity(refused);
+  }
+  EXPECT_TRUE(engine.log.empty());
 }
 
 class auCommonCostAnalysisTest : public AutomationTest {};
@@ -574,12 +583,13 @@ TEST_F(auCommonCostAnalysisTest, DerivedCostsAndShopRate) {
   double setup = 0.0, final = 0.0;
   EXPECT_TRUE(common.GetSetupCost(setup));
   EXPECT_TRUE(common.GetFinalCost(final));
-  // The engine's total of 100 holds the markup of 15: charged 100, manufactured for 85.
-  EXPECT_EQ(setup, (100.0 - 15.0) - (30.0 + 50.0));
+  // The engine's total of 100 holds the markup of 15: charged 100. The setup cost is the setups' share of
+  // the manufacturing, whatever the markup.
+  EXPECT_EQ(setup, 6.0);
   EXPECT_EQ(final, 100.0);
-  body->markUpApplied = false;  // a total without markup is all manufacturing
+  body->markUpApplied = false;
   EXPECT_TRUE(common.GetSetupCost(setup));
-  EXPECT_EQ(setup, 100.0 - (30.0 + 50.0));
+  EXPECT_EQ(setup, 6.0);
   body->markUpApplied = true;
   // The template's shop rate: a new rate is dropped until the body uses its own.
   common.SetShopRate(75.0);

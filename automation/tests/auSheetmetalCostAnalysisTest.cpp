@@ -205,6 +205,7 @@ class FakeSheetBody : public rowtest::NeutralBodyOf<SheetMetalBodyInterface> {
   double GetTotalCost(bool, CString*) override { return 11.0; }
   double GetMaterialCost() override { return 4.0; }
   double GetManufacturingCost() override { return 5.0; }
+  double GetSetupCostShare() override { return 1.5; }
   double GetMarkUpCost() override { return 1.0; }
   double GetMarkUpPercent() override { return 0.1; }
   int32_t GetTotalQuantity() override { return 100; }
@@ -542,10 +543,11 @@ class auCommonSMCostAnalysisTest : public SheetMetalTest {};
 TEST_F(auCommonSMCostAnalysisTest, TheBodysNumbersThroughItsCostAnalysis) {
   CComPtr<IDispatch> analysis = Analysis();
   EXPECT_EQ(Call(analysis, u"CostingType").lVal, 1);
-  // The total holds the markup: 11 charged, 10 to manufacture, of which 4 material and 5 manufacturing.
+  // The total holds the markup: 11 charged, 10 to manufacture, of which 4 material and 5 manufacturing; the
+  // setups' share of the manufacturing is the setup cost.
   EXPECT_EQ(Call(analysis, u"GetTotalCostToCharge").dblVal, 11.0);
   EXPECT_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal, 10.0);
-  EXPECT_EQ(Call(analysis, u"GetSetupCost").dblVal, 1.0);
+  EXPECT_EQ(Call(analysis, u"GetSetupCost").dblVal, 1.5);
   EXPECT_EQ(Call(analysis, u"TotalQuantity").lVal, 100);
   EXPECT_EQ(Call(analysis, u"LotSize").lVal, 50);
   EXPECT_DOUBLE_EQ(Call(analysis, u"MarkUpPercent").dblVal, 10.0);

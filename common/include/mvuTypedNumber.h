@@ -18,6 +18,9 @@ inline constexpr double kMaxTypedAmount = 1e9;
 // Costs, rates, lengths and times: none is negative (a negative user value means "none" to the engine).
 inline constexpr mvuNumberRange kTypedAmountRange{0.0, kMaxTypedAmount};
 
+// Quantities, lot sizes and other counts a user types: at least one, at most what an int holds.
+inline constexpr mvuNumberRange kTypedCountRange{1.0, 2147483647.0};
+
 enum class mvuNumberProblem {
   kNone,        // read and in range
   kNotANumber,  // empty, blanks, a lone sign or point, trailing text, two decimal marks, ...
@@ -35,6 +38,9 @@ struct mvuTypedNumber {
 // optional exponent, and nothing else. No thousands separators: "1,000.50" is refused, not read as 1.
 // The value must be finite and within `range`.
 mvuTypedNumber mvuReadTypedNumber(const CString& text, const mvuNumberRange& range);
+// Reads `text` as one whole number (a quantity, a lot size, a count): blanks around it are ignored; an
+// optional sign and digits, and nothing else ("12a", "12.5" and "1e3" are refused). Within `range`.
+mvuTypedNumber mvuReadTypedWholeNumber(const CString& text, const mvuNumberRange& range);
 // A number handed over as a double (the automation's puts): finite and within `range`.
 mvuTypedNumber mvuCheckTypedNumber(double value, const mvuNumberRange& range);
 
@@ -43,5 +49,7 @@ mvuTypedNumber mvuCheckTypedNumber(double value, const mvuNumberRange& range);
 // the largest number allowed.
 CString mvuTypedNumberMessage(const CString& format, const CString& field, bool decimalComma,
                               const mvuNumberRange& range);
+// The same message for a whole-number field: the example is "12".
+CString mvuTypedWholeNumberMessage(const CString& format, const CString& field, const mvuNumberRange& range);
 // A number as the message shows a range's end: fixed notation, no trailing zeros, the user's separator.
 CString mvuTypedNumberText(double value, bool decimalComma);

@@ -55,6 +55,15 @@ std::string NormaliseTypedNumber(std::u16string_view text) {
   return number;
 }
 
+CString FormatTypedNumberMessage(const CString& format, const CString& field, const CString& example,
+                                 bool decimalComma, const mvuNumberRange& range) {
+  const CString minimum = mvuTypedNumberText(range.minimum, decimalComma);
+  const CString maximum = mvuTypedNumberText(range.maximum, decimalComma);
+  CString message;
+  message.Format(format, field.GetString(), example.GetString(), minimum.GetString(), maximum.GetString());
+  return message;
+}
+
 }  // namespace
 
 mvuTypedNumber mvuCheckTypedNumber(double value, const mvuNumberRange& range) {
@@ -82,6 +91,23 @@ mvuTypedNumber mvuReadTypedNumber(const CString& text, const mvuNumberRange& ran
   return mvuCheckTypedNumber(value, range);
 }
 
+mvuTypedNumber mvuReadTypedWholeNumber(const CString& text, const mvuNumberRange& range) {
+  // A mark or an exponent anywhere makes the text no whole number, even where its value is one ("12.0").
+  for (const char16_t ch : text.view())
+    if (ch == u'.' || ch == u',' || ch == u'e' || ch == u'E') return {};
+  const std::string number = NormaliseTypedNumber(text.view());
+  if (number.empty()) return {};
+  double value = 0.0;
+  const auto read = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (read.ec == std::errc::result_out_of_range) {
+    mvuTypedNumber result;
+    result.problem = mvuNumberProblem::kOutOfRange;
+    return result;
+  }
+  if (read.ec != std::errc() || read.ptr != number.data() + number.size()) return {};
+  return mvuCheckTypedNumber(value, range);
+}
+
 CString mvuTypedNumberText(double value, bool decimalComma) {
   char buffer[400];
   const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
@@ -94,10 +120,9 @@ CString mvuTypedNumberText(double value, bool decimalComma) {
 
 CString mvuTypedNumberMessage(const CString& format, const CString& field, bool decimalComma,
                               const mvuNumberRange& range) {
-  const CString example = decimalComma ? u"12,50" : u"12.50";
-  const CString minimum = mvuTypedNumberText(range.minimum, decimalComma);
-  const CString maximum = mvuTypedNumberText(range.maximum, decimalComma);
-  CString message;
-  message.Format(format, field.GetString(), example.GetString(), minimum.GetString(), maximum.GetString());
-  return message;
+  return FormatTypedNumberMessage(format, field, decimalComma ? u"12,50" : u"12.50", decimalComma, range);
+}
+
+CString mvuTypedWholeNumberMessage(const CString& format, const CString& field, const mvuNumberRange& range) {
+  return FormatTypedNumberMessage(format, field, u"12", false, range);
 }

@@ -64,6 +64,31 @@ TEST(mvuReadTypedNumber, TypedTextsAgainstTheReading) {
   EXPECT_FALSE(std::signbit(mvuReadTypedNumber(u"-0", kTypedAmountRange).value)) << "-0 is stored as 0";
 }
 
+TEST(mvuReadTypedWholeNumber, TypedCountsAgainstTheReading) {
+  using P = mvuNumberProblem;
+  const struct {
+    const char16_t* text;
+    P problem;
+    double value;
+  } cases[] = {
+      {u"12", P::kNone, 12.0},          {u" +7\t", P::kNone, 7.0},         {u"2147483647", P::kNone, 2147483647.0},
+      {u"1", P::kNone, 1.0},            {u"12a", P::kNotANumber, 0.0},     {u"12abc", P::kNotANumber, 0.0},
+      {u"12.5", P::kNotANumber, 0.0},   {u"12.0", P::kNotANumber, 0.0},    {u"12,", P::kNotANumber, 0.0},
+      {u"1e3", P::kNotANumber, 0.0},    {u"1,000", P::kNotANumber, 0.0},   {u"", P::kNotANumber, 0.0},
+      {u"  ", P::kNotANumber, 0.0},     {u"-", P::kNotANumber, 0.0},       {u"x12", P::kNotANumber, 0.0},
+      {u"0", P::kOutOfRange, 0.0},      {u"-3", P::kOutOfRange, 0.0},      {u"2147483648", P::kOutOfRange, 0.0},
+      {u"99999999999999999999", P::kOutOfRange, 0.0},
+  };
+  for (const auto& c : cases) {
+    const mvuTypedNumber read = mvuReadTypedWholeNumber(c.text, kTypedCountRange);
+    EXPECT_EQ(read.problem, c.problem) << CString(c.text).ToUtf8();
+    EXPECT_EQ(read.value, c.value) << CString(c.text).ToUtf8();
+  }
+  EXPECT_EQ(mvuTypedWholeNumberMessage(u"%s: type a whole number such as %s, from %s to %s.", u"Quantity",
+                                       kTypedCountRange),
+            CString(u"Quantity: type a whole number such as 12, from 1 to 2147483647."));
+}
+
 TEST(mvuCheckTypedNumber, DoublesHandedOverAreFiniteAndInRange) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();

@@ -15,6 +15,7 @@
 #include "TemplateManagerInterface.h"
 #include "CostingAppBridgeInterface.h"
 #include "controls/mteEditorServices.h"
+#include "pages/mtePageTexts.h"
 #include "mvcDPIScaling.h"
 #include "mvcMessageBox.h"
 #include "mvuPathHelpers.h"
@@ -214,6 +215,15 @@ void SheetMetalDocument::ShowMessage(const CString& text) {
   mvcShowInformation(GetBridgeResourceHandle(), text, m_hWnd ? this : nullptr, CString());
 }
 
+// An opened template's material and thickness flags are what its pages find when they fill: taken as set,
+// the operations' entries were offered and then greyed (and the unit system unlocked) as soon as the
+// thickness page of a template without thicknesses was looked at.
+bool SheetMetalDocument::HasMaterialRows(SheetMetalTemplateInterface& opened) {
+  for (const auto& [classId, name] : mtePageTexts::ReadIdNames(opened.GetMaterialClasses()))
+    if (!mtePageTexts::ReadIdNames(opened.GetMaterialsOfClass(classId)).empty()) return true;
+  return false;
+}
+
 void SheetMetalDocument::SetDataFlags(int materials, int thicknesses, int cuts) {
   if (m_materialTab) m_materialTab->SetHasRecords(materials);
   if (m_thicknessTab) m_thicknessTab->SetHasRecords(thicknesses);
@@ -307,7 +317,8 @@ bool SheetMetalDocument::OpenTemplate(const CString& path) {
   SetTemplateOnTabs();
   ApplyTemplateSettings();
   if (m_currentPage) m_currentPage->OnTemplateOpened();
-  SetDataFlags(1, 1, m_template->GetCutOperationCount() > 0 ? 1 : 0);
+  SetDataFlags(HasMaterialRows(*m_template) ? 1 : 0, m_template->GetThicknessCount() > 0 ? 1 : 0,
+               m_template->GetCutOperationCount() > 0 ? 1 : 0);
   if (m_tabs) m_tabs->LayoutChanged();
   UpdatePageAvailability();
   return true;

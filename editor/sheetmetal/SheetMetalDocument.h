@@ -95,6 +95,7 @@ class SheetMetalDocument : public mteCostingDocument {
   void ShowMessage(const CString& text);
   // The data flags of the material and thickness pages, and of the cut page.
   void SetDataFlags(int materials, int thicknesses, int cuts);
+  static bool HasMaterialRows(SheetMetalTemplateInterface& opened);
 
   std::shared_ptr<SheetMetalTemplateInterface> m_template;
   MaterialTab* m_materialTab = nullptr;

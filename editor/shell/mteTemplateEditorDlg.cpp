@@ -33,6 +33,7 @@ constexpr UINT kCommandMinimize = 4036;
 constexpr UINT kCommandToggleMaximized = 4037;
 constexpr UINT kCommandClose = 4038;
 constexpr UINT kTextReadOnlySave = 4111;
+constexpr UINT_PTR kTitleTimer = 0x7E17;
 constexpr UINT kSaveText = 4069;
 constexpr UINT kSaveAsText = 4070;
 constexpr UINT kLimitedCopyText = 32918;
@@ -114,6 +115,7 @@ BOOL mteTemplateEditorDlg::OnInitDialog() {
   }
   if (raised) ShowTabControl(true);
   SetWindowText(GetTitleText());
+  SetTimer(kTitleTimer, 500, nullptr);
   return TRUE;
 }
 
@@ -267,6 +269,19 @@ void mteTemplateEditorDlg::iLoadBackground() {
   if (image && image->GetLastStatus() == Gdiplus::Ok) m_background = std::move(image);
 }
 
+// The title's unsaved mark follows the template. The pages store their edits on their own (a field commits
+// as the focus leaves it, a grid as a cell is left) and tell the window nothing: it looks twice a second.
+void mteTemplateEditorDlg::iRefreshTitle() {
+  if (!m_hWnd || !::IsWindow(m_hWnd)) return;
+  const CString title = GetTitleText();
+  CString shown;
+  GetWindowText(shown);
+  if (shown == title) return;
+  SetWindowText(title);
+  // The caption is the window's own drawing.
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
 BOOL mteTemplateEditorDlg::PreTranslateMessage(MSG* pMsg) {
   if (!pMsg || pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return CDialog::PreTranslateMessage(pMsg);
   return m_accelerators && ::TranslateAcceleratorW(m_hWnd, m_accelerators, pMsg) ? TRUE : FALSE;
@@ -316,6 +331,7 @@ void mteTemplateEditorDlg::iOnCommandStateChanged(int command, int state) {
   m_commandStates[static_cast<UINT>(command)] = state;
   m_toolBar.SetButtonState(static_cast<UINT>(command), state);
   if (m_hWnd) {
+    iRefreshTitle();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     ::UpdateWindow(m_hWnd);
   }
@@ -487,6 +503,8 @@ CString mteTemplateEditorDlg::GetTitleText() const {
     const UINT defaultName = kind == 1 ? 4310 : kind == 2 ? 4311 : 4352;
     name = mvuLoadString(m_languageModule, defaultName) + u"." + mteEditorTexts::ExtensionOfKind(kind);
   }
+  // Unsaved edits show in the title, as a star after the name, until the template is saved.
+  if (selected->GetSaveState() == 0) name += u"*";
   const int access = selected->GetAccessLevel();
   if (access == 2 || access == 4) name += CString(u" ") + mvuLoadString(m_languageModule, 4175);
   return title + u" - " + name;
@@ -630,6 +648,12 @@ LRESULT mteTemplateEditorDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     case WM_PRINTCLIENT: iPaint(reinterpret_cast<HDC>(wParam)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_CLOSE: iClose(); return 0;
+    case WM_TIMER:
+      if (wParam == kTitleTimer) {
+        iRefreshTitle();
+        return 0;
+      }
+      break;
     case WM_DROPFILES: iOnDropFiles(wParam); return 0;
     case WM_LBUTTONDOWN: {
       const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

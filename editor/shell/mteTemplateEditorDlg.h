@@ -87,6 +87,7 @@ class mteTemplateEditorDlg : public CDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Keyboard messages go through the accelerator table only; all others take the dialog's way.
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  void iRefreshTitle();
   void OnOK() override {}
   void OnCancel() override { iClose(); }
 

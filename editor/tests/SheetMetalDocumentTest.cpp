@@ -75,7 +75,12 @@ TEST(SheetMetalDocument, OpenRefusesOtherKindsNewerVersionsAndProtectedCopiesBef
     if (c.opens) {
       ASSERT_NE(f.Template(), nullptr);
       EXPECT_EQ(f.document->GetTemplateOrigin(), 2);
-      EXPECT_EQ(f.document->GetCommandTree().GetPagesAvailable(), 1);
+      // A new store template holds no thicknesses: the operation pages are closed from the start, not
+      // offered until the thickness page first fills and finds none.
+      EXPECT_EQ(f.Template()->GetThicknessCount(), 0);
+      EXPECT_EQ(f.document->GetCommandTree().GetPagesAvailable(), 0);
+      f.document->GetThicknessTab()->ScanRowAttributes();
+      EXPECT_EQ(f.document->GetCommandTree().GetPagesAvailable(), 0);
       EXPECT_EQ(f.General()->GetTemplate(), f.Template());
       auto* rules = dynamic_cast<Weldment::SheetMetal::RulesTab*>(f.document->GetPages().back());
       ASSERT_NE(rules, nullptr);

@@ -1,9 +1,14 @@
 // The editor program: its command line (explicit options only) and the run sequence's order, checks and
-// tear-down, over recording stand-ins of the host adapter, bridge and editor.
+// tear-down, over recording stand-ins of the host adapter, bridge and editor; and the real editor's
+// answers to closing with unsaved edits.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "CRatebookStudio.h"
 #include "MvAddin.h"
@@ -11,6 +16,9 @@
 
 #include "base/FileSystem.h"
 #include "base/Path.h"
+#include "ui/WinUser.h"
+#include "ui/mfc/CDialog.h"
+#include "ui/mfc/ModalRunner.h"
 
 namespace {
 
@@ -140,4 +148,83 @@ TEST(CRatebookStudio, WithoutARegisteredHostTheProgramEndsFirst) {
             std::string::npos)
       << g_calls[1];
   EXPECT_EQ(g_calls[2], "adapter destroyed");
+}
+
+namespace {
+
+// The first window below `parent` (depth first) of the class whose text is `text`.
+HWND FindChild(HWND parent, const char16_t* className, const CString& text) {
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    char16_t kind[32] = {};
+    ::GetClassNameW(child, kind, 32);
+    char16_t shown[64] = {};
+    ::GetWindowTextW(child, shown, 64);
+    if (CString(kind).CompareNoCase(className) == 0 && text == shown) return child;
+    if (HWND found = FindChild(child, className, text)) return found;
+  }
+  return nullptr;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Closing the editor with an unsaved edit of a real template asks Save / Don't Save / Cancel: Save writes
+// the edit into the file and ends, Don't Save ends and leaves the file as it was, Cancel keeps the window.
+TEST(CRatebookStudio, ClosingWithUnsavedEditsSavesDiscardsOrStaysByTheAnswer) {
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  const std::string sample =
+      std::string(source ? source : MRV_STUDIO_SOURCE_DIR) + "/resources/samples/templates/bracket.mrvcts";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("studio-close-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  DWORD cookie = 0;
+  ASSERT_EQ(Morvhost::RegisterApplicationClass(&cookie), S_OK);
+  struct Case {
+    const char* what;
+    int answer;  // the box's answers: 0 save, 1 don't save, 2 cancel
+    bool staysOpen, written;
+  } cases[] = {{"save", 0, false, true}, {"don't save", 1, false, false}, {"cancel", 2, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = (folder / "bracket.mrvcts").string();
+    std::filesystem::copy_file(sample, path, std::filesystem::copy_options::overwrite_existing);
+    const std::string before = Bytes(path);
+    bool asked = false, stayed = false;
+    mrv::mfc::ModalRunner::Reset();
+    mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& main) {
+      // The general page: the currency name is changed, and stored as the focus moves to the code.
+      HWND name = FindChild(main.Window(), u"Edit", u"Euro");
+      HWND code = FindChild(main.Window(), u"Edit", u"EUR");
+      ASSERT_TRUE(name && code);
+      ::SetFocus(name);
+      ::SetWindowTextW(name, u"Unsaved");
+      ::SetFocus(code);
+      mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& box) {
+        asked = true;
+        box.End(c.answer);
+      });
+      ::SendMessageW(main.Window(), WM_CLOSE, 0, 0);
+      stayed = main.Dialog() && main.Dialog()->ContinueModal();
+      if (stayed) main.End(IDCANCEL);  // the test's own way out, past the question
+    });
+    StudioCommand command;
+    command.filePath = CString::FromUtf8(path);
+    CRatebookStudio::RunTemplateEditor(command, StudioServices::Default());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(stayed, c.staysOpen);
+    const std::string after = Bytes(path);
+    // SQLite keeps the text in the database's encoding: UTF-8 or UTF-16.
+    const std::string utf16("U\0n\0s\0a\0v\0e\0d\0", 14);
+    EXPECT_EQ(after.find("Unsaved") != std::string::npos || after.find(utf16) != std::string::npos, c.written);
+    if (!c.written) {
+      EXPECT_EQ(after, before) << "the file changed";
+    }
+  }
+  mrv::mfc::ModalRunner::Reset();
+  Morvhost::RevokeApplicationClass(cookie);
+  std::filesystem::remove_all(folder);
 }

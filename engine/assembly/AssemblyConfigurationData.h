@@ -262,6 +262,10 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   void SumComponentCostsFlat();
   void SumComponentCostsByLevel();
   double GetManufacturedComponentsCost() const { return m_manufacturedComponentsCost; }
+  double GetCalculatedShare() override { return m_manufacturedComponentsCost; }
+  double GetPurchasedShare() override { return m_purchasedComponentsCost; }
+  double GetPartshelfShare() override { return m_partshelfPartsCost; }
+  double GetComparisonTotal() override { return GetPreviousAnnouncedTotal(); }
   double GetPurchasedComponentsCost() const { return m_purchasedComponentsCost; }
   double GetPartshelfPartsCost() const { return m_partshelfPartsCost; }
   double GetMarkUpCostRaw() const { return m_markUpCost; }

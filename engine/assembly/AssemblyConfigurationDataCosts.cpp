@@ -498,6 +498,8 @@ void AssemblyConfigurationData::Recalculate(int32_t flags) {
     if (host) UpdateCostingSensors(host);
     document->SetDataChanged(false);
   }
+  // Every recalculation of the assembly's costs ends here: the one place its views are told.
+  m_ownerDocument->AnnounceCosts();
 }
 
 // ---- component totals by kind ----

@@ -432,4 +432,11 @@ void AssemblyDoc::SetBaseline() {
 
 AssemblyBaseline* AssemblyDoc::GetBaseline() { return dynamic_cast<AssemblyBaseline*>(m_configurations.GetBaseline()); }
 
+bool AssemblyDoc::GetBaselineTotal(double& total) {
+  AssemblyBaseline* baseline = GetBaseline();
+  if (!baseline) return false;
+  total = baseline->GetTotalCost();
+  return true;
+}
+
 }  // namespace Weldment

@@ -179,6 +179,7 @@ class AssemblyDoc : public AssemblyInterface {
   void SetBaseline() override;
   // The baseline the configuration manager keeps; null when none is set.
   AssemblyBaseline* GetBaseline() override;
+  bool GetBaselineTotal(double& total) override;
   void CollectComponentDocuments(ComponentDocumentList& parts, SubAssemblyList* subAssemblies) override;
   void CollectAllConfigurationsComponentDocuments(ComponentDocumentList& parts, SubAssemblyList* subAssemblies) override;
   void CollectComponentsByKind(ComponentDocumentList& costed, ComponentDocumentList& uncosted,
@@ -277,6 +278,7 @@ class AssemblyDoc : public AssemblyInterface {
   bool IsGroupingSameParts() override { return m_recordSwitch2; }
   bool IsGroupingNestedParts() override { return m_recordSwitch1; }
   void ShowPartInPane(const CString& name, bool partshelf) override;
+  void ShowInPane(const CString& name, bool partshelf) override;
   void SetUpdatePending(int32_t pending) override { m_updatePending = pending; }
   int32_t GetUpdatePending() override { return m_updatePending; }
 
@@ -439,6 +441,8 @@ class AssemblyDoc : public AssemblyInterface {
  protected:
   // The one way to the progress thread; tests see the messages here.
   virtual bool PostProgressMessage(UINT message);
+  // Notes the current configuration's total, then raises CostsRecalculated.
+  void RaiseCostsAnnounced() override;
 
  private:
   void Subscribe(bool add);

@@ -580,6 +580,12 @@ int32_t AssemblyDoc::CountInstancesByName(ModelInterface* part) {
   return count;
 }
 
+void AssemblyDoc::ShowInPane(const CString& name, bool partshelf) {
+  SetUpdatePending(1);
+  AssemblyChanged(this);
+  ShowPartInPane(name, partshelf);
+}
+
 void AssemblyDoc::ShowPartInPane(const CString& name, bool partshelf) {
   WeldmentPrj* project = GetWeldmentPrj();
   if (!project || name.IsEmpty()) return;

@@ -84,12 +84,13 @@ void AssemblyDoc::Recalculate(bool rescan) {
     queue.RunAssemblyEvents();
     return;
   }
+  AnnouncementScope announcement(this);
   if (m_costingTree) m_costingTree->SuspendUpdates();
   RecalculationStarted();
   ReadyChanged(false);
   CreateCostingTree();
   RunRecomputeSteps(rescan);
-  CostsRecalculated(this);
+  announcement.AnnounceHere();
   CostsChanged();
   if (m_costingTree) m_costingTree->ResumeUpdates();
   ReadyChanged(true);
@@ -99,6 +100,12 @@ void AssemblyDoc::Recalculate(bool rescan) {
 void AssemblyDoc::Recompute(bool full) {
   SuppressAllScope hold(m_suppressor);
   RunRecomputeSteps(full);
+}
+
+void AssemblyDoc::RaiseCostsAnnounced() {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  if (AssemblyConfigurationData* data = AdrDataOf(configuration)) data->NoteAnnouncedTotal(configuration->GetTotalCost());
+  CostsRecalculated(this);
 }
 
 void AssemblyDoc::RunRecomputeSteps(bool full) {
@@ -155,6 +162,7 @@ void AssemblyDoc::SynchronizeWithWalk(AssemblyConfigInterface* configuration) {
 
 void AssemblyDoc::Rebuild() {
   SuppressAllScope hold(m_suppressor);
+  AnnouncementScope announcement(this);
   if (m_componentsUnavailable) {
     CloseCostingTab();
     return;
@@ -177,7 +185,10 @@ void AssemblyDoc::Rebuild() {
   }
   // A model update still queued for the document recomputes again: the views wait for that one.
   WeldmentPrj* project = GetWeldmentPrj();
-  if (!project || project->GetEventQueue().GetEventKind(m_sink) != 0) CostsRecalculated(this);
+  if (!project || project->GetEventQueue().GetEventKind(m_sink) != 0)
+    announcement.AnnounceHere();
+  else
+    announcement.Withhold();
   CostsChanged();
   ReadyChanged(true);
   UpdateChangeStamp();
@@ -220,19 +231,21 @@ void AssemblyDoc::Recost() {
 }
 
 void AssemblyDoc::FinishRecost(AssemblyConfigInterface* configuration) {
+  AnnouncementScope announcement(this);
   if (configuration) {
     m_costsCurrent = true;
     configuration->Recalculate(1);
     RebuildRequired(this);
     RefreshPartChangeStamps(configuration->GetDistinctParts());
   }
-  CostsRecalculated(this);
+  announcement.AnnounceHere();
   CostsChanged();
   UpdateChangeStamp();
 }
 
 void AssemblyDoc::RefreshAll() {
   SuppressAllScope hold(m_suppressor);
+  AnnouncementScope announcement(this);
   RecalculationStarted();
   if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent()) {
     ReadyChanged(false);
@@ -253,6 +266,7 @@ void AssemblyDoc::RefreshAll() {
 
 void AssemblyDoc::RefreshView() {
   SuppressAllScope hold(m_suppressor);
+  AnnouncementScope announcement(this);
   CreateCostingTree();
   if (IsHostDocumentHeld()) return;
   RecalculationStarted();
@@ -261,7 +275,7 @@ void AssemblyDoc::RefreshView() {
     configuration->RefreshComponentLists(this);
     m_costsCurrent = true;
   }
-  CostsRecalculated(this);
+  announcement.AnnounceHere();
   CostsChanged();
   UpdateChangeStamp();
 }

@@ -58,7 +58,10 @@ void ConfigurationData::Recalculate(bool recordTotals) {
   }
   if (m_recalculationSuspended) return;
   if (m_model) m_model->ReadyChanged(false);
-  if (m_bodies.size() == 1 && m_activeBody) m_activeBody->SetCustomCost(-1.0, false);
+  // A single body's leftover custom cost goes; one the body is costed with (type 2) is the user's price
+  // and stays through the recalculation that was asked for with it.
+  if (m_bodies.size() == 1 && m_activeBody && m_activeBody->GetBodyType() != kCustomCostKind)
+    m_activeBody->SetCustomCost(-1.0, false);
   ComputeCosts();
 
   m_totalCost = m_materialCost = m_manufacturingCost = m_markupCost = m_operationsCost = m_moldCost = 0.0;
@@ -102,12 +105,16 @@ void ConfigurationData::Recalculate(bool recordTotals) {
     m_model->GetModelDoc(document);
     if (document) UpdateCostingSensors(document);
   }
+  // Every body's recalculation ends here: the one place the part's views are told.
+  if (m_model) m_model->AnnounceCosts();
 }
 
 void ConfigurationData::AggregateBodyCosts() {
   for (BodyInterface* body : m_bodies) {
     m_operationsCost += body->GetOperationsCost();
-    if (body->IsExcluded()) continue;
+    // A body the template cannot cost (its model's material is not there) adds nothing rather than the
+    // price of the material standing in for it; its notice says so wherever its figures show.
+    if (body->IsExcluded() || IsNotCosted(*body)) continue;
     const int32_t count = body->GetBodyCount();
     if (body->HasCustomCost() || CostsNothingForNow(body)) {
       m_totalCost += CustomCostOf(body);

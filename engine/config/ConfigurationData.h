@@ -169,6 +169,10 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
   double TakeTotalSnapshot() override;
   void RefreshBodies() override;
   double GetCustomBodiesCost() override { return m_customBodiesCost; }
+  // The total is material, manufacturing, markup, mold and this: the setups and the bodies given a cost.
+  double GetConfigurationCost() override {
+    return m_totalCost - m_materialCost - m_manufacturingCost - m_markupCost - m_moldCost;
+  }
   void RemeasureCustomOperations() override;
   void DestroyCustomOperations() override;
   double GetTotalCostForQuantity(int32_t quantity) override;
@@ -184,7 +188,7 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
   void ExtractTemplates(CString folder);
   // The multibody template of the current configuration of the project's active assembly; empty when there
   // is none.
-  static std::shared_ptr<WeldmentTemplateInterface> GetAssemblyWeldmentTemplate();
+  MRV_EXPORT static std::shared_ptr<WeldmentTemplateInterface> GetAssemblyWeldmentTemplate();
   void ExportBodyTemplate(BodyInterface* body, CString folder, bool componentWithFolder);
   std::list<BodyInterface*> CollectBodiesWithMissingTemplate();
   void ReadWeldFeatures(mvuStreamReader& reader);

@@ -68,8 +68,11 @@ CString ExistingPathOrEmpty(const CString& path) { return !path.IsEmpty() && mvu
 }  // namespace
 
 std::shared_ptr<WeldmentTemplateInterface> ConfigurationData::GetAssemblyWeldmentTemplate() {
-  WeldmentPrj* project = GetWeldmentPrj();
-  AssemblyInterface* assembly = project ? project->GetAssembly(true) : nullptr;
+  // The project's assembly, the document the engine costs (GetAssembly with false), never the host's active
+  // document: while all components are costed the host activates each part in turn, and a machined
+  // component would then miss the assembly's template. Every body kind asks here.
+  WeldmentPrj* project = PeekWeldmentPrj();
+  AssemblyInterface* assembly = project ? project->GetAssembly(false) : nullptr;
   // The assembly's configuration is costed like any entity, with the multibody template as its own.
   auto* current = dynamic_cast<CostEntityInterface*>(assembly ? assembly->GetCurrentConfiguration() : nullptr);
   return current ? std::dynamic_pointer_cast<WeldmentTemplateInterface>(current->GetTemplate()) : nullptr;

@@ -1,6 +1,8 @@
 // The general body's life cycle, figures, quantities, markup, units and setup lists.
 #include "GeneralBody.h"
 
+#include "ModelMaterialCheck.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,7 +21,9 @@
 #include "GeneralCostReport.h"
 #include "HostModelCalls.h"
 #include "MachiningTemplateInterface.h"
+#include "ModelMaterialCheck.h"
 #include "MorvaneBodyManager.h"
+#include "NotificationScopes.h"
 #include "PartDoc.h"
 #include "TemplateErrorException.h"
 #include "TemplateOpeners.h"
@@ -28,6 +32,7 @@
 #include "WeldmentTaskpaneInterface.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmCustomSetupGroup.h"
+#include "mvmFeatureInterface.h"
 #include "mvmSetupCostFactories.h"
 #include "mvmSetupGroup.h"
 #include "mvmCastingMaterialInfo.h"
@@ -200,8 +205,17 @@ CComPtr<Morvhost::IBody> GeneralBody::GetHostBody() {
 
 bool GeneralBody::HasNoActiveBody() { return configuration && !configuration->GetActiveBody(); }
 
+void GeneralBody::GetSetupGroupLists(std::list<mvmBaseSetupGroupInterface*>& setupGroupsOut,
+                                     std::list<mvmBaseSetupGroupInterface*>& otherGroups,
+                                     std::list<mvmCustomSetupGroupInterface*>& customGroups) {
+  setupGroupsOut.assign(setupGroups.begin(), setupGroups.end());
+  otherGroups.clear();
+  customGroups.assign(customSetupGroups.begin(), customSetupGroups.end());
+}
+
 void GeneralBody::SetHostVisible(bool visible, bool partnersShown) {
   shown = visible;
+  DocumentQuietScope quiet(part, {30, 58, 65});  // the host's model changed, tree rebuilt, updated
   if (CComPtr<Morvhost::IBody> body = GetHostBody()) body->HideBody(visible ? VARIANT_FALSE : VARIANT_TRUE);
   if (cutListName.IsEmpty() || !part) return;
   // Without a project the option counts as set.
@@ -318,6 +332,58 @@ double GeneralBody::GetTotalCost(bool calculated, CString* currency) {
   }
   if (!calculated && IsTotalCostOverridden()) return totalCostOverride;
   return totalCost >= 0.0 ? totalCost : 0.0;
+}
+
+std::vector<CString> GeneralBody::GetPricingNotices() {
+  std::vector<CString> notices;
+  // A custom cost is the user's figure: nothing of the template's stands behind it.
+  if (GetBodyType() == 2) return notices;
+  if (!templ) {
+    notices.push_back(u"not costed: the body has no machining template");
+    return notices;
+  }
+  CComPtr<Morvhost::IModelDocument> model;
+  if (part) part->GetModelDoc(model);
+  const int32_t kind = GetBodyKind() == 2 ? GetClassKind() : GetBodyKind();
+  const CString standIn =
+      StandInMaterialNotice(*templ, kind, ModelMaterialName(model, GetHostBody()), stockMaterial.GetMaterialName());
+  // Figures of a material standing in for the model's are no figures of the body: nothing more to say.
+  if (!standIn.IsEmpty()) {
+    notices.push_back(standIn);
+    return notices;
+  }
+  if (stockMaterial.IsCostMissing() && !stockMaterial.IsCostOverridden()) {
+    const CString material =
+        stockMaterial.GetMaterialName().IsEmpty() ? CString(u"its material") : stockMaterial.GetMaterialName();
+    notices.push_back(u"material not priced: the template has no price for " + material);
+  }
+  return notices;
+}
+
+namespace {
+template <class List>
+mvmFeatureInterface* FeatureNamed(const List& list, const CString& name) {
+  for (auto* feature : list)
+    if (feature && feature->GetName() == name) return feature;
+  return nullptr;
+}
+}  // namespace
+
+void GeneralBody::SelectFeatureByName(const CString& name, bool append) {
+  mvmFeatureInterface* found = FeatureNamed(GetHoleFeatures(), name);
+  if (!found) found = FeatureNamed(GetMillFeatures(), name);
+  if (!found) found = FeatureNamed(GetChamferFeatures(), name);
+  if (!found) found = FeatureNamed(GetFilletFeatures(), name);
+  if (!found) found = FeatureNamed(GetEndCutFeatures(), name);
+  if (!found) found = FeatureNamed(GetVolumeFeatures(), name);
+  if (found) found->Select(append, false);
+}
+
+double GeneralBody::GetSetupCostShare() {
+  double share = 0.0;
+  for (mvmSetupGroup* group : setupGroups) share += group->GetSetupCost() + group->GetHandlingCost();
+  for (mvmCustomSetupGroup* group : customSetupGroups) share += group->GetSetupCost() + group->GetHandlingCost();
+  return share;
 }
 
 double GeneralBody::GetMarkUpPercent() {

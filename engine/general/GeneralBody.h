@@ -110,6 +110,12 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   double GetMoldCost() override { return 0.0; }
 
   // ---- BodyInterface ----
+  // A model material the template does not offer for the body's kind (the body is then not costed), and a
+  // material the template holds without a price.
+  std::vector<CString> GetPricingNotices() override;
+  // The setup groups' setups and handling, the process's setup among them, which the manufacturing holds.
+  double GetSetupCostShare() override;
+  bool HasBeenCosted() override { return totalCost >= 0.0 || IsTotalCostOverridden(); }
   ConfigInterface* GetConfiguration() override { return configuration; }
   // The costing options stored for this body, else the part's, in the template's units; null without
   // part, template or options manager.
@@ -210,7 +216,9 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   std::vector<int32_t>& GetRequiredMachines(std::vector<int32_t>& out, bool /*refresh*/) override { return out; }
   FixedCostOperationList& GetFixedCostOperations() override { return ruleCostOperations; }
   void ClearFixedCostOperations() override;
-  void SelectFeatureByName(const CString& /*name*/, bool /*append*/) override {}
+  // The body's feature of that name, through its kind's feature lists (a weldment member's holes, milling
+  // features, volumes and end cuts; the other kinds keep none), selected in the host; nothing when none.
+  void SelectFeatureByName(const CString& name, bool append) override;
   // Task-pane forwarders: only the body the pane shows hands the value on, as a user entry.
   bool SetCurrentMaterialClass(const CString& className) override;
   bool SetCurrentMaterial(const CString& materialName) override;
@@ -302,6 +310,11 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   void SetBaseline() override;
   void ClearBaseline() override;
   MachiningBaselineInterface* GetBaseline() override { return baseline.get(); }
+  bool GetBaselineTotal(double& total) override {
+    if (!baseline) return false;
+    total = baseline->GetTotalCost();
+    return true;
+  }
   // ---- values the baseline keeps: a general body has no stock kind, option, box or reference ----
   int32_t GetCostingKind() const override { return -1; }
   int32_t GetCostingOption() override { return 0; }
@@ -347,6 +360,11 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   SetupCostList& GetTemplateSetupList() { return templateSetups; }
   SetupCostList& GetLocalSetupList() { return localSetups; }
   SetupGroupList& GetSetupGroupList() { return setupGroups; }
+  // The costing tree's setup rows: the groups the body's manufacturing cost sums (its process's setup
+  // among them).
+  void GetSetupGroupLists(std::list<mvmBaseSetupGroupInterface*>& setupGroupsOut,
+                          std::list<mvmBaseSetupGroupInterface*>& otherGroups,
+                          std::list<mvmCustomSetupGroupInterface*>& customGroups) override;
   CustomSetupGroupList& GetCustomSetupGroupList() { return customSetupGroups; }
 
  protected:

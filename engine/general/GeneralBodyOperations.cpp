@@ -29,6 +29,7 @@
 #include "TemplateManagerInterface.h"
 #include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"
+#include "NotificationScopes.h"
 #include "PartDoc.h"
 #include "TemplateErrorException.h"
 #include "TemplateOperationRows.h"
@@ -116,33 +117,12 @@ bool GeneralBody::UpdateFromHost(bool mergeTemplateOperations) {
   return false;
 }
 
-namespace {
-
-// The part ignores the host's notifications of the kinds while the scope lasts.
-class GeneralBodyQuietScope {
- public:
-  GeneralBodyQuietScope(PartDoc* part, std::initializer_list<int32_t> kinds) : m_part(part), m_kinds(kinds) {
-    for (int32_t kind : m_kinds) m_part->SuppressNotification(kind);
-  }
-  ~GeneralBodyQuietScope() {
-    for (int32_t kind : m_kinds) m_part->ResumeNotification(kind);
-  }
-  GeneralBodyQuietScope(const GeneralBodyQuietScope&) = delete;
-  GeneralBodyQuietScope& operator=(const GeneralBodyQuietScope&) = delete;
-
- private:
-  PartDoc* m_part;
-  std::vector<int32_t> m_kinds;
-};
-
-}  // namespace
-
 void GeneralBody::WriteCustomProperty(const CString& propertyName, const CString& text) {
   if (!part || !GetHostBody()) return;
   CComPtr<Morvhost::IModelDocument> model;
   part->GetModelDoc(model);
   if (!model) return;
-  GeneralBodyQuietScope quiet(part, {65, 34});
+  DocumentQuietScope quiet(part, {65, 34});
   CComPtr<Morvhost::ICustomPropertyManager> properties;
   if (!cutListName.IsEmpty()) {
     CComPtr<IUnknown> found;

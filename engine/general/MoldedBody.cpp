@@ -12,6 +12,7 @@
 #include "WeldmentTemplateInterface.h"
 #include "mvuPathHelpers.h"
 #include "ConfigInterface.h"
+#include "ConfigurationData.h"
 #include "CostCustomOperation.h"
 #include "CustomOperationInterface.h"
 #include "EmbeddedTemplate.h"
@@ -116,6 +117,16 @@ void MoldedBody::CalculateCosts(bool resetCustomOperations) {
   SetSetupTime(SumSetupTime());
 }
 
+std::vector<CString> MoldedBody::GetPricingNotices() {
+  std::vector<CString> notices = GeneralBody::GetPricingNotices();
+  // A template without a stock data row for the mold style leaves the mold price at -1: no mold share.
+  const int32_t type = GetBodyType();
+  const bool notCosted = !notices.empty() && notices.front().Find(u"not costed:") == 0;
+  if (!notCosted && (type == 4 || type == 5) && GetMachiningTemplate() && moldedData.moldCost < 0.0)
+    notices.push_back(u"mold not priced: the template has no mold cost for the body's mold style");
+  return notices;
+}
+
 bool MoldedBody::SetTemplate(CString path, bool keepMaterial) {
   const CString before = GetTemplatePath();
   const bool accepted = GeneralBody::SetTemplate(path, keepMaterial);
@@ -126,13 +137,9 @@ bool MoldedBody::SetTemplate(CString path, bool keepMaterial) {
 }
 
 CString GetAssemblyMachiningTemplatePath() {
-  WeldmentPrj* project = PeekWeldmentPrj();
-  AssemblyInterface* assembly = project ? project->GetAssembly(false) : nullptr;
-  // The assembly configuration that prices itself carries its multibody template as a cost entity.
-  auto* configuration = dynamic_cast<CostEntityInterface*>(assembly ? assembly->GetCurrentConfiguration() : nullptr);
-  if (!configuration) return CString();
   try {
-    auto multibody = std::dynamic_pointer_cast<WeldmentTemplateInterface>(configuration->GetTemplate());
+    // The same assembly as the machined body's (ConfigurationData::GetAssemblyWeldmentTemplate).
+    std::shared_ptr<WeldmentTemplateInterface> multibody = ConfigurationData::GetAssemblyWeldmentTemplate();
     std::shared_ptr<MachiningTemplateInterface> machining = multibody ? multibody->GetMachiningTemplate() : nullptr;
     return machining ? machining->GetTemplatePath() : CString();
   } catch (const TemplateErrorException&) {

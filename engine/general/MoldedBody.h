@@ -37,7 +37,11 @@ class MRV_EXPORT_CLASS MoldedBody : public GeneralBody {
   // Cast and plastic bodies keep their own lot size, whatever the part holds.
   int32_t GetLotSize() override;
   void SetLotSize(int32_t lotSize) override;
-  double GetMoldCost() override { return moldedData.moldCost; }
+  // The mold's share of one part, as the body's total holds it: the whole mold price is a molded setting
+  // (GetMoldedData), never a figure of one part. A printed body has no mold.
+  double GetMoldCost() override { return GetBodyType() == 6 || moldCostPerPart < 0.0 ? 0.0 : moldCostPerPart; }
+  // Besides the general body's notices: a mold the template gives no price for.
+  std::vector<CString> GetPricingNotices() override;
   // The host volume grown by the waste share; 0 without the host body.
   double GetVolume() override;
   double GetMoldCostPerPart() override { return moldCostPerPart; }

@@ -194,6 +194,10 @@ CComPtr<Morvhost::IMorvApp> WeldmentBody::HostApp() {
 
 mvmGeometricWrapper* WeldmentBody::GetWrapper() { return GetPartDoc() ? &GetPartDoc()->GetGeometricWrapper() : nullptr; }
 
+void WeldmentBody::SelectFaces(const std::vector<IDispatch*>& faces, bool append) {
+  if (PartDoc* document = GetPartDoc()) document->SelectHostFaces(faces, append);
+}
+
 bool WeldmentBody::IsCancelled() { return GetPartDoc() && GetPartDoc()->IsCancelRequested(); }
 
 // ---- Kind ----

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "GeneralBody.h"
+#include "mvmHoleFeature.h"
 #include "StockBodyWeldmentPreview.h"
 #include "StockInfo.h"
 #include "StructuralMemberStock.h"
@@ -42,8 +43,17 @@ struct WeldmentHoleRule {
   double limit = 0.0;  // inches for inch templates, millimetres for metric ones
 };
 
-class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralStockSource {
+class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralStockSource, public mvmHoleBodyInterface {
  public:
+  // ---- what a member's holes ask of it ----
+  // A member is bar stock: no plate direction, no cut paths, no compound-hole step of its own.
+  mvuVec3d GetStockDirection() override { return mvuVec3d(); }
+  void RemoveCutPath(const CString& /*name*/) override {}
+  bool IsCutPathResetSet() override { return false; }
+  void ExpandCompoundHole(mvmHoleStepOwnerInterface& /*hole*/) override {}
+  // The faces selected in the part's host document (after the selection is cleared unless appended).
+  void SelectFaces(const std::vector<IDispatch*>& faces, bool append) override;
+
   WeldmentBody(ConfigInterface* configuration, const mvuPersistentID& id);
   // The hole, patterned-hole, chamfer, fillet, milling and end-cut features are copied; the rest is
   // collected again by the next run. A copy gets no hole-limit tracking.

@@ -358,6 +358,14 @@ void PartDoc::ClearHostSelection() {
   if (m_hostDocument) m_hostDocument->ClearSelection(VARIANT_TRUE);
 }
 
+void PartDoc::SelectHostFaces(const std::vector<IDispatch*>& faces, bool append) {
+  if (!append) ClearHostSelection();
+  std::vector<CComPtr<IUnknown>> objects;
+  for (IDispatch* face : faces)
+    if (face) objects.emplace_back(face);
+  if (!objects.empty()) SelectHostEntities(objects);
+}
+
 std::vector<CComPtr<IUnknown>> PartDoc::CollectHostEntities() {
   return ::GetSelectedHostEntities(m_hostDocument);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <map>
 #include <vector>
 
 #include "ConfigurationData.h"
@@ -119,6 +120,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void SelectHostEntityList(const std::vector<CComPtr<IUnknown>>& objects) override;
   void SelectFeature(IUnknown* feature, int32_t append, int32_t option) override;
   void ClearHostSelection() override;
+  // The faces selected in the host document, after the selection is cleared unless they are appended (a
+  // feature's faces, as its body selects them for it).
+  void SelectHostFaces(const std::vector<IDispatch*>& faces, bool append);
   void SelectEntityCollection1() override { SelectEntityCollection(1); }
   void SelectEntityCollection2() override { SelectEntityCollection(2); }
   void SelectEntityCollection3() override { SelectEntityCollection(3); }
@@ -139,8 +143,11 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void SetCostingMode(int32_t mode) override { m_costingMode = mode; }
   void SetCancelRequested(bool requested) override { m_cancelRequested = requested; }
   void OnDocumentReloaded(Morvhost::IModelDocument* document) override;
-  void ResumeNotification(int32_t id) override { m_suppressor.Resume(id); }
-  void SuppressNotification(int32_t id) override { m_suppressor.Suppress(id); }
+  // In pairs, nested: a resume gives back what its suppress found, so a pass that holds a notification
+  // inside a recalculation holding all of them leaves it held (the host's echo of the recalculation's own
+  // rebuild would queue a second costing). A resume without a suppress before it resumes.
+  void ResumeNotification(int32_t id) override;
+  void SuppressNotification(int32_t id) override;
   void AttachSink(ModelDocInterface* sink) override;
   void ReleaseHostObjects() override;
   void GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool* showDetails) override;
@@ -338,6 +345,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
  protected:
   // The one way to the progress thread; tests see the messages here.
   virtual bool PostProgressMessage(UINT message);
+  // Notes the totals of the current configuration and its bodies, then raises CostsRecalculated.
+  void RaiseCostsAnnounced() override;
 
  private:
   // ---- notifications ----
@@ -425,6 +434,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   std::unique_ptr<EntityListsInterface> m_entityLists;
   CComPtr<Morvhost::IModelDocument> m_hostDocument;
   mvuEventSuppressor m_suppressor;
+  std::map<int32_t, std::vector<bool>> m_heldBeforeSuppress;  // per notification, one entry a pending suppress
   bool m_skipNextRecalculation = false;
   bool m_loaded = false;
   bool m_beingRecalculated = false;
@@ -477,11 +487,6 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
 
   // ---- reports, baseline and costing entry points (PartDocReports.cpp) ----
  public:
-  // The stock previews' news: a processed drag, with the body whose stock it changed, and a drag the
-  // preview refused, with its side. The task pane subscribes to both.
-  costingDelegateDefine::delegate<void(MachiningBodyInterface*)> stockChangedEvent;
-  costingDelegateDefine::delegate<void(ResizeErrorEnum)> resizeErrorEvent;
-
   // The maker of a document's report builder and of the report options dialog; none: no report is made
   // and the dialog is not shown.
   using ReportBuilderFactory = std::function<std::unique_ptr<PartCostReport>()>;

@@ -78,7 +78,9 @@ bool PartDoc::ApplyDocumentOptions(CostingOptions* options) {
 bool PartDoc::UpdateBodyOptions(const BodyList& bodies, const CostingOptions& options, int unitSystem) {
   ConfigurationData* current = GetCurrentConfiguration();
   if (!m_optionsManager || !current || current->GetTotalCost(true, nullptr) <= 0.0) return false;
-  // Only a body with a set of its own can differ; equal sets cost nothing again.
+  // Only a body with a set of its own can differ; equal sets cost nothing again. The bodies costed again
+  // are announced once, with the last of them.
+  AnnouncementScope announcement(this);
   bool recosted = false;
   for (BodyInterface* body : bodies) {
     CostingOptions* own = body ? m_optionsManager->GetBodyOptions(body, unitSystem) : nullptr;
@@ -134,17 +136,13 @@ bool PartDoc::ShowCostingOptionsSheet() {
   CostingOptions edited = before;
   if (!sheet->Run(edited)) return false;
 
-  // What the options costed again is announced as any recalculation of the part: the pane and the tree
-  // show the new figures at once, not after another costing.
+  // What the options cost again is announced by its recalculation, as any other.
   if (!body) {
-    if (ApplyDocumentOptions(&edited)) CostsRecalculated(this);
+    ApplyDocumentOptions(&edited);
     return true;
   }
   // A body that follows the document keeps following it while the user changed nothing.
-  if (m_optionsManager && !edited.IsEqual(before) && m_optionsManager->SetBodyOptions(body, edited)) {
-    body->Update(true);
-    CostsRecalculated(this);
-  }
+  if (m_optionsManager && !edited.IsEqual(before) && m_optionsManager->SetBodyOptions(body, edited)) body->Update(true);
   return true;
 }
 

@@ -54,6 +54,18 @@ void PartDoc::SubscribeDocumentEvents(bool subscribe) {
   }
 }
 
+void PartDoc::SuppressNotification(int32_t id) {
+  m_heldBeforeSuppress[id].push_back(m_suppressor.IsSuppressed(id));
+  m_suppressor.Suppress(id);
+}
+
+void PartDoc::ResumeNotification(int32_t id) {
+  std::vector<bool>& pending = m_heldBeforeSuppress[id];
+  const bool held = !pending.empty() && pending.back();
+  if (!pending.empty()) pending.pop_back();
+  if (!held) m_suppressor.Resume(id);
+}
+
 void PartDoc::RequestUpdate(const CString& reason) {
   WeldmentPrj* project = GetWeldmentPrj();
   const bool queued = project && project->ShouldQueueUpdates();

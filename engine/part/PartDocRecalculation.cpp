@@ -11,6 +11,7 @@
 #include "NotificationScopes.h"
 #include "PartDoc.h"
 #include "SheetMetalBodyInterface.h"
+#include "WeldmentFactoryKeys.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTaskpaneInterface.h"
 #include "mvcMessageBox.h"
@@ -83,20 +84,44 @@ void PartDoc::Recalculate(bool rebuild) {
     if (!active || FAILED(app->IsSame(active, m_hostDocument, &same)) || same != 1 || !project->GetCurrentPart())
       return;
   }
+  // The bodies and the configuration costed in the recompute are announced once, as it ends.
+  AnnouncementScope announcement(this);
   if (m_costingTree) m_costingTree->SuspendUpdates();
   if (CanCostNow()) RecalculationStarted();
   ReadyChanged(false);
-  if (!RecomputeCurrentConfiguration(rebuild, true)) return;
+  if (!RecomputeCurrentConfiguration(rebuild, true)) {
+    announcement.Withhold();
+    return;
+  }
   if (GetCurrentConfiguration() && CanCostNow()) {
-    CostsRecalculated(this);
+    // An update the document queued before it could cost (one a drain would run after this costing) is
+    // done by it: the user's action costs the part once.
+    if (project->GetEventQueue().GetEventKind(m_sink) == 0) project->GetEventQueue().Remove(m_sink);
+    announcement.AnnounceHere();
     CostsChanged();
     if (m_costingTree) m_costingTree->ResumeUpdates();
     ReadyChanged(true);
     if (m_costsCurrent && m_hostDocument) m_hostDocument->Redraw();
   } else {
-    if (!GetSingleBodyFlatPatternState()) CostsRecalculated(this);
+    if (GetSingleBodyFlatPatternState())
+      announcement.Withhold();
+    else
+      announcement.AnnounceHere();
     ReadyChanged(true);
   }
+}
+
+void PartDoc::RaiseCostsAnnounced() {
+  if (ConfigurationData* current = GetCurrentConfiguration()) {
+    current->NoteAnnouncedTotal(current->GetTotalCost(false, nullptr));
+    // Each body's figure as the dashboard shows it: its computed total, or the user's cost it is priced by.
+    for (BodyInterface* body : current->GetBodies()) {
+      if (!body) continue;
+      const bool custom = body->GetBodyType() == static_cast<int32_t>(BodyTypeEnum::CustomCostBody) && body->HasCustomCost();
+      body->NoteAnnouncedTotal(body->GetTotalCost(!custom, nullptr));
+    }
+  }
+  CostsRecalculated(this);
 }
 
 bool PartDoc::RecomputeCurrentConfiguration(bool rebuild, bool costed) {

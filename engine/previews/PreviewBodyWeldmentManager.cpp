@@ -8,6 +8,7 @@
 #include "HostModelCalls.h"
 #include "BaseModelInterface.h"
 #include "PartDoc.h"
+#include "StockBooleans.h"
 #include "StructuralMemberProfiles.h"
 
 #include "host/GeometryRoleInterfaces.h"
@@ -44,13 +45,6 @@ bool CutMemberCandidate(IBody* target, IBody* tool, std::vector<CComPtr<IBody>>&
     pieces.push_back(std::move(held));
   }
   return true;
-}
-
-bool HaveSameMemberVolume(IBody* first, IBody* second) {
-  if (!first || !second) return false;
-  double a[12] = {}, b[12] = {};
-  if (FAILED(first->GetMassProperties(0, a)) || FAILED(second->GetMassProperties(0, b))) return false;
-  return std::abs(a[3] - b[3]) < 1e-5;
 }
 
 }  // namespace
@@ -168,7 +162,7 @@ CComPtr<IBody> Weldment::PickMemberStockCandidate(IBody* member, const HostObjec
     std::vector<CComPtr<IBody>> pieces;
     // A cut the host could not make says nothing about the candidate: it is passed over, not taken.
     if (!candidate || !CutMemberCandidate(candidate, member, pieces)) continue;
-    if (!pieces.empty() && (pieces.size() < 2 || !HaveSameMemberVolume(member, candidate))) continue;
+    if (!pieces.empty() && (pieces.size() < 2 || !Weldment::StockBooleans::HaveSameVolume(member, candidate))) continue;
     CComPtr<IBody> copy;
     if (SUCCEEDED(candidate->Copy(&copy)) && copy) return copy;
   }

@@ -274,6 +274,7 @@ GeneralReportColumn ReadBodyColumn(MachiningBodyInterface& body, bool detailed) 
   column.manufacturingCost = body.GetManufacturingCost();
   column.markupApplied = body.IsMarkUpApplied();
   column.markup = column.markupApplied ? body.GetMarkUpCost() : 0.0;
+  // The body's mold figure is its share of one part.
   column.moldCost = column.bodyType == 4 || column.bodyType == 5 ? body.GetMoldCost() : 0.0;
   column.lengthUnit = body.GetTemplateLengthUnit();
   if (std::shared_ptr<TemplateInterface> templ = body.GetTemplate()) column.protectedCopy = templ->IsProtectedCopy();
@@ -380,7 +381,13 @@ GeneralReportColumn ReadBaselineColumn(MachiningBaselineInterface& baseline) {
     stock.size = general->GetStructuralSettings().modelSize;
     stock.molded = general->GetMoldedSettings();
     stock.additive = general->GetAdditiveSettings();
-    if (column.bodyType == 4 || column.bodyType == 5) column.moldCost = stock.molded.moldCost;
+    // The mold's share of one part, as the baseline's total held it; the molded setting is the whole mold.
+    if (column.bodyType == 4 || column.bodyType == 5) {
+      const bool kept = !column.molded.empty() && column.molded.front().bodyValue >= 0.0;
+      column.moldCost = kept                  ? column.molded.front().bodyValue
+                        : column.quantity > 0 ? std::max(stock.molded.moldCost, 0.0) / column.quantity
+                                              : 0.0;
+    }
   }
   if (auto* machined = dynamic_cast<MachiningBaseline*>(&baseline)) {
     column.cuts = machined->GetCutPathRows();

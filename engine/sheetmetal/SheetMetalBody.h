@@ -148,6 +148,12 @@ class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public m
   double ToTemplateVolume(double cubicMetres) override;
   int32_t GetTemplateUnits() override;
   double GetMoldCost() override { return 0.0; }
+  // A model material the sheet-metal template does not offer (the body is then not costed), and a material
+  // or thickness the template holds without a price.
+  std::vector<CString> GetPricingNotices() override;
+  // The setups the costing tree lists under "Setup Costs", which the manufacturing cost holds.
+  double GetSetupCostShare() override;
+  bool HasBeenCosted() override { return totalCost >= 0.0 || totalCostOverride > -1.0; }
 
   // ---- BodyInterface ----
   void ReadLegacyRecord(mvuStreamReader& reader) override;
@@ -592,6 +598,7 @@ class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public m
   void ClearBaseline() override;
   // None until one was set. The body interface's GetBaseline answers machined and general baselines only.
   SheetMetalBaselineInterface* GetSheetMetalBaseline() const { return baselineHolder.Get(); }
+  bool GetBaselineTotal(double& total) override;
 
  private:
   SheetMetalPreviewDataInterface* PreviewData();

@@ -1,6 +1,7 @@
 // The sheet-metal body's baseline: its folded, flattened and nesting pictures handed to a new baseline
 // made through the holder, which keeps the former one when no new one can be made.
 #include "SheetMetalBody.h"
+#include "SheetMetalSnapshots.h"
 
 #include <memory>
 
@@ -20,5 +21,12 @@ void SheetMetalBody::SetBaseline() {
 }
 
 void SheetMetalBody::ClearBaseline() { baselineHolder.Clear(); }
+
+bool SheetMetalBody::GetBaselineTotal(double& total) {
+  SheetMetalBaselineInterface* baseline = baselineHolder.Get();
+  if (!baseline) return false;
+  total = baseline->GetTotalCost();
+  return true;
+}
 
 }  // namespace Weldment

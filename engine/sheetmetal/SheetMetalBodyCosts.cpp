@@ -23,6 +23,7 @@
 #include "mvcFeatureInterface.h"
 #include "mvcMachineInfo.h"
 #include "mvcOperationInfo.h"
+#include "ModelMaterialCheck.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmSetupCostFactories.h"
 #include "mvuDateTimeHelpers.h"
@@ -300,6 +301,74 @@ void SheetMetalBody::UpdateFeatureSetups() {
       ++it;
     }
   }
+}
+
+// ---- what could not be priced ----
+
+std::vector<CString> SheetMetalBody::GetPricingNotices() {
+  std::vector<CString> notices;
+  if (GetBodyType() == 2) return notices;
+  if (!costingTemplate) {
+    notices.push_back(u"not costed: the body has no sheet-metal template");
+    return notices;
+  }
+  CComPtr<Morvhost::IModelDocument> modelDocument;
+  if (document) document->GetModelDoc(modelDocument);
+  CString modelMaterial = ModelMaterialName(modelDocument, hostBody);
+  const CString priced = GetMaterialName();
+  if (!modelMaterial.IsEmpty() && modelMaterial.CompareNoCase(CString(priced).Trim().GetString()) != 0) {
+    bool offered = false;
+    try {
+      std::vector<int32_t> classes;
+      if (auto reader = costingTemplate->GetMaterialClasses()) {
+        IdNamePair row;
+        while (reader->ReadNext(row)) classes.push_back(row.first);
+      }
+      for (int32_t classId : classes) {
+        auto reader = costingTemplate->GetMaterialsOfClass(classId);
+        IdNamePair row;
+        while (!offered && reader && reader->ReadNext(row))
+          offered = CString(row.second).Trim().CompareNoCase(modelMaterial.GetString()) == 0;
+        if (offered) break;
+      }
+    } catch (const TemplateErrorException&) {
+      offered = false;
+    }
+    if (!offered) {
+      CString notice = u"not costed: the template has no material " + modelMaterial;
+      if (!priced.IsEmpty()) notice += u" (" + priced + u" would be priced in its place)";
+      notices.push_back(notice);
+      return notices;
+    }
+  }
+  if (materialData.HasMissingData() && !materialData.HasUserMaterialCost()) {
+    const CString material = priced.IsEmpty() ? CString(u"its material") : priced;
+    notices.push_back(materialData.IsThicknessMissing()
+                          ? u"material not priced: the template has no thickness of " + material + u" for the sheet"
+                          : u"material not priced: the template has no price for " + material + u" at its thickness");
+  }
+  return notices;
+}
+
+double SheetMetalBody::GetSetupCostShare() {
+  double share = 0.0;
+  SheetMetalSetupList setups;
+  auto add = [&] {
+    for (mvcSetupCostInterface* setup : setups)
+      if (setup) share += setup->GetCost();
+  };
+  GetSetupCosts(setups);
+  add();
+  GetTemplateSetupCosts(setups);
+  add();
+  GetLocalSetupCosts(setups);
+  add();
+  setups.clear();
+  CollectCustomOperationSetups(setups);
+  add();
+  GetFeatureSetups(setups);
+  add();
+  return share;
 }
 
 // ---- manufacturing, markup and total ----

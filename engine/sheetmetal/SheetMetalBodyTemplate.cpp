@@ -2,6 +2,8 @@
 // units, matching the body's material in it, and the first template, material and quantities of a new body
 // from the costing defaults, with the document's template copy saved as a file when nothing else opens.
 #include "SheetMetalBody.h"
+
+#include "ConfigurationData.h"
 #include "SheetMetalTemplateDefaults.h"
 
 #include <unistd.h>
@@ -415,13 +417,9 @@ CString FindMaterialDatabaseOfClass(const CString& className) {
 }
 
 CString GetAssemblySheetMetalTemplatePath() {
-  WeldmentPrj* project = PeekWeldmentPrj();
-  AssemblyInterface* assembly = project ? project->GetAssembly(false) : nullptr;
-  // The assembly configuration that prices itself carries its multibody template as a cost entity.
-  auto* configuration = dynamic_cast<CostEntityInterface*>(assembly ? assembly->GetCurrentConfiguration() : nullptr);
-  if (!configuration) return CString();
   try {
-    auto multibody = std::dynamic_pointer_cast<WeldmentTemplateInterface>(configuration->GetTemplate());
+    // The same assembly as the machined body's (ConfigurationData::GetAssemblyWeldmentTemplate).
+    std::shared_ptr<WeldmentTemplateInterface> multibody = ConfigurationData::GetAssemblyWeldmentTemplate();
     std::shared_ptr<SheetMetalTemplateInterface> sheetMetal = multibody ? multibody->GetSheetMetalTemplate() : nullptr;
     return sheetMetal ? sheetMetal->GetTemplatePath() : CString();
   } catch (const TemplateErrorException&) {

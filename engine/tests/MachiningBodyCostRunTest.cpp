@@ -509,8 +509,8 @@ TEST_F(GetPricingNotices, AStockWithoutATemplateRowIsNamedUntilTheUserPricesIt) 
   ASSERT_TRUE(body->GetStockMaterial()->IsCostMissing());
   std::vector<CString> notices = body->GetPricingNotices();
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices.front().Find(u"material not priced: no block of "), 0) << notices.front().ToUtf8();
-  EXPECT_GE(notices.front().Find(u" in the template"), 0);
+  EXPECT_EQ(notices.front().Find(u"material not priced: the template has no price for a block of "), 0)
+      << notices.front().ToUtf8();
   body->GetStockMaterial()->SetUserCost(2.0);
   EXPECT_TRUE(body->GetPricingNotices().empty());
 }

@@ -859,9 +859,16 @@ TEST_F(MoldedSample, TheCastHousingsReportShowsItsProcessPriceAndMoldWithoutABas
     std::string xml = mrv::office::Package::Read(CString::FromUtf8(output)).Get(run.part);
     if (!run.word) xml += mrv::office::Package::Read(CString::FromUtf8(output)).Get("xl/worksheets/sheet1.xml");
     EXPECT_EQ(xml.find("&lt;"), std::string::npos) << output;
-    // A workbook keeps a number as a number cell: 500.00 reads back as 500.
-    for (const char* shown : {"15.04", "Casting", "Die casting", "Cycle time", run.word ? "500.00" : "500"})
+    for (const char* shown : {"15.04", "Casting", "Die casting", "Cycle time"})
       EXPECT_NE(xml.find(shown), std::string::npos) << output << " shows " << shown;
+    // The breakdown's mold row is the mold's share of one part (500 over 100 parts), never the whole mold.
+    // A workbook keeps a number as a number cell: 5.00 reads back as 5.
+    if (run.word) {
+      EXPECT_NE(xml.find(">5.00<"), std::string::npos) << output;
+      EXPECT_EQ(xml.find("500.00"), std::string::npos) << output;
+    } else {
+      EXPECT_EQ(xml.find(">500<"), std::string::npos) << output;
+    }
     EXPECT_EQ(xml.find("As saved"), std::string::npos) << output << ": no baseline column";
   }
   std::filesystem::remove_all(folder);

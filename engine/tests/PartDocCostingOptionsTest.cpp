@@ -184,7 +184,8 @@ TEST_F(PartDocCostingOptions, TheSheetShowsTheSetOfTheBodyOrDocumentAndAppliesOn
   };
   OpenCostedPart();
   Body(1)->name = u"B";
-  // The pane and the tree follow the part's recalculations: what the sheet costs again is announced once.
+  // The pane and the tree follow the part's recalculations: the sheet announces nothing itself (a body's
+  // update ends in its configuration's recalculation, which announces; these bodies compute nothing).
   struct Announced {
     int count = 0;
     void Recalculated(Weldment::PartInterface*) { ++count; }
@@ -205,7 +206,7 @@ TEST_F(PartDocCostingOptions, TheSheetShowsTheSetOfTheBodyOrDocumentAndAppliesOn
     EXPECT_EQ(part->GetDocumentOptions()->GetSlotFeatureRecognitionType(), c.documentSlots);
     EXPECT_EQ(Manager().GetBodyOptions(Body(1), -1)->GetSlotFeatureRecognitionType(), c.bodySlots);
     EXPECT_EQ(std::count(Body(1)->calls.begin(), Body(1)->calls.end(), "Update"), c.bodyUpdated ? 1 : 0);
-    EXPECT_EQ(announced.count, c.bodyUpdated ? 1 : 0);
+    EXPECT_EQ(announced.count, 0);
     EXPECT_TRUE(Body(0)->calls.empty());
     Configuration()->SetActiveBody(nullptr);
   }

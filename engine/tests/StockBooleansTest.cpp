@@ -377,11 +377,11 @@ TEST_F(StockBooleansCut, SameSolidNeedsTheCutToLeaveNothing) {
   CComPtr<IBody> tall = Box({0, 0, 0}, {0.1, 0.1, 0.2});
   CComPtr<IBody> flat = Box({0, 0, 0}, {0.2, 0.2, 0.05});
   CComPtr<IBody> tallAgain = Box({0, 0, 0}, {0.1, 0.1, 0.2});
-  EXPECT_TRUE(StockBooleans::IsSameSolidVolume(tall, flat));
+  EXPECT_TRUE(StockBooleans::HaveSameVolume(tall, flat));
   EXPECT_FALSE(StockBooleans::IsSameSolid(tall, flat)) << "equal volume and face count, other shape";
   EXPECT_TRUE(StockBooleans::IsSameSolid(tall, tallAgain));
   EXPECT_FALSE(StockBooleans::IsSameSolid(tall, nullptr));
-  EXPECT_FALSE(StockBooleans::IsSameSolidVolume(tall, Body(u"Part")));
+  EXPECT_FALSE(StockBooleans::HaveSameVolume(tall, Body(u"Part")));
 }
 
 }  // namespace stockbooleanstest

@@ -110,7 +110,8 @@ class WeldmentBodyTest : public enginetest::HostModelTest {
     project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
     Weldment::SetProcessAddin(addin.get());
     fixture.SetUnits(1);
-    material = fixture.AddMaterial(u"M1");
+    // The welded-frame sample names its members S235: a member priced on another material is not costed.
+    material = fixture.AddMaterial(u"S235");
   }
   void TearDown() override {
     configuration.reset();
@@ -144,7 +145,7 @@ class WeldmentBodyTest : public enginetest::HostModelTest {
     auto body = std::make_unique<WeldmentBody>(configuration.get(), part->GetPersistentIdOfHostBody(Body(name)));
     body->UseTemplate(fixture.Get(), u"");
     body->GetStockMaterial()->SetClass(1, u"Steel");
-    body->GetStockMaterial()->SetMaterial(material, u"M1");
+    body->GetStockMaterial()->SetMaterial(material, u"S235");
     return body;
   }
   // A drilling machine (type 7) set up for 20 min per lot (its orientation time) with 2 min handling per
@@ -253,6 +254,22 @@ std::unique_ptr<WeldmentBody> Reopen(std::unique_ptr<WeldmentBody> body, Weldmen
   reader.ReadVersion();
   reopened->Read(reader);
   return reopened;
+}
+
+// The member's features selected by name in the host, as the volume setup's row selects them: the hole's
+// faces; an unknown name leaves the selection.
+TEST_F(WeldmentBody_, SelectFeatureByNameSelectsTheMembersFeatureInTheHost) {
+  OpenTube();
+  AddMachiningRows();
+  auto body = MakeBody();
+  ASSERT_TRUE(body->UpdateFromHost(true));
+  ASSERT_EQ(body->GetHoleFeatures().size(), 1u);
+  ASSERT_TRUE(part->CollectHostEntities().empty());
+  body->SelectFeatureByName(body->GetHoleFeatures().front()->GetName(), false);
+  const size_t hole = part->CollectHostEntities().size();
+  EXPECT_GT(hole, 0u) << "the hole's faces";
+  body->SelectFeatureByName(u"No such feature", true);
+  EXPECT_EQ(part->CollectHostEntities().size(), hole) << "an unknown name leaves the selection";
 }
 
 TEST_F(WeldmentBody_, AReopenedMilledHoleCostsThroughTheBodysOwnHole) {
@@ -890,7 +907,7 @@ TEST_F(WeldmentBody_, TheRowsInUseAreTheDrillTheEndCutAndTheAlwaysIncludedSetup)
   TailAccess body(configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Tube")));
   body.UseTemplate(fixture.Get(), u"");
   body.GetStockMaterial()->SetClass(1, u"Steel");
-  body.GetStockMaterial()->SetMaterial(material, u"M1");
+  body.GetStockMaterial()->SetMaterial(material, u"S235");
   body.UpdateFromHost(true);
   ASSERT_EQ(body.GetEndCutFeatures().size(), 2u);
 

@@ -85,6 +85,8 @@ TEST_F(mvmBendFeature_, BendCostsTheFixedBendCostOfTheOptionsOrTheUsers) {
     bend->Recalculate();
     EXPECT_EQ(bend->GetCost(), c.cost) << c.useFixed << " " << c.userCost;
     EXPECT_EQ(bend->GetStatusText(), CString(c.status)) << c.useFixed << " " << c.userCost;
+    // The costing tree's row shows it after the bend's name.
+    EXPECT_EQ(bend->GetDetailText(), CString(c.status));
     std::vector<int32_t> ids;
     bend->GetSetupMachineIds(ids);
     EXPECT_EQ(ids, c.machines);
@@ -125,6 +127,7 @@ TEST_F(mvmHemFeature_, HemCostsItsCountTimesTheUnitCost) {
   hem->Recalculate();
   EXPECT_DOUBLE_EQ(hem->GetCost(), 7.5);
   EXPECT_EQ(hem->GetStatusText(), CString(u"Custom hem cost from the costing options"));
+  EXPECT_EQ(hem->GetDetailText(), hem->GetStatusText()) << "the costing tree's row shows it after the name";
   std::vector<int32_t> ids;
   hem->GetSetupMachineIds(ids);
   EXPECT_EQ(ids, std::vector<int32_t>{1001});

@@ -38,7 +38,10 @@
 #include "AdditiveSampleTemplate.h"
 #include "GeneralBodyInterface.h"
 #include "MachiningBody.h"
+#include "ModelMaterialCheck.h"
 #include "MoldingSampleTemplate.h"
+#include "MachiningTemplateInterface.h"
+#include "TemplateManagerInterface.h"
 #include "MultibodySampleTemplate.h"
 #include "ProcessFeatureInterface.h"
 #include "SheetMetalBodyInterface.h"
@@ -84,6 +87,15 @@ struct FormedTemplates {
   CString molding, additive;
 };
 
+std::string ModelMaterialOf(Morvhost::IModelDocument* model, const std::string& bodyName);
+const char* ModelKindOf(Morvhost::IModelDocument* model, const std::string& bodyName);
+bool PrintNotices(const std::vector<CString>& notices);
+void PrintNotCosted(const std::string& name, const char* kind, const std::string& material,
+                    const std::vector<CString>& notices);
+
+Weldment::BodyInterface* MakeFormedBody(Weldment::ConfigInterface& configuration, Weldment::BodyInterface* body,
+                                        int32_t kind, const CString& templatePath);
+
 template <class List>
 double SumOfCosts(const List& list) {
   double sum = 0.0;
@@ -109,12 +121,17 @@ double SetupShare(Weldment::MachiningBody& body) {
 }
 
 // A sheet-metal body costed from the model as the pane's cost-now button does: by weight, then again in
-// whole sheets of the template's size.
-bool CostSheetMetalBody(Weldment::SheetMetalBodyInterface& body) {
+// whole sheets of the template's size. False when it is not costed or a figure is not priced.
+bool CostSheetMetalBody(Weldment::SheetMetalBodyInterface& body, Morvhost::IModelDocument* model) {
   // The user prices the blank by its flat pattern's area.
   if (Weldment::mvcSurfaceAreaDataInterface* blank = body.GetSurfaceAreaData()) blank->SetBlankSizeType(1);
   if (!body.UpdateFromModel(true)) {
     std::printf("  %s: the model could not be read\n", body.GetName().ToUtf8().c_str());
+    return false;
+  }
+  const std::string name = body.GetName().ToUtf8();
+  if (Weldment::IsNotCosted(body)) {
+    PrintNotCosted(name, ModelKindOf(model, name), ModelMaterialOf(model, name), body.GetPricingNotices());
     return false;
   }
   CString currency;
@@ -150,7 +167,7 @@ bool CostSheetMetalBody(Weldment::SheetMetalBodyInterface& body) {
               nesting.partsPerSheet, nesting.sheetsPerLot);
   std::printf("    material       %10.2f %s (in sheets)\n", body.GetMaterialCost(), unit.c_str());
   std::printf("    total per part %10.2f %s\n", total, unit.c_str());
-  return true;
+  return !PrintNotices(body.GetPricingNotices());
 }
 
 // The material the model gives a body: the body's own, else its configuration's ("" when none).
@@ -182,18 +199,18 @@ const char* ModelKindOf(Morvhost::IModelDocument* model, const std::string& body
   return "solid body";
 }
 
-// Why a body cannot be costed on the samples' templates, or "" when it can: a material the template does
-// not hold would be priced as the template's default material, a plausible but wrong figure.
-std::string WhyNotCosted(const std::string& modelMaterial, const std::string& costedMaterial, const char* templateKind) {
-  if (modelMaterial.empty() || modelMaterial == costedMaterial) return std::string();
-  return std::string("the samples' ") + templateKind + " template has no material " + modelMaterial +
-         " (it would be priced as " + (costedMaterial.empty() ? std::string("nothing") : costedMaterial) + ")";
+// Prints what the body's figures could not price, one line each under them (the engine's own words:
+// "not costed: ...", "material not priced: ...", "<feature> not priced: ..."); true when there was any.
+bool PrintNotices(const std::vector<CString>& notices) {
+  for (const CString& notice : notices) std::printf("    %s\n", notice.ToUtf8().c_str());
+  return !notices.empty();
 }
 
 // Prints a body that is not costed: its kind as the model has it, its material, and why.
-void PrintNotCosted(const std::string& name, const char* kind, const std::string& material, const std::string& why) {
-  std::printf("  %s (%s, %s)\n    not costed: %s\n", name.c_str(), kind, material.empty() ? "no material" : material.c_str(),
-              why.c_str());
+void PrintNotCosted(const std::string& name, const char* kind, const std::string& material,
+                    const std::vector<CString>& notices) {
+  std::printf("  %s (%s, %s)\n", name.c_str(), kind, material.empty() ? "no material" : material.c_str());
+  PrintNotices(notices);
 }
 
 // What a component's figure in an assembly stands on: its kind, its stock and the body's own quantity
@@ -206,6 +223,10 @@ std::string BasisOf(Weldment::BodyInterface& body) {
   } else if (auto* machined = dynamic_cast<Weldment::MachiningBody*>(&body)) {
     std::snprintf(text, sizeof text, "machined on %s stock (the part's own choice), quantity %d",
                   machined->GetStockTypeText(&stock)->ToUtf8().c_str(), machined->GetTotalQuantity());
+  } else if (const int32_t type = body.GetBodyType(); type == 4 || type == 5) {
+    std::snprintf(text, sizeof text, "%s on %s (the user's choice for its material), quantity %d",
+                  type == 4 ? "plastic molded" : "cast",
+                  std::filesystem::path(body.GetTemplatePath().ToUtf8()).filename().c_str(), body.GetTotalQuantity());
   } else {
     std::snprintf(text, sizeof text, "costed by its own kind");
   }
@@ -248,9 +269,32 @@ double UnitCostOf(Weldment::ModelInterface& part) {
   return configuration ? part.GetCost(configuration->GetId(), false) : 0.0;
 }
 
+// The user's choice of costing method for a component body the machining template cannot cost because of
+// its material: a part of a plastic or a casting material that the samples' molding template holds is
+// set to be molded or cast on that template on the component's page, before all components are costed.
+// Answers the body that takes its place, or the body itself when no molded kind fits.
+Weldment::BodyInterface* ChooseMoldedMethod(CostingAppBridgeInterface& bridge, Weldment::ConfigInterface& configuration,
+                                            Weldment::BodyInterface* body, Morvhost::IModelDocument* model,
+                                            const CString& moldingPath) {
+  std::shared_ptr<TemplateManagerInterface> manager = bridge.GetTemplateManager();
+  std::unique_ptr<TemplateInterface> opened = manager ? manager->OpenTemplate(1, moldingPath) : nullptr;
+  auto* molding = dynamic_cast<Weldment::MachiningTemplateInterface*>(opened.get());
+  if (!molding) return body;
+  const CString material = Weldment::ModelMaterialName(model, body->GetHostBody());
+  for (int32_t kind : {4, 5}) {
+    if (!Weldment::TemplateOffersMaterial(*molding, kind, material)) continue;
+    opened.reset();
+    Weldment::BodyInterface* formed = MakeFormedBody(configuration, body, kind, moldingPath);
+    return formed ? formed : body;
+  }
+  return body;
+}
+
 // An assembly, with its component documents, costed as the pane's cost-all button does; each costed part
-// is one step of the progress window, in the order the run takes them.
-bool CostAssembly(Morvhost::HostApplication* app, CostingAppBridgeInterface& bridge, const std::string& title) {
+// is one step of the progress window, in the order the run takes them. A component that is not costed or
+// has a figure that is not priced says why under its line, and fails the assembly.
+bool CostAssembly(Morvhost::HostApplication* app, CostingAppBridgeInterface& bridge, const std::string& title,
+                  const CString& moldingPath) {
   // The host opened the part documents with the assembly; the user runs the costing command on the
   // assembly and the add-in follows it and its parts, and the host's idle time runs what the take-up queued.
   if (!RunCostingCommand(app, 2)) {
@@ -281,18 +325,26 @@ bool CostAssembly(Morvhost::HostApplication* app, CostingAppBridgeInterface& bri
     if (Weldment::AssemblyConfigInterface* walked = assembly->GetCurrentConfiguration())
       for (Weldment::ModelInterface* component : walked->GetDistinctParts())
         if (auto* part = dynamic_cast<Weldment::PartInterface*>(component))
-          if (Weldment::ConfigInterface* own = part->GetCurrentConfiguration())
-            for (Weldment::BodyInterface* body : own->GetBodies()) {
+          if (Weldment::ConfigInterface* own = part->GetCurrentConfiguration()) {
+            // A body the user gives another method is replaced in the list: the list is taken first.
+            const std::list<Weldment::BodyInterface*> listed(own->GetBodies().begin(), own->GetBodies().end());
+            for (Weldment::BodyInterface* body : listed) {
               if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body)) {
                 sheetMetal->UpdateFromModel(true);
               } else if (auto* machined = dynamic_cast<Weldment::MachiningBody*>(body)) {
                 machined->Update(true);
+                if (Weldment::IsNotCosted(*machined)) {
+                  CComPtr<Morvhost::IModelDocument> partModel;
+                  part->GetModelDoc(partModel);
+                  body = ChooseMoldedMethod(bridge, *own, body, partModel, moldingPath);
+                }
               }
               // A part of many bodies of one kind (the frame's members) names that basis once.
               std::string& basis = bases[component];
-              const std::string own = BasisOf(*body);
-              if (basis.find(own) == std::string::npos) basis += (basis.empty() ? "" : "; ") + own;
+              const std::string kind = BasisOf(*body);
+              if (basis.find(kind) == std::string::npos) basis += (basis.empty() ? "" : "; ") + kind;
             }
+          }
     assembly->CostAllComponents();
     // The roll-up is done when the run returns; the progress window's thread hands the run's finish back
     // through this thread's messages, served here as the host's loop would before the document closes.
@@ -317,33 +369,47 @@ bool CostAssembly(Morvhost::HostApplication* app, CostingAppBridgeInterface& bri
       for (Weldment::ModelInterface* part : parts)
         if (part) instances += configuration->GetInstanceCount(part);
       std::printf("  %s (assembly, %zu parts, %d instances)\n", title.c_str(), parts.size(), instances);
+      bool allPriced = true;
       for (Weldment::ModelInterface* part : parts) {
         if (!part) continue;
         const int32_t count = configuration->GetInstanceCount(part);
-        const double each = UnitCostOf(*part);
+        // What the part's bodies could not price: a part left out of the total says why instead of a figure.
+        std::vector<CString> notices;
+        bool notCosted = false;
+        if (auto* wrapper = dynamic_cast<Weldment::PartInterface*>(part); wrapper && !part->GetInstanceMark())
+          if (Weldment::ConfigInterface* own = wrapper->GetCurrentConfiguration())
+            for (Weldment::BodyInterface* body : own->GetBodies()) {
+              if (body->IsExcluded()) continue;
+              notCosted = notCosted || Weldment::IsNotCosted(*body);
+              for (const CString& notice : body->GetPricingNotices()) notices.push_back(body->GetName() + u": " + notice);
+            }
         const auto basis = bases.find(part);
-        std::printf("    %-18s x%-3d %10.2f %s each %10.2f %s (%s)%s\n", NameOf(*part).c_str(), count, each,
-                    unit.c_str(), each * count, unit.c_str(),
-                    basis == bases.end() ? "no bodies" : basis->second.c_str(),
-                    part->GetInstanceMark() ? ", excluded" : "");
+        if (notCosted) {
+          std::printf("    %-18s x%-3d not costed (%s)\n", NameOf(*part).c_str(), count,
+                      basis == bases.end() ? "no bodies" : basis->second.c_str());
+        } else {
+          const double each = UnitCostOf(*part);
+          std::printf("    %-18s x%-3d %10.2f %s each %10.2f %s (%s)%s\n", NameOf(*part).c_str(), count, each,
+                      unit.c_str(), each * count, unit.c_str(),
+                      basis == bases.end() ? "no bodies" : basis->second.c_str(),
+                      part->GetInstanceMark() ? ", excluded" : "");
+        }
+        for (const CString& notice : notices) std::printf("      %s\n", notice.ToUtf8().c_str());
+        allPriced = allPriced && notices.empty();
       }
       if (std::list<Weldment::CustomOperationInterface*>* operations = configuration->GetCustomOperationList())
         for (Weldment::CustomOperationInterface* operation : *operations)
           std::printf("    %-18s      %10.2f %s (assembly operation)\n", operation->GetName().ToUtf8().c_str(),
                       operation->GetCost(), unit.c_str());
       std::printf("    operations     %10.2f %s\n", configuration->GetOperationsCost(), unit.c_str());
-      std::printf("    total          %10.2f %s\n", total, unit.c_str());
-      costed = true;
+      std::printf("    total          %10.2f %s%s\n", total, unit.c_str(),
+                  allPriced ? "" : " (short of what is not costed or not priced above)");
+      costed = allPriced;
     }
   }
   // The host closes the assembly with its parts; the add-in tells the engine as each goes.
   app->CloseAll();
   return costed;
-}
-
-// What the body could not price, one line each under its figures; nothing when all was priced.
-void PrintPricingNotices(Weldment::MachiningBody& body) {
-  for (const CString& notice : body.GetPricingNotices()) std::printf("    %s\n", notice.ToUtf8().c_str());
 }
 
 // Each weld feature of the configuration with its cost and its weld method's setup; false when one of
@@ -369,6 +435,29 @@ const char* KindName(int32_t kind) {
 
 // A body costed as the user's costing-method choice makes it: the body of that kind in its place, on the
 // kind's template, updated from the model and costed as the pane's cost-now button does.
+// The body of `kind` made in the place of `body`, on the kind's template, read from the model and costed
+// as the pane's cost-now button does; null when the engine makes none or refuses the template.
+// Read from the model, then costed as the pane's cost-now button does. The plastic rows give no cycle: the
+// user enters the press's cycle for the lot on the pane.
+void CostFromModel(Weldment::GeneralBodyInterface& formed, int32_t kind) {
+  formed.Update(true);
+  if (kind == 4) {
+    Weldment::MoldedData data = formed.GetMoldedData();
+    data.calculationMethod = 1;
+    data.cycleTime = moldingsample::SampleRows::kPlasticShotSeconds * formed.GetLotSize() / 3600.0;
+    formed.SetMoldedData(data);
+  }
+  formed.Recalculate(true);
+}
+
+Weldment::BodyInterface* MakeFormedBody(Weldment::ConfigInterface& configuration, Weldment::BodyInterface* body,
+                                        int32_t kind, const CString& templatePath) {
+  auto* formed = dynamic_cast<Weldment::GeneralBodyInterface*>(configuration.ChangeBodyType(body, kind));
+  if (!formed || !formed->SetTemplate(templatePath, false) || !formed->IsTemplateAccepted()) return nullptr;
+  CostFromModel(*formed, kind);
+  return formed;
+}
+
 bool CostFormedBody(Weldment::ConfigInterface& configuration, Weldment::BodyInterface* body, int32_t kind,
                     const CString& templatePath, Morvhost::IModelDocument* model) {
   const std::string name = body->GetName().ToUtf8();
@@ -376,31 +465,21 @@ bool CostFormedBody(Weldment::ConfigInterface& configuration, Weldment::BodyInte
   auto* formed = dynamic_cast<Weldment::GeneralBodyInterface*>(changed);
   if (!formed) {
     PrintNotCosted(name, ModelKindOf(model, name), ModelMaterialOf(model, name),
-                   std::string("the engine could not make it a ") + KindName(kind) + " body");
+                   {CString::FromUtf8(std::string("not costed: the engine could not make it a ") + KindName(kind) + " body")});
     return false;
   }
   if (!formed->SetTemplate(templatePath, false) || !formed->IsTemplateAccepted()) {
     PrintNotCosted(name, ModelKindOf(model, name), ModelMaterialOf(model, name),
-                   "the samples' " + std::string(kind == 6 ? "additive" : "molding") + " template was refused");
+                   {CString::FromUtf8("not costed: the samples' " + std::string(kind == 6 ? "additive" : "molding") +
+                                      " template was refused")});
     return false;
   }
-  // Read from the model, then costed as the pane's cost-now button does. The plastic rows give no cycle:
-  // the user enters the press's cycle for the lot on the pane.
-  formed->Update(true);
-  if (kind == 4) {
-    Weldment::MoldedData data = formed->GetMoldedData();
-    data.calculationMethod = 1;
-    data.cycleTime = moldingsample::SampleRows::kPlasticShotSeconds * formed->GetLotSize() / 3600.0;
-    formed->SetMoldedData(data);
-  }
-  formed->Recalculate(true);
+  CostFromModel(*formed, kind);
   // A general body names its material through its stock material.
   Weldment::mvmStockMaterial* stock = formed->GetStockMaterial();
   const std::string material = stock ? stock->GetMaterialName().ToUtf8() : std::string();
-  const std::string modelMaterial = ModelMaterialOf(model, name);
-  const std::string why = WhyNotCosted(modelMaterial, material, kind == 6 ? "additive" : "molding");
-  if (!why.empty()) {
-    PrintNotCosted(name, ModelKindOf(model, name), modelMaterial, why);
+  if (Weldment::IsNotCosted(*formed)) {
+    PrintNotCosted(name, ModelKindOf(model, name), ModelMaterialOf(model, name), formed->GetPricingNotices());
     return false;
   }
   CString currency;
@@ -428,7 +507,7 @@ bool CostFormedBody(Weldment::ConfigInterface& configuration, Weldment::BodyInte
                 formed->GetMoldedData().moldCost);
   std::printf("    markup         %10.2f %s\n", formed->GetMarkUpCost(), unit.c_str());
   std::printf("    total per part %10.2f %s\n", total, unit.c_str());
-  return total > 0.0;
+  return !PrintNotices(formed->GetPricingNotices()) && total > 0.0;
 }
 
 // Opens, costs and prints one document; false when it could not be costed.
@@ -445,7 +524,8 @@ bool CostDocument(Morvhost::HostApplication* app, CostingAppBridgeInterface& bri
     return false;
   }
   if (isAssembly) {
-    const bool costed = CostAssembly(app, bridge, std::filesystem::path(document.path).stem().string());
+    const bool costed =
+        CostAssembly(app, bridge, std::filesystem::path(document.path).stem().string(), formedTemplates.molding);
     std::fflush(stdout);
     return costed;
   }
@@ -493,14 +573,10 @@ bool CostDocument(Morvhost::HostApplication* app, CostingAppBridgeInterface& bri
   }
   for (Weldment::BodyInterface* body : configuration->GetBodies()) {
     if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body)) {
-      const std::string modelMaterial = ModelMaterialOf(model, sheetMetal->GetName().ToUtf8());
-      const std::string why = WhyNotCosted(modelMaterial, sheetMetal->GetMaterialName().ToUtf8(), "sheet-metal");
-      if (!why.empty()) {
-        PrintNotCosted(sheetMetal->GetName().ToUtf8(), ModelKindOf(model, sheetMetal->GetName().ToUtf8()), modelMaterial, why);
+      if (CostSheetMetalBody(*sheetMetal, model))
+        costed = true;
+      else
         notCosted = true;
-        continue;
-      }
-      costed = CostSheetMetalBody(*sheetMetal) || costed;
       continue;
     }
     auto* machined = dynamic_cast<Weldment::MachiningBody*>(body);
@@ -510,27 +586,35 @@ bool CostDocument(Morvhost::HostApplication* app, CostingAppBridgeInterface& bri
       if (auto* member = dynamic_cast<Weldment::WeldmentBody*>(body)) member->UpdateFromHost(true);
       CString currency;
       const double total = body->GetTotalCost(true, &currency);
+      const std::vector<CString> notices = body->GetPricingNotices();
+      if (Weldment::IsNotCosted(*body)) {
+        std::printf("  %s (%s, %s)\n", body->GetName().ToUtf8().c_str(), ModelKindOf(model, body->GetName().ToUtf8()),
+                    ModelMaterialOf(model, body->GetName().ToUtf8()).c_str());
+        PrintNotices(notices);
+        notCosted = true;
+        continue;
+      }
       std::printf("  %s (%s, %s, %d in the part)\n", body->GetName().ToUtf8().c_str(),
                   ModelKindOf(model, body->GetName().ToUtf8()), ModelMaterialOf(model, body->GetName().ToUtf8()).c_str(),
                   body->GetBodyCount());
       std::printf("    material       %10.2f %s\n", body->GetMaterialCost(), currency.ToUtf8().c_str());
       std::printf("    manufacturing  %10.2f %s\n", body->GetManufacturingCost(), currency.ToUtf8().c_str());
       std::printf("    total per part %10.2f %s\n", total, currency.ToUtf8().c_str());
+      if (PrintNotices(notices)) notCosted = true;
       continue;
     }
     if (!machined) {
       PrintNotCosted(body->GetName().ToUtf8(), ModelKindOf(model, body->GetName().ToUtf8()),
                      ModelMaterialOf(model, body->GetName().ToUtf8()),
-                     "neither machined nor sheet metal: the samples have no template for it");
+                     {u"not costed: neither machined nor sheet metal: the samples have no template for it"});
       notCosted = true;
       continue;
     }
     if (document.stockType != 0) machined->SetStockType(document.stockType);
     machined->Update(true);
-    const std::string modelMaterial = ModelMaterialOf(model, machined->GetName().ToUtf8());
-    const std::string why = WhyNotCosted(modelMaterial, machined->GetMaterialName().ToUtf8(), "machining");
-    if (!why.empty()) {
-      PrintNotCosted(machined->GetName().ToUtf8(), ModelKindOf(model, machined->GetName().ToUtf8()), modelMaterial, why);
+    if (Weldment::IsNotCosted(*machined)) {
+      PrintNotCosted(machined->GetName().ToUtf8(), ModelKindOf(model, machined->GetName().ToUtf8()),
+                     ModelMaterialOf(model, machined->GetName().ToUtf8()), machined->GetPricingNotices());
       notCosted = true;
       continue;
     }
@@ -545,8 +629,11 @@ bool CostDocument(Morvhost::HostApplication* app, CostingAppBridgeInterface& bri
                 currency.ToUtf8().c_str(), SetupShare(*machined));
     std::printf("    markup         %10.2f %s\n", machined->GetMarkUpCost(), currency.ToUtf8().c_str());
     std::printf("    total per part %10.2f %s\n", total, currency.ToUtf8().c_str());
-    PrintPricingNotices(*machined);
-    costed = true;
+    // A figure that is not priced fails the document: its total is short of it.
+    if (PrintNotices(machined->GetPricingNotices()))
+      notCosted = true;
+    else
+      costed = true;
   }
   if (welded && !configuration->GetWeldFeatures().empty()) {
     if (PrintWeldFeatures(*configuration))

@@ -20,7 +20,7 @@ struct SampleRows {
   // The members' bar stock: a structural steel of its own, so that the machined samples' steels keep
   // their one stock type each.
   static constexpr const char16_t* kBarClass = u"Structural steel";
-  static constexpr const char16_t* kBarMaterial = u"S235 tube";
+  static constexpr const char16_t* kBarMaterial = u"S235";
   static constexpr const char16_t* kBarStandard = u"ISO";
   static constexpr const char16_t* kBarShape = u"Square tube";
   static constexpr const char16_t* kBarSize = u"40 x 40 x 3";

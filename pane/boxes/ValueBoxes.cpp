@@ -7,6 +7,7 @@
 #include "PaneControls.h"
 #include "PaneServices.h"
 #include "mvcDPIScaling.h"
+#include "mvuTypedNumber.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/ButtonControl.h"
@@ -37,23 +38,8 @@ void SetCheckOf(mvcGroupBox& box, bool on) {
 }  // namespace
 
 int ReadQuantityText(const CString& text) {
-  const int length = text.GetLength();
-  if (length == 0) return 0;
-  int i = 0;
-  while (i < length && (text[i] == u' ' || text[i] == u'\t')) ++i;
-  bool negative = false;
-  if (i < length && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-  if (i >= length || text[i] < u'0' || text[i] > u'9') return -1;
-  // A number too long for an int is held at the end of the range.
-  long long value = 0;
-  for (; i < length && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    value = value * 10 + (text[i] - u'0');
-    if (value > INT_MAX) {
-      value = static_cast<long long>(INT_MAX) + 1;
-    }
-  }
-  if (negative) return value > INT_MAX ? INT_MIN : static_cast<int>(-value);
-  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+  const mvuTypedNumber read = mvuReadTypedWholeNumber(text, kTypedCountRange);
+  return read ? static_cast<int>(read.value) : kRefusedQuantity;
 }
 
 // ---- TaskpaneQuantityDialog ----

@@ -13,8 +13,10 @@
 
 namespace Weldment {
 
-// An integer as the quantity edits read it: 0 for an empty text, the leading integer of the text (held to
-// the int range), -1 when the text does not start with one.
+// What the quantity edits read for a text that is no quantity: the pages store nothing for it.
+inline constexpr int kRefusedQuantity = -1;
+// A quantity or lot size as the edits read it, through the one checked reading in its whole-number form
+// (mvuReadTypedWholeNumber): the whole text a whole number from 1 up, else kRefusedQuantity.
 int ReadQuantityText(const CString& text);
 
 class TaskpaneQuantityDialog : public mvcGroupBox {

@@ -153,12 +153,15 @@ void DashboardDialog::UpdateCommands() {
 
 void DashboardDialog::SetCollapsed(bool collapsed) {
   m_bCollapsed = collapsed;
+  const int before = m_neededHeight;
   Layout();
-  if (m_pane) m_pane->ArrangePaneAreas();
+  // A height that changed has the pane arranged by Layout already.
+  if (m_pane && m_neededHeight == before) m_pane->ArrangePaneAreas();
 }
 
 void DashboardDialog::Layout() {
   if (!m_header || !m_comparison || !m_breakdown || !GetSafeHwnd()) return;
+  const int before = m_neededHeight;
   CRect client;
   GetClientRect(&client);
   const int w = client.Width();
@@ -194,6 +197,9 @@ void DashboardDialog::Layout() {
     place(m_breakdown.get(), breakdown);
     m_neededHeight = header + commands;
   }
+  // New figures can change the height the dashboard needs (a breakdown shown, rows added): the pane then
+  // gives it that height, as it does for a fold, or it keeps the strip it was given before.
+  if (m_pane && m_neededHeight != before) m_pane->ArrangePaneAreas();
 }
 
 void DashboardDialog::OnSize(UINT nType, int cx, int cy) {

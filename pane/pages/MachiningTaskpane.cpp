@@ -56,6 +56,8 @@ constexpr double kCostEpsilon = 1e-8;
 constexpr double kLengthEpsilon = 0.01;
 constexpr int kMaterialCostEdit = 3019;
 constexpr int kEditMaterialLink = 3023;
+// The stock notice of a material the template has no price for in the chosen stock.
+constexpr uint32_t kMaterialNotPricedText = 3950;
 constexpr int kCylinderDiameterEdit = 3192;
 constexpr int kCylinderLengthEdit = 3193;
 constexpr int kCylinderRadialEdit = 3195;
@@ -384,7 +386,12 @@ void MachiningTaskpane::AttachPart(PartInterface* part) {
     m_shell->ArrangePaneAreas();
   }
   m_templateRef = m_body->GetMachiningTemplate();
-  if (!m_templateRef) return;
+  if (!m_templateRef) {
+    // Without a template the notice shown above still takes its own place among the boxes, as the
+    // sheet-metal page arranges them: unarranged, it lay over the template box and its button was covered.
+    if (m_layout) m_layout->Arrange();
+    return;
+  }
   std::unique_ptr<mvmTemplateInfo> info;
   try {
     info = m_templateRef->GetTemplateInfo();
@@ -450,9 +457,12 @@ void MachiningTaskpane::iMarkOutdated() {
   if (m_shell) m_shell->MarkResultsOutdated(false);
 }
 
+// The shell's recalculation costs the body and its configuration, announced once.
 void MachiningTaskpane::iRecalculateBody() {
-  if (m_body) m_body->Recalculate(false);
-  if (m_shell) m_shell->RecalculateNow();
+  if (m_shell)
+    m_shell->RecalculateNow();
+  else if (m_body)
+    m_body->Recalculate(false);
 }
 
 void MachiningTaskpane::iSendUsage(const char16_t* text) {
@@ -588,6 +598,19 @@ void MachiningTaskpane::iRefreshMaterialList() {
 void MachiningTaskpane::iShowMaterialCost(bool hasRecord, double recordCost) {
   mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
   if (!material || !m_material || !m_material->GetSafeHwnd()) return;
+  // A stock row the template holds without a price (the store reads it as -1) prices nothing, as no row.
+  const bool priced = hasRecord && recordCost >= 0.0;
+  if (m_shell) {
+    // Unless the user prices the stock, its material is not priced: the figure below is no price of 0.
+    if (!priced && !material->IsCostOverridden() && m_body->GetStockType() != 5) {
+      m_shell->ShowStockNotice(true, kMaterialNotPricedText);
+      m_bMaterialNotPricedShown = true;
+    } else if (m_bMaterialNotPricedShown) {
+      m_shell->ShowStockNotice(false, 0);
+      m_bMaterialNotPricedShown = false;
+    }
+  }
+  hasRecord = priced;
   const double cost = !hasRecord ? 0.0 : material->IsCostOverridden() ? material->GetCost() : recordCost;
   m_material->SetMaterialCost(cost, 0);
   m_material->m_bResetEnabled = hasRecord && material->IsCostOverridden();
@@ -678,8 +701,7 @@ void MachiningTaskpane::iOnQuantityEntered() {
   if (q == m_body->GetTotalQuantity()) return;
   if (q <= 0) {
     m_quantity->SetTotalQuantity(m_body->GetTotalQuantity());
-    ShowPaneNotification(ScreenTopLeft(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kTotalEdit)), iText(3202),
-                         CString());
+    TellRefusedWholeNumber(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kTotalEdit), kTypedCountRange);
     return;
   }
   if (m_body->GetLotSize() == m_body->GetTotalQuantity() || q < l) {
@@ -709,8 +731,7 @@ void MachiningTaskpane::iOnLotSizeEntered() {
     iRecalculateNow();
   } else if (l <= 0) {
     m_quantity->SetLotSize(m_body->GetLotSize());
-    ShowPaneNotification(ScreenTopLeft(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kLotEdit)), iText(3202),
-                         CString());
+    TellRefusedWholeNumber(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kLotEdit), kTypedCountRange);
   }
 }
 
@@ -798,9 +819,14 @@ void MachiningTaskpane::iOnMarkUpSwitch() {
   iRecalculateNow();
 }
 
+// The first costing reads the body's features from the model: the part's own full recalculation, which
+// holds back the host's echoes of it, so that the user's click costs once and shows no inner step.
 void MachiningTaskpane::iOnRecalculateClicked() {
   if (const auto engine = GetWeldmentPrj()) engine->SetDataLoaded(true);
-  iRecalculateNow();
+  if (m_part)
+    m_part->Recalculate(true);
+  else
+    iRecalculateNow();
   AttachPart(m_part);
 }
 
@@ -919,8 +945,11 @@ bool MachiningTaskpane::ResetShopRate() {
 
 bool MachiningTaskpane::ApplyShopRateApplied(bool on) {
   if (!m_body || !m_shopRate) return false;
-  m_shopRate->SetCheck(on);
-  iOnShopRateSwitch();
+  // The shop-rate box keeps no switch of its own (its check box would read unchecked whatever was set):
+  // the value goes to the body as the switch hands it.
+  m_body->SetShopRateApplied(on);
+  iRefreshShopRate();
+  iRecalculateNow();
   return true;
 }
 

@@ -240,6 +240,9 @@ class MachiningTaskpane : public TaskpanePageView, public BaseDialogInterface {
   int m_lastLotSize = -1;
   int m_lastGeneralLotSize = -1;
   bool m_bSubscribed = false;
+  // The stock notice says the material has no price for the stock (shown by iShowMaterialCost, which takes
+  // it back once the material is priced).
+  bool m_bMaterialNotPricedShown = false;
 };
 
 }  // namespace Weldment

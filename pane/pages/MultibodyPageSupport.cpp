@@ -84,27 +84,4 @@ void ShowSubTemplateLists(TaskpaneTemplateDialog& box, const std::vector<CString
   }
 }
 
-namespace {
-
-bool ParseLeading(CString text, double& value) {
-  text.Trim();
-  if (text.IsEmpty()) return false;
-  text.Replace(u",", u".");
-  const std::string utf8 = text.ToUtf8();
-  char* end = nullptr;
-  const double parsed = std::strtod(utf8.c_str(), &end);
-  if (end == utf8.c_str() || !std::isfinite(parsed)) return false;
-  value = parsed;
-  return true;
-}
-
-}  // namespace
-
-bool ReadTypedNumber(const CWnd* field, double& value) {
-  if (!field || !field->GetSafeHwnd()) return false;
-  CString text;
-  field->GetWindowText(text);
-  return ParseLeading(WithoutPercent(text), value);
-}
-
 }  // namespace Weldment

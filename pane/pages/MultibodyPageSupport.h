@@ -52,8 +52,5 @@ bool SubTemplateMismatch(const std::shared_ptr<SubTemplate>& bodyTemplate, const
   return current;
 }
 
-// A quantity as the weldment page reads it: the text must start with a finite number. Costs, rates and
-// percentages go through the checked reading of the boxes (ReadBoxNumber).
-bool ReadTypedNumber(const CWnd* field, double& value);
 
 }  // namespace Weldment

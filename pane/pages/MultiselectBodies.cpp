@@ -660,9 +660,8 @@ void MultiselectDialog::OnCostNow() {
       if (IsMade(m_bodyType.get())) m_bodyType->SetBodies(iBodyItems(part));
       UpdateMessage();
     } else if (AssemblyInterface* assembly = engine->GetAssembly(false)) {
+      // The dashboard follows the costing's announcement.
       iCostAssembly(assembly);
-      // The dashboard's figures follow the costing (the page itself recalculates nothing more).
-      if (m_shell) m_shell->UpdateCurrentModel();
     }
   } else {
     ShowRegistrationProblem();

@@ -350,7 +350,6 @@ void MultiselectDialog::iMarkExcluded(AssemblyInterface* assembly, const std::ve
   assembly->MarkInHost(names, !exclude);
   assembly->Rebuild();
   iShowComponents(assembly);
-  if (m_shell) m_shell->UpdateCurrentModel();
 }
 
 void MultiselectDialog::OnPurchasedCostEdited() {

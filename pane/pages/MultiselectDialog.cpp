@@ -495,6 +495,8 @@ bool MultiselectDialog::ApplyCostingTemplate(const CString& path) {
   AssemblyInterface* assembly = engine->GetAssembly(false);
   AssemblyConfigInterface* configuration = assembly ? assembly->GetCurrentConfiguration() : nullptr;
   if (!configuration) return false;
+  // Costed and its tree refreshed: one announcement of the figures after both.
+  ModelInterface::AnnouncementScope announcement(assembly);
   assembly->PrepareTemplateChange();
   configuration->ApplyTemplate(path, false);
   configuration->ApplyTemplateToComponents(path, false);

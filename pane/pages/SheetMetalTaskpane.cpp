@@ -72,23 +72,6 @@ bool Differs(double a, double b) { return std::fabs(a - b) > kSheetMetalEpsilon;
 
 bool IsShown(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd() && ::IsWindowVisible(wnd->GetSafeHwnd()); }
 
-// A number typed into a field: the text must start with a finite number; a unit or "%" may follow.
-bool ReadNumber(const CWnd* field, double& value) {
-  if (!field || !field->GetSafeHwnd()) return false;
-  CString text;
-  field->GetWindowText(text);
-  text = WithoutPercent(text);
-  text.Trim();
-  if (text.IsEmpty()) return false;
-  text.Replace(u",", u".");
-  const std::string utf8 = text.ToUtf8();
-  char* end = nullptr;
-  const double parsed = std::strtod(utf8.c_str(), &end);
-  if (end == utf8.c_str() || !std::isfinite(parsed)) return false;
-  value = parsed;
-  return true;
-}
-
 CWnd* ItemOf(const CWnd* box, int id) { return IsMade(box) ? box->GetDlgItem(id) : nullptr; }
 
 bool SheetMetalInsidePage(HWND window, HWND page) {
@@ -952,8 +935,8 @@ void SheetMetalTaskpane::iOnStartCosting() {
     if (!part->GetTreeView()) part->CreateCostingTree();
     if (m_body && !m_body->HasTotalCost()) {
       // A body never read from its model has no weight or blank yet: a recalculation alone leaves it at 0.
+      // Either costs it once, and its announcement brings the dashboard.
       if (!m_body->UpdateFromModel(true)) m_body->Recalculate(true);
-      if (m_shell) m_shell->RecalculateNow();
       if (m_body->UsesOnlineTemplate()) EnableItem(m_template.get(), kTemplateOnlineExtra, true);
     }
   }
@@ -1044,9 +1027,7 @@ void SheetMetalTaskpane::iOnApplyMaterialToModel() {
 
 void SheetMetalTaskpane::iOnTotalQuantityChanged() {
   if (!m_body || !IsMade(m_quantity.get())) return;
-  double typed = 0.0;
-  const bool number = ReadNumber(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kTotalEdit), typed);
-  const int q = number && typed >= 1.0 && typed <= 2147483647.0 ? static_cast<int>(typed) : 0;
+  const int q = m_quantity->GetTotalQuantity();
   const int n = m_quantity->GetLotSize();
   if (q > 0 && q != m_body->GetTotalQuantity()) {
     SheetMetalNestingResult result = m_body->GetNestingResult();
@@ -1062,16 +1043,14 @@ void SheetMetalTaskpane::iOnTotalQuantityChanged() {
     iRecalculateBody();
   } else if (q != m_body->GetTotalQuantity()) {
     m_quantity->SetTotalQuantity(m_body->GetTotalQuantity());
-    iNoticeAtField(m_quantity.get(), TaskpaneQuantityDialog::kTotalEdit, 3202);
+    TellRefusedWholeNumber(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kTotalEdit), kTypedCountRange);
   }
 }
 
 void SheetMetalTaskpane::iOnLotSizeChanged() {
   if (!m_body || !IsMade(m_quantity.get())) return;
   const int q = m_quantity->GetTotalQuantity();
-  double typed = 0.0;
-  const bool number = ReadNumber(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kLotEdit), typed);
-  const int n = number && typed >= 1.0 && typed <= 2147483647.0 ? static_cast<int>(typed) : 0;
+  const int n = m_quantity->GetLotSize();
   if (q < n) {
     if (m_lastValidLotSize < 0 || m_lastValidLotSize > q) m_lastValidLotSize = q;
     m_quantity->SetLotSize(m_lastValidLotSize);
@@ -1087,7 +1066,7 @@ void SheetMetalTaskpane::iOnLotSizeChanged() {
     iRecalculateBody();
   } else if (n != m_body->GetLotSize()) {
     m_quantity->SetLotSize(m_body->GetLotSize());
-    iNoticeAtField(m_quantity.get(), TaskpaneQuantityDialog::kLotEdit, 3202);
+    TellRefusedWholeNumber(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kLotEdit), kTypedCountRange);
   }
 }
 
@@ -1238,11 +1217,9 @@ void SheetMetalTaskpane::iOnCustomSheetLengthChanged() {
   iRefreshBlankSizeBox();
 }
 
-// The container's figures follow the body: the body's own recalculation tells the dashboard nothing.
+// The container's figures follow the body's announcement of its recalculation.
 void SheetMetalTaskpane::iRecalculateBody() {
-  if (!m_body) return;
-  m_body->Recalculate(true);
-  if (m_shell) m_shell->RecalculateNow();
+  if (m_body) m_body->Recalculate(true);
 }
 
 void SheetMetalTaskpane::iOnCustomAreaChanged() {
@@ -1318,7 +1295,6 @@ void SheetMetalTaskpane::iOnStockTypeOneChosen() {
     m_nesting->EnableWindow(FALSE);
   }
   m_body->Recalculate(false);
-  if (m_shell) m_shell->RecalculateNow();
   iRefreshMaterialCost();
   if (m_layout) m_layout->Arrange();
 }

@@ -38,7 +38,6 @@ constexpr double kWeldmentEpsilon = 1e-8;
 constexpr UINT kQuantityLabelPart = 3163;
 constexpr UINT kQuantityLabelAssembly = 3348;
 constexpr UINT kNotReadyText = 3341;
-constexpr UINT kWeldmentRefusedValueText = 3202;
 constexpr UINT kWeldmentTemplateMissingText = 3445;
 
 TaskpaneWeldmentDialog* g_weldmentPage = nullptr;
@@ -459,15 +458,12 @@ void TaskpaneWeldmentDialog::iOnTotalQuantityChanged() {
   if (!IsMade(m_quantity.get()) || !::IsWindowVisible(GetSafeHwnd())) return;
   CostEntityInterface* entity = iEntity();
   if (!entity) return;
-  double typed = 0.0;
-  const bool number = ReadTypedNumber(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kTotalEdit), typed);
-  const int q = number && typed >= 1.0 && typed <= 2147483647.0 ? static_cast<int>(typed) : 0;
+  const int q = m_quantity->GetTotalQuantity();
   const int n = m_quantity->GetLotSize();
   if (q < 1 || q == entity->GetTotalQuantity()) {
     if (q == entity->GetTotalQuantity()) return;
     m_quantity->SetTotalQuantity(entity->GetTotalQuantity());
-    ShowPaneNotification(ScreenTopLeft(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kTotalEdit)),
-                         iText(kWeldmentRefusedValueText), CString());
+    TellRefusedWholeNumber(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kTotalEdit), kTypedCountRange);
     return;
   }
   if (entity->GetTotalQuantity() == entity->GetLotSize() || q < n) {
@@ -492,9 +488,7 @@ void TaskpaneWeldmentDialog::iOnLotSizeChanged() {
   CostEntityInterface* entity = iEntity();
   if (!entity) return;
   const int q = m_quantity->GetTotalQuantity();
-  double typed = 0.0;
-  const bool number = ReadTypedNumber(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kLotEdit), typed);
-  const int n = number && typed >= 1.0 && typed <= 2147483647.0 ? static_cast<int>(typed) : 0;
+  const int n = m_quantity->GetLotSize();
   if (q < n) {
     if (m_lastValidLotSize < 0 || m_lastValidLotSize > q) m_lastValidLotSize = q;
     m_quantity->SetLotSize(m_lastValidLotSize);
@@ -507,8 +501,7 @@ void TaskpaneWeldmentDialog::iOnLotSizeChanged() {
     iRecalculate();
   } else if (n != entity->GetLotSize()) {
     m_quantity->SetLotSize(entity->GetLotSize());
-    ShowPaneNotification(ScreenTopLeft(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kLotEdit)),
-                         iText(kWeldmentRefusedValueText), CString());
+    TellRefusedWholeNumber(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kLotEdit), kTypedCountRange);
   }
 }
 

@@ -4,22 +4,28 @@
 #include "AssemblyInterface.h"
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
+#include "GeneralBodyInterface.h"
+#include "WeldmentFactoryKeys.h"
 #include "CostingAppBridgeInterface.h"
 #include "PaneControls.h"
 #include "PaneServices.h"
 #include "PartInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "WeldmentTreeViewInterface.h"
+#include "boxes/ComponentTypeDialog.h"
+#include "boxes/PartshelfPartTypeDialog.h"
 #include "boxes/TaskpaneUpdateResultsDialog.h"
 #include "dashboard/DashboardDialog.h"
 #include "dashboard/DashboardParts.h"
 #include "mvcDPIScaling.h"
 #include "mvcGuard.h"
 #include "mvuTextHelpers.h"
+#include "pages/MultiselectDialog.h"
 #include "shell/TaskpaneOptionsDialog.h"
 #include "ui/WinUser.h"
 #include "ui/draw/CPaintDC.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Weldment {
@@ -254,8 +260,11 @@ void WeldmentMultiBodyDialog::HideBusyNotice() {
 void WeldmentMultiBodyDialog::ShowPartCosts(PartInterface* part) {
   m_currentModel = part;
   if (!part) return;
-  double total = 0.0, material = 0.0, manufacturing = 0.0, markup = 0.0, extra = 0.0, setup = 0.0;
-  bool markupOn = false, fromConfiguration = false;
+  // Every figure is the engine's, read as the part announced it: the active body's, else the
+  // configuration's; the breakdown's rows add up to the total shown.
+  double total = 0.0, material = 0.0, manufacturing = 0.0, markup = 0.0, tooling = -1.0, setup = 0.0;
+  double comparison = 0.0;
+  bool markupOn = false, fromConfiguration = false, hasBaseline = false;
   BodyInterface* body = part->GetActiveBody();
   ConfigInterface* configuration = part->GetConfiguration(-1);
   CostEntityInterface* source = body ? static_cast<CostEntityInterface*>(body) : configuration;
@@ -263,20 +272,51 @@ void WeldmentMultiBodyDialog::ShowPartCosts(PartInterface* part) {
     total = source->GetTotalCost(body != nullptr, nullptr);
     material = source->GetMaterialCost();
     manufacturing = source->GetManufacturingCost();
-    markup = source->GetMarkUpCost();
-    markupOn = source->IsMarkUpApplied();
-    extra = -1.0;
+    markup = body ? body->GetMarkUpCost() : configuration->GetMarkUpInTotal();
+    // A configuration's total holds its bodies' markups whether or not its own switch is on: the row
+    // shows whenever the total holds one.
+    markupOn = source->IsMarkUpApplied() || std::fabs(markup) > 1e-8;
     fromConfiguration = body == nullptr;
+    // A body priced by the user's cost: that cost is its total, all of it what making the part costs.
+    if (body && body->GetBodyType() == static_cast<int32_t>(BodyTypeEnum::CustomCostBody) && body->HasCustomCost()) {
+      total = body->GetTotalCost(false, nullptr);
+      material = markup = 0.0;
+      manufacturing = total;
+      markupOn = false;
+    }
+    tooling = iToolingFigure(body, configuration);
+    if (!body) setup = configuration->GetConfigurationCost();
+    hasBaseline = body ? body->GetBaselineTotal(comparison) : part->GetBaselineTotal(comparison);
+    if (!hasBaseline) comparison = std::max(source->GetPreviousAnnouncedTotal(), 0.0);
   }
+  m_lastTotal = total;
   if (TaskpaneOptionsDialog* switcher = m_switcher.get())
     if (BaseDialogInterface* page = switcher->GetCurrentPage()) page->AttachPart(part);
   if (!m_dashboard) return;
   const bool multibody = body && configuration && configuration->GetBodies().size() > 1;
   m_dashboard->SetTitleKind(multibody ? 1 : 0);
-  m_dashboard->SetCosts(total, iComparisonFor(total), false);
-  m_dashboard->SetPartBreakdown(total, material, manufacturing, markup, extra, setup, markupOn, fromConfiguration);
+  m_dashboard->SetCosts(total, comparison, hasBaseline);
+  m_dashboard->SetPartBreakdown(total, material, manufacturing, markup, tooling, setup, markupOn, fromConfiguration);
   m_dashboard->UpdateCommands();
   m_dashboard->Invalidate();
+}
+
+// The mold's share: a cast or molded body's per part, a configuration's over such bodies; -1 (no row)
+// for anything else.
+double WeldmentMultiBodyDialog::iToolingFigure(BodyInterface* body, ConfigInterface* configuration) {
+  auto molded = [](BodyInterface* candidate) {
+    const int32_t kind = candidate ? candidate->GetBodyType() : -1;
+    return kind == static_cast<int32_t>(BodyTypeEnum::PlasticBody) ||
+           kind == static_cast<int32_t>(BodyTypeEnum::CastingBody);
+  };
+  if (body) {
+    auto* general = dynamic_cast<GeneralBodyInterface*>(body);
+    return general && molded(body) ? general->GetMoldCostPerPart() : -1.0;
+  }
+  if (!configuration) return -1.0;
+  for (BodyInterface* each : configuration->GetBodies())
+    if (molded(each) && !each->IsExcluded()) return configuration->GetMoldCost();
+  return -1.0;
 }
 
 void WeldmentMultiBodyDialog::ShowAssemblyCosts(AssemblyInterface* assembly) {
@@ -284,25 +324,47 @@ void WeldmentMultiBodyDialog::ShowAssemblyCosts(AssemblyInterface* assembly) {
   if (!assembly || assembly->IsComponentWalkSkipped()) return;
   AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
   const double total = configuration ? configuration->GetTotalCost() : 0.0;
-  const double markup = 0.0;
-  const bool markupOn = false;
+  m_lastTotal = total;
   if (TaskpaneOptionsDialog* switcher = m_switcher.get())
     if (BaseDialogInterface* page = switcher->GetCurrentPage()) page->LoadAssembly(assembly);
   if (!m_dashboard) return;
+  double comparison = 0.0;
+  const bool hasBaseline = assembly->GetBaselineTotal(comparison);
+  if (!hasBaseline) comparison = configuration ? std::max(configuration->GetComparisonTotal(), 0.0) : 0.0;
+  // The rows in the order of their captions (purchased components, the parts costed here, the assembly
+  // operations, then what is left: the Partshelf parts and anything else the total holds), so that they
+  // add up to the total shown.
+  double purchased = 0.0, parts = 0.0, operations = 0.0, markup = 0.0, other = 0.0;
+  bool markupOn = false;
+  if (configuration) {
+    purchased = configuration->GetPurchasedShare();
+    parts = configuration->GetCalculatedShare();
+    operations = configuration->GetOperationsCost();
+    markupOn = configuration->IsMarkUpApplied();
+    markup = configuration->GetMarkUpCost();
+    other = total - purchased - parts - operations - markup;
+    if (std::fabs(other) < 1e-8) other = 0.0;
+  }
   m_dashboard->SetTitleKind(2);
-  m_dashboard->SetCosts(total, iComparisonFor(total), false);
-  m_dashboard->SetAssemblyBreakdown(total, configuration ? configuration->GetManufacturingCost() : 0.0,
-                                    configuration ? configuration->GetMaterialCost() : 0.0, 0.0, markup, 0.0, markupOn);
+  m_dashboard->SetCosts(total, comparison, hasBaseline);
+  m_dashboard->SetAssemblyBreakdown(total, purchased, parts, operations, markup, other, markupOn);
+  assembly->SetShownTotal(total);
   m_dashboard->UpdateCommands();
   m_dashboard->Invalidate();
 }
 
-// A cost change is announced more than once (the tree's recalculation and the host's rebuild after it):
-// showing the same total again must not turn the change into none.
-double WeldmentMultiBodyDialog::iComparisonFor(double total) {
-  if (std::fabs(total - m_lastTotal) > 1e-9) m_comparison = m_lastTotal;
-  m_lastTotal = total;
-  return m_comparison;
+void WeldmentMultiBodyDialog::ApplyTypeChoice(const CString& text, const bool* partshelf) {
+  MultiselectDialog* page = m_switcher ? m_switcher->GetMultiselectPage() : nullptr;
+  if (!page || !MultiBodyIsWindowObject(page)) return;
+  if (!partshelf || !*partshelf) {
+    if (ComponentTypeDialog* box = page->GetComponentBox()) box->SelectByName(text);
+    return;
+  }
+  PartshelfPartTypeDialog* box = page->GetPartshelfBox();
+  if (!box) return;
+  // The Partshelf choice sits at the bottom of the page: brought into sight first.
+  page->PostMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  box->SelectByName(text);
 }
 
 void WeldmentMultiBodyDialog::ToggleBaseline() {
@@ -312,11 +374,14 @@ void WeldmentMultiBodyDialog::ToggleBaseline() {
     return;
   }
   if (PartInterface* part = engine->GetCurrentPart()) {
+    double total = 0.0;
     if (BodyInterface* body = part->GetActiveBody()) {
-      if (body->GetBaseline())
+      if (body->GetBaselineTotal(total))
         body->ClearBaseline();
       else
         body->SetBaseline();
+    } else if (part->GetBaselineTotal(total)) {
+      part->DeleteBaseline();
     } else {
       part->SetBaseline();
     }
@@ -386,9 +451,10 @@ void WeldmentMultiBodyDialog::RecalculateNow() {
   PartInterface* part = engine ? engine->GetCurrentPart() : nullptr;
   if (!part && m_currentModel && m_currentModel->GetDocType() == 1) part = static_cast<PartInterface*>(m_currentModel);
   if (!part) return;
+  // The dashboard follows the part's one announcement of both steps.
+  ModelInterface::AnnouncementScope announcement(part);
   if (BodyInterface* body = part->GetActiveBody()) body->Recalculate(false);
   if (ConfigInterface* configuration = part->GetConfiguration(-1)) configuration->Recalculate(true);
-  ShowPartCosts(part);
 }
 
 void WeldmentMultiBodyDialog::MarkResultsOutdated(bool recalculate) {
@@ -409,10 +475,11 @@ void WeldmentMultiBodyDialog::UpdateCurrentModel() {
     ShowRegistrationProblem();
     return;
   }
-  if (PartInterface* part = engine->GetCurrentPart())
-    ShowPartCosts(part);
-  else if (AssemblyInterface* assembly = engine->GetAssembly(false))
-    ShowAssemblyCosts(assembly);
+  // Costed again as the update notice's command costs (a full update while it asks for one); the
+  // dashboard follows the model's announcement.
+  if (ModelInterface* model = CurrentModel(*engine))
+    model->Recalculate(MultiBodyIsWindowObject(m_notice.get()) && m_notice->IsWindowVisible() &&
+                       m_notice->m_iState == TaskpaneUpdateResultsDialog::kStateOutOfDate);
 }
 
 PaneState WeldmentMultiBodyDialog::GetPageState() {

@@ -14,6 +14,8 @@
 namespace Weldment {
 
 class AssemblyInterface;
+class BodyInterface;
+class ConfigInterface;
 class DashboardDialog;
 class HeaderToolbar;
 class ModelInterface;
@@ -49,6 +51,9 @@ class WeldmentMultiBodyDialog : public CDialog, public PaneShellInterface {
 
   bool IsUpdatePending() override { return m_bUpdatePending; }
   void UpdateCurrentModel() override;
+  // "Show in Task Pane" of a component: the multiple-selection page's component choice (or, with
+  // `partshelf` set, its Partshelf choice) selects the one named `text`.
+  void ApplyTypeChoice(const CString& text, const bool* partshelf);
   bool IsBusyNoticeShown() const { return m_bBusyNotice; }
   bool IsDashboardHidden() const { return m_bDashboardHidden; }
   ModelInterface* GetCurrentModel() const { return m_currentModel; }
@@ -88,8 +93,7 @@ class WeldmentMultiBodyDialog : public CDialog, public PaneShellInterface {
   CString iText(UINT id) const;
   // The notice in `mode` with `text`, laid out and painted at once.
   void iShowNotice(int mode, const CString& text);
-  // The comparison for a total about to be shown; the same total shown again keeps the comparison it had.
-  double iComparisonFor(double total);
+  double iToolingFigure(BodyInterface* body, ConfigInterface* configuration);
 
   ModelInterface* m_currentModel = nullptr;
   HINSTANCE m_hResources;
@@ -100,9 +104,8 @@ class WeldmentMultiBodyDialog : public CDialog, public PaneShellInterface {
   bool m_bDashboardHidden = false;
   bool m_bUpdatePending = false;
   bool m_bBusyNotice = false;
-  // The last total shown, and the one shown before it changed: the comparison when the model has no baseline.
+  // The engine's total last shown, handed to the report as its reference.
   double m_lastTotal = 0.0;
-  double m_comparison = 0.0;
   bool m_bSubscribed = false;
 
   DECLARE_MESSAGE_MAP()

@@ -20,6 +20,8 @@
 #include "pages/MultiselectDialog.h"
 #include "pages/TaskpaneWeldmentDialog.h"
 #include "shell/TaskpaneOptionsDialog.h"
+#include "stock/StockDialog.h"
+#include "stock/StockShapePages.h"
 #include "shell/WeldmentMultiBodyDialog.h"
 #include "ui/WinUser.h"
 #include "ui/draw/Paint.h"
@@ -162,10 +164,10 @@ void WeldmentTaskpane::AttachPart(PartInterface* part) {
   using P = WeldmentTaskpane;
   part->CostsRecalculated += std::make_pair(this, &P::OnPartChanged);
   part->ActiveBodyChanged += std::make_pair(this, &P::OnPartChanged);
-  part->EleventhPartEvent += std::make_pair(this, &P::OnMachiningBodyChanged);
+  part->MachiningBodyChanged += std::make_pair(this, &P::OnMachiningBodyChanged);
   part->BodiesChanged += std::make_pair(this, &P::OnModelUpdated);
   part->DocumentChanged += std::make_pair(this, &P::OnUpdateFinished);
-  part->TwelfthPartEvent += std::make_pair(this, &P::OnStockResizeError);
+  part->StockResizeError += std::make_pair(this, &P::OnStockResizeError);
   part->RecalculationStarted += std::make_pair(this, &P::OnBusyStarted);
   part->CostsChanged += std::make_pair(this, &P::OnBusyEnded);
   part->ReportStarting += std::make_pair(this, &P::OnModelBusyStarted);
@@ -181,10 +183,10 @@ void WeldmentTaskpane::DetachPart(PartInterface* part) {
   using P = WeldmentTaskpane;
   part->CostsRecalculated -= std::make_pair(this, &P::OnPartChanged);
   part->ActiveBodyChanged -= std::make_pair(this, &P::OnPartChanged);
-  part->EleventhPartEvent -= std::make_pair(this, &P::OnMachiningBodyChanged);
+  part->MachiningBodyChanged -= std::make_pair(this, &P::OnMachiningBodyChanged);
   part->BodiesChanged -= std::make_pair(this, &P::OnModelUpdated);
   part->DocumentChanged -= std::make_pair(this, &P::OnUpdateFinished);
-  part->TwelfthPartEvent -= std::make_pair(this, &P::OnStockResizeError);
+  part->StockResizeError -= std::make_pair(this, &P::OnStockResizeError);
   part->RecalculationStarted -= std::make_pair(this, &P::OnBusyStarted);
   part->CostsChanged -= std::make_pair(this, &P::OnBusyEnded);
   part->ReportStarting -= std::make_pair(this, &P::OnModelBusyStarted);
@@ -213,7 +215,7 @@ void WeldmentTaskpane::AttachAssembly(AssemblyInterface* assembly) {
   assembly->BaselineSet += std::make_pair(this, &P::OnAssemblyBaselineFinished);
   assembly->CostsOutdated += std::make_pair(this, &P::OnAssemblyUpdated);
   assembly->ReadyChanged += std::make_pair(this, &P::OnEnableChanged);
-  assembly->CostsRecalculated += std::make_pair(this, &P::OnAssemblyUpdateFinished);
+  assembly->CostsRecalculated += std::make_pair(this, &P::OnAssemblyCostsRecalculated);
   assembly->ReportStarting += std::make_pair(this, &P::OnModelBusyStarted);
   assembly->ReportFinished += std::make_pair(this, &P::OnModelBusyEnded);
 }
@@ -228,7 +230,7 @@ void WeldmentTaskpane::DetachAssembly(AssemblyInterface* assembly) {
   assembly->BaselineSet -= std::make_pair(this, &P::OnAssemblyBaselineFinished);
   assembly->CostsOutdated -= std::make_pair(this, &P::OnAssemblyUpdated);
   assembly->ReadyChanged -= std::make_pair(this, &P::OnEnableChanged);
-  assembly->CostsRecalculated -= std::make_pair(this, &P::OnAssemblyUpdateFinished);
+  assembly->CostsRecalculated -= std::make_pair(this, &P::OnAssemblyCostsRecalculated);
   assembly->ReportStarting -= std::make_pair(this, &P::OnModelBusyStarted);
   assembly->ReportFinished -= std::make_pair(this, &P::OnModelBusyEnded);
 }
@@ -261,12 +263,12 @@ void WeldmentTaskpane::OnModelUpdated(PartInterface* part) {
   if (m_container) m_container->ShowUpdateNotice(part && part->IsPromptRecalculation());
 }
 
-void WeldmentTaskpane::OnMachiningBodyChanged(PartInterface* part) {
+// A stock dragged in the model: the costs wait for an update, and the page shows the body's new stock.
+void WeldmentTaskpane::OnMachiningBodyChanged(MachiningBodyInterface* body) {
   if (!m_container) return;
   m_container->ShowUpdateNotice(false);
   TaskpaneOptionsDialog* switcher = m_container->GetSwitcher();
   MachiningTaskpane* page = switcher ? switcher->GetMachiningPage() : nullptr;
-  BodyInterface* body = part ? part->GetActiveBody() : nullptr;
   if (page && body && page->GetBody() && body->IsSameBody(page->GetBody())) page->RefreshStock();
 }
 
@@ -278,15 +280,22 @@ void WeldmentTaskpane::OnUpdateFinished(PartInterface* /*part*/) {
   if (m_container) m_container->HideUpdateNotice();
 }
 
-void WeldmentTaskpane::OnAssemblyUpdateFinished(AssemblyInterface* /*assembly*/) {
-  if (m_container) m_container->HideUpdateNotice();
+// The assembly's announcement of its recalculated costs: the update is done and the dashboard shows them.
+void WeldmentTaskpane::OnAssemblyCostsRecalculated(AssemblyInterface* assembly) {
+  if (!m_container) return;
+  m_container->HideUpdateNotice();
+  if (!assembly || assembly->IsCostingDeferred() || assembly->IsComponentWalkSkipped()) return;
+  m_bBusy = true;
+  m_container->ShowAssemblyCosts(assembly);
+  m_bBusy = false;
 }
 
-void WeldmentTaskpane::OnStockResizeError() {
-  // The stock panel shows its warning again from the body it shows.
+// A refused drag: the block page warns at the margin of that side.
+void WeldmentTaskpane::OnStockResizeError(ResizeErrorEnum side) {
   TaskpaneOptionsDialog* switcher = m_container ? m_container->GetSwitcher() : nullptr;
-  if (MachiningTaskpane* page = switcher ? switcher->GetMachiningPage() : nullptr)
-    if (page->GetStockPanel()) page->RefreshStock();
+  MachiningTaskpane* page = switcher ? switcher->GetMachiningPage() : nullptr;
+  StockDialog* stock = page ? page->GetStockPanel() : nullptr;
+  if (StockBodyBlockDialog* block = stock ? stock->GetBlockPage() : nullptr) block->ShowMarginNotification(side);
 }
 
 void WeldmentTaskpane::OnBusyStarted() {
@@ -586,11 +595,8 @@ void WeldmentTaskpane::ShowPane(int showCommand) {
   if (TaskpaneIsWindowObject(m_container.get())) m_container->ShowWindow(showCommand);
 }
 
-void WeldmentTaskpane::SetPageValue(const CString& /*text*/, const bool* /*partshelf*/) {
-  // The component type choice is the multiple-selection page's; without it the assembly is shown again.
-  const auto engine = GetWeldmentPrj();
-  if (AssemblyInterface* assembly = engine ? engine->GetAssembly(false) : nullptr)
-    if (m_container) m_container->ShowAssemblyCosts(assembly);
+void WeldmentTaskpane::SetPageValue(const CString& text, const bool* partshelf) {
+  if (m_container) m_container->ApplyTypeChoice(text, partshelf);
 }
 
 bool WeldmentTaskpane::IsBusy() { return m_bBusy || (m_container && m_container->IsBusyNoticeShown()); }

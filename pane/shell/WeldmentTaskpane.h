@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "StockBodyManagerInterface.h"
 #include "WeldmentTaskpaneInterface.h"
 #include "mvcGuardUiInterface.h"
 #include "ui/mfc/CDialog.h"
@@ -13,6 +14,7 @@
 namespace Weldment {
 
 class AssemblyInterface;
+class MachiningBodyInterface;
 class ModelInterface;
 class PartInterface;
 class WeldmentMultiBodyDialog;
@@ -92,11 +94,11 @@ class WeldmentTaskpane : public CDialog, public WeldmentTaskpaneInterface {
   void OnPartChanged(PartInterface* part);
   void OnAssemblyChanged(AssemblyInterface* assembly);
   void OnModelUpdated(PartInterface* part);
-  void OnMachiningBodyChanged(PartInterface* part);
+  void OnMachiningBodyChanged(MachiningBodyInterface* body);
   void OnAssemblyUpdated(AssemblyInterface* assembly);
   void OnUpdateFinished(PartInterface* part);
-  void OnAssemblyUpdateFinished(AssemblyInterface* assembly);
-  void OnStockResizeError();
+  void OnAssemblyCostsRecalculated(AssemblyInterface* assembly);
+  void OnStockResizeError(ResizeErrorEnum side);
   void OnBusyStarted();
   void OnBaselineStarted(PartInterface* part);
   void OnAssemblyBaselineStarted(AssemblyInterface* assembly);

@@ -313,7 +313,9 @@ bool StockBodyWeldmentDialog::IsPreviewChecked() const {
 
 void StockBodyWeldmentDialog::SetMultiMember(bool multi) {
   m_bMultiMember = multi;
-  ArrangeControls(false);
+  // The members' lines (or the hint that leaves) change the page's height, and the stock box ends below it.
+  ArrangeControls(true);
+  if (StockDialog* stock = iStockDialog()) stock->OnPageResized();
 }
 
 void StockBodyWeldmentDialog::ArrangeControls(bool resize) {

@@ -125,10 +125,11 @@ void StockBodyBlockDialog::ArrangeControls(bool resize) {
 }
 
 void StockBodyBlockDialog::ShowMarginNotification(int kind) {
-  if (!m_pSpecific || !m_pSpecific->GetSafeHwnd()) return;
   static constexpr int kEdits[6] = {3163, 3162, 3167, 3166, 3175, 3174};
+  // At the margin of that side; without the size dialog (a drag refused in the model), at the block page.
   POINT point{0, 0};
-  if (kind >= 0 && kind < 6) point = ScreenTopLeft(m_pSpecific->GetDlgItem(kEdits[kind]));
+  const bool sized = m_pSpecific && m_pSpecific->GetSafeHwnd();
+  if (kind >= 0 && kind < 6) point = sized ? ScreenTopLeft(m_pSpecific->GetDlgItem(kEdits[kind])) : ScreenTopLeft(this);
   ShowPaneNotification(point, Text(3192), CString());
 }
 

@@ -169,6 +169,22 @@ TEST_F(MachiningTaskpaneTest, QuantityAndLotSizeAsTyped) {
     EXPECT_EQ(page->GetQuantityPanel()->GetLotSize(), c.wantLot);
   }
   EXPECT_FALSE(env.bridge.engine->notifications.empty());
+  // The keys keep letters out; a paste brings them, and the whole text must then be the count.
+  for (const auto& [typeLot, text] : {std::pair{false, u"12a"}, std::pair{true, u"2.5"}}) {
+    body.quantity = 10;
+    body.lotSize = 3;
+    page->AttachPart(&part);
+    env.bridge.engine->notifications.clear();
+    CWnd* edit = page->GetQuantityPanel()->GetDlgItem(typeLot ? Weldment::TaskpaneQuantityDialog::kLotEdit
+                                                              : Weldment::TaskpaneQuantityDialog::kTotalEdit);
+    ::SetFocus(edit->m_hWnd);
+    edit->SetWindowText(text);
+    mrv::ui::TestInput::Key(VK_RETURN);
+    EXPECT_EQ(body.quantity, 10) << CString(text).ToUtf8();
+    EXPECT_EQ(body.lotSize, 3) << CString(text).ToUtf8();
+    ASSERT_FALSE(env.bridge.engine->notifications.empty()) << CString(text).ToUtf8();
+    EXPECT_NE(env.bridge.engine->notifications.back().text.Find(u"whole number"), -1);
+  }
 }
 
 // Every forwarded call: its answer and what the body holds after it.
@@ -190,6 +206,9 @@ TEST_F(MachiningTaskpaneTest, ForwardedPaneCalls) {
   EXPECT_EQ(static_cast<int>(pane.calls.size()), before) << "a rate within 1e-8 is no change";
   EXPECT_TRUE(page->ResetShopRate());
   EXPECT_LT(body.customRate, 0.0);
+  // The shop-rate box has no switch of its own: the value reaches the body either way.
+  EXPECT_TRUE(page->ApplyShopRateApplied(true));
+  EXPECT_TRUE(body.rateApplied);
   EXPECT_TRUE(page->ApplyShopRateApplied(false));
   EXPECT_FALSE(body.rateApplied);
   EXPECT_FALSE(page->ApplyCostingTemplate(u"/nowhere/none.mrvctm")) << "not in the template list";

@@ -460,28 +460,37 @@ TEST(WeldmentMultiBodyDialog, ReportCommandsOfTheDashboardReachTheCurrentModel) 
   world.engine->assembly = nullptr;
 }
 
-// The tree's recalculation and the host's rebuild after it both announce one change: the second showing
-// of the same total keeps the change the first one showed instead of turning it into none.
-TEST(WeldmentMultiBodyDialog, ATotalShownAgainKeepsTheChangeItCameWith) {
+// The comparison is the engine's: the total the body had before the part's last announcement that changed
+// it (so showing the same figures again changes nothing), or its baseline when it has one.
+TEST(WeldmentMultiBodyDialog, TheComparisonIsTheEnginesPreviousFigureOrTheBaseline) {
   ShellWorld world;
   ASSERT_NE(world.Container(), nullptr);
   struct TotalBody : panetest::PageBody {
     double total = 10.0;
+    double baseline = -1.0;
     double GetTotalCost(bool, CString*) override { return total; }
+    bool GetBaselineTotal(double& value) override {
+      if (baseline < 0.0) return false;
+      value = baseline;
+      return true;
+    }
   } body;
   world.part.active = &body;
   Weldment::DashboardComparisonDialog* comparison = world.Container()->GetDashboard()->GetComparison();
   ASSERT_NE(comparison, nullptr);
-  world.Container()->ShowPartCosts(&world.part);
-  body.total = 12.0;
-  world.Container()->ShowPartCosts(&world.part);
-  const std::string change = comparison->GetPercentText().ToUtf8();
-  EXPECT_EQ(change, "20%");
-  world.Container()->ShowPartCosts(&world.part);
-  EXPECT_EQ(comparison->GetPercentText().ToUtf8(), change);
-  body.total = 9.0;
-  world.Container()->ShowPartCosts(&world.part);
-  EXPECT_EQ(comparison->GetPercentText().ToUtf8(), "-25%") << "from 12, the total shown last";
+  auto announced = [&](double total) {
+    body.total = total;
+    body.NoteAnnouncedTotal(total);
+    world.Container()->ShowPartCosts(&world.part);
+    return comparison->GetPercentText().ToUtf8();
+  };
+  EXPECT_EQ(announced(10.0), "100%") << "a first costing has nothing before it";
+  EXPECT_EQ(announced(12.0), "20%");
+  EXPECT_EQ(announced(12.0), "20%") << "the same figures announced again";
+  EXPECT_EQ(announced(9.0), "-25%") << "from 12, the figure before";
+  body.baseline = 18.0;
+  EXPECT_EQ(announced(9.0), "-50%") << "against the baseline";
+  EXPECT_TRUE(comparison->IsBaselineShown());
 }
 
 // ---- the page switcher ----

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -133,7 +134,10 @@ TEST_F(SheetMetalTaskpaneTest, QuantityAndLotSizeAsTyped) {
       {false, u"abc", 10, 4, 10, 4, true},
       {false, u"-5", 10, 4, 10, 4, true},
       {false, u"1e400", 10, 4, 10, 4, true},
+      {false, u"12a", 10, 4, 10, 4, true},      // pasted or scripted: the whole text must be the count
+      {false, u"12.5", 10, 4, 10, 4, true},
       {true, u"5", 10, 4, 10, 5, false},
+      {true, u"3abc", 10, 4, 10, 4, true},
       {true, u"12", 10, 5, 10, 5, false},       // above the quantity: the last lot accepted (5) comes back
       {true, u"0", 10, 4, 10, 4, true},
   };
@@ -143,6 +147,7 @@ TEST_F(SheetMetalTaskpaneTest, QuantityAndLotSizeAsTyped) {
     page->AttachPart(&part);
     engine->notifications.clear();
     shell.recalculations = 0;
+    log.clear();
     Enter(page->GetQuantityBox(), c.lotField ? Weldment::TaskpaneQuantityDialog::kLotEdit
                                              : Weldment::TaskpaneQuantityDialog::kTotalEdit,
           c.text);
@@ -150,11 +155,16 @@ TEST_F(SheetMetalTaskpaneTest, QuantityAndLotSizeAsTyped) {
     EXPECT_EQ(body.quantity, c.wantQuantity) << what;
     EXPECT_EQ(body.lot, c.wantLot) << what;
     EXPECT_EQ(page->GetQuantityBox()->GetLotSize(), c.wantLot) << what;
-    // The dashboard follows every change the body took.
-    EXPECT_EQ(shell.recalculations, c.wantQuantity != c.quantity || c.wantLot != c.lot ? 1 : 0) << what;
+    // Every change the body took costs it once: its announcement brings the dashboard, the page tells
+    // the shell nothing.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "recalculate"), c.wantQuantity != c.quantity || c.wantLot != c.lot ? 1 : 0)
+        << what;
+    EXPECT_EQ(shell.recalculations, 0) << what;
     EXPECT_EQ(!engine->notifications.empty(), c.notice) << what;
+    // The notice names the field and the form a count takes.
     if (c.notice) {
-      EXPECT_EQ(Notice(), env.Text(3202));
+      EXPECT_NE(Notice().Find(u"please type a whole number, for example 12, from 1 to 2147483647"), -1)
+          << what << ": " << Notice().ToUtf8();
     }
   }
 }
@@ -371,9 +381,10 @@ TEST_F(SheetMetalTaskpaneTest, StartCostingFromThePrompt) {
   EXPECT_FALSE(shell.dashboardHidden);
   EXPECT_FALSE(::IsWindowVisible(page->GetPromptBox()->GetSafeHwnd()));
   EXPECT_TRUE(page->GetPromptBox()->IsWindowEnabled());
-  // The body reads its model first (weight and blank), and the container's figures follow.
+  // The body reads its model first (weight and blank), which costs it: the container's figures follow its
+  // announcement, the page tells the shell nothing.
   EXPECT_EQ(log, Log{"read model reload"});
-  EXPECT_EQ(shell.recalculations, 1);
+  EXPECT_EQ(shell.recalculations, 0);
   // A model that cannot be read still gets the body's recalculation.
   body.modelReadable = false;
   log.clear();

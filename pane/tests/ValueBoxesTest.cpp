@@ -57,8 +57,10 @@ TEST(TaskpaneQuantityDialog, ReadsQuantities) {
   const struct {
     const char16_t* text;
     int value;
-  } cases[] = {{u"", 0},  {u"12a", 12}, {u"abc", -1}, {u"250", 250},
-               {u"-3", -3}, {u"99999999999", INT_MAX}, {u"-99999999999", INT_MIN}, {u"+", -1}};
+  } cases[] = {{u"", kRefusedQuantity},    {u"12a", kRefusedQuantity},       {u"abc", kRefusedQuantity},
+               {u"250", 250},                {u" 7 ", 7},                        {u"2147483647", INT_MAX},
+               {u"-3", kRefusedQuantity},    {u"0", kRefusedQuantity},           {u"12.5", kRefusedQuantity},
+               {u"99999999999", kRefusedQuantity}, {u"+", kRefusedQuantity}};
   PaneEnvironment env;
   QuantityFixture f(env);
   for (const auto& c : cases) {

@@ -185,7 +185,9 @@ struct RowMapping<mvmStockMaterialInfo> {
     v.material_id = q.GetInt(1);
     v.stock_type = q.GetInt(2);
     v.thickness = q.GetDouble(3);
-    v.cost = q.GetDouble(4);
+    // A stock row the template holds without a price keeps the record's "no price" (-1), so that it is not
+    // taken for a price of 0.
+    v.cost = q.IsNull(4) ? -1.0 : q.GetDouble(4);
   }
 };
 

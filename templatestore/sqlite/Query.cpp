@@ -15,6 +15,10 @@ double Query::GetDouble(int column) const {
   return m_statement ? SQLite().sqlite3_column_double(m_statement, column) : 0.0;
 }
 
+bool Query::IsNull(int column) const {
+  return !m_statement || SQLite().sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
 CString Query::GetText(int column) const {
   if (!m_statement) return CString();
   const void* text = SQLite().sqlite3_column_text16(m_statement, column);

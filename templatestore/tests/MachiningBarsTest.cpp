@@ -318,6 +318,19 @@ TEST_F(MachiningStockMaterials, StockMaterialOfTypeByKindAndCode) {
   EXPECT_TRUE(plate->thickness == 3.0 || plate->thickness == 8.0);
 }
 
+// A stock row the template holds without a price keeps the record's "no price" (-1): it is not read as a
+// price of 0, which a row may hold on purpose.
+TEST_F(MachiningStockMaterials, ARowWithoutAPriceReadsAsNoPrice) {
+  machiningtest::Exec(db, "UPDATE Block SET cost = NULL WHERE id_material = 1;");
+  machiningtest::Exec(db, "UPDATE Block SET cost = 0 WHERE id_material = 2;");
+  auto unpriced = t.GetStockMaterialOfType(1, 1, 1);
+  ASSERT_NE(unpriced, nullptr) << "the row is there";
+  EXPECT_DOUBLE_EQ(unpriced->cost, -1.0);
+  auto free = t.GetStockMaterialOfType(2, 1, 1);
+  ASSERT_NE(free, nullptr);
+  EXPECT_DOUBLE_EQ(free->cost, 0.0);
+}
+
 TEST_F(MachiningStockMaterials, PlateAndBarChoices) {
   auto plate = t.GetPlateStockMaterial(materials[0], t.GetThicknessId(8.0));
   ASSERT_NE(plate, nullptr);

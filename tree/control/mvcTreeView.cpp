@@ -658,7 +658,7 @@ void mvcTreeView::StartTimeEditor(HTREEITEM item, TreeViewNode* node) {
   m_timeEdit->ShowWindow(SW_SHOW);
 }
 
-void mvcTreeView::OnLButtonDblClk(UINT, CPoint point) {
+void mvcTreeView::OnLButtonDblClk(UINT nFlags, CPoint point) {
   if (m_locked) {
     LockedClick();
     return;
@@ -689,7 +689,12 @@ void mvcTreeView::OnLButtonDblClk(UINT, CPoint point) {
       return;
     }
   }
-  NodeDoubleClicked(node);
+  // As the native tree does, a double-click that starts no edit opens or closes a folder (the owner hears
+  // of it as NodeToggled); the owner then hears of the double-click, on the node the row still holds.
+  HWND self = m_hWnd;
+  CTreeCtrl::OnLButtonDblClk(nFlags, point);
+  if (!::IsWindow(self)) return;
+  if (TreeViewNode* still = GetItemNode(item)) NodeDoubleClicked(still);
 }
 
 void mvcTreeView::BeginValueEditAt(CPoint* screenPoint) {

@@ -269,9 +269,6 @@ void AssemblyTreeViewInterface::OnNodeDropped(TreeViewNode*, TreeViewNode*) { Re
 
 void AssemblyTreeViewInterface::RecalculateEditedAssembly() {
   mrv::tree::rows::RecalculateProjectAssembly(1);
-  // The pane shows the assembly's figures when told the assembly changed; the recalculation tells it
-  // nothing, and the dashboard would keep the old total.
-  if (AssemblyInterface* assembly = mrv::tree::rows::ProjectAssembly()) assembly->AssemblyChanged(assembly);
 }
 
 }  // namespace Weldment

@@ -372,7 +372,8 @@ void WeldmentMultiBodyDialog::OnTimeEdited(TreeViewNode* node, double minutes) {
 }
 
 void WeldmentMultiBodyDialog::OnNodeToggled(TreeViewNode*, bool) {}
-void WeldmentMultiBodyDialog::OnNodeDropped(TreeViewNode*, TreeViewNode*) {}
+// The bodies dropped have only stored their costs: the part is costed once for all of them.
+void WeldmentMultiBodyDialog::OnNodeDropped(TreeViewNode*, TreeViewNode*) { Recalculate(); }
 void WeldmentMultiBodyDialog::OnRenameRejected() {}
 
 void WeldmentMultiBodyDialog::OnMultiValueEdited(NodeList nodes, CString text) {

@@ -167,8 +167,13 @@ void BaseFolder::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
     else
       menu.AppendItem(LoadText(m_resourceModule, kExpandText), this, &BaseFolder::ExpandAll, tree);
   }
-  TreeViewNode* first = m_children.empty() ? nullptr : m_children.front();
-  const std::vector<std::pair<int, CString>> choices = first ? first->GetChoices() : std::vector<std::pair<int, CString>>();
+  // The choices of the first row that offers any: a row that takes no choice (a chamfer) neither offers nor
+  // hides them.
+  std::vector<std::pair<int, CString>> choices;
+  for (TreeViewNode* child : m_children) {
+    if (child) choices = child->GetChoices();
+    if (!choices.empty()) break;
+  }
   if (!choices.empty()) {
     int common = 0;
     for (TreeViewNode* child : m_children) {

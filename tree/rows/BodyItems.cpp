@@ -105,9 +105,8 @@ bool CustomBodyItem::IsValueOverridden() { return m_body && m_body->HasImportedC
 void CustomBodyItem::Activate() {
   if (!m_body) return;
   MarkUpdatePending();
-  ConfigInterface* configuration = m_body->GetConfiguration();
-  auto* part = configuration ? dynamic_cast<PartInterface*>(configuration->GetModel()) : nullptr;
-  if (part) part->CostsRecalculated(part);
+  // The configuration's sums, with the body's entered cost, announced to the pane and the tree.
+  if (ConfigInterface* configuration = m_body->GetConfiguration()) configuration->Recalculate(true);
 }
 
 void CustomBodyItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {

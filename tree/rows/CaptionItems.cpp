@@ -148,13 +148,27 @@ void MaterialItem::GetName(CString& out) {
   if (BodyInterface* described = DescribedBody(ConfigurationOf(ResolvePart(part)))) out = described->GetMaterialName();
 }
 
+CString MaterialItem::MaterialNotice() {
+  BodyInterface* described = part ? DescribedBody(ConfigurationOf(ResolvePart(part))) : nullptr;
+  if (!described) return CString();
+  for (const CString& notice : described->GetPricingNotices())
+    if (notice.Find(u"not costed:") == 0 || notice.Find(u"material not priced:") == 0) return notice;
+  return CString();
+}
+
 CString MaterialItem::GetToolTip(int) {
   if (!part) return CString();
   if (part->GetInstanceMark()) return LoadText(resourceModule, kExcludedTip);
   CString name;
   GetName(name);
-  return LoadText(resourceModule, kMaterialTip) + u": " + name;
+  CString tip = LoadText(resourceModule, kMaterialTip) + u": " + name;
+  // The material's figure is no price: the tooltip says why beside its name.
+  const CString notice = MaterialNotice();
+  if (!notice.IsEmpty()) tip += u"\n" + notice;
+  return tip;
 }
+
+CString MaterialItem::GetImageName() { return MaterialNotice().IsEmpty() ? CString(u"MaterialItem") : CString(u"WarningImage"); }
 
 // ---- cost basis of a custom-cost body ----
 

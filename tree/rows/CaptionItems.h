@@ -51,10 +51,13 @@ class MaterialItem : public TreeViewNode {
  public:
   MaterialItem(PartInterface* part, HMODULE resourceModule);
   void GetName(CString& out) override;
+  // With the body's notice when its material is not priced or not costed, and the warning image.
   CString GetToolTip(int part) override;
-  CString GetImageName() override { return u"MaterialItem"; }
+  CString GetImageName() override;
   void GetValueText(CString& out) override { out.Empty(); }
   bool CanRename() override { return false; }
+  // The body's notice about its material ("not costed: ...", "material not priced: ..."); empty when none.
+  CString MaterialNotice();
 
   PartInterface* part;
   HMODULE resourceModule;

@@ -135,22 +135,6 @@ CString ChamferFeatureItem::GetImageName() {
   return m_chamfer && m_chamfer->IsMissingCostData() ? CString(u"WarningImage") : CString(u"ChamferFeature");
 }
 
-int ChamferFeatureItem::GetOperationId() {
-  if (!m_chamfer) return 0;
-  std::vector<int32_t> machines;
-  m_chamfer->GetSetupMachineIds(machines);
-  return machines.size() == 1 ? machines.front() : 0;
-}
-
-std::vector<std::pair<int, CString>> ChamferFeatureItem::GetChoices() {
-  std::vector<std::pair<int, CString>> choices;
-  if (!m_chamfer) return choices;
-  std::vector<std::pair<int32_t, CString>> machines;
-  m_chamfer->GetMachines(machines);
-  for (auto& [id, name] : machines) choices.emplace_back(id, name);
-  return choices;
-}
-
 // ---- chamfer pass ----
 
 ChamferOperationItem::ChamferOperationItem(mvmChamferInterface* chamfer, HMODULE resourceModule)

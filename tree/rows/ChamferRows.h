@@ -40,8 +40,8 @@ class ChamferFeatureItem : public TreeViewNode {
   bool CanDropOn(TreeViewNode* target) override;
   bool DropOn(TreeViewNode* target) override;
   CString GetImageName() override;
-  int GetOperationId() override;
-  std::vector<std::pair<int, CString>> GetChoices() override;
+  // No machine choice: a chamfer's machine follows its cost row and takes no other, so a folder offers it
+  // none for the chamfer's sake and its choice leaves the chamfer as it is.
 
   // Moves every setup member standing in another group (any case) to `name`, then recalculates.
   void MoveToSetup(CString name);

@@ -177,10 +177,9 @@ void HoleOperationItem::GetTime(double& minutes) {
   if (m_hole && !IsAxial()) minutes = OperationTime();
 }
 
+// Stored only: the tree's dialog costs the body once after the edit, as after a typed value.
 void HoleOperationItem::SetTime(double minutes) {
-  if (!m_hole || !HoleOpDiffers(OperationTime(), minutes)) return;
-  StoreTime(minutes);
-  Recalculate();
+  if (m_hole && HoleOpDiffers(OperationTime(), minutes)) StoreTime(minutes);
 }
 
 bool HoleOperationItem::IsTimeOverridden() { return m_hole && TimeOverridden(); }

@@ -67,9 +67,8 @@ void MachiningPassItem::GetEditText(CString& out) { out = FormatValue(12, GetVal
 void MachiningPassItem::SetTime(double minutes) {
   double current = 0.0;
   GetTime(current);
-  if (std::fabs(minutes - current) <= 1e-8) return;
-  StoreTime(minutes);
-  Recalculate();
+  // Stored only: the tree's dialog costs the body once after the edit, as after a typed value.
+  if (std::fabs(minutes - current) > 1e-8) StoreTime(minutes);
 }
 
 CString MachiningPassItem::GetImageName() {

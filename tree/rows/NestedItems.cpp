@@ -176,7 +176,7 @@ CString NestedPartItem::GetToolTip(int) {
   if (!sameUnits && value > 0.0) return LoadText(m_resourceModule, kOtherUnitsTip);
   if (!sameCurrency && value > 0.0) return LoadText(m_resourceModule, kOtherCurrencyTip);
   if (!IsNoCost() && IsEnabled()) {
-    if (!(value > 0.0)) return LoadText(m_resourceModule, kNoCostTip);
+    if (!(value > 0.0)) return partrows::NotCostedTip(Representative()).value_or(LoadText(m_resourceModule, kNoCostTip));
     CString text;
     FormatPerUnitFormula(value, GetInstanceCount(), text);
     return text;
@@ -325,9 +325,10 @@ void NestedAssemblyItem::StoreEnteredCost(double perInstance) {
   }
 }
 
+// For all instances, as the cost beside it (GetValue).
 void NestedAssemblyItem::GetTime(double& minutes) {
   if (!m_assembly) return;
-  minutes = m_assembly->GetCostingMode() == 1 ? 0.0 : AssemblyTime(m_assembly);
+  minutes = m_assembly->GetCostingMode() == 1 ? 0.0 : InstanceCount() * AssemblyTime(m_assembly);
 }
 
 bool NestedAssemblyItem::IsValueOverridden() {
@@ -422,10 +423,7 @@ void NestedAssemblyItem::ApplyExcluded(bool excluded) {
 }
 
 void NestedAssemblyItem::ShowInTaskpane() {
-  AssemblyInterface* project = mrv::tree::rows::ProjectAssembly();
-  if (!project) return;
-  project->SetUpdatePending(1);
-  project->AssemblyChanged(project);
+  if (AssemblyInterface* project = mrv::tree::rows::ProjectAssembly()) project->ShowInPane(CString(), false);
 }
 
 void NestedAssemblyItem::UseComponentCosts() {

@@ -42,11 +42,7 @@ double PartTime(PartInterface* part) {
 
 void ShowInTaskpane(PartInterface* part) {
   AssemblyInterface* assembly = mrv::tree::rows::ProjectAssembly();
-  if (!assembly) return;
-  assembly->SetUpdatePending(1);
-  assembly->AssemblyChanged(assembly);
-  const CString name = mrv::tree::rows::ModelName(part);
-  if (!name.IsEmpty()) assembly->ShowPartInPane(name, part->IsPartOverride());
+  if (assembly) assembly->ShowInPane(mrv::tree::rows::ModelName(part), part && part->IsPartOverride());
 }
 
 void EnterPurchasedCost(PartInterface* part, HMODULE resourceModule) {
@@ -68,6 +64,19 @@ void ApplyExcluded(PartInterface* part, bool excluded) {
   for (ModelInterface* model : parts)
     if (dynamic_cast<PartInterface*>(model) && mrv::tree::rows::SameName(model, name)) model->SetInstanceMark(excluded, false);
   mrv::tree::rows::RecalculateProjectAssembly(1);
+}
+
+std::optional<CString> NotCostedTip(PartInterface* part) {
+  ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
+  if (!configuration) return std::nullopt;
+  CString text;
+  for (BodyInterface* body : configuration->GetBodies()) {
+    if (!body || body->IsExcluded() || !IsNotCosted(*body)) continue;
+    if (!text.IsEmpty()) text += u"\n";
+    text += body->GetName() + u": " + body->GetPricingNotices().front();
+  }
+  if (text.IsEmpty()) return std::nullopt;
+  return text;
 }
 
 }  // namespace partrows
@@ -211,7 +220,9 @@ CString PartItem::GetToolTip(int) {
   if (!sameCurrency) return LoadText(m_resourceModule, kOtherCurrencyTip);
   if (IsNoCost()) return LoadText(m_resourceModule, kExcludedTip);
   const double cost = m_part->GetCost(GetConfigurationId(), false);
-  if (cost <= 0.0 && !m_part->HasConfigurationCostValue()) return LoadText(m_resourceModule, kNoCostTip);
+  // A part its template cannot cost says why rather than only that it has no cost.
+  if (cost <= 0.0 && !m_part->HasConfigurationCostValue())
+    return partrows::NotCostedTip(m_part).value_or(LoadText(m_resourceModule, kNoCostTip));
   const int count = GetInstanceCount();
   CString text;
   FormatPerUnitFormula(cost * count, count, text);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "TreeViewNode.h"
 
@@ -87,6 +88,9 @@ void ShowInTaskpane(PartInterface* part);
 void EnterPurchasedCost(PartInterface* part, HMODULE resourceModule);
 // Includes or excludes the part, then every part of that name the assembly lists directly, then recalculates.
 void ApplyExcluded(PartInterface* part, bool excluded);
+// Why the part's current configuration has no cost when a body of it is not costed (its notice, each body
+// on its line); none otherwise.
+std::optional<CString> NotCostedTip(PartInterface* part);
 }  // namespace partrows
 
 }  // namespace Weldment

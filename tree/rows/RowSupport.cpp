@@ -56,9 +56,7 @@ void RecalculateProjectAssembly(int32_t flag) {
 }
 
 void RecalculateAndTell(Weldment::CostEntityInterface* entity, bool full) {
-  if (!entity) return;
-  entity->Recalculate(full);
-  if (auto* part = dynamic_cast<Weldment::PartInterface*>(entity->GetModel())) part->CostsRecalculated(part);
+  if (entity) entity->Recalculate(full);
 }
 
 CString FormatValue(int32_t kind, double value, int32_t decimals) {

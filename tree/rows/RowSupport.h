@@ -44,8 +44,8 @@ Weldment::AssemblyInterface* ProjectAssembly();
 Weldment::AssemblyConfigInterface* ProjectAssemblyConfiguration();
 // Recalculates the project assembly's current configuration with `flag`; nothing without one.
 void RecalculateProjectAssembly(int32_t flag);
-// Recalculates the entity (a body or a part's configuration), then has its part raise CostsRecalculated:
-// the entity's own run tells only the model, and the pane's dashboard follows the part's event.
+// Recalculates the entity (a body or a part's configuration). The recalculation ends in its part's one
+// announcement, which tells the pane, the dashboard and this tree: no row tells them itself.
 void RecalculateAndTell(Weldment::CostEntityInterface* entity, bool full);
 // The value as the unit system writes the quantity kind; empty without a unit system.
 CString FormatValue(int32_t kind, double value, int32_t decimals);

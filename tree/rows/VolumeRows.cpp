@@ -425,10 +425,13 @@ void VolumeOperationItem::GetName(CString& out) {
   if (!m_feature) return;
   MachiningBodyInterface* body = PassBody();
   if (CostPerVolume()) {
+    // The rate is shown per the volume unit its caption names (quantity kind 14: per in3 for inch, per cm3
+    // for millimetre settings); per mm3 under a cm3 caption it read a thousand times too small and rounded
+    // to 0.00.
     double value = m_feature->GetCostPerVolume(m_finish);
     if (CostingOptionsInterface* options = body ? body->GetCostingOptions() : nullptr) {
       if (options->GetUnitSystem() == 0) value = mvuConvertPerVolume(2, 3, value);
-      else if (options->GetUnitSystem() == 1) value = mvuConvertPerVolume(2, 0, value);
+      else if (options->GetUnitSystem() == 1) value = mvuConvertPerVolume(2, 1, value);
     }
     out = LoadText(m_resourceModule, mrv::tree::rows::texts::kCostPerVolumeText) + u" - " + FormatValue(14, value, 2);
     return;

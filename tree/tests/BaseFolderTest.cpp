@@ -240,6 +240,20 @@ TEST(BaseFolder, MenuOffersResetExpandAndTheChildrensChoicesWithTheCommonOneChec
   folder->ShowContextMenu(frame.tree, &point);
   EXPECT_EQ(Joined(), "a.ApplyChoice(4) b.ApplyChoice(4) config.Recalculate(1)");
 
+  // A first row that takes no choice (a chamfer among the mill operations) neither offers its own nor hides
+  // the others': the menu is the next row's, and its choice reaches the rows that take one.
+  auto* mills = new BaseFolder(u"Mill", module);
+  frame.tree->InsertRootNode(mills);
+  auto* first = new TestRow(u"first");
+  auto* second = new TestRow(u"second");
+  second->choices = {{7, u"Five axis"}};
+  second->choice = 7;
+  frame.tree->InsertNode(first, mills);
+  frame.tree->InsertNode(second, mills);
+  ReadMenu(seen, module, kFolderIds, 0);
+  mills->ShowContextMenu(frame.tree, &point);
+  EXPECT_EQ(seen, "3127 3137[Five axis*]");
+
   // The folder captioned 3235 never offers the reset.
   BaseFolder welds(mrv::tree::rows::LoadText(module, 3235), module);
   TestRow w(u"w");

@@ -241,16 +241,10 @@ TEST(BaseBodyItem, TypedValuesAndActivationReachTheEngine) {
     BodyFixture f;
     f.body.type = 2;
     CustomBodyItem row(nullptr, &f.body, module);
-    int heard = 0;
-    struct Listener {
-      int* heard;
-      void On(PartInterface*) { ++*heard; }
-    } listener{&heard};
-    f.part.CostsRecalculated += std::make_pair(&listener, &Listener::On);
+    // Activated, the body's configuration is costed with the entered cost: its recalculation tells the views.
     row.SetValue(70.0);
     row.Activate();
-    EXPECT_EQ(Joined(), "body.SetCustomCost(70,0) Part.SetBodyUpdatePending(1)");
-    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(Joined(), "body.SetCustomCost(70,0) Part.SetBodyUpdatePending(1) config.Recalculate(1)");
     EXPECT_DOUBLE_EQ(row.GetValue(), 70.0);
   }
 }

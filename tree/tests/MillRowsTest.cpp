@@ -333,7 +333,7 @@ TEST(MillOperationItem, ToolRowsTitlesChecksAndPickOrder) {
   first->SetTime(1e-9);
   EXPECT_EQ(Joined(), "") << "entries within 1e-8 store nothing";
   first->SetTime(3.0);
-  EXPECT_EQ(Joined(), "op(1,1).SetTime(3) body.Recalculate(1)");
+  EXPECT_EQ(Joined(), "op(1,1).SetTime(3)") << "stored only: the tree's dialog costs the body once after the edit";
 }
 
 TEST(MillOperationItem, TooltipByStatusCostDataAndFallbackTool) {

@@ -310,6 +310,9 @@ class FakeAssembly : public NeutralAssembly {
     return it == representatives.end() ? part : it->second;
   }
   void SetUpdatePending(int32_t pending) override { Log(U8(name) + ".SetUpdatePending(" + std::to_string(pending) + ")"); }
+  void ShowInPane(const CString& part, bool partshelf) override {
+    Log(U8(name) + ".ShowInPane(" + U8(part) + "," + std::to_string(partshelf) + ")");
+  }
   void ShowPartInPane(const CString& part, bool partshelf) override {
     Log(U8(name) + ".ShowPartInPane(" + U8(part) + "," + std::to_string(partshelf) + ")");
   }

@@ -337,7 +337,7 @@ TEST(TurnPassItem, ToolRowPickNamesTooltipsAndAddedPassByKey) {
   Calls().clear();
   standard->SetValue(1e-9);
   standard->SetTime(2.5);
-  EXPECT_EQ(Joined(), "op(2,1).SetTime(2.5) body.Recalculate(1)");
+  EXPECT_EQ(Joined(), "op(2,1).SetTime(2.5)") << "stored only: the tree's dialog costs the body once after the edit";
 }
 
 TEST(TurnPassItem, OffsetDialogStartsFromTheAddedPassesOwnOffset) {

@@ -383,7 +383,9 @@ TEST(VolumeOperationItem, CaptionsFromTheRowOrTheCostPerVolume) {
       {"turning row gives size and tool type", 2, 41, 5, false, 1, 0, "Outside Grooving Tool - Ø3.00 k0"},
       {"unknown row: the feature's tool", 2, 99, 6, false, 1, 0, "Boring Tool"},
       {"no row", 0, 0, 2, false, 1, 0, "Ball End Mill"},
-      {"per volume, millimetres", 0, 0, 2, true, 1, 2e9, "Cost per Volume - 2.00 k14"},
+      // Kind 14 is the currency per cm3 under a millimetre setting: the rate is shown per cm3.
+      {"per volume, millimetres", 0, 0, 2, true, 1, 2e6, "Cost per Volume - 2.00 k14"},
+      {"0.0001 a mm3 reads 0.10 a cm3, not 0.00", 0, 0, 2, true, 1, 1e5, "Cost per Volume - 0.10 k14"},
       {"per volume, inches", 0, 0, 2, true, 0, 61023.74409, "Cost per Volume - 1.00 k14"},
   };
   for (const Case& c : cases) {

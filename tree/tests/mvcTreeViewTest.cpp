@@ -249,6 +249,28 @@ TEST_F(mvcTreeView_, DoubleClickRoutesToEditorsOrTheEvent) {
   }
 }
 
+// A folder opens by a click on its expand glyph (drawn left of its label, where the native button is) and
+// by a double-click that starts no edit, which the owner then hears of on the same node.
+TEST_F(mvcTreeView_, AFolderOpensByItsGlyphAndByADoubleClick) {
+  TreeFrame frame;
+  mvcTreeView& tree = *frame.tree;
+  SampleTree sample(tree);
+  sample.a->renameable = false;
+  EventLog log(tree);
+  CRect text;
+  tree.GetItemRect(tree.GetNodeItem(sample.a), &text, TRUE);
+  TestInput::Click(tree.m_hWnd, CPoint(text.left - 10, text.CenterPoint().y));
+  EXPECT_TRUE(tree.IsNodeExpanded(sample.a));
+  EXPECT_NE(log.Take().find("toggle(A,0) "), std::string::npos);
+  TestInput::DoubleClick(tree.m_hWnd, frame.LabelPoint(sample.a));
+  EXPECT_FALSE(tree.IsNodeExpanded(sample.a));
+  TestInput::DoubleClick(tree.m_hWnd, frame.LabelPoint(sample.a));
+  EXPECT_TRUE(tree.IsNodeExpanded(sample.a));
+  const std::string events = log.Take();
+  EXPECT_NE(events.find("toggle(A,1) "), std::string::npos) << events;
+  EXPECT_NE(events.find("toggle(A,0) dbl(A) "), std::string::npos) << events;
+}
+
 TEST_F(mvcTreeView_, MenuValueEditorStartsOneBracketFurtherRight) {
   TreeFrame frame;
   SampleTree sample(*frame.tree);

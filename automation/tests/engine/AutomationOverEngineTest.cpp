@@ -69,13 +69,15 @@ TEST(auCostingPartOverEngine, TheMachinedBlockReadsAsTheEngineCostsIt) {
   ASSERT_GT(total, 0.0);
   EXPECT_EQ(Call(analysis, u"CostingType").lVal, 0);  // a part of one machined body
   // The engine's total is what the pane shows, markup included: charged as it stands, manufactured for
-  // material and manufacturing (the setups sit inside manufacturing, so nothing is left for setup).
+  // material and manufacturing. The setups sit inside manufacturing: the setup cost is their share, the
+  // figure the costing tree's "Setup Costs" row sums (the setup groups' setups and handling).
   ASSERT_TRUE(body->IsMarkUpApplied());
   EXPECT_DOUBLE_EQ(Call(analysis, u"GetTotalCostToCharge").dblVal, total);
   EXPECT_DOUBLE_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal, total - body->GetMarkUpCost());
   EXPECT_DOUBLE_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal,
                    body->GetMaterialCost() + body->GetManufacturingCost());
-  EXPECT_NEAR(Call(analysis, u"GetSetupCost").dblVal, 0.0, 1e-9);
+  EXPECT_NEAR(Call(analysis, u"GetSetupCost").dblVal, 0.20, 0.005);
+  EXPECT_DOUBLE_EQ(Call(analysis, u"GetSetupCost").dblVal, body->GetCostBreakdownValues(2).first);
   EXPECT_DOUBLE_EQ(Call(analysis, u"MarkUpPercent").dblVal, body->GetMarkUpPercent() * 100.0);
   std::unique_ptr<mvmTemplateInfo> info = body->GetMachiningTemplate()->GetTemplateInfo();
   ASSERT_TRUE(info);
@@ -102,6 +104,126 @@ TEST(auCostingPartOverEngine, TheMachinedBlockReadsAsTheEngineCostsIt) {
   EXPECT_EQ(Call(costingBody, u"GetBodyType").lVal, 4);
   EXPECT_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal, -1.0);
   EXPECT_TRUE(TextOf(Call(analysis, u"CurrencyCode")).IsEmpty());
+}
+
+// A body read before any costing has no costs: each reads "not available" (-1, S_FALSE through the vtable),
+// never a 0 a script would take for a price; once costed, the figures come.
+TEST(auCostingBodyOverEngine, CostsBeforeAnyCostingAreNotAvailable) {
+  World world;
+  ASSERT_TRUE(world.templatesWritten);
+  long errors = 0, warnings = 0;
+  world.app->OpenDoc(CComBSTR(CString::FromUtf8(world.folder + "/machined-block.mrvprt")), 1, 0, CComBSTR(u""), &errors,
+                     &warnings, &world.model);
+  ASSERT_TRUE(world.model);
+  world.addin.AddPart(world.model);
+  world.addin.TaskpaneCreated();
+  world.addin.PendingEventsDue();
+  PartInterface* engine = world.project->GetCurrentPart();
+  ASSERT_NE(engine, nullptr);
+  BodyInterface* body = engine->GetConfiguration(-1)->GetBodies().front();
+  ASSERT_FALSE(body->HasBeenCosted());
+  CComPtr<IDispatch> part;
+  part.Attach(mrvCreateCostingPart(engine));
+  CComPtr<IDispatch> costingBody = Object(Call(part, u"ActiveBody"));
+  ASSERT_NE(costingBody, nullptr);
+  CComPtr<IDispatch> analysis = Object(Call(costingBody, u"GetCostAnalysis"));
+  ASSERT_NE(analysis, nullptr);
+  const char16_t* costs[] = {u"GetTotalCostToManufacture", u"GetManufacturingCost", u"GetSetupCost",
+                             u"GetTotalCostToCharge", u"GetMaterialCost"};
+  for (const char16_t* name : costs) EXPECT_EQ(Call(analysis, name).dblVal, -1.0) << CString(name).ToUtf8();
+  CComPtr<ICostAnalysis> typed;
+  ASSERT_EQ(analysis->QueryInterface(__uuidof(ICostAnalysis), reinterpret_cast<void**>(&typed)), S_OK);
+  double value = 0.0;
+  EXPECT_EQ(typed->GetTotalCostToCharge(&value), S_FALSE);
+
+  world.project->SetDataLoaded(true);
+  dynamic_cast<MachiningBodyInterface*>(body)->Update(true);
+  ASSERT_TRUE(body->HasBeenCosted());
+  for (const char16_t* name : costs) EXPECT_GE(Call(analysis, name).dblVal, 0.0) << CString(name).ToUtf8();
+  EXPECT_EQ(typed->GetTotalCostToCharge(&value), S_OK);
+  EXPECT_DOUBLE_EQ(value, body->GetTotalCost(false, nullptr));
+}
+
+// What the body could not price reaches a script as the engine words it: the shaft on block stock, which
+// the samples' template holds for AISI 4140 without a price, has no material cost to read and says why.
+TEST(auCostingBodyOverEngine, AStockRowWithoutAPriceIsANoticeAndNoMaterialCost) {
+  World world;
+  ASSERT_TRUE(world.templatesWritten);
+  PartInterface* engine = world.OpenAndCost("turned-shaft.mrvprt", 1);
+  ASSERT_NE(engine, nullptr);
+  CComPtr<IDispatch> part;
+  part.Attach(mrvCreateCostingPart(engine));
+  CComPtr<IDispatch> costingBody = Object(Call(part, u"ActiveBody"));
+  ASSERT_NE(costingBody, nullptr);
+  CComVariant notices = Call(costingBody, u"GetPricingNotices");
+  ASSERT_EQ(notices.vt, VT_ARRAY | VT_BSTR);
+  ASSERT_EQ(notices.parray->rgsabound[0].cElements, 1u);
+  BSTR first = static_cast<BSTR*>(notices.parray->pvData)[0];
+  EXPECT_EQ(CString(first), CString(u"material not priced: the template has no price for a block of AISI 4140"));
+  CComPtr<IDispatch> analysis = Object(Call(costingBody, u"GetCostAnalysis"));
+  EXPECT_EQ(Call(analysis, u"GetMaterialCost").dblVal, -1.0);
+  EXPECT_GT(Call(analysis, u"GetTotalCostToCharge").dblVal, 0.0) << "the rest is priced";
+
+  // On its own cylinder stock everything is priced: an empty list, and S_OK through the vtable.
+  auto* shaft = dynamic_cast<MachiningBodyInterface*>(engine->GetConfiguration(-1)->GetBodies().front());
+  shaft->SetStockType(3);
+  shaft->Update(true);
+  notices = Call(costingBody, u"GetPricingNotices");
+  ASSERT_EQ(notices.vt, VT_ARRAY | VT_BSTR);
+  EXPECT_EQ(notices.parray->rgsabound[0].cElements, 0u);
+  CComPtr<ICostBody> typed;
+  ASSERT_EQ(costingBody->QueryInterface(__uuidof(ICostBody), reinterpret_cast<void**>(&typed)), S_OK);
+  CComVariant list;
+  EXPECT_EQ(typed->GetPricingNotices(&list), S_OK);
+  EXPECT_GT(Call(analysis, u"GetMaterialCost").dblVal, 0.0);
+}
+
+// A template the body does not take is refused with the reason, and the body keeps its own: a script that
+// went on would cost on the template it did not ask for.
+TEST(auCostingBodyOverEngine, ARefusedTemplateIsAnErrorWithTheReason) {
+  World world;
+  ASSERT_TRUE(world.templatesWritten);
+  PartInterface* engine = world.OpenAndCost("machined-block.mrvprt");
+  ASSERT_NE(engine, nullptr);
+  BodyInterface* body = engine->GetConfiguration(-1)->GetBodies().front();
+  const CString kept = body->GetTemplatePath();
+  CComPtr<IDispatch> part;
+  part.Attach(mrvCreateCostingPart(engine));
+  CComPtr<IDispatch> costingBody = Object(Call(part, u"ActiveBody"));
+  ASSERT_NE(costingBody, nullptr);
+  struct Case {
+    std::string path;
+    const char16_t* reason;
+  } cases[] = {{world.folder + "/samples.mrvcts", u"it is not a machining template (.mrvctm)"},
+               {world.folder + "/elsewhere/other.mrvctm", u"there is no such file"},
+               {world.folder + "/outside/samples.mrvctm", u"it is not in a template folder the costing knows"}};
+  // A copy of the samples' template in a folder the template folders do not list.
+  std::filesystem::create_directories(world.folder + "/outside");
+  std::filesystem::copy_file(world.folder + "/samples.mrvctm", world.folder + "/outside/samples.mrvctm");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const CComVariant argument(CString::FromUtf8(c.path).GetString());
+    CComVariant result;
+    EXCEPINFO excep{};
+    DISPID id = 0;
+    LPOLESTR name = const_cast<LPOLESTR>(u"CreateCostAnalysis");
+    ASSERT_EQ(costingBody->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+    VARIANT arguments[1] = {argument};
+    DISPPARAMS params{arguments, nullptr, 1, 0};
+    EXPECT_EQ(costingBody->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &excep, nullptr),
+              DISP_E_EXCEPTION);
+    ASSERT_NE(excep.bstrDescription, nullptr);
+    EXPECT_GE(CString(excep.bstrDescription).Find(c.reason), 0) << CString(excep.bstrDescription).ToUtf8();
+    SysFreeString(excep.bstrDescription);
+    SysFreeString(excep.bstrSource);
+    SysFreeString(excep.bstrHelpFile);
+    CComPtr<ICostBody> typed;
+    ASSERT_EQ(costingBody->QueryInterface(__uuidof(ICostBody), reinterpret_cast<void**>(&typed)), S_OK);
+    CComPtr<ICostAnalysis> analysis;
+    EXPECT_EQ(typed->CreateCostAnalysis(CComBSTR(CString::FromUtf8(c.path).GetString()), &analysis), E_INVALIDARG);
+    EXPECT_EQ(analysis, nullptr);
+    EXPECT_EQ(body->GetTemplatePath(), kept);
+  }
 }
 
 // The separator and the unit codes follow the template's delimiter and unit settings.

@@ -1,12 +1,17 @@
 // The program on a live X display, under an Xvfb server the test starts itself (skipped with a message
 // when Xvfb is not installed): without -headless its main window appears on the display and shows the
 // same pixels as its headless picture, also after another window covered it; with -headless nothing does.
+// A person's keys and clicks (XTEST) edit a field, save the template under another name through the file
+// dialog and close the editor with unsaved edits without saving them.
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -18,6 +23,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 extern char** environ;
 
@@ -121,6 +127,10 @@ class CRatebookStudioOnDisplay : public ::testing::Test {
   }
 
   static inline int kept_ = 0;
+
+  // A window just shown takes keys once it has the X input focus (keys pressed before go to the window
+  // that had it) and has painted; at most 30 s each, however slowly an instrumented build shows it.
+  static bool Ready(const struct Placed& w);
 
   struct ShownWindow {
     xcb_window_t id = 0;
@@ -267,6 +277,47 @@ class CRatebookStudioOnDisplay : public ::testing::Test {
     return Spawn(args, {"DISPLAY=" + display, "MRV_REGISTRY_DIR=" + registry});
   }
 
+  // A click of the left button at a point of a window (its own coordinates), through XTest.
+  static void Click(const ShownWindow& w, int px, int py) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, w.id, root, int16_t(px), int16_t(py)), nullptr);
+    if (!at) return;
+    Fake(XCB_MOTION_NOTIFY, 0, at->dst_x, at->dst_y);
+    free(at);
+    Fake(XCB_BUTTON_PRESS, 1);
+    Fake(XCB_BUTTON_RELEASE, 1);
+  }
+  static void Fake(uint8_t type, uint8_t detail, int rootX = 0, int rootY = 0) {
+    xcb_test_fake_input(x, type, detail, XCB_CURRENT_TIME, XCB_NONE, int16_t(rootX), int16_t(rootY), 0);
+    xcb_flush(x);
+    free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  // Types lowercase letters through the keyboard's keys.
+  static void Type(const std::string& letters) {
+    const xcb_setup_t* setup = xcb_get_setup(x);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* map = xcb_get_keyboard_mapping_reply(x, xcb_get_keyboard_mapping(x, setup->min_keycode, uint8_t(count)), nullptr);
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    for (char letter : letters)
+      for (int k = 0; k < count; ++k)
+        if (syms[k * map->keysyms_per_keycode] == xcb_keysym_t(letter)) {
+          Fake(XCB_KEY_PRESS, uint8_t(setup->min_keycode + k));
+          Fake(XCB_KEY_RELEASE, uint8_t(setup->min_keycode + k));
+          break;
+        }
+    free(map);
+  }
+  static int DarkIn(const std::vector<uint32_t>& pixels, const ShownWindow& w, int left, int top, int right, int bottom) {
+    int dark = 0;
+    for (int py = top; py < bottom && py < w.height; ++py)
+      for (int px = left; px < right && px < w.width; ++px) {
+        const uint32_t p = pixels[size_t(py) * w.width + px];
+        dark += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 300;
+      }
+    return dark;
+  }
+
   std::string registry;
 };
 
@@ -337,4 +388,211 @@ TEST_F(CRatebookStudioOnDisplay, LiveWindowShowsItsHeadlessPicture) {
     EXPECT_EQ(CompareWithPicture(SettledPixels(shown), shown, picture), "") << "after being covered";
     Stop(studio);
   }
+}
+
+// A person's clicks and keys show on the screen as they happen: the command tree highlights the page a click
+// shows, and letters typed into a grid cell appear in it before the cell is left.
+TEST_F(CRatebookStudioOnDisplay, ClicksAndTypingShowOnTheScreenAsTheyHappen) {
+  const pid_t studio = StartStudio({Sample()});
+  ASSERT_GT(studio, 0);
+  ShownWindow shown;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (shown.width < 1024 && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shown = LargestShownWindow();
+  }
+  ASSERT_GE(shown.width, 1024);
+  // The command tree's rows at 96 DPI: General at y 86, Materials at 108; a shown page's row is lit.
+  constexpr int kGeneralRow = 86, kMaterialsRow = 108, kRowEdge = 4;
+  std::vector<uint32_t> before = SettledPixels(shown);
+  auto at = [&](const std::vector<uint32_t>& pixels, int px, int py) { return pixels[size_t(py) * shown.width + px]; };
+  const uint32_t lit = at(before, kRowEdge, kGeneralRow), plain = at(before, kRowEdge, kMaterialsRow);
+  ASSERT_NE(lit, plain) << "the shown page's row is not lit";
+  Click(shown, 30, kMaterialsRow);
+  std::vector<uint32_t> after = SettledPixels(shown);
+  EXPECT_EQ(at(after, kRowEdge, kMaterialsRow), lit) << "the clicked page's row is not lit";
+  EXPECT_EQ(at(after, kRowEdge, kGeneralRow), plain) << "the page shown before is still lit";
+
+  // The materials grid: the first row's user name, "Mild steel"; two letters typed at its end.
+  constexpr int kCellLeft = 733, kCellTop = 101, kCellRight = 985, kCellBottom = 117;
+  Click(shown, 900, 109);
+  before = SettledPixels(shown);
+  Type("qq");
+  after = SettledPixels(shown);
+  EXPECT_GT(DarkIn(after, shown, kCellLeft, kCellTop, kCellRight, kCellBottom),
+            DarkIn(before, shown, kCellLeft, kCellTop, kCellRight, kCellBottom) + 10)
+      << "the typed letters do not show in the cell";
+  Stop(studio);
+}
+
+namespace {
+
+// A person at the display: keys by keysym (a character's own where there is one), typed text, clicks.
+struct Person {
+  xcb_connection_t* x;
+
+  xcb_keycode_t KeycodeOf(xcb_keysym_t sym) const {
+    const xcb_setup_t* setup = xcb_get_setup(x);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* r = xcb_get_keyboard_mapping_reply(x, xcb_get_keyboard_mapping(x, setup->min_keycode, uint8_t(count)), nullptr);
+    xcb_keycode_t found = 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+    for (int k = 0; k < count && !found; ++k)
+      if (syms[k * r->keysyms_per_keycode] == sym) found = xcb_keycode_t(setup->min_keycode + k);
+    free(r);
+    return found;
+  }
+  void Fake(uint8_t type, uint8_t detail, int16_t rootX = 0, int16_t rootY = 0) const {
+    xcb_test_fake_input(x, type, detail, XCB_CURRENT_TIME, XCB_NONE, rootX, rootY, 0);
+  }
+  // A key, with the modifiers (keysyms) held around it.
+  void Key(xcb_keysym_t sym, std::vector<xcb_keysym_t> held = {}) const {
+    for (xcb_keysym_t h : held) Fake(XCB_KEY_PRESS, KeycodeOf(h));
+    Fake(XCB_KEY_PRESS, KeycodeOf(sym));
+    Fake(XCB_KEY_RELEASE, KeycodeOf(sym));
+    for (auto h = held.rbegin(); h != held.rend(); ++h) Fake(XCB_KEY_RELEASE, KeycodeOf(*h));
+    Settle();
+  }
+  // Letters, digits and the signs of a path on a US keyboard.
+  void Type(const std::string& text) const {
+    for (char c : text) {
+      if (c >= 'A' && c <= 'Z') Key(xcb_keysym_t(c - 'A' + 'a'), {0xffe1});
+      else if (c == '_') Key('-', {0xffe1});
+      else Key(xcb_keysym_t(static_cast<unsigned char>(c)));
+    }
+  }
+  void Click(int rootX, int rootY) const {
+    Fake(XCB_MOTION_NOTIFY, 0, int16_t(rootX), int16_t(rootY));
+    Fake(XCB_BUTTON_PRESS, 1);
+    Fake(XCB_BUTTON_RELEASE, 1);
+    Settle();
+  }
+  // The server has the input, and the program a moment to take it.
+  void Settle() const {
+    free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+};
+
+struct Placed {
+  xcb_window_t id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The viewable top-level windows on the display, where they are on the screen.
+std::vector<Placed> ShownWindows(xcb_connection_t* x) {
+  std::vector<Placed> shown;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr);
+  if (!tree) return shown;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+    auto* a = xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, children[i]), nullptr);
+    auto* g = xcb_get_geometry_reply(x, xcb_get_geometry(x, children[i]), nullptr);
+    if (a && g && a->map_state == XCB_MAP_STATE_VIEWABLE) shown.push_back({children[i], g->x, g->y, g->width, g->height});
+    free(a);
+    free(g);
+  }
+  free(tree);
+  return shown;
+}
+
+// Waits (at most `seconds`) for a shown window other than `besides`; its place, or none.
+std::optional<Placed> AnotherWindow(xcb_connection_t* x, xcb_window_t besides, int seconds = 60) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    for (const Placed& p : ShownWindows(x))
+      if (p.id != besides) return p;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::nullopt;
+}
+
+bool CRatebookStudioOnDisplay::Ready(const Placed& w) {
+  bool focused = false;
+  for (int i = 0; i < 600 && !focused; ++i) {
+    auto* r = xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr);
+    focused = r && r->focus == w.id;
+    free(r);
+    if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  SettledPixels(ShownWindow{w.id, w.width, w.height});
+  return focused;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// How a template stores a text: UTF-16, low byte first.
+std::string Stored(const std::string& ascii) {
+  std::string bytes;
+  for (char c : ascii) bytes += std::string{c, '\0'};
+  return bytes;
+}
+
+}  // namespace
+
+// Through the display only: a click into the General page's "Currency name" field and typed text, Save As
+// (the command panel's button) through the file dialog to a new name typed there, then another edit and the
+// window closed (Alt+F4): the question about unsaved edits answered "Don't Save" (Tab, Enter) ends the editor and leaves
+// the file as it was saved. The template the editor opened first is never written.
+TEST_F(CRatebookStudioOnDisplay, APersonSavesAsThroughTheFileDialogAndClosesWithoutSaving) {
+  const std::string original = Sample();
+  const std::string before = Bytes(original);
+  const std::string copy = registry + "/copy.mrvcts";
+  const pid_t studio = StartStudio({original});
+  ASSERT_GT(studio, 0);
+  const Person person{x};
+  ShownWindow main;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (main.width < 1024 && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    main = LargestShownWindow();
+  }
+  ASSERT_GE(main.width, 1024);
+  SettledPixels(main);
+  const std::vector<Placed> placed = ShownWindows(x);
+  const auto at = std::find_if(placed.begin(), placed.end(), [&](const Placed& p) { return p.id == main.id; });
+  ASSERT_NE(at, placed.end());
+  // The "Currency name" field of the General page and the command panel's "Save As" (the headless
+  // picture's places, at 96 DPI).
+  const int fieldX = at->x + 540, fieldY = at->y + 221;
+
+  person.Click(fieldX, fieldY);
+  person.Key(0xff57);  // End
+  person.Type(" Saved");
+  person.Click(at->x + 837, at->y + 719);  // the command panel's "Save As"
+  const std::optional<Placed> saveAs = AnotherWindow(x, main.id);
+  ASSERT_TRUE(saveAs) << "no Save As dialog on the display";
+  EXPECT_TRUE(Ready(*saveAs)) << "the Save As dialog never took the keys";
+  person.Key(0xff57);                 // End,
+  person.Key(0xff50, {0xffe1});       // Shift+Home: the offered name selected,
+  person.Type(copy);                  // and typed over
+  person.Key(0xff0d);
+  for (int i = 0; i < 600 && Bytes(copy).find(Stored("Euro Saved")) == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(Bytes(copy).find(Stored("Euro Saved")), std::string::npos) << "the copy was not written with the edit";
+  EXPECT_TRUE(Bytes(original) == before) << "Save As wrote the template it came from";
+
+  const std::string saved = Bytes(copy);
+  SettledPixels(main);
+  person.Click(fieldX, fieldY);
+  person.Key(0xff57);
+  person.Type("Q");
+  person.Key(0xff09);            // Tab: the field takes the edit as it loses the focus
+  person.Key(0xffc1, {0xffe9});  // Alt+F4
+  const std::optional<Placed> question = AnotherWindow(x, main.id);
+  ASSERT_TRUE(question) << "no question about the unsaved edits on the display";
+  EXPECT_TRUE(Ready(*question)) << "the question never took the keys";
+  person.Key(0xff09);  // Tab: from "Save" to "Don't Save"
+  person.Key(0xff0d);
+  int status = 0, ended = 0;
+  for (int i = 0; i < 600 && (ended = waitpid(studio, &status, WNOHANG)) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (ended != studio) Stop(studio);
+  EXPECT_EQ(ended, studio) << "the editor did not end after Don't Save";
+  EXPECT_TRUE(Bytes(copy) == saved) << "Don't Save wrote the file";
+  EXPECT_TRUE(Bytes(original) == before) << "the first template was written";
 }

@@ -546,6 +546,12 @@ double MachiningBody::GetImportedCostBasis() { return importedCostBasis; }
 ConfigInterface* MachiningBody::GetConfiguration() { return configuration; }
 MachiningBaselineInterface* MachiningBody::GetBaseline() { return baseline; }
 
+bool MachiningBody::GetBaselineTotal(double& total) {
+  if (!baseline) return false;
+  total = baseline->GetTotalCost();
+  return true;
+}
+
 const CString& MachiningBody::GetName() {
   if (hostBody) {
     const CString name = MachiningBodyHostName(hostBody);

@@ -220,6 +220,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void SetBaseline() override;
   void ClearBaseline() override;
   MachiningBaselineInterface* GetBaseline() override;
+  bool GetBaselineTotal(double& total) override;
   // ---- values the baseline keeps (MachiningBodyBaseline.cpp) ----
   int32_t GetCostingKind() const override;
   int32_t GetCostingOption() override;
@@ -438,9 +439,13 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void HideMillFeatureBodies() override;
   // Takes the milling features' removal bodies off the host display.
   void HideMillingRemovalBodies();
-  // One line for each figure the run could not price: the stock material without a row for its stock, and
-  // each feature taking part in costing that came out at no cost. Empty when everything was priced.
-  std::vector<CString> GetPricingNotices();
+  // One line for each figure the run could not price: a model material the template does not offer (the
+  // body is then not costed), the stock material without a priced row for its stock, and each feature
+  // taking part in costing that came out at no cost. Empty when everything was priced.
+  std::vector<CString> GetPricingNotices() override;
+  // The setup groups' setups and handling (breakdown kind 2), which the manufacturing cost holds.
+  double GetSetupCostShare() override { return GetCostBreakdownValues(2).first; }
+  bool HasBeenCosted() override { return totalCost >= 0.0 || customCost > -1.0 || importedCost > -1.0; }
   void SetPlateThicknessId(int32_t id) override;
   void SetPlateThicknessValue(double thickness) override;
   int32_t GetPlateThicknessId() override;

@@ -8,6 +8,8 @@
 #include "PartDoc.h"
 #include "mvmTemplateInfo.h"
 #include "RemovalVolumeMatcher.h"
+#include "VolumeBodyMap.h"
+#include "StockBooleans.h"
 #include "EngineFactories.h"
 #include "WeldmentFactoryKeys.h"
 #include "mvuUnitConversion.h"
@@ -73,10 +75,10 @@ bool MachiningBody::IsCustomOperationLocked() { return false; }
 
 // The previews report a processed or refused drag through the owning document, where the pane listens.
 void MachiningBody::RaiseStockChanged() {
-  if (document) document->stockChangedEvent(this);
+  if (document) document->MachiningBodyChanged(this);
 }
 void MachiningBody::RaiseResizeError(ResizeErrorEnum side) {
-  if (document) document->resizeErrorEvent(side);
+  if (document) document->StockResizeError(side);
 }
 double MachiningBody::GetCylinderDiameter() { return 2.0 * cylinderStockRadius; }
 
@@ -130,6 +132,24 @@ double MachiningBody::CreateVolumeFeature() {
   VolumeFeature* whole = nullptr;
   {
     MachiningBodyVolumeSource source(*this);
+    // The configuration asks on every update of an imported-cost body: the whole-body volume an earlier
+    // update appended goes first (its kept body has the host body's own volume), so that one stays in the
+    // document and a later costing does not price the body's volume once for every update.
+    CComPtr<Morvhost::IBody> own = source.GetHostBody();
+    VolumeFeatureList& volumes = source.GetVolumeFeatures();
+    VolumeBodyMap& kept = source.GetVolumeBodyMap();
+    for (auto it = volumes.begin(); own && it != volumes.end();) {
+      VolumeFeatureInterface* feature = *it;
+      const CString name = feature ? feature->GetName() : CString();
+      CComPtr<Morvhost::IBody> body = kept.Get(name);
+      if (!body || !(body == own || StockBooleans::HaveSameVolume(body, own))) {
+        ++it;
+        continue;
+      }
+      kept.Erase(name);
+      it = volumes.erase(it);
+      source.DestroyVolumeFeature(feature);
+    }
     whole = RemovalVolumeMatcher(source).AddWholeVolume();
   }
   return whole ? whole->GetCost() : -1.0;

@@ -31,6 +31,7 @@
 #include "SetupCostInfo.h"
 #include "MorvaneFeatureManager.h"
 #include "mvmFaceFeat.h"
+#include "mvmEndCutFeature.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
 #include "mvmLibraryFeature.h"
@@ -574,8 +575,20 @@ void MachiningBody::DestroyLocalSetupCosts(SetupCostList& list) {
 }
 
 bool MachiningBody::DestroyFacingFeature(mvmFaceFeatInterface* face) {
-  // The end cut made for the facing's stock side goes with it; end-cut features cannot yet tell their
-  // side, so none is matched here.
+  // The end cut made for the facing's stock side goes with it (at most one): left behind it would stay
+  // valid and priced, and a new face for that side would be priced beside it. An end cut made on the
+  // stock's side carries the side as its feature id.
+  if (auto* facing = dynamic_cast<mvmFaceFeat*>(face)) {
+    const int32_t side = facing->GetStockSide();
+    for (auto it = endCuts.begin(); it != endCuts.end(); ++it) {
+      auto* cut = dynamic_cast<mvmEndCutFeature*>(*it);
+      if (!cut || !cut->IsStockSideCut() || cut->GetFeatureId() != side) continue;
+      mvmEndCutFeatureInterface* gone = *it;
+      endCuts.erase(it);
+      mvmEndCutFeatureFactory::Instance().Destroy(gone);
+      break;
+    }
+  }
   return mvmFaceFactory::Instance().Destroy(face);
 }
 

@@ -48,12 +48,7 @@ CComPtr<IDispatch> MachiningBody::ResolveFaceReference(const mvuPersistentID& re
 }
 
 void MachiningBody::SelectFaces(const std::vector<IDispatch*>& faces, bool append) {
-  if (!document) return;
-  if (!append) document->ClearHostSelection();
-  std::vector<CComPtr<IUnknown>> objects;
-  for (IDispatch* face : faces)
-    if (face) objects.emplace_back(face);
-  if (!objects.empty()) document->SelectHostEntities(objects);
+  if (document) document->SelectHostFaces(faces, append);
 }
 
 // A slab or removal body is a temporary body the host cannot select: it is shown instead, alone.

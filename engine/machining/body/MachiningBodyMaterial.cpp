@@ -13,6 +13,7 @@
 #include "EngineAccessors.h"
 #include "FormulaText.h"
 #include "HostModelCalls.h"
+#include "NotificationScopes.h"
 #include "MachiningTemplateInterface.h"
 #include "MaterialManagerInterface.h"
 #include "PartDoc.h"
@@ -128,6 +129,7 @@ bool MachiningBody::IsSameBody(BodyInterface* other) {
 
 void MachiningBody::SetHostVisible(bool visible, bool cutListToo) {
   currentHostVisible = visible;
+  DocumentQuietScope quiet(document, {30, 58, 65});  // the host's model changed, tree rebuilt, updated
   CallHostBody([visible](Morvhost::IBody* body) { return body->HideBody(visible ? VARIANT_FALSE : VARIANT_TRUE); });
   if (cutListItemName.IsEmpty() || !document) return;
   // The project keeps no cut-list display option yet: only without a project does the cut-list rule apply.

@@ -1,8 +1,11 @@
-// What the machined body could not price, in words for whoever reads its figures: a stock material the
-// template has no row for (its material cost then reads 0), and features that take part in costing but
-// came out of the run at no cost because no row of the template fits them. Faces are left out: a side
+// What the machined body could not price, in words for whoever reads its figures: a material of the model
+// that the template does not offer (another material would be priced in its place), a stock material the
+// template has no priced row for (its material cost then reads 0), and features that take part in costing
+// but came out of the run at no cost because no row of the template fits them. Faces are left out: a side
 // the stock already meets has nothing to remove and rightly costs nothing.
 #include "MachiningBody.h"
+
+#include "ModelMaterialCheck.h"
 
 #include "Chamfer.h"
 #include "EndProfileFeature.h"
@@ -46,16 +49,26 @@ void NoticeUnpriced(const List& list, std::vector<CString>& notices) {
 
 std::vector<CString> MachiningBody::GetPricingNotices() {
   std::vector<CString> notices;
+  // A custom cost is the user's figure: nothing of the template's stands behind it.
+  if (GetBodyType() == 2) return notices;
   if (!machiningTemplate) {
-    notices.push_back(u"not priced: the body has no machining template");
+    notices.push_back(u"not costed: the body has no machining template");
     return notices;
   }
-  // A custom cost or a stock taken from another solid is not priced from the template's stock rows.
-  if (GetBodyType() != 2 && stockType != 5 && stockMaterial.IsCostMissing() && !stockMaterial.IsCostOverridden()) {
+  CString database, hostClass, modelMaterial;
+  ReadHostMaterial(database, hostClass, modelMaterial);
+  const CString standIn = StandInMaterialNotice(*machiningTemplate, 1, modelMaterial, stockMaterial.GetMaterialName());
+  // Figures of a material standing in for the model's are no figures of the body: nothing more to say.
+  if (!standIn.IsEmpty()) {
+    notices.push_back(standIn);
+    return notices;
+  }
+  // A stock taken from another solid is not priced from the template's stock rows.
+  if (stockType != 5 && stockMaterial.IsCostMissing() && !stockMaterial.IsCostOverridden()) {
     const CString material = stockMaterial.GetMaterialName().IsEmpty() ? CString(u"its material")
                                                                          : stockMaterial.GetMaterialName();
-    notices.push_back(CString(u"material not priced: no ") + StockWord(stockType) + u" of " + material +
-                      u" in the template");
+    notices.push_back(CString(u"material not priced: the template has no price for a ") + StockWord(stockType) +
+                      u" of " + material);
   }
   NoticeUnpriced<mvmHoleFeature>(holes, notices);
   NoticeUnpriced<mvmMillingFeature>(millingFeatures, notices);

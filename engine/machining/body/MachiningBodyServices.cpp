@@ -12,6 +12,7 @@
 #include "MachiningBodyReportWriter.h"
 #include "MachiningTemplateInterface.h"
 #include "MorvaneBodyManager.h"
+#include "NotificationScopes.h"
 #include "PartDoc.h"
 #include "ReportOptions.h"
 #include "ReportPlaces.h"
@@ -41,25 +42,6 @@ const char16_t* const kReportUsageText = u"Generate Report Clicked";
 
 constexpr UINT kNoReportFolderText = 3760;
 constexpr UINT kNoReportTargetText = 3761;
-
-// Holds back the document's notifications the given numbers name, resuming them on every way out.
-class ServicesQuiet {
- public:
-  ServicesQuiet(PartDoc* document, std::initializer_list<int32_t> ids) : m_document(document), m_ids(ids) {
-    if (m_document)
-      for (int32_t id : m_ids) m_document->SuppressNotification(id);
-  }
-  ~ServicesQuiet() {
-    if (m_document)
-      for (auto it = m_ids.rbegin(); it != m_ids.rend(); ++it) m_document->ResumeNotification(*it);
-  }
-  ServicesQuiet(const ServicesQuiet&) = delete;
-  ServicesQuiet& operator=(const ServicesQuiet&) = delete;
-
- private:
-  PartDoc* m_document;
-  std::vector<int32_t> m_ids;
-};
 
 }  // namespace
 
@@ -295,7 +277,7 @@ void MachiningBody::WriteCostProperty(const CString& text) {
   CComPtr<Morvhost::IModelDocument> model;
   document->GetModelDoc(model);
   if (!model) return;
-  ServicesQuiet quiet(document, {65, 34});
+  DocumentQuietScope quiet(document, {65, 34});
   CComPtr<Morvhost::ICustomPropertyManager> properties;
   if (!cutListItemName.IsEmpty()) {
     CComQIPtr<Morvhost::IFeatureProperties> item(GetObjectByPersistentID(cutListItemId, model));

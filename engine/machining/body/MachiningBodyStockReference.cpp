@@ -18,6 +18,7 @@
 #include "HostModelCalls.h"
 #include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"
+#include "NotificationScopes.h"
 #include "PartDoc.h"
 #include "ReferencedPartCostReader.h"
 #include "UnitSystemInterface.h"
@@ -62,25 +63,6 @@ double StockReferenceNumber(const CString& text) {
   const std::string utf8 = text.ToUtf8();
   return std::sscanf(utf8.c_str(), "%lf", &value) == 1 ? value : 0.0;
 }
-
-// Holds back the document's notifications the given numbers name, resuming them on every way out.
-class StockReferenceQuiet {
- public:
-  StockReferenceQuiet(PartDoc* document, std::initializer_list<int32_t> ids) : m_document(document), m_ids(ids) {
-    if (m_document)
-      for (int32_t id : m_ids) m_document->SuppressNotification(id);
-  }
-  ~StockReferenceQuiet() {
-    if (m_document)
-      for (auto it = m_ids.rbegin(); it != m_ids.rend(); ++it) m_document->ResumeNotification(*it);
-  }
-  StockReferenceQuiet(const StockReferenceQuiet&) = delete;
-  StockReferenceQuiet& operator=(const StockReferenceQuiet&) = delete;
-
- private:
-  PartDoc* m_document;
-  std::vector<int32_t> m_ids;
-};
 
 // The body of this part with that name; null when there is none.
 CComPtr<Morvhost::IBody> FindStockReferenceBody(Morvhost::IModelDocument* model, const CString& name) {
@@ -145,7 +127,7 @@ bool MachiningBody::SetStockReference(CustomStockSettings reference, bool force)
   if (reference.sourceKind == 0) {
     customStockChanged = true;
     {
-      StockReferenceQuiet quiet(document, {11, 50, 30});
+      DocumentQuietScope quiet(document, {11, 50, 30});
       solid = FindStockReferenceBody(model, reference.bodyName);
     }
     if (solid) {

@@ -124,6 +124,8 @@ void mvmStockMaterial::RefreshCost() {
     }
     if (!row) return;
     m_stockRowId = row->stock_material_id;
+    // A row the template holds without a price prices nothing: the cost stays missing, not 0.
+    if (row->cost < 0.0) return;
     m_templateCost = row->cost;
     m_costMissing = false;
   } catch (const TemplateErrorException&) {

@@ -108,6 +108,9 @@ class mvmFormedFeature : public mvmFormedFeatureInterface,
   bool IsOverrideApplied() const { return overrideApplied; }
   const CString& GetFormulaText() const { return formulaText; }
   const CString& GetStatusText() const { return statusText; }
+  // The tree's row reads "name - status": where the feature's price comes from (the costing options' bend
+  // or hem cost) or that the options give none, as the last recalculation found it.
+  CString GetDetailText() const override { return statusText; }
   mvuPersistentID GetFeatureRef() const { return featureRef; }
   IDispatch* GetHostFeature() const { return hostFeature; }
   void Refresh() {}

@@ -293,8 +293,12 @@ bool StockBooleans::IsSameSolid(IBody* first, IBody* second) {
   return error == 0 && left.empty();
 }
 
-bool StockBooleans::IsSameSolidVolume(IBody* first, IBody* second) {
-  return first && second && std::fabs(VolumeOf(first) - VolumeOf(second)) < 1e-5;
+bool StockBooleans::HaveSameVolume(IBody* first, IBody* second) {
+  // A volume the host cannot give is no volume to compare.
+  double a[12] = {}, b[12] = {};
+  if (!first || !second || FAILED(first->GetMassProperties(0.0, a)) || FAILED(second->GetMassProperties(0.0, b)))
+    return false;
+  return std::fabs(a[3] - b[3]) < 1e-5;
 }
 
 long StockBooleans::BooleanCallCount() { return g_booleanCalls.load(); }

@@ -76,7 +76,9 @@ class StockBooleans {
   static long CutHostBody(Morvhost::IBody* tool, Morvhost::IBody* target, HostBodyList& lumps,
                           bool* nothingRemoved = nullptr);
   static bool IsSameSolid(Morvhost::IBody* first, Morvhost::IBody* second);
-  static bool IsSameSolidVolume(Morvhost::IBody* first, Morvhost::IBody* second);
+  // Both bodies there and their host volumes within 1e-5 of each other (the weldment preview's test that a
+  // recorded stock piece is the member's own).
+  static bool HaveSameVolume(Morvhost::IBody* first, Morvhost::IBody* second);
 
   // Host Booleans run since the process started (for the benchmarks' call counts).
   static long BooleanCallCount();

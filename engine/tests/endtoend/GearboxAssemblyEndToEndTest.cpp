@@ -26,6 +26,10 @@
 #include "CustomOperationKindInterfaces.h"
 #include "MachinedSampleTemplate.h"
 #include "MachiningBody.h"
+#include "MoldingSampleTemplate.h"
+#include "MultibodySampleTemplate.h"
+#include "WeldmentTemplateInterface.h"
+#include "GeneralBodyInterface.h"
 #include "PartInterface.h"
 #include "SheetMetalBaseline.h"
 #include "SheetMetalBody.h"
@@ -66,7 +70,8 @@ class GearboxWorld {
   // `partshelfCover`: the cover is kept on the Partshelf (bought in, priced on the assembly) in place of
   // being excluded. `mountedBrackets`: the two brackets sit in a sub-assembly document of their own,
   // "Mount-1" in the gearbox.
-  explicit GearboxWorld(bool partshelfCover = false, bool mountedBrackets = false) {
+  // `coverCosted`: the cover stays in costing, as the sample has it.
+  explicit GearboxWorld(bool partshelfCover = false, bool mountedBrackets = false, bool coverCosted = false) {
     ModalRunner::Reset();
     std::string pattern = (std::filesystem::temp_directory_path() / "gearbox-e2e-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
@@ -81,7 +86,8 @@ class GearboxWorld {
     if (!Morvhost::DocumentFile::Read(CString::FromUtf8((samples / "gearbox-assembly.mrvasm").string()), gearbox, problem)) return;
     std::vector<Morvhost::ModelComponent>& components = gearbox.ActiveConfiguration()->components;
     for (Morvhost::ModelComponent& component : components)
-      if (component.name == CString(u"Cover-1")) (partshelfCover ? component.partshelf : component.excluded) = true;
+      if (component.name == CString(u"Cover-1") && !coverCosted)
+        (partshelfCover ? component.partshelf : component.excluded) = true;
     if (mountedBrackets) {
       Morvhost::ModelDescription mount;
       mount.type = Morvhost::mrvDocASSEMBLY;
@@ -186,6 +192,31 @@ class GearboxWorld {
     app->CloseDocument(Morvhost::HostDocument::FromModel(model));
     Forget();
     return total;
+  }
+
+  // The assembly with its part documents, as the host opens them, taken up by the engine with its data
+  // loaded and its components walked; null when any step fails. `parts` gets the part documents.
+  Weldment::AssemblyInterface* TakeUpAssembly(CComPtr<Morvhost::IModelDocument>& model, parttest::TestAssemblySink*& sink,
+                                              std::vector<CComPtr<Morvhost::IModelDocument>>* parts = nullptr) {
+    long errors = 0, warnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(assemblyPath)), 2, 0, CComBSTR(u""), &errors, &warnings, &model);
+    if (!model) return nullptr;
+    sink = addin.AddAssembly(model);
+    addin.queueUpdates = true;
+    addin.TaskpaneCreated();
+    addin.PendingEventsDue();
+    for (const CComPtr<Morvhost::HostDocument>& opened : app->Documents())
+      if (Morvhost::HostDocument::FromModel(model) != opened.p && opened->Description().type == 1) {
+        addin.AddPart(static_cast<Morvhost::IModelDocument*>(opened.p));
+        if (parts) parts->emplace_back(static_cast<Morvhost::IModelDocument*>(opened.p));
+      }
+    addin.active = model;
+    addin.PendingEventsDue();
+    Weldment::AssemblyInterface* assembly = project->GetAssembly(false);
+    if (!assembly) return nullptr;
+    project->SetDataLoaded(true);
+    assembly->Rebuild();
+    return assembly;
   }
 
   std::string folder;
@@ -379,6 +410,94 @@ TEST(GearboxAssembly, CostAllCostsPartsNobodyCostedBeforeAsEachCostsOnItsOwn) {
     EXPECT_GT(inAssembly.at(name), 0.0) << name;
     EXPECT_NEAR(inAssembly.at(name), world.CostPartAlone(sample.first, sample.second), 1e-6) << name;
   }
+}
+
+// The gearbox with its cover in costing. Its parts take the method their body type and the costing defaults
+// give (a solid body is machined); the cover is molded ABS, which the machining template does not hold: it
+// is not costed and adds nothing to the total, never the price of the steel that would stand in. Made plastic
+// on the samples' molding template, as the user does on its page, cost-all prices it as it is priced alone.
+// While the run costs the parts the host activates each in turn: a component's machined body still finds the
+// assembly's template, and the molded body the same.
+TEST(GearboxAssembly, APartTheTemplateCannotCostIsNotCostedUntilItsMethodFits) {
+  GearboxWorld world(false, false, true);
+  ASSERT_FALSE(world.assemblyPath.empty());
+  ASSERT_TRUE(world.templatesWritten);
+  const CString molding = CString::FromUtf8(world.folder + "/samples_molding.mrvctm");
+  ASSERT_TRUE(moldingsample::WriteSampleTemplate(*world.bridge->GetTemplateManager(), molding));
+  ASSERT_TRUE(multibodysample::WriteSampleTemplate(*world.bridge->GetTemplateManager(),
+                                                   CString::FromUtf8(world.folder + "/samples.mrvctc"), u"samples.mrvcts",
+                                                   u"samples.mrvctm"));
+
+  CComPtr<Morvhost::IModelDocument> model;
+  parttest::TestAssemblySink* sink = nullptr;
+  std::vector<CComPtr<Morvhost::IModelDocument>> parts;
+  Weldment::AssemblyInterface* assembly = world.TakeUpAssembly(model, sink, &parts);
+  ASSERT_TRUE(assembly) << world.app->LastOpenError();
+  ASSERT_FALSE(parts.empty());
+  CComPtr<Morvhost::IModelDocument> aPart = parts.back();
+  Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  auto* ownTemplate = dynamic_cast<Weldment::CostEntityInterface*>(configuration);
+  ASSERT_TRUE(ownTemplate && ownTemplate->GetTemplate()) << "the assembly costs on the samples' multibody template";
+
+  Weldment::PartInterface* cover = nullptr;
+  for (Weldment::ModelInterface* component : configuration->GetDistinctParts()) {
+    auto* part = dynamic_cast<Weldment::PartInterface*>(component);
+    if (!part) continue;
+    if (NameOf(*component).rfind("Cover", 0) == 0) cover = part;
+  }
+  ASSERT_TRUE(cover);
+  // The host's active document moved to a part: a component's template still comes from the assembly the
+  // engine costs (every body kind asks the one source).
+  world.addin.active = aPart;
+  ASSERT_EQ(world.project->GetAssembly(true), nullptr);
+  const auto fromAssembly = Weldment::ConfigurationData::GetAssemblyWeldmentTemplate();
+  EXPECT_TRUE(fromAssembly);
+  EXPECT_EQ(fromAssembly.get(),
+            std::dynamic_pointer_cast<Weldment::WeldmentTemplateInterface>(ownTemplate->GetTemplate()).get());
+  world.addin.active = model;
+
+  const auto each = [&](Weldment::PartInterface* part) {
+    Weldment::ConfigInterface* own = part->GetConfiguration(-1);
+    return own ? part->GetCost(own->GetId(), false) : -1.0;
+  };
+  const auto others = [&] {
+    double sum = 0.0;
+    for (Weldment::ModelInterface* component : configuration->GetDistinctParts())
+      if (component != cover) sum += each(static_cast<Weldment::PartInterface*>(component)) * configuration->GetInstanceCount(component);
+    return sum;
+  };
+  assembly->CostAllComponents();
+  ServeMessages();
+  Weldment::BodyInterface* machined = cover->GetConfiguration(-1)->GetBodies().front();
+  EXPECT_EQ(machined->GetBodyType(), 1) << "a solid body is machined by the costing defaults";
+  EXPECT_TRUE(Weldment::IsNotCosted(*machined));
+  EXPECT_EQ(machined->GetPricingNotices().front(),
+            CString(u"not costed: the template has no material ABS (AISI 1020 would be priced in its place)"));
+  EXPECT_EQ(each(cover), 0.0);
+  ASSERT_GT(others(), 0.0);
+  EXPECT_NEAR(configuration->GetTotalCost(), others(), 1e-6);
+
+  // The user makes the cover plastic on the molding template, with the press's cycle for the lot.
+  Weldment::ConfigInterface* coverConfiguration = cover->GetConfiguration(-1);
+  auto* plastic = dynamic_cast<Weldment::GeneralBodyInterface*>(coverConfiguration->ChangeBodyType(machined, 4));
+  ASSERT_TRUE(plastic);
+  ASSERT_TRUE(plastic->SetTemplate(molding, false));
+  plastic->Update(true);
+  Weldment::MoldedData data = plastic->GetMoldedData();
+  data.calculationMethod = 1;
+  data.cycleTime = moldingsample::SampleRows::kPlasticShotSeconds * plastic->GetLotSize() / 3600.0;
+  plastic->SetMoldedData(data);
+  plastic->Recalculate(true);
+  assembly->CostAllComponents();
+  ServeMessages();
+  EXPECT_TRUE(plastic->GetPricingNotices().empty());
+  EXPECT_NEAR(each(cover), 24.30, 0.005) << "as cost_samples --method plastic prices the cover alone";
+  EXPECT_NEAR(configuration->GetTotalCost(), others() + each(cover), 1e-6);
+
+  world.addin.DocumentClosing(sink);
+  world.app->CloseAll();
+  world.Forget();
 }
 
 // The texts of a written package's part, placeholders and all, as one string.

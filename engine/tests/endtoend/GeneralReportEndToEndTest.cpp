@@ -282,6 +282,20 @@ TEST(GeneralReport, EveryKindOfBodysDocumentAndWorkbookShowItsOwnFiguresBesideIt
     ASSERT_TRUE(body);
     ASSERT_EQ(body->GetBodyType(), c.bodyType);
     ASSERT_GT(body->GetTotalCost(false, nullptr), 0.0);
+    // The mold's figure is its share of one part everywhere: the body's, and the part's, whose total is the
+    // body's (the whole mold price is the molded setting only).
+    const double wholeMold = c.bodyType == 4 || c.bodyType == 5
+                                 ? dynamic_cast<Weldment::GeneralBodyInterface&>(*body).GetMoldedData().moldCost
+                                 : 0.0;
+    const double baselineMold = body->GetMoldCost();
+    if (wholeMold > 0.0) {
+      EXPECT_NEAR(baselineMold, wholeMold / body->GetTotalQuantity(), 1e-9);
+      Weldment::ConfigInterface* part = body->GetConfiguration();
+      ASSERT_TRUE(part);
+      part->Recalculate(true);
+      EXPECT_NEAR(part->GetMoldCost(), baselineMold, 1e-9);
+      EXPECT_NEAR(part->GetTotalCost(false, nullptr), body->GetTotalCost(false, nullptr), 1e-6);
+    }
     body->SetBaseline();
     Weldment::MachiningBaselineInterface* baseline = body->GetBaseline();
     ASSERT_TRUE(baseline);
@@ -328,6 +342,18 @@ TEST(GeneralReport, EveryKindOfBodysDocumentAndWorkbookShowItsOwnFiguresBesideIt
       }
       if (word && c.bodyType == 6) {
         EXPECT_NE(text.find(BuildBoxText(*body)), std::string::npos) << BuildBoxText(*body);
+        // The support material's fixed cost has a caption of its own; "Material price" is only ever the
+        // material's price per mass (one row in each column).
+        for (size_t at = text.find("Material price"); at != std::string::npos; at = text.find("Material price", at + 1))
+          EXPECT_NE(text.substr(at, 40).find("/kg"), std::string::npos) << text.substr(at, 40);
+      }
+      if (word && wholeMold > 0.0) {
+        // The breakdown's mold row in both columns: the share of one part now (the quantity doubled halves it)
+        // and in the baseline, never the whole mold price.
+        // (The text runs cell into cell: the row's label, then its figure.)
+        EXPECT_NE(text.find("Mold" + Fixed(body->GetMoldCost())), std::string::npos) << Fixed(body->GetMoldCost());
+        EXPECT_NE(text.find("Mold" + Fixed(baselineMold)), std::string::npos) << Fixed(baselineMold);
+        EXPECT_EQ(text.find("Mold" + Fixed(wholeMold)), std::string::npos) << "the whole mold " << Fixed(wholeMold);
       }
       if (word) {
         for (const Weldment::mvmSetupGroup* group : groups)

@@ -46,6 +46,7 @@
 #include "mvcMessageBox.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmFaceFeat.h"
+#include "mvmEndCutFeature.h"
 #include "mvmFeatureInterface.h"
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
@@ -535,6 +536,122 @@ TEST(CostingAppBridge, TheFirstCostingOnThePartsOwnStockPricesItsMaterial) {
   }
 }
 
+// ---- what could not be priced ----
+
+// A stock the samples' template holds without a price (its writer adds the other material's row empty):
+// the material reads 0 but is no price of 0, the body says so until the user prices the stock, and the
+// rest of the body stays priced.
+TEST(MachiningBody, AStockRowWithoutAPriceIsANoticeNotAPriceOfZero) {
+  struct Case {
+    const char* file;
+    int32_t stock;
+    const char16_t* notice;
+  };
+  for (const Case& c : {Case{"turned-shaft.mrvprt", 1, u"material not priced: the template has no price for a block of AISI 4140"},
+                        Case{"machined-block.mrvprt", 3,
+                             u"material not priced: the template has no price for a cylinder of AISI 1020"}}) {
+    SCOPED_TRACE(c.file);
+    EndToEndWorld world;
+    ASSERT_TRUE(world.Open(SamplePath(c.file)));
+    Weldment::MachiningBody* body = world.Machined(0);
+    ASSERT_TRUE(body);
+    body->SetStockType(c.stock);
+    world.CostNow();
+    EXPECT_EQ(body->GetMaterialCost(), 0.0);
+    EXPECT_TRUE(body->GetStockMaterial()->IsCostMissing());
+    EXPECT_EQ(body->GetPricingNotices(), std::vector<CString>{c.notice});
+    EXPECT_FALSE(Weldment::IsNotCosted(*body)) << "the other figures stand";
+    EXPECT_GT(body->GetManufacturingCost(), 0.0);
+    // The user's price for the stock is a price: no notice, and the material is costed.
+    body->GetStockMaterial()->SetUserCost(3.0);
+    body->Recalculate(false);
+    EXPECT_TRUE(body->GetPricingNotices().empty());
+    EXPECT_GT(body->GetMaterialCost(), 0.0);
+  }
+}
+
+// The plastic cover costed as a machined part: the samples' machining template has no ABS, so the body
+// would be priced as the template's default steel. It says it is not costed, and the part's total leaves
+// it out rather than show the steel's price.
+TEST(MachiningBody, APartOfAMaterialTheTemplateLacksIsNotCostedAndAddsNothing) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.Open(SamplePath("plastic-cover.mrvprt")));
+  Weldment::MachiningBody* body = world.Machined(0);
+  ASSERT_TRUE(body);
+  world.CostNow();
+  EXPECT_EQ(body->GetPricingNotices(),
+            std::vector<CString>{u"not costed: the template has no material ABS (AISI 1020 would be priced in its place)"});
+  EXPECT_TRUE(Weldment::IsNotCosted(*body));
+  EXPECT_GT(body->GetTotalCost(false, nullptr), 0.0) << "the stand-in's figure, which nothing adds";
+  Weldment::ConfigInterface* configuration = world.Part()->GetConfiguration(-1);
+  ASSERT_TRUE(configuration);
+  configuration->Recalculate(true);
+  EXPECT_EQ(configuration->GetTotalCost(false, nullptr), 0.0);
+  EXPECT_EQ(world.Part()->GetCost(configuration->GetId(), false), 0.0);
+}
+
+// The setups' share of the block's manufacturing is one figure: the body's (what the automation's setup cost
+// and the costing tree's "Setup Costs" row read) and the setup rows the report's tables print (the body's
+// snapshot, as its baseline keeps it: setups, custom groups' setups and handling).
+TEST(MachiningBody, TheSetupShareIsTheReportsSetupRows) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.Open(SamplePath("machined-block.mrvprt")));
+  Weldment::MachiningBody* body = world.Machined(0);
+  ASSERT_TRUE(body);
+  world.CostNow();
+  const double share = body->GetSetupCostShare();
+  EXPECT_NEAR(share, 0.20, 0.005);
+  body->SetBaseline();
+  Weldment::MachiningBaselineInterface* baseline = body->GetBaseline();
+  ASSERT_TRUE(baseline);
+  double rows = 0.0;
+  for (const auto* list : {&baseline->GetFirstSetupRows(), &baseline->GetExtraSetupRows(), &baseline->GetSecondSetupRows()})
+    for (const Weldment::BaselineCostItem& row : *list) rows += row.cost;
+  EXPECT_NEAR(rows, share, 1e-9);
+}
+
+// An imported-cost body asks for its whole-body volume on every update: one volume stays, at one cost.
+TEST(MachiningBody, TheWholeBodyVolumeIsMadeOnceHoweverOftenItIsAsked) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.Open(SamplePath("machined-block.mrvprt")));
+  Weldment::MachiningBody* body = world.Machined(0);
+  ASSERT_TRUE(body);
+  world.CostNow();
+  const size_t before = body->GetVolumeFeatures().size();
+  const double first = body->CreateVolumeFeature();
+  ASSERT_GT(first, 0.0);
+  ASSERT_EQ(body->GetVolumeFeatures().size(), before + 1);
+  for (int update = 0; update < 3; ++update) {
+    EXPECT_NEAR(body->CreateVolumeFeature(), first, 1e-9);
+    EXPECT_EQ(body->GetVolumeFeatures().size(), before + 1) << "update " << update;
+  }
+}
+
+// A facing feature turned into the stock side's end cut, then dropped (its face gone from the model): the
+// end cut of that side goes with it, the other side's stays.
+TEST(MachiningBody, AFacingFeatureTakesItsStockSidesEndCutWithIt) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.Open(SamplePath("machined-block.mrvprt")));
+  Weldment::MachiningBody* body = world.Machined(0);
+  ASSERT_TRUE(body);
+  world.CostNow();
+  Weldment::FaceFeatureList& faces = body->GetFaceFeatures();
+  ASSERT_GE(faces.size(), 2u);
+  Weldment::mvmFaceFeatInterface* dropped = faces.front();
+  Weldment::mvmFaceFeatInterface* kept = *std::next(faces.begin());
+  const size_t before = body->GetEndCutFeatures().size();
+  body->ConvertFaceToEndCut(dropped);
+  body->ConvertFaceToEndCut(kept);
+  ASSERT_EQ(body->GetEndCutFeatures().size(), before + 2);
+  const int32_t keptSide = dynamic_cast<Weldment::mvmFaceFeat*>(kept)->GetStockSide();
+  faces.remove(dropped);
+  EXPECT_TRUE(body->DestroyFacingFeature(dropped));
+  ASSERT_EQ(body->GetEndCutFeatures().size(), before + 1);
+  auto* left = dynamic_cast<Weldment::mvmEndCutFeature*>(body->GetEndCutFeatures().back());
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->GetFeatureId(), keptSide);
+}
+
 // ---- saved, closed and reopened ----
 
 TEST(CostingAppBridge, SamplesSavedClosedAndReopenedKeepTheirFiguresNamesAndAHoleOverride) {
@@ -685,7 +802,7 @@ TEST(CostingAppBridge, SheetMetalPlateMachinedAsPlateCostsByItsFlatPatternsLoops
     world.app->CloseDocument(made);
   }
   ASSERT_TRUE(world.Open(source));
-  Weldment::ConfigInterface* configuration = world.Part()->GetCurrentConfiguration();
+  Weldment::ConfigInterface* configuration = world.Part()->GetConfiguration(-1);
   ASSERT_TRUE(configuration);
   ASSERT_EQ(world.Bodies().size(), 1u);
   configuration->ChangeBodyType(world.Bodies()[0], static_cast<int32_t>(Weldment::BodyTypeEnum::MachiningBody));

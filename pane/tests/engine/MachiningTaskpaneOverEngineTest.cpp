@@ -105,11 +105,15 @@ TEST_F(MachiningTaskpaneOverEngine, AnotherMaterialAndThePlateStockChangeTheMate
   EXPECT_EQ(ComboTexts(page->GetStockPanel(), 3077), (std::vector<std::string>{"Block", "Cylinder", "Custom"}))
       << "the kinds of the material's stock rows, then custom";
 
-  // The template has no block row of the plate steel: the body is not priced on it.
+  EXPECT_EQ(world.pane.notice, 0u) << "the block steel's block is priced";
+
+  // The template has no block row of the plate steel: the body is not priced on it, and the pane says so
+  // beside the 0 rather than show it as a price.
   PickWithKey(page->GetMaterialPanel(), 3013, VK_END);
   ASSERT_NE(body->GetStockMaterial(), nullptr);
   EXPECT_EQ(ComboTexts(page->GetStockPanel(), 3077), (std::vector<std::string>{"Plate", "Custom"}));
   EXPECT_NEAR(costed.GetMaterialCost(), 0.0, 1e-9);
+  EXPECT_EQ(world.pane.notice, 3950u) << "material not priced";
 
   // A new stock marks the results outdated; the pane's update makes them again.
   const int outdated = world.pane.outdated;
@@ -120,6 +124,7 @@ TEST_F(MachiningTaskpaneOverEngine, AnotherMaterialAndThePlateStockChangeTheMate
   world.pane.RecalculateNow();
   const double plateMaterial = costed.GetMaterialCost();
   EXPECT_GT(plateMaterial, 0.0);
+  EXPECT_EQ(world.pane.notice, 0u) << "the plate is priced: the notice goes";
   EXPECT_GT(std::fabs(plateMaterial - blockMaterial), 0.01);
   EXPECT_EQ(TextOf(world.dashboard->GetBreakdown(), 3035),
             Weldment::BreakdownRowTexts(plateMaterial, costed.GetTotalCost(true, nullptr), false).amount.ToUtf8());

@@ -829,10 +829,15 @@ TEST_F(MultiselectDialogOnTheGearbox, CostNowAsksFirstWithNestedSubassembliesAnd
       if ((::GetWindowLongPtrW(child, GWL_STYLE) & 0xF) == BS_AUTOCHECKBOX) ::SendMessageW(child, BM_CLICK, 0, 0);
     context.End(IDYES);
   });
-  const int updates = world.shell.updates;
+  struct Announcements {
+    int count = 0;
+    void Heard(Weldment::AssemblyInterface*) { ++count; }
+  } heard;
+  assembly->CostsRecalculated += std::make_pair(&heard, &Announcements::Heard);
   page->OnCostNow();
+  assembly->CostsRecalculated -= std::make_pair(&heard, &Announcements::Heard);
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(world.shell.updates, updates + 1) << "the dashboard's figures follow the assembly's costing";
+  EXPECT_EQ(heard.count, 1) << "the assembly announces its costing once: the dashboard follows that";
   EXPECT_TRUE(world.project->GetUpdateState()) << "the check box is remembered";
   EXPECT_TRUE(page->GetMessageBox()->IsWindowEnabled());
   page->OnCostNow();

@@ -79,7 +79,8 @@ std::string ReadableText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool CheckFile(const std::string& argument, const std::string& folder, std::ostream& out, std::string& problem) {
+bool CheckFile(const std::string& argument, const std::string& folder, std::ostream& out, std::string& problem,
+               bool absolute) {
   std::istringstream in(argument);
   const std::string given = NextWord(in);
   const std::string how = NextWord(in);
@@ -93,6 +94,10 @@ bool CheckFile(const std::string& argument, const std::string& folder, std::ostr
     return false;
   }
   const std::filesystem::path relative(given);
+  if (relative.is_absolute() && !absolute) {
+    problem = "\"" + given + "\" leaves the script's folder";
+    return false;
+  }
   if (relative.is_relative())
     for (const auto& part : relative)
       if (part == "..") {

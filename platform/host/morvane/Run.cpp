@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@
 namespace morvane {
 
 namespace {
+
+// The host's user-preference text naming the folder of the report templates.
+constexpr long kReportFolderPreference = 76;
 
 // Prints each notification it is told as "<source> event <dispid>".
 class PrintingSink final : public IDispatch {
@@ -111,6 +115,8 @@ IID EventsOf(long type) {
                                            : Morvhost::DPartDocEvents::kIID;
 }
 
+}  // namespace
+
 class HostSession {
  public:
   // Panels get platform/ui windows, shown in the main window; `live`: the main window is on the display.
@@ -118,6 +124,12 @@ class HostSession {
       : m_out(out), m_err(err), m_app(Morvhost::HostApplication::Create()), m_live(live) {
     m_panels = std::make_unique<Morvhost::PanelWindowsUi>();
     m_app->SetPanelWindows(m_panels.get());
+    // The host's report folder is its shipped report templates beside the program, as an installed host's
+    // is; a script's "preference 76" chooses another.
+    std::error_code failed;
+    const std::filesystem::path reports = std::filesystem::read_symlink("/proc/self/exe", failed).parent_path() / "reports";
+    if (!failed && std::filesystem::is_directory(reports, failed))
+      m_app->SetUserPreferenceText(kReportFolderPreference, CString::FromUtf8(reports.string() + "/"));
     // Simulated and real keys alike meet the host's accelerators before the windows.
     mrv::ui::TestInput::SetPumpStep([this](MSG& message) { Dispatch(message); });
     // A message box nobody answered ends at once (answer 0) and fails the action that raised it.
@@ -143,7 +155,12 @@ class HostSession {
     m_app->SetPanelWindows(nullptr);
   }
 
-  bool Open(const std::string& path) {
+  bool Open(std::string path) {
+    std::string problem;
+    if (!Confined(path, problem)) {
+      m_err << "morvane: " << problem << "\n";
+      return false;
+    }
     CComPtr<Morvhost::IModelDocument> doc;
     long errors = 0, warnings = 0;
     m_app->OpenDoc(CComBSTR(CString::FromUtf8(path).GetString()), 0, 1, CComBSTR(u""), &errors, &warnings, &doc);
@@ -153,6 +170,12 @@ class HostSession {
     }
     long type = 0;
     doc->GetType(&type);
+    // The host hands out the document it has open (by any spelling of its path): it becomes the active one,
+    // and its notifications are printed once, as before.
+    if (warnings & Morvhost::mrvOpenWarningAlreadyOpen) {
+      m_out << "already open " << path << "\n";
+      return true;
+    }
     m_out << "opened " << path << " (" << DocumentKindName(static_cast<int>(type)) << ")\n";
     PrintingSink* sink = new PrintingSink(m_out, DocumentKindName(static_cast<int>(type)));
     DWORD cookie = 0;
@@ -163,6 +186,31 @@ class HostSession {
 
   // The folder that relative paths of "expect file" lines are taken in.
   void SetFolder(const std::string& folder) { m_folder = folder; }
+  Morvhost::HostApplication* Application() { return m_app; }
+  Morvhost::HostMainWindow* Window() { return m_window.get(); }
+
+  // Every path a line names stays in `folder` (relative ones taken in it).
+  void Confine(const std::string& folder) {
+    m_confine = std::filesystem::absolute(folder).lexically_normal().string();
+    m_folder = m_confine;
+  }
+  // The seconds all waits may take together (below 0: no budget).
+  void SetWaitBudget(double seconds) { m_waitLeft = seconds; }
+
+  // The path as the session uses it: inside the confining folder when there is one, else as given.
+  bool Confined(std::string& path, std::string& problem) const {
+    if (m_confine.empty()) return true;
+    namespace fs = std::filesystem;
+    const fs::path root(m_confine), given(path);
+    const fs::path full = (given.is_absolute() ? given : root / given).lexically_normal();
+    const auto [left, _] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
+    if (path.empty() || left != root.end() || full == root) {
+      problem = "\"" + path + "\" is outside " + m_confine;
+      return false;
+    }
+    path = full.string();
+    return true;
+  }
 
   void LoadAddins() {
     std::vector<std::string> report;
@@ -269,7 +317,7 @@ class HostSession {
         problem = "unknown expectation \"" + argument + "\"";
         return false;
       }
-      return CheckFile(argument.substr(5), m_folder, m_out, problem);
+      return CheckFile(argument.substr(5), m_folder, m_out, problem, m_confine.empty());
     }
     problem = "unknown action \"" + verb + "\"";
     return false;
@@ -286,7 +334,12 @@ class HostSession {
   void SyncWindow(bool refresh) {
     Morvhost::HostDocument* active = Active();
     if (m_window && m_window->Document() == active && IsWindow(m_window->Frame())) {
-      if (refresh) m_window->Refresh();
+      if (refresh) {
+        m_window->Refresh();
+        // What the layout posted runs before the next action, as the live loop runs it (a pane control
+        // sizes what it holds on a posted message).
+        mrv::ui::TestInput::Pump();
+      }
       return;
     }
     m_window.reset();
@@ -299,17 +352,32 @@ class HostSession {
     ShowWindow(m_window->Frame(), m_live ? SW_SHOW : SW_SHOWNOACTIVATE);
   }
 
-  // The message loop of the live window: until the window is closed (or its last document).
+  // The message loop of the live window: until the window is closed (or its last document). As the
+  // window system's idle processing, the host goes idle each time its queue runs dry after input: the
+  // add-ins' deferred work runs then (the costing engine fills its pane and follows the active document),
+  // and the window catches up with what that work showed.
   void RunWindow() {
     SyncWindow(false);
     MSG message{};
+    bool idleDue = true;
     while (m_window && IsWindow(m_window->Frame())) {
       if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (idleDue) {
+          idleDue = false;
+          m_app->GoIdle();
+          PrintAddinWork();
+          SyncWindow(false);
+          if (m_window) m_window->CatchUp();
+          continue;
+        }
         MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, 0);
         continue;
       }
       if (message.message == WM_QUIT) break;
       Dispatch(message);
+      // Moves, paints and timers come on their own all the time: they would keep the host from resting.
+      if (message.message != WM_MOUSEMOVE && message.message != WM_PAINT && message.message != WM_TIMER)
+        idleDue = true;
       SyncWindow(false);
       PrintAddinWork();
     }
@@ -399,8 +467,9 @@ class HostSession {
       edit = [&](auto* d) { return d->RenameFeature(text(1), text(2)); };
     else if (verb == "configuration" && w.size() == 3 && w[0] == "rename")
       edit = [&](auto* d) { return d->RenameConfiguration(text(1), text(2)); };
-    else if (verb == "component" && w.size() == 3 && w[0] == "add")
-      edit = [&](auto* d) { return d->AddComponent(text(1), text(2)); };
+    else if (verb == "component" && w.size() == 3 && w[0] == "add") {
+      if (Confined(w[2], problem)) edit = [&](auto* d) { return d->AddComponent(text(1), text(2)); };
+    }
     else if (verb == "component" && w.size() == 2 && w[1] == "delete")
       edit = [&](auto* d) { return d->DeleteComponent(text(0)); };
     else if (verb == "component" && w.size() == 2 && w[1] == "edit")
@@ -531,11 +600,12 @@ class HostSession {
     }
     // "file <path>": the next file dialog is answered with that file, as the user picks it there.
     if (what == "file") {
-      const std::string path = id + (rest.empty() ? "" : " " + rest);
+      std::string path = id + (rest.empty() ? "" : " " + rest);
       if (path.empty()) {
         problem = "a file dialog needs a path";
         return false;
       }
+      if (!Confined(path, problem)) return false;
       mrv::mfc::ModalRunner::Expect([this, path](mrv::mfc::ModalContext& modal) {
         if (modal.Kind() != mrv::mfc::ModalKind::FileDialog) {
           m_unanswered = "another window came where a file dialog was to be answered";
@@ -940,6 +1010,13 @@ class HostSession {
         return false;
       }
     }
+    if (m_waitLeft >= 0.0) {
+      if (seconds > m_waitLeft) {
+        problem = "the script's waits are over their budget";
+        return false;
+      }
+      m_waitLeft -= seconds;
+    }
     const bool manual = mrv::ui::TestClock::IsManual();
     if (!manual) mrv::ui::TestClock::SetManual(true, mrv::ui::TestClock::Now());
     for (double waited = 0.0; waited < seconds * 1000.0; waited += 10.0) {
@@ -978,7 +1055,7 @@ class HostSession {
     return done;
   }
 
-  bool SaveWindow(const std::string& path, std::string& problem) {
+  bool SaveWindow(std::string path, std::string& problem) {
     Morvhost::HostDocument* doc = Active();
     if (!doc) {
       problem = "no document is open";
@@ -988,6 +1065,7 @@ class HostSession {
       problem = "window needs a picture path";
       return false;
     }
+    if (!Confined(path, problem)) return false;
     SyncWindow(false);
     Morvhost::HostMainWindow& window = *m_window;
     if (!window.SavePicture(path)) {
@@ -1032,10 +1110,48 @@ class HostSession {
   const Morvhost::HostPropertyPage* m_lastPage = nullptr;  // only compared, never called
   std::vector<PaneNotice> m_paneNotices;
   std::string m_folder = ".";
+  std::string m_confine;     // the folder every path of the script stays in; empty: none
+  double m_waitLeft = -1.0;  // the seconds the waits may still take; below 0, no budget
   bool m_logged = false;
 };
 
+namespace {
+
+// One line of a script: the action, the window laid out again after it, and a message box it left
+// unanswered counted as its failure.
+bool RunLine(HostSession& session, const std::string& text, std::string& problem) {
+  size_t space = text.find(' ');
+  std::string verb = text.substr(0, space);
+  std::string argument = space == std::string::npos ? std::string() : text.substr(space + 1);
+  bool done = session.Do(verb, argument, problem);
+  if (done) session.SyncWindow(verb != "click" && verb != "rightclick" && verb != "dblclick" && verb != "ctrlclick" &&
+                               verb != "type" && verb != "key" &&
+                               verb != "drag" && verb != "wheel" && verb != "selected" && verb != "window" &&
+                               verb != "pane" && verb != "tab");
+  if (done) {
+    problem = session.Unanswered();
+    done = problem.empty();
+  }
+  return done;
+}
+
 }  // namespace
+
+ScriptSession::ScriptSession(std::ostream& out) : m_session(std::make_unique<HostSession>(out, out, false)) {}
+
+ScriptSession::~ScriptSession() = default;
+
+Morvhost::HostApplication* ScriptSession::Application() { return m_session->Application(); }
+
+Morvhost::HostMainWindow* ScriptSession::Window() { return m_session->Window(); }
+
+bool ScriptSession::Open(const std::string& path) {
+  const bool opened = m_session->Open(path);
+  m_session->SyncWindow(false);
+  return opened;
+}
+
+bool ScriptSession::Run(const std::string& line, std::string& problem) { return RunLine(*m_session, line, problem); }
 
 int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<std::pair<int, std::string>> lines;  // (line number, text); 0 for the command
@@ -1056,29 +1172,22 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   }
   if (!options.window.empty()) lines.push_back({-1, "window " + options.window});
   HostSession session(out, err, options.live);
+  // A run with a command or a script answers its modal windows from the script: one it did not answer fails
+  // the line, on a display too. Without either, the window is the user's and so are its dialogs and menus.
+  mrv::mfc::ModalRunner::SetLiveWhenUnscripted(lines.empty());
   if (!options.script.empty()) {
     const size_t slash = options.script.find_last_of('/');
     if (slash != std::string::npos) session.SetFolder(slash == 0 ? "/" : options.script.substr(0, slash));
   }
+  if (!options.confine.empty()) session.Confine(options.confine);
+  session.SetWaitBudget(options.waitBudget);
   for (const std::string& path : options.documents)
     if (!session.Open(path)) return 1;
   session.LoadAddins();
   session.SyncWindow(false);
   for (const auto& [number, text] : lines) {
-    size_t space = text.find(' ');
-    std::string verb = text.substr(0, space);
-    std::string argument = space == std::string::npos ? std::string() : text.substr(space + 1);
     std::string problem;
-    bool done = session.Do(verb, argument, problem);
-    if (done) session.SyncWindow(verb != "click" && verb != "rightclick" && verb != "dblclick" && verb != "ctrlclick" &&
-                                 verb != "type" && verb != "key" &&
-                                 verb != "drag" && verb != "wheel" && verb != "selected" && verb != "window" &&
-                                 verb != "pane" && verb != "tab");
-    if (done) {
-      problem = session.Unanswered();
-      done = problem.empty();
-    }
-    if (!done) {
+    if (!RunLine(session, text, problem)) {
       if (number > 0)
         err << "morvane: " << options.script << ":" << number << ": " << problem << "\n";
       else if (number < 0)

@@ -2,6 +2,7 @@
 #include "host/HostApplication.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 
@@ -36,6 +37,15 @@ const CString& NormalizedPath(const CString& path) {
   if (known.size() >= 4096) known.clear();
   return known.emplace(path.str(), mrv::path::Normalize(path)).first->second;
 }
+// A document is known by its absolute path: one opened by a relative path is reported, saved and found
+// again by the same path whatever folder a later caller works in, and is not opened a second time under
+// its absolute name.
+CString AbsolutePath(const CString& posix) {
+  if (posix.IsEmpty() || mrv::path::IsAbsolute(posix)) return posix;
+  std::error_code failed;
+  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(posix.ToUtf8()), failed);
+  return failed ? posix : CString::FromUtf8(absolute.lexically_normal().string());
+}
 }  // namespace
 
 CComPtr<HostApplication> HostApplication::Create() {
@@ -68,10 +78,10 @@ CComPtr<HostDocument> HostApplication::AddDocument(ModelDescription description)
 CComPtr<HostDocument> HostApplication::FindDocument(const CString& pathOrTitle) const {
   if (pathOrTitle.IsEmpty()) return nullptr;
   // As mrv::path::IsSamePath compares them, each side normalised once.
-  const CString wanted = NormalizedPath(mrv::path::ToPosix(pathOrTitle));
+  const CString wanted = NormalizedPath(AbsolutePath(mrv::path::ToPosix(pathOrTitle)));
   for (const auto& doc : m_documents) {
     const CString& path = doc->Description().path;
-    if (!path.IsEmpty() && NormalizedPath(path).CompareNoCase(wanted) == 0) return doc;
+    if (!path.IsEmpty() && NormalizedPath(AbsolutePath(path)).CompareNoCase(wanted) == 0) return doc;
   }
   return nullptr;
 }
@@ -80,7 +90,7 @@ CComPtr<HostDocument> HostApplication::OpenDocument(const CString& path, std::st
   if (alreadyOpen) *alreadyOpen = false;
   // The message belongs to this open only: an earlier failure must not show up as this one's reason.
   m_lastOpenError.clear();
-  CString target = mrv::path::ToPosix(path);
+  CString target = AbsolutePath(mrv::path::ToPosix(path));
   if (CComPtr<HostDocument> open = FindDocument(target)) {
     if (alreadyOpen) *alreadyOpen = true;
     return open;
@@ -399,12 +409,14 @@ HRESULT HostApplication::DrawItem(LONG_PTR hdc, long left, long top, long right,
 HRESULT HostApplication::DrawItem2(LONG_PTR hdc, long left, long top, long right, long bottom, short value1,
                                    short value2) {
   m_drawCalls.push_back({2, hdc, left, top, right, bottom, {value1, value2}});
+  if (m_panelWindows) m_panelWindows->DrawExpandGlyph(hdc, left, top, right, bottom, value1 != 0);
   return S_OK;
 }
 
 HRESULT HostApplication::DrawItem3(LONG_PTR hdc, long left, long top, long right, long bottom, short value1,
                                    short value2) {
   m_drawCalls.push_back({3, hdc, left, top, right, bottom, {value1, value2}});
+  if (m_panelWindows) m_panelWindows->DrawSelection(hdc, left, top, right, bottom, value2);
   return S_OK;
 }
 

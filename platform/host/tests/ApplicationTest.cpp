@@ -103,6 +103,21 @@ TEST(HostApplication, FindDocumentFollowsSpellingsAndSavesUnderAnotherName) {
     EXPECT_EQ(app->FindDocument(CString::FromUtf8(spelling)).p, p.doc.p) << spelling;
   EXPECT_FALSE(app->FindDocument(CString::FromUtf8(dir + "q.mrvprt")));
 
+  // Opened by a relative path, a document is kept by its absolute one (a report goes beside it, whatever
+  // folder the caller works in later) and that path opens the same document again, not a second one.
+  const std::filesystem::path before = std::filesystem::current_path();
+  ASSERT_TRUE(DocumentFile::Write(hosttest::PartDescription(), folder.Path("r.mrvprt"), error)) << error;
+  std::filesystem::current_path(folder.File(""));
+  OpenResult relative = Open(app, u"./x/../r.mrvprt", 1);
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(relative.doc);
+  CComBSTR title;
+  relative.doc->GetTitle(&title);
+  EXPECT_EQ(CString(title), folder.Path("r.mrvprt"));
+  OpenResult absolute = Open(app, folder.Path("r.mrvprt"), 1);
+  EXPECT_EQ(absolute.warnings, mrvOpenWarningAlreadyOpen);
+  EXPECT_EQ(absolute.doc.p, relative.doc.p);
+
   long errors = 0;
   VARIANT_BOOL done = VARIANT_FALSE;
   ASSERT_EQ(p.doc->SaveAs(CComBSTR(folder.Path("q.mrvprt")), 0, 0, &errors, &done), S_OK);

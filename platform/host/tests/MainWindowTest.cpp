@@ -334,6 +334,27 @@ std::string SelectedKey(HostDocument* document) {
 // Simulated clicks and keys, as a person's: menus drop down showing the add-ins' update states and run
 // what is picked, tabs switch, the tree and the model view select through the selection manager, the
 // splitter sizes the pane, the host's keys reach its commands.
+// A pane made while the window shows (the costing command's, also after its close button deleted it) comes
+// up in front when no pane is shown; one made while another is in front stays behind its tab.
+TEST_F(HostMainWindow, APaneMadeWhileTheWindowShowsComesUpInFront) {
+  Morvhost::HostMainWindow main(app, document, 1024, 700);
+  ShowWindow(main.Frame(), SW_SHOWNOACTIVATE);
+  CComPtr<ITaskpaneView> pane = AddPane(u"Costing", false);
+  main.Refresh();
+  EXPECT_TRUE(static_cast<HostTaskpaneView*>(pane.p)->IsShown());
+  EXPECT_EQ(main.PanePanel(), reinterpret_cast<HWND>(static_cast<HostTaskpaneView*>(pane.p)->Window()));
+  CComPtr<ITaskpaneView> second = AddPane(u"Other", false);
+  main.Refresh();
+  EXPECT_FALSE(static_cast<HostTaskpaneView*>(second.p)->IsShown());
+  VARIANT_BOOL done = VARIANT_FALSE;
+  pane->DeleteView(&done);
+  main.Refresh();
+  CComPtr<ITaskpaneView> again = AddPane(u"Costing", false);
+  main.CatchUp();
+  EXPECT_TRUE(static_cast<HostTaskpaneView*>(again.p)->IsShown());
+  EXPECT_EQ(main.PanePanel(), reinterpret_cast<HWND>(static_cast<HostTaskpaneView*>(again.p)->Window()));
+}
+
 TEST_F(HostMainWindow, TakesClicksAndKeysLikeAPerson) {
   using mrv::ui::TestInput;
   auto* named = new NamedCallbacks();
@@ -372,9 +393,20 @@ TEST_F(HostMainWindow, TakesClicksAndKeysLikeAPerson) {
     click(main.DropItemTarget("Checked item"));
     EXPECT_FALSE(main.Drop());
     EXPECT_EQ(named->goes, 1);
-    // A click outside an open menu closes it; File's items go to the owner, by menu and by key.
+    // A click outside an open menu closes it, as Escape does wherever the focus is; a click on another title
+    // while one menu is open opens that one, and on its own title closes it. File's items go to the owner,
+    // by menu and by key.
     click(main.MenuTitleTarget("File"));
     TestInput::Click(main.ModelView(), POINT{2, 2});
+    EXPECT_FALSE(main.Drop());
+    click(main.MenuTitleTarget("File"));
+    TestInput::Key(VK_ESCAPE);
+    EXPECT_FALSE(main.Drop());
+    click(main.MenuTitleTarget("File"));
+    click(main.MenuTitleTarget("View"));
+    ASSERT_TRUE(main.Drop());
+    EXPECT_EQ(main.DropEntries().front().text, "Zoom to &Fit");
+    click(main.MenuTitleTarget("View"));
     EXPECT_FALSE(main.Drop());
     click(main.MenuTitleTarget("File"));
     click(main.DropItemTarget("Save"));
@@ -416,6 +448,21 @@ TEST_F(HostMainWindow, TakesClicksAndKeysLikeAPerson) {
     EXPECT_NE(main.Camera().yaw, Morvhost::ViewCamera{}.yaw);
     main.RunCommand(Morvhost::HostMainWindow::ViewIsometric);
     EXPECT_EQ(main.ModelTarget("face:Block#6")->point.x, face->point.x);
+
+    // A letter is a shortcut of the view only while the view has the focus: typed into a field of an
+    // add-in's pane, it is the field's.
+    HWND field = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 4, 4, 100, 20, main.PanePanel(), nullptr, nullptr, nullptr);
+    main.Camera().zoom = 2;
+    SetFocus(field);
+    TestInput::Key('F');
+    char16_t typed[8] = {};
+    GetWindowTextW(field, typed, 8);
+    EXPECT_EQ(std::u16string(typed), u"f");
+    EXPECT_EQ(main.Camera().zoom, 2);
+    TestInput::Click(main.ModelView(), POINT{3, 3});
+    TestInput::Key('F');
+    EXPECT_EQ(main.Camera().zoom, 1);
+    DestroyWindow(field);
 
     // The splitter: dragged left, the pane and its control grow.
     const int before = static_cast<HostTaskpaneView*>(pane.p)->Width();

@@ -10,6 +10,8 @@ bool WindowSystem::UseLiveDisplay(const char*, std::string* error) {
 
 bool WindowSystem::HasLiveDisplay() { return false; }
 
+bool WindowSystem::IsLiveDisplayThread() { return false; }
+
 void WindowSystem::StopLiveDisplay() {}
 
 void WindowSystem::PresentLiveDisplay() {}

@@ -104,6 +104,10 @@ bool RetrieveLocked(std::unique_lock<std::mutex>& lk, ThreadQueue& q, MSG* out, 
     }
   }
   for (auto it = q.input.begin(); it != q.input.end(); ++it) {
+    // A key goes to the focus of the moment it is taken, as on Windows: keys typed ahead of a Tab or of a
+    // dialog that opens follow the focus there.
+    if (it->message >= WM_KEYFIRST && it->message <= WM_KEYLAST && q.focus && FindWindowLocked(q.focus))
+      it->hwnd = q.focus;
     if (Matches(*it, filter, min, max)) {
       *out = *it;
       if (remove) {

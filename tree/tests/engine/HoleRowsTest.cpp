@@ -192,9 +192,10 @@ TEST_F(HoleDrillOperationItemTest, PickedEntriesMakeTheirCallsInOrder) {
   row.SetValue(3.0 + 5e-9);
   row.SetTime(1.5);
   EXPECT_EQ(Joined(), "");
+  // Both only stored: the tree's dialog costs the body once after an edit.
   row.SetValue(4.0);
   row.SetTime(2.5);
-  EXPECT_EQ(Joined(), "H1.SetDrillCost(4) H1.SetDrillTime(2.5) body.Recalculate(1)");
+  EXPECT_EQ(Joined(), "H1.SetDrillCost(4) H1.SetDrillTime(2.5)");
 }
 
 TEST_F(HoleDrillOperationItemTest, NoMaterialOrTemplateGivesNoToolSubmenus) {

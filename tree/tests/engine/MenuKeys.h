@@ -57,9 +57,10 @@ inline UINT EntryFlags(HMENU menu, int position) {
   return ::GetSubMenu(menu, position) ? (state & 0xFF) : state;
 }
 
-// Moves the highlight of a menu window onto entry `position` with the arrow keys, as the user does.
-inline void KeyTo(HWND window, HMENU menu, int position) {
-  int steps = 0;
+// Moves the highlight of a menu window onto entry `position` with the arrow keys, as the user does. A
+// submenu opened by a key starts on its first entry (`fromFirst`); a menu opened by the mouse on none.
+inline void KeyTo(HWND window, HMENU menu, int position, bool fromFirst = false) {
+  int steps = fromFirst ? -1 : 0;
   for (int i = 0; i <= position; ++i)
     if (!(EntryFlags(menu, i) & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) ++steps;
   for (int i = 0; i < steps; ++i) ::SendMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
@@ -90,7 +91,7 @@ inline void PickByKeys(const std::u16string& submenu, const std::u16string& entr
     const int at = FindEntry(menu, entry);
     if (at < 0) return 0;
     found = true;
-    KeyTo(window, menu, at);
+    KeyTo(window, menu, at, !submenu.empty());
     ::SendMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
     return mrv::ui::PopupMenuScript::WindowChoice(record);
   });

@@ -201,8 +201,8 @@ class MillOperationItemPictures : public ::testing::TestWithParam<int> {
 };
 
 // The pocket's roughing pass right-clicked in the tree: one tool submenu per mill, the one the pass uses
-// checked; its submenu opened by the keys lists the end mills, the one in use checked and the long comment
-// cut. Escape closes both and nothing changes.
+// checked; its submenu opened by the keys lists the end mills (the first one highlighted), the one in use
+// checked and the long comment cut. Escape closes both and nothing changes.
 TEST_P(MillOperationItemPictures, RoughingPassOfThePocket) {
   const int dpi = GetParam();
   rowpictures::DpiScope scale(dpi);

@@ -151,6 +151,27 @@ void FillGearboxRows(mvcTreeView& tree, AssemblyInterface& assembly, HMODULE mod
 }
 
 
+// The costing tab's material row of a body the template cannot price: the shaft on block stock (the samples'
+// template holds AISI 4140 blocks without a price) names the notice in its tooltip and shows the warning;
+// on its own cylinder stock the row is plain again.
+TEST(MaterialItem, AMaterialTheTemplateHasNoPriceForWarnsWithTheBodysNotice) {
+  SampleWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  CComPtr<Morvhost::IModelDocument> model;
+  PartInterface* part = world.OpenAndCostPart("turned-shaft.mrvprt", 1, model);
+  ASSERT_TRUE(part);
+  MaterialItem row(part, world.Module());
+  EXPECT_NE(row.GetToolTip(0).Find(u"material not priced: the template has no price for a block of AISI 4140"), -1)
+      << row.GetToolTip(0).ToUtf8();
+  EXPECT_EQ(row.GetImageName(), CString(u"WarningImage"));
+  auto* shaft = dynamic_cast<MachiningBodyInterface*>(part->GetActiveBody());
+  ASSERT_TRUE(shaft);
+  shaft->SetStockType(3);
+  shaft->Update(true);
+  EXPECT_EQ(row.GetToolTip(0).Find(u"not priced"), -1) << row.GetToolTip(0).ToUtf8();
+  EXPECT_EQ(row.GetImageName(), CString(u"MaterialItem"));
+}
+
 // The welded frame's members priced by the samples' bar row: each member row in the structural folder with
 // its two instances and the engine's total for both; nothing left without cost.
 TEST(StructuralBodyItem, WeldedFrameMembersShowTheEnginesCostAndTheirInstances) {

@@ -180,10 +180,15 @@ double SetupTotal(Weldment::MachiningBodyInterface& body) {
   return total;
 }
 
+// The rows here are the test's own, rebuilt by the test after each command, where the product's dialog
+// rebuilds them on the part's announcement: the bare tree paints nothing meanwhile, as its rows may stand
+// for setup groups the command's run removed.
 void RightClick(treetest::TreeFrame& window, TreeViewNode* row) {
   TestInput::Reset();
+  window.tree->SetRedrawSuspended(true);
   TestInput::Click(window.tree->m_hWnd, window.LabelPoint(row), TestInput::Right);
   TestInput::Pump();
+  window.tree->SetRedrawSuspended(false);
   PopupMenuScript::Reset();
 }
 

@@ -19,7 +19,8 @@ namespace Morvhost {
 class HostDocument;
 class HostApplication;
 
-// Windows for panels; the host calls it when it has one (HostApplication::SetPanelWindows).
+// The host's window side, when it runs with windows (HostApplication::SetPanelWindows): windows for panels,
+// and the drawing of its owner-draw service's items into a caller's device context.
 class PLATFORM_API PanelWindows {
  public:
   virtual ~PanelWindows() = default;
@@ -27,6 +28,10 @@ class PLATFORM_API PanelWindows {
   virtual LONG_PTR CreatePanel(const CString& caption, long width, long height) = 0;
   virtual void SizePanel(LONG_PTR panel, long width, long height) = 0;
   virtual void DestroyPanel(LONG_PTR panel) = 0;
+  // The owner-draw service's second item, a tree row's expand glyph (expanded or not), and its third, a
+  // tree row's selection background (selected state bits), in the host's style.
+  virtual void DrawExpandGlyph(LONG_PTR hdc, long left, long top, long right, long bottom, bool expanded) = 0;
+  virtual void DrawSelection(LONG_PTR hdc, long left, long top, long right, long bottom, long state) = 0;
 };
 
 // What every panel shares: its control, its window and size, and its events.

@@ -150,15 +150,20 @@ LRESULT CALLBACK DropProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       EndPaint(hwnd, &paint);
       return 0;
     }
-    case WM_LBUTTONDOWN: {
-      // The drop holds the capture: a press outside it closes it (the release of the press that opened
-      // it comes outside too, and is let go).
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+      // The drop holds the capture: a press outside it closes it, and a press on another menu's title
+      // opens that menu, as a menu bar does (the release of the press that opened it comes outside too,
+      // and is let go).
       RECT client{};
       GetClientRect(hwnd, &client);
-      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (window && !PtInRect(&client, p)) window->CloseDrop();
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (!window || PtInRect(&client, p)) return 0;
+      ClientToScreen(hwnd, &p);
+      window->PressOutsideDrop(p, message == WM_LBUTTONDOWN);
       return 0;
     }
+
     case WM_LBUTTONUP: {
       // A release on an enabled item picks it.
       if (!window) return 0;
@@ -623,10 +628,51 @@ void HostMainWindow::BuildMenus() {
   }
 }
 
+HostMainWindow::Shape HostMainWindow::CurrentShape() const {
+  Shape shape;
+  long type = 0;
+  m_document->GetType(&type);
+  for (const auto& item : m_app->MenuItems())
+    if (item.docType == type) shape.menus.push_back((item.menu + u"/" + item.text).ToUtf8());
+  for (const auto& tab : m_document->Ui().tabs)
+    if (!tab->IsDeleted()) shape.tabs.emplace_back(tab.p, tab->Window());
+  shape.activeTab = ActiveTab(m_document);
+  for (const auto& view : m_app->Taskpanes())
+    if (!view->IsDeleted()) {
+      shape.panes.emplace_back(view.p, view->Window());
+      if (!shape.shownPane && view->IsShown()) shape.shownPane = view.p;
+    }
+  shape.stamp = m_document->ModelStamp();
+  shape.configuration = m_document->ActiveConfigurationId();
+  return shape;
+}
+
+void HostMainWindow::CatchUp() {
+  if (!m_frame || !IsWindow(m_frame)) return;
+  if (CurrentShape() != m_shape) {
+    Refresh();
+    return;
+  }
+  if (m_painter.Load(m_document) && m_model) InvalidateRect(m_model, nullptr, FALSE);
+}
+
 void HostMainWindow::Refresh() {
   if (!m_frame) return;
   CloseDrop();
   Clear();
+  // A pane an add-in made since the last layout comes up in front when none is shown, as the task pane
+  // opens on a view just made (the costing command's pane, also after its close button deleted it).
+  const Shape before = std::exchange(m_shape, CurrentShape());
+  if (m_laidOut && !m_shape.shownPane)
+    for (const auto& view : m_app->Taskpanes())
+      if (!view->IsDeleted() &&
+          std::none_of(before.panes.begin(), before.panes.end(), [&](const auto& old) { return old.first == view.p; })) {
+        VARIANT_BOOL done = VARIANT_FALSE;
+        view->ShowView(&done);
+        m_shape = CurrentShape();
+        break;
+      }
+  m_laidOut = true;
   BuildMenus();
   m_menuBar = CreateWindowExW(0, kMenuBarClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_frame, nullptr, nullptr, nullptr);
 
@@ -732,6 +778,27 @@ void HostMainWindow::PostRefresh() {
   if (m_frame) PostMessageW(m_frame, kRefreshMessage, 0, 0);
 }
 
+int HostMainWindow::MenuTitleAt(POINT screen) const {
+  if (!m_menuBar) return -1;
+  POINT p = screen;
+  ScreenToClient(m_menuBar, &p);
+  RECT bar{};
+  GetClientRect(m_menuBar, &bar);
+  if (!PtInRect(&bar, p)) return -1;
+  const auto rects = TitleRects(m_menuBar, m_menus);
+  for (size_t i = 0; i < rects.size(); ++i)
+    if (PtInRect(&rects[i], p)) return static_cast<int>(i);
+  return -1;
+}
+
+void HostMainWindow::PressOutsideDrop(POINT screen, bool left) {
+  const int title = left ? MenuTitleAt(screen) : -1;
+  const int open = m_openMenu;
+  CloseDrop();
+  // A press on the open menu's own title only closes it.
+  if (title >= 0 && title != open) OpenMenu(static_cast<size_t>(title));
+}
+
 void HostMainWindow::OpenMenu(size_t index) {
   if (index >= m_menus.size() || !m_menuBar) return;
   std::vector<MenuEntry> entries = m_menus[index].entries;
@@ -745,6 +812,7 @@ void HostMainWindow::OpenMenu(size_t index) {
   POINT corner{rects[index].left, rects[index].bottom};
   ClientToScreen(m_menuBar, &corner);
   OpenDrop(std::move(entries), corner);
+  m_openMenu = static_cast<int>(index);
 }
 
 void HostMainWindow::OpenDrop(std::vector<MenuEntry> entries, POINT screen) {
@@ -768,6 +836,7 @@ void HostMainWindow::OpenDrop(std::vector<MenuEntry> entries, POINT screen) {
 }
 
 void HostMainWindow::CloseDrop() {
+  m_openMenu = -1;
   if (!m_drop) return;
   HWND drop = std::exchange(m_drop, nullptr);
   if (GetCapture() == drop) ReleaseCapture();
@@ -842,7 +911,18 @@ void HostMainWindow::RunCommand(int id) {
 
 bool HostMainWindow::TranslateAccelerator(MSG* message) {
   if (!m_frame || !m_accelerators || !message) return false;
-  if (message->hwnd != m_frame && !IsChild(m_frame, message->hwnd)) return false;
+  const bool ours = message->hwnd == m_frame || IsChild(m_frame, message->hwnd);
+  // An open drop-down never has the focus: Escape, wherever the keys go, closes it.
+  if (m_drop && (ours || message->hwnd == m_drop) && message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE) {
+    CloseDrop();
+    return true;
+  }
+  if (!ours) return false;
+  // A key without Ctrl or Alt is the view's shortcut only while the model view has the focus: typed into
+  // a field (an add-in's pane or tab), it is the field's.
+  const bool key = message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN;
+  if (key && message->hwnd != m_model && !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000))
+    return false;
   return TranslateAcceleratorW(m_frame, m_accelerators, message) != 0;
 }
 

@@ -296,15 +296,24 @@ bool ModelViewPainter::SourcesUnchanged(HostDocument* document) const {
   return true;
 }
 
-void ModelViewPainter::Load(HostDocument* document) {
+bool ModelViewPainter::Load(HostDocument* document) {
   // The main window reloads on every refresh; the bodies' faces are the costly part and change only with
   // an edit, so they are kept while no document they came from changed.
-  if (!document || !SourcesUnchanged(document)) LoadGeometry(document);
+  bool changed = false;
+  if (!document || !SourcesUnchanged(document)) {
+    LoadGeometry(document);
+    changed = true;
+  }
   m_polygons.resize(m_bodyPolygons);
   m_min = m_bodyMin;
   m_max = m_bodyMax;
   m_empty = m_bodyEmpty;
-  if (!document || !document->Description().ActiveConfiguration()) return;
+  std::vector<double> previews;
+  if (!document || !document->Description().ActiveConfiguration()) {
+    changed = changed || !m_previews.empty();
+    m_previews.clear();
+    return changed;
+  }
 
   // What is selected, highlighted or marked: faces by key, bodies, features (their faces), components.
   std::vector<std::string> chosen;
@@ -314,6 +323,7 @@ void ModelViewPainter::Load(HostDocument* document) {
   std::sort(chosen.begin(), chosen.end());
   chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
   if (chosen != m_chosen) {
+    changed = true;
     m_chosen = std::move(chosen);
     auto isChosen = [&](const std::string& key) { return std::binary_search(m_chosen.begin(), m_chosen.end(), key); };
     for (auto& polygon : m_polygons)
@@ -326,8 +336,15 @@ void ModelViewPainter::Load(HostDocument* document) {
     if (shown.shown && shown.temporary) {
       const auto c = static_cast<uint32_t>(shown.colour);  // COLORREF: red lowest
       AddBox(m_polygons, shown.boxMin, shown.boxMax, (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF));
+      previews.insert(previews.end(), {shown.boxMin.x, shown.boxMin.y, shown.boxMin.z, shown.boxMax.x, shown.boxMax.y,
+                                       shown.boxMax.z, static_cast<double>(c)});
     }
   for (size_t i = m_bodyPolygons; i < m_polygons.size(); ++i) Bound(m_polygons[i]);
+  if (previews != m_previews) {
+    changed = true;
+    m_previews = std::move(previews);
+  }
+  return changed;
 }
 
 void ModelViewPainter::Bound(const ScenePolygon& polygon) {

@@ -40,16 +40,18 @@ class PLATFORM_API WindowSystem {
   // The live display. Headless is the default; a program that wants its windows on the screen calls
   // UseLiveDisplay once at start, on the thread that runs its windows: it connects to the X11 display
   // (`displayName`, else $DISPLAY), takes the screen's size and DPI, and from then on each visible
-  // top-level window of that thread appears on the screen and takes the person's input. False, with the
-  // reason, when there is no display to connect to. StopLiveDisplay returns to headless.
+  // top-level window appears on the screen and takes the person's input, served by the thread that owns
+  // it (a window of another UI thread lives while the display thread is busy). False, with the reason,
+  // when there is no display to connect to. StopLiveDisplay returns to headless.
   static bool UseLiveDisplay(const char* displayName = nullptr, std::string* error = nullptr);
   static bool HasLiveDisplay();
+  // Whether the calling thread's windows are on the live display (every thread's are while it is in use).
+  static bool IsLiveDisplayThread();
   static void StopLiveDisplay();
   // Copies every changed surface to the screen now, without waiting for the end of the frame, and
-  // returns once the X server has the pixels.
+  // returns once the X server has the pixels: those of the calling thread's windows.
   static void PresentLiveDisplay();
-  // The X window showing a top-level window (0: none), for tests and tools that talk to the X server;
-  // asked on the display thread.
+  // The X window showing a top-level window (0: none), for tests and tools that talk to the X server.
   static uint32_t LiveWindowId(HWND hwnd);
 
   // Set by the live display: the drawing layer calls it after pixels of a top-level window's surface

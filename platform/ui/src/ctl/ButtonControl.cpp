@@ -314,8 +314,19 @@ LRESULT ButtonControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 namespace {
-[[maybe_unused]] const ATOM kButtonClass =
-    RegisterControlClass(u"Button", &ButtonControl::Proc, CS_DBLCLKS | CS_PARENTDC);
+bool ButtonChangesLook(HWND, UINT msg) {
+  switch (msg) {
+    case BM_SETCHECK:
+    case BM_SETSTATE:
+    case BM_SETSTYLE:
+    case BM_CLICK:
+    case BM_SETIMAGE:
+      return true;
+    default: return false;
+  }
+}
+[[maybe_unused]] const ATOM kButtonClass = RegisterControlClass(
+    u"Button", &RepaintingProc<&ButtonControl::Proc, &ButtonChangesLook>, CS_DBLCLKS | CS_PARENTDC);
 }  // namespace
 
 }  // namespace mrv::ui::ctl

@@ -502,10 +502,55 @@ LRESULT ComboBoxControl::ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 }
 
 namespace {
-[[maybe_unused]] const ATOM kComboClass =
-    RegisterControlClass(u"ComboBox", &ComboBoxControl::Proc, CS_DBLCLKS | CS_PARENTDC);
-[[maybe_unused]] const ATOM kComboListClass =
-    RegisterControlClass(u"ComboLBox", &ComboBoxControl::ListProc, CS_DBLCLKS | CS_SAVEBITS);
+bool ComboChangesLook(HWND, UINT msg) {
+  switch (msg) {
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING:
+    case CB_DELETESTRING:
+    case CB_RESETCONTENT:
+    case CB_SETCURSEL:
+    case CB_SELECTSTRING:
+    case CB_SETEDITSEL:
+    case CB_SHOWDROPDOWN:
+    case CB_SETITEMDATA:
+    case CB_SETITEMHEIGHT:
+    case CB_DIR:
+    case CB_SETTOPINDEX:
+    case CB_SETCUEBANNER:
+      return true;
+    default: return false;
+  }
+}
+bool ComboListChangesLook(HWND, UINT msg) {
+  switch (msg) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_SETCURSEL:
+    case LB_SETSEL:
+    case LB_SELITEMRANGE:
+    case LB_SELITEMRANGEEX:
+    case LB_SETTOPINDEX:
+    case LB_SETCARETINDEX:
+    case LB_SETANCHORINDEX:
+    case LB_SETITEMDATA:
+    case LB_SETITEMHEIGHT:
+    case LB_SELECTSTRING:
+    case LB_DIR:
+    case LB_ADDFILE:
+    case LB_SETHORIZONTALEXTENT:
+    case LB_SETCOUNT:
+    case LB_SETTABSTOPS:
+    case LB_SETCOLUMNWIDTH:
+      return true;
+    default: return false;
+  }
+}
+[[maybe_unused]] const ATOM kComboClass = RegisterControlClass(
+    u"ComboBox", &RepaintingProc<&ComboBoxControl::Proc, &ComboChangesLook>, CS_DBLCLKS | CS_PARENTDC);
+[[maybe_unused]] const ATOM kComboListClass = RegisterControlClass(
+    u"ComboLBox", &RepaintingProc<&ComboBoxControl::ListProc, &ComboListChangesLook>, CS_DBLCLKS | CS_SAVEBITS);
 }  // namespace
 
 }  // namespace mrv::ui::ctl

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/CaseFold.h"
+#include "ui/draw/Paint.h"
 
 namespace mrv::ui::ctl {
 
@@ -44,6 +46,49 @@ int CopyText(std::u16string_view text, LPWSTR buffer, int max) {
 }
 
 std::u16string TextOf(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
+
+bool ChangesEveryControl(HWND hwnd, UINT msg) {
+  switch (msg) {
+    case WM_SETTEXT:
+    case WM_ENABLE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case WM_CAPTURECHANGED:
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_UNDO:
+      return true;
+    case WM_MOUSEMOVE: return ::GetCapture() == hwnd;  // a drag: a selection or a pressed part follows
+    default: return false;
+  }
+}
+
+LRESULT CallRepainting(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPROC proc, bool changesLook) {
+  thread_local std::vector<HWND> painting;
+  if (msg == WM_PAINT || msg == WM_PRINTCLIENT) {
+    painting.push_back(hwnd);
+    const LRESULT result = proc(hwnd, msg, wParam, lParam);
+    painting.pop_back();
+    return result;
+  }
+  const LRESULT result = proc(hwnd, msg, wParam, lParam);
+  if (changesLook && ::IsWindow(hwnd) && ::IsWindowVisible(hwnd) &&
+      std::find(painting.begin(), painting.end(), hwnd) == painting.end())
+    ::InvalidateRect(hwnd, nullptr, TRUE);
+  return result;
+}
 
 bool ShiftDown() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 bool ControlDown() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }

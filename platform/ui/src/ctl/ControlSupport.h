@@ -62,4 +62,16 @@ std::u16string TextOf(LPCWSTR text);
 bool ShiftDown();
 bool ControlDown();
 
+// A Windows control repaints itself when what it shows changes. Each control class names the messages that
+// can change it (`changesLook`); after handling one, the control is invalidated, unless it is hidden (showing
+// repaints it whole) or the message came while it paints itself (an owner's custom draw reading or setting
+// an item would otherwise paint forever). Input, focus, enabling and new text change every control.
+bool ChangesEveryControl(HWND hwnd, UINT msg);
+LRESULT CallRepainting(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPROC proc, bool changesLook);
+
+template <WNDPROC Proc, bool (*ChangesLook)(HWND, UINT)>
+LRESULT CALLBACK RepaintingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return CallRepainting(hwnd, msg, wParam, lParam, Proc, ChangesEveryControl(hwnd, msg) || ChangesLook(hwnd, msg));
+}
+
 }  // namespace mrv::ui::ctl

@@ -364,6 +364,16 @@ LRESULT PickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-[[maybe_unused]] const ATOM kPickerClass = mrv::ui::RegisterControlClass(DATETIMEPICK_CLASSW, &PickerProc, CS_DBLCLKS);
+bool PickerChangesLook(HWND, UINT msg) {
+  switch (msg) {
+    case DTM_SETSYSTEMTIME:
+    case DTM_SETFORMATW:
+    case DTM_SETRANGE:
+      return true;
+    default: return false;
+  }
+}
+[[maybe_unused]] const ATOM kPickerClass =
+    mrv::ui::RegisterControlClass(DATETIMEPICK_CLASSW, &RepaintingProc<&PickerProc, &PickerChangesLook>, CS_DBLCLKS);
 
 }  // namespace

@@ -3,6 +3,7 @@
 // EN_MAXTEXT when the limit cut an insertion; EN_SETFOCUS/EN_KILLFOCUS). An edit inside a combo box passes
 // the keys that drive the list on to the combo box. Painting is left to the drawing layer.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "ControlPainter.h"
@@ -11,6 +12,7 @@
 #include "ui/ctl/Clipboard.h"
 #include "ui/ctl/EditControl.h"
 #include "ui/ctl/GlobalMemory.h"
+#include "ui/Caret.h"
 
 namespace mrv::ui::ctl {
 
@@ -33,6 +35,7 @@ struct EditState {
   bool inCombo = false;
   std::u16string cueBanner;
   EditBalloonTip balloon;
+  int scrollX = 0;  // pixels a single-line edit's text is scrolled left, to keep the caret in view
 };
 
 using EditStatePtr = std::shared_ptr<EditState>;
@@ -308,22 +311,143 @@ LRESULT LineMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wParam, LPARAM lPa
 }
 
 // Read-only and disabled edits take the static colours, as on Windows.
-void Paint(HWND hwnd, const EditState& s, HDC dc) {
-  bool staticLook = IsReadOnly(hwnd) || !::IsWindowEnabled(hwnd);
-  FillBackground(hwnd, dc, staticLook ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, staticLook ? COLOR_BTNFACE : COLOR_WINDOW);
-  DWORD style = StyleOf(hwnd);
-  std::u16string shown = (style & ES_PASSWORD) ? std::u16string(s.text.size(), s.passwordChar) : s.text;
+std::u16string EditShownText(HWND hwnd, const EditState& s) {
+  return (StyleOf(hwnd) & ES_PASSWORD) ? std::u16string(s.text.size(), s.passwordChar) : s.text;
+}
+
+RECT EditTextArea(HWND hwnd) {
   RECT rc{};
   ::GetClientRect(hwnd, &rc);
   rc.left += 2;
   rc.right -= 2;
+  return rc;
+}
+
+int EditTextWidth(HDC dc, const std::u16string& text, size_t from, size_t count) {
+  SIZE size{};
+  if (count == 0 || !::GetTextExtentPoint32W(dc, text.c_str() + from, static_cast<int>(count), &size)) return 0;
+  return size.cx;
+}
+
+int EditLineHeight(HDC dc) {
+  RECT r{0, 0, 0, 0};
+  return ::DrawTextW(dc, u"Ag", 2, &r, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+}
+
+// Where a single-line edit's text starts (before scrolling) for its alignment.
+int EditLineStart(HWND hwnd, const RECT& area, int textWidth) {
+  const DWORD style = StyleOf(hwnd);
+  if (style & ES_CENTER) return area.left + (area.right - area.left - textWidth) / 2;
+  if (style & ES_RIGHT) return area.right - textWidth;
+  return area.left;
+}
+
+// The text scrolls sideways as the caret leaves either side of a left-aligned single line, as the Windows
+// edit does; text that fits is never scrolled.
+void EditScrollToCaret(HWND hwnd, EditState& s, HDC dc, const std::u16string& shown, const RECT& area) {
+  const int width = area.right - area.left;
+  const int whole = EditTextWidth(dc, shown, 0, shown.size());
+  if ((StyleOf(hwnd) & (ES_CENTER | ES_RIGHT)) || whole < width) {
+    s.scrollX = 0;
+    return;
+  }
+  const int caretX = EditTextWidth(dc, shown, 0, static_cast<size_t>(s.caret));
+  if (caretX - s.scrollX > width - 1) s.scrollX = caretX - width + width / 4;
+  if (caretX - s.scrollX < 0) s.scrollX = std::max(0, caretX - width / 4);
+  s.scrollX = std::clamp(s.scrollX, 0, std::max(0, whole - width + 1));
+}
+
+// The index nearest to `x` (client coordinates) on a single line.
+int EditIndexAt(HWND hwnd, const EditState& s, int x) {
+  HDC dc = ::GetDC(hwnd);
+  if (!dc) return Length(s);
+  HGDIOBJ oldFont = SelectControlFont(hwnd, dc);
+  const std::u16string shown = EditShownText(hwnd, s);
+  const RECT area = EditTextArea(hwnd);
+  const int start = EditLineStart(hwnd, area, EditTextWidth(dc, shown, 0, shown.size())) - s.scrollX;
+  int best = 0, bestDistance = std::abs(x - start);
+  for (int i = 1; i <= Length(s); ++i) {
+    const int distance = std::abs(x - (start + EditTextWidth(dc, shown, 0, static_cast<size_t>(i))));
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  RestoreFont(dc, oldFont);
+  ::ReleaseDC(hwnd, dc);
+  // Never inside a surrogate pair or a line break.
+  if (best > 0 && best < Length(s) && PreviousStop(s, NextStop(s, best)) != best) best = NextStop(s, best);
+  return best;
+}
+
+// The selection shows while the edit has the focus (highlighted, as the system colours say) and the caret
+// is placed where the next character goes.
+void PaintEdit(HWND hwnd, EditState& s, HDC dc) {
+  bool staticLook = IsReadOnly(hwnd) || !::IsWindowEnabled(hwnd);
+  FillBackground(hwnd, dc, staticLook ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, staticLook ? COLOR_BTNFACE : COLOR_WINDOW);
+  const DWORD style = StyleOf(hwnd);
+  const std::u16string shown = EditShownText(hwnd, s);
+  const RECT area = EditTextArea(hwnd);
+  const bool focused = ::GetFocus() == hwnd;
   UINT format = DT_NOPREFIX | ((style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
   if (style & ES_CENTER) format |= DT_CENTER;
   else if (style & ES_RIGHT) format |= DT_RIGHT;
   HGDIOBJ oldFont = SelectControlFont(hwnd, dc);
-  DrawLabel(hwnd, dc, shown, rc, format);
+  const int lineHeight = EditLineHeight(dc);
+  if (style & ES_MULTILINE) {
+    DrawLabel(hwnd, dc, shown, area, format);
+    if (focused) {
+      // By the text's own line breaks, from the first line shown.
+      const auto starts = LineStarts(s);
+      const int line = LineOf(starts, s.caret);
+      const size_t from = static_cast<size_t>(starts[static_cast<size_t>(line)]);
+      ::SetCaretPos(area.left + EditTextWidth(dc, shown, from, static_cast<size_t>(s.caret) - from),
+                    area.top + (line - s.firstVisibleLine) * lineHeight);
+    }
+    RestoreFont(dc, oldFont);
+    return;
+  }
+  EditScrollToCaret(hwnd, s, dc, shown, area);
+  const int saved = ::SaveDC(dc);
+  ::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  RECT line = area;
+  if (s.scrollX > 0) {
+    line.left -= s.scrollX;
+    line.right = line.left + EditTextWidth(dc, shown, 0, shown.size()) + 1;
+  }
+  DrawLabel(hwnd, dc, shown, line, format);
+  const int start = EditLineStart(hwnd, area, EditTextWidth(dc, shown, 0, shown.size())) - s.scrollX;
+  const int top = area.top + (area.bottom - area.top - lineHeight) / 2;
+  if (focused && s.anchor != s.caret) {
+    const size_t from = static_cast<size_t>(SelMin(s)), count = static_cast<size_t>(SelMax(s) - SelMin(s));
+    const int x0 = start + EditTextWidth(dc, shown, 0, from), x1 = x0 + EditTextWidth(dc, shown, from, count);
+    RECT band{x0, top, x1, top + lineHeight};
+    ::FillRect(dc, &band, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+    const COLORREF oldColor = ::SetTextColor(dc, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
+    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    ::DrawTextW(dc, shown.c_str() + from, static_cast<int>(count), &band, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+    ::SetBkMode(dc, oldMode);
+    ::SetTextColor(dc, oldColor);
+  }
+  ::RestoreDC(dc, saved);
+  if (focused) ::SetCaretPos(start + EditTextWidth(dc, shown, 0, static_cast<size_t>(s.caret)), top);
   RestoreFont(dc, oldFont);
 }
+
+// The caret goes with the focus; it shows once the edit paints and places it.
+void TakeEditCaret(HWND hwnd) {
+  HDC dc = ::GetDC(hwnd);
+  int height = 16;
+  if (dc) {
+    HGDIOBJ oldFont = SelectControlFont(hwnd, dc);
+    height = EditLineHeight(dc);
+    RestoreFont(dc, oldFont);
+    ::ReleaseDC(hwnd, dc);
+  }
+  ::CreateCaret(hwnd, nullptr, 1, height);
+  ::ShowCaret(hwnd);
+}
+
 
 }  // namespace
 
@@ -367,7 +491,7 @@ LRESULT EditControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_PAINT:
     case WM_PRINTCLIENT:
-      return PaintMessage(hwnd, msg, wParam, lParam, [&](HDC dc) { Paint(hwnd, s, dc); });
+      return PaintMessage(hwnd, msg, wParam, lParam, [&](HDC dc) { PaintEdit(hwnd, s, dc); });
     case WM_GETTEXT: return CopyText(s.text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
     case WM_GETTEXTLENGTH: return Length(s);
     case WM_GETDLGCODE: {
@@ -375,16 +499,22 @@ LRESULT EditControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (StyleOf(hwnd) & ES_MULTILINE) code |= DLGC_WANTALLKEYS;
       return code;
     }
-    case WM_SETFOCUS: NotifyParent(hwnd, EN_SETFOCUS); return 0;
+    case WM_SETFOCUS:
+      TakeEditCaret(hwnd);
+      NotifyParent(hwnd, EN_SETFOCUS);
+      return 0;
     case WM_KILLFOCUS:
       s.balloon.shown = false;
+      ::DestroyCaret();
       NotifyParent(hwnd, EN_KILLFOCUS);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      // Without text metrics a click puts the caret at the end of the text.
+      // A click on a single line puts the caret at the nearest character boundary; on several lines, at
+      // the end of the text.
       if (::GetFocus() != hwnd) ::SetFocus(hwnd);
-      if (::IsWindow(hwnd)) MoveCaret(s, Length(s), ShiftDown());
+      if (::IsWindow(hwnd))
+        MoveCaret(s, (StyleOf(hwnd) & ES_MULTILINE) ? Length(s) : EditIndexAt(hwnd, s, GET_X_LPARAM(lParam)), ShiftDown());
       return 0;
     case WM_KEYDOWN:
       if (s.inCombo && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_F4 || wParam == VK_RETURN ||
@@ -475,7 +605,22 @@ LRESULT EditControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 namespace {
-[[maybe_unused]] const ATOM kEditClass = RegisterControlClass(u"Edit", &EditControl::Proc, CS_DBLCLKS);
+bool EditChangesLook(HWND, UINT msg) {
+  switch (msg) {
+    case EM_SETSEL:
+    case EM_REPLACESEL:
+    case EM_UNDO:
+    case EM_SETREADONLY:
+    case EM_SETPASSWORDCHAR:
+    case EM_LINESCROLL:
+    case EM_SCROLLCARET:
+    case EM_SETCUEBANNER:
+      return true;
+    default: return false;
+  }
+}
+[[maybe_unused]] const ATOM kEditClass =
+    RegisterControlClass(u"Edit", &RepaintingProc<&EditControl::Proc, &EditChangesLook>, CS_DBLCLKS);
 }  // namespace
 
 }  // namespace mrv::ui::ctl

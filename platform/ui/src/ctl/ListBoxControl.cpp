@@ -498,7 +498,34 @@ LRESULT ListBoxControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 namespace {
-[[maybe_unused]] const ATOM kListBoxClass = RegisterControlClass(u"ListBox", &ListBoxControl::Proc, CS_DBLCLKS | CS_PARENTDC);
+bool ListBoxChangesLook(HWND, UINT msg) {
+  switch (msg) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_SETCURSEL:
+    case LB_SETSEL:
+    case LB_SELITEMRANGE:
+    case LB_SELITEMRANGEEX:
+    case LB_SETTOPINDEX:
+    case LB_SETCARETINDEX:
+    case LB_SETANCHORINDEX:
+    case LB_SETITEMDATA:
+    case LB_SETITEMHEIGHT:
+    case LB_SELECTSTRING:
+    case LB_DIR:
+    case LB_ADDFILE:
+    case LB_SETHORIZONTALEXTENT:
+    case LB_SETCOUNT:
+    case LB_SETTABSTOPS:
+    case LB_SETCOLUMNWIDTH:
+      return true;
+    default: return false;
+  }
+}
+[[maybe_unused]] const ATOM kListBoxClass = RegisterControlClass(
+    u"ListBox", &RepaintingProc<&ListBoxControl::Proc, &ListBoxChangesLook>, CS_DBLCLKS | CS_PARENTDC);
 }  // namespace
 
 }  // namespace mrv::ui::ctl

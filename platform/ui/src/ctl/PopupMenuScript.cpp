@@ -139,6 +139,9 @@ UINT PopupMenuScript::Run(PopupMenuRecord& record) {
   if (script) {
     record.scripted = true;
     record.picked = script(record.menu, record);
+  } else if (mrv::mfc::ModalRunner::LiveWhenUnscripted() && record.window) {
+    record.live = true;
+    record.picked = mrv::ui::ctl::TrackPopupMenuWindow(record.window);
   } else {
     mrv::mfc::ModalRunner::ReportFailure(u"a popup menu was tracked with no menu script");
   }

@@ -40,6 +40,7 @@ struct Popup {
   std::vector<Entry> entries;
   int hot = -1;
   UINT chosen = 0;
+  bool ended = false;  // picked or cancelled
 };
 
 std::map<HWND, Popup>& Popups() {
@@ -79,26 +80,50 @@ void Choose(HWND window, UINT id) {
   Popup* root = Find(Root(window));
   if (!root) return;
   root->chosen = id;
+  root->ended = true;
   HideAll(window);
 }
 
 HWND Open(HMENU menu, UINT flags, int x, int y, HWND owner, HWND parent, const std::map<UINT, RECT>* measured);
 
-void OpenSubmenu(HWND window, Popup& popup, int index) {
+void Step(HWND window, Popup& popup, int direction);
+
+// Opened by a key, the submenu's first entry is selected, as a person then goes on with the keys.
+void OpenSubmenu(HWND window, Popup& popup, int index, bool byKey = false) {
   const Entry& e = popup.entries[static_cast<size_t>(index)];
   if (!e.sub || !Selectable(e)) return;
   CloseChild(popup);
   POINT corner{e.rect.right, e.rect.top};
   ::ClientToScreen(window, &corner);
   popup.child = Open(e.sub, 0, corner.x, corner.y - Scaled(3), popup.owner, window, nullptr);
+  if (byKey && popup.child)
+    if (Popup* child = Find(popup.child)) Step(popup.child, *child, 1);
 }
 
-void Activate(HWND window, Popup& popup, int index) {
+void Activate(HWND window, Popup& popup, int index, bool byKey = false) {
   if (index < 0 || index >= static_cast<int>(popup.entries.size())) return;
   const Entry& e = popup.entries[static_cast<size_t>(index)];
   if (!Selectable(e)) return;
-  if (e.sub) OpenSubmenu(window, popup, index);
+  if (e.sub) OpenSubmenu(window, popup, index, byKey);
   else Choose(window, e.id);
+}
+
+// The entry whose mnemonic ('&' letter) is `key`, -1 for none.
+int EntryOfMnemonic(const Popup& popup, char16_t key) {
+  auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; };
+  for (size_t i = 0; i < popup.entries.size(); ++i) {
+    const std::u16string& text = popup.entries[i].text;
+    for (size_t at = 0; at + 1 < text.size(); ++at) {
+      if (text[at] != u'&') continue;
+      if (text[at + 1] == u'&') {
+        ++at;
+        continue;
+      }
+      if (fold(text[at + 1]) == fold(key)) return static_cast<int>(i);
+      break;
+    }
+  }
+  return -1;
 }
 
 int EntryAt(const Popup& popup, POINT client) {
@@ -216,9 +241,9 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       switch (wParam) {
         case VK_DOWN: Step(window, *popup, 1); break;
         case VK_UP: Step(window, *popup, -1); break;
-        case VK_RETURN: Activate(window, *popup, popup->hot); break;
+        case VK_RETURN: Activate(window, *popup, popup->hot, true); break;
         case VK_RIGHT:
-          if (popup->hot >= 0) OpenSubmenu(window, *popup, popup->hot);
+          if (popup->hot >= 0) OpenSubmenu(window, *popup, popup->hot, true);
           break;
         case VK_LEFT:
         case VK_ESCAPE:
@@ -229,6 +254,15 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
           }
           break;
         default: break;
+      }
+      return 0;
+    case WM_CHAR:
+      if (popup) {
+        const int at = EntryOfMnemonic(*popup, static_cast<char16_t>(wParam));
+        if (at >= 0) {
+          SetHot(window, *popup, at);
+          Activate(window, *popup, at, true);
+        }
       }
       return 0;
     case WM_NCDESTROY: Popups().erase(window); break;
@@ -345,6 +379,76 @@ void ClosePopupMenuWindow(HWND window) {
 UINT PopupMenuWindowChoice(HWND window) {
   const Popup* popup = Find(window);
   return popup ? popup->chosen : 0;
+}
+
+namespace {
+
+bool IsMenuWindowOf(HWND root, HWND window) {
+  for (HWND level = root; level;) {
+    if (level == window) return true;
+    const Popup* p = Find(level);
+    level = p ? p->child : nullptr;
+  }
+  return false;
+}
+
+// The open level that takes the keys: the last submenu opened.
+HWND DeepestLevel(HWND root) {
+  HWND level = root;
+  while (const Popup* p = Find(level)) {
+    if (!p->child) break;
+    level = p->child;
+  }
+  return level;
+}
+
+bool IsButtonDown(UINT message) {
+  return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+         message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK ||
+         message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN || message == WM_NCMBUTTONDOWN;
+}
+
+}  // namespace
+
+UINT TrackPopupMenuWindow(HWND window) {
+  if (!Find(window)) return 0;
+  // Each level is a top-most window of its own: the mouse reaches it by where it is, the keys are taken
+  // from the queue whatever window they were meant for, and nothing else sees mouse or keys meanwhile.
+  while (const Popup* root = Find(window)) {
+    if (root->ended) break;
+    MSG msg;
+    if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      Choose(window, 0);
+      break;
+    }
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+      const HWND level = DeepestLevel(window);
+      if (msg.message == WM_SYSKEYDOWN && (msg.wParam == VK_MENU || msg.wParam == VK_F10)) {
+        Choose(window, 0);
+      } else if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+        ::SendMessageW(level, WM_KEYDOWN, msg.wParam, msg.lParam);
+        // A letter goes on as a character (a mnemonic); a key that ended the menu types nothing after it.
+        if (const Popup* still = Find(window); still && !still->ended) ::TranslateMessage(&msg);
+      } else if (msg.message == WM_CHAR) {
+        ::SendMessageW(level, WM_CHAR, msg.wParam, msg.lParam);
+      }
+      continue;
+    }
+    if ((msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) ||
+        (msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMBUTTONDBLCLK)) {
+      if (IsMenuWindowOf(window, msg.hwnd)) ::DispatchMessageW(&msg);
+      else if (IsButtonDown(msg.message)) Choose(window, 0);  // a press elsewhere closes the menu, and goes no further
+      continue;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  return PopupMenuWindowChoice(window);
 }
 
 bool PopupMenuWindowItemRect(HMENU menu, UINT position, RECT* screen) {

@@ -1,7 +1,7 @@
 // The window a tracked popup menu shows while its script runs: the menu's entries painted at the menu's
 // position (check marks, separators, submenu arrows, grey disabled entries), a submenu opened beside its
 // entry, and the entry the user picks with the mouse or the keys. The window never takes the focus: keys
-// reach it as WM_KEYDOWN sent to it.
+// reach it as WM_KEYDOWN sent to it, by a script or by the menu loop of a person's menu.
 #pragma once
 
 #include <map>
@@ -17,6 +17,9 @@ HWND OpenPopupMenuWindow(HMENU menu, UINT flags, int x, int y, HWND owner, const
 void ClosePopupMenuWindow(HWND window);
 // The command picked on the window or one of its submenus (0 while none, or after Escape closed it).
 UINT PopupMenuWindowChoice(HWND window);
+// The menu loop of a person's menu on the live display: the window takes the mouse and the keys until an
+// entry is picked (its command) or the menu is cancelled (0): Escape, Alt, or a press outside the menu.
+UINT TrackPopupMenuWindow(HWND window);
 // The screen rectangle of entry `position` of `menu` while a popup window shows it.
 bool PopupMenuWindowItemRect(HMENU menu, UINT position, RECT* screen);
 

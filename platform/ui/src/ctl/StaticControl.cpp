@@ -58,7 +58,10 @@ void Paint(HWND hwnd, HDC dc) {
     default: break;
   }
   FillBackground(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
-  if (type > SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP) return;  // images: drawn by the drawing layer later
+  if (type == SS_ICON)
+    if (auto state = StateOf<StaticState>(hwnd); state && state->icon)
+      ::DrawIconEx(dc, 0, 0, state->icon, rc.right, rc.bottom, 0, nullptr, DI_NORMAL);
+  if (type > SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP) return;  // other images: not drawn
   UINT format = DT_NOCLIP | (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP ? DT_SINGLELINE : DT_WORDBREAK);
   if (type == SS_CENTER) format |= DT_CENTER;
   if (type == SS_RIGHT) format |= DT_RIGHT;
@@ -121,7 +124,16 @@ LRESULT StaticControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 namespace {
-[[maybe_unused]] const ATOM kStaticClass = RegisterControlClass(u"Static", &StaticControl::Proc, CS_DBLCLKS | CS_PARENTDC);
+bool StaticChangesLook(HWND, UINT msg) {
+  switch (msg) {
+    case STM_SETIMAGE:
+    case STM_SETICON:
+      return true;
+    default: return false;
+  }
+}
+[[maybe_unused]] const ATOM kStaticClass = RegisterControlClass(
+    u"Static", &RepaintingProc<&StaticControl::Proc, &StaticChangesLook>, CS_DBLCLKS | CS_PARENTDC);
 }  // namespace
 
 }  // namespace mrv::ui::ctl

@@ -10,12 +10,16 @@
 
 #include "ControlSupport.h"
 #include "ui/draw/ImageList.h"
+#include "ui/WindowSystem.h"
 #include "ui/draw/WinGdi.h"
 
 namespace {
 
 using mrv::ui::TabControlMetrics;
 using namespace mrv::ui::ctl;
+
+// The metrics are those of a 96-DPI screen, scaled to the DPI in force when the control is made.
+int TabScaled(int pixels) { return ::MulDiv(pixels, mrv::ui::WindowSystem::Dpi(), 96); }
 
 struct Tab {
   std::u16string text;
@@ -28,10 +32,11 @@ struct Tabs {
   std::vector<Tab> items;
   int cur = -1;
   int focus = -1;
-  int height = TabControlMetrics::kDefaultHeight;
+  int height = TabScaled(TabControlMetrics::kDefaultHeight);
   int fixedWidth = 0;  // TCS_FIXEDWIDTH tabs: the width SetItemSize gave
-  int minWidth = TabControlMetrics::kDefaultMinTabWidth;
-  int padX = TabControlMetrics::kDefaultPaddingX;
+  int minWidth = TabScaled(TabControlMetrics::kDefaultMinTabWidth);
+  int padX = TabScaled(TabControlMetrics::kDefaultPaddingX);
+  int charWidth = TabScaled(TabControlMetrics::kCharWidth);
   HIMAGELIST images = nullptr;
   HFONT font = nullptr;
 };
@@ -44,7 +49,7 @@ bool TabInRange(const Tabs& s, WPARAM i) {
 
 int TabWidth(HWND hwnd, const Tabs& s, const Tab& t) {
   if ((StyleOf(hwnd) & TCS_FIXEDWIDTH) && s.fixedWidth > 0) return s.fixedWidth;
-  int w = static_cast<int>(t.text.size()) * TabControlMetrics::kCharWidth + 2 * s.padX;
+  int w = static_cast<int>(t.text.size()) * s.charWidth + 2 * s.padX;
   if (s.images && t.image >= 0) w += TabControlMetrics::kIconWidth;
   return std::max(w, s.minWidth);
 }
@@ -98,10 +103,21 @@ void PaintTabs(HWND hwnd, const Tabs& s) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   HBRUSH frame = GetSysColorBrush(COLOR_WINDOWTEXT);
+  // The display area's frame; the current tab stands taller than the others and opens onto it.
+  if (!s.items.empty()) {
+    RECT area{client.left, TabRect(hwnd, s, 0).bottom - 1, client.right, client.bottom};
+    FrameRect(dc, &area, GetSysColorBrush(COLOR_BTNSHADOW));
+  }
   for (size_t i = 0; i < s.items.size(); ++i) {
     RECT r = TabRect(hwnd, s, i);
-    if (static_cast<int>(i) == s.cur) FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+    const bool current = static_cast<int>(i) == s.cur;
+    if (!current) r.top += 2;
+    FillRect(dc, &r, GetSysColorBrush(current ? COLOR_WINDOW : COLOR_BTNFACE));
     FrameRect(dc, &r, frame);
+    if (current) {
+      RECT open{r.left + 1, r.bottom - 1, r.right - 1, r.bottom};
+      FillRect(dc, &open, GetSysColorBrush(COLOR_WINDOW));
+    }
     int x = r.left + s.padX;
     if (s.images && s.items[i].image >= 0) {
       ImageList_Draw(s.images, s.items[i].image, dc, x, r.top + 2, ILD_TRANSPARENT);
@@ -197,7 +213,7 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TCM_SETMINTABWIDTH: {
       int old = s.minWidth;
       int w = static_cast<int>(lParam);
-      s.minWidth = w < 0 ? TabControlMetrics::kDefaultMinTabWidth : w;
+      s.minWidth = w < 0 ? TabScaled(TabControlMetrics::kDefaultMinTabWidth) : w;
       return old;
     }
     case TCM_SETPADDING:
@@ -272,6 +288,24 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-[[maybe_unused]] const ATOM kTabClass = mrv::ui::RegisterControlClass(WC_TABCONTROLW, &TabProc, CS_DBLCLKS);
+bool TabChangesLook(HWND, UINT msg) {
+  switch (msg) {
+    case TCM_INSERTITEMW:
+    case TCM_DELETEITEM:
+    case TCM_DELETEALLITEMS:
+    case TCM_SETITEMW:
+    case TCM_SETCURSEL:
+    case TCM_SETCURFOCUS:
+    case TCM_SETIMAGELIST:
+    case TCM_SETITEMSIZE:
+    case TCM_SETPADDING:
+    case TCM_SETMINTABWIDTH:
+    case TCM_DESELECTALL:
+      return true;
+    default: return false;
+  }
+}
+[[maybe_unused]] const ATOM kTabClass =
+    mrv::ui::RegisterControlClass(WC_TABCONTROLW, &RepaintingProc<&TabProc, &TabChangesLook>, CS_DBLCLKS);
 
 }  // namespace

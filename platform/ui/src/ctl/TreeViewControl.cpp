@@ -1076,6 +1076,30 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-[[maybe_unused]] const ATOM kTreeClass = mrv::ui::RegisterControlClass(WC_TREEVIEWW, &TreeProc, CS_DBLCLKS);
+bool TreeChangesLook(HWND, UINT msg) {
+  switch (msg) {
+    case TVM_INSERTITEMW:
+    case TVM_DELETEITEM:
+    case TVM_EXPAND:
+    case TVM_SELECTITEM:
+    case TVM_SETITEMW:
+    case TVM_SORTCHILDREN:
+    case TVM_SORTCHILDRENCB:
+    case TVM_ENSUREVISIBLE:
+    case TVM_SETINDENT:
+    case TVM_SETIMAGELIST:
+    case TVM_SETITEMHEIGHT:
+    case TVM_SETBKCOLOR:
+    case TVM_SETTEXTCOLOR:
+    case TVM_SETLINECOLOR:
+    case TVM_SETEXTENDEDSTYLE:
+    case TVM_EDITLABELW:
+    case TVM_ENDEDITLABELNOW:
+      return true;
+    default: return false;
+  }
+}
+[[maybe_unused]] const ATOM kTreeClass =
+    mrv::ui::RegisterControlClass(WC_TREEVIEWW, &RepaintingProc<&TreeProc, &TreeChangesLook>, CS_DBLCLKS);
 
 }  // namespace

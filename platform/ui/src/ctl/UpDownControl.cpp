@@ -281,7 +281,20 @@ LRESULT UpDownControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 namespace {
-[[maybe_unused]] const ATOM kUpDownClass = RegisterControlClass(UPDOWN_CLASSW, &UpDownControl::Proc, 0);
+bool UpDownChangesLook(HWND, UINT msg) {
+  switch (msg) {
+    case UDM_SETPOS:
+    case UDM_SETPOS32:
+    case UDM_SETRANGE:
+    case UDM_SETRANGE32:
+    case UDM_SETBUDDY:
+    case UDM_SETBASE:
+      return true;
+    default: return false;
+  }
+}
+[[maybe_unused]] const ATOM kUpDownClass =
+    RegisterControlClass(UPDOWN_CLASSW, &RepaintingProc<&UpDownControl::Proc, &UpDownChangesLook>, 0);
 }  // namespace
 
 }  // namespace mrv::ui::ctl

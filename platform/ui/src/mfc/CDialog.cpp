@@ -274,7 +274,8 @@ INT_PTR CDialog::RunModalLoop() {
   record.owner = ::GetWindow(m_hWnd, GW_OWNER);
   GetWindowText(record.caption);
   mrv::mfc::ModalContext context(record, this);
-  if (!mrv::mfc::ModalRunner::RunScript(record, context)) EndModalLoop(-1);
+  if (m_bLiveForm) record.live = true;
+  else if (!mrv::mfc::ModalRunner::RunScript(record, context) && !record.live) EndModalLoop(-1);
 
   using Clock = std::chrono::steady_clock;
   auto quietSince = Clock::now();
@@ -291,6 +292,11 @@ INT_PTR CDialog::RunModalLoop() {
       quietSince = Clock::now();
       continue;
     }
+    if (record.live) {
+      // A person takes as long as they take.
+      ::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      continue;
+    }
     auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - quietSince).count();
     DWORD limit = mrv::mfc::ModalRunner::LeftOpenLimit();
     if (quiet >= static_cast<long long>(limit)) {
@@ -304,7 +310,7 @@ INT_PTR CDialog::RunModalLoop() {
   }
   if (!::IsWindow(m_hWnd) && m_bContinueModal) EndModalLoop(-1);
   record.result = m_nModalResult;
-  mrv::mfc::ModalRunner::Finish(record);
+  if (!m_bLiveForm) mrv::mfc::ModalRunner::Finish(record);
   return m_nModalResult;
 }
 

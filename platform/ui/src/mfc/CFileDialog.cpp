@@ -1,6 +1,7 @@
-// Open and save file dialogs under the modal runner.
+// Open and save file dialogs: a script's answer, or the live dialog for a person.
 #include "ui/mfc/CFileDialog.h"
 
+#include "FileChooser.h"
 #include "base/FileSystem.h"
 #include "ui/mfc/ModalRunner.h"
 
@@ -34,12 +35,6 @@ namespace {
 
 int LastSeparator(const CString& path) { return std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\')); }
 
-// "*.xlsx" and ".xlsx" name the same default extension as "xlsx".
-CString CleanExtension(CString ext) {
-  while (!ext.IsEmpty() && (ext[0] == u'*' || ext[0] == u'.')) ext = ext.Mid(1);
-  return ext;
-}
-
 mrv::mfc::ModalRecord RecordFor(const CFileDialog& dlg, bool open, const OPENFILENAMEW& ofn, const CString& filter,
                                 const CString& defExt, const CString& fileName, HWND owner) {
   mrv::mfc::ModalRecord record;
@@ -62,21 +57,34 @@ INT_PTR CFileDialog::DoModal() {
   HWND owner = m_ofn.hwndOwner ? m_ofn.hwndOwner : PreModal();
   mrv::mfc::ModalRecord record = RecordFor(*this, m_bOpenFileDialog, m_ofn, m_strFilter, m_strDefExt, m_strFileName, owner);
   mrv::mfc::ModalContext context(record, nullptr);
-  bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
-  if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
-  if (mrv::mfc::ModalRunner::RunScript(record, context) && !context.Ended())
-    mrv::mfc::ModalRunner::ReportFailure(u"the script did not answer the file dialog");
-  if (ownerWasEnabled) ::EnableWindow(owner, TRUE);
-
   INT_PTR result = IDCANCEL;
-  if (context.Ended() && record.result == IDOK && !record.path.IsEmpty()) {
-    CString path = record.path;
-    CString ext = CleanExtension(m_strDefExt);
-    int dot = path.ReverseFind(u'.');
-    if (!ext.IsEmpty() && dot <= LastSeparator(path)) path += u"." + ext;
-    if (m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST) && !::PathFileExistsW(path)) {
-      mrv::mfc::ModalRunner::ReportFailure(u"the file dialog was answered with a file that does not exist: " + path);
-    } else {
+  if (mrv::mfc::ModalRunner::RunScript(record, context)) {
+    bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
+    if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
+    if (!context.Ended()) mrv::mfc::ModalRunner::ReportFailure(u"the script did not answer the file dialog");
+    if (ownerWasEnabled) ::EnableWindow(owner, TRUE);
+    if (context.Ended() && record.result == IDOK && !record.path.IsEmpty()) {
+      CString path = mrv::mfc::WithDefaultExtension(record.path, m_strDefExt);
+      if (m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST) && !::PathFileExistsW(path)) {
+        mrv::mfc::ModalRunner::ReportFailure(u"the file dialog was answered with a file that does not exist: " + path);
+      } else {
+        m_strPath = path;
+        result = IDOK;
+      }
+    }
+  } else if (record.live) {
+    mrv::mfc::FileChoiceRequest request;
+    request.owner = owner;
+    request.open = m_bOpenFileDialog;
+    request.flags = m_ofn.Flags;
+    request.filter = m_strFilter;
+    request.filterIndex = m_ofn.nFilterIndex;
+    request.defaultExt = m_strDefExt;
+    request.fileName = m_strFileName;
+    request.initialFolder = record.initialFolder;
+    request.title = record.caption;
+    CString path;
+    if (mrv::mfc::ChooseFileLive(request, path) == IDOK) {
       m_strPath = path;
       result = IDOK;
     }

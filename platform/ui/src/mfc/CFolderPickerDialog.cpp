@@ -1,6 +1,7 @@
-// The folder picker under the modal runner.
+// The folder picker: a script's answer, or the live dialog for a person.
 #include "ui/mfc/CFolderPickerDialog.h"
 
+#include "FileChooser.h"
 #include "ui/mfc/ModalRunner.h"
 
 IMPLEMENT_DYNAMIC(CFolderPickerDialog, CFileDialog)
@@ -19,11 +20,17 @@ INT_PTR CFolderPickerDialog::DoModal() {
   record.style = m_ofn.Flags;
   record.owner = owner;
   mrv::mfc::ModalContext context(record, nullptr);
-  if (mrv::mfc::ModalRunner::RunScript(record, context) && !context.Ended())
-    mrv::mfc::ModalRunner::ReportFailure(u"the script did not answer the folder picker");
+  CString chosen;
+  if (mrv::mfc::ModalRunner::RunScript(record, context)) {
+    if (!context.Ended()) mrv::mfc::ModalRunner::ReportFailure(u"the script did not answer the folder picker");
+    else if (record.result == IDOK) chosen = record.path;
+  } else if (record.live) {
+    if (mrv::mfc::ChooseFolderLive(owner, m_strFileName, CString(), chosen) != IDOK) chosen.Empty();
+    record.path = chosen;
+  }
   INT_PTR result = IDCANCEL;
-  if (context.Ended() && record.result == IDOK && !record.path.IsEmpty()) {
-    m_strPath = record.path;
+  if (!chosen.IsEmpty()) {
+    m_strPath = chosen;
     while (m_strPath.GetLength() > 1 && (m_strPath.Right(1) == u"/" || m_strPath.Right(1) == u"\\"))
       m_strPath = m_strPath.Left(m_strPath.GetLength() - 1);
     result = IDOK;

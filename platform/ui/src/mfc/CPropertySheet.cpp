@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "ui/ctl/TabControl.h"
+
 IMPLEMENT_DYNAMIC(CPropertySheet, CDialog)
 
 CPropertySheet::CPropertySheet() = default;
@@ -22,6 +24,7 @@ CPropertySheet::CPropertySheet(LPCWSTR pszCaption, CWnd* pParentWnd, UINT iSelec
 void CPropertySheet::AddPage(CPropertyPage* pPage) {
   if (!pPage) return;
   m_pages.push_back(pPage);
+  if (m_hWnd && m_hWndTab) InsertTab(GetPageCount() - 1);
   // A page added to a sheet that is up is made when it is first activated, like the others.
 }
 
@@ -30,6 +33,7 @@ void CPropertySheet::RemovePage(int nPage) {
   CPropertyPage* page = m_pages[static_cast<size_t>(nPage)];
   if (page->m_hWnd) page->DestroyWindow();
   m_pages.erase(m_pages.begin() + nPage);
+  if (m_hWnd && m_hWndTab) ::SendMessageW(m_hWndTab, TCM_DELETEITEM, static_cast<WPARAM>(nPage), 0);
   if (m_nActive == nPage) {
     m_nActive = -1;
     if (m_hWnd && !m_pages.empty()) SetActivePage(std::min(nPage, GetPageCount() - 1));
@@ -64,12 +68,12 @@ bool ClassExists(LPCWSTR name) {
 
 std::optional<mrv::res::DialogLayout> CPropertySheet::LoadLayout() const {
   if (m_layoutInCode) return m_layoutInCode;
-  // The sheet is as large as its largest page plus the button row.
+  // The sheet is as large as its largest page plus the tab strip's frame and row and the button row.
   short cx = 212, cy = 188;
   for (CPropertyPage* page : m_pages) {
     if (std::optional<mrv::res::DialogLayout> l = page->LoadLayout()) {
-      cx = std::max<short>(cx, static_cast<short>(l->cx + 14));
-      cy = std::max<short>(cy, static_cast<short>(l->cy + 44));
+      cx = std::max<short>(cx, static_cast<short>(l->cx + 14 + 6));
+      cy = std::max<short>(cy, static_cast<short>(l->cy + 44 + 20));
     }
   }
   mrv::res::DialogLayout layout;
@@ -111,8 +115,9 @@ INT_PTR CPropertySheet::DoModal() {
   m_layoutInCode = *layout;
   INT_PTR result = CDialog::DoModal();
   m_layoutInCode.reset();
-  // The page windows went with the sheet.
+  // The page windows and the tab strip went with the sheet.
   m_nActive = -1;
+  m_hWndTab = nullptr;
   return result;
 }
 
@@ -129,14 +134,40 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
   return CreateFromLayout(*layout, SafeHandleOf(m_pParentWnd), false);
 }
 
+CString CPropertySheet::TabTextOf(CPropertyPage* page) {
+  if (!page->m_strCaption.IsEmpty()) return page->m_strCaption;
+  if (page->m_psp.pszTitle) return page->m_psp.pszTitle;
+  std::optional<mrv::res::DialogLayout> layout = page->LoadLayout();
+  return layout ? layout->caption : CString();
+}
+
+void CPropertySheet::InsertTab(int nPage) {
+  CString text = TabTextOf(m_pages[static_cast<size_t>(nPage)]);
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = const_cast<LPWSTR>(text.GetString());
+  ::SendMessageW(m_hWndTab, TCM_INSERTITEMW, static_cast<WPARAM>(nPage), reinterpret_cast<LPARAM>(&item));
+}
+
 BOOL CPropertySheet::OnInitDialog() {
-  ::GetClientRect(m_hWnd, &m_rcPage);
+  // The tab strip covers the area above the buttons; the pages sit in its display area.
+  RECT strip;
+  ::GetClientRect(m_hWnd, &strip);
   RECT margin{7, 7, 7, 28};
   ::MapDialogRect(m_hWnd, &margin);
-  m_rcPage.left += margin.left;
-  m_rcPage.top += margin.top;
-  m_rcPage.right -= margin.right;
-  m_rcPage.bottom -= margin.bottom;
+  strip.left += margin.left;
+  strip.top += margin.top;
+  strip.right -= margin.right;
+  strip.bottom -= margin.bottom;
+  m_rcPage = strip;
+  m_hWndTab = ::CreateWindowExW(0, WC_TABCONTROLW, u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
+                                strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top, m_hWnd,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTabControlId)), nullptr, nullptr);
+  if (m_hWndTab) {
+    ::SendMessageW(m_hWndTab, WM_SETFONT, ::SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
+    for (int i = 0; i < GetPageCount(); ++i) InsertTab(i);
+    ::SendMessageW(m_hWndTab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&m_rcPage));  // in the sheet's coordinates, as the strip
+  }
   if ((m_psh.dwFlags & PSH_USECALLBACK) && m_psh.pfnCallback) m_psh.pfnCallback(m_hWnd, PSCB_INITIALIZED, 0);
   if (!m_pages.empty()) {
     int start = static_cast<int>(m_psh.nStartPage) < GetPageCount() ? static_cast<int>(m_psh.nStartPage) : 0;
@@ -161,13 +192,46 @@ BOOL CPropertySheet::SetActivePage(int nPage) {
     layout->style = (layout->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME)) | WS_CHILD | DS_CONTROL;
     if (!next->CreateFromLayout(*layout, m_hWnd, false)) return FALSE;
     if (next->m_strCaption.IsEmpty()) next->m_strCaption = layout->caption;
-    ::SetWindowPos(next->m_hWnd, nullptr, m_rcPage.left, m_rcPage.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Above the tab strip, which clips itself to leave the page alone.
+    ::SetWindowPos(next->m_hWnd, HWND_TOP, m_rcPage.left, m_rcPage.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   }
   if (!next->OnSetActive()) return FALSE;
+  // The focus follows the page it was in.
+  HWND focus = ::GetFocus();
+  const bool focusInPage = current && current->m_hWnd && focus && ::IsChild(current->m_hWnd, focus);
   if (current && current->m_hWnd) current->ShowWindow(SW_HIDE);
   m_nActive = nPage;
+  if (m_hWndTab) ::SendMessageW(m_hWndTab, TCM_SETCURSEL, static_cast<WPARAM>(nPage), 0);
   next->ShowWindow(SW_SHOW);
+  if (focusInPage)
+    if (CWnd* first = next->GetNextDlgTabItem(nullptr)) first->SetFocus();
   return TRUE;
+}
+
+BOOL CPropertySheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* nm = reinterpret_cast<NMHDR*>(lParam);
+  if (nm && m_hWndTab && nm->hwndFrom == m_hWndTab) {
+    if (nm->code == TCN_SELCHANGE) {
+      int chosen = static_cast<int>(::SendMessageW(m_hWndTab, TCM_GETCURSEL, 0, 0));
+      // A page that will not be left (or one that will not come up) keeps the strip on the page shown.
+      if (!SetActivePage(chosen) && m_nActive >= 0)
+        ::SendMessageW(m_hWndTab, TCM_SETCURSEL, static_cast<WPARAM>(m_nActive), 0);
+    }
+    *pResult = 0;
+    return TRUE;
+  }
+  return CDialog::OnNotify(wParam, lParam, pResult);
+}
+
+BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
+  // Ctrl+Tab and Ctrl+Shift+Tab go round the pages, wherever the focus is in the sheet.
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && ::GetKeyState(VK_CONTROL) < 0 && GetPageCount() > 1) {
+    const int n = GetPageCount();
+    const int step = ::GetKeyState(VK_SHIFT) < 0 ? n - 1 : 1;
+    SetActivePage((std::max(m_nActive, 0) + step) % n);
+    return TRUE;
+  }
+  return CDialog::PreTranslateMessage(pMsg);
 }
 
 BOOL CPropertySheet::Apply() {

@@ -8,6 +8,7 @@
 
 #include "base/Threads.h"
 #include "ui/WindowSystem.h"
+#include "ui/draw/Paint.h"
 #include "ui/mfc/CDataExchange.h"
 #include "ui/mfc/CWaitCursor.h"
 #include "ui/mfc/CWinApp.h"
@@ -655,18 +656,19 @@ void CWnd::BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
 BOOL CWnd::SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
 CWnd* CWnd::SetActiveWindow() { return FromHandle(::SetActiveWindow(m_hWnd)); }
 
-// ---- painting: the window core keeps one pending-paint state per window ----
+// ---- painting: the window system's own calls, so an invalidated window without WS_CLIPCHILDREN takes its
+// children along, as its erase paints over them ----
 
-void CWnd::Invalidate(BOOL) { mrv::ui::WindowSystem::SetPaintPending(m_hWnd, true); }
-void CWnd::InvalidateRect(LPCRECT, BOOL) { mrv::ui::WindowSystem::SetPaintPending(m_hWnd, true); }
-void CWnd::ValidateRect(LPCRECT) { mrv::ui::WindowSystem::SetPaintPending(m_hWnd, false); }
-void CWnd::UpdateWindow() {
-  if (::IsWindow(m_hWnd) && mrv::ui::WindowSystem::IsPaintPending(m_hWnd)) ::SendMessageW(m_hWnd, WM_PAINT, 0, 0);
-}
-BOOL CWnd::RedrawWindow(LPCRECT, void*, UINT) {
-  mrv::ui::WindowSystem::SetPaintPending(m_hWnd, true);
-  UpdateWindow();
-  return TRUE;
+void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) { ::InvalidateRect(m_hWnd, lpRect, bErase); }
+void CWnd::ValidateRect(LPCRECT lpRect) { ::ValidateRect(m_hWnd, lpRect); }
+void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void* prgnUpdate, UINT flags) {
+  // No flags: the class layer's default, invalidate with erase and paint now (the children too, unless
+  // the window clips them).
+  if (flags == 0) flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE;
+  CRgn* region = static_cast<CRgn*>(prgnUpdate);
+  return ::RedrawWindow(m_hWnd, lpRectUpdate, region ? static_cast<HRGN>(*region) : nullptr, flags);
 }
 void CWnd::SetRedraw(BOOL bRedraw) { ::SendMessageW(m_hWnd, WM_SETREDRAW, bRedraw, 0); }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "base/CodePage.h"
+#include "ui/WindowSystem.h"
 
 namespace mrv::mfc {
 
@@ -19,6 +20,7 @@ struct RunnerState {
   int failures = 0;
   ModalRunner::FailureHandler handler;
   DWORD leftOpenMs = 2000;
+  bool liveWhenUnscripted = true;
 };
 
 RunnerState& State() {
@@ -79,6 +81,21 @@ void ModalRunner::SetLeftOpenLimit(DWORD ms) {
   s.leftOpenMs = ms;
 }
 
+void ModalRunner::SetLiveWhenUnscripted(bool live) {
+  RunnerState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.liveWhenUnscripted = live;
+}
+
+bool ModalRunner::LiveWhenUnscripted() {
+  {
+    RunnerState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.liveWhenUnscripted) return false;
+  }
+  return mrv::ui::WindowSystem::IsLiveDisplayThread();
+}
+
 DWORD ModalRunner::LeftOpenLimit() {
   RunnerState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
@@ -136,7 +153,8 @@ bool ModalRunner::RunScript(ModalRecord& record, ModalContext& context) {
     }
   }
   if (!script) {
-    ReportFailure(u"no script for the modal " + Describe(record));
+    if (LiveWhenUnscripted()) record.live = true;
+    else ReportFailure(u"no script for the modal " + Describe(record));
     return false;
   }
   record.scripted = true;

@@ -1,11 +1,16 @@
 // The live display: each visible top-level window of the window system as an X11 window on a real screen.
 //
-// Everything the X side does runs on the thread that owns the windows, through a message-only relay
-// window, so the layer's own waits (GetMessage, MsgWaitForMultipleObjectsEx, modal loops, TestInput's
-// pump) serve it without knowing about X:
+// Each window thread serves its own windows on the screen, through a message-only relay window of that
+// thread, so the layer's own waits (GetMessage, MsgWaitForMultipleObjectsEx, modal loops, TestInput's
+// pump) serve it without knowing about X, and a thread's windows live while another thread is busy (the
+// progress window of a costing that holds the main thread):
 // - a reader thread sleeps in xcb_wait_for_event (in poll() on the connection's descriptor, and woken
-//   too when the window thread's own replies bring events along), queues each event and sends the relay
-//   a notify message when the queue was empty, which wakes whatever wait the window thread is in;
+//   too when a window thread's own replies bring events along), queues each event for the thread owning
+//   the X window it concerns (the display thread for the rest) and sends that thread's relay a notify
+//   message when its queue was empty, which wakes whatever wait the thread is in;
+// - a thread's relay is made when one of its top-level windows first changes; libxcb serialises the
+//   requests of several threads; what they share beyond it (the pixel buffers, the key state, the table
+//   of X windows) is taken under locks, and no lock is held while the layer runs a window's code;
 // - X input becomes the same queued input TestInput produces (MouseEvent/KeyEvent), keys through
 //   xkbcommon with the layout and compose tables of the display;
 // - changes of the layer's top-level windows (show, hide, move, size, text, destroy) arm one sync of the
@@ -37,8 +42,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -48,6 +55,7 @@
 #include "../draw/PaintSurface.h"
 #include "ui/ctl/Clipboard.h"
 #include "base/Threads.h"
+#include "ui/Caret.h"
 #include "ui/WindowSystem.h"
 
 namespace mrv::ui::x11 {
@@ -57,7 +65,8 @@ constexpr UINT kMsgSync = WM_APP + 0x3F02;     // a top-level window changed
 constexpr UINT_PTR kPresentTimer = 1;
 
 struct Shown {
-  xcb_window_t xid = 0;
+  xcb_window_t xid = 0;      // set before the entry is in the table; never changes
+  DWORD threadId = 0;        // the thread owning the window, which alone changes the members below
   cairo_surface_t* surface = nullptr;
   bool framed = false;      // the window manager frames it; the X window shows the client area
   bool mapped = false;
@@ -68,6 +77,18 @@ struct Shown {
   RECT dirty{};             // surface pixels not yet copied, window coordinates
 };
 
+// What one window thread's serving needs: its relay and what waits for it.
+struct Served {
+  DWORD threadId = 0;
+  HWND relay = nullptr;
+  HWND focused = nullptr;                     // the active window the X input focus was last given to
+  std::deque<xcb_generic_event_t*> incoming;  // read by the reader thread, handled on this thread
+  bool notified = false;                      // a notify message for `incoming` is on its way
+  bool syncArmed = false;
+  bool presentArmed = false;
+  std::map<HWND, RECT> dirty;
+};
+
 struct Connection {
   xcb_connection_t* conn = nullptr;
   xcb_screen_t* screen = nullptr;
@@ -75,6 +96,7 @@ struct Connection {
   // Set when the screen takes the surface's pixels as they are (32-bit xRGB, the host's byte order):
   // the present puts them with plain PutImage requests instead of going through Cairo.
   xcb_gcontext_t putGc = 0;
+  xcb_gcontext_t caretGc = 0;  // made when the caret is first drawn
   uint32_t putLimit = 0;           // bytes of pixels in one PutImage request
   std::vector<uint32_t> putStrip;  // a strip's rows when the rectangle is narrower than the surface
   // A segment of shared memory the server reads the pixels from (MIT-SHM, a display on this machine): one
@@ -85,9 +107,10 @@ struct Connection {
   uint8_t* shmAt = nullptr;
   size_t shmBytes = 0, shmUsed = 0;
   bool shmPending = false;  // puts from the segment the server may not have read yet
-  DWORD threadId = 0;
-  HWND relay = nullptr;
+  DWORD threadId = 0;  // the display thread: takes the events of no thread's window
   HHOOK hook = nullptr;
+  // Held while the pixel buffers above (strip, shared segment, caret GC) or the key state below are used.
+  std::mutex xlock;
   xkb_context* xkb = nullptr;
   xkb_keymap* keymap = nullptr;
   xkb_state* keys = nullptr;
@@ -99,18 +122,19 @@ struct Connection {
   xcb_window_t clipWindow = 0;  // owns the CLIPBOARD selection for the process and receives pasted text
   bool importing = false;       // bringing another program's text in: not offered back
   xcb_atom_t stopReading = 0;   // a client message to clipWindow that ends the reader thread
-  std::map<HWND, Shown> shown;
 
   std::mutex lock;  // guards the members below, shared with the reader thread and other threads' hooks
   std::condition_variable cv;
-  std::deque<xcb_generic_event_t*> incoming;  // read by the reader thread, handled on the window thread
-  bool notified = false;                      // a notify message for `incoming` is on its way
+  std::map<HWND, Shown> shown;  // the table's shape; an entry's members belong to its thread
+  std::map<DWORD, std::unique_ptr<Served>> served;
   bool stopping = false;
-  bool syncArmed = false;
-  bool presentArmed = false;
-  std::map<HWND, RECT> dirty;
   std::thread reader;
 };
+
+Served* ServedOfLocked(Connection& c, DWORD threadId) {
+  auto it = c.served.find(threadId);
+  return it == c.served.end() ? nullptr : it->second.get();
+}
 
 std::mutex& DisplayLock() {
   static std::mutex* m = new std::mutex();
@@ -275,13 +299,13 @@ struct TopInfo {
   HICON icon, iconSmall;
 };
 
-std::vector<TopInfo> TopLevelWindows(DWORD threadId, HWND relay) {
+std::vector<TopInfo> TopLevelWindows(DWORD threadId) {
   UiState& s = State();
   std::lock_guard<std::mutex> lk(s.lock);
   std::vector<TopInfo> out;
   for (HWND h : s.topLevel) {
     Window* w = FindWindowLocked(h);
-    if (!w || w->threadId != threadId || w->messageOnly || h == relay || w->destroying) continue;
+    if (!w || w->threadId != threadId || w->messageOnly || w->destroying) continue;
     out.push_back(TopInfo{h, w->style, w->rcWindow, w->rcClient, w->text, w->owner, w->icon, w->iconSmall});
   }
   return out;
@@ -483,6 +507,22 @@ void PutRows(Connection& c, xcb_window_t window, const uint32_t* px, int stride,
   }
 }
 
+// The caret over the pixels just sent, when it shows in this window: as on the desktop it is the screen's,
+// not part of the window's picture. Each change of the caret presents the pixels it leaves and covers.
+void DrawCaret(Connection& c, HWND hwnd, Shown& w, POINT off) {
+  CaretPlace caret;
+  if (!ShownCaret(&caret) || caret.top != hwnd) return;
+  const RECT r = caret.rect;
+  if (!c.caretGc) {
+    c.caretGc = xcb_generate_id(c.conn);
+    const uint32_t values[] = {c.screen->black_pixel};
+    xcb_create_gc(c.conn, c.caretGc, c.screen->root, XCB_GC_FOREGROUND, values);
+  }
+  const xcb_rectangle_t bar{int16_t(r.left - off.x), int16_t(r.top - off.y), uint16_t(r.right - r.left),
+                            uint16_t(r.bottom - r.top)};
+  xcb_poly_fill_rectangle(c.conn, w.xid, c.caretGc, 1, &bar);
+}
+
 // Copies a rectangle of the window's surface (window coordinates) to its X window.
 void CopyToScreen(Connection& c, HWND hwnd, Shown& w, RECT r) {
   if (!w.mapped || !w.surface) return;
@@ -509,29 +549,39 @@ void CopyToScreen(Connection& c, HWND hwnd, Shown& w, RECT r) {
     cairo_surface_flush(w.surface);
     cairo_surface_destroy(src);
   });
+  DrawCaret(c, hwnd, w, off);
 }
 
-void DrainEvents(Connection& c);
+void DrainEvents(Connection& c, Served& me);
 void OnSelectionRequest(Connection& c, const xcb_selection_request_event_t& e);
 
-void Present(Connection& c) {
+Shown* ShownOf(Connection& c, HWND hwnd) {
+  std::lock_guard<std::mutex> lk(c.lock);
+  auto it = c.shown.find(hwnd);
+  return it == c.shown.end() ? nullptr : &it->second;
+}
+
+// The changed pixels of the thread's windows to the screen.
+void Present(Connection& c, Served& me) {
   std::map<HWND, RECT> dirty;
   {
     std::lock_guard<std::mutex> lk(c.lock);
-    dirty.swap(c.dirty);
-    c.presentArmed = false;
+    dirty.swap(me.dirty);
+    me.presentArmed = false;
   }
+  std::lock_guard<std::mutex> x(c.xlock);
   for (auto& [hwnd, r] : dirty)
-    if (auto it = c.shown.find(hwnd); it != c.shown.end()) CopyToScreen(c, hwnd, it->second, r);
+    if (Shown* w = ShownOf(c, hwnd); w && w->threadId == me.threadId) CopyToScreen(c, hwnd, *w, r);
   xcb_flush(c.conn);
 }
 
-void ArmPresent(Connection& c) {
+void ArmPresent(Served& me) {
   // WM_TIMER comes after every pending WM_PAINT: the copy waits for the whole frame.
-  SetTimer(c.relay, kPresentTimer, 0, nullptr);
+  SetTimer(me.relay, kPresentTimer, 0, nullptr);
 }
 
 void CreateShown(Connection& c, const TopInfo& t, Shown& w) {
+  w.threadId = GetCurrentThreadId();
   w.framed = (t.style & WS_CAPTION) == WS_CAPTION;
   w.rect = w.framed ? t.client : t.window;
   w.title = t.text;
@@ -551,28 +601,30 @@ void CreateShown(Connection& c, const TopInfo& t, Shown& w) {
   xcb_change_property(c.conn, XCB_PROP_MODE_REPLACE, w.xid, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
                       hints);
   if (t.owner)
-    if (auto it = c.shown.find(GetAncestor(t.owner, GA_ROOT)); it != c.shown.end())
+    if (const Shown* o = ShownOf(c, GetAncestor(t.owner, GA_ROOT)))
       xcb_change_property(c.conn, XCB_PROP_MODE_REPLACE, w.xid, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
-                          &it->second.xid);
+                          &o->xid);
   SetTitle(c, w.xid, t.text);
   if (t.icon || t.iconSmall) SetIcons(c, w, t.icon, t.iconSmall);
   w.surface = cairo_xcb_surface_create(c.conn, w.xid, c.visual, width, height);
 }
 
-// Makes the X windows match the layer's top-level windows of the display thread.
-void Sync(Connection& c) {
-  const auto tops = TopLevelWindows(c.threadId, c.relay);
+// Makes the X windows match the layer's top-level windows of the calling thread; answers how many it has.
+size_t Sync(Connection& c, Served& me) {
+  const auto tops = TopLevelWindows(me.threadId);
   std::set<HWND> live;
   for (const TopInfo& t : tops) {
     live.insert(t.hwnd);
     const bool want = (t.style & WS_VISIBLE) && !(t.style & WS_MINIMIZE);
-    auto it = c.shown.find(t.hwnd);
-    if (it == c.shown.end()) {
+    Shown* found = ShownOf(c, t.hwnd);
+    if (!found) {
       if (!want) continue;
-      it = c.shown.emplace(t.hwnd, Shown{}).first;
-      CreateShown(c, t, it->second);
+      Shown made;
+      CreateShown(c, t, made);
+      std::lock_guard<std::mutex> lk(c.lock);
+      found = &c.shown.emplace(t.hwnd, made).first->second;
     }
-    Shown& w = it->second;
+    Shown& w = *found;
     const RECT rect = w.framed ? t.client : t.window;
     if (!EqualRect(&rect, &w.rect)) {
       w.rect = rect;
@@ -592,26 +644,41 @@ void Sync(Connection& c) {
     if (want && !w.mapped) {
       w.mapped = true;
       xcb_map_window(c.conn, w.xid);
-      if (GetActiveWindow() == t.hwnd)
+      if (GetActiveWindow() == t.hwnd) {
         xcb_set_input_focus(c.conn, XCB_INPUT_FOCUS_PARENT, w.xid, XCB_CURRENT_TIME);
+        me.focused = t.hwnd;
+      }
     } else if (!want && w.mapped) {
       w.mapped = false;
       xcb_unmap_window(c.conn, w.xid);
     }
   }
-  for (auto it = c.shown.begin(); it != c.shown.end();) {
-    if (live.count(it->first)) {
-      ++it;
-      continue;
+  // Activation moved to a window already on the screen (the owner again when a modal dialog ends): the
+  // keys follow it, as they do on the desktop.
+  if (HWND active = GetActiveWindow(); active && active != me.focused) {
+    if (Shown* w = ShownOf(c, active); w && w->mapped) {
+      xcb_set_input_focus(c.conn, XCB_INPUT_FOCUS_PARENT, w->xid, XCB_CURRENT_TIME);
+      me.focused = active;
     }
-    cairo_surface_destroy(it->second.surface);
-    xcb_destroy_window(c.conn, it->second.xid);
-    it = c.shown.erase(it);
+  }
+  {
+    std::lock_guard<std::mutex> lk(c.lock);
+    for (auto it = c.shown.begin(); it != c.shown.end();) {
+      if (it->second.threadId != me.threadId || live.count(it->first)) {
+        ++it;
+        continue;
+      }
+      cairo_surface_destroy(it->second.surface);
+      xcb_destroy_window(c.conn, it->second.xid);
+      it = c.shown.erase(it);
+    }
   }
   xcb_flush(c.conn);
+  return tops.size();
 }
 
 std::pair<HWND, Shown*> FindShown(Connection& c, xcb_window_t xid) {
+  std::lock_guard<std::mutex> lk(c.lock);
   for (auto& [hwnd, w] : c.shown)
     if (w.xid == xid) return {hwnd, &w};
   return {nullptr, nullptr};
@@ -659,6 +726,7 @@ void HandleEvent(Connection& c, xcb_generic_event_t* ev) {
       if (!w) return;
       // From the surface: WM_PAINT comes only for what the layer itself finds invalid.
       const POINT off = ShownOffset(hwnd, *w);
+      std::lock_guard<std::mutex> x(c.xlock);
       CopyToScreen(c, hwnd, *w, RECT{e->x + off.x, e->y + off.y, e->x + off.x + e->width, e->y + off.y + e->height});
       xcb_flush(c.conn);
       return;
@@ -693,9 +761,11 @@ void HandleEvent(Connection& c, xcb_generic_event_t* ev) {
       if (!GetCapture()) MouseEvent(POINT{-32000, -32000}, WM_MOUSEMOVE);
       return;
     case XCB_KEY_PRESS:
-    case XCB_KEY_RELEASE:
+    case XCB_KEY_RELEASE: {
+      std::lock_guard<std::mutex> x(c.xlock);
       OnKey(c, reinterpret_cast<xcb_key_press_event_t*>(ev)->detail, type == XCB_KEY_PRESS);
       return;
+    }
     case XCB_FOCUS_IN: {
       auto* e = reinterpret_cast<xcb_focus_in_event_t*>(ev);
       auto [hwnd, w] = FindShown(c, e->event);
@@ -833,13 +903,15 @@ void ImportClipboard() {
   {
     // The answer comes through the reader thread; other events stay queued for the relay.
     std::unique_lock<std::mutex> lk(c->lock);
+    Served* me = ServedOfLocked(*c, c->threadId);
+    if (!me) return;
     auto answer = [&] {
-      for (auto it = c->incoming.begin(); it != c->incoming.end(); ++it)
+      for (auto it = me->incoming.begin(); it != me->incoming.end(); ++it)
         if (((*it)->response_type & 0x7F) == XCB_SELECTION_NOTIFY &&
             reinterpret_cast<xcb_selection_notify_event_t*>(*it)->requestor == c->clipWindow) {
           property = reinterpret_cast<xcb_selection_notify_event_t*>(*it)->property;
           std::free(*it);
-          c->incoming.erase(it);
+          me->incoming.erase(it);
           return true;
         }
       return false;
@@ -870,17 +942,17 @@ void ImportClipboard() {
   c->importing = false;
 }
 
-void DrainEvents(Connection& c) {
+void DrainEvents(Connection& c, Served& me) {
   for (;;) {
     xcb_generic_event_t* ev;
     {
       std::lock_guard<std::mutex> lk(c.lock);
-      if (c.incoming.empty()) {
-        c.notified = false;
+      if (me.incoming.empty()) {
+        me.notified = false;
         break;
       }
-      ev = c.incoming.front();
-      c.incoming.pop_front();
+      ev = me.incoming.front();
+      me.incoming.pop_front();
     }
     HandleEvent(c, ev);
     std::free(ev);
@@ -888,37 +960,84 @@ void DrainEvents(Connection& c) {
   if (xcb_connection_has_error(c.conn)) DisplayLost();
 }
 
+Connection* CurrentLocked() {
+  std::lock_guard<std::mutex> g(DisplayLock());
+  return Current();
+}
+
+Served* ServedHere(Connection& c) {
+  std::lock_guard<std::mutex> lk(c.lock);
+  return ServedOfLocked(c, GetCurrentThreadId());
+}
+
+constexpr const char16_t* kRelayClass = u"MrvLiveDisplayRelay";
+
+bool IsRelay(HWND hwnd) {
+  char16_t name[32] = {};
+  return GetClassNameW(hwnd, name, 32) > 0 && std::u16string_view(name) == kRelayClass;
+}
+
 LRESULT CALLBACK RelayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Connection* c = Current();
-  if (!c) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  Connection* c = CurrentLocked();
+  Served* me = c ? ServedHere(*c) : nullptr;
+  if (!me) return DefWindowProcW(hwnd, msg, wParam, lParam);
   switch (msg) {
-    case kMsgEvents: DrainEvents(*c); return 0;
+    case kMsgEvents: DrainEvents(*c, *me); return 0;
     case kMsgSync:
       {
         std::lock_guard<std::mutex> lk(c->lock);
-        c->syncArmed = false;
+        me->syncArmed = false;
       }
-      Sync(*c);
-      DrainEvents(*c);
+      Sync(*c, *me);
+      DrainEvents(*c, *me);
       return 0;
     case WM_TIMER:
       if (wParam == kPresentTimer) {
         KillTimer(hwnd, kPresentTimer);
-        Present(*c);
-        DrainEvents(*c);
+        Present(*c, *me);
+        DrainEvents(*c, *me);
       }
       return 0;
     default: return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }
 
-void ArmSync(Connection& c) {
+// The calling thread's serving, made with its relay on first use.
+Served* ServeThisThread(Connection& c) {
+  if (Served* me = ServedHere(c)) return me;
+  HWND relay = CreateWindowExW(0, kRelayClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  if (!relay) return nullptr;
+  auto made = std::make_unique<Served>();
+  made->threadId = GetCurrentThreadId();
+  made->relay = relay;
+  std::lock_guard<std::mutex> lk(c.lock);
+  Served* me = made.get();
+  c.served.emplace(me->threadId, std::move(made));
+  return me;
+}
+
+// A thread other than the display thread whose last top-level window went: its relay goes too (the
+// thread may end without serving it again).
+void RetireThisThread(Connection& c, Served* me) {
+  std::unique_ptr<Served> gone;
   {
     std::lock_guard<std::mutex> lk(c.lock);
-    if (c.syncArmed) return;
-    c.syncArmed = true;
+    auto it = c.served.find(me->threadId);
+    if (it == c.served.end()) return;
+    gone = std::move(it->second);
+    c.served.erase(it);
+    for (xcb_generic_event_t* ev : gone->incoming) std::free(ev);
   }
-  PostMessageW(c.relay, kMsgSync, 0, 0);
+  DestroyWindow(gone->relay);
+}
+
+void ArmSync(Connection& c, Served& me) {
+  {
+    std::lock_guard<std::mutex> lk(c.lock);
+    if (me.syncArmed) return;
+    me.syncArmed = true;
+  }
+  PostMessageW(me.relay, kMsgSync, 0, 0);
 }
 
 LRESULT CALLBACK WatchTopLevel(int code, WPARAM wParam, LPARAM lParam) {
@@ -931,9 +1050,18 @@ LRESULT CALLBACK WatchTopLevel(int code, WPARAM wParam, LPARAM lParam) {
       case WM_SETICON:
       case WM_DESTROY:
       case WM_STYLECHANGED:
-        if (!(GetWindowLongPtrW(m->hwnd, GWL_STYLE) & WS_CHILD)) {
-          std::lock_guard<std::mutex> g(DisplayLock());
-          if (Connection* c = Current(); c && m->hwnd != c->relay) ArmSync(*c);
+      case WM_ACTIVATE:
+        if (!(GetWindowLongPtrW(m->hwnd, GWL_STYLE) & WS_CHILD) && !IsRelay(m->hwnd)) {
+          // Runs on the window's own thread. No lock is held here: making a relay runs this hook again.
+          Connection* c = CurrentLocked();
+          Served* me = c ? ServeThisThread(*c) : nullptr;
+          if (!me) break;
+          if (m->message == WM_DESTROY && me->threadId != c->threadId) {
+            // Now: another thread often ends right after its windows, before its relay would run.
+            if (Sync(*c, *me) == 0) RetireThisThread(*c, me);
+          } else {
+            ArmSync(*c, *me);
+          }
         }
         break;
       default: break;
@@ -942,19 +1070,59 @@ LRESULT CALLBACK WatchTopLevel(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Called on the thread that painted, which owns the window.
 void OnSurfaceChanged(HWND top, const RECT& changed) {
   std::lock_guard<std::mutex> g(DisplayLock());
   Connection* c = Current();
   if (!c) return;
+  Served* me = nullptr;
   bool arm = false;
   {
     std::lock_guard<std::mutex> lk(c->lock);
-    auto [it, fresh] = c->dirty.emplace(top, changed);
+    // A thread not served yet has nothing on the screen: its first sync shows the whole picture.
+    me = ServedOfLocked(*c, GetCurrentThreadId());
+    if (!me) return;
+    auto [it, fresh] = me->dirty.emplace(top, changed);
     if (!fresh) UnionRect(&it->second, &it->second, &changed);
-    arm = !c->presentArmed;
-    c->presentArmed = true;
+    arm = !me->presentArmed;
+    me->presentArmed = true;
   }
-  if (arm) ArmPresent(*c);
+  if (arm) ArmPresent(*me);
+}
+
+// The X window an event concerns, 0 for none.
+xcb_window_t EventWindow(const xcb_generic_event_t* ev) {
+  switch (ev->response_type & 0x7F) {
+    case XCB_EXPOSE: return reinterpret_cast<const xcb_expose_event_t*>(ev)->window;
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE:
+    case XCB_MOTION_NOTIFY:
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY:
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+      // These share the layout of the field read here.
+      return reinterpret_cast<const xcb_button_press_event_t*>(ev)->event;
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: return reinterpret_cast<const xcb_focus_in_event_t*>(ev)->event;
+    case XCB_CONFIGURE_NOTIFY: return reinterpret_cast<const xcb_configure_notify_event_t*>(ev)->window;
+    case XCB_REPARENT_NOTIFY: return reinterpret_cast<const xcb_reparent_notify_event_t*>(ev)->window;
+    case XCB_UNMAP_NOTIFY: return reinterpret_cast<const xcb_unmap_notify_event_t*>(ev)->window;
+    case XCB_MAP_NOTIFY: return reinterpret_cast<const xcb_map_notify_event_t*>(ev)->window;
+    case XCB_CLIENT_MESSAGE: return reinterpret_cast<const xcb_client_message_event_t*>(ev)->window;
+    default: return 0;
+  }
+}
+
+// The serving the event goes to: the thread owning its window, else the display thread.
+Served* ReceiverLocked(Connection& c, const xcb_generic_event_t* ev) {
+  if (const xcb_window_t xid = EventWindow(ev))
+    for (const auto& [hwnd, w] : c.shown)
+      if (w.xid == xid) {
+        if (Served* owner = ServedOfLocked(c, w.threadId)) return owner;
+        break;
+      }
+  return ServedOfLocked(c, c.threadId);
 }
 
 void ReadLoop(Connection* c) {
@@ -966,12 +1134,18 @@ void ReadLoop(Connection* c) {
       return;
     }
     if (!ev) DisplayLost();
-    c->incoming.push_back(ev);
-    const bool send = !c->notified;
-    c->notified = true;
+    Served* to = ReceiverLocked(*c, ev);
+    if (!to) {
+      std::free(ev);
+      continue;
+    }
+    to->incoming.push_back(ev);
+    const bool send = !to->notified;
+    to->notified = true;
+    const HWND relay = to->relay;
     lk.unlock();
     c->cv.notify_all();
-    if (send) SendNotifyMessageW(c->relay, kMsgEvents, 0, 0);
+    if (send) SendNotifyMessageW(relay, kMsgEvents, 0, 0);
   }
 }
 
@@ -1017,9 +1191,11 @@ void Release(Connection* c) {
     if (w.surface) cairo_surface_destroy(w.surface);
     if (c->conn) xcb_destroy_window(c->conn, w.xid);
   }
-  for (xcb_generic_event_t* ev : c->incoming) std::free(ev);
+  for (auto& [thread, served] : c->served)
+    for (xcb_generic_event_t* ev : served->incoming) std::free(ev);
   DropSharedSegment(*c);
   if (c->conn && c->putGc) xcb_free_gc(c->conn, c->putGc);
+  if (c->conn && c->caretGc) xcb_free_gc(c->conn, c->caretGc);
   if (c->conn && c->clipWindow) xcb_destroy_window(c->conn, c->clipWindow);
   if (c->compose) xkb_compose_state_unref(c->compose);
   if (c->composeTable) xkb_compose_table_unref(c->composeTable);
@@ -1082,12 +1258,12 @@ bool WindowSystem::UseLiveDisplay(const char* displayName, std::string* error) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = RelayProc;
-    wc.lpszClassName = u"MrvLiveDisplayRelay";
+    wc.lpszClassName = kRelayClass;
     return RegisterClassExW(&wc) != 0;
   }();
   (void)registered;
-  c->relay = CreateWindowExW(0, u"MrvLiveDisplayRelay", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  if (!c->relay) return fail(c, "cannot create the display's relay window");
+  Served* home = ServeThisThread(*c);
+  if (!home) return fail(c, "cannot create the display's relay window");
   {
     std::lock_guard<std::mutex> g(DisplayLock());
     Current() = c;
@@ -1096,13 +1272,18 @@ bool WindowSystem::UseLiveDisplay(const char* displayName, std::string* error) {
   SetSurfaceChangedHandler(OnSurfaceChanged);
   SetClipboardHandlers(ImportClipboard, OfferClipboard);
   c->reader = std::thread(ReadLoop, c);
-  ArmSync(*c);  // windows shown before the display was taken
+  ArmSync(*c, *home);  // windows shown before the display was taken
   return true;
 }
 
 bool WindowSystem::HasLiveDisplay() {
   std::lock_guard<std::mutex> g(x11::DisplayLock());
   return x11::Current() != nullptr;
+}
+
+bool WindowSystem::IsLiveDisplayThread() {
+  // Every window thread's windows are on the display.
+  return HasLiveDisplay();
 }
 
 void WindowSystem::StopLiveDisplay() {
@@ -1130,7 +1311,8 @@ void WindowSystem::StopLiveDisplay() {
   xcb_send_event(c->conn, 0, c->clipWindow, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&wake));
   xcb_flush(c->conn);
   if (c->reader.joinable()) c->reader.join();
-  DestroyWindow(c->relay);
+  // Other threads' relays are theirs to destroy (or go with them); theirs take no more messages.
+  if (Served* home = x11::ServedHere(*c)) DestroyWindow(home->relay);
   Release(c);
 }
 
@@ -1140,9 +1322,11 @@ void WindowSystem::PresentLiveDisplay() {
     std::lock_guard<std::mutex> g(x11::DisplayLock());
     c = x11::Current();
   }
-  if (!c || GetCurrentThreadId() != c->threadId) return;
-  KillTimer(c->relay, x11::kPresentTimer);
-  x11::Present(*c);
+  x11::Served* me = c ? x11::ServedHere(*c) : nullptr;
+  if (!me) return;
+  KillTimer(me->relay, x11::kPresentTimer);
+  x11::Present(*c, *me);
+  std::lock_guard<std::mutex> x(c->xlock);
   x11::SyncWithServer(*c);
 }
 
@@ -1150,8 +1334,8 @@ uint32_t WindowSystem::LiveWindowId(HWND hwnd) {
   std::lock_guard<std::mutex> g(x11::DisplayLock());
   x11::Connection* c = x11::Current();
   if (!c) return 0;
-  auto it = c->shown.find(hwnd);
-  return it == c->shown.end() ? 0 : it->second.xid;
+  const x11::Shown* w = x11::ShownOf(*c, hwnd);
+  return w ? w->xid : 0;
 }
 
 }  // namespace mrv::ui

@@ -1,6 +1,8 @@
 // The live display under an Xvfb server the tests start themselves (skipped when Xvfb is not installed):
 // pixels, mouse, keys through the display's layout, closing, resizing by X, idling and losing the display.
 // The window system first: <fcntl.h> defines LOCK_WRITE, a name the storage headers use.
+#include "base/Threads.h"
+#include "ui/Caret.h"
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
 #include "ui/WindowSystem.h"
@@ -9,7 +11,15 @@
 #include "ui/ctl/ComboBoxControl.h"
 #include "ui/ctl/EditControl.h"
 #include "ui/mfc/AfxDefs.h"
+#include "ui/ctl/ListBoxControl.h"
+#include "ui/ctl/Menus.h"
+#include "ui/ctl/PopupMenuScript.h"
 #include "ui/mfc/CDialog.h"
+#include "ui/mfc/CFileDialog.h"
+#include "ui/mfc/CFolderPickerDialog.h"
+#include "ui/mfc/MessageBoxes.h"
+#include "ui/mfc/ModalRunner.h"
+#include "ui/res/ModuleState.h"
 #include "ui/res/Resources.h"
 #include "ui/draw/Paint.h"
 
@@ -26,11 +36,14 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +88,16 @@ BEGIN
   CONTROL "", 102, COMBOBOX, CBS_DROPDOWNLIST | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7, 26, 150, 80
   CONTROL "OK", 1, BUTTON, BS_DEFPUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 180, 7, 60, 14
   CONTROL "Cancel", 2, BUTTON, BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 180, 26, 60, 14
+END
+
+400 DIALOGEX 0, 0, 200, 50
+STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
+CAPTION "Quantity"
+FONT 8, "MS Shell Dlg"
+BEGIN
+  CONTROL "", 401, EDIT, ES_AUTOHSCROLL | WS_BORDER | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7, 7, 100, 14
+  CONTROL "OK", 1, BUTTON, BS_DEFPUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 130, 7, 60, 14
+  CONTROL "Cancel", 2, BUTTON, BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 130, 26, 60, 14
 END
 
 300 ACCELERATORS
@@ -283,10 +306,16 @@ class WindowSystem : public ::testing::Test {
       const auto* pic = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(layer));
       const int stride = cairo_image_surface_get_stride(layer) / 4;
       const int dx = origin.x - wr.left, dy = origin.y - wr.top;
+      // The caret is the screen's, drawn over the window's pixels, as on the desktop.
+      mrv::ui::CaretPlace caret;
+      const bool withCaret = mrv::ui::ShownCaret(&caret) && caret.top == dialog;
       int differing = 0;
       for (int yy = 0; yy < cr.bottom; ++yy)
-        for (int xx = 0; xx < cr.right; ++xx)
+        for (int xx = 0; xx < cr.right; ++xx) {
+          const POINT at{xx + dx, yy + dy};
+          if (withCaret && PtInRect(&caret.rect, at)) continue;
           if ((screen[yy * cr.right + xx] & 0xFFFFFF) != (pic[(yy + dy) * stride + xx + dx] & 0xFFFFFF)) ++differing;
+        }
       same = differing == 0;
       if (!same) *why = std::to_string(differing) + " pixels differ";
     } else {
@@ -296,6 +325,95 @@ class WindowSystem : public ::testing::Test {
     cairo_surface_destroy(layer);
     return same;
   }
+
+  // A person at the display while a modal loop runs (a dialog's, a box's, a menu's): the steps run one after
+  // another from a thread timer the loop serves; a step answers true once done, a wait false until its
+  // condition holds. Past ten seconds the person gives up with Escape (and "No" for a box), so that a fault
+  // fails the test instead of hanging it.
+  using Step = std::function<bool()>;
+  class Person {
+   public:
+    explicit Person(std::vector<Step> steps) : m_steps(std::move(steps)) {
+      s_current = this;
+      m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      m_timer = SetTimer(nullptr, 0, 20, &Person::Tick);
+    }
+    ~Person() {
+      KillTimer(nullptr, m_timer);
+      s_current = nullptr;
+    }
+    size_t StepsDone() const { return m_next; }
+    bool Done() const { return m_next == m_steps.size(); }
+
+   private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+      Person* p = s_current;
+      if (!p || p->m_busy) return;
+      p->m_busy = true;  // a step's own input may run a nested loop that serves this timer again
+      while (p->m_next < p->m_steps.size() && p->m_steps[p->m_next]()) ++p->m_next;
+      if (!p->Done() && std::chrono::steady_clock::now() > p->m_deadline) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageW(GetActiveWindow(), WM_COMMAND, IDNO, 0);
+      }
+      p->m_busy = false;
+    }
+    static inline Person* s_current = nullptr;
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    bool m_busy = false;
+    UINT_PTR m_timer = 0;
+    std::chrono::steady_clock::time_point m_deadline;
+  };
+
+  // Steps: a window of the thread active and on the screen other than `not`, the server done with what
+  // the layer sent; keys by keysym; a click at a screen point.
+  static Step ActiveShown(HWND* found, HWND not_ = nullptr) {
+    return [found, not_] {
+      HWND active = GetActiveWindow();
+      if (!active || active == not_ || !mrv::ui::WindowSystem::LiveWindowId(active)) return false;
+      mrv::ui::WindowSystem::PresentLiveDisplay();
+      *found = active;
+      return true;
+    };
+  }
+  static Step Keys(std::vector<xcb_keysym_t> syms, xcb_keysym_t modifier = 0) {
+    return [syms, modifier] {
+      if (modifier) Fake(XCB_KEY_PRESS, KeycodeOf(modifier));
+      for (xcb_keysym_t sym : syms) Tap(KeycodeOf(sym));
+      if (modifier) Fake(XCB_KEY_RELEASE, KeycodeOf(modifier));
+      xcb_flush(x);
+      return true;
+    };
+  }
+  static Step ClickAt(std::function<std::optional<POINT>()> where, uint8_t button = 1) {
+    return [where, button] {
+      const std::optional<POINT> at = where();
+      if (!at) return false;
+      Fake(XCB_MOTION_NOTIFY, 0, int16_t(at->x), int16_t(at->y));
+      Fake(XCB_BUTTON_PRESS, button);
+      Fake(XCB_BUTTON_RELEASE, button);
+      xcb_flush(x);
+      return true;
+    };
+  }
+  static Step MoveTo(std::function<std::optional<POINT>()> where) {
+    return [where] {
+      const std::optional<POINT> at = where();
+      if (!at) return false;
+      Fake(XCB_MOTION_NOTIFY, 0, int16_t(at->x), int16_t(at->y));
+      xcb_flush(x);
+      return true;
+    };
+  }
+  static std::function<std::optional<POINT>()> ItemOfActive(int id) {
+    return [id]() -> std::optional<POINT> {
+      HWND item = GetDlgItem(GetActiveWindow(), id);
+      if (!item) return std::nullopt;
+      return mrv::ui::TestInput::ScreenPoint(item);
+    };
+  }
+  // Waits until the condition holds (the effect of the input before it has arrived).
+  static Step Until(std::function<bool()> condition) { return condition; }
 };
 
 TEST_F(WindowSystem, TakesTheScreenAndTheDpiOfTheDisplay) {
@@ -355,6 +473,38 @@ TEST_F(WindowSystem, TypedTextThroughTheDisplaysLayoutLandsInTheEdit) {
   const std::u16string want = u"aBдé";
   EXPECT_TRUE(PumpUntil([&] { return GetWindowTextW(edit, text, 32) && text == want; }))
       << "the edit holds " << std::char_traits<char16_t>::length(text) << " units";
+  // The screen shows the text while it is typed, the caret after it: nothing else repainted the edit.
+  mrv::ui::CaretPlace caret;
+  EXPECT_TRUE(PumpUntil([&] {
+    if (!mrv::ui::ShownCaret(&caret) || caret.top != dialog) return false;
+    RECT field{};
+    GetWindowRect(edit, &field);
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    POINT client{0, 0};
+    ClientToScreen(dialog, &client);
+    // From the dialog's window coordinates to its X window's (its client area).
+    const int ox = client.x - frame.left, oy = client.y - frame.top;
+    const int left = field.left - client.x, caretX = caret.rect.left - ox;
+    const int top = caret.rect.top - oy, bottom = caret.rect.bottom - oy;
+    if (caretX <= left + 10) return false;
+    auto* img = xcb_get_image_reply(x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, XWindow(), int16_t(left), int16_t(top),
+                                                     uint16_t(caretX - left + 1), uint16_t(bottom - top), ~0u),
+                                    nullptr);
+    if (!img) return false;
+    const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(img));
+    const int w = caretX - left + 1;
+    int dark = 0;
+    bool caretShown = true;
+    for (int yy = 0; yy < bottom - top; ++yy)
+      for (int xx = 0; xx < w; ++xx) {
+        const uint32_t p = px[yy * w + xx] & 0xFFFFFF;
+        if (xx == w - 1) caretShown = caretShown && p == 0;
+        else if ((p & 0xFF) < 0x80) ++dark;
+      }
+    free(img);
+    return caretShown && dark > 20;
+  })) << "no typed text or no caret on the screen";
 }
 
 // A program's keys go through its accelerator table in its message loop: keys pressed on the display
@@ -675,6 +825,371 @@ TEST_F(WindowSystem, ADialogShownAfterPaintingHiddenShowsItsPicture) {
   DestroyWindow(painted);
   DeleteObject(g_pageBrush);
   PumpUntil([] { return false; }, 100);
+}
+
+namespace {
+
+// The quantity dialog: what the edit held when OK ended it.
+class QuantityDialog : public CDialog {
+ public:
+  QuantityDialog() : CDialog(400u) {}
+  CString typed;
+
+ protected:
+  void OnOK() override {
+    GetDlgItemText(401, typed);
+    CDialog::OnOK();
+  }
+};
+
+constexpr xcb_keysym_t kTab = 0xff09, kReturn = 0xff0d, kEscape = 0xff1b, kDown = 0xff54, kRight = 0xff53,
+                       kEnd = 0xff57, kBackSpace = 0xff08, kShift = 0xffe1;
+
+}  // namespace
+
+// With no script on the display a modal dialog is a window of its own that waits for a person: its owner is
+// disabled meanwhile, the focus starts in the first field and Tab moves it in the layout's order, Enter
+// gives the default button (or a focused one), Escape cancels, a click on a button presses it.
+TEST_F(WindowSystem, AModalDialogWithNoScriptWaitsForAPersonsKeysAndClicks) {
+  AFX_MODULE_STATE state(module);
+  AFX_MANAGE_STATE(&state);
+  struct Case {
+    const char* name;
+    std::function<std::vector<Step>(HWND*)> input;
+    INT_PTR result;
+    const char16_t* typed;
+  };
+  const std::vector<Case> cases = {
+      {"typed, then Enter", [](HWND* shown) { return std::vector<Step>{ActiveShown(shown), Keys({'1', '2', kReturn})}; }, IDOK, u"12"},
+      {"Escape", [](HWND* shown) { return std::vector<Step>{ActiveShown(shown), Keys({kEscape})}; }, IDCANCEL, u""},
+      {"Tab to Cancel, Enter", [](HWND* shown) { return std::vector<Step>{ActiveShown(shown), Keys({kTab, kTab, kReturn})}; }, IDCANCEL, u""},
+      {"Shift+Tab to Cancel, Enter", [](HWND* shown) { return std::vector<Step>{ActiveShown(shown), Keys({kTab}, kShift), Keys({kReturn})}; }, IDCANCEL, u""},
+      {"a click on OK", [](HWND* shown) { return std::vector<Step>{ActiveShown(shown), ClickAt(ItemOfActive(IDOK))}; }, IDOK, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mrv::mfc::ModalRunner::Reset();
+    HWND shown = nullptr;
+    bool ownerDisabled = false;
+    std::vector<Step> steps = c.input(&shown);
+    steps.insert(steps.begin() + 1, [&] {
+      ownerDisabled = !IsWindowEnabled(dialog);
+      return true;
+    });
+    Person person(steps);
+    QuantityDialog modal;
+    modal.m_pParentWnd = CWnd::FromHandle(dialog);
+    EXPECT_EQ(modal.DoModal(), c.result);
+    EXPECT_TRUE(person.Done()) << person.StepsDone() << " steps done";
+    EXPECT_EQ(modal.typed, CString(c.typed));
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(dialog));
+    EXPECT_FALSE(IsWindow(shown));
+    const auto history = mrv::mfc::ModalRunner::History();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_TRUE(history[0].live);
+    EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
+  }
+  // A script still answers a dialog on the display.
+  mrv::mfc::ModalRunner::Expect([](mrv::mfc::ModalContext& modal) { modal.End(IDCANCEL); });
+  QuantityDialog scripted;
+  EXPECT_EQ(scripted.DoModal(), IDCANCEL);
+  EXPECT_FALSE(mrv::mfc::ModalRunner::History().back().live);
+}
+
+// A message box with no script on the display: its buttons, the default button by style, Escape where the
+// box has a Cancel button or only OK, a click on a button.
+TEST_F(WindowSystem, AMessageBoxWithNoScriptTakesAPersonsAnswer) {
+  struct Case {
+    UINT type;
+    std::function<Step()> input;
+    int answer;
+  } cases[] = {
+      {MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, [] { return Keys({kReturn}); }, IDNO},
+      {MB_OKCANCEL, [] { return Keys({kEscape}); }, IDCANCEL},
+      {MB_OK | MB_ICONWARNING, [] { return Keys({kEscape}); }, IDOK},
+      {MB_YESNOCANCEL, [] { return ClickAt(ItemOfActive(IDYES)); }, IDYES},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    mrv::mfc::ModalRunner::Reset();
+    HWND box = nullptr;
+    CString text;
+    Person person({ActiveShown(&box, dialog), [&] {
+                     char16_t buffer[100] = {};
+                     GetWindowTextW(GetDlgItem(box, 0xFFFF), buffer, 100);
+                     text = buffer;
+                     return true;
+                   },
+                   c.input()});
+    EXPECT_EQ(MessageBoxW(dialog, u"Replace the template?", u"Costing", c.type), c.answer);
+    EXPECT_TRUE(person.Done());
+    EXPECT_EQ(text, u"Replace the template?");
+    EXPECT_TRUE(IsWindowEnabled(dialog));
+    ASSERT_EQ(mrv::mfc::ModalRunner::History().size(), 1u);
+    EXPECT_TRUE(mrv::mfc::ModalRunner::History()[0].live);
+  }
+}
+
+// A popup menu with no script on the display is tracked by a person: arrows skip grey entries and
+// separators, Right opens a submenu, Enter picks, a mnemonic picks, Escape cancels, the mouse picks an
+// entry and a submenu's entry, and a press outside closes the menu without reaching the window under it.
+TEST_F(WindowSystem, APopupMenuWithNoScriptTracksAPersonsMouseAndKeys) {
+  HMENU menu = CreatePopupMenu();
+  HMENU more = CreatePopupMenu();
+  AppendMenuW(more, MF_STRING, 20, u"&First");
+  AppendMenuW(more, MF_STRING, 21, u"&Second");
+  AppendMenuW(menu, MF_STRING, 10, u"&Copy");
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, 11, u"Grey");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(more), u"&More");
+  AppendMenuW(menu, MF_STRING, 12, u"&Delete");
+  auto entry = [](HMENU m, UINT position) {
+    return [m, position]() -> std::optional<POINT> {
+      RECT r{};
+      if (!GetMenuItemRect(nullptr, m, position, &r)) return std::nullopt;
+      return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+  };
+  auto opened = [] { return Until([] { return FindWindowExW(nullptr, nullptr, u"#32768", nullptr) != nullptr; }); };
+  struct Case {
+    const char* name;
+    std::vector<Step> input;
+    UINT picked;
+  };
+  const std::vector<Case> cases = {
+      {"Down, Down, Right, Down, Enter", {opened(), Keys({kDown, kDown, kRight, kDown, kReturn})}, 21},
+      {"a mnemonic", {opened(), Keys({'d'})}, 12},
+      {"Escape", {opened(), Keys({kEscape})}, 0},
+      {"a click on an entry", {opened(), ClickAt(entry(menu, 4))}, 12},
+      {"through the submenu by mouse", {opened(), MoveTo(entry(menu, 3)), ClickAt(entry(more, 0))}, 20},
+      {"a press outside", {opened(), ClickAt([] { return std::optional<POINT>(mrv::ui::TestInput::ScreenPoint(ok)); })}, 0},
+  };
+  RECT owner{};
+  GetWindowRect(dialog, &owner);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetActiveWindow(dialog);
+    SetFocus(edit);
+    xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, XWindow(), XCB_CURRENT_TIME);
+    mrv::ui::PopupMenuScript::Reset();
+    g_seen.commands.clear();
+    Person person(c.input);
+    EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, owner.left + 20,
+                                               owner.top + 10, 0, dialog, nullptr)),
+              c.picked);
+    EXPECT_TRUE(person.Done()) << person.StepsDone() << " steps done";
+    EXPECT_EQ(FindWindowExW(nullptr, nullptr, u"#32768", nullptr), nullptr);
+    ASSERT_EQ(mrv::ui::PopupMenuScript::History().size(), 1u);
+    EXPECT_TRUE(mrv::ui::PopupMenuScript::History()[0].live);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(g_seen.commands.empty()) << "the owner saw a command after the menu";
+  }
+  DestroyMenu(menu);
+}
+
+// The file dialog's live form for a save: the folder's folders and the files its filter takes; a name that
+// exists asks before it is replaced ("No" keeps the dialog), a name in a folder that does not exist is
+// refused with a message, and a new name gets the default extension. The folder form opens a folder from
+// its list with the keys and answers it.
+TEST_F(WindowSystem, TheFileDialogsWithNoScriptBrowseAndRefuseWhatTheyCannotUse) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("live_files_" + std::to_string(getpid()));
+  fs::create_directories(folder / "sub");
+  std::ofstream(folder / "a.mrvcts") << "x";
+  std::ofstream(folder / "notes.txt") << "x";
+  auto listed = [](int id) {
+    std::vector<std::u16string> names;
+    HWND list = GetDlgItem(GetActiveWindow(), id);
+    for (LRESULT i = 0, n = SendMessageW(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
+      char16_t text[260] = {};
+      SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      names.push_back(text);
+    }
+    return names;
+  };
+  auto boxSays = [](const char16_t* part) {
+    return Until([part] {
+      HWND text = GetDlgItem(GetActiveWindow(), 0xFFFF);
+      if (!text || !mrv::ui::WindowSystem::LiveWindowId(GetActiveWindow())) return false;
+      char16_t buffer[600] = {};
+      GetWindowTextW(text, buffer, 600);
+      mrv::ui::WindowSystem::PresentLiveDisplay();
+      return std::u16string(buffer).find(part) != std::u16string::npos;
+    });
+  };
+  auto erase = [] {
+    std::vector<xcb_keysym_t> keys{kEnd};
+    keys.insert(keys.end(), 12, kBackSpace);
+    return Keys(keys);
+  };
+  HWND chooser = nullptr;
+  std::vector<std::u16string> files, folders;
+  {
+    mrv::mfc::ModalRunner::Reset();
+    Person person({ActiveShown(&chooser, dialog), [&] {
+                     files = listed(1120);
+                     folders = listed(1121);
+                     return true;
+                   },
+                   erase(), Keys({'a', kReturn}), boxSays(u"already exists"), ClickAt(ItemOfActive(IDNO)),
+                   Until([&] { return GetActiveWindow() == chooser; }), erase(),
+                   Keys({'n', 'o', 'n', 'e', '/', 'x', kReturn}), boxSays(u"does not exist"), Keys({kReturn}),
+                   Until([&] { return GetActiveWindow() == chooser; }), erase(), Keys({'n', 'e', 'w', kReturn})});
+    CFileDialog save(FALSE, u"mrvcts", u"a.mrvcts", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     u"Templates (*.mrvcts)|*.mrvcts|All Files (*.*)|*.*||", CWnd::FromHandle(dialog));
+    const CString initial = CString::FromUtf8(folder.string());
+    save.m_ofn.lpstrInitialDir = initial.GetString();
+    EXPECT_EQ(save.DoModal(), IDOK);
+    EXPECT_TRUE(person.Done()) << person.StepsDone() << " steps done";
+    EXPECT_EQ(files, std::vector<std::u16string>{u"a.mrvcts"});
+    EXPECT_EQ(folders, (std::vector<std::u16string>{u"..", u"sub"}));
+    EXPECT_EQ(save.GetPathName(), CString::FromUtf8((folder / "new.mrvcts").string()));
+    EXPECT_FALSE(fs::exists(folder / "new.mrvcts")) << "the dialog only chooses";
+    const auto history = mrv::mfc::ModalRunner::History();
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.back().kind, mrv::mfc::ModalKind::FileDialog);
+    EXPECT_TRUE(history.back().live);
+  }
+  {
+    Person person({ActiveShown(&chooser, dialog), Keys({kTab}, kShift), Keys({kDown, kDown, kReturn}),
+                   Until([&] { return listed(1121) == std::vector<std::u16string>{u".."}; }), Keys({kTab, kReturn})});
+    CFolderPickerDialog picker(CString::FromUtf8(folder.string()), 0, CWnd::FromHandle(dialog));
+    EXPECT_EQ(picker.DoModal(), IDOK);
+    EXPECT_TRUE(person.Done()) << person.StepsDone() << " steps done";
+    EXPECT_EQ(picker.GetPathName(), CString::FromUtf8((folder / "sub").string()));
+  }
+  fs::remove_all(folder);
+}
+
+// A progress window of its own thread, as a long costing shows it: Cancel asks first.
+struct ProgressWorker {
+  std::atomic<HWND> window{nullptr};
+  std::atomic<DWORD> threadId{0};
+  std::atomic<int> answer{0};  // the box's answer to "Stop the costing?"
+  std::thread thread;
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<ProgressWorker*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (msg) {
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL && self) {
+          self->answer = MessageBoxW(hwnd, u"Stop the costing?", u"Costing", MB_YESNO | MB_ICONQUESTION);
+          if (self->answer == IDYES) DestroyWindow(hwnd);
+        }
+        return 0;
+      case WM_DESTROY: PostQuitMessage(0); return 0;
+      default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+  }
+
+  void Start() {
+    thread = std::thread([this] {
+      static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = Proc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = u"LiveDisplayTestProgress";
+        return RegisterClassExW(&wc) != 0;
+      }();
+      if (!registered) return;
+      HWND w = CreateWindowExW(0, u"LiveDisplayTestProgress", u"Costing", WS_OVERLAPPED | WS_CAPTION, 300, 250, 320,
+                               140, nullptr, nullptr, nullptr, nullptr);
+      SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      CreateWindowExW(0, u"BUTTON", u"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 110, 40, 100, 30, w,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), nullptr, nullptr);
+      ShowWindow(w, SW_SHOW);
+      SetForegroundWindow(w);
+      threadId = GetCurrentThreadId();
+      window = w;
+      MSG m;
+      while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+      }
+    });
+  }
+};
+
+// Waits without serving the calling thread's messages, as a busy costing does.
+bool BusyUntil(const std::function<bool()>& done, int ms = 10000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// While the display thread is busy and serves nothing, a window of another thread is on the screen,
+// painted, and takes a person's click on its Cancel; the confirmation box it opens does too; its X
+// window goes with it.
+TEST_F(WindowSystem, AnotherThreadsWindowTakesAPersonsClicksWhileTheDisplayThreadIsBusy) {
+  mrv::mfc::ModalRunner::Reset();
+  ProgressWorker worker;
+  worker.Start();
+  ASSERT_TRUE(BusyUntil([&] { return worker.window.load() != nullptr; }));
+  HWND progress = worker.window;
+  HWND cancel = GetDlgItem(progress, IDCANCEL);
+  EXPECT_TRUE(BusyUntil([&] { return mrv::ui::WindowSystem::LiveWindowId(progress) != 0; }))
+      << "the progress window never reached the screen";
+  const xcb_window_t shownAs = mrv::ui::WindowSystem::LiveWindowId(progress);
+
+  // Painted: the button's edges and text show over the face colour.
+  const POINT at = mrv::ui::TestInput::ScreenPoint(cancel);
+  RECT client{};
+  GetClientRect(progress, &client);
+  size_t colours = 0;
+  BusyUntil([&] {
+    auto* img = xcb_get_image_reply(x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, shownAs, 0, 0,
+                                                     uint16_t(client.right), uint16_t(client.bottom), ~0u),
+                                    nullptr);
+    if (!img) return false;
+    const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(img));
+    std::vector<uint32_t> seen(px, px + xcb_get_image_data_length(img) / 4);
+    for (auto& p : seen) p &= 0xFFFFFF;
+    std::sort(seen.begin(), seen.end());
+    colours = size_t(std::unique(seen.begin(), seen.end()) - seen.begin());
+    free(img);
+    return colours >= 3;
+  });
+  EXPECT_GE(colours, 3u) << "the progress window shows no picture";
+
+  auto click = [](POINT p) {
+    Fake(XCB_MOTION_NOTIFY, 0, int16_t(p.x), int16_t(p.y));
+    Fake(XCB_BUTTON_PRESS, 1);
+    Fake(XCB_BUTTON_RELEASE, 1);
+    xcb_flush(x);
+  };
+  click(at);
+  HWND box = nullptr;
+  EXPECT_TRUE(BusyUntil([&] {
+    HWND fg = GetForegroundWindow();
+    if (!fg || fg == progress || GetWindowThreadProcessId(fg, nullptr) != worker.threadId) return false;
+    if (!mrv::ui::WindowSystem::LiveWindowId(fg) || !GetDlgItem(fg, IDYES)) return false;
+    box = fg;
+    return true;
+  })) << "no confirmation box on the screen";
+  if (box) {
+    BusyUntil([] { return false; }, 200);  // the box's picture and its input window are in place
+    click(mrv::ui::TestInput::ScreenPoint(GetDlgItem(box, IDYES)));
+  }
+  const bool ended = BusyUntil([&] { return worker.answer.load() != 0 && !IsWindow(progress); });
+  if (!ended) PostMessageW(progress, WM_CLOSE, 0, 0);
+  worker.thread.join();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(worker.answer.load(), IDYES);
+  EXPECT_TRUE(IsWindowEnabled(dialog)) << "the display thread's window was disabled";
+  EXPECT_EQ(mrv::ui::WindowSystem::LiveWindowId(progress), 0u);
+  xcb_generic_error_t* error = nullptr;
+  free(xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, shownAs), &error));
+  EXPECT_NE(error, nullptr) << "the progress window's X window stayed";
+  free(error);
+  ASSERT_FALSE(mrv::mfc::ModalRunner::History().empty());
+  EXPECT_TRUE(mrv::mfc::ModalRunner::History().back().live);
+  // The display thread serves its own windows as before.
+  EXPECT_TRUE(PumpUntil([] { return mrv::ui::WindowSystem::LiveWindowId(dialog) != 0; }));
 }
 
 TEST_F(WindowSystem, AnIdleProgramWithAShownWindowStaysAsleep) {

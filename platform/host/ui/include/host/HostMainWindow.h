@@ -47,9 +47,14 @@ class PLATFORM_API HostMainWindow {
   HostDocument* Document() const { return m_document; }
   // Lays the window out again from the document as it is now (menus, tabs, views, the model).
   void Refresh();
+  // After the host went idle: laid out again when the add-ins' menus, the document's tabs, the task panes
+  // or the model changed since the last layout; otherwise the model view is drawn again when what it shows
+  // (previews, selection, highlights) changed. The live window does no more than this on its own.
+  void CatchUp();
   // Shows the window and writes its picture as a PNG; false when it cannot be written.
   bool SavePicture(const std::string& path);
-  // Turns a key of the host's own accelerators into its command; true when it was one.
+  // Turns a key of the host's own accelerators into its command; true when it was one. Escape closes an
+  // open drop-down; a key without Ctrl or Alt is a shortcut only in the model view.
   bool TranslateAccelerator(MSG* message);
   // Runs a command as its menu item does.
   void RunCommand(int id);
@@ -112,6 +117,10 @@ class PLATFORM_API HostMainWindow {
   };
   const std::vector<Menu>& Menus() const { return m_menus; }
   void OpenMenu(size_t index);
+  // The menu title under a screen point (-1: none).
+  int MenuTitleAt(POINT screen) const;
+  // A press outside the open drop-down closes it; a left press on another menu's title opens that menu.
+  void PressOutsideDrop(POINT screen, bool left);
   void OpenDrop(std::vector<MenuEntry> entries, POINT screen);
   void CloseDrop();
   const std::vector<MenuEntry>& DropEntries() const { return m_dropEntries; }
@@ -128,6 +137,16 @@ class PLATFORM_API HostMainWindow {
   void Lend(LONG_PTR panel, RECT inside);
   std::optional<Target> TabTargetIn(HWND tabs, const std::string& caption) const;
   void BuildMenus();
+  // What a layout is made from: the panels and menus by identity, the model by its stamp.
+  struct Shape {
+    std::vector<std::string> menus;
+    std::vector<std::pair<const void*, LONG_PTR>> tabs, panes;  // each panel with its window
+    const void* activeTab = nullptr;
+    const void* shownPane = nullptr;
+    long stamp = 0, configuration = 0;
+    bool operator==(const Shape&) const = default;
+  };
+  Shape CurrentShape() const;
 
   CComPtr<HostApplication> m_app;
   CComPtr<HostDocument> m_document;
@@ -137,10 +156,13 @@ class PLATFORM_API HostMainWindow {
   HACCEL m_accelerators = nullptr;
   std::vector<Menu> m_menus;
   std::vector<MenuEntry> m_dropEntries;
+  int m_openMenu = -1;  // the bar's menu the drop-down shows (-1: none, or a context menu)
   std::vector<HostApplication::MenuItem> m_addinItems;  // by command id - 1000
   std::string m_contextFeature;               // the tree item the context menu was opened on
   std::vector<std::string> m_treePaths;       // an assembly's components in the tree, by "/"-path
   ModelViewPainter m_painter;
+  Shape m_shape;  // as of the last layout
+  bool m_laidOut = false;
   ViewCamera m_camera;
   int m_paneWidth = 0;
   std::function<void(Command)> m_fileHandler;

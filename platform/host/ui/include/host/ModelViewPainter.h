@@ -48,8 +48,8 @@ class PLATFORM_API ModelViewPainter {
  public:
   // Reads the document: the visible bodies of its active configuration (an assembly's through its
   // components' documents, placed by their transforms), its shown temporary bodies, its selection and
-  // the entities it highlights or marks.
-  void Load(HostDocument* document);
+  // the entities it highlights or marks. True when the scene differs from the one loaded before.
+  bool Load(HostDocument* document);
   // Draws the scene onto a 32-bit premultiplied picture (Cairo's ARGB32 rows, `stride` bytes apart).
   void Draw(uint8_t* pixels, int width, int height, int stride, const ViewCamera& camera, double lineWidth = 1.0) const;
   // The face drawn topmost at `point` of a picture of that size; none over the background or a preview.
@@ -83,6 +83,7 @@ class PLATFORM_API ModelViewPainter {
   std::vector<Source> m_sources;  // the document first, then the documents of its components
   bool m_missedReference = false;  // a component's document did not open
   std::vector<std::string> m_chosen;  // the keys last marked selected, sorted
+  std::vector<double> m_previews;     // the shown previews' boxes and colours, as last loaded
   host::Vec3 m_bodyMin{}, m_bodyMax{};
   bool m_bodyEmpty = true;
   host::Vec3 m_min{}, m_max{};

@@ -1,7 +1,9 @@
 // Test scripts for popup menus. TrackPopupMenu takes the next queued script (first in, first out); the
 // script picks an item by command id, by text (shown text, '&' ignored) or by position path, or cancels.
-// A menu tracked with no script left is reported through the modal runner's failure handler and
-// cancelled, so an unexpected menu fails the test instead of waiting for a person.
+// A menu tracked with no script left is tracked by a person where the modal runner gives unscripted
+// modals their live form (the thread of the live display): the menu window takes the mouse and the keys
+// until an entry is picked or the menu is cancelled. Anywhere else it is reported through the modal
+// runner's failure handler and cancelled, so an unexpected menu fails the test instead of waiting.
 #pragma once
 
 #include <functional>
@@ -21,6 +23,8 @@ struct PLATFORM_API PopupMenuRecord {
   int itemCount = 0;
   UINT picked = 0;  // 0 when cancelled or nothing could be chosen
   bool scripted = false;
+  // No script: a person chose on the live display (or cancelled).
+  bool live = false;
   // The window showing the menu while the script runs (a submenu opens in a window of its own).
   HWND window = nullptr;
 };

@@ -6,6 +6,9 @@
 // statement). A layout with WS_VISIBLE, and every modal dialog, is then shown: WM_SHOWWINDOW, activation,
 // and the focus goes to the first tab stop when OnInitDialog answered TRUE.
 //
+// DoModal runs the modal runner's next script (ModalRunner.h); with none, on the live display the dialog
+// waits for a person in its own nested message loop, with no time limit.
+//
 // A modal dialog disables its owner (the parent's top-level window, else the main window) while it runs;
 // afterwards the owner is enabled again and the focus returns to the window that had it, when that is
 // still visible and enabled. Escape, the close box and the IDCANCEL button give IDCANCEL; Enter gives the
@@ -71,6 +74,9 @@ class PLATFORM_API CDialog : public CWnd {
   int m_nModalResult = -1;
   bool m_bContinueModal = false;
   bool m_bModal = false;
+  // The dialog is the window of another modal's live form (a file dialog): it takes no script, waits for a
+  // person and is not recorded itself.
+  bool m_bLiveForm = false;
   std::optional<mrv::res::DialogLayout> m_layoutInCode;
   HFONT m_hDialogFont = nullptr;
 

@@ -1,6 +1,9 @@
 // A property sheet: a dialog holding pages, with OK, Cancel, Apply (unless PSH_NOAPPLYNOW) and Help (with
 // PSH_HASHELP) buttons when the button control class is registered; commands route by id either way.
 //
+// A tab strip carries each page's title (its caption string, else its layout's caption); a click on a tab,
+// Ctrl+Tab or Ctrl+Shift+Tab activates that page through SetActivePage, so a page whose OnKillActive refuses
+// keeps its tab.
 // Page windows are made when a page is first activated (the start page while the sheet is created), as on
 // Windows; pages never shown keep no window and get no apply or reset. OK: the active page's OnKillActive,
 // then OnApply of every page that has a window, in page order; any FALSE keeps the sheet open on that page.
@@ -57,16 +60,24 @@ class PLATFORM_API CPropertySheet : public CDialog {
   virtual void BuildPropPageArray();
   // Presses a button by its command id (IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP).
   BOOL PressButton(int nButton);
+  // The tab strip over the page area (made with the sheet's window).
+  HWND GetTabControl() const { return m_hWndTab; }
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  static constexpr int kTabControlId = 0x3020;
 
   PROPSHEETHEADERW m_psh;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   BOOL Apply();
+  static CString TabTextOf(CPropertyPage* page);
+  void InsertTab(int nPage);
 
   std::vector<CPropertyPage*> m_pages;
   int m_nActive = -1;
   CString m_strCaption;
   RECT m_rcPage{};
+  HWND m_hWndTab = nullptr;
 };

@@ -33,6 +33,7 @@ struct PLATFORM_API ModalRecord {
   CString path;           // file and folder dialogs: the chosen path
   std::map<DWORD, BOOL> checks;  // file dialog: check boxes the script set (ModalContext::SetCheckButton)
   bool scripted = false;
+  bool live = false;      // no script: the window waited for a person on the live display
 };
 
 class PLATFORM_API ModalContext {
