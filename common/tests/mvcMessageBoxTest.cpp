@@ -336,6 +336,16 @@ TEST(mvcAskYesNoCancel, ReturnsPressedButtonsResult) {
     ModalRunner::Expect([press = press](ModalContext& ctx) { mrv::ui::TestInput::Click(ChildWithText(ctx.Window(), press)); });
     EXPECT_EQ(mvcAskYesNoCancel(fixture.m_module, u"Save changes?", nullptr, false), expected);
   }
+  // From the keys, as a person answers: the buttons share one control id, so Enter must press the focused
+  // button itself, not the first one found by that id.
+  for (const auto& [tabs, expected] : {std::pair{0, IDYES}, {1, IDNO}, {2, IDCANCEL}}) {
+    SCOPED_TRACE(tabs);
+    ModalRunner::Expect([tabs = tabs](ModalContext&) {
+      for (int i = 0; i < tabs; ++i) mrv::ui::TestInput::Key(VK_TAB);
+      mrv::ui::TestInput::Key(VK_RETURN);
+    });
+    EXPECT_EQ(mvcAskYesNoCancel(fixture.m_module, u"Save changes?", nullptr, false), expected);
+  }
 }
 
 TEST(mvcShowWarning, ShowsOneOkButtonWithMessage) {

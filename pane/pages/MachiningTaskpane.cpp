@@ -1,3 +1,4 @@
+// The task pane page of a body costed by a machining template: its panels stacked in one scrolled page.
 #include "pages/MachiningTaskpane.h"
 
 #include <algorithm>
@@ -1279,8 +1280,8 @@ void MachiningTaskpane::iOnBlockSizeEntered(int selector) {
   }
   SpecificSizeDialog* sizes = page->GetSpecificSizeDialog();
   if (!sizes) return;
-  mvuVec3d entered(sizes->ReadTypedValue(kSizeEdit[0]), sizes->ReadTypedValue(kSizeEdit[1]),
-                   sizes->ReadTypedValue(kSizeEdit[2]));
+  mvuVec3d entered(sizes->GetValue(kSizeEdit[0]), sizes->GetValue(kSizeEdit[1]),
+                   sizes->GetValue(kSizeEdit[2]));
   if (entered.X() < 0.0 || entered.Y() < 0.0 || entered.Z() < 0.0) {
     RefreshStock();  // refused and told by the reading
     return;
@@ -1321,7 +1322,7 @@ void MachiningTaskpane::iStoreOffsets(bool first, bool second) {
     // A hidden axis (the plate's thickness) keeps its stored margin.
     const auto one = [&](int axis) {
       CWnd* edit = sub->GetDlgItem(ids[axis]);
-      return edit && (edit->GetStyle() & WS_VISIBLE) ? sub->ReadTypedValue(ids[axis]) : Axis(current, axis);
+      return edit && (edit->GetStyle() & WS_VISIBLE) ? sub->GetValue(ids[axis]) : Axis(current, axis);
     };
     return mvuVec3d(one(0), one(1), one(2));
   };
@@ -1363,7 +1364,7 @@ void MachiningTaskpane::iOnPlateThicknessChosen() {
 void MachiningTaskpane::iOnCylinderDiameterAllowance() {
   StockBodyCylinderDialog* page = m_stock ? m_stock->GetCylinderPage() : nullptr;
   if (!m_body || !page) return;
-  const double allowance = page->ReadTypedValue(kCylinderRadialEdit);
+  const double allowance = page->GetValue(kCylinderRadialEdit);
   if (allowance < 0.0) {
     RefreshStock();  // refused and told by the reading
     return;
@@ -1376,7 +1377,7 @@ void MachiningTaskpane::iOnCylinderDiameterAllowance() {
 void MachiningTaskpane::iOnCylinderEndAllowance(bool first) {
   StockBodyCylinderDialog* page = m_stock ? m_stock->GetCylinderPage() : nullptr;
   if (!m_body || !page) return;
-  const double value = page->ReadTypedValue(first ? kCylinderEndAEdit : kCylinderEndBEdit);
+  const double value = page->GetValue(first ? kCylinderEndAEdit : kCylinderEndBEdit);
   if (value < 0.0) {
     RefreshStock();  // refused and told by the reading
     return;
@@ -1391,7 +1392,7 @@ void MachiningTaskpane::iOnCylinderEndAllowance(bool first) {
 void MachiningTaskpane::iOnCylinderStockSize(bool diameter) {
   StockBodyCylinderDialog* page = m_stock ? m_stock->GetCylinderPage() : nullptr;
   if (!m_body || !page) return;
-  const double value = page->ReadTypedValue(diameter ? kCylinderDiameterEdit : kCylinderLengthEdit);
+  const double value = page->GetValue(diameter ? kCylinderDiameterEdit : kCylinderLengthEdit);
   const double body = diameter ? m_body->GetCylinderPartDiameter() : m_body->GetCylinderPartLength();
   if (value < 0.0) {
     RefreshStock();  // refused and told by the reading

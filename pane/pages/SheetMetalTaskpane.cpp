@@ -1,3 +1,4 @@
+// The task pane page of a sheet-metal body.
 #include "pages/SheetMetalTaskpane.h"
 
 #include <algorithm>
@@ -53,10 +54,10 @@ constexpr int kSheetMetalThicknessList = 3016;
 constexpr int kSheetMetalCostEdit = 3140;
 constexpr int kSheetMetalCostReset = 3022;
 constexpr int kSheetMetalSetMaterial = 3222;
+// The notice of a material the template has no price for at the sheet's thickness.
+constexpr uint32_t kMaterialNotPricedText = 3951;
 constexpr int kThicknessMarker = 3049;
-constexpr int kAllowanceEdit = 3237;
 constexpr int kBoundingBoxOffsetEdit = 3060;
-constexpr int kFlatPatternOffsetEdit = 3064;
 constexpr int kCustomWidthEdit = 3068;
 constexpr int kCustomLengthEdit = 3070;
 constexpr int kCustomAreaEdit = 3073;
@@ -583,6 +584,15 @@ void SheetMetalTaskpane::iRefreshMaterialCost() {
   } catch (...) {
     cost = 0.0;
   }
+  // Unless the user prices the sheet, its material is not priced: the figure below is no price of 0.
+  const bool priced = cost > 0.0 || data->HasUserMaterialCost();
+  if (m_shell && !priced) {
+    m_shell->ShowStockNotice(true, kMaterialNotPricedText);
+    m_bMaterialNotPricedShown = true;
+  } else if (m_shell && m_bMaterialNotPricedShown) {
+    m_shell->ShowStockNotice(false, 0);
+    m_bMaterialNotPricedShown = false;
+  }
   if (!(cost > 0.0)) {
     m_material->SetMaterialCost(0.0, 1, false);
     m_material->m_bResetEnabled = false;
@@ -752,8 +762,14 @@ bool SheetMetalTaskpane::iNestingFits() {
     toSheet = 1.0 / 1000.0;
   }
   const double g = std::max(a, b), f = std::min(a, b);
-  double offset = 0.0;
-  if (auto* page = m_blankSize->GetBoundingBoxPage()) offset = page->GetValue() * toSheet;
+  // The offset being committed has been read and accepted already; otherwise the stored one holds.
+  double typed = kRefusedBoxNumber;
+  if (auto* page = m_blankSize->GetBoundingBoxPage()) {
+    CString text;
+    if (CWnd* edit = page->GetDlgItem(kBoundingBoxOffsetEdit)) edit->GetWindowText(text);
+    if (!ReadsAsBoxNumber(text, kTypedAmountRange, ShownUnitOf(0), typed)) typed = kRefusedBoxNumber;
+  }
+  const double offset = (typed >= 0.0 ? typed : blank->GetBoundingBoxOffset()) * toSheet;
   double gx = 0.0, gy = 0.0;
   m_body->GetSheetMargins(gx, gy);
   gx *= toSheet;
@@ -929,7 +945,6 @@ void SheetMetalTaskpane::iOnStartCosting() {
     ShowRegistrationProblem();
   } else if (PartInterface* part = engine->GetCurrentPart()) {
     iShowDashboard(true);
-    part->FirstPartEvent(part);
     m_prompt->ShowWindow(SW_HIDE);
     engine->SetDataLoaded(true);
     if (!part->GetTreeView()) part->CreateCostingTree();
@@ -938,6 +953,10 @@ void SheetMetalTaskpane::iOnStartCosting() {
       // Either costs it once, and its announcement brings the dashboard.
       if (!m_body->UpdateFromModel(true)) m_body->Recalculate(true);
       if (m_body->UsesOnlineTemplate()) EnableItem(m_template.get(), kTemplateOnlineExtra, true);
+    } else {
+      // Costed before: nothing recalculates, so the dashboard just shown gets the part's figures from an
+      // announcement of its own.
+      part->AnnounceCosts();
     }
   }
   m_prompt->EnableWindow(TRUE);
@@ -1126,10 +1145,9 @@ void SheetMetalTaskpane::iOnOffsetChanged(bool boundingBox) {
                                       : static_cast<BSizeOffsetPage*>(m_blankSize->GetFlatPatternPage());
   if (!page) return;
   const double stored = boundingBox ? blank->GetBoundingBoxOffset() : blank->GetFlatPatternOffset();
-  const int field = boundingBox ? kBoundingBoxOffsetEdit : kFlatPatternOffsetEdit;
   const int units = iTemplateUnits();
   const mvuNumberRange range{0.0, units == 0 ? 100.0 : units == 1 ? 1000000.0 : kMaxTypedAmount};
-  const double x = ReadBoxNumber(page->GetDlgItem(field), range, ShownUnitOf(0));
+  const double x = page->GetValue(range);
   if (!sheetpage::OffsetAccepted(x, units)) {
     page->SetValue(stored);
     return;
@@ -1248,7 +1266,7 @@ void SheetMetalTaskpane::iOnCustomAreaChanged() {
 void SheetMetalTaskpane::iOnAllowanceChanged() {
   mvcSurfaceAreaDataInterface* blank = m_body ? m_body->GetSurfaceAreaData() : nullptr;
   if (!blank || !IsMade(m_blankSize.get())) return;
-  const double x = ReadBoxNumber(m_blankSize->GetDlgItem(kAllowanceEdit), kPercentRange);
+  const double x = m_blankSize->GetAreaPercent();
   if (sheetpage::AllowanceAccepted(x)) {
     if (Differs(x, blank->GetAreaAllowancePercent())) {
       blank->SetAreaAllowancePercent(x);
@@ -1377,7 +1395,7 @@ void SheetMetalTaskpane::iOnNestingGapChanged(bool horizontal) {
   double gx = 0.0, gy = 0.0;
   m_body->GetSheetMargins(gx, gy);
   const double stored = horizontal ? gx : gy;
-  const double c = ReadBoxNumber(m_nesting->GetDlgItem(field), kTypedAmountRange, UnitSymbol(0));
+  const double c = horizontal ? m_nesting->GetFirstDistance() : m_nesting->GetSecondDistance();
   const bool number = c >= 0.0;
   const std::pair<double, double> limits = iNestingLimits();
   const double e = horizontal ? limits.first : limits.second;

@@ -105,16 +105,10 @@ void BBoxNestingDialog::SetSecondDistance(double distance) {
   m_secondSpin.m_dValue = distance;
 }
 
-double BBoxNestingDialog::GetFirstDistance() const {
-  CString text;
-  m_first.GetWindowText(text);
-  return ParseNumber(text);
-}
+double BBoxNestingDialog::GetFirstDistance() const { return ReadBoxNumber(&m_first, kTypedAmountRange, UnitSymbol(0)); }
 
 double BBoxNestingDialog::GetSecondDistance() const {
-  CString text;
-  m_second.GetWindowText(text);
-  return ParseNumber(text);
+  return ReadBoxNumber(&m_second, kTypedAmountRange, UnitSymbol(0));
 }
 
 void BBoxNestingDialog::SetMaterialUseText(double use, int partsPerSheet) {
@@ -220,13 +214,17 @@ void BBoxNestingDialog::FocusBoxPrevious() {
 }
 
 void BBoxNestingDialog::iCommit(int editId) {
-  if (editId == kFirstEdit) {
+  if (editId != kFirstEdit && editId != kSecondEdit) return;
+  const bool first = editId == kFirstEdit;
+  if (first)
     FirstDistanceChanged();
-    m_firstSpin.m_dValue = GetFirstDistance();
-  } else if (editId == kSecondEdit) {
+  else
     SecondDistanceChanged();
-    m_secondSpin.m_dValue = GetSecondDistance();
-  }
+  // The spin steps on from what the field shows now; a refused text was told by the handler already.
+  CString text;
+  (first ? m_first : m_second).GetWindowText(text);
+  double shown = 0.0;
+  if (ReadsAsBoxNumber(text, kTypedAmountRange, UnitSymbol(0), shown)) (first ? m_firstSpin : m_secondSpin).m_dValue = shown;
 }
 
 BOOL BBoxNestingDialog::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -34,6 +34,7 @@ class BBoxNestingDialog : public mvcGroupBox {
 
   void SetFirstDistance(double distance);
   void SetSecondDistance(double distance);
+  // The gaps typed, through the one checked reading: told and kRefusedBoxNumber when refused.
   double GetFirstDistance() const;
   double GetSecondDistance() const;
   void SetMaterialUseText(double use, int partsPerSheet);

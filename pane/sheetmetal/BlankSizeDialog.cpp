@@ -233,11 +233,7 @@ void BlankSizeDialog::SetBlankArea(double area) {
 
 void BlankSizeDialog::SetAreaPercent(double percent) { m_percent.SetWindowText(FormatNumber(12, percent, 1) + u"%"); }
 
-double BlankSizeDialog::GetAreaPercent() const {
-  CString text;
-  m_percent.GetWindowText(text);
-  return ParseNumber(WithoutPercent(text));
-}
+double BlankSizeDialog::GetAreaPercent() const { return ReadBoxNumber(&m_percent, kPercentRange); }
 
 CString BlankSizeDialog::iSheetText(const SheetSize& size) const {
   const CString unit = SymbolBySystem(20, 23);

@@ -50,6 +50,7 @@ class BlankSizeDialog : public mvcGroupBox {
   void SetBlankAreas(double boundingBoxArea, double flatPatternArea);
   void SetBlankArea(double area);
   void SetAreaPercent(double percent);
+  // The allowance typed, through the one checked reading: told and kRefusedBoxNumber when refused.
   double GetAreaPercent() const;
   void EnableSheetMode(bool enable);
   void SetSheetSizes(const std::vector<SheetSize>& sizes);

@@ -88,14 +88,18 @@ void BSizeOffsetPage::SetValue(double value) {
   m_spin.m_dValue = value;
 }
 
-double BSizeOffsetPage::GetValue() const { return ParseNumber(EditText(m_edit)); }
+double BSizeOffsetPage::GetValue(const mvuNumberRange& range) const {
+  return ReadBoxNumber(&m_edit, range, ShownUnitOf(0));
+}
 
 void BSizeOffsetPage::iCommit() {
   // The page's handler may write the value back, which must not commit again.
   if (m_bCommitting) return;
   m_bCommitting = true;
   ValueChanged();
-  m_spin.m_dValue = GetValue();
+  // The spin steps on from what the field shows now; a refused text was told by the handler already.
+  double shown = 0.0;
+  if (ReadsAsBoxNumber(EditText(m_edit), kTypedAmountRange, ShownUnitOf(0), shown)) m_spin.m_dValue = shown;
   m_bCommitting = false;
 }
 

@@ -21,7 +21,9 @@ class BSizeOffsetPage : public PanePage {
 
   BOOL CreateIn(CWnd* parent) { return CreatePage(m_templateId, parent); }
   void SetValue(double value);
-  double GetValue() const;
+  // The offset typed, through the one checked reading within `range` (the page narrows it to the template's
+  // units): told and kRefusedBoxNumber when refused.
+  double GetValue(const mvuNumberRange& range = kTypedAmountRange) const;
   void SetSpinStep(double step) { m_spin.m_dStep = step; }
   double GetSpinValue() const { return m_spin.m_dValue; }
   mvcStatic& GetLabel() { return m_label; }

@@ -364,14 +364,8 @@ void StockBodyCylinderDialog::SetLength(double value) {
   m_lengthSpin.m_dValue = value;
 }
 
-double StockBodyCylinderDialog::ReadTypedValue(int editId) const {
-  return ReadBoxNumber(GetDlgItem(editId), kTypedAmountRange, ShownUnitOf(0));
-}
-
 double StockBodyCylinderDialog::GetValue(int editId) const {
-  CString text;
-  if (CWnd* edit = GetDlgItem(editId)) edit->GetWindowText(text);
-  return ParseNumber(text);
+  return ReadBoxNumber(GetDlgItem(editId), kTypedAmountRange, ShownUnitOf(0));
 }
 
 void StockBodyCylinderDialog::SetSpecificSizeChecked(bool ticked) {

@@ -116,9 +116,9 @@ class StockBodyCylinderDialog : public PanePage {
   void SetEditValue(int editId, double value);
   void SetDiameter(double value);
   void SetLength(double value);
+  // The number the user typed into an edit, through the pane's checked reading (told and
+  // kRefusedBoxNumber when refused).
   double GetValue(int editId) const;
-  // The number the user typed into an edit, through the pane's checked reading (told and -1 when refused).
-  double ReadTypedValue(int editId) const;
   void ShowSpecificSize();
   void SetSpecificSizeChecked(bool ticked);
   bool IsSpecificSizeChecked() const;

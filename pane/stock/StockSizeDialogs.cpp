@@ -40,12 +40,6 @@ StockSizeDialogBase::StockSizeDialogBase(CWnd* page, int mode, HINSTANCE resourc
     : PanePage(resources), m_pPage(page), m_iMode(mode) {}
 
 double StockSizeDialogBase::GetValue(int editId) const {
-  CString text;
-  if (CWnd* edit = GetDlgItem(editId)) edit->GetWindowText(text);
-  return ParseNumber(text);
-}
-
-double StockSizeDialogBase::ReadTypedValue(int editId) const {
   return ReadBoxNumber(GetDlgItem(editId), kTypedAmountRange, ShownUnitOf(0));
 }
 
@@ -326,8 +320,15 @@ void SpecificSizeDialog::SetSizes(const mvuVec3d& sizes) {
 
 void SpecificSizeDialog::iUpdateSpinMinimums() {
   // The spin cannot shrink the stock below the body's own extent: size less both margins.
+  // Read without telling: the fields were just written, and a text being typed is told when committed.
+  const auto shown = [this](int editId) {
+    CString text;
+    if (CWnd* edit = GetDlgItem(editId)) edit->GetWindowText(text);
+    double value = 0.0;
+    return ReadsAsBoxNumber(text, kTypedAmountRange, ShownUnitOf(0), value) ? value : 0.0;
+  };
   for (int axis = 0; axis < 3; ++axis) {
-    m_spins[axis].m_dMin = GetValue(kSizeEdit[axis]) - GetValue(kSizeFirstEdit[axis]) - GetValue(kSizeSecondEdit[axis]);
+    m_spins[axis].m_dMin = shown(kSizeEdit[axis]) - shown(kSizeFirstEdit[axis]) - shown(kSizeSecondEdit[axis]);
     m_spins[axis].m_dMax = std::numeric_limits<double>::max();
   }
 }

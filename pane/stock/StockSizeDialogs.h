@@ -26,10 +26,9 @@ class StockSizeDialogBase : public PanePage {
  public:
   StockSizeDialogBase(CWnd* page, int mode, HINSTANCE resources);
 
-  // Parses one edit of this dialog.
+  // The number the user typed into an edit, through the pane's checked reading (told and
+  // kRefusedBoxNumber when refused).
   double GetValue(int editId) const;
-  // The number the user typed into an edit, through the pane's checked reading (told and -1 when refused).
-  double ReadTypedValue(int editId) const;
   int GetMode() const { return m_iMode; }
   virtual void ArrangeControls(bool resize) = 0;
   // The balloon text of a refused character or an emptied field.

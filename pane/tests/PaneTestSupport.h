@@ -116,4 +116,21 @@ class EventLog {
   std::deque<Tap> m_taps;
 };
 
+// Texts a box's getter of a length, cost or percentage refuses: each is told once, naming the field, and
+// reads as the refused number (a leading-number reading took "12abc" as 12 and "-" as 0).
+inline constexpr const char16_t* kRefusedTypedTexts[] = {u"12abc", u"-",   u".",    u"1e400", u"1,000.50",
+                                                         u"-5",    u"",    u"  ",   u"+",     u"12 34"};
+
+// Types each refused text into `edit` and checks that `read` refuses and tells it once, naming `field`.
+template <class Read>
+void ExpectTypedTextsRefused(PaneEnvironment& env, CWnd* edit, const CString& field, Read read) {
+  for (const char16_t* text : kRefusedTypedTexts) {
+    edit->SetWindowText(text);
+    env.bridge.engine->notifications.clear();
+    EXPECT_EQ(read(), -1.0) << CString(text).ToUtf8();
+    ASSERT_EQ(env.bridge.engine->notifications.size(), 1u) << CString(text).ToUtf8();
+    EXPECT_EQ(env.bridge.engine->notifications[0].text.Find(field), 0) << env.bridge.engine->notifications[0].text.ToUtf8();
+  }
+}
+
 }  // namespace panetest

@@ -404,6 +404,52 @@ TEST(BlankSizeDialog, TextsAndRelays) {
   EXPECT_EQ(f.log.entries, (Strings{"BoundingBoxOffsetChanged"}));
 }
 
+// The getters read the whole text within the field's range, told beside the edit (a leading-number reading
+// took "12abc" as 12 and "-" as 0); the unit and "%" the boxes write after a number are allowed.
+TEST(BlankSizeDialog, GettersReadTheWholeTypedText) {
+  PaneEnvironment env;
+  BlankFixture f(env);
+  CWnd* percent = f.box.GetDlgItem(3237);
+  Weldment::BSizeOffsetPage* offset = f.box.GetBoundingBoxPage();
+  CWnd* offsetEdit = offset->GetDlgItem(3060);
+  for (CWnd* edit : {percent, offsetEdit}) EXPECT_FALSE(Weldment::FieldNameOf(edit).IsEmpty());
+  panetest::ExpectTypedTextsRefused(env, percent, Weldment::FieldNameOf(percent), [&] { return f.box.GetAreaPercent(); });
+  panetest::ExpectTypedTextsRefused(env, offsetEdit, Weldment::FieldNameOf(offsetEdit), [&] { return offset->GetValue(); });
+  const struct {
+    CWnd* edit;
+    const char16_t* text;
+    double read;
+  } cases[] = {{percent, u"12.5%", 12.5}, {percent, u" 100 ", 100.0}, {percent, u"100.5", -1.0},
+               {offsetEdit, u"3.5 mm", 3.5}, {offsetEdit, u"0", 0.0}, {offsetEdit, u"3.5 in", -1.0}};
+  for (const auto& c : cases) {
+    c.edit->SetWindowText(c.text);
+    env.bridge.engine->notifications.clear();
+    EXPECT_DOUBLE_EQ(c.edit == percent ? f.box.GetAreaPercent() : offset->GetValue(), c.read) << CString(c.text).ToUtf8();
+    EXPECT_EQ(env.bridge.engine->notifications.size(), c.read < 0 ? 1u : 0u) << CString(c.text).ToUtf8();
+  }
+  // The page narrows the range to its template's units.
+  offsetEdit->SetWindowText(u"150");
+  EXPECT_DOUBLE_EQ(offset->GetValue(mvuNumberRange{0.0, 100.0}), -1.0);
+  // A refused commit leaves the spin where it was.
+  const double spin = offset->GetSpinValue();
+  offsetEdit->SetWindowText(u"12abc");
+  offset->SendMessage(WM_COMMAND, MAKEWPARAM(3060, EN_KILLFOCUS), reinterpret_cast<LPARAM>(offsetEdit->GetSafeHwnd()));
+  EXPECT_DOUBLE_EQ(offset->GetSpinValue(), spin);
+}
+
+TEST(BBoxNestingDialog, DistancesReadTheWholeTypedText) {
+  PaneEnvironment env;
+  NestingFixture f(env);
+  CWnd* first = f.box.GetDlgItem(3341);
+  CWnd* second = f.box.GetDlgItem(3343);
+  panetest::ExpectTypedTextsRefused(env, first, Weldment::FieldNameOf(first), [&] { return f.box.GetFirstDistance(); });
+  panetest::ExpectTypedTextsRefused(env, second, Weldment::FieldNameOf(second), [&] { return f.box.GetSecondDistance(); });
+  f.box.SetFirstDistance(7.25);
+  EXPECT_DOUBLE_EQ(f.box.GetFirstDistance(), 7.25);
+  second->SetWindowText(u"2,5");
+  EXPECT_DOUBLE_EQ(f.box.GetSecondDistance(), 2.5) << "the other decimal mark, as the unit system reads it";
+}
+
 TEST(BBoxNestingDialog, OptionsTable) {
   PaneEnvironment env;
   struct Case {

@@ -57,7 +57,8 @@ class PageTemplate : public rowtest::NeutralSheetMetalTemplate {
     return std::make_unique<RowsReader<Weldment::mvcMetricThicknessInfo>>(
         std::vector<Weldment::mvcMetricThicknessInfo>{{1, 1.0}, {2, 2.0}});
   }
-  double GetMaterialCostValue(int32_t materialId, int32_t) override { return materialId ? 2.5 : 0.0; }
+  double GetMaterialCostValue(int32_t materialId, int32_t) override { return materialId ? price : 0.0; }
+  double price = 2.5;
   bool MaterialCostOfStockTypeExists(int32_t, int32_t, int32_t stockType) override { return stockType == 1; }
   int32_t GetMarkupDiscountShow() override { return markupShow; }
   double GetMarkupDiscount() override { return 0.1; }
@@ -142,6 +143,8 @@ class PageSheetBody : public panetest::NeutralSheetMetalBody {
     return modelReadable;
   }
   bool modelReadable = true;
+  bool HasTotalCost() override { return totalCost; }
+  bool totalCost = false;
   std::shared_ptr<Weldment::SheetMetalTemplateInterface> GetSheetMetalTemplate() override { return costing; }
   Weldment::mvcMaterialDataInterface* GetMaterialData() override { return &material; }
   Weldment::mvcSurfaceAreaDataInterface* GetSurfaceAreaData() override { return &blank; }
@@ -205,7 +208,8 @@ class TestShell : public Weldment::PaneShellInterface {
   void RecalculateNow() override { ++recalculations; }
   int recalculations = 0;
   void MarkResultsOutdated(bool) override {}
-  void ShowStockNotice(bool, uint32_t) override {}
+  void ShowStockNotice(bool show, uint32_t textId) override { stockNotice = show ? textId : 0; }
+  uint32_t stockNotice = 0;
   void ArrangePaneAreas() override {}
   Weldment::PaneState GetPageState() override { return {}; }
   bool HasDashboard() override { return true; }

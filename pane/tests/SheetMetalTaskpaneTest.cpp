@@ -303,6 +303,19 @@ TEST_F(SheetMetalTaskpaneTest, UsageTextFirstAndAClassChangeResetsBeforeRecalcul
   EXPECT_NE(Notice().Find(u"please type a number, for example 12.50, from 0 to 1000000000"), -1) << Notice().ToUtf8();
 }
 
+// A sheet the template has no price for says so above the page, as the machining page does for its stock,
+// until the material is priced again; the cost field shows no price of its own then.
+TEST_F(SheetMetalTaskpaneTest, MaterialWithoutAPriceShowsTheNotice) {
+  EXPECT_EQ(shell.stockNotice, 0u);
+  body.costing->price = 0.0;
+  page->AttachPart(&part);
+  EXPECT_EQ(shell.stockNotice, 3951u);
+  EXPECT_FALSE(page->GetMaterialBox()->GetDlgItem(3140)->IsWindowEnabled());
+  body.costing->price = 2.5;
+  page->AttachPart(&part);
+  EXPECT_EQ(shell.stockNotice, 0u);
+}
+
 TEST_F(SheetMetalTaskpaneTest, TemplateChoices) {
   // The same template: the boxes are enabled, nothing is logged or loaded.
   EXPECT_TRUE(page->ApplyCostingTemplate(u"/t/a.mrvcts"));
@@ -367,16 +380,9 @@ TEST_F(SheetMetalTaskpaneTest, StartCostingFromThePrompt) {
   engine->current = &part;
   page->AttachPart(&part);
   ASSERT_TRUE(::IsWindowVisible(page->GetPromptBox()->GetSafeHwnd()));
-  int partEvents = 0;
-  struct Counter {
-    int* count;
-    void On(Weldment::PartInterface*) { ++*count; }
-  } counter{&partEvents};
-  part.FirstPartEvent += std::make_pair(&counter, &Counter::On);
   log.clear();
   page->GetPromptBox()->ButtonClicked();
   EXPECT_TRUE(engine->loaded);
-  EXPECT_EQ(partEvents, 1);
   EXPECT_TRUE(shell.dashboardShown);
   EXPECT_FALSE(shell.dashboardHidden);
   EXPECT_FALSE(::IsWindowVisible(page->GetPromptBox()->GetSafeHwnd()));
@@ -390,7 +396,13 @@ TEST_F(SheetMetalTaskpaneTest, StartCostingFromThePrompt) {
   log.clear();
   page->GetPromptBox()->ButtonClicked();
   EXPECT_EQ(log, (Log{"read model reload", "recalculate"}));
-  part.FirstPartEvent -= std::make_pair(&counter, &Counter::On);
+  EXPECT_EQ(part.announcements, 0) << "the body's recalculation announces";
+  // A body costed before is not costed again: the part announces the figures it holds, once.
+  body.totalCost = true;
+  log.clear();
+  page->GetPromptBox()->ButtonClicked();
+  EXPECT_EQ(log, Log{});
+  EXPECT_EQ(part.announcements, 1);
 }
 
 // A missing bridge or engine shows the registration message once and leaves everything as it was.

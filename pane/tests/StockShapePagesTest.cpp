@@ -227,6 +227,20 @@ TEST(StockBodyCylinderDialog, CommitTable) {
   }
 }
 
+// The cylinder's sizes and margins read the whole text (a leading-number reading took "12abc" as 12).
+TEST(StockBodyCylinderDialog, GetValueReadsTheWholeTypedText) {
+  PaneEnvironment env;
+  PagesFixture f(env);
+  f.box.SelectStockType(3);
+  Weldment::StockBodyCylinderDialog* cylinder = f.box.GetCylinderPage();
+  for (int id : {3192, 3193, 3195, 3199, 3197}) {
+    CWnd* edit = cylinder->GetDlgItem(id);
+    panetest::ExpectTypedTextsRefused(env, edit, Weldment::FieldNameOf(edit), [&] { return cylinder->GetValue(id); });
+    edit->SetWindowText(u"42.50 mm");
+    EXPECT_DOUBLE_EQ(cylinder->GetValue(id), 42.5) << id;
+  }
+}
+
 TEST(StockBodyBlockDialog, MarginNotificationAnchorsAtTheEditOfItsKind) {
   PaneEnvironment env;
   PagesFixture f(env);

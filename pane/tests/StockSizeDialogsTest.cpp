@@ -2,6 +2,8 @@
 // spin minimums, the result and tooltip texts, and the row layout of the plate page.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "PaneTestSupport.h"
 #include "mvcDPIScaling.h"
 #include "stock/StockDialog.h"
@@ -112,6 +114,21 @@ TEST(StockSizeDialogBase, CommitTable) {
           EXPECT_EQ(TextOf(dialog, e.edit), expected) << "the carried value is written first";
         }
       }
+}
+
+// Every size and margin of both dialogs reads the whole text (a leading-number reading took "12abc" as 12).
+TEST(StockSizeDialogBase, GetValueReadsTheWholeTypedText) {
+  PaneEnvironment env;
+  SizeFixture f(env);
+  for (bool specific : {false, true}) {
+    StockSizeDialogBase* dialog = f.Dialog(false, specific);
+    for (int id : specific ? std::vector<int>{3169, 3163, 3162} : std::vector<int>{3188, 3182}) {
+      CWnd* edit = dialog->GetDlgItem(id);
+      panetest::ExpectTypedTextsRefused(env, edit, Weldment::FieldNameOf(edit), [&] { return dialog->GetValue(id); });
+      edit->SetWindowText(u"42.50 mm");
+      EXPECT_DOUBLE_EQ(dialog->GetValue(id), 42.5) << id;
+    }
+  }
 }
 
 TEST(StockSizeDialogBase, RefusedCharacterShowsTheDialogsBalloon) {

@@ -1,16 +1,13 @@
-// The offset dialog. A text that is no number, or a negative offset (which the engine would read as "no
-// offset"), is refused with a message and the dialog stays open with the old value, rather than storing it
-// and recalculating with it; an empty text keeps the value.
+// The offset dialog. A text that is no offset (trailing text, a negative offset, which the engine would read
+// as "no offset", an empty text) is refused with the message naming the field and the form an offset takes,
+// and the dialog stays open with the old value, rather than storing it and recalculating with it.
 #include "CustomOffsetOverrideDialog.h"
-
-#include <cmath>
-#include <string>
 
 #include "EstimateTreeServices.h"
 #include "UnitSystemInterface.h"
 #include "mvuTextHelpers.h"
+#include "mvuTypedNumber.h"
 
-#include "base/CodePage.h"
 #include "ui/mfc/CDataExchange.h"
 #include "ui/mfc/MessageBoxes.h"
 #include "ui/res/ModuleState.h"
@@ -21,8 +18,8 @@ namespace {
 constexpr int kOffsetValueEdit = 3030;
 constexpr int kOffsetUnitLabel = 3031;
 constexpr int kOffsetApplyButton = 3028;
-constexpr UINT kOffsetNotANumberText = 3090;
-constexpr UINT kOffsetNegativeText = 3427;
+constexpr UINT kRefusedNumberText = 9501;
+constexpr UINT kOffsetFieldName = 9504;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CustomOffsetOverrideDialog, CDialog)
@@ -46,31 +43,36 @@ BOOL CustomOffsetOverrideDialog::OnInitDialog() {
   return TRUE;
 }
 
-bool CustomOffsetOverrideDialog::ReadLeadingNumber(const CString& text, double& value) {
-  const std::string utf8 = mrv::Utf16ToUtf8(std::u16string(text.GetString(), static_cast<size_t>(text.GetLength())));
-  const char* begin = utf8.c_str();
-  char* end = nullptr;
-  const double read = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(read)) return false;
-  value = read;
-  return true;
+bool CustomOffsetOverrideDialog::ReadOffset(const CString& text, const CString& unit, double& value) {
+  CString number = text;
+  number.Trim();
+  CString suffix = unit;
+  suffix.Trim();
+  if (!suffix.IsEmpty() && number.GetLength() > suffix.GetLength() &&
+      number.Right(suffix.GetLength()).CompareNoCase(suffix) == 0)
+    number = number.Left(number.GetLength() - suffix.GetLength());
+  const mvuTypedNumber read = mvuReadTypedNumber(number, kTypedAmountRange);
+  if (read) value = read.value;
+  return static_cast<bool>(read);
 }
 
 void CustomOffsetOverrideDialog::OnApply() {
   CString text;
   m_valueEdit.GetWindowText(text);
-  if (!text.IsEmpty()) {
-    double value = 0.0;
-    const bool number = ReadLeadingNumber(text, value);
-    if (!number || value < 0.0) {
-      CString message = mvuLoadString(AfxGetResourceHandle(), number ? kOffsetNegativeText : kOffsetNotANumberText);
-      if (message.IsEmpty()) message = number ? u"Please enter an offset of 0 or more." : u"Please enter a number.";
-      AfxMessageBox(message, MB_OK | MB_ICONWARNING);
-      m_valueEdit.SetFocus();
-      return;
-    }
-    m_value = value;
+  const std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
+  double value = 0.0;
+  if (!ReadOffset(text, units ? units->GetUnitSymbol(0) : CString(), value)) {
+    const HINSTANCE module = AfxGetResourceHandle();
+    CString field = mvuLoadString(module, kOffsetFieldName);
+    if (field.IsEmpty()) field = u"Offset";
+    CString format = mvuLoadString(module, kRefusedNumberText);
+    if (format.IsEmpty()) format = u"%s: please type a number, for example %s, from %s to %s.";
+    AfxMessageBox(mvuTypedNumberMessage(format, field, units && units->UsesDecimalComma(), kTypedAmountRange),
+                  MB_OK | MB_ICONWARNING);
+    m_valueEdit.SetFocus();
+    return;
   }
+  m_value = value;
   OnOK();
 }
 

@@ -15,8 +15,10 @@ class CustomOffsetOverrideDialog : public CDialog {
   // Set by the opener before DoModal, read after IDOK.
   double m_value = 0.0;
 
-  // The number a text gives, or nothing when it does not start with one. "3.75mm" reads 3.75.
-  static bool ReadLeadingNumber(const CString& text, double& value);
+  // The offset a text gives through the one checked reading (mvuReadTypedNumber), the length unit the
+  // dialog shows (`unit`) allowed after it: "3.75 mm" reads 3.75; "12abc", "-", "-0.5" and "1e400" read
+  // nothing.
+  static bool ReadOffset(const CString& text, const CString& unit, double& value);
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

@@ -29,21 +29,22 @@ class ResourceScope {
   HINSTANCE m_previous;
 };
 
-TEST(CustomOffsetOverrideDialog, ShowsNineDecimalsAndRefusesTextThatIsNoNumber) {
+TEST(CustomOffsetOverrideDialog, ShowsNineDecimalsAndRefusesTextThatIsNoOffset) {
   treetest::TestBridge bridge;
   treetest::ServicesScope services(bridge);
   ResourceScope resources;
   ASSERT_NE(resources.Module(), nullptr);
+  const char16_t* refusal =
+      u"Finishing offset: please type a number, for example 12.50, from 0 to 1000000000. Nothing was changed.";
   struct Case {
     const char16_t* typed;
     double stored;
     bool refused;
-    const char16_t* message;
-  } cases[] = {{u"2.5", 2.5, false, u""},
-               {u"abc", 2.5, true, u"Please enter a number, for example 2.5."},
-               {u"-0.5", 2.5, true, u"Please enter a finishing offset of 0 or more."},
-               {u"3.75mm", 3.75, false, u""},
-               {u"", 2.5, false, u""}};
+  } cases[] = {{u"2.5", 2.5, false},      {u" 3.75 u0", 3.75, false}, {u"0", 0.0, false},
+               {u"1000000000", 1e9, false}, {u"12abc", 2.5, true},    {u"3.75mm", 2.5, true},
+               {u"abc", 2.5, true},       {u"-0.5", 2.5, true},       {u"-", 2.5, true},
+               {u".", 2.5, true},         {u"1e400", 2.5, true},      {u"1,000.50", 2.5, true},
+               {u"", 2.5, true},          {u"  ", 2.5, true}};
   for (const Case& c : cases) {
     ModalRunner::Reset();
     CString shown, unit, message;
@@ -68,7 +69,7 @@ TEST(CustomOffsetOverrideDialog, ShowsNineDecimalsAndRefusesTextThatIsNoNumber) 
     EXPECT_DOUBLE_EQ(dialog.m_value, c.stored) << CString(c.typed);
     EXPECT_EQ(result, c.refused ? IDCANCEL : IDOK);
     if (c.refused) {
-      EXPECT_EQ(message, c.message);
+      EXPECT_EQ(message, refusal) << CString(c.typed);
     }
     EXPECT_EQ(ModalRunner::Failures(), 0);
   }

@@ -183,9 +183,15 @@ BOOL IsDialogMessageW(HWND hDlg, LPMSG msg) {
         case VK_RETURN: {
           LRESULT def = ::SendMessageW(hDlg, DM_GETDEFID, 0, 0);
           UINT id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
-          // Enter on a focused push button presses that button rather than the default one.
-          if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) id = static_cast<UINT>(::GetDlgCtrlID(msg->hwnd));
-          HWND button = ::GetDlgItem(hDlg, static_cast<int>(id));
+          HWND button = nullptr;
+          // Enter on a focused push button presses that button rather than the default one: the button itself,
+          // since buttons made at run time may share one id and a look-up by id would find another.
+          if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+            id = static_cast<UINT>(::GetDlgCtrlID(msg->hwnd));
+            button = msg->hwnd;
+          } else {
+            button = ::GetDlgItem(hDlg, static_cast<int>(id));
+          }
           if (button && !::IsWindowEnabled(button)) {
             ::MessageBeep(0);
             return TRUE;
