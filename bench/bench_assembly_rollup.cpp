@@ -154,7 +154,7 @@ struct RollupAssembly : benchparthost::BenchAssembly<TemplateBridge> {
 };
 
 // The same figures summed in one pass: instance counts per distinct part and the two shares.
-double PlainPass(const std::vector<RollupAssembly::PlainInstance>& plain, std::vector<int>& counts) {
+[[gnu::noinline]] double PlainPass(const std::vector<RollupAssembly::PlainInstance>& plain, std::vector<int>& counts) {
   std::fill(counts.begin(), counts.end(), 0);
   double sum = 0.0;
   for (const auto& instance : plain) {
@@ -175,7 +175,7 @@ struct FloorEntry {
 };
 using FloorIndex = std::unordered_map<std::u16string, FloorEntry, Weldment::FoldedKeyHash, Weldment::FoldedKeyEqual>;
 
-double FloorPass(std::vector<Weldment::ModelInterface*>& wrappers, FloorIndex& index, CString& scratch) {
+[[gnu::noinline]] double FloorPass(std::vector<Weldment::ModelInterface*>& wrappers, FloorIndex& index, CString& scratch) {
   // The marks it sets are the refresh's own (the first instance of a part unmarked, the rest marked).
   for (auto& [key, entry] : index) entry = FloorEntry{};
   double total = 0.0;
