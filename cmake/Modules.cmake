@@ -147,8 +147,11 @@ function(mrv_add_bench NAME)
       set(_cost 1)
     endif()
     add_test(NAME smoke_${NAME} COMMAND ${_command} --benchmark_min_time=0)
+    # The library ends a run with status 0 even when a case stopped itself with SkipWithError (a check of
+    # its result failed, its fixture could not be built); the line it prints for that case fails the test.
     set_tests_properties(smoke_${NAME} PROPERTIES ENVIRONMENT "${_environment}" ENVIRONMENT_MODIFICATION
-                         "${_modification}" TIMEOUT 900 LABELS bench_smoke COST ${_cost})
+                         "${_modification}" TIMEOUT 900 LABELS bench_smoke COST ${_cost}
+                         FAIL_REGULAR_EXPRESSION "ERROR OCCURRED: ")
   endif()
 endfunction()
 
