@@ -71,9 +71,11 @@ std::optional<CString> NotCostedTip(PartInterface* part) {
   if (!configuration) return std::nullopt;
   CString text;
   for (BodyInterface* body : configuration->GetBodies()) {
-    if (!body || body->IsExcluded() || !IsNotCosted(*body)) continue;
+    if (!body || body->IsExcluded()) continue;
+    const PricingState state = body->GetPricingState();
+    if (!state.notCosted) continue;
     if (!text.IsEmpty()) text += u"\n";
-    text += body->GetName() + u": " + body->GetPricingNotices().front();
+    text += body->GetName() + u": " + state.notices.front();
   }
   if (text.IsEmpty()) return std::nullopt;
   return text;
