@@ -218,4 +218,10 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
 // priced on a stand-in.
 inline bool IsNotCosted(BodyInterface& body) { return body.GetPricingState().notCosted; }
 
+// The body's name and why it is not costed, as the views name it ("Cover: not costed: ...").
+inline CString NotCostedLine(BodyInterface& body) {
+  const PricingState state = body.GetPricingState();
+  return body.GetName() + u": " + (state.notices.empty() ? CString() : state.notices.front());
+}
+
 }  // namespace Weldment

@@ -22,6 +22,8 @@ constexpr UINT kNoSheetPriceNotice = 3246;
 constexpr UINT kFeatureNotPricedNotice = 3247;
 constexpr UINT kNoMoldCostNotice = 3248;
 constexpr UINT kItsMaterialText = 3249;
+// What a report prints in place of the figures of a component that is not costed.
+constexpr UINT kComponentNotCostedText = 3278;
 
 // The sentence `id` of the engine's language module with `subject` in place of its %s; empty when the
 // add-in's bridge or its module is missing.

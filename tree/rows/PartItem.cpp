@@ -67,16 +67,7 @@ void ApplyExcluded(PartInterface* part, bool excluded) {
 }
 
 std::optional<CString> NotCostedTip(PartInterface* part) {
-  ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
-  if (!configuration) return std::nullopt;
-  CString text;
-  for (BodyInterface* body : configuration->GetBodies()) {
-    if (!body || body->IsExcluded()) continue;
-    const PricingState state = body->GetPricingState();
-    if (!state.notCosted) continue;
-    if (!text.IsEmpty()) text += u"\n";
-    text += body->GetName() + u": " + state.notices.front();
-  }
+  const CString text = NotCostedBodiesText(part ? part->GetConfiguration(-1) : nullptr);
   if (text.IsEmpty()) return std::nullopt;
   return text;
 }
