@@ -360,8 +360,11 @@ void WeldmentMultiBodyDialog::ShowAssemblyCosts(AssemblyInterface* assembly) {
   if (configuration)
     for (ModelInterface* model : configuration->GetDistinctParts()) {
       if (!model || model->GetCostingMode() == 1) continue;
-      const CString why = NotCostedBodiesText(model->GetConfiguration(-1));
-      if (why.IsEmpty()) continue;
+      // A part no run has costed yet has no figure to be short of.
+      ConfigInterface* own = model->GetConfiguration(-1);
+      const std::vector<BodyInterface*> missed = NotCostedBodies(own);
+      if (std::none_of(missed.begin(), missed.end(), [](BodyInterface* b) { return b->HasBeenCosted(); })) continue;
+      const CString why = NotCostedBodiesText(own);
       CString name;
       if (!missing.IsEmpty()) missing += u"\n";
       missing += model->GetName(name) + u" - " + why;
