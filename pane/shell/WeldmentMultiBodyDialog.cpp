@@ -25,6 +25,7 @@
 #include "shell/TaskpaneOptionsDialog.h"
 #include "ui/WinUser.h"
 #include "ui/draw/CPaintDC.h"
+#include "ui/ctl/ScrollBarControl.h"
 
 #include <algorithm>
 #include <cmath>
