@@ -17,6 +17,7 @@
 namespace Weldment {
 
 class CostEntityInterface;
+class PartInterface;
 class mvcSetupCostInterface;
 
 class MRV_EXPORT_CLASS CustomOperationInterface : public mvuSerializableInterface {
@@ -70,6 +71,13 @@ class MRV_EXPORT_CLASS CustomOperationInterface : public mvuSerializableInterfac
   // The host entities the operation is priced on, a copy holding references of its own; the kinds priced
   // on the part, its weight, a time or the assembly as a whole have none.
   virtual std::vector<CComPtr<IUnknown>> GetEntities() const { return {}; }
+  // The quantity a cost row shows for the operation: what it counts (faces, edges, strokes) or what it
+  // measures (a weight, minutes). A kind without that quantity answers 0.
+  virtual int32_t GetCountedQuantity() const { return 0; }
+  virtual double GetMeasuredQuantity() { return 0.0; }
+  // An automatic operation covers the whole part again: each kind takes the part's entities it is priced
+  // on. Kinds priced on no entity of the part keep what they have.
+  virtual void CoverWholePart(PartInterface& part) { (void)part; }
 };
 
 // The operation that no factory makes (the assembly operation) is deleted through this destructor.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CustomOperationInterface.h"
+#include "PartInterface.h"
 
 #include "com/SmartPtr.h"
 #include "host/MorvhostInterfaces.h"
@@ -24,6 +25,7 @@ class WeightCustomOperationInterface : public CustomOperationInterface {
  public:
   // The owner's weight in its own mass unit; 0 without an owner.
   virtual double GetWeight() = 0;
+  double GetMeasuredQuantity() override { return GetWeight(); }
 };
 
 class TimeCustomOperationInterface : public CustomOperationInterface {
@@ -31,6 +33,7 @@ class TimeCustomOperationInterface : public CustomOperationInterface {
   // Stored as minutes.
   virtual void SetTimeHours(double hours) = 0;
   virtual double GetTimeMinutes() const = 0;
+  double GetMeasuredQuantity() override { return GetTimeMinutes(); }
 };
 
 // Kinds that price host entities. An operation made only to show a cost and destroyed right after defers
@@ -52,6 +55,7 @@ class BodyCustomOperationInterface : public CustomOperationInterface {
   virtual void SetEntities(HostEntityList entities) = 0;
   virtual void CopyEntities(const HostEntityList& entities) = 0;
   virtual void AppendEntities(const HostEntityList& entities) = 0;
+  void CoverWholePart(PartInterface& part) override { SetEntities(part.GetAllSolidBodies()); }
 };
 
 class StrokeCustomOperationInterface : public CustomOperationInterface {
@@ -63,6 +67,9 @@ class StrokeCustomOperationInterface : public CustomOperationInterface {
   virtual void SetEntities(HostEntityList entities) = 0;
   virtual void CopyEntities(const HostEntityList& entities) = 0;
   virtual void AppendEntities(const HostEntityList& entities) = 0;
+  // A stroke count set by hand stands for the selection.
+  int32_t GetCountedQuantity() const override { return GetStrokeCount() >= 1 ? GetStrokeCount() : GetEntityCount(); }
+  void CoverWholePart(PartInterface& part) override { SetEntities(part.GetAllFacesAndEdges()); }
 };
 
 class EdgeCustomOperationInterface : public GeometryBasedCustomOperationInterface {
@@ -70,7 +77,8 @@ class EdgeCustomOperationInterface : public GeometryBasedCustomOperationInterfac
   virtual int32_t GetEntityCount() const = 0;
   virtual void SetEntities(HostEntityList entities) = 0;
   virtual void CopyEntities(const HostEntityList& entities) = 0;
-  virtual void AppendEntities(const HostEntityList& entities) = 0;
+  virtual void AppendEntities(const HostEntityList& entities) = 0;  int32_t GetCountedQuantity() const override { return GetEntityCount(); }
+  void CoverWholePart(PartInterface& part) override { SetEntities(part.GetAllEdges()); }
 };
 
 class FaceCustomOperationInterface : public GeometryBasedCustomOperationInterface {
@@ -78,7 +86,8 @@ class FaceCustomOperationInterface : public GeometryBasedCustomOperationInterfac
   virtual int32_t GetEntityCount() const = 0;
   virtual void SetEntities(HostEntityList entities) = 0;
   virtual void CopyEntities(const HostEntityList& entities) = 0;
-  virtual void AppendEntities(const HostEntityList& entities) = 0;
+  virtual void AppendEntities(const HostEntityList& entities) = 0;  int32_t GetCountedQuantity() const override { return GetEntityCount(); }
+  void CoverWholePart(PartInterface& part) override { SetEntities(part.GetAllFaces()); }
 };
 
 class VolumeCustomOperationInterface : public GeometryBasedCustomOperationInterface {
@@ -86,6 +95,7 @@ class VolumeCustomOperationInterface : public GeometryBasedCustomOperationInterf
   virtual void CopyEntities(const HostEntityList& entities) = 0;
   virtual void AppendEntities(const HostEntityList& entities) = 0;
   virtual int32_t GetEntityCount() const = 0;
+  void CoverWholePart(PartInterface& part) override { CopyEntities(part.GetAllSolidBodies()); }
 };
 
 // On a plain component operation the unit type, time and hourly rate are inert (-1); the assembly
@@ -99,6 +109,11 @@ class ComponentCustomOperationInterface : public GeometryBasedCustomOperationInt
   virtual double GetTimeSeconds() const = 0;
   virtual void SetHourlyRate(double rate, bool setByUser) = 0;
   virtual double GetHourlyRate() const = 0;
+  // The components of a whole assembly are not the part's: the selection is emptied.
+  void CoverWholePart(PartInterface& part) override {
+    (void)part;
+    SetComponents(HostComponentList());
+  }
 };
 
 }  // namespace Weldment

@@ -78,6 +78,7 @@ class MRV_EXPORT_CLASS GeneralBodyInterface : public MachiningBodyInterface {
   virtual double GetPreviousTotalCost() = 0;
   // Cost per part if `quantity` parts were made; 0 adds no mold share.
   virtual double GetTotalCostForQuantity(int32_t quantity) = 0;
+  double GetCostAtQuantity(int32_t quantity) override { return GetTotalCostForQuantity(quantity); }
   virtual double GetVolume() = 0;
   virtual double ToTemplateLengthUnits(double metres) = 0;
   virtual double FromTemplateLengthUnits(double value) = 0;

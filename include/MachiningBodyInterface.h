@@ -327,6 +327,12 @@ class MRV_EXPORT_CLASS MachiningBodyInterface : public BodyInterface {
     otherGroups.clear();
     customGroups.clear();
   }
+  // The cost per part at another quantity, for a report's alternate-quantity column; changes nothing. A
+  // body that cannot price another quantity answers 0.
+  virtual double GetCostAtQuantity(int32_t quantity) {
+    (void)quantity;
+    return 0.0;
+  }
 };
 
 }  // namespace Weldment

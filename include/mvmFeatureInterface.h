@@ -49,6 +49,9 @@ class MRV_EXPORT_CLASS mvmFeatureInterface : public mvuSerializableInterface {
   // flags: 2 keeps the user cost, 4 the user time.
   virtual void Reset(int32_t flags) = 0;
   virtual void RefreshFromTemplate() = 0;
+  // Binds the feature to its host feature again; whether it is still there. A kind that keeps no host
+  // feature of its own answers by its validity.
+  virtual bool RebindHost() { return GetValidity() != 0; }
 };
 
 // The volume removed by the pass of a surface finish (or tool type); status receives the feature's

@@ -37,6 +37,9 @@ class MRV_EXPORT_CLASS mvmPatternedHoleInterface : public mvuSerializableInterfa
   virtual std::vector<int32_t> GetMachineIds() = 0;
   // Every member takes the machine.
   virtual void SetMachine(int32_t machineId) = 0;
+  // Finds the pattern's host feature again; whether it is still there. Only a pattern that reads its
+  // host feature can be.
+  virtual bool RebindHost() { return false; }
 };
 
 }  // namespace Weldment

@@ -69,35 +69,15 @@ bool CustomOperationRow(CustomOperationInterface& operation, NamedCostRecord& ro
     case CustomOperationSelectionEnum::Volume:
       row.count = 1;
       return true;
-    case CustomOperationSelectionEnum::Weight: {
-      auto* weighed = dynamic_cast<WeightCustomOperationInterface*>(&operation);
-      row.value = weighed ? weighed->GetWeight() : 0.0;
+    case CustomOperationSelectionEnum::Weight:
+    case CustomOperationSelectionEnum::Time:
+      row.value = operation.GetMeasuredQuantity();
       return true;
-    }
-    case CustomOperationSelectionEnum::Face: {
-      auto* faces = dynamic_cast<FaceCustomOperationInterface*>(&operation);
-      row.count = faces ? faces->GetEntityCount() : 0;
+    case CustomOperationSelectionEnum::Face:
+    case CustomOperationSelectionEnum::Edge:
+    case CustomOperationSelectionEnum::Stroke:
+      row.count = operation.GetCountedQuantity();
       return true;
-    }
-    case CustomOperationSelectionEnum::Edge: {
-      auto* edges = dynamic_cast<EdgeCustomOperationInterface*>(&operation);
-      row.count = edges ? edges->GetEntityCount() : 0;
-      return true;
-    }
-    case CustomOperationSelectionEnum::Stroke: {
-      auto* strokes = dynamic_cast<StrokeCustomOperationInterface*>(&operation);
-      if (!strokes) {
-        row.count = 0;
-      } else {
-        row.count = strokes->GetStrokeCount() >= 1 ? strokes->GetStrokeCount() : strokes->GetEntityCount();
-      }
-      return true;
-    }
-    case CustomOperationSelectionEnum::Time: {
-      auto* timed = dynamic_cast<TimeCustomOperationInterface*>(&operation);
-      row.value = timed ? timed->GetTimeMinutes() : 0.0;
-      return true;
-    }
     default:
       return false;
   }

@@ -162,33 +162,16 @@ void MultiBodyBaseline::TakeCustomOperationRows(ConfigInterface& configuration) 
     row.count = 1;
     row.value = -1.0;
     switch (kind) {
-      case 1: {
-        auto* weight = dynamic_cast<WeightCustomOperationInterface*>(operation);
+      case 1:
+      case 5:
         row.count = -1;
-        row.value = weight ? weight->GetWeight() : 0.0;
+        row.value = operation->GetMeasuredQuantity();
         break;
-      }
-      case 2: {
-        auto* face = dynamic_cast<FaceCustomOperationInterface*>(operation);
-        row.count = face ? face->GetEntityCount() : 0;
+      case 2:
+      case 3:
+      case 4:
+        row.count = operation->GetCountedQuantity();
         break;
-      }
-      case 3: {
-        auto* edge = dynamic_cast<EdgeCustomOperationInterface*>(operation);
-        row.count = edge ? edge->GetEntityCount() : 0;
-        break;
-      }
-      case 4: {
-        auto* stroke = dynamic_cast<StrokeCustomOperationInterface*>(operation);
-        row.count = !stroke ? 0 : stroke->GetStrokeCount() >= 1 ? stroke->GetStrokeCount() : stroke->GetEntityCount();
-        break;
-      }
-      case 5: {
-        auto* time = dynamic_cast<TimeCustomOperationInterface*>(operation);
-        row.count = -1;
-        row.value = time ? time->GetTimeMinutes() : 0.0;
-        break;
-      }
       default:
         break;
     }

@@ -57,20 +57,13 @@ void AddSheetMetalOperationCounts(CustomOperationInterface& operation, SheetMeta
       entry.count += 1;
       break;
     case 1:
-      if (auto* weight = dynamic_cast<WeightCustomOperationInterface*>(&operation)) entry.amount += weight->GetWeight();
+    case 5:
+      entry.amount += operation.GetMeasuredQuantity();
       break;
     case 2:
-      if (auto* face = dynamic_cast<FaceCustomOperationInterface*>(&operation)) entry.count += face->GetEntityCount();
-      break;
     case 3:
-      if (auto* edge = dynamic_cast<EdgeCustomOperationInterface*>(&operation)) entry.count += edge->GetEntityCount();
-      break;
     case 4:
-      if (auto* stroke = dynamic_cast<StrokeCustomOperationInterface*>(&operation))
-        entry.count += stroke->GetStrokeCount() >= 1 ? stroke->GetStrokeCount() : stroke->GetEntityCount();
-      break;
-    case 5:
-      if (auto* time = dynamic_cast<TimeCustomOperationInterface*>(&operation)) entry.amount += time->GetTimeMinutes();
+      entry.count += operation.GetCountedQuantity();
       break;
     default:
       break;

@@ -151,7 +151,7 @@ void ConfigurationOperationsHelper::ApplyTemplateCustomOperationRow(const Custom
       continue;
     }
     CarryOverUserValues(*candidate, *operation);
-    RemeasureCustomOperation(candidate->GetKind(), candidate);
+    RemeasureCustomOperation(candidate);
     m_configuration->AddCustomOperation(candidate);
     replacements.insert(candidate);
     candidateTaken = true;
@@ -170,7 +170,7 @@ void ConfigurationOperationsHelper::ApplyTemplateCustomOperationRow(const Custom
   }
   candidate->SetName(m_configuration->MakeUniqueName(candidate->GetDescription()));
   candidate->SetAlwaysIncluded(true);
-  RemeasureCustomOperation(candidate->GetKind(), candidate);
+  RemeasureCustomOperation(candidate);
   m_configuration->AddCustomOperation(candidate);
 }
 
@@ -214,43 +214,17 @@ void ConfigurationOperationsHelper::AddTemplateCustomOperations(Operations& foun
       m_configuration->AddCustomOperation(operation);
     }
     // Only automatic operations cover the whole part; a selection the user made stays as made.
-    if (operation->IsAlwaysIncluded()) RemeasureCustomOperation(operation->GetKind(), operation);
+    if (operation->IsAlwaysIncluded()) RemeasureCustomOperation(operation);
   }
 }
 
-void ConfigurationOperationsHelper::RemeasureCustomOperation(int32_t kind, CustomOperationInterface* operation) {
-  if (!operation || !m_model) return;
-  switch (static_cast<CustomOperationSelectionEnum>(kind)) {
-    case CustomOperationSelectionEnum::Face:
-      if (auto* face = dynamic_cast<FaceCustomOperationInterface*>(operation)) face->SetEntities(m_model->GetAllFaces());
-      break;
-    case CustomOperationSelectionEnum::Edge:
-      if (auto* edge = dynamic_cast<EdgeCustomOperationInterface*>(operation)) edge->SetEntities(m_model->GetAllEdges());
-      break;
-    case CustomOperationSelectionEnum::Stroke:
-      if (auto* stroke = dynamic_cast<StrokeCustomOperationInterface*>(operation))
-        stroke->SetEntities(m_model->GetAllFacesAndEdges());
-      break;
-    case CustomOperationSelectionEnum::Body:
-      if (auto* body = dynamic_cast<BodyCustomOperationInterface*>(operation))
-        body->SetEntities(m_model->GetAllSolidBodies());
-      break;
-    case CustomOperationSelectionEnum::Volume:
-      if (auto* volume = dynamic_cast<VolumeCustomOperationInterface*>(operation))
-        volume->CopyEntities(m_model->GetAllSolidBodies());
-      break;
-    case CustomOperationSelectionEnum::Component:
-      if (auto* component = dynamic_cast<ComponentCustomOperationInterface*>(operation))
-        component->SetComponents(HostComponentList());
-      break;
-    default:
-      break;
-  }
+void ConfigurationOperationsHelper::RemeasureCustomOperation(CustomOperationInterface* operation) {
+  if (operation && m_model) operation->CoverWholePart(*m_model);
 }
 
 void ConfigurationOperationsHelper::RemeasureAll(const Operations& operations) {
   for (CustomOperationInterface* operation : operations) {
-    if (operation->IsAlwaysIncluded()) RemeasureCustomOperation(operation->GetKind(), operation);
+    if (operation->IsAlwaysIncluded()) RemeasureCustomOperation(operation);
     operation->ResolveSelection();
   }
 }

@@ -34,7 +34,7 @@ class ConfigurationOperationsHelper {
   // values; the caller drops the template-made operations that are not in it.
   void AddTemplateCustomOperations(Operations& found);
   // The part's geometry of the kind becomes the operation's entity list.
-  void RemeasureCustomOperation(int32_t kind, CustomOperationInterface* operation);
+  void RemeasureCustomOperation(CustomOperationInterface* operation);
   void RemeasureAll(const Operations& operations);
   void CopyRowToOperation(const CustomOperationInfo& row, CustomOperationInterface* operation);
   void RemoveOperationsOfRow(const CustomOperationInfo& row);

@@ -327,6 +327,8 @@ class AssemblyOperation : public ComponentCustomOperation {
   mvuStreamWriter& Write(mvuStreamWriter& writer) override;
   mvuStreamReader& Read(mvuStreamReader& reader) override;
   int32_t GetKind() const override { return 10; }
+  // Its components are chosen on the assembly; covering a part leaves them as chosen.
+  void CoverWholePart(PartInterface& part) override { (void)part; }
   void UpdateSetupCosts() override;
   bool ResolveSelection() override;
   void SetUnitType(int32_t unitType) override { m_unitType = unitType; }

@@ -283,8 +283,7 @@ void WeldmentBody::PruneLists() {
       RevertMillingToHole(milling, false);
       continue;
     }
-    const bool there = milling ? milling->RebindHostFeature() : (*it)->GetValidity() != 0;
-    if (there) {
+    if ((*it)->RebindHost()) {
       ++it;
       continue;
     }
@@ -294,34 +293,19 @@ void WeldmentBody::PruneLists() {
     it = millingFeatures.erase(it);
   }
   prune(patternedHoles,
-        [](mvmPatternedHoleInterface* f) {
-          auto* pattern = dynamic_cast<mvmPatternedHole*>(f);
-          return pattern && pattern->Refresh();
-        },
+        [](auto* f) { return f->RebindHost(); },
         [](mvmPatternedHoleInterface* f) { mvmPatternedHoleFactory::Instance().Destroy(f); });
   prune(holeFeatures,
-        [](mvmHoleInterface* f) {
-          auto* hole = dynamic_cast<mvmHoleFeature*>(f);
-          return hole ? hole->RebindHostFeature() : f->GetValidity() != 0;
-        },
+        [](auto* f) { return f->RebindHost(); },
         [](mvmHoleInterface* f) { mvmHoleFactory::Instance().Destroy(f); });
   prune(chamfers,
-        [](mvmChamferInterface* f) {
-          auto* chamfer = dynamic_cast<Chamfer*>(f);
-          return chamfer ? chamfer->Rebind() : f->GetValidity() != 0;
-        },
+        [](auto* f) { return f->RebindHost(); },
         [](mvmChamferInterface* f) { mvmChamferFactory::Instance().Destroy(f); });
   prune(fillets,
-        [](mvmFilletInterface* f) {
-          auto* fillet = dynamic_cast<Fillet*>(f);
-          return fillet ? fillet->Rebind() : f->GetValidity() != 0;
-        },
+        [](auto* f) { return f->RebindHost(); },
         [](mvmFilletInterface* f) { mvmFilletFactory::Instance().Destroy(f); });
   prune(endCuts,
-        [](mvmEndCutFeatureInterface* f) {
-          auto* endCut = dynamic_cast<mvmEndCutFeature*>(f);
-          return endCut ? endCut->RebindHostFeature() : f->GetValidity() != 0;
-        },
+        [](auto* f) { return f->RebindHost(); },
         [](mvmEndCutFeatureInterface* f) { mvmEndCutFeatureFactory::Instance().Destroy(f); });
   prune(otherFeatures, [](mvmFeatureInterface* f) { return f->GetValidity() != 0; },
         [](mvmFeatureInterface* f) { FeatureFactory::Instance().Destroy(f->GetFeatureType(), f); });

@@ -32,34 +32,13 @@ bool ArcCustomOperationRow(CustomOperationInterface& operation, NamedCostRecord&
   row.value = -1.0;
   switch (row.kind) {
     case 0: case 6: case 7: case 8: case 9: return true;
-    case 1: {
-      auto* weighed = dynamic_cast<WeightCustomOperationInterface*>(&operation);
+    case 1: case 5:
       row.count = -1;
-      row.value = weighed ? weighed->GetWeight() : 0.0;
+      row.value = operation.GetMeasuredQuantity();
       return true;
-    }
-    case 2: {
-      auto* faces = dynamic_cast<FaceCustomOperationInterface*>(&operation);
-      row.count = faces ? faces->GetEntityCount() : 0;
+    case 2: case 3: case 4:
+      row.count = operation.GetCountedQuantity();
       return true;
-    }
-    case 3: {
-      auto* edges = dynamic_cast<EdgeCustomOperationInterface*>(&operation);
-      row.count = edges ? edges->GetEntityCount() : 0;
-      return true;
-    }
-    case 4: {
-      auto* strokes = dynamic_cast<StrokeCustomOperationInterface*>(&operation);
-      if (!strokes) row.count = 0;
-      else row.count = strokes->GetStrokeCount() >= 1 ? strokes->GetStrokeCount() : strokes->GetEntityCount();
-      return true;
-    }
-    case 5: {
-      auto* timed = dynamic_cast<TimeCustomOperationInterface*>(&operation);
-      row.count = -1;
-      row.value = timed ? timed->GetTimeMinutes() : 0.0;
-      return true;
-    }
     default: return false;
   }
 }

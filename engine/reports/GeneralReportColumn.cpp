@@ -244,10 +244,7 @@ CString GeneralNumberText(double value) { return ReportUnitValue(12, value, 2); 
 CString GeneralAlternatePrice(MachiningBodyInterface& body, const CString& quantityText) {
   const int32_t quantity = AlternateQuantity(quantityText);
   if (quantity < 0) return u"N/A";
-  double price = 0.0;
-  if (auto* machined = dynamic_cast<MachiningBody*>(&body)) price = machined->CostAtQuantity(quantity);
-  else if (auto* general = dynamic_cast<GeneralBodyInterface*>(&body)) price = general->GetTotalCostForQuantity(quantity);
-  return FormatReportNumber(price);
+  return FormatReportNumber(body.GetCostAtQuantity(quantity));
 }
 
 GeneralReportColumn ReadBodyColumn(MachiningBodyInterface& body, bool detailed) {

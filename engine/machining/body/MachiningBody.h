@@ -1055,6 +1055,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // The cost per part at another quantity: the setups' shares worked out again for it, the rest as the
   // last run left it, with the body's markup. Changes nothing.
   double CostAtQuantity(int32_t quantity);
+  double GetCostAtQuantity(int32_t quantity) override { return CostAtQuantity(quantity); }
 
   // ---- Cost run (MachiningBodyCostRun.cpp) ----
   // Also there: ComputeCosts. The whole run: template data, stock material, candidate machines, the

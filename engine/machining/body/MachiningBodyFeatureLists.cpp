@@ -104,38 +104,6 @@ const CString& PatternName(mvmPatternedHoleInterface* pattern) {
   return concrete ? concrete->GetName() : none;
 }
 
-// Binds a feature to its host feature again; whether it is still there. Kinds without their own rebinding
-// answer by their validity.
-bool Rebind(mvmHoleInterface* hole) {
-  auto* concrete = dynamic_cast<mvmHoleFeature*>(hole);
-  return concrete ? concrete->RebindHostFeature() : hole->GetValidity() != 0;
-}
-bool Rebind(mvmPatternedHoleInterface* pattern) {
-  auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern);
-  return concrete && concrete->Refresh();
-}
-bool Rebind(mvmChamferInterface* chamfer) {
-  auto* concrete = dynamic_cast<Chamfer*>(chamfer);
-  return concrete ? concrete->Rebind() : chamfer->GetValidity() != 0;
-}
-bool Rebind(mvmFilletInterface* fillet) {
-  auto* concrete = dynamic_cast<Fillet*>(fillet);
-  return concrete ? concrete->Rebind() : fillet->GetValidity() != 0;
-}
-bool Rebind(mvmMillingFeatInterface* milling) {
-  auto* concrete = dynamic_cast<mvmMillingFeature*>(milling);
-  return concrete ? concrete->RebindHostFeature() : milling->GetValidity() != 0;
-}
-bool Rebind(GrooveFeatureInterface* groove) {
-  auto* concrete = dynamic_cast<GrooveFeature*>(groove);
-  return concrete ? concrete->Rebind() : groove->GetValidity() != 0;
-}
-bool Rebind(EndProfileFeatureInterface* profile) {
-  auto* concrete = dynamic_cast<EndProfileFeature*>(profile);
-  return concrete ? concrete->Rebind() : profile->GetValidity() != 0;
-}
-bool Rebind(mvmFeatureInterface* feature) { return feature->GetValidity() != 0; }
-
 // The setup id a turning setup is grouped by: its machine, 0 (none) kept as -1 as the groups keep it.
 int32_t GroupSetupId(const mvcSetupCostInterface* setup) {
   const int32_t id = setup->GetMachineId();
@@ -594,13 +562,21 @@ bool MachiningBody::DestroyFacingFeature(mvmFaceFeatInterface* face) {
 
 namespace {
 
-// Walks the list once: a feature still bound to its host stays, any other goes through `destroy`. The
-// walk stops at once when `cancelled` answers true, leaving the rest as it is.
-template <class List, class Cancelled, class Destroy>
-void PruneList(List& list, Cancelled cancelled, Destroy destroy) {
+struct RebindsHost {
+  template <class Feature>
+  bool operator()(Feature* feature) const { return feature->RebindHost(); }
+};
+struct IsValid {
+  bool operator()(const mvmFeatureInterface* feature) const { return feature->GetValidity() != 0; }
+};
+
+// Walks the list once: a feature still there (by default: bound to its host again) stays, any other goes
+// through `destroy`. The walk stops at once when `cancelled` answers true, leaving the rest as it is.
+template <class List, class Cancelled, class Destroy, class StillThere = RebindsHost>
+void PruneList(List& list, Cancelled cancelled, Destroy destroy, StillThere stillThere = {}) {
   for (auto it = list.begin(); it != list.end();) {
     if (cancelled()) return;
-    if (Rebind(*it)) {
+    if (stillThere(*it)) {
       ++it;
     } else {
       destroy(*it);
@@ -616,7 +592,7 @@ void PruneVector(std::vector<T*>& list, Cancelled cancelled, Destroy destroy) {
   size_t next = 0;
   for (; next < list.size(); ++next) {
     if (cancelled()) break;
-    if (Rebind(list[next])) {
+    if (list[next]->RebindHost()) {
       list[kept++] = list[next];
     } else {
       destroy(list[next]);
@@ -659,13 +635,14 @@ void MachiningBody::PruneFeatureList(VolumeFeatureList& list) {
   PruneList(list, [this] { return IsCostingCancelled(); },
             [](VolumeFeatureInterface* f) { VolumeFeatureFactory::Instance().Destroy(f); });
 }
+// End cuts and the other kinds stay while valid: the prune does not bind them to the host again.
 void MachiningBody::PruneFeatureList(EndCutFeatureList& list) {
   PruneList(list, [this] { return IsCostingCancelled(); },
-            [](mvmEndCutFeatureInterface* f) { mvmEndCutFeatureFactory::Instance().Destroy(f); });
+            [](mvmEndCutFeatureInterface* f) { mvmEndCutFeatureFactory::Instance().Destroy(f); }, IsValid{});
 }
 void MachiningBody::PruneFeatureList(OtherFeatureList& list) {
   PruneList(list, [this] { return IsCostingCancelled(); },
-            [](mvmFeatureInterface* f) { FeatureFactory::Instance().Destroy(f->GetFeatureType(), f); });
+            [](mvmFeatureInterface* f) { FeatureFactory::Instance().Destroy(f->GetFeatureType(), f); }, IsValid{});
 }
 void MachiningBody::PruneFeatureList(std::vector<mvmPatternedHoleInterface*>& list) {
   PruneVector(list, [this] { return IsCostingCancelled(); },

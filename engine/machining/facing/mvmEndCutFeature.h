@@ -94,6 +94,7 @@ class MRV_EXPORT_CLASS mvmEndCutFeature : public mvmEndCutFeatureBase, public mv
   bool IsIncludedInCosting() const override { return included; }
   // Reads the cut's measures again; false when the host feature is gone.
   bool RebindHostFeature();
+  bool RebindHost() override { return RebindHostFeature(); }
   const CString& GetFormulaText() const { return formulaText; }
   double GetFeedFactor() const { return feedFactor; }
   double GetCutLength() const { return cutLength; }

@@ -67,6 +67,7 @@ class MRV_EXPORT_CLASS mvmPatternedHole : public mvmPatternedHoleInterface {
   bool HasHole(const mvmHoleFeature* hole) const;
   // Adds holes for new instances, drops those the host no longer has; whether the pattern still has holes.
   bool Refresh();
+  bool RebindHost() override { return Refresh(); }
   void Recalculate();
   void AddAdditionalOperation(int32_t rowId);
   // Takes the hole out of the pattern, in the host too; the caller owns it from then on.

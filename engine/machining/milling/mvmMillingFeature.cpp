@@ -617,6 +617,8 @@ int32_t mvmMillingFeature::GetExtraPassStatus(int32_t rowId) const {
 
 // ---- refresh ----
 
+bool mvmMillingFeature::RebindHost() { return RebindHostFeature(); }
+
 int mvmMillingFeature::Refresh() {
   const CostingOptionsInterface* options = body ? body->GetCostingOptions() : nullptr;
   if (options) passLevel = options->GetDefaultFinishingOperation();

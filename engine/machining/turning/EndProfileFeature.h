@@ -37,6 +37,7 @@ class MRV_EXPORT_CLASS EndProfileFeature : public EndProfileFeatureBase {
   // Binds the host feature and refreshes the nested hole, the tool type and the removed volume; false when
   // the host feature was not found.
   bool Rebind();
+  bool RebindHost() override { return Rebind(); }
   double GetInnerRadius() const { return 0.0; }
   // The host's outer radius; 0 when unbound.
   double GetOuterRadius() const;

@@ -30,6 +30,7 @@ class MRV_EXPORT_CLASS GrooveFeature : public GrooveFeatureBase {
   // Binds the host feature and refreshes tool type, side and removed volume; false when the host feature
   // was not found.
   bool Rebind();
+  bool RebindHost() override { return Rebind(); }
   int32_t GetHostSubtype() const { return hostSubtype; }
   int32_t GetGrooveSide() const { return grooveSide; }
   int32_t GetTurningSide() const override { return grooveSide; }
