@@ -537,7 +537,7 @@ std::vector<CommandCase> Cases() {
                        {"answer menu \"Delete Custom Operation\"", "rightclick costing Custom Operations/Pack <1>", "idle"},
                        kGearbox));
   // The gearbox's own weld bead (block to shaft, 100 mm of 3 mm fillet at 0.05 a millimetre): its row's
-  // typed and entered cost, the user cost's edit and removal.
+  // weld method, its typed and entered cost, the user cost's edit and removal.
   const std::string weldRow = "Welds/Fillet Bead1";
   auto welded = [&](const char* name, std::vector<std::string> before, std::vector<std::string> command,
                     double expected = -1.0) {
@@ -546,6 +546,8 @@ std::vector<CommandCase> Cases() {
     cases.push_back(std::move(made));
   };
   const std::vector<std::string> typeWeldCost = {"dblclick value " + weldRow, "key ctrl+a", "type 8", "key enter", "idle"};
+  welded("AssemblyWeldMethodPick", costGearbox,
+         {"answer menu \"Weld Method/MIG\"", "rightclick costing " + weldRow, "idle"});
   welded("AssemblyWeldTypedCost", costGearbox, typeWeldCost);
   welded("AssemblyWeldEnterCost", costGearbox,
          {"answer menu \"Enter Cost\"", "rightclick costing " + weldRow, "key ctrl+a", "type 8", "key enter", "idle"});

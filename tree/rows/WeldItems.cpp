@@ -48,6 +48,9 @@ std::shared_ptr<WeldmentTemplateInterface> WeldTemplateOf(WeldFeatureInterface* 
   if (ModelInterface* model = owner->GetModel()) {
     ConfigInterface* configuration = model->GetConfiguration(-1);
     if (configuration) costing = configuration->GetTemplate();
+    // An assembly's weld belongs to the assembly's configuration, which has no part configuration: its
+    // row offered no weld method at all.
+    if (!costing) costing = owner->GetTemplate();
   } else if (auto* assembly = dynamic_cast<CostEntityInterface*>(mrv::tree::rows::ProjectAssemblyConfiguration())) {
     costing = assembly->GetTemplate();
   }
