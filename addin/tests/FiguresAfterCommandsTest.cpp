@@ -187,7 +187,8 @@ class FiguresSession {
     const fs::path samples = fs::path(addintest::EstimatorPluginLibrary()).parent_path() / "cost_samples";
     const std::string command = "'" + samples.string() + "' --templates '" + m_folder + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return "the samples' templates could not be written";
-    if (!Sql(m_folder + "/samples.mrvcts", sql) || !Sql(m_folder + "/samples.mrvctm", machiningSql))
+    if (!Sql(m_folder + "/samples.mrvcts", sql) || !Sql(m_folder + "/samples.mrvctm", machiningSql) ||
+        !Sql(m_folder + "/samples.mrvctc", m_multibodySql))
       return "the templates' rows could not be added";
     m_script = std::make_unique<morvane::ScriptSession>(m_out);
     for (const std::string& document : documents) {
@@ -242,6 +243,9 @@ class FiguresSession {
 
   // An edit of the copied documents before they are opened: empty when done, else its problem.
   void EditDocuments(std::function<std::string(const fs::path&)> edit) { m_edit = std::move(edit); }
+
+  // Rows added to the samples' multibody template (the one that prices welds) once it is written.
+  void AddMultibodyRows(std::string sql) { m_multibodySql = std::move(sql); }
 
   std::shared_ptr<WeldmentPrjInterface> Engine() { return m_addin->GetBridge()->GetEngine(); }
   Morvhost::HostMainWindow* Window() { return m_script->Window(); }
@@ -327,6 +331,7 @@ class FiguresSession {
   std::unique_ptr<morvane::ScriptSession> m_script;
   CComObject<MvcAddin>* m_addin = nullptr;
   std::function<std::string(const fs::path&)> m_edit;
+  std::string m_multibodySql;
 };
 
 // The gearbox with a 3 mm fillet bead of 100 mm joining its block and its shaft, kept as the host keeps an
@@ -372,6 +377,7 @@ struct CommandCase {
   std::string sql;
   std::string machiningSql;
   std::function<std::string(const fs::path&)> edit;  // of the copied documents, before they are opened
+  std::string multibodySql;
 };
 
 std::ostream& operator<<(std::ostream& out, const CommandCase& c) { return out << c.name; }
@@ -390,6 +396,7 @@ TEST_P(AnnounceCosts, OneAnnouncementAndThePaneTheEngineAndTheTabAgree) {
   mrv::mfc::ModalRunner::Reset();
   FiguresSession session;
   if (c.edit) session.EditDocuments(c.edit);
+  session.AddMultibodyRows(c.multibodySql);
   ASSERT_EQ(session.Open(c.documents, c.sql, c.machiningSql), "");
   ASSERT_EQ(session.Lines(c.before), "") << session.Output();
   std::shared_ptr<WeldmentPrjInterface> engine = session.Engine();
@@ -555,6 +562,25 @@ std::vector<CommandCase> Cases() {
          {"answer menu \"Edit Cost\"", "rightclick costing " + weldRow, "key ctrl+a", "type 6", "key enter", "idle"});
   welded("AssemblyWeldRemoveUserCost", Then(costGearbox, typeWeldCost),
          {"answer menu \"Remove User Cost\"", "rightclick costing " + weldRow, "idle"});
+  // With MIG picked the bead is priced by its operation row ("MIG (3.00 mm)") and the method's setup
+  // (0.30) stands under Setup Costs: a 5 mm bead at 0.08 a millimetre picked there, the setup's entered
+  // cost and its zero.
+  const std::vector<std::string> costGearboxByMig =
+      Then(costGearbox, {"answer menu \"Weld Method/MIG\"", "rightclick costing " + weldRow, "idle"});
+  constexpr double kWeld = 5.00, kWeldSetup = 0.30;
+  const std::string weldSetupRow = "Setup Costs/MIG (3.00 mm)";
+  welded("AssemblyWeldBeadSizePick", costGearboxByMig,
+         {"answer menu \"Weld Bead Size/5.00 mm\"", "rightclick costing " + weldRow + "/MIG (3.00 mm)", "idle"},
+         kGearbox + 8.00 + kWeldSetup);
+  cases.back().multibodySql =
+      "INSERT INTO Weldment (weld_bead_catageory, weld_bead_type, id_weld_method, weld_bead_size, cost_per_length) "
+      "VALUES ('ISO Weld Symbols', 'Fillet', 1, 5.0, 0.08);";
+  welded("AssemblyWeldSetupEnterCost", costGearboxByMig,
+         {"answer menu \"Enter Cost\"", "rightclick costing " + weldSetupRow, "key ctrl+a", "type 2", "key enter",
+          "idle"},
+         kGearbox + kWeld + 2.00);
+  welded("AssemblyWeldSetupZero", costGearboxByMig,
+         {"answer menu \"Set Cost to Zero\"", "rightclick costing " + weldSetupRow, "idle"}, kGearbox + kWeld);
   // The nested rows of the drive unit (the gearbox inside it), costed by the assembly's lists.
   const std::vector<std::string> driveUnit = {"drive-unit.mrvasm", "gearbox-assembly.mrvasm", "welded-frame.mrvprt",
                                               "machined-block.mrvprt", "turned-shaft.mrvprt",
