@@ -27,10 +27,12 @@
 #include "PartInterface.h"
 #include "Run.h"
 #include "TreeViewNode.h"
+#include "WeldFeatureInterface.h"
 #include "WeldmentPrjInterface.h"
 
 #include "com/SmartPtr.h"
 #include "host/DispatchPath.h"
+#include "host/DocumentFile.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/HostMainWindow.h"
@@ -180,10 +182,13 @@ class FiguresSession {
     for (const std::string& document : documents)
       fs::copy_file(savedFolder.empty() ? fs::path(source) / "resources/samples" / document : fs::path(savedFolder) / document,
                     fs::path(m_folder) / document);
+    if (m_edit)
+      if (std::string problem = m_edit(m_folder); !problem.empty()) return problem;
     const fs::path samples = fs::path(addintest::EstimatorPluginLibrary()).parent_path() / "cost_samples";
     const std::string command = "'" + samples.string() + "' --templates '" + m_folder + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return "the samples' templates could not be written";
-    if (!Sql(m_folder + "/samples.mrvcts", sql) || !Sql(m_folder + "/samples.mrvctm", machiningSql))
+    if (!Sql(m_folder + "/samples.mrvcts", sql) || !Sql(m_folder + "/samples.mrvctm", machiningSql) ||
+        !Sql(m_folder + "/samples.mrvctc", m_multibodySql))
       return "the templates' rows could not be added";
     m_script = std::make_unique<morvane::ScriptSession>(m_out);
     for (const std::string& document : documents) {
@@ -235,6 +240,12 @@ class FiguresSession {
     }
     return "";
   }
+
+  // An edit of the copied documents before they are opened: empty when done, else its problem.
+  void EditDocuments(std::function<std::string(const fs::path&)> edit) { m_edit = std::move(edit); }
+
+  // Rows added to the samples' multibody template (the one that prices welds) once it is written.
+  void AddMultibodyRows(std::string sql) { m_multibodySql = std::move(sql); }
 
   std::shared_ptr<WeldmentPrjInterface> Engine() { return m_addin->GetBridge()->GetEngine(); }
   Morvhost::HostMainWindow* Window() { return m_script->Window(); }
@@ -319,7 +330,34 @@ class FiguresSession {
   std::string m_registryBefore;
   std::unique_ptr<morvane::ScriptSession> m_script;
   CComObject<MvcAddin>* m_addin = nullptr;
+  std::function<std::string(const fs::path&)> m_edit;
+  std::string m_multibodySql;
 };
+
+// The gearbox with a 3 mm fillet bead of 100 mm joining its block and its shaft, kept as the host keeps an
+// assembly's welds: a weld-bead feature of the assembly's configuration with the bead's data. It names no
+// bodies: the stand-in's assembly geometry holds none of its components'.
+std::string WeldTheGearboxsBlockToItsShaft(const fs::path& folder) {
+  const CString path = CString::FromUtf8((folder / "gearbox-assembly.mrvasm").c_str());
+  Morvhost::ModelDescription description;
+  std::string error;
+  if (!Morvhost::DocumentFile::Read(path, description, error)) return error;
+  if (description.configurations.empty()) return "the gearbox has no configuration";
+  host::HostGeometry& geometry = description.configurations.front().geometry;
+  host::GeomFeature feature;
+  feature.id = 1;
+  feature.name = "Fillet Bead1";
+  feature.typeName = "SMWeldBead";
+  geometry.features.push_back(feature);
+  if (!geometry.weldment) geometry.weldment = host::WeldmentData{};
+  host::WeldBead bead;
+  bead.name = feature.name;
+  bead.length = 0.1;
+  bead.size = 0.003;
+  bead.symbolTexts[2] = "Fillet";
+  geometry.weldment->beads.push_back(bead);
+  return Morvhost::DocumentFile::Write(description, path, error) ? std::string() : error;
+}
 
 // The announcements a model makes while a command runs.
 struct Announcements {
@@ -338,6 +376,8 @@ struct CommandCase {
   double expectedTotal = -1.0;
   std::string sql;
   std::string machiningSql;
+  std::function<std::string(const fs::path&)> edit;  // of the copied documents, before they are opened
+  std::string multibodySql;
 };
 
 std::ostream& operator<<(std::ostream& out, const CommandCase& c) { return out << c.name; }
@@ -355,6 +395,8 @@ TEST_P(AnnounceCosts, OneAnnouncementAndThePaneTheEngineAndTheTabAgree) {
   const CommandCase& c = GetParam();
   mrv::mfc::ModalRunner::Reset();
   FiguresSession session;
+  if (c.edit) session.EditDocuments(c.edit);
+  session.AddMultibodyRows(c.multibodySql);
   ASSERT_EQ(session.Open(c.documents, c.sql, c.machiningSql), "");
   ASSERT_EQ(session.Lines(c.before), "") << session.Output();
   std::shared_ptr<WeldmentPrjInterface> engine = session.Engine();
@@ -505,6 +547,44 @@ std::vector<CommandCase> Cases() {
   cases.push_back(Case("AssemblyOperationDelete", gearbox, costGearboxPacked,
                        {"answer menu \"Delete Custom Operation\"", "rightclick costing Custom Operations/Pack <1>", "idle"},
                        kGearbox));
+  // The gearbox's own weld bead (block to shaft, 100 mm of 3 mm fillet at 0.05 a millimetre): its row's
+  // weld method, its typed and entered cost, the user cost's edit and removal.
+  const std::string weldRow = "Welds/Fillet Bead1";
+  auto welded = [&](const char* name, std::vector<std::string> before, std::vector<std::string> command,
+                    double expected = -1.0) {
+    CommandCase made = Case(name, gearbox, std::move(before), std::move(command), expected);
+    made.edit = WeldTheGearboxsBlockToItsShaft;
+    cases.push_back(std::move(made));
+  };
+  const std::vector<std::string> typeWeldCost = {"dblclick value " + weldRow, "key ctrl+a", "type 8", "key enter", "idle"};
+  welded("AssemblyWeldMethodPick", costGearbox,
+         {"answer menu \"Weld Method/MIG\"", "rightclick costing " + weldRow, "idle"});
+  welded("AssemblyWeldTypedCost", costGearbox, typeWeldCost);
+  welded("AssemblyWeldEnterCost", costGearbox,
+         {"answer menu \"Enter Cost\"", "rightclick costing " + weldRow, "key ctrl+a", "type 8", "key enter", "idle"});
+  welded("AssemblyWeldEditCost", Then(costGearbox, typeWeldCost),
+         {"answer menu \"Edit Cost\"", "rightclick costing " + weldRow, "key ctrl+a", "type 6", "key enter", "idle"});
+  welded("AssemblyWeldRemoveUserCost", Then(costGearbox, typeWeldCost),
+         {"answer menu \"Remove User Cost\"", "rightclick costing " + weldRow, "idle"});
+  // With MIG picked the bead is priced by its operation row ("MIG (3.00 mm)") and the method's setup
+  // (0.30) stands under Setup Costs: a 5 mm bead at 0.08 a millimetre picked there, the setup's entered
+  // cost and its zero.
+  const std::vector<std::string> costGearboxByMig =
+      Then(costGearbox, {"answer menu \"Weld Method/MIG\"", "rightclick costing " + weldRow, "idle"});
+  constexpr double kWeld = 5.00, kWeldSetup = 0.30;
+  const std::string weldSetupRow = "Setup Costs/MIG (3.00 mm)";
+  welded("AssemblyWeldBeadSizePick", costGearboxByMig,
+         {"answer menu \"Weld Bead Size/5.00 mm\"", "rightclick costing " + weldRow + "/MIG (3.00 mm)", "idle"},
+         kGearbox + 8.00 + kWeldSetup);
+  cases.back().multibodySql =
+      "INSERT INTO Weldment (weld_bead_catageory, weld_bead_type, id_weld_method, weld_bead_size, cost_per_length) "
+      "VALUES ('ISO Weld Symbols', 'Fillet', 1, 5.0, 0.08);";
+  welded("AssemblyWeldSetupEnterCost", costGearboxByMig,
+         {"answer menu \"Enter Cost\"", "rightclick costing " + weldSetupRow, "key ctrl+a", "type 2", "key enter",
+          "idle"},
+         kGearbox + kWeld + 2.00);
+  welded("AssemblyWeldSetupZero", costGearboxByMig,
+         {"answer menu \"Set Cost to Zero\"", "rightclick costing " + weldSetupRow, "idle"}, kGearbox + kWeld);
   // The nested rows of the drive unit (the gearbox inside it), costed by the assembly's lists.
   const std::vector<std::string> driveUnit = {"drive-unit.mrvasm", "gearbox-assembly.mrvasm", "welded-frame.mrvprt",
                                               "machined-block.mrvprt", "turned-shaft.mrvprt",
@@ -550,6 +630,63 @@ std::vector<CommandCase> Cases() {
 
 INSTANTIATE_TEST_SUITE_P(Commands, AnnounceCosts, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// The rows below a top row of the costing tab, each as "<name> <value>".
+std::vector<std::string> RowsBelow(HWND frame, const std::string& top) {
+  std::vector<std::string> rows;
+  HWND tree = frame ? VisibleTree(frame) : nullptr;
+  if (!tree) return rows;
+  auto next = [&](HTREEITEM item, WPARAM how) {
+    return reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+  };
+  auto name = [&](HTREEITEM item) {
+    char16_t text[128] = {};
+    TVITEMW data{};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = 127;
+    ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+    return CString(text).ToUtf8();
+  };
+  for (HTREEITEM item = next(nullptr, TVGN_ROOT); item; item = next(item, TVGN_NEXT)) {
+    if (name(item) != top) continue;
+    for (HTREEITEM child = next(item, TVGN_CHILD); child; child = next(child, TVGN_NEXT))
+      rows.push_back(name(child) + " " + Figure(RowValue(tree, child)));
+  }
+  return rows;
+}
+
+// An assembly's weld bead, found among the assembly's features, is listed under "Welds" and priced on the
+// multibody template's fillet row: 100 mm at 0.05 a millimetre.
+TEST(WeldFeatureItem, AnAssemblysBeadIsListedUnderWeldsAndPricedOnTheMultibodyTemplate) {
+  FiguresSession session;
+  session.EditDocuments(WeldTheGearboxsBlockToItsShaft);
+  ASSERT_EQ(session.Open({"gearbox-assembly.mrvasm", "machined-block.mrvprt", "turned-shaft.mrvprt",
+                          "sheet-metal-bracket.mrvprt", "plastic-cover.mrvprt"},
+                         std::string(), std::string()),
+            "");
+  ASSERT_EQ(session.Lines({"menu &Run mrvCosting", "idle", "click panetab Costing", "idle", "click tab Costing", "idle",
+                           "answer menu \"Show in Task Pane\"", "rightclick costing No Cost Assigned/Block [Default]",
+                           "idle", "pane \"Cost now\" click", "idle", "wait 1", "idle"}),
+            "")
+      << session.Output();
+  std::shared_ptr<WeldmentPrjInterface> engine = session.Engine();
+  Weldment::AssemblyInterface* assembly = engine->GetAssembly(false);
+  ASSERT_NE(assembly, nullptr);
+  Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
+  ASSERT_NE(configuration, nullptr);
+  ASSERT_EQ(configuration->GetWeldFeatures().size(), 1u);
+  Weldment::WeldFeatureInterface* weld = configuration->GetWeldFeatures().front();
+  EXPECT_EQ(weld->GetName().ToUtf8(), "Fillet Bead1");
+  EXPECT_EQ(Figure(weld->GetCost()), "5.00");
+  const std::vector<std::string> rows = RowsBelow(session.Window()->Frame(), "Welds");
+  EXPECT_EQ(rows, (std::vector<std::string>{"Fillet Bead1 5.00"}));
+  EXPECT_EQ(DashboardFigure(session.Window()->PanePanel()), Figure(EngineTotal(nullptr, assembly)));
+  const TabReading tab = ReadTab(session.Window()->Frame());
+  EXPECT_NEAR(tab.sum, EngineTabFigure(nullptr, assembly), 0.005 * tab.rows + 1e-9) << tab.shown;
+  engine.reset();
+}
 
 }  // namespace figurestest
 

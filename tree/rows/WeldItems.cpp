@@ -48,6 +48,9 @@ std::shared_ptr<WeldmentTemplateInterface> WeldTemplateOf(WeldFeatureInterface* 
   if (ModelInterface* model = owner->GetModel()) {
     ConfigInterface* configuration = model->GetConfiguration(-1);
     if (configuration) costing = configuration->GetTemplate();
+    // An assembly's weld belongs to the assembly's configuration, which has no part configuration: its
+    // row offered no weld method at all.
+    if (!costing) costing = owner->GetTemplate();
   } else if (auto* assembly = dynamic_cast<CostEntityInterface*>(mrv::tree::rows::ProjectAssemblyConfiguration())) {
     costing = assembly->GetTemplate();
   }
@@ -202,7 +205,9 @@ std::vector<std::vector<WeldmentBeadInfo>> WeldOperationItem::CollectBeadSizes()
     if (!operation) continue;
     std::vector<WeldmentBeadInfo> beads;
     try {
-      const CString type = operation->GetName();
+      // The operation's name is what its row shows ("MIG (3.00 mm)" once priced), not its bead type: by
+      // the name no size was ever offered.
+      const CString type = operation->GetBeadType();
       const CString category = costing->GetWeldBeadCategoryOfType(type);
       const int32_t id = costing->GetWeldMethodId(method->weld_method);
       beads = ReadAll<WeldmentBeadInfo>(costing->GetWeldBeads(category, type, id));

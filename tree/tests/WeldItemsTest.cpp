@@ -78,7 +78,8 @@ class WeldConfig : public FakeConfig {
 
 class FakeOperation : public WeldOperationInterface {
  public:
-  explicit FakeOperation(CString name) : name(name) {}
+  // Shown under the priced name the engine gives it, which is not its bead type.
+  explicit FakeOperation(CString type) : name(type), shown(u"TIG (" + type + u")") {}
   mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
   mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
   double GetCost() const override { return 0.0; }
@@ -86,7 +87,7 @@ class FakeOperation : public WeldOperationInterface {
   void SetUserCost(double) override {}
   double GetQuantity() const override { return 0.0; }
   double GetWeldSize() const override { return 0.0; }
-  const CString& GetName() const override { return name; }
+  const CString& GetName() const override { return shown; }
   const CString& GetBeadCategory() const override { return empty; }
   const CString& GetBeadType() const override { return name; }
   int32_t GetHostIndex() const override { return 0; }
@@ -99,7 +100,7 @@ class FakeOperation : public WeldOperationInterface {
   void AddLength(double) override {}
   bool IsSizeMismatch() const override { return mismatch; }
 
-  CString name, empty;
+  CString name, shown, empty;
   bool mismatch = false;
 };
 
