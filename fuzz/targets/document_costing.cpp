@@ -4,8 +4,8 @@
 // bridge's engine (the shipped libraries, the test add-in, the samples' machining and sheet-metal
 // templates). Contracts: the document on disk is byte for byte as it was after the open, damage shows at most
 // one message that names the file and the engine keeps the part and its body (the assembly and its parts),
-// a refused stream is kept as stored by a save, and a re-save of what was read opens without a message and
-// saves the same bytes again (less the save's time).
+// a refused stream is kept as stored by a save, and a re-save of stored configurations read opens without a
+// message and saves the same bytes again (less the save's time).
 //
 // With MRV_FUZZ_WRITE_SEED=<file> the program first writes the costed block as an input there (the seed),
 // with MRV_FUZZ_WRITE_ASSEMBLY_SEED=<file> the gearbox after the assembly's cost-all.
@@ -325,10 +325,17 @@ const bool kSeedWritten = [] {
   return true;
 }();
 
-// Opens the document the input picked; true when the engine kept what the document holds.
-bool OpenKept(World& world, bool assembly, const std::string& path, size_t& messages) {
-  if (assembly) return PartCount(world.OpenAssembly(path, messages)) == kGearboxCostedParts;
-  return BodyCount(world.Open(path, messages)) == 1;
+// Opens the document the input picked; true when the engine kept what the document holds. `costed` tells
+// whether the engine read stored configurations from it (the document's own answer, asked before it closes).
+bool OpenKept(World& world, bool assembly, const std::string& path, size_t& messages, bool& costed) {
+  if (assembly) {
+    Weldment::AssemblyInterface* opened = world.OpenAssembly(path, messages);
+    costed = opened && opened->HasCostingData();
+    return PartCount(opened) == kGearboxCostedParts;
+  }
+  Weldment::PartInterface* opened = world.Open(path, messages);
+  costed = opened && opened->HasCostingData();
+  return BodyCount(opened) == 1;
 }
 
 }  // namespace
@@ -341,10 +348,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = assembly ? world.SpoiledAssembly(stream, "spoiled") : world.Spoiled(stream, "spoiled");
   const std::string onDisk = fuzz::ReadFile(path);
   size_t messages = 0;
+  bool costed = false;
   std::vector<uint8_t> saved;
   {
     const fuzz::AllocationWatch watch(size, 64, 64u << 20);
-    const bool kept = OpenKept(world, assembly, path, messages);
+    const bool kept = OpenKept(world, assembly, path, messages, costed);
     fuzz::Require(messages <= 1, "damage shows at most one message");
     fuzz::Require(kept, "the engine keeps the part and its body, or the assembly and its parts");
     fuzz::Require(fuzz::ReadFile(path) == onDisk, "the document on disk is unchanged by the open");
@@ -352,14 +360,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (messages == 1) fuzz::Require(saved == stream, "a refused stream is kept as stored");
     world.Close();
   }
-  // An empty stream is a part never costed: its first save is not what was read but the part as the deferral
-  // left it (no user start, so no recognition: no features, no costs, the counters unset). Reading that save
-  // back finds a configuration, which marks the data loaded, and the open costs the part: the next save adds
-  // its features and costs. Nothing the first session computed is missing, so that pair is not compared.
-  if (messages == 0 && !stream.empty()) {
+  // A stream without stored configurations (an empty one, or a record that counts none) is a part never
+  // costed: its first save is not what was read but the part as the deferral left it (no user start, so no
+  // recognition: no features, no costs, the counters unset). Reading that save back finds a configuration,
+  // which marks the data loaded, and the open costs the part: the next save adds its features and costs.
+  // Nothing the first session computed is missing, so that pair is not compared. The engine says which
+  // state it read; the bytes do not (a version word and a zero count may be followed by anything).
+  if (messages == 0 && costed) {
     size_t again = 0;
-    const bool kept = OpenKept(world, assembly, world.folder + "/resaved" + extension, again);
+    bool costedAgain = false;
+    const bool kept = OpenKept(world, assembly, world.folder + "/resaved" + extension, again, costedAgain);
     fuzz::Require(again == 0 && kept, "what was read and saved opens again");
+    fuzz::Require(costedAgain, "stored configurations read and saved are read again");
     const std::vector<uint8_t> second = world.SaveAs(world.folder + "/resaved-again" + extension);
     fuzz::Require(WithoutSaveTime(second, assembly) == WithoutSaveTime(saved, assembly), "a re-save of what was read reads back equal");
     world.Close();
