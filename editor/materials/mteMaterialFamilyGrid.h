@@ -145,6 +145,13 @@ class mteMaterialFamilyGrid : public mteFiltersGrid {
   COLORREF GetCellInterior(ROWCOL row, ROWCOL column) const;
   // Shows a refusal of bad input through the grid's message box.
   void RefusePaste(UINT messageId);
+  // The start every entry row of the stock and bar grids shares: a new last row with its number, an empty
+  // user name, the class prompt and an empty material. Returns the new row.
+  ROWCOL InsertEntryRowHead();
+  // The combo, where made, on its cell with its list refreshed.
+  static void PlaceCombo(mteGridCmb* combo, ROWCOL row, ROWCOL column);
+  // The end of appending an entry row below `previousRows` rows: the old last row redrawn, the page told.
+  void FinishEntryRow(ROWCOL previousRows);
 
   mteMaterialGridLayout m_layout;
   mteMaterialGeneralGridCmb* m_pGeneralCombo = nullptr;
