@@ -19,10 +19,6 @@
 #include "sheetmetal/mteHemMethodGrid.h"
 #include "sheetmetal/mteSheetMetalCostTab.h"
 
-namespace Weldment {
-class mteCellArrayClipboardData;
-}
-
 namespace Weldment::SheetMetal {
 
 // The bend page's grids; the cost cells are checked by the page (LeaveValuesToPage), the methods' setup costs
@@ -41,8 +37,6 @@ class BendTab : public mteSheetMetalCostTab {
   static constexpr UINT kHemGridId = 4009;
   static constexpr int32_t kBendType = 4;
   static constexpr int32_t kHemType = 8;
-  static constexpr COLORREF kRowCopiedColour = 0xFACE87;
-  static constexpr COLORREF kRowModifiedColour = 0x90EE90;
 
   BendTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterface* pTemplate, HINSTANCE hLanguageResources,
           HINSTANCE hLibraryResources, int copyAs = 0, int modify = 0);
@@ -67,7 +61,6 @@ class BendTab : public mteSheetMetalCostTab {
   // --- Copy as and modify (commands 33054, 33055) ---
   void CopyAsSelectedRows(int copyAs, int modify);
   const OperationCostRow& GetCopySummary() const { return m_copySummary; }
-  int HighlightRowsByKeys(const std::vector<mvcOperationCostKey>& keys, COLORREF colour);
 
  protected:
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;

@@ -25,10 +25,6 @@
 
 class TemplateErrorException;
 
-namespace Weldment {
-class mteCellArrayClipboardData;
-}
-
 namespace Weldment::SheetMetal {
 
 // The cut page's grids; their value cells are checked by the page (LeaveValuesToPage).
@@ -73,9 +69,6 @@ class CutTab : public mteSheetMetalCostTab {
   void GatherSelectedRecords();
   const std::vector<OperationCostRow>& GetCopyAsRecords() const { return m_copyAsRecords; }
   const OperationCostRow& GetCommonRecord() const { return m_commonRecord; }
-  int HighlightRows(const std::vector<mvcOperationCostKey>& keys, COLORREF colour);
-  static constexpr COLORREF kRowNewColour = 0xFACE87;
-  static constexpr COLORREF kRowModifiedColour = 0x90EE90;
 
  protected:
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
