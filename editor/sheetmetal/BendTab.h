@@ -21,12 +21,6 @@
 
 namespace Weldment::SheetMetal {
 
-// The bend page's grids; the cost cells are checked by the page (LeaveValuesToPage), the methods' setup costs
-// by their grids.
-using BendCostGrid = mteBendsMainGrid;
-using BendMethodGrid = mteBendsMethodGrid;
-using HemMethodGrid = mteHemMethodGrid;
-
 class BendTab : public mteSheetMetalCostTab {
   DECLARE_DYNAMIC(BendTab)
 
@@ -46,9 +40,9 @@ class BendTab : public mteSheetMetalCostTab {
   void ApplyFilters() override;
   void GetUpperGridRect(CRect& rect) override;
 
-  BendCostGrid& GetMainGrid() { return m_mainGrid; }
-  BendMethodGrid& GetBendMethodGrid() { return m_bendMethodGrid; }
-  HemMethodGrid& GetHemMethodGrid() { return m_hemMethodGrid; }
+  mteBendsMainGrid& GetMainGrid() { return m_mainGrid; }
+  mteBendsMethodGrid& GetBendMethodGrid() { return m_bendMethodGrid; }
+  mteHemMethodGrid& GetHemMethodGrid() { return m_hemMethodGrid; }
   CString GetBendDistributionText(int32_t value) const;
   CString GetHemDistributionText(int32_t value) const;
 
@@ -148,9 +142,10 @@ class BendTab : public mteSheetMetalCostTab {
 
   std::vector<OperationCostRow> m_copyRows;
   OperationCostRow m_copySummary;
-  BendCostGrid m_mainGrid;
-  BendMethodGrid m_bendMethodGrid;
-  HemMethodGrid m_hemMethodGrid;
+  // The cost cells are checked by the page (LeaveValuesToPage), the methods' setup costs by their grids.
+  mteBendsMainGrid m_mainGrid;
+  mteBendsMethodGrid m_bendMethodGrid;
+  mteHemMethodGrid m_hemMethodGrid;
   std::map<int32_t, CString> m_bendDistributionTexts;
   std::map<CString, int32_t> m_bendDistributionIds;
   std::map<int32_t, CString> m_hemDistributionTexts;

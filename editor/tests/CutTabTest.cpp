@@ -114,7 +114,7 @@ struct CutFixture : mtetest::SheetMetalScope {
     undoBase = Template()->GetUndoCount();
   }
   CutTab& Page() { return *dynamic_cast<CutTab*>(document->FindTabByName(mvuLoadString(module, 4014))); }
-  Weldment::SheetMetal::CutCostGrid& Costs() { return Page().GetCostGrid(); }
+  Weldment::mteCutsMainGrid& Costs() { return Page().GetCostGrid(); }
   Weldment::mteGridBase& Methods() {
     if (Page().GetInputMethod() == 1) return Page().GetMethodTimeGrid();
     return Page().GetMethodGrid();
