@@ -356,18 +356,11 @@ void FilletBeadTab::OnUndo() {
 // --- Workbook exchange ---
 
 void FilletBeadTab::OnExportFilletBeads() {
-  CString path;
-  if (!AskExportPath(path)) return;
-  CString message;
-  if (!ExportFilletBeads(path, message) && !message.IsEmpty())
-    mvcShowWarning(GetBridgeResourceHandle(), message, this, false);
+  RunExport([this](const CString& path, CString& message) { return ExportFilletBeads(path, message); });
 }
 
 void FilletBeadTab::OnImportFilletBeads() {
-  CString path;
-  if (!AskImportPath(path)) return;
-  const CString summary = ImportFilletBeads(path, SheetDialogChooser());
-  if (!summary.IsEmpty()) ShowImportSummary(summary);
+  RunImport([this](const CString& path, const SheetChooser& choose) { return ImportFilletBeads(path, choose); });
 }
 
 bool FilletBeadTab::ExportFilletBeads(const CString& path, CString& message) {

@@ -438,18 +438,11 @@ void PurchasedComponentTab::OnCustomPropertiesChanged() {
 // --- Workbook exchange ---
 
 void PurchasedComponentTab::OnExportClicked() {
-  CString path;
-  if (!AskExportPath(path)) return;
-  CString message;
-  if (!ExportComponents(path, message) && !message.IsEmpty())
-    mvcShowWarning(GetBridgeResourceHandle(), message, this, false);
+  RunExport([this](const CString& path, CString& message) { return ExportComponents(path, message); });
 }
 
 void PurchasedComponentTab::OnUpdateClicked() {
-  CString path;
-  if (!AskImportPath(path)) return;
-  const CString summary = UpdateFromWorkbook(path, SheetDialogChooser());
-  if (!summary.IsEmpty()) ShowImportSummary(summary);
+  RunImport([this](const CString& path, const SheetChooser& choose) { return UpdateFromWorkbook(path, choose); });
 }
 
 bool PurchasedComponentTab::ExportComponents(const CString& path, CString& message) {

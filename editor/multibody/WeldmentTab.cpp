@@ -244,6 +244,20 @@ void WeldmentTab::ShowImportSummary(const CString& text) {
   mvcShowInformation(GetBridgeResourceHandle(), text, m_hWnd ? this : nullptr, LoadText(33035));
 }
 
+void WeldmentTab::RunExport(const std::function<bool(const CString& path, CString& message)>& write) {
+  CString path;
+  if (!AskExportPath(path)) return;
+  CString message;
+  if (!write(path, message) && !message.IsEmpty()) mvcShowWarning(GetBridgeResourceHandle(), message, this, false);
+}
+
+void WeldmentTab::RunImport(const std::function<CString(const CString& path, const SheetChooser& choose)>& read) {
+  CString path;
+  if (!AskImportPath(path)) return;
+  const CString summary = read(path, SheetDialogChooser());
+  if (!summary.IsEmpty()) ShowImportSummary(summary);
+}
+
 void WeldmentTab::WriteHeaderCell(mvuExcelWorkbook& book, int column, const CString& text) const {
   book.SetCellFont(1, column, LoadText(32912), 11, true, false);
   book.SetCellText(1, column, text);

@@ -91,6 +91,10 @@ class WeldmentTab : public mteTabBase {
   // "<updated> 33017\n<added> 33016", then the refused sheet rows when there are some.
   CString ImportSummaryText(size_t updated, size_t added, const std::vector<int>& rejected) const;
   void ShowImportSummary(const CString& text);
+  // An export button: asks the path and runs `write`; a failure that has a message is shown as a warning.
+  void RunExport(const std::function<bool(const CString& path, CString& message)>& write);
+  // An import button: asks the path and runs `read` with the sheet dialog; its summary, if any, is shown.
+  void RunImport(const std::function<CString(const CString& path, const SheetChooser& choose)>& read);
   // Writes a bold header cell of an export.
   void WriteHeaderCell(mvuExcelWorkbook& book, int column, const CString& text) const;
   // The name of a stored row as an export writes it, and back: an imported name that is the shown name
