@@ -1,3 +1,4 @@
+// The task pane page of a sheet-metal body.
 #include "pages/SheetMetalTaskpane.h"
 
 #include <algorithm>
