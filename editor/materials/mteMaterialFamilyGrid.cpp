@@ -161,6 +161,18 @@ ROWCOL mteMaterialFamilyGrid::InsertEntryRowHead() {
   return row;
 }
 
+ROWCOL mteMaterialFamilyGrid::ResetEntryRowHead() {
+  const ROWCOL n = GetRowCount();
+  if (n == 0) return 0;
+  SetRowNumber(n);
+  SetEditCellText(n, 3, CString());
+  SetClassHintCell(n, 1);
+  if (m_pGeneralCombo) m_pGeneralCombo->Init(n, 1);
+  SetMaterialCell(n, 2, CString(), nullptr);
+  if (m_pGeneralCombo) m_pGeneralCombo->NotifySelectionChanged();
+  return n;
+}
+
 void mteMaterialFamilyGrid::PlaceCombo(mteGridCmb* combo, ROWCOL row, ROWCOL column) {
   if (!combo) return;
   combo->Init(row, column);

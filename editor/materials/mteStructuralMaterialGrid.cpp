@@ -152,14 +152,8 @@ void mteStructuralMaterialGrid::AppendEntryRow() {
 }
 
 void mteStructuralMaterialGrid::ResetEntryRow() {
-  const ROWCOL n = GetRowCount();
+  const ROWCOL n = ResetEntryRowHead();
   if (n == 0) return;
-  SetRowNumber(n);
-  SetEditCellText(n, 3, CString());
-  SetClassHintCell(n, 1);
-  if (m_pGeneralCombo) m_pGeneralCombo->Init(n, 1);
-  SetMaterialCell(n, 2, CString(), nullptr);
-  if (m_pGeneralCombo) m_pGeneralCombo->NotifySelectionChanged();
   const BOOL wasLocked = UnlockReadOnly();
   ClearCells(CGXRange(n, 7), TRUE);
   if (wasLocked) LockReadOnly();
