@@ -81,13 +81,6 @@ void EndCutTab::BindPageEvents(bool on) {
   Bind(on, this, g.ValuePasted, &EndCutTab::OnPasteValue);
 }
 
-BOOL EndCutTab::OnInitDialog() {
-  mteMachiningTab::OnInitDialog();
-  AttachMainGrid();
-  CreateFilterBar();
-  return TRUE;
-}
-
 void EndCutTab::Layout() {
   if (!m_mainGrid.m_hWnd) return;
   CRect client;
@@ -98,11 +91,7 @@ void EndCutTab::Layout() {
                            mvcScaleX(m_filterBar.GetHeight()));
     m_filterBar.Invalidate();
   }
-  CRect lower;
-  GetLowerGridRect(lower);
-  m_mainGrid.MoveWindow(lower.left, lower.top, lower.Width(), lower.Height());
-  m_mainGrid.FitColumnWidths();
-  m_mainGrid.StretchColumns();
+  PlaceMainGrid();
 }
 
 void EndCutTab::GetLowerGridRect(CRect& rect) {

@@ -170,9 +170,13 @@ class mteKeyedCostRowTab : public mteMachiningTab {
 
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // A page without a picture or a dashboard: the grid and the filter bar above it.
+  BOOL OnInitDialog() override;
   // The grid on its dialog item, subscribed before it is set up.
   void AttachMainGrid();
   void CreateFilterBar();
+  // The grid on the rectangle below the filter bar, its columns fitted to that width.
+  void PlaceMainGrid();
   void CreateFilterCombos();
   int FilterData(int filterId) const;
   // The skeleton's handlers and the page's (BindPageEvents).

@@ -88,6 +88,23 @@ void mteKeyedCostRowTab<Grid, Record>::Subscribe(bool on) {
 }
 
 template <class Grid, class Record>
+BOOL mteKeyedCostRowTab<Grid, Record>::OnInitDialog() {
+  mteMachiningTab::OnInitDialog();
+  AttachMainGrid();
+  CreateFilterBar();
+  return TRUE;
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::PlaceMainGrid() {
+  CRect lower;
+  GetLowerGridRect(lower);
+  m_mainGrid.MoveWindow(lower.left, lower.top, lower.Width(), lower.Height());
+  m_mainGrid.FitColumnWidths();
+  m_mainGrid.StretchColumns();
+}
+
+template <class Grid, class Record>
 void mteKeyedCostRowTab<Grid, Record>::AttachMainGrid() {
   if (!m_mainGrid.SubclassDlgItem(m_page.gridId, this)) return;
   m_mainGrid.Initialize();

@@ -213,11 +213,7 @@ void mteMachineCostRowTab<Grid, Record>::Layout() {
   if (this->m_filterBar.m_hWnd)
     this->m_filterBar.MoveWindow(client.left + mvcScaleX(3), client.top + band + mvcScaleX(6),
                                  client.right - client.left - mvcScaleX(3), mvcScaleX(this->m_filterBar.GetHeight()));
-  CRect lower;
-  GetLowerGridRect(lower);
-  grid.MoveWindow(lower.left, lower.top, lower.Width(), lower.Height());
-  grid.FitColumnWidths();
-  grid.StretchColumns();
+  this->PlaceMainGrid();
 }
 
 template <class Grid, class Record>
