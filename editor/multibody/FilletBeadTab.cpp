@@ -343,13 +343,7 @@ void FilletBeadTab::OnRowsDeleted() {
 }
 
 void FilletBeadTab::OnUndo() {
-  if (!m_pTemplate) return;
-  try {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
-  } catch (const TemplateErrorException& error) {
-    ReportTemplateError(CString::FromUtf8(error.what()));
-  }
+  if (!UndoLastStep()) return;
   FillGrids();
 }
 

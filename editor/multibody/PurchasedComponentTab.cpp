@@ -363,13 +363,7 @@ void PurchasedComponentTab::OnRowsDeleted() {
 }
 
 void PurchasedComponentTab::OnUndoRequested() {
-  if (!m_pTemplate) return;
-  try {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
-  } catch (const TemplateErrorException& error) {
-    ReportTemplateError(CString::FromUtf8(error.what()));
-  }
+  if (!UndoLastStep()) return;
   LoadRows();
   ShowCustomPropertyText();
 }

@@ -872,13 +872,7 @@ void WeldBeadTab::UpdateAllRowsEditability() {
 }
 
 void WeldBeadTab::OnUndo() {
-  if (!m_pTemplate) return;
-  try {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
-  } catch (const TemplateErrorException& error) {
-    ReportTemplateError(CString::FromUtf8(error.what()));
-  }
+  if (!UndoLastStep()) return;
   RebuildCategoryList();
   FillMethodGrid();
   FillGrids();

@@ -286,4 +286,15 @@ void WeldmentTab::ReportTemplateError(const CString& what) {
                      m_hWnd ? this : nullptr, CString());
 }
 
+bool WeldmentTab::UndoLastStep() {
+  if (!m_pTemplate) return false;
+  try {
+    if (m_pTemplate->GetUndoCount() <= 0) return false;
+    m_pTemplate->Undo(nullptr);
+  } catch (const TemplateErrorException& error) {
+    ReportTemplateError(CString::FromUtf8(error.what()));
+  }
+  return true;
+}
+
 }  // namespace Weldment

@@ -106,6 +106,9 @@ class WeldmentTab : public mteTabBase {
 
   // A template error met while storing: the user learns which template refused what.
   void ReportTemplateError(const CString& what);
+  // An undo button: the template's last step undone, a failure reported. False when there is no template or
+  // nothing to undo (the page stays as it is); after true the page reads its rows again.
+  bool UndoLastStep();
 
  protected:
   WeldmentTemplateInterface* m_pTemplate = nullptr;
