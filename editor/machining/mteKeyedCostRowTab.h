@@ -215,6 +215,9 @@ class mteKeyedCostRowTab : public mteMachiningTab {
 
   // --- Key lists and choices ---
   void FillClassComboList(mteGridCmb* pCombo);
+  // A machine combo: its hint, then the machines `machines()` reads in the template's order.
+  template <class Machine, class MachineReader>
+  void FillMachineComboFrom(mteGridCmb* pCombo, MachineReader machines);
   void FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
   // A key combo's close-up in the current cell: the choice taken (the hint puts the cell back), told to the
   // copy-as dialog, a changed row checked and stored, and the next key combo opened unless the row was

@@ -211,6 +211,24 @@ void mteKeyedCostRowTab<Grid, Record>::RefreshMaterialFilterFrom(MaterialsOf mat
 
 template <class Grid, class Record>
 template <class Machine, class MachineReader>
+void mteKeyedCostRowTab<Grid, Record>::FillMachineComboFrom(mteGridCmb* pCombo, MachineReader machines) {
+  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
+  RunGuarded(0, [&] {
+    pCombo->ResetContent();
+    const int hint = pCombo->AddString(pCombo->GetKeyText());
+    if (hint >= 0) pCombo->SetItemData(hint, 0);
+    auto reader = machines();
+    Machine machine;
+    while (reader && reader->ReadNext(machine)) {
+      const int index = pCombo->AddString(machine.name);
+      if (index >= 0) pCombo->SetItemData(index, static_cast<DWORD_PTR>(machine.id));
+    }
+    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
+  });
+}
+
+template <class Grid, class Record>
+template <class Machine, class MachineReader>
 void mteKeyedCostRowTab<Grid, Record>::RefreshMachineFilterFrom(MachineReader machines) {
   mteFilterCombobox* combo = GetFilterCombo(kMachineFilterId);
   if (!combo || !combo->m_hWnd || !m_pTemplate) return;
