@@ -132,21 +132,8 @@ void FilletBeadTab::iLayOut() {
 }
 
 LRESULT FilletBeadTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) iSubscribe(false);
-  const LRESULT result = WeldmentTab::WindowProc(message, wParam, lParam);
-  switch (message) {
-    case WM_SIZE:
-      iLayOut();
-      break;
-    case WM_SHOWWINDOW:
-      // Hidden pages hold no rows: every show reloads from the template.
-      if (wParam) RebuildFilterLists(0);
-      else iEmptyGrid();
-      break;
-    default:
-      break;
-  }
-  return result;
+  return GridPageWindowProc(message, wParam, lParam,
+                            {[this] { iSubscribe(false); }, [this] { iLayOut(); }, [this] { iEmptyGrid(); }});
 }
 
 void FilletBeadTab::iEmptyGrid() {

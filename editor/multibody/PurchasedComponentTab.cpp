@@ -96,20 +96,8 @@ BOOL PurchasedComponentTab::OnInitDialog() {
 }
 
 LRESULT PurchasedComponentTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) iSubscribe(false);
-  const LRESULT result = WeldmentTab::WindowProc(message, wParam, lParam);
-  switch (message) {
-    case WM_SIZE:
-      iLayOut();
-      break;
-    case WM_SHOWWINDOW:
-      if (wParam) RebuildFilterLists(0);
-      else if (m_grid.m_hWnd) m_grid.SetRowCount(m_grid.GetFirstDataRow() - 1);
-      break;
-    default:
-      break;
-  }
-  return result;
+  return GridPageWindowProc(message, wParam, lParam,
+                            {[this] { iSubscribe(false); }, [this] { iLayOut(); }, [this] { if (m_grid.m_hWnd) m_grid.SetRowCount(m_grid.GetFirstDataRow() - 1); }});
 }
 
 void PurchasedComponentTab::iLayOut() {

@@ -227,20 +227,8 @@ void WeldBeadTab::iLayOut() {
 }
 
 LRESULT WeldBeadTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) iSubscribe(false);
-  const LRESULT result = WeldmentTab::WindowProc(message, wParam, lParam);
-  switch (message) {
-    case WM_SIZE:
-      iLayOut();
-      break;
-    case WM_SHOWWINDOW:
-      if (wParam) RebuildFilterLists(0);
-      else iEmptyGrids();
-      break;
-    default:
-      break;
-  }
-  return result;
+  return GridPageWindowProc(message, wParam, lParam,
+                            {[this] { iSubscribe(false); }, [this] { iLayOut(); }, [this] { iEmptyGrids(); }});
 }
 
 void WeldBeadTab::iEmptyGrids() {

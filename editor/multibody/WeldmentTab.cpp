@@ -14,6 +14,7 @@
 #include "mvuPathHelpers.h"
 #include "mvuTextHelpers.h"
 
+#include "ui/WinUser.h"
 #include "ui/mfc/CFileDialog.h"
 
 namespace Weldment {
@@ -295,6 +296,24 @@ bool WeldmentTab::UndoLastStep() {
     ReportTemplateError(CString::FromUtf8(error.what()));
   }
   return true;
+}
+
+LRESULT WeldmentTab::GridPageWindowProc(UINT message, WPARAM wParam, LPARAM lParam, const GridPageHooks& page) {
+  if (message == WM_DESTROY) page.unsubscribe();
+  const LRESULT result = WeldmentTab::WindowProc(message, wParam, lParam);
+  switch (message) {
+    case WM_SIZE:
+      page.layOut();
+      break;
+    case WM_SHOWWINDOW:
+      // Hidden pages hold no rows: every show reloads from the template.
+      if (wParam) RebuildFilterLists(0);
+      else page.emptyGrids();
+      break;
+    default:
+      break;
+  }
+  return result;
 }
 
 }  // namespace Weldment

@@ -111,6 +111,18 @@ class WeldmentTab : public mteTabBase {
   bool UndoLastStep();
 
  protected:
+  // What a page of grids gives the shared message handling: its grids' events let go, its layout, and its
+  // grids emptied.
+  struct GridPageHooks {
+    std::function<void()> unsubscribe;
+    std::function<void()> layOut;
+    std::function<void()> emptyGrids;
+  };
+  // The messages of a page that holds no rows while hidden: WM_DESTROY lets go of the grids' events
+  // before the window goes, WM_SIZE lays the page out, a shown page reloads its rows (RebuildFilterLists)
+  // and a hidden one empties its grids.
+  LRESULT GridPageWindowProc(UINT message, WPARAM wParam, LPARAM lParam, const GridPageHooks& page);
+
   WeldmentTemplateInterface* m_pTemplate = nullptr;
   WeldmentTemplateInfo m_settings;
   std::map<int, CString> m_operationTypeTexts;
