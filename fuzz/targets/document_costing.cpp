@@ -10,6 +10,7 @@
 // With MRV_FUZZ_WRITE_SEED=<file> the program first writes the costed block as an input there (the seed),
 // with MRV_FUZZ_WRITE_ASSEMBLY_SEED=<file> the gearbox after the assembly's cost-all.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -65,10 +66,12 @@ std::vector<uint8_t> StreamOf(Morvhost::IModelDocument* model) {
   return it == streams.end() ? std::vector<uint8_t>() : it->second;
 }
 
-// The stream less what differs from one save to the next with the same data: the time of the save (after
-// the version's word: a count of UTF-16 units, then the units) and, in each template copy, the database's
-// own change counters (its header's bytes 24-27 and 92-95), which every write transaction moves.
-std::vector<uint8_t> WithoutSaveTime(std::vector<uint8_t> bytes) {
+// The stream less what differs from one save to the next with the same data: the time of the save (a count
+// of UTF-16 units, then the units: after the version's word in a part, after the version's and the
+// configuration count's in an assembly) and, in each template copy, the database's own change counters (its
+// header's bytes 24-27 and 92-95), which every write transaction moves.
+std::vector<uint8_t> WithoutSaveTime(std::vector<uint8_t> bytes, bool assembly) {
+  const size_t time = assembly ? 8 : 4;
   static const char kDatabaseHeader[] = "SQLite format 3";
   for (auto at = bytes.begin();
        (at = std::search(at, bytes.end(), kDatabaseHeader, kDatabaseHeader + sizeof(kDatabaseHeader))) != bytes.end();
@@ -78,9 +81,10 @@ std::vector<uint8_t> WithoutSaveTime(std::vector<uint8_t> bytes) {
     std::fill(at + 92, at + 96, 0);
   }
   int32_t units = 0;
-  if (bytes.size() >= 8) std::memcpy(&units, bytes.data() + 4, 4);
-  if (units >= 0 && bytes.size() >= 8 + 2 * static_cast<size_t>(units))
-    bytes.erase(bytes.begin() + 4, bytes.begin() + 8 + 2 * static_cast<size_t>(units));
+  if (bytes.size() >= time + 4) std::memcpy(&units, bytes.data() + time, 4);
+  if (units >= 0 && bytes.size() >= time + 4 + 2 * static_cast<size_t>(units))
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(time),
+                bytes.begin() + static_cast<std::ptrdiff_t>(time + 4 + 2 * static_cast<size_t>(units)));
   return bytes;
 }
 
@@ -357,7 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool kept = OpenKept(world, assembly, world.folder + "/resaved" + extension, again);
     fuzz::Require(again == 0 && kept, "what was read and saved opens again");
     const std::vector<uint8_t> second = world.SaveAs(world.folder + "/resaved-again" + extension);
-    fuzz::Require(WithoutSaveTime(second) == WithoutSaveTime(saved), "a re-save of what was read reads back equal");
+    fuzz::Require(WithoutSaveTime(second, assembly) == WithoutSaveTime(saved, assembly), "a re-save of what was read reads back equal");
     world.Close();
   }
   return 0;

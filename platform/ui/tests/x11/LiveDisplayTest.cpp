@@ -250,6 +250,13 @@ class WindowSystem : public ::testing::Test {
   }
 
   static xcb_window_t XWindow() { return mrv::ui::WindowSystem::LiveWindowId(dialog); }
+  static xcb_window_t XWindowUnderPointer() {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    auto* reply = xcb_query_pointer_reply(x, xcb_query_pointer(x, root), nullptr);
+    const xcb_window_t child = reply ? reply->child : 0;
+    free(reply);
+    return child;
+  }
 
   static xcb_keycode_t KeycodeOf(xcb_keysym_t sym) {
     const xcb_setup_t* setup = xcb_get_setup(x);
@@ -439,6 +446,9 @@ TEST_F(WindowSystem, ShowsTheLayersPictureOfATopLevelWindow) {
 TEST_F(WindowSystem, ClickThroughXReachesTheParentsCommand) {
   const POINT at = mrv::ui::TestInput::ScreenPoint(ok);
   Fake(XCB_MOTION_NOTIFY, 0, int16_t(at.x), int16_t(at.y));
+  // A window an earlier case closed leaves the screen when the program next serves its messages, as a
+  // person's click always comes after that.
+  ASSERT_TRUE(PumpUntil([] { return XWindowUnderPointer() == XWindow(); }));
   Fake(XCB_BUTTON_PRESS, 1);
   Fake(XCB_BUTTON_RELEASE, 1);
   xcb_flush(x);
