@@ -8,6 +8,11 @@ int mvcScaleX(int value) {
   return helper ? helper->scaleX(value) : value;
 }
 
+int mvcScaleY(int value) {
+  CDPIHelper_c* helper = CDPIHelper_c::get();
+  return helper ? helper->scaleY(value) : value;
+}
+
 int mvcGetButtonSize() {
   CDPIHelper_c* helper = CDPIHelper_c::get();
   return helper ? helper->getButtonSize(e_mvImageUse_Button) : 0;

@@ -72,13 +72,6 @@ void CutPlateStockTab::BindPageEvents(bool on) {
   Bind(on, this, g.ModifyRequested, &CutPlateStockTab::OnModifyRequested);
 }
 
-BOOL CutPlateStockTab::OnInitDialog() {
-  mteMachiningTab::OnInitDialog();
-  AttachMainGrid();
-  CreateFilterBar();
-  return TRUE;
-}
-
 void CutPlateStockTab::Layout() {
   if (!m_mainGrid.m_hWnd) return;
   CRect client;
@@ -86,11 +79,7 @@ void CutPlateStockTab::Layout() {
   if (m_filterBar.m_hWnd)
     m_filterBar.MoveWindow(client.left + mvcScaleX(3), client.top, client.right - (client.left + mvcScaleX(3)),
                            mvcScaleX(m_filterBar.GetHeight()));
-  CRect lower;
-  GetLowerGridRect(lower);
-  m_mainGrid.MoveWindow(lower.left, lower.top, lower.Width(), lower.Height());
-  m_mainGrid.FitColumnWidths();
-  m_mainGrid.StretchColumns();
+  PlaceMainGrid();
 }
 
 void CutPlateStockTab::GetLowerGridRect(CRect& rect) {

@@ -65,7 +65,6 @@ class CutPlateStockTab : public mteKeyedCostRowTab<mteMachiningCutPlateMainGrid,
   int HighlightModifiedRows(const std::vector<mvmCutMachineCostInfo>& records);
 
  protected:
-  BOOL OnInitDialog() override;
 
   void Layout() override;
   void OnCopyAsRequested() { OpenCopyAsDialog(1, 0); }

@@ -143,19 +143,7 @@ int CutPlateStockTab::GetRowChangeMask(ROWCOL row) {
 // --- Combo lists ---
 
 void CutPlateStockTab::FillCutComboList(mteGridCmb* pCombo) {
-  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
-  RunGuarded(0, [&] {
-    pCombo->ResetContent();
-    const int hint = pCombo->AddString(pCombo->GetKeyText());
-    if (hint >= 0) pCombo->SetItemData(hint, 0);
-    auto reader = m_pTemplate->GetCutOperations();
-    mvmCutMachineInfo machine;
-    while (reader && reader->ReadNext(machine)) {
-      const int index = pCombo->AddString(machine.name);
-      if (index >= 0) pCombo->SetItemData(index, static_cast<DWORD_PTR>(machine.id));
-    }
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-  });
+  FillMachineComboFrom<mvmCutMachineInfo>(pCombo, [this] { return m_pTemplate->GetCutOperations(); });
 }
 
 void CutPlateStockTab::FillThicknessComboList(mteGridCmb* pCombo) {

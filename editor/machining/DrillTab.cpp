@@ -179,11 +179,7 @@ void DrillTab::Layout() {
   if (m_filterBar.m_hWnd)
     m_filterBar.MoveWindow(client.left + mvcScaleX(3), client.top + band + mvcScaleX(6),
                            client.Width() - mvcScaleX(3), mvcScaleX(m_filterBar.GetHeight()));
-  CRect lower;
-  GetLowerGridRect(lower);
-  m_mainGrid.MoveWindow(lower.left, lower.top, lower.Width(), lower.Height());
-  m_mainGrid.FitColumnWidths();
-  m_mainGrid.StretchColumns();
+  PlaceMainGrid();
 }
 
 void DrillTab::GetLowerGridRect(CRect& rect) {

@@ -81,13 +81,6 @@ void EndCutTab::BindPageEvents(bool on) {
   Bind(on, this, g.ValuePasted, &EndCutTab::OnPasteValue);
 }
 
-BOOL EndCutTab::OnInitDialog() {
-  mteMachiningTab::OnInitDialog();
-  AttachMainGrid();
-  CreateFilterBar();
-  return TRUE;
-}
-
 void EndCutTab::Layout() {
   if (!m_mainGrid.m_hWnd) return;
   CRect client;
@@ -98,11 +91,7 @@ void EndCutTab::Layout() {
                            mvcScaleX(m_filterBar.GetHeight()));
     m_filterBar.Invalidate();
   }
-  CRect lower;
-  GetLowerGridRect(lower);
-  m_mainGrid.MoveWindow(lower.left, lower.top, lower.Width(), lower.Height());
-  m_mainGrid.FitColumnWidths();
-  m_mainGrid.StretchColumns();
+  PlaceMainGrid();
 }
 
 void EndCutTab::GetLowerGridRect(CRect& rect) {
@@ -294,19 +283,7 @@ mvmIdNameReader EndCutTab::KeyMaterialsOfClass(int32_t classId) {
 }
 
 void EndCutTab::FillMachineComboList(mteGridCmb* pCombo) {
-  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
-  RunGuarded(0, [&] {
-    pCombo->ResetContent();
-    const int hint = pCombo->AddString(pCombo->GetKeyText());
-    if (hint >= 0) pCombo->SetItemData(hint, 0);
-    auto reader = m_pTemplate->GetEndCutMachines();
-    mvmCutMachineInfo machine;
-    while (reader && reader->ReadNext(machine)) {
-      const int index = pCombo->AddString(machine.name);
-      if (index >= 0) pCombo->SetItemData(index, static_cast<DWORD_PTR>(machine.id));
-    }
-    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
-  });
+  FillMachineComboFrom<mvmCutMachineInfo>(pCombo, [this] { return m_pTemplate->GetEndCutMachines(); });
 }
 
 // --- Choices ---

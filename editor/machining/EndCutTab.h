@@ -44,7 +44,6 @@ class EndCutTab : public mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCo
   int GetRowChangeMask(ROWCOL row) override;
 
  protected:
-  BOOL OnInitDialog() override;
 
   void Layout() override;
   void BindPageEvents(bool on) override;

@@ -8,10 +8,15 @@
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellAttributes.h"
 #include "mvuTextHelpers.h"
+#include "pages/mteModifyCopyAsDlg.h"
 
 namespace Weldment::Machining {
 
 MTE_MACHINE_COST_PAGE(MillTab, MillMainGrid, mvmMillMachineCostInfo)
+
+MillTab::CopyAsDialogCalls MillTab::CopyAsCalls() const {
+  return {&mteModifyCopyAsDlg::SetMillData, &mteModifyCopyAsDlg::GetMillResults};
+}
 
 // --- What the skeleton asks of the page ---
 

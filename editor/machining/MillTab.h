@@ -34,7 +34,6 @@ class MillTab : public mteMachineCostRowTab<MillMainGrid, mvmMillMachineCostInfo
   int ValidateRow(ROWCOL row, int skipDuplicateCheck) override;
 
   // --- Copy as and modify (commands 33054, 33055) ---
-  void OpenCopyAsDialog(int copyAs, int modify) override;
   int GetToolType4Flag() const { return m_fixedFinishSelected; }
 
  protected:
@@ -57,6 +56,7 @@ class MillTab : public mteMachineCostRowTab<MillMainGrid, mvmMillMachineCostInfo
   bool NumberFits(ROWCOL column, double value) const override;
   bool ChecksWithoutEditedRow(ROWCOL column) const override;
   bool RestoresNumber(ROWCOL row, ROWCOL column) override;
+  CopyAsDialogCalls CopyAsCalls() const override;
 
   // Whether another stored row has the key of the record (itself excluded).
   bool HasOtherEqualRow(const mvmMillMachineCostInfo& key, bool withR);

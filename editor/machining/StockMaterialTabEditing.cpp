@@ -146,13 +146,8 @@ void StockMaterialTab::ReadRowRecord(ROWCOL row, mteStockMaterialUIData& record)
   auto* pClass = static_cast<MaterialClassInterface*>(classStyle.GetItemDataPtr());
   auto* material = static_cast<MaterialInterface*>(materialStyle.GetItemDataPtr());
   if (!pClass || !material || !m_pTemplate) return;
-  record.className = pClass->GetName();
-  record.materialName = material->GetName();
+  TakeHostMaterial(record, pClass, material);
   record.userName = mvuTrimmed(m_mainGrid.GetCellText(row, 3));
-  record.mv_id = HostNumberOf(material);
-  record.databaseName = DatabaseTitleOf(material);
-  double density = -1.0;
-  if (material->GetDensity(density)) record.density = density;
   record.id_material = m_pTemplate->GetMaterialId(MaterialInfoOf(record));
   const CString kind = m_mainGrid.GetValueRowCol(row, 4);
   if (IsStockTextOf(kind, kTextBlock)) {
@@ -199,12 +194,7 @@ bool StockMaterialTab::WriteRow(ROWCOL row, mteStockMaterialUIData& oldRecord, m
   else if (userName != material->GetName() && userName.CompareNoCase(material->GetLocalName()) == 0)
     userName = material->GetName();
   newRecord.userName = userName;
-  newRecord.materialName = material->GetName();
-  newRecord.className = pClass->GetName();
-  double density = -1.0;
-  if (material->GetDensity(density)) newRecord.density = density;
-  newRecord.databaseName = DatabaseTitleOf(material);
-  newRecord.mv_id = HostNumberOf(material);
+  TakeHostMaterial(newRecord, pClass, material);
   if (!hadOld)
     if (const int32_t id = GetMaterialIdOfRecord(newRecord); id != 0) newRecord.id_material = id;
 

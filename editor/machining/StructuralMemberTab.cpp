@@ -312,13 +312,8 @@ void StructuralMemberTab::ReadRowRecord(ROWCOL row, mteStructuralMaterialUIData&
   MaterialInterface* material = structuralpage::MaterialOfCell(m_grid, row, 2);
   if (!pClass || !material || !m_pTemplate) return;
   const auto stored = GetRowRecord(row);
-  record.className = pClass->GetName();
-  record.materialName = material->GetName();
-  record.databaseName = DatabaseTitleOf(material);
+  TakeHostMaterial(record, pClass, material);
   record.userName = mvuTrimmed(m_grid.GetCellText(row, 3));
-  record.mv_id = HostNumberOf(material);
-  double density = -1.0;
-  if (material->GetDensity(density)) record.density = density;
   record.id_specific = m_pTemplate->GetSpecificId(MaterialInfoOf(record));
   const CString type = mvuTrimmed(m_grid.GetValueRowCol(row, 7));
   if (type.CompareNoCase(LoadText(kTextByLength)) == 0) {

@@ -260,13 +260,8 @@ void ThreeDPrintingTab::ReadRowRecord(ROWCOL row, mteAdditiveMaterialUIData& rec
   auto* pClass = static_cast<MaterialClassInterface*>(classStyle.GetItemDataPtr());
   auto* material = static_cast<MaterialInterface*>(materialStyle.GetItemDataPtr());
   if (!pClass || !material || !m_pTemplate) return;
-  record.className = pClass->GetName();
-  record.materialName = material->GetName();
+  TakeHostMaterial(record, pClass, material);
   record.userName = mvuTrimmed(m_grid.GetCellText(row, 3));
-  record.mv_id = HostNumberOf(material);
-  record.databaseName = DatabaseTitleOf(material);
-  double density = -1.0;
-  if (material->GetDensity(density)) record.density = density;
   record.id_specific = m_pTemplate->GetSpecificId(MaterialInfoOf(record));
 }
 

@@ -9,10 +9,15 @@
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellAttributes.h"
 #include "mvuTextHelpers.h"
+#include "pages/mteModifyCopyAsDlg.h"
 
 namespace Weldment::Machining {
 
 MTE_MACHINE_COST_PAGE(TurnTab, TurnMainGrid, mvmTurnMachineCostInfo)
+
+TurnTab::CopyAsDialogCalls TurnTab::CopyAsCalls() const {
+  return {&mteModifyCopyAsDlg::SetTurnData, &mteModifyCopyAsDlg::GetTurnResults};
+}
 
 namespace {
 

@@ -55,7 +55,6 @@ class TurnTab : public mteMachineCostRowTab<TurnMainGrid, mvmTurnMachineCostInfo
   int ValidateRow(ROWCOL row, int skipDuplicateCheck) override;
 
   // --- Copy as and modify (commands 33054, 33055) ---
-  void OpenCopyAsDialog(int copyAs, int modify) override;
   int GetToolTypeSevenSelected() const { return m_fixedFinishSelected; }
 
  protected:
@@ -78,6 +77,7 @@ class TurnTab : public mteMachineCostRowTab<TurnMainGrid, mvmTurnMachineCostInfo
   void OnToolTypeTaken(ROWCOL row) override { UpdateNumbersFromToolType(row); }
   // Tool types 8 and 9 are kept in the template but never shown nor offered.
   bool IsHiddenToolType(int id) const override { return id == 8 || id == 9; }
+  CopyAsDialogCalls CopyAsCalls() const override;
 
   // Whether another stored row has the key of the record (itself excluded): the numbers the tool type and
   // finish use, within 0.0001.

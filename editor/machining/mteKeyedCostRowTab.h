@@ -170,9 +170,13 @@ class mteKeyedCostRowTab : public mteMachiningTab {
 
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // A page without a picture or a dashboard: the grid and the filter bar above it.
+  BOOL OnInitDialog() override;
   // The grid on its dialog item, subscribed before it is set up.
   void AttachMainGrid();
   void CreateFilterBar();
+  // The grid on the rectangle below the filter bar, its columns fitted to that width.
+  void PlaceMainGrid();
   void CreateFilterCombos();
   int FilterData(int filterId) const;
   // The skeleton's handlers and the page's (BindPageEvents).
@@ -211,6 +215,9 @@ class mteKeyedCostRowTab : public mteMachiningTab {
 
   // --- Key lists and choices ---
   void FillClassComboList(mteGridCmb* pCombo);
+  // A machine combo: its hint, then the machines `machines()` reads in the template's order.
+  template <class Machine, class MachineReader>
+  void FillMachineComboFrom(mteGridCmb* pCombo, MachineReader machines);
   void FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
   // A key combo's close-up in the current cell: the choice taken (the hint puts the cell back), told to the
   // copy-as dialog, a changed row checked and stored, and the next key combo opened unless the row was

@@ -88,6 +88,23 @@ void mteKeyedCostRowTab<Grid, Record>::Subscribe(bool on) {
 }
 
 template <class Grid, class Record>
+BOOL mteKeyedCostRowTab<Grid, Record>::OnInitDialog() {
+  mteMachiningTab::OnInitDialog();
+  AttachMainGrid();
+  CreateFilterBar();
+  return TRUE;
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::PlaceMainGrid() {
+  CRect lower;
+  GetLowerGridRect(lower);
+  m_mainGrid.MoveWindow(lower.left, lower.top, lower.Width(), lower.Height());
+  m_mainGrid.FitColumnWidths();
+  m_mainGrid.StretchColumns();
+}
+
+template <class Grid, class Record>
 void mteKeyedCostRowTab<Grid, Record>::AttachMainGrid() {
   if (!m_mainGrid.SubclassDlgItem(m_page.gridId, this)) return;
   m_mainGrid.Initialize();
@@ -190,6 +207,24 @@ void mteKeyedCostRowTab<Grid, Record>::RefreshMaterialFilterFrom(MaterialsOf mat
       if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
     }
   combo->SelectRememberedData();
+}
+
+template <class Grid, class Record>
+template <class Machine, class MachineReader>
+void mteKeyedCostRowTab<Grid, Record>::FillMachineComboFrom(mteGridCmb* pCombo, MachineReader machines) {
+  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
+  RunGuarded(0, [&] {
+    pCombo->ResetContent();
+    const int hint = pCombo->AddString(pCombo->GetKeyText());
+    if (hint >= 0) pCombo->SetItemData(hint, 0);
+    auto reader = machines();
+    Machine machine;
+    while (reader && reader->ReadNext(machine)) {
+      const int index = pCombo->AddString(machine.name);
+      if (index >= 0) pCombo->SetItemData(index, static_cast<DWORD_PTR>(machine.id));
+    }
+    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
+  });
 }
 
 template <class Grid, class Record>

@@ -23,6 +23,7 @@ namespace Weldment {
 class mteDashboard;
 class mteGridCmb;
 class mteFilterCombobox;
+class mteModifyCopyAsDlg;
 }  // namespace Weldment
 
 namespace Weldment::Machining {
@@ -107,7 +108,9 @@ class mteMachineCostRowTab : public mteKeyedCostRowTab<Grid, Record> {
   void FillSurfaceFinishComboList(mteGridCmb* pCombo);
 
   // --- Copy as and modify (commands 33054, 33055) ---
-  virtual void OpenCopyAsDialog(int copyAs, int modify) = 0;
+  // The dialog over the selected rows' records and their common record, with the finish restriction when
+  // one of them has the tool type of fixed finish; the rows it wrote are marked in the reloaded grid.
+  void OpenCopyAsDialog(int copyAs, int modify);
   // The records of the selected rows (the entry row and incomplete rows left out) as loaded, with the
   // user's changes; their common record; whether one of them has the tool type whose finish is fixed.
   void GatherSelectedRecords();
@@ -134,6 +137,12 @@ class mteMachineCostRowTab : public mteKeyedCostRowTab<Grid, Record> {
   virtual CString RestoredFinishText() { return CString(); }
   virtual void OnToolTypeTaken(ROWCOL) {}
   virtual bool IsHiddenToolType(int) const { return false; }
+  // The copy-as dialog's calls that take and give the page's records.
+  struct CopyAsDialogCalls {
+    void (mteModifyCopyAsDlg::*load)(std::vector<Record>, Record);
+    void (mteModifyCopyAsDlg::*results)(std::vector<int32_t>&, std::vector<Record>&) const;
+  };
+  virtual CopyAsDialogCalls CopyAsCalls() const = 0;
 
   // The row's keys in order (a class with a material of it, the machine, the tool type, the finish), each
   // marked on the entry row once found: the first one missing (1 to 4), or 0.

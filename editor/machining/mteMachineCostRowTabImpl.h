@@ -213,11 +213,7 @@ void mteMachineCostRowTab<Grid, Record>::Layout() {
   if (this->m_filterBar.m_hWnd)
     this->m_filterBar.MoveWindow(client.left + mvcScaleX(3), client.top + band + mvcScaleX(6),
                                  client.right - client.left - mvcScaleX(3), mvcScaleX(this->m_filterBar.GetHeight()));
-  CRect lower;
-  GetLowerGridRect(lower);
-  grid.MoveWindow(lower.left, lower.top, lower.Width(), lower.Height());
-  grid.FitColumnWidths();
-  grid.StretchColumns();
+  this->PlaceMainGrid();
 }
 
 template <class Grid, class Record>
@@ -672,6 +668,22 @@ void mteMachineCostRowTab<Grid, Record>::OnKeyChosenInDialog(ROWCOL row, ROWCOL 
 }
 
 // --- Copy as and modify ---
+
+template <class Grid, class Record>
+void mteMachineCostRowTab<Grid, Record>::OpenCopyAsDialog(int copyAs, int modify) {
+  if (!this->m_pTemplate) return;
+  GatherSelectedRecords();
+  if (m_copyAsRecords.empty()) return;
+  const CopyAsDialogCalls calls = CopyAsCalls();
+  mteModifyCopyAsDlg dialog(this, this->m_pTemplate, nullptr, this->m_hLanguageResources,
+                            static_cast<int>(this->m_mainGrid.GetRowCount()), copyAs, modify, this->GetTitle(),
+                            m_fixedFinishSelected);
+  (dialog.*calls.load)(m_copyAsRecords, m_commonRecord);
+  mteCopyAsCommands::RunCopyDialog<Record>(
+      *this, this->m_mainGrid, dialog, copyAs, calls.results,
+      [this](const std::vector<int32_t>& ids) { return HighlightNewRows(ids); },
+      [this](const std::vector<Record>& records) { return HighlightModifiedRows(records); });
+}
 
 template <class Grid, class Record>
 void mteMachineCostRowTab<Grid, Record>::GatherSelectedRecords() {

@@ -206,17 +206,20 @@ void TakeMaterialInfo(mteMaterialUIData& record, const mvmMaterialFullInfo& info
   record.databaseName = info.material_db_name;
 }
 
-// A cell read as a number the way the template's texts are: a comma is the point when the text has none.
-bool TakeSheetMaterial(mteMaterialUIData& record, MaterialManagerInterface* manager) {
-  MaterialClassInterface* pClass = manager ? manager->FindClass(record.className) : nullptr;
-  MaterialInterface* material = pClass ? pClass->FindMaterial(record.materialName) : nullptr;
-  if (!material) return false;
+void TakeHostMaterial(mteMaterialUIData& record, MaterialClassInterface* pClass, MaterialInterface* material) {
   record.className = pClass->GetName();
   record.materialName = material->GetName();
   record.databaseName = DatabaseTitleOf(material);
   record.mv_id = HostNumberOf(material);
   double density = -1.0;
   if (material->GetDensity(density)) record.density = density;
+}
+
+bool TakeSheetMaterial(mteMaterialUIData& record, MaterialManagerInterface* manager) {
+  MaterialClassInterface* pClass = manager ? manager->FindClass(record.className) : nullptr;
+  MaterialInterface* material = pClass ? pClass->FindMaterial(record.materialName) : nullptr;
+  if (!material) return false;
+  TakeHostMaterial(record, pClass, material);
   return true;
 }
 

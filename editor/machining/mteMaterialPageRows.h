@@ -17,6 +17,7 @@
 
 namespace Weldment {
 
+class MaterialClassInterface;
 class MaterialInterface;
 class MaterialManagerInterface;
 
@@ -120,6 +121,9 @@ bool IsCustomDatabase(MaterialInterface* material);
 CString DatabaseTitleOf(MaterialInterface* material);
 // The material's id in its host database; 0 for a material of a custom database or none.
 int32_t HostNumberOf(MaterialInterface* material);
+// A row's material head from the host class and material it names: their names, the database, the host id
+// and the density when the material has one.
+void TakeHostMaterial(mteMaterialUIData& record, MaterialClassInterface* pClass, MaterialInterface* material);
 // The material a workbook row names by its class and material names: the row takes the manager's names, the
 // database, host id and density. False, the row unchanged, when the manager knows no such material.
 bool TakeSheetMaterial(mteMaterialUIData& record, MaterialManagerInterface* manager);

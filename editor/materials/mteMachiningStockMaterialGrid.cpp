@@ -116,23 +116,10 @@ void mteMachiningStockMaterialGrid::RestoreAllRowColors() {
 
 void mteMachiningStockMaterialGrid::AppendEntryRow() {
   const ROWCOL n = GetRowCount();
-  const ROWCOL row = n + 1;
-  InsertRows(row, 1);
-  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
-  SetRowNumber(row);
-  SetEmptyEditCell(row, 3);
-  SetClassHintCell(row, 1);
-  if (m_pGeneralCombo) m_pGeneralCombo->Init(row, 1);
-  SetEmptyMaterialCell(row, 2);
-  if (m_pGeneralCombo) m_pGeneralCombo->NotifySelectionChanged();
+  const ROWCOL row = InsertEntryRowHead();
   SetComboCell(row, 4, kStockTypeCombo);
-  if (m_pStockTypeCombo) {
-    m_pStockTypeCombo->Init(row, 4);
-    m_pStockTypeCombo->NotifySelectionChanged();
-  }
-  if (n != 0) RedrawRowCol(n, 1, n, 6);
-  EntryRowAdded();
-  RelayoutParent();
+  PlaceCombo(m_pStockTypeCombo, row, 4);
+  FinishEntryRow(n);
 }
 
 void mteMachiningStockMaterialGrid::BlankEntryRow() {

@@ -148,6 +148,43 @@ void mteMaterialFamilyGrid::AppendEntryRow() {
   RelayoutParent();
 }
 
+ROWCOL mteMaterialFamilyGrid::InsertEntryRowHead() {
+  const ROWCOL row = GetRowCount() + 1;
+  InsertRows(row, 1);
+  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
+  SetRowNumber(row);
+  SetEmptyEditCell(row, 3);
+  SetClassHintCell(row, 1);
+  if (m_pGeneralCombo) m_pGeneralCombo->Init(row, 1);
+  SetEmptyMaterialCell(row, 2);
+  if (m_pGeneralCombo) m_pGeneralCombo->NotifySelectionChanged();
+  return row;
+}
+
+ROWCOL mteMaterialFamilyGrid::ResetEntryRowHead() {
+  const ROWCOL n = GetRowCount();
+  if (n == 0) return 0;
+  SetRowNumber(n);
+  SetEditCellText(n, 3, CString());
+  SetClassHintCell(n, 1);
+  if (m_pGeneralCombo) m_pGeneralCombo->Init(n, 1);
+  SetMaterialCell(n, 2, CString(), nullptr);
+  if (m_pGeneralCombo) m_pGeneralCombo->NotifySelectionChanged();
+  return n;
+}
+
+void mteMaterialFamilyGrid::PlaceCombo(mteGridCmb* combo, ROWCOL row, ROWCOL column) {
+  if (!combo) return;
+  combo->Init(row, column);
+  combo->NotifySelectionChanged();
+}
+
+void mteMaterialFamilyGrid::FinishEntryRow(ROWCOL previousRows) {
+  if (previousRows != 0) RedrawRowCol(previousRows, 1, previousRows, m_layout.columns);
+  EntryRowAdded();
+  RelayoutParent();
+}
+
 void mteMaterialFamilyGrid::ResetEntryRow() {
   const ROWCOL n = GetRowCount();
   if (n == 0) return;

@@ -145,6 +145,16 @@ class mteMaterialFamilyGrid : public mteFiltersGrid {
   COLORREF GetCellInterior(ROWCOL row, ROWCOL column) const;
   // Shows a refusal of bad input through the grid's message box.
   void RefusePaste(UINT messageId);
+  // The start every entry row of the stock, bar and 3D-printing grids shares: a new last row with its
+  // number, an empty user name, the class prompt and an empty material. Returns the new row.
+  ROWCOL InsertEntryRowHead();
+  // The start the bar and 3D-printing grids share when their entry row is emptied: its number, the user name
+  // emptied, the class prompt and an empty material. Returns the entry row, 0 when the grid has no rows.
+  ROWCOL ResetEntryRowHead();
+  // The combo, where made, on its cell with its list refreshed.
+  static void PlaceCombo(mteGridCmb* combo, ROWCOL row, ROWCOL column);
+  // The end of appending an entry row below `previousRows` rows: the old last row redrawn, the page told.
+  void FinishEntryRow(ROWCOL previousRows);
 
   mteMaterialGridLayout m_layout;
   mteMaterialGeneralGridCmb* m_pGeneralCombo = nullptr;

@@ -137,45 +137,23 @@ COLORREF mteStructuralMaterialGrid::GetRestoredInterior(ROWCOL column) const {
 
 void mteStructuralMaterialGrid::AppendEntryRow() {
   const ROWCOL n = GetRowCount();
-  const ROWCOL row = n + 1;
-  InsertRows(row, 1);
-  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
-  SetRowNumber(row);
-  SetEmptyEditCell(row, 3);
-  SetClassHintCell(row, 1);
-  if (m_pGeneralCombo) m_pGeneralCombo->Init(row, 1);
-  SetEmptyMaterialCell(row, 2);
-  if (m_pGeneralCombo) m_pGeneralCombo->NotifySelectionChanged();
+  const ROWCOL row = InsertEntryRowHead();
   SetControlCell(row, 7, kStockTypeCmbId);
-  if (m_pStockTypeCombo) {
-    m_pStockTypeCombo->Init(row, 7);
-    m_pStockTypeCombo->NotifySelectionChanged();
-  }
+  PlaceCombo(m_pStockTypeCombo, row, 7);
   // Standard, profile and size wait for the stock type: they start as read-only static cells.
   for (const BarColumn& bar : kBarColumns) {
     SetComboCell(row, bar.column, bar.control, CString());
-    if (mteGridCmb* combo = BarCombo(bar.column)) {
-      combo->Init(row, bar.column);
-      combo->NotifySelectionChanged();
-    }
+    PlaceCombo(BarCombo(bar.column), row, bar.column);
     MakeCellStatic(row, bar.column);
   }
   SetStaticCell(row, 10, CString());
   SetCurrentCell(row, 3, kCurrentCellFlags);
-  if (n != 0) RedrawRowCol(n, 1, n, 10);
-  EntryRowAdded();
-  RelayoutParent();
+  FinishEntryRow(n);
 }
 
 void mteStructuralMaterialGrid::ResetEntryRow() {
-  const ROWCOL n = GetRowCount();
+  const ROWCOL n = ResetEntryRowHead();
   if (n == 0) return;
-  SetRowNumber(n);
-  SetEditCellText(n, 3, CString());
-  SetClassHintCell(n, 1);
-  if (m_pGeneralCombo) m_pGeneralCombo->Init(n, 1);
-  SetMaterialCell(n, 2, CString(), nullptr);
-  if (m_pGeneralCombo) m_pGeneralCombo->NotifySelectionChanged();
   const BOOL wasLocked = UnlockReadOnly();
   ClearCells(CGXRange(n, 7), TRUE);
   if (wasLocked) LockReadOnly();

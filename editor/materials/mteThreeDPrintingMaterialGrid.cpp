@@ -3,7 +3,6 @@
 
 #include "mteMaterialUIData.h"
 #include "mteMaterialGridLook.h"
-#include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
 
 namespace Weldment {
@@ -27,31 +26,15 @@ void mteThreeDPrintingMaterialGrid::WriteNumberHeaders() {
 
 void mteThreeDPrintingMaterialGrid::AppendEntryRow() {
   const ROWCOL n = GetRowCount();
-  const ROWCOL row = n + 1;
-  InsertRows(row, 1);
-  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
-  SetRowNumber(row);
-  SetEmptyEditCell(row, 3);
+  const ROWCOL row = InsertEntryRowHead();
   SetNumberCellColored(row, 4, CString(), 4, kWhite);
-  SetClassHintCell(row, 1);
-  if (m_pGeneralCombo) m_pGeneralCombo->Init(row, 1);
-  SetEmptyMaterialCell(row, 2);
-  if (m_pGeneralCombo) m_pGeneralCombo->NotifySelectionChanged();
   SetCurrentCell(row, 3, GX_SCROLLINVIEW | GX_SMART);
-  if (n != 0) RedrawRowCol(n, 1, n, 5);
-  EntryRowAdded();
-  RelayoutParent();
+  FinishEntryRow(n);
 }
 
 void mteThreeDPrintingMaterialGrid::ResetEntryRow() {
-  const ROWCOL n = GetRowCount();
+  const ROWCOL n = ResetEntryRowHead();
   if (n == 0) return;
-  SetRowNumber(n);
-  SetEditCellText(n, 3, CString());
-  SetClassHintCell(n, 1);
-  if (m_pGeneralCombo) m_pGeneralCombo->Init(n, 1);
-  SetMaterialCell(n, 2, CString(), nullptr);
-  if (m_pGeneralCombo) m_pGeneralCombo->NotifySelectionChanged();
   SetNumberCellColored(n, 4, CString(), 4, kWhite);
   SetNumberCell4(n, 5, CString());
   if (n > 1) RedrawRowCol(n - 1, 1, n - 1, 5);

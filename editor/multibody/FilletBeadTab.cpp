@@ -132,21 +132,8 @@ void FilletBeadTab::iLayOut() {
 }
 
 LRESULT FilletBeadTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) iSubscribe(false);
-  const LRESULT result = WeldmentTab::WindowProc(message, wParam, lParam);
-  switch (message) {
-    case WM_SIZE:
-      iLayOut();
-      break;
-    case WM_SHOWWINDOW:
-      // Hidden pages hold no rows: every show reloads from the template.
-      if (wParam) RebuildFilterLists(0);
-      else iEmptyGrid();
-      break;
-    default:
-      break;
-  }
-  return result;
+  return GridPageWindowProc(message, wParam, lParam,
+                            {[this] { iSubscribe(false); }, [this] { iLayOut(); }, [this] { iEmptyGrid(); }});
 }
 
 void FilletBeadTab::iEmptyGrid() {
@@ -343,31 +330,18 @@ void FilletBeadTab::OnRowsDeleted() {
 }
 
 void FilletBeadTab::OnUndo() {
-  if (!m_pTemplate) return;
-  try {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
-  } catch (const TemplateErrorException& error) {
-    ReportTemplateError(CString::FromUtf8(error.what()));
-  }
+  if (!UndoLastStep()) return;
   FillGrids();
 }
 
 // --- Workbook exchange ---
 
 void FilletBeadTab::OnExportFilletBeads() {
-  CString path;
-  if (!AskExportPath(path)) return;
-  CString message;
-  if (!ExportFilletBeads(path, message) && !message.IsEmpty())
-    mvcShowWarning(GetBridgeResourceHandle(), message, this, false);
+  RunExport([this](const CString& path, CString& message) { return ExportFilletBeads(path, message); });
 }
 
 void FilletBeadTab::OnImportFilletBeads() {
-  CString path;
-  if (!AskImportPath(path)) return;
-  const CString summary = ImportFilletBeads(path, SheetDialogChooser());
-  if (!summary.IsEmpty()) ShowImportSummary(summary);
+  RunImport([this](const CString& path, const SheetChooser& choose) { return ImportFilletBeads(path, choose); });
 }
 
 bool FilletBeadTab::ExportFilletBeads(const CString& path, CString& message) {

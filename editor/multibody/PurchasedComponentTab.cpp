@@ -96,20 +96,8 @@ BOOL PurchasedComponentTab::OnInitDialog() {
 }
 
 LRESULT PurchasedComponentTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) iSubscribe(false);
-  const LRESULT result = WeldmentTab::WindowProc(message, wParam, lParam);
-  switch (message) {
-    case WM_SIZE:
-      iLayOut();
-      break;
-    case WM_SHOWWINDOW:
-      if (wParam) RebuildFilterLists(0);
-      else if (m_grid.m_hWnd) m_grid.SetRowCount(m_grid.GetFirstDataRow() - 1);
-      break;
-    default:
-      break;
-  }
-  return result;
+  return GridPageWindowProc(message, wParam, lParam,
+                            {[this] { iSubscribe(false); }, [this] { iLayOut(); }, [this] { if (m_grid.m_hWnd) m_grid.SetRowCount(m_grid.GetFirstDataRow() - 1); }});
 }
 
 void PurchasedComponentTab::iLayOut() {
@@ -363,13 +351,7 @@ void PurchasedComponentTab::OnRowsDeleted() {
 }
 
 void PurchasedComponentTab::OnUndoRequested() {
-  if (!m_pTemplate) return;
-  try {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
-  } catch (const TemplateErrorException& error) {
-    ReportTemplateError(CString::FromUtf8(error.what()));
-  }
+  if (!UndoLastStep()) return;
   LoadRows();
   ShowCustomPropertyText();
 }
@@ -438,18 +420,11 @@ void PurchasedComponentTab::OnCustomPropertiesChanged() {
 // --- Workbook exchange ---
 
 void PurchasedComponentTab::OnExportClicked() {
-  CString path;
-  if (!AskExportPath(path)) return;
-  CString message;
-  if (!ExportComponents(path, message) && !message.IsEmpty())
-    mvcShowWarning(GetBridgeResourceHandle(), message, this, false);
+  RunExport([this](const CString& path, CString& message) { return ExportComponents(path, message); });
 }
 
 void PurchasedComponentTab::OnUpdateClicked() {
-  CString path;
-  if (!AskImportPath(path)) return;
-  const CString summary = UpdateFromWorkbook(path, SheetDialogChooser());
-  if (!summary.IsEmpty()) ShowImportSummary(summary);
+  RunImport([this](const CString& path, const SheetChooser& choose) { return UpdateFromWorkbook(path, choose); });
 }
 
 bool PurchasedComponentTab::ExportComponents(const CString& path, CString& message) {

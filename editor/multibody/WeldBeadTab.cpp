@@ -227,20 +227,8 @@ void WeldBeadTab::iLayOut() {
 }
 
 LRESULT WeldBeadTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) iSubscribe(false);
-  const LRESULT result = WeldmentTab::WindowProc(message, wParam, lParam);
-  switch (message) {
-    case WM_SIZE:
-      iLayOut();
-      break;
-    case WM_SHOWWINDOW:
-      if (wParam) RebuildFilterLists(0);
-      else iEmptyGrids();
-      break;
-    default:
-      break;
-  }
-  return result;
+  return GridPageWindowProc(message, wParam, lParam,
+                            {[this] { iSubscribe(false); }, [this] { iLayOut(); }, [this] { iEmptyGrids(); }});
 }
 
 void WeldBeadTab::iEmptyGrids() {
@@ -872,13 +860,7 @@ void WeldBeadTab::UpdateAllRowsEditability() {
 }
 
 void WeldBeadTab::OnUndo() {
-  if (!m_pTemplate) return;
-  try {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
-  } catch (const TemplateErrorException& error) {
-    ReportTemplateError(CString::FromUtf8(error.what()));
-  }
+  if (!UndoLastStep()) return;
   RebuildCategoryList();
   FillMethodGrid();
   FillGrids();

@@ -19,21 +19,14 @@ namespace Weldment {
 
 
 void WeldBeadTab::ExportBeads() {
-  CString path;
-  if (!AskExportPath(path)) return;
-  CString message;
-  if (!ExportBeadsTo(path, message) && !message.IsEmpty())
-    mvcShowWarning(GetBridgeResourceHandle(), message, this, false);
+  RunExport([this](const CString& path, CString& message) { return ExportBeadsTo(path, message); });
 }
 
 void WeldBeadTab::ImportBeads() {
   // An import against a filtered grid would place its rows wrongly: the button is off then.
   for (int id : {kCategoryFilter, kTypeFilter, kMethodFilter})
     if (!GetFilterText(id).IsEmpty()) return;
-  CString path;
-  if (!AskImportPath(path)) return;
-  const CString summary = ImportBeadsFrom(path, SheetDialogChooser());
-  if (!summary.IsEmpty()) ShowImportSummary(summary);
+  RunImport([this](const CString& path, const SheetChooser& choose) { return ImportBeadsFrom(path, choose); });
 }
 
 bool WeldBeadTab::ExportBeadsTo(const CString& path, CString& message) {

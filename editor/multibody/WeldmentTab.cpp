@@ -14,6 +14,7 @@
 #include "mvuPathHelpers.h"
 #include "mvuTextHelpers.h"
 
+#include "ui/WinUser.h"
 #include "ui/mfc/CFileDialog.h"
 
 namespace Weldment {
@@ -244,6 +245,20 @@ void WeldmentTab::ShowImportSummary(const CString& text) {
   mvcShowInformation(GetBridgeResourceHandle(), text, m_hWnd ? this : nullptr, LoadText(33035));
 }
 
+void WeldmentTab::RunExport(const std::function<bool(const CString& path, CString& message)>& write) {
+  CString path;
+  if (!AskExportPath(path)) return;
+  CString message;
+  if (!write(path, message) && !message.IsEmpty()) mvcShowWarning(GetBridgeResourceHandle(), message, this, false);
+}
+
+void WeldmentTab::RunImport(const std::function<CString(const CString& path, const SheetChooser& choose)>& read) {
+  CString path;
+  if (!AskImportPath(path)) return;
+  const CString summary = read(path, SheetDialogChooser());
+  if (!summary.IsEmpty()) ShowImportSummary(summary);
+}
+
 void WeldmentTab::WriteHeaderCell(mvuExcelWorkbook& book, int column, const CString& text) const {
   book.SetCellFont(1, column, LoadText(32912), 11, true, false);
   book.SetCellText(1, column, text);
@@ -270,6 +285,35 @@ void WeldmentTab::ReportTemplateError(const CString& what) {
   }
   mvcShowInformation(GetBridgeResourceHandle(), (file.IsEmpty() ? CString() : file + u": ") + what,
                      m_hWnd ? this : nullptr, CString());
+}
+
+bool WeldmentTab::UndoLastStep() {
+  if (!m_pTemplate) return false;
+  try {
+    if (m_pTemplate->GetUndoCount() <= 0) return false;
+    m_pTemplate->Undo(nullptr);
+  } catch (const TemplateErrorException& error) {
+    ReportTemplateError(CString::FromUtf8(error.what()));
+  }
+  return true;
+}
+
+LRESULT WeldmentTab::GridPageWindowProc(UINT message, WPARAM wParam, LPARAM lParam, const GridPageHooks& page) {
+  if (message == WM_DESTROY) page.unsubscribe();
+  const LRESULT result = WeldmentTab::WindowProc(message, wParam, lParam);
+  switch (message) {
+    case WM_SIZE:
+      page.layOut();
+      break;
+    case WM_SHOWWINDOW:
+      // Hidden pages hold no rows: every show reloads from the template.
+      if (wParam) RebuildFilterLists(0);
+      else page.emptyGrids();
+      break;
+    default:
+      break;
+  }
+  return result;
 }
 
 }  // namespace Weldment

@@ -91,6 +91,10 @@ class WeldmentTab : public mteTabBase {
   // "<updated> 33017\n<added> 33016", then the refused sheet rows when there are some.
   CString ImportSummaryText(size_t updated, size_t added, const std::vector<int>& rejected) const;
   void ShowImportSummary(const CString& text);
+  // An export button: asks the path and runs `write`; a failure that has a message is shown as a warning.
+  void RunExport(const std::function<bool(const CString& path, CString& message)>& write);
+  // An import button: asks the path and runs `read` with the sheet dialog; its summary, if any, is shown.
+  void RunImport(const std::function<CString(const CString& path, const SheetChooser& choose)>& read);
   // Writes a bold header cell of an export.
   void WriteHeaderCell(mvuExcelWorkbook& book, int column, const CString& text) const;
   // The name of a stored row as an export writes it, and back: an imported name that is the shown name
@@ -102,8 +106,23 @@ class WeldmentTab : public mteTabBase {
 
   // A template error met while storing: the user learns which template refused what.
   void ReportTemplateError(const CString& what);
+  // An undo button: the template's last step undone, a failure reported. False when there is no template or
+  // nothing to undo (the page stays as it is); after true the page reads its rows again.
+  bool UndoLastStep();
 
  protected:
+  // What a page of grids gives the shared message handling: its grids' events let go, its layout, and its
+  // grids emptied.
+  struct GridPageHooks {
+    std::function<void()> unsubscribe;
+    std::function<void()> layOut;
+    std::function<void()> emptyGrids;
+  };
+  // The messages of a page that holds no rows while hidden: WM_DESTROY lets go of the grids' events
+  // before the window goes, WM_SIZE lays the page out, a shown page reloads its rows (RebuildFilterLists)
+  // and a hidden one empties its grids.
+  LRESULT GridPageWindowProc(UINT message, WPARAM wParam, LPARAM lParam, const GridPageHooks& page);
+
   WeldmentTemplateInterface* m_pTemplate = nullptr;
   WeldmentTemplateInfo m_settings;
   std::map<int, CString> m_operationTypeTexts;

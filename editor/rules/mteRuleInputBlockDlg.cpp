@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "CDPIHelper_c.h"
 #include "mteEditorServices.h"
+#include "mvcDPIScaling.h"
 #include "mteRuleCatalogue.h"
 #include "mteRuleInputDlg.h"
 #include "mvuTextHelpers.h"
@@ -21,16 +21,6 @@ constexpr UINT kBlockCylinderCaptionText = 4513;
 constexpr UINT kBlockNotSetText = 4454;
 constexpr UINT kBlockCylinderNotSetText = 4501;
 constexpr UINT kBlockRefusedCharText = 4162;
-
-int BlockScaleX(int value) {
-  CDPIHelper_c* dpi = CDPIHelper_c::get();
-  return dpi ? dpi->scaleX(value) : value;
-}
-
-int BlockScaleY(int value) {
-  CDPIHelper_c* dpi = CDPIHelper_c::get();
-  return dpi ? dpi->scaleY(value) : value;
-}
 
 // The edits a mode uses, by index into the six.
 const std::vector<int>& BlockEditsOfMode(int32_t mode) {
@@ -172,7 +162,7 @@ void mteRuleInputBlockDlg::iFillEdits(const CString& notSetText, const std::vect
 }
 
 void mteRuleInputBlockDlg::iLayOutCylinder() {
-  SetWindowPos(nullptr, 0, 0, BlockScaleX(350), BlockScaleY(220), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(nullptr, 0, 0, mvcScaleX(350), mvcScaleY(220), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   auto rectOf = [this](CWnd& control) {
     CRect rect;
     control.GetWindowRect(&rect);
@@ -183,29 +173,29 @@ void mteRuleInputBlockDlg::iLayOutCylinder() {
     control.MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
   };
   CRect caption = rectOf(m_caption);
-  caption.OffsetRect(0, BlockScaleY(5));
-  caption.bottom = caption.top + BlockScaleY(30);
+  caption.OffsetRect(0, mvcScaleY(5));
+  caption.bottom = caption.top + mvcScaleY(30);
   place(m_caption, caption);
   for (int row = 0; row < 3; ++row) {
     const int i = row + 1;
     CRect label = rectOf(m_labels[i]);
-    label.OffsetRect(-BlockScaleX(7), BlockScaleY(5));
-    label.right = label.left + BlockScaleX(25);
-    label.bottom = label.top + BlockScaleY(row == 0 ? 30 : 20);
+    label.OffsetRect(-mvcScaleX(7), mvcScaleY(5));
+    label.right = label.left + mvcScaleX(25);
+    label.bottom = label.top + mvcScaleY(row == 0 ? 30 : 20);
     place(m_labels[i], label);
     CRect edit = rectOf(m_edits[i]);
-    edit.OffsetRect(0, BlockScaleY(5));
-    edit.bottom = edit.top + BlockScaleY(25);
+    edit.OffsetRect(0, mvcScaleY(5));
+    edit.bottom = edit.top + mvcScaleY(25);
     place(m_edits[i], edit);
     CRect unit = rectOf(m_units[i]);
-    unit.OffsetRect(0, BlockScaleY(5));
-    unit.bottom = unit.top + BlockScaleY(row == 1 ? 25 : 15);
+    unit.OffsetRect(0, mvcScaleY(5));
+    unit.bottom = unit.top + mvcScaleY(row == 1 ? 25 : 15);
     place(m_units[i], unit);
   }
   for (UINT id : {static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL)}) {
     if (CWnd* button = GetDlgItem(id)) {
       CRect rect = rectOf(*button);
-      rect.OffsetRect(0, -BlockScaleY(30));
+      rect.OffsetRect(0, -mvcScaleY(30));
       place(*button, rect);
     }
   }

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "CDPIHelper_c.h"
 #include "mteEditorServices.h"
+#include "mvcDPIScaling.h"
 #include "mteRuleCatalogue.h"
 #include "mteRuleRecord.h"
 #include "mteRuleStoredTexts.h"
@@ -30,16 +30,6 @@ constexpr UINT kInputCustomOperationPlaceholderText = 4467;
 constexpr UINT kInputBendOperationPlaceholderText = 4543;
 constexpr UINT kInputOperationPlaceholderText = 4554;
 constexpr UINT kInputNoToleranceOperationText = 4553;
-
-int InputScaleX(int value) {
-  CDPIHelper_c* dpi = CDPIHelper_c::get();
-  return dpi ? dpi->scaleX(value) : value;
-}
-
-int InputScaleY(int value) {
-  CDPIHelper_c* dpi = CDPIHelper_c::get();
-  return dpi ? dpi->scaleY(value) : value;
-}
 
 // One row of the mode table: the label of 4460 and, for the number modes, how the edits check typing.
 struct InputModeRow {
@@ -576,7 +566,7 @@ void mteRuleInputDlg::iLayOut() {
   if (!row) return;
   CRect window;
   GetWindowRect(&window);
-  SetWindowPos(nullptr, 0, 0, InputScaleX(row->width), InputScaleY(row->height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(nullptr, 0, 0, mvcScaleX(row->width), mvcScaleY(row->height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   auto place = [](CWnd& control, const CRect& rect) {
     control.MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
@@ -584,67 +574,67 @@ void mteRuleInputDlg::iLayOut() {
   CRect label = InputChildRect(this, &m_firstLabel);
   const Group group = iGroupOfMode(m_mode);
   if (group == Group::Number) {
-    label.OffsetRect(0, InputScaleY(5));
-    label.bottom = label.top + InputScaleY(15);
+    label.OffsetRect(0, mvcScaleY(5));
+    label.bottom = label.top + mvcScaleY(15);
     place(m_firstLabel, label);
     CRect edit = InputChildRect(this, &m_firstEdit);
-    edit.MoveToY(label.top + InputScaleY(20));
-    edit.bottom = edit.top + InputScaleY(25);
+    edit.MoveToY(label.top + mvcScaleY(20));
+    edit.bottom = edit.top + mvcScaleY(25);
     place(m_firstEdit, edit);
     CString unit;
     m_firstUnit.GetWindowText(unit);
-    const CRect unitRect(edit.right + InputScaleX(10), edit.top + InputScaleY(5),
-                         edit.right + InputScaleX(10) + InputTextWidth(&m_firstLabel, unit) + InputScaleX(5), edit.bottom);
+    const CRect unitRect(edit.right + mvcScaleX(10), edit.top + mvcScaleY(5),
+                         edit.right + mvcScaleX(10) + InputTextWidth(&m_firstLabel, unit) + mvcScaleX(5), edit.bottom);
     place(m_firstUnit, unitRect);
   } else if (group == Group::Choice) {
-    label.OffsetRect(0, InputScaleY(5));
-    label.bottom = label.top + InputScaleY(15);
-    label.right += InputScaleX(15);
+    label.OffsetRect(0, mvcScaleY(5));
+    label.bottom = label.top + mvcScaleY(15);
+    label.right += mvcScaleX(15);
     place(m_firstLabel, label);
     CRect combo = InputChildRect(this, &m_firstCombo);
-    combo.MoveToY(label.top + InputScaleY(20));
-    combo.bottom = combo.top + InputScaleY(20);
-    combo.right += InputScaleX(20);
+    combo.MoveToY(label.top + mvcScaleY(20));
+    combo.bottom = combo.top + mvcScaleY(20);
+    combo.right += mvcScaleX(20);
     place(m_firstCombo, combo);
   } else if (group == Group::Material) {
-    label.OffsetRect(0, InputScaleY(5));
-    label.bottom = label.top + InputScaleY(15);
+    label.OffsetRect(0, mvcScaleY(5));
+    label.bottom = label.top + mvcScaleY(15);
     place(m_firstLabel, label);
     CRect combo = InputChildRect(this, &m_firstCombo);
-    combo.MoveToY(label.top + InputScaleY(20));
+    combo.MoveToY(label.top + mvcScaleY(20));
     place(m_firstCombo, combo);
     CString text;
     m_firstUnit.GetWindowText(text);
     CRect unit = InputChildRect(this, &m_firstUnit);
-    unit.OffsetRect(0, InputScaleY(15));
-    unit = CRect(combo.left, unit.top, combo.left + InputTextWidth(&m_firstLabel, text), unit.top + InputScaleY(15));
+    unit.OffsetRect(0, mvcScaleY(15));
+    unit = CRect(combo.left, unit.top, combo.left + InputTextWidth(&m_firstLabel, text), unit.top + mvcScaleY(15));
     place(m_firstUnit, unit);
     CRect second = InputChildRect(this, &m_secondCombo);
-    second.MoveToY(unit.top + InputScaleY(20));
+    second.MoveToY(unit.top + mvcScaleY(20));
     place(m_secondCombo, second);
   } else if (group == Group::Range) {
-    label.MoveToXY(InputScaleX(5), InputScaleY(5));
+    label.MoveToXY(mvcScaleX(5), mvcScaleY(5));
     place(m_firstLabel, label);
     CRect first = InputChildRect(this, &m_firstEdit);
-    first.MoveToXY(label.left, label.bottom + InputScaleY(3));
+    first.MoveToXY(label.left, label.bottom + mvcScaleY(3));
     place(m_firstEdit, first);
     auto besides = [&](CStatic& unitStatic, const CRect& edit) {
       CString text;
       unitStatic.GetWindowText(text);
       CRect unit = InputChildRect(this, &unitStatic);
       const int height = unit.Height();
-      unit.left = edit.right + InputScaleX(10);
-      unit.right = unit.left + InputTextWidth(&m_firstLabel, text) + InputScaleX(5);
+      unit.left = edit.right + mvcScaleX(10);
+      unit.right = unit.left + InputTextWidth(&m_firstLabel, text) + mvcScaleX(5);
       unit.top = edit.top + edit.Height() / 4;
       unit.bottom = unit.top + height;
       place(unitStatic, unit);
     };
     besides(m_firstUnit, first);
     CRect secondLabel = InputChildRect(this, &m_secondLabel);
-    secondLabel.MoveToXY(InputScaleX(5), first.bottom + InputScaleY(10));
+    secondLabel.MoveToXY(mvcScaleX(5), first.bottom + mvcScaleY(10));
     place(m_secondLabel, secondLabel);
     CRect second = InputChildRect(this, &m_secondEdit);
-    second.MoveToXY(secondLabel.left, secondLabel.bottom + InputScaleY(3));
+    second.MoveToXY(secondLabel.left, secondLabel.bottom + mvcScaleY(3));
     place(m_secondEdit, second);
     besides(m_secondUnit, second);
   }
@@ -655,10 +645,10 @@ void mteRuleInputDlg::iLayOut() {
   CWnd* ok = GetDlgItem(IDOK);
   if (!cancel || !ok) return;
   CRect cancelRect = InputChildRect(this, cancel);
-  cancelRect.MoveToXY(client.right - InputScaleX(10) - cancelRect.Width(), client.bottom - InputScaleY(5) - cancelRect.Height());
+  cancelRect.MoveToXY(client.right - mvcScaleX(10) - cancelRect.Width(), client.bottom - mvcScaleY(5) - cancelRect.Height());
   cancel->MoveWindow(cancelRect.left, cancelRect.top, cancelRect.Width(), cancelRect.Height(), TRUE);
   CRect okRect = InputChildRect(this, ok);
-  okRect = CRect(cancelRect.left - InputScaleX(5) - okRect.Width(), cancelRect.top, cancelRect.left - InputScaleX(5),
+  okRect = CRect(cancelRect.left - mvcScaleX(5) - okRect.Width(), cancelRect.top, cancelRect.left - mvcScaleX(5),
                  cancelRect.bottom);
   ok->MoveWindow(okRect.left, okRect.top, okRect.Width(), okRect.Height(), TRUE);
 }

@@ -51,30 +51,16 @@ void BendCopyAsTab::GetSheetMetalResults(std::vector<mvcOperationCostKey>& copie
 
 BOOL BendCopyAsTab::OnInitDialog() {
   // No method grids or filters here: the cost grid's key columns alone.
-  mteCostingTab::OnInitDialog();
-  if (!m_mainGrid.SubclassDlgItem(kMainGridId, this)) return TRUE;
-  m_mainGrid.Initialize();
-  SubscribeMainGrid(true);
-  CatchTemplateFailure([this] { ReadSettings(); });
-  m_mainGrid.SetNumberFormatFlag(m_units != 0 ? 1 : 0);
-  m_mainGrid.ApplyGridSettings();
-  m_mainGrid.SetupGrid();
-  m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-  m_grids.push_back(&m_mainGrid);
+  InitCopyAsCostGrid(kMainGridId, [this] { SubscribeMainGrid(true); },
+                     [this] { m_mainGrid.SetNumberFormatFlag(m_units != 0 ? 1 : 0); });
   return TRUE;
 }
 
 LRESULT BendCopyAsTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SIZE) {
     const LRESULT result = mteCostingTab::WindowProc(message, wParam, lParam);
-    if (m_mainGrid.m_hWnd) {
-      CRect client;
-      GetClientRect(&client);
-      // Wider and higher than the page by the grid's frame.
-      m_mainGrid.MoveWindow(client.left, client.top, client.Width() + 7, client.Height() + 3);
-      m_mainGrid.FitColumnWidths();
-      m_mainGrid.StretchColumns();
-        }
+    // Wider and higher than the page by the grid's frame.
+    FitCopyAsCostGrid(7, 3);
     return result;
   }
   if (message == WM_SHOWWINDOW) {

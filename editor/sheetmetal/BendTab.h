@@ -19,17 +19,7 @@
 #include "sheetmetal/mteHemMethodGrid.h"
 #include "sheetmetal/mteSheetMetalCostTab.h"
 
-namespace Weldment {
-class mteCellArrayClipboardData;
-}
-
 namespace Weldment::SheetMetal {
-
-// The bend page's grids; the cost cells are checked by the page (LeaveValuesToPage), the methods' setup costs
-// by their grids.
-using BendCostGrid = mteBendsMainGrid;
-using BendMethodGrid = mteBendsMethodGrid;
-using HemMethodGrid = mteHemMethodGrid;
 
 class BendTab : public mteSheetMetalCostTab {
   DECLARE_DYNAMIC(BendTab)
@@ -41,8 +31,6 @@ class BendTab : public mteSheetMetalCostTab {
   static constexpr UINT kHemGridId = 4009;
   static constexpr int32_t kBendType = 4;
   static constexpr int32_t kHemType = 8;
-  static constexpr COLORREF kRowCopiedColour = 0xFACE87;
-  static constexpr COLORREF kRowModifiedColour = 0x90EE90;
 
   BendTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterface* pTemplate, HINSTANCE hLanguageResources,
           HINSTANCE hLibraryResources, int copyAs = 0, int modify = 0);
@@ -52,9 +40,9 @@ class BendTab : public mteSheetMetalCostTab {
   void ApplyFilters() override;
   void GetUpperGridRect(CRect& rect) override;
 
-  BendCostGrid& GetMainGrid() { return m_mainGrid; }
-  BendMethodGrid& GetBendMethodGrid() { return m_bendMethodGrid; }
-  HemMethodGrid& GetHemMethodGrid() { return m_hemMethodGrid; }
+  mteBendsMainGrid& GetMainGrid() { return m_mainGrid; }
+  mteBendsMethodGrid& GetBendMethodGrid() { return m_bendMethodGrid; }
+  mteHemMethodGrid& GetHemMethodGrid() { return m_hemMethodGrid; }
   CString GetBendDistributionText(int32_t value) const;
   CString GetHemDistributionText(int32_t value) const;
 
@@ -67,7 +55,6 @@ class BendTab : public mteSheetMetalCostTab {
   // --- Copy as and modify (commands 33054, 33055) ---
   void CopyAsSelectedRows(int copyAs, int modify);
   const OperationCostRow& GetCopySummary() const { return m_copySummary; }
-  int HighlightRowsByKeys(const std::vector<mvcOperationCostKey>& keys, COLORREF colour);
 
  protected:
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
@@ -155,9 +142,10 @@ class BendTab : public mteSheetMetalCostTab {
 
   std::vector<OperationCostRow> m_copyRows;
   OperationCostRow m_copySummary;
-  BendCostGrid m_mainGrid;
-  BendMethodGrid m_bendMethodGrid;
-  HemMethodGrid m_hemMethodGrid;
+  // The cost cells are checked by the page (LeaveValuesToPage), the methods' setup costs by their grids.
+  mteBendsMainGrid m_mainGrid;
+  mteBendsMethodGrid m_bendMethodGrid;
+  mteHemMethodGrid m_hemMethodGrid;
   std::map<int32_t, CString> m_bendDistributionTexts;
   std::map<CString, int32_t> m_bendDistributionIds;
   std::map<int32_t, CString> m_hemDistributionTexts;

@@ -47,8 +47,8 @@ void BendTab::CopyAsSelectedRows(int copyAs, int modify) {
   RebuildFilterLists(1);
   std::vector<mvcOperationCostKey> modifiedKeys;
   for (const OperationCostRow& r : modified) modifiedKeys.push_back(std::get<0>(r));
-  const int firstCopied = HighlightRowsByKeys(copiedKeys, kRowCopiedColour);
-  const int firstModified = HighlightRowsByKeys(modifiedKeys, kRowModifiedColour);
+  const int firstCopied = HighlightRows(copiedKeys, kRowCopiedColour);
+  const int firstModified = HighlightRows(modifiedKeys, kRowModifiedColour);
   const int first = firstCopied > 0 ? firstCopied : firstModified;
   if (first > 1) m_mainGrid.SetTopRow(static_cast<ROWCOL>(first));
   std::vector<int> skipped = dialog.GetRowIds();
@@ -57,10 +57,6 @@ void BendTab::CopyAsSelectedRows(int copyAs, int modify) {
   if (!failed.empty())
     mvcShowInformation(GetBridgeResourceHandle(), LoadText(kBendCopyTextFailedRows) + FormatRowNumbers(failed), this,
                        CString());
-}
-
-int BendTab::HighlightRowsByKeys(const std::vector<mvcOperationCostKey>& keys, COLORREF colour) {
-  return HighlightCostRows(m_mainGrid, keys, colour);
 }
 
 void BendTab::ShowFailedRowsMessage(std::vector<int> rows) {

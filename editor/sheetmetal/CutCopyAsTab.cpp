@@ -54,30 +54,14 @@ void CutCopyAsTab::GetSheetMetalResults(
 BOOL CutCopyAsTab::OnInitDialog() {
   // No filters, method grid or dashboard here: the cost grid alone, with the
   // page's texts.
-  mteCostingTab::OnInitDialog();
-  if (!m_mainGrid.SubclassDlgItem(kCostGridId, this))
-    return TRUE;
-  m_mainGrid.Initialize();
-  Subscribe(true);
-  CatchTemplateFailure([this] { ReadSettings(); });
-  m_mainGrid.ApplyGridSettings();
-  m_mainGrid.SetupGrid();
-  m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-  m_grids.push_back(&m_mainGrid);
+  InitCopyAsCostGrid(kCostGridId, [this] { Subscribe(true); });
   return TRUE;
 }
 
 LRESULT CutCopyAsTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SIZE) {
     const LRESULT result = mteCostingTab::WindowProc(message, wParam, lParam);
-    if (m_mainGrid.m_hWnd) {
-      CRect client;
-      GetClientRect(&client);
-      m_mainGrid.MoveWindow(client.left, client.top, client.Width(),
-                            client.Height());
-      m_mainGrid.FitColumnWidths();
-      m_mainGrid.StretchColumns();
-    }
+    FitCopyAsCostGrid(0, 0);
     return result;
   }
   return CutTab::WindowProc(message, wParam, lParam);

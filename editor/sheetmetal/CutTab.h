@@ -25,16 +25,7 @@
 
 class TemplateErrorException;
 
-namespace Weldment {
-class mteCellArrayClipboardData;
-}
-
 namespace Weldment::SheetMetal {
-
-// The cut page's grids; their value cells are checked by the page (LeaveValuesToPage).
-using CutCostGrid = mteCutsMainGrid;
-using CutMethodGrid = mteCutOperationGrid;
-using CutMethodTimeGrid = mteCutOperationTimeGrid;
 
 class CutTab : public mteSheetMetalCostTab {
   DECLARE_DYNAMIC(CutTab)
@@ -58,9 +49,9 @@ class CutTab : public mteSheetMetalCostTab {
   void ApplyFilters() override;
   void ScanRowAttributes() override;
 
-  CutCostGrid& GetCostGrid() { return m_mainGrid; }
-  CutMethodGrid& GetMethodGrid() { return m_cutMethodGrid; }
-  CutMethodTimeGrid& GetMethodTimeGrid() { return m_cutMethodTimeGrid; }
+  mteCutsMainGrid& GetCostGrid() { return m_mainGrid; }
+  mteCutOperationGrid& GetMethodGrid() { return m_cutMethodGrid; }
+  mteCutOperationTimeGrid& GetMethodTimeGrid() { return m_cutMethodTimeGrid; }
   int GetInputMethod() const { return m_inputMethod; }
   // The cut-method filter as applied: operation id (0 = every method of the types) and type mask.
   std::pair<int32_t, int32_t> GetOperationFilter() const { return {m_filterOperationId, m_filterOperationTypes}; }
@@ -73,9 +64,6 @@ class CutTab : public mteSheetMetalCostTab {
   void GatherSelectedRecords();
   const std::vector<OperationCostRow>& GetCopyAsRecords() const { return m_copyAsRecords; }
   const OperationCostRow& GetCommonRecord() const { return m_commonRecord; }
-  int HighlightRows(const std::vector<mvcOperationCostKey>& keys, COLORREF colour);
-  static constexpr COLORREF kRowNewColour = 0xFACE87;
-  static constexpr COLORREF kRowModifiedColour = 0x90EE90;
 
  protected:
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
@@ -153,9 +141,10 @@ class CutTab : public mteSheetMetalCostTab {
   // --- Helpers ---
   CString DistributionText(int32_t value) const;
 
-  CutCostGrid m_mainGrid;
-  CutMethodGrid m_cutMethodGrid;
-  CutMethodTimeGrid m_cutMethodTimeGrid;
+  // The grids' value cells are checked by the page (LeaveValuesToPage).
+  mteCutsMainGrid m_mainGrid;
+  mteCutOperationGrid m_cutMethodGrid;
+  mteCutOperationTimeGrid m_cutMethodTimeGrid;
   int32_t m_filterOperationId = 0;
   int32_t m_filterOperationTypes = kCutTypes;
   int32_t m_appliedOperationId = 0;

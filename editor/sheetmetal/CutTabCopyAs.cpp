@@ -67,7 +67,7 @@ void CutTab::OpenCopyAsDialog(int copyAs, int modify) {
   std::vector<mvcOperationCostKey> updatedKeys;
   for (const OperationCostRow &r : updated)
     updatedKeys.push_back(std::get<0>(r));
-  const int firstNew = HighlightRows(newKeys, kRowNewColour);
+  const int firstNew = HighlightRows(newKeys, kRowCopiedColour);
   const int firstChanged = HighlightRows(updatedKeys, kRowModifiedColour);
   const int first = firstNew >= 1 ? firstNew : firstChanged;
   if (first > 1)
@@ -86,11 +86,6 @@ void CutTab::OpenCopyAsDialog(int copyAs, int modify) {
                        LoadText(kCutCopyTextFailedRows) +
                            FormatRowNumbers(failed),
                        this, CString());
-}
-
-int CutTab::HighlightRows(const std::vector<mvcOperationCostKey> &keys,
-                          COLORREF colour) {
-  return HighlightCostRows(m_mainGrid, keys, colour);
 }
 
 } // namespace Weldment::SheetMetal

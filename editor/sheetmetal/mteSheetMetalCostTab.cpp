@@ -164,6 +164,31 @@ void mteSheetMetalCostTab::FillTextList(mteGridCmb* pCombo, const std::map<int32
 
 // --- Loading ---
 
+void mteSheetMetalCostTab::InitCopyAsCostGrid(UINT gridId, const std::function<void()>& subscribe,
+                                              const std::function<void()>& afterSettings) {
+  mteCostingTab::OnInitDialog();
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  if (!grid.SubclassDlgItem(gridId, this)) return;
+  grid.Initialize();
+  subscribe();
+  CatchTemplateFailure([this] { ReadSettings(); });
+  if (afterSettings) afterSettings();
+  grid.ApplyGridSettings();
+  grid.SetupGrid();
+  grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  m_grids.push_back(&grid);
+}
+
+void mteSheetMetalCostTab::FitCopyAsCostGrid(int growX, int growY) {
+  mteSheetMetalCostMainGrid& grid = CostGrid();
+  if (!grid.m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  grid.MoveWindow(client.left, client.top, client.Width() + growX, client.Height() + growY);
+  grid.FitColumnWidths();
+  grid.StretchColumns();
+}
+
 void mteSheetMetalCostTab::ReadSettings() {
   if (!m_pTemplate) return;
   mvcTemplateInfo info;

@@ -54,6 +54,13 @@ class mteSheetMetalCostTab : public mteCostingTab {
   DECLARE_DYNAMIC(mteSheetMetalCostTab)
 
  public:
+  // The colours copy as and modify mark the written cost rows with.
+  static constexpr COLORREF kRowCopiedColour = 0xFACE87;
+  static constexpr COLORREF kRowModifiedColour = 0x90EE90;
+  // Marks the cost rows of `keys`; returns the first marked row, 0 for none.
+  int HighlightRows(const std::vector<mvcOperationCostKey>& keys, COLORREF colour) {
+    return HighlightCostRows(CostGrid(), keys, colour);
+  }
   // Filter ids: the cost grid column each filter sits above.
   static constexpr int kClassFilter = 1;
   static constexpr int kMaterialFilter = 2;
@@ -145,6 +152,12 @@ class mteSheetMetalCostTab : public mteCostingTab {
   // A copy page reacts to a chosen key part; the page itself writes.
   virtual void OnCopyKeyChosen(ROWCOL) {}
   virtual void ReadSettings();
+  // The copy-as pages show the cost grid alone: subclassed from `gridId`, initialized, subscribed by
+  // `subscribe`, with the template's settings read (`afterSettings` may adjust the grid) and applied.
+  void InitCopyAsCostGrid(UINT gridId, const std::function<void()>& subscribe,
+                          const std::function<void()>& afterSettings = {});
+  // The copy-as cost grid filling the page, `growX` and `growY` beyond it by the grid's frame.
+  void FitCopyAsCostGrid(int growX, int growY);
   virtual void ReloadAfterError();
   virtual void OnShown() { RebuildFilterLists(0); }
   virtual void OnFiltersReset() {}

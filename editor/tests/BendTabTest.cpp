@@ -94,7 +94,7 @@ struct BendFixture : mtetest::SheetMetalScope {
     undoBase = Template()->GetUndoCount();
   }
   BendTab& Page() { return *dynamic_cast<BendTab*>(document->FindTabByName(mvuLoadString(module, 4015))); }
-  Weldment::SheetMetal::BendCostGrid& Costs() { return Page().GetMainGrid(); }
+  Weldment::mteBendsMainGrid& Costs() { return Page().GetMainGrid(); }
   int Undos() { return Template()->GetUndoCount() - undoBase; }
   // "material/thickness/operation=value" of every bend and hem cost, in key order.
   std::string Stored() {

@@ -114,7 +114,7 @@ struct CutFixture : mtetest::SheetMetalScope {
     undoBase = Template()->GetUndoCount();
   }
   CutTab& Page() { return *dynamic_cast<CutTab*>(document->FindTabByName(mvuLoadString(module, 4014))); }
-  Weldment::SheetMetal::CutCostGrid& Costs() { return Page().GetCostGrid(); }
+  Weldment::mteCutsMainGrid& Costs() { return Page().GetCostGrid(); }
   Weldment::mteGridBase& Methods() {
     if (Page().GetInputMethod() == 1) return Page().GetMethodTimeGrid();
     return Page().GetMethodGrid();
@@ -799,7 +799,7 @@ TEST(CutCopyAsTab, CopyAsWithANewMaterialKeepsEachRowsThicknessMethodAndValues) 
   int marked = 0;
   for (ROWCOL row = 1; row < f.Costs().GetRowCount(); ++row) {
     const bool copy = f.Costs().GetValueRowCol(row, 2).ToUtf8() == "CuZn39";
-    EXPECT_EQ(gridtestkit::CellStyle(f.Costs(), row, 5).GetInterior() == CutTab::kRowNewColour, copy) << row;
+    EXPECT_EQ(gridtestkit::CellStyle(f.Costs(), row, 5).GetInterior() == CutTab::kRowCopiedColour, copy) << row;
     marked += copy;
   }
   EXPECT_EQ(marked, 2);
