@@ -18,6 +18,7 @@
 #include "mvcClientTaskpaneLayoutManager.h"
 #include "mvmStockMaterial.h"
 #include "mvuVec3d.h"
+#include "stock/StockBodyWeldmentDialog.h"
 #include "stock/StockDialog.h"
 #include "stock/StockShapePages.h"
 #include "stock/StockSizeDialogs.h"

@@ -153,6 +153,25 @@ class SheetMetalTaskpane : public TaskpanePageView, public SheetMetalPageInterfa
   void iOnMarkUpPercentChanged();
   void iOnMarkUpAppliedChanged();
 
+  // What the panel files share: the tolerance entries are compared with, the control ids more than one of
+  // them reaches, and small readers.
+  static constexpr double kSheetMetalEpsilon = 1e-8;
+  static constexpr int kTemplateEdit = 3127;
+  static constexpr int kSheetMetalCostReset = 3022;
+  static constexpr int kNestingPreview = 3344;
+  static bool iDiffers(double a, double b);
+  // The control `id` of `box`; null before the box is made.
+  static CWnd* iItemOf(const CWnd* box, int id);
+  // Every record of a template reader; empty without one.
+  template <class Record, class Reader>
+  static std::vector<Record> iReadAll(Reader reader) {
+    std::vector<Record> rows;
+    if (!reader) return rows;
+    Record row{};
+    while (reader->ReadNext(row)) rows.push_back(row);
+    return rows;
+  }
+
   void iSubscribe();
   void iUnsubscribe();
   void iSendUsage(const char16_t* text);
