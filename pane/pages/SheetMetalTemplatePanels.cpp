@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ConfigInterface.h"
+#include "MessageDialog.h"
 #include "CostingAppBridgeInterface.h"
 #include "PaneControls.h"
 #include "PaneServices.h"
@@ -19,12 +20,15 @@
 #include "TemplateManagerInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "boxes/CostingMethodDialog.h"
+#include "boxes/ValueBoxes.h"
 #include "material/MaterialDialog.h"
 #include "mvcClientTaskpaneLayoutManager.h"
 #include "mvcMaterialDataInterface.h"
+#include "mvcSurfaceAreaDataInterface.h"
 #include "mvuTextHelpers.h"
 #include "online/dlgCheckMyMVUpdates_c.h"
 #include "pages/ProtectedTemplateCopy.h"
+#include "sheetmetal/BlankSizeDialog.h"
 #include "templates/CostingTemplateDialog.h"
 
 namespace Weldment {
