@@ -200,4 +200,28 @@ bool MachiningTaskpane::ApplyShopRateApplied(bool on) {
   return true;
 }
 
+// The template says whether the markup panel is offered, and the markup it starts from.
+void MachiningTaskpane::iRefreshTemplateMarkup() {
+  if (!(m_markup && m_markup->GetSafeHwnd())) return;
+  int show = 0;
+  double discount = 0.0;
+  int discountType = 0;
+  try {
+    show = m_templateRef->GetMarkupDiscountShow();
+    discount = m_templateRef->GetMarkupDiscount();
+    discountType = m_templateRef->GetMarkupDiscountType();
+  } catch (...) {
+  }
+  if (show == 1) {
+    m_markup->SetExpanded(false);
+    m_markup->EnableWindow(FALSE);
+  } else {
+    m_markup->EnableWindow(TRUE);
+    m_markup->SetMarkupEnabled(true);
+    m_markup->SetExpanded(true);
+    m_markup->SetMarkupPercent(discount / 100.0);
+    m_markup->SelectMarkupType(discountType);
+  }
+}
+
 }  // namespace Weldment

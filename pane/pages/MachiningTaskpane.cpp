@@ -366,27 +366,7 @@ void MachiningTaskpane::AttachPart(PartInterface* part) {
   }
   if (m_template && m_template->GetSafeHwnd())
     EnableItem(m_template.get(), MachiningTemplateDialog::kEdit, !(info && info->protected_copy));
-  if (m_markup && m_markup->GetSafeHwnd()) {
-    int show = 0;
-    double discount = 0.0;
-    int discountType = 0;
-    try {
-      show = m_templateRef->GetMarkupDiscountShow();
-      discount = m_templateRef->GetMarkupDiscount();
-      discountType = m_templateRef->GetMarkupDiscountType();
-    } catch (...) {
-    }
-    if (show == 1) {
-      m_markup->SetExpanded(false);
-      m_markup->EnableWindow(FALSE);
-    } else {
-      m_markup->EnableWindow(TRUE);
-      m_markup->SetMarkupEnabled(true);
-      m_markup->SetExpanded(true);
-      m_markup->SetMarkupPercent(discount / 100.0);
-      m_markup->SelectMarkupType(discountType);
-    }
-  }
+  iRefreshTemplateMarkup();
   iRefreshCostingMethod();
   const int type = iBodyType();
   if (type == 1 || type == 3 || type == 6)

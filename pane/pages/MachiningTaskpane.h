@@ -128,6 +128,8 @@ class MachiningTaskpane : public TaskpanePageView, public BaseDialogInterface {
   void iOnShopRateReset();
   void iOnShopRateSwitch();
   void iRefreshMarkup();
+  // The template's markup settings, when the page attaches a body.
+  void iRefreshTemplateMarkup();
   void iOnMarkUpTypeChosen();
   void iOnMarkUpEntered();
   void iOnMarkUpSwitch();

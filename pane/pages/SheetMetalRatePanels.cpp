@@ -145,4 +145,28 @@ bool SheetMetalTaskpane::ApplyMarkUpPercent(double percent) {
   return true;
 }
 
+// The template says whether the markup panel is offered, and the markup it starts from.
+void SheetMetalTaskpane::iRefreshTemplateMarkup() {
+  if (!IsMade(m_markup.get())) return;
+  int show = 0;
+  double discount = 0.0;
+  int discountType = 0;
+  try {
+    show = m_templateRef->GetMarkupDiscountShow();
+    discount = m_templateRef->GetMarkupDiscount();
+    discountType = m_templateRef->GetMarkupDiscountType();
+  } catch (...) {
+  }
+  if (show == 1) {
+    m_markup->SetExpanded(false);
+    m_markup->EnableWindow(FALSE);
+  } else {
+    m_markup->EnableWindow(TRUE);
+    m_markup->SetMarkupEnabled(true);
+    m_markup->SetExpanded(true);
+    m_markup->SetMarkupPercent(discount);
+    m_markup->SelectMarkupType(discountType);
+  }
+}
+
 }  // namespace Weldment

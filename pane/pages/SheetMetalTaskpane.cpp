@@ -361,27 +361,7 @@ void SheetMetalTaskpane::AttachPart(PartInterface* part) {
   } catch (...) {
   }
   EnableItem(m_template.get(), kTemplateEdit, !info.protected_copy);
-  if (IsMade(m_markup.get())) {
-    int show = 0;
-    double discount = 0.0;
-    int discountType = 0;
-    try {
-      show = m_templateRef->GetMarkupDiscountShow();
-      discount = m_templateRef->GetMarkupDiscount();
-      discountType = m_templateRef->GetMarkupDiscountType();
-    } catch (...) {
-    }
-    if (show == 1) {
-      m_markup->SetExpanded(false);
-      m_markup->EnableWindow(FALSE);
-    } else {
-      m_markup->EnableWindow(TRUE);
-      m_markup->SetMarkupEnabled(true);
-      m_markup->SetExpanded(true);
-      m_markup->SetMarkupPercent(discount);
-      m_markup->SelectMarkupType(discountType);
-    }
-  }
+  iRefreshTemplateMarkup();
   iRefreshTemplateBox();
   iRefreshMaterialBox();
   iRefreshBlankSizeBox();
