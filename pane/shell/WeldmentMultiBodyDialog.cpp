@@ -24,7 +24,6 @@
 #include "pages/MultiselectDialog.h"
 #include "shell/TaskpaneOptionsDialog.h"
 #include "ui/WinUser.h"
-#include "ui/ctl/ScrollBarControl.h"
 #include "ui/draw/CPaintDC.h"
 
 #include <algorithm>
