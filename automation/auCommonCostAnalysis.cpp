@@ -83,8 +83,7 @@ bool auCommonCostAnalysis::ManufacturingCostOf(Costed* body, double& value) {
 bool auCommonCostAnalysis::MaterialCostOf(Costed* body, double& value) {
   // A material the template holds no price for reads 0 in the engine: that is no price, and not answered.
   if (auto* costed = dynamic_cast<Weldment::BodyInterface*>(body))
-    for (const CString& notice : costed->GetPricingNotices())
-      if (notice.Find(u"material not priced:") == 0) return false;
+    if (costed->GetPricingState().materialNotPriced) return false;
   return au::Answer(WithFigures(body), value, [](Costed& live) { return live.GetMaterialCost(); });
 }
 

@@ -955,6 +955,35 @@ def workbooks():
         b"\x00" + workbook('<sheetData><row r="1"><c r="A1" t="s"><v>5</v></c></row></sheetData>', ["one"]))
 
 
+def stock_sheet(rows):
+    """A sheet of the stock page's export: titles in row 1, then one row per stock from column B."""
+    def cell(ref, value):
+        return '<c r="%s" t="inlineStr"><is><t>%s</t></is></c>' % (ref, value)
+    titles = ["Class", "Material", "User name", "Stock form", "Thickness", "Cost"]
+    out = ""
+    for number, row in enumerate([titles] + rows, start=1):
+        out += '<row r="%d">%s</row>' % (number, "".join(cell("%s%d" % ("BCDEFG"[i], number), v)
+                                                           for i, v in enumerate(row) if v != ""))
+    return "<sheetData>%s</sheetData>" % out
+
+
+def editor_workbook_imports():
+    # The first byte: bits 0-1 the extension (.xlsx, .xlsm, .xls, .csv), the rest the sheet chosen (0 cancels).
+    rows = [["Steel", "Steel 1", "Steel 1", "Block", "", "9"], ["Steel", "Steel 2", "Steel 2", "Cylinder", "", "2"],
+            ["Steel", "Steel 2", "Steel 2", "Cylinder", "", "2.5"], ["Steel", "Steel 1", "Steel 1", "Plate", "2", "12"],
+            ["Steel", "Steel 1", "Steel 1", "Pyramid", "", "1"], ["Steel", "Steel 2", "Steel 2", "Block", "", "cheap"]]
+    put("editor_workbook_import", "update-and-add.xlsx", b"\x00" + workbook(stock_sheet(rows)))
+    put("editor_workbook_import", "plates-case-folded.xlsx", b"\x00" + workbook(stock_sheet(
+        [["steel", "STEEL 1", "Steel 1", "plate", "0", "3"], ["LibB steel", "Soft 1", "Soft 1", "Block", "", "-1"],
+         ["Alu", "Alu T", "Alu T", "Cylinder", "", "1e308"], ["Steel", "Steel 1", "Steel 1", "Plate", "2.0", "10"]])))
+    put("editor_workbook_import", "second-of-two-sheets.xlsm", b"\x09" + workbook(stock_sheet(rows), sheets=2))
+    put("editor_workbook_import", "cancelled-sheet-choice.xlsx", b"\x00" + workbook(stock_sheet(rows), sheets=2))
+    put("editor_workbook_import", "not-a-zip.xlsx", b"\x00" + b"Class,Material\nSteel,Steel 1\n")
+    put("editor_workbook_import", "csv-by-name.csv", b"\x03" + b"Class,Material\n")
+    put("editor_workbook_import", "shared-string-out-of-range.xlsx",
+        b"\x00" + workbook('<sheetData><row r="2"><c r="B2" t="s"><v>5</v></c></row></sheetData>', ["one"]))
+
+
 def rule_row(row_id, count, types, names, values):
     return (struct.pack("<iii", row_id, count, types) + names.encode("utf-16-le") + b"\0\0" +
             values.encode("utf-16-le"))
@@ -1255,6 +1284,7 @@ if __name__ == "__main__":
     configurations()
     csv_texts()
     workbooks()
+    editor_workbook_imports()
     rule_parameters()
     word_documents()
     damaged_templates()

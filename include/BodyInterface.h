@@ -33,6 +33,15 @@ class MachiningBaselineInterface;
 
 using CustomOperationList = std::list<CustomOperationInterface*>;
 
+// What a body's figures could not price: `notCosted` when it has no figure of its own, `materialNotPriced`
+// when its material has no price (its material cost reads 0), and the sentences the views show beside its
+// figures ("not costed: ...", "<what> not priced: ..."); either state's sentence comes first.
+struct PricingState {
+  bool notCosted = false;
+  bool materialNotPriced = false;
+  std::vector<CString> notices;
+};
+
 class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
  public:
   virtual void ReadLegacyRecord(mvuStreamReader&) {}
@@ -185,11 +194,12 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   virtual void SetRate(double /*rate*/) {}
   virtual bool HasRate() { return false; }
   virtual double GetRate() { return -1.0; }
-  // What the body's figures could not price, one sentence each, as every view shows it beside them: a line
-  // opening "not costed:" means the body has no figure of its own (its material is not in the template, a
-  // stand-in would be priced), "not priced:" or "<what> not priced:" that a figure beside the others is
-  // missing. Empty when everything was priced, and for kinds that keep no such check.
-  virtual std::vector<CString> GetPricingNotices() { return {}; }
+  // What the body's figures could not price, one sentence each, as every view shows it beside them, and
+  // whether the body has no figure of its own (its material is not in the template and a stand-in would be
+  // priced, or it has no template): the views read that state, never the sentences. No notice and costed
+  // when everything was priced, and for kinds that keep no such check.
+  virtual PricingState GetPricingState() { return {}; }
+  std::vector<CString> GetPricingNotices() { return GetPricingState().notices; }
   // The setups' share of the manufacturing cost (setup groups, template and user setups, a process's
   // setup), the figure the costing tree's "Setup Costs" row sums; 0 for kinds that keep no setups.
   virtual double GetSetupCostShare() { return 0.0; }
@@ -204,11 +214,14 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   }
 };
 
-// Whether the body's notices say it has no figure of its own (the "not costed:" line comes first): a total
-// that leaves such a body out is short of it, never priced on a stand-in.
-inline bool IsNotCosted(BodyInterface& body) {
-  const std::vector<CString> notices = body.GetPricingNotices();
-  return !notices.empty() && notices.front().Find(u"not costed:") == 0;
+// Whether the body has no figure of its own: a total that leaves such a body out is short of it, never
+// priced on a stand-in.
+inline bool IsNotCosted(BodyInterface& body) { return body.GetPricingState().notCosted; }
+
+// The body's name and why it is not costed, as the views name it ("Cover: not costed: ...").
+inline CString NotCostedLine(BodyInterface& body) {
+  const PricingState state = body.GetPricingState();
+  return body.GetName() + u": " + (state.notices.empty() ? CString() : state.notices.front());
 }
 
 }  // namespace Weldment

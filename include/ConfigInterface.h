@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
+#include "BodyInterface.h"
 #include "CostEntityInterface.h"
 #include "base/CString.h"
 #include "com/SmartPtr.h"
@@ -127,5 +129,31 @@ class MRV_EXPORT_CLASS ConfigInterface : public CostEntityInterface {
   // GetMarkUpCost leaves out).
   virtual double GetMarkUpInTotal() { return GetMarkUpCost(); }
 };
+
+// The bodies that count (not excluded) and have no figure of their own: the configuration's figure is short
+// of them.
+inline std::vector<BodyInterface*> NotCostedBodies(ConfigInterface* configuration) {
+  std::vector<BodyInterface*> bodies;
+  if (configuration)
+    for (BodyInterface* body : configuration->GetBodies())
+      if (body && !body->IsExcluded() && IsNotCosted(*body)) bodies.push_back(body);
+  return bodies;
+}
+
+// One line per body of NotCostedBodies, its name and why ("Cover: not costed: ..."); empty when none.
+inline CString NotCostedBodiesText(ConfigInterface* configuration) {
+  CString text;
+  for (BodyInterface* body : NotCostedBodies(configuration)) {
+    if (!text.IsEmpty()) text += u"\n";
+    text += NotCostedLine(*body);
+  }
+  return text;
+}
+
+// Whether a part whose figure is `figure` reads "not costed" rather than that figure: it has none (not above
+// 0) and a body of it could not be costed. With a figure, it shows that figure and says which body it lacks.
+inline bool ShowsAsNotCosted(ConfigInterface* configuration, double figure) {
+  return !(figure > 0.0) && !NotCostedBodies(configuration).empty();
+}
 
 }  // namespace Weldment

@@ -26,6 +26,8 @@ struct ComponentCostRow {
   int32_t group = 0;  // 0 costed, 1 purchased, 2 Partshelf part or excluded sub-assembly
   // The costing mode of a costed sub-assembly; 1 for purchased and group-2 rows.
   int32_t lastValue = 0;
+  // A costed part without a figure because a body of it could not be costed: it prints as not costed.
+  bool notCosted = false;
   bool operator==(const ComponentCostRow&) const = default;
 };
 

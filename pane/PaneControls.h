@@ -43,6 +43,8 @@ constexpr mvuNumberRange kPercentRange{0.0, 100.0};
 constexpr mvuNumberRange kMarkupPercentRange{-100.0, 100.0};
 // What a box's getter answers for a refused number: the pages take a negative value as rejected input.
 constexpr double kRefusedBoxNumber = -1.0;
+// What the pane shows in place of the figure of a part its template could not cost.
+constexpr UINT kNotCostedText = 3952;
 // The number typed into a box's edit, through the one checked reading (mvuReadTypedNumber): its text
 // without a "%" and without `unit`, the unit text the box writes after its numbers. A text that is no
 // number of `range` is told beside the edit, naming the field (FieldNameOf) and the form a number takes,

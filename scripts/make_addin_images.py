@@ -4,7 +4,7 @@ the add-in module): the group box header and corners, the expand and collapse ar
 arrows, the costing pane's icon and tab bitmap, the notification's warning callout, the operation pages'
 reset button and summary picture, the nesting preview's icon and the download dialog's wait animation; and
 the pane's named images the resource manager lists in resources/data/resources/resources.txt ("SetMaterial",
-"EdgeCustomOperation").
+"EdgeCustomOperation") and the icons of the costing trees' rows.
 
 Run once after changing a drawing: scripts/make_addin_images.py. The output is byte-for-byte repeatable.
 """
@@ -138,7 +138,8 @@ def layered(width, height, layers, ground=None):
                     c = (list(ground) + [1.0]) if ground else [0.0, 0.0, 0.0, 0.0]
                     for colour, covers in layers:
                         if covers(x, y):
-                            c = list(colour) + [1.0]
+                            # A layer of colour None cuts through to the ground.
+                            c = list(colour) + [1.0] if colour else (list(ground) + [1.0]) if ground else [0.0] * 4
                     acc = [a + v * (c[3] if i < 3 else 1.0) for i, (a, v) in enumerate(zip(acc, c))]
             alpha = acc[3] / n
             if alpha == 0:
@@ -249,6 +250,196 @@ def edge_custom_operation():
             ((226, 106, 22), rect(9.4, 4.4, 11.6, 15.6))]
 
 
+# The costing trees' row icons, 16 x 16, one per kind, coloured by family: machined green, sheet metal blue,
+# welded orange, custom operations purple, parts and folders grey and yellow; the feature in its family's
+# colour on grey stock.
+GREY, LIGHT, PALE, DARK = (120, 126, 134), (170, 176, 184), (214, 218, 224), (80, 84, 88)
+GREEN, GREEN_DARK, GREEN_LIGHT = (46, 140, 76), (24, 92, 48), (120, 196, 140)
+BLUE, BLUE_DARK, BLUE_LIGHT = (38, 98, 178), (22, 64, 128), (120, 160, 214)
+ORANGE, ORANGE_DARK = (226, 120, 30), (160, 76, 14)
+PURPLE, PURPLE_DARK = (116, 62, 156), (78, 36, 112)
+WHITE, RED, YELLOW, YELLOW_DARK = (255, 255, 255), (200, 40, 36), (240, 190, 60), (196, 146, 30)
+
+
+def seg(x0, y0, x1, y1, width):
+    """A stroke from (x0, y0) to (x1, y1), `width` thick, round at its ends."""
+    def covers(x, y):
+        dx, dy = x1 - x0, y1 - y0
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy or 1)))
+        return (x - x0 - t * dx) ** 2 + (y - y0 - t * dy) ** 2 <= width * width / 4
+    return covers
+
+
+def block(x0, y0, x1, y1, depth, front, top, side):
+    """An upright box seen from above right: its front face x0..x1, y0..y1, its depth drawn up and right."""
+    return [(side, poly([(x1, y0), (x1 + depth, y0 - depth), (x1 + depth, y1 - depth), (x1, y1)])),
+            (top, poly([(x0, y0), (x0 + depth, y0 - depth), (x1 + depth, y0 - depth), (x1, y0)])),
+            (front, rect(x0, y0, x1, y1))]
+
+
+def badge(glyph):
+    """A custom operation's purple square with a white glyph."""
+    return [(PURPLE, rect(1.5, 1.5, 14.5, 14.5))] + [(WHITE, covers) for covers in glyph]
+
+
+def plate(colour=PALE, edge=LIGHT):
+    """A square of stock seen face on."""
+    return [(edge, rect(1.0, 1.0, 15.0, 15.0)), (colour, rect(2.0, 2.0, 14.0, 14.0))]
+
+
+def no_sign(cx, cy, r):
+    """A red circle struck through, drawn over whatever it marks as left out."""
+    return [(WHITE, disc(cx, cy, r + 0.8)), (RED, ring(cx, cy, r - 1.3, r)),
+            (RED, lambda x, y: abs((x - cx) - (y - cy)) <= 0.95 and (x - cx) ** 2 + (y - cy) ** 2 <= r * r)]
+
+
+def cart(load):
+    """A grey trolley carrying `load` (layers): bought in."""
+    return load + [(DARK, poly([(1.0, 8.0), (15.0, 8.0), (13.0, 13.0), (3.0, 13.0)])),
+                   (LIGHT, poly([(2.4, 9.0), (13.6, 9.0), (12.2, 12.0), (3.8, 12.0)])),
+                   (DARK, disc(4.5, 14.5, 1.3)), (DARK, disc(11.5, 14.5, 1.3))]
+
+
+def shaft(colour=LIGHT):
+    """A turned part from the side: a bar with a smaller step at its right end."""
+    return [(GREY, rect(1.0, 3.0, 11.0, 13.0)), (colour, rect(1.0, 4.0, 10.0, 12.0)),
+            (GREY, rect(11.0, 5.0, 15.0, 11.0)), (colour, rect(11.0, 6.0, 14.0, 10.0))]
+
+
+def pass_tool(surface):
+    """A machining pass: a grey end mill over the surface it leaves (rough, half finished or smooth)."""
+    return [(DARK, rect(6.0, 1.0, 10.0, 3.0)), (GREY, rect(6.5, 3.0, 9.5, 8.5)),
+            (LIGHT, poly([(6.5, 4.0), (9.5, 3.2), (9.5, 4.6), (6.5, 5.4)])),
+            (LIGHT, poly([(6.5, 6.4), (9.5, 5.6), (9.5, 7.0), (6.5, 7.8)]))] + surface
+
+
+def surface(amplitude, teeth):
+    """Green stock whose top is a zigzag of `teeth` teeth, `amplitude` deep (0: flat)."""
+    def covers(x, y):
+        phase = (x * teeth / 16.0) % 1.0
+        return 11.0 + amplitude * abs(phase - 0.5) * 2 <= y <= 15.0 and 1.0 <= x <= 15.0
+    return [(GREEN, covers)]
+
+
+def row_icons():
+    """name -> layers of each row icon."""
+    hook = ring(8.0, 5.0, 1.6, 2.6)
+    return {
+        # Custom operations, by what they are priced on.
+        "WeightCustomOperation": badge([poly([(4.0, 12.5), (12.0, 12.5), (10.6, 6.5), (5.4, 6.5)]), hook]),
+        "FaceCustomOperation": badge([poly([(3.5, 11.5), (6.5, 4.5), (12.5, 4.5), (9.5, 11.5)])]),
+        "StrokeCustomOperation": badge([rect(7.0, 3.5, 9.0, 8.5), poly([(4.5, 8.5), (11.5, 8.5), (8.0, 12.0)]),
+                                        rect(3.5, 12.2, 12.5, 13.2)]),
+        "TimeCustomOperation": badge([ring(8.0, 8.0, 3.6, 5.0), rect(7.4, 4.5, 8.6, 8.6), rect(7.4, 7.4, 11.0, 8.6)]),
+        "VolumeCustomOperation": [(PURPLE, rect(1.5, 1.5, 14.5, 14.5))] +
+        block(3.5, 6.5, 9.5, 12.5, 3.0, WHITE, (214, 196, 230), (186, 160, 210)),
+        "AssemblyCustomOperation": block(7.0, 5.0, 13.0, 11.0, 2.5, PURPLE, (168, 124, 200), PURPLE_DARK) +
+        block(1.0, 8.0, 8.0, 15.0, 2.0, PURPLE, (168, 124, 200), PURPLE_DARK) +
+        [(WHITE, rect(3.8, 10.8, 5.2, 14.2)), (WHITE, rect(2.8, 11.8, 6.2, 13.2))],
+        # Bodies, template captions and folders.
+        "MachinedBody": block(1.5, 5.5, 11.5, 14.5, 3.5, GREEN, GREEN_LIGHT, GREEN_DARK),
+        "SheetMetalBody": sheet_metal_summary(),
+        "OtherBody": block(1.5, 5.5, 11.5, 14.5, 3.5, LIGHT, PALE, GREY),
+        "WeldmentGusset": [(GREY, rect(1.0, 1.0, 4.0, 15.0)), (GREY, rect(1.0, 12.0, 15.0, 15.0)),
+                           (ORANGE, poly([(4.0, 3.5), (4.0, 12.0), (12.5, 12.0)])),
+                           (ORANGE_DARK, seg(4.5, 4.5, 11.5, 11.5, 1.0))],
+        "WeldmentEndCap": [(GREY, rect(1.0, 5.0, 11.0, 11.0)), (LIGHT, rect(1.0, 6.0, 11.0, 10.0)),
+                           (ORANGE_DARK, rect(10.0, 2.0, 14.5, 14.0)), (ORANGE, rect(10.0, 2.0, 13.5, 13.0))],
+        "BodyTemplate": [(GREY, poly([(2.5, 0.5), (10.5, 0.5), (13.5, 3.5), (13.5, 15.5), (2.5, 15.5)])),
+                         (WHITE, poly([(3.5, 1.5), (10.0, 1.5), (12.5, 4.0), (12.5, 14.5), (3.5, 14.5)]))] +
+        [(GREEN, rect(5.0, y, 11.0, y + 1.2)) for y in (5.0, 8.0, 11.0)] +
+        [(GREY, rect(7.6, 4.5, 8.4, 13.0))],
+        "CostingMethodItem": [(DARK, rect(3.0, 0.5, 13.0, 15.5)), (GREEN_LIGHT, rect(4.5, 2.0, 11.5, 5.5))] +
+        [(WHITE, rect(4.5 + 2.6 * i, 7.0 + 2.6 * j, 6.3 + 2.6 * i, 8.8 + 2.6 * j)) for i in range(3) for j in range(3)],
+        "MaterialItem": block(1.0, 8.0, 11.0, 13.0, 3.5, GREY, PALE, LIGHT),
+        "FolderImage": [(YELLOW_DARK, poly([(1.0, 3.0), (6.0, 3.0), (7.5, 4.5), (15.0, 4.5), (15.0, 14.0),
+                                            (1.0, 14.0)])),
+                        (YELLOW, poly([(1.0, 6.5), (15.0, 6.5), (15.0, 14.0), (1.0, 14.0)]))],
+        "SetupCostItem": [(GREY, seg(4.0, 12.0, 10.0, 6.0, 3.0)), (GREY, disc(10.8, 5.2, 4.2)),
+                          (None, poly([(10.8, 5.2), (12.0, 0.0), (16.0, 0.0), (16.0, 4.0)])),
+                          (None, disc(10.8, 5.2, 1.6))],
+        "SetupCostOperation": [(GREY, lambda x, y: (x - 8) ** 2 + (y - 8) ** 2 <=
+                                (5.0 + 1.8 * (math.cos(8 * math.atan2(y - 8, x - 8)) > 0)) ** 2),
+                               (None, disc(8.0, 8.0, 2.2))],
+        # Parts and assemblies left out or bought in.
+        "ExcludedPart": block(1.0, 4.0, 10.0, 13.0, 3.0, PALE, WHITE, LIGHT) + no_sign(11.0, 11.0, 4.2),
+        "ExcludedAssembly": block(6.0, 3.0, 11.0, 8.0, 2.0, PALE, WHITE, LIGHT) +
+        block(1.0, 7.0, 7.0, 13.0, 2.0, PALE, WHITE, LIGHT) + no_sign(11.0, 11.0, 4.2),
+        "PurchasedPart": cart(block(4.0, 4.0, 10.0, 8.0, 2.5, GREEN, GREEN_LIGHT, GREEN_DARK)),
+        "PurchasedAssembly": cart(block(2.5, 4.5, 7.0, 8.0, 1.8, PURPLE, (168, 124, 200), PURPLE_DARK) +
+                                  block(7.5, 3.5, 12.0, 8.0, 1.8, PURPLE, (168, 124, 200), PURPLE_DARK)),
+        # Machined features, green on grey stock.
+        "HoleFeature": plate() + [(GREEN, disc(8.0, 8.0, 4.6)), (DARK, disc(8.0, 8.0, 2.9))],
+        "ChamferFeature": [(LIGHT, poly([(1.0, 15.0), (1.0, 1.0), (9.0, 1.0), (15.0, 7.0), (15.0, 15.0)])),
+                           (PALE, poly([(2.0, 14.0), (2.0, 2.0), (8.6, 2.0), (14.0, 7.4), (14.0, 14.0)])),
+                           (GREEN, poly([(8.0, 1.0), (10.0, 1.0), (15.0, 6.0), (15.0, 8.0)]))],
+        "FaceFeature": block(1.5, 7.5, 11.5, 14.5, 4.0, LIGHT, GREEN, GREY),
+        "TurnFacing": shaft() + [(GREEN, rect(13.8, 5.0, 15.0, 11.0))],
+        "SlotFeature": plate() + [(GREEN, seg(4.5, 8.0, 11.5, 8.0, 4.6)), (GREEN_DARK, seg(4.5, 8.0, 11.5, 8.0, 2.0))],
+        "PocketFeature": plate() + [(GREEN, rect(4.0, 4.0, 12.0, 12.0)), (GREEN_DARK, rect(5.5, 5.5, 10.5, 10.5))],
+        "VolumeFeature": block(1.5, 5.5, 11.5, 14.5, 3.5, GREEN, GREEN_LIGHT, GREEN_DARK) +
+        [(GREEN_DARK, rect(1.5, 5.5, 2.5, 14.5)), (GREEN_DARK, rect(1.5, 13.5, 11.5, 14.5))],
+        "VolumeSlotFeature": block(1.5, 5.5, 11.5, 14.5, 3.5, GREEN, GREEN_LIGHT, GREEN_DARK) +
+        [(None, poly([(5.0, 5.5), (8.5, 2.0), (11.5, 2.0), (8.0, 5.5)])), (None, rect(5.0, 5.5, 8.0, 10.0)),
+         (GREEN_DARK, poly([(8.0, 5.5), (11.0, 2.5), (11.0, 6.5), (8.0, 9.5)]))],
+        "OD_Turning": shaft() + [(GREEN, rect(1.0, 3.0, 11.0, 4.5)), (GREEN, rect(1.0, 11.5, 11.0, 13.0))],
+        "ID_Turning": shaft() + [(GREEN, rect(1.0, 6.5, 12.0, 9.5))],
+        "OD_Groove": shaft() + [(None, rect(5.0, 3.0, 8.0, 5.5)), (None, rect(5.0, 10.5, 8.0, 13.0)),
+                                (GREEN, rect(5.0, 5.5, 8.0, 6.5)), (GREEN, rect(5.0, 9.5, 8.0, 10.5))],
+        "ID_Groove": shaft() + [(GREY, rect(1.0, 7.0, 12.0, 9.0)), (GREEN, rect(5.0, 5.5, 8.0, 10.5)),
+                                (DARK, rect(1.0, 7.3, 12.0, 8.7))],
+        "RoutingOperation": pass_tool(surface(2.4, 3)),
+        "SemifinishingOperation": pass_tool(surface(1.2, 5)),
+        "FinishingOperation": pass_tool(surface(0.0, 1)),
+        "Machining_EndCutItemImage": [(GREEN_DARK, poly([(1.0, 5.0), (14.5, 5.0), (10.5, 12.0), (1.0, 12.0)])),
+                                      (GREEN, poly([(1.0, 6.0), (12.8, 6.0), (9.9, 11.0), (1.0, 11.0)]))],
+        # Sheet-metal features, blue.
+        "BendItemImage": [(BLUE, ring(5.0, 11.0, 2.0, 4.0, 90, 180)), (BLUE, rect(5.0, 7.0, 15.0, 9.0)),
+                          (BLUE, rect(1.0, 11.0, 3.0, 15.0))],
+        "HemItemImage": [(BLUE, rect(1.0, 10.0, 12.0, 12.0)), (BLUE, ring(12.0, 8.5, 1.5, 3.5, 270, 90)),
+                         (BLUE, rect(5.0, 5.0, 12.0, 7.0))],
+        "PunchFeatureImage": [(GREY, rect(6.0, 0.5, 10.0, 6.5)), (DARK, rect(6.0, 5.5, 10.0, 6.5)),
+                              (BLUE, rect(1.0, 9.0, 15.0, 12.5)), (None, rect(6.0, 9.0, 10.0, 12.5)),
+                              (BLUE_DARK, rect(1.0, 12.0, 15.0, 13.0)), (None, rect(6.0, 12.0, 10.0, 13.0))],
+        "CutPathItemImage": [(BLUE, rect(1.0, 1.0, 15.0, 15.0))] +
+        [(WHITE, seg(3.0 + 3.0 * i, 12.0 - 2.6 * i, 4.4 + 3.0 * i, 10.8 - 2.6 * i, 1.4)) for i in range(4)] +
+        [(ORANGE, disc(13.5, 2.5, 1.8))],
+        "CrossBreakImage": [(BLUE, rect(1.0, 1.0, 15.0, 15.0)), (WHITE, seg(3.0, 3.0, 13.0, 13.0, 1.4)),
+                            (WHITE, seg(13.0, 3.0, 3.0, 13.0, 1.4))],
+        "MacroFeatureImage": [(BLUE, rect(1.0, 1.0, 15.0, 15.0))] +
+        [(BLUE_DARK, rect(3.5, y, 12.5, y + 2.0)) for y in (3.5, 7.0, 10.5)] +
+        [(BLUE_LIGHT, rect(3.5, y, 12.5, y + 0.8)) for y in (3.5, 7.0, 10.5)],
+        "CosmeticWeldFeatureImage": [(BLUE, rect(1.0, 1.0, 7.6, 15.0)), (BLUE, rect(8.4, 1.0, 15.0, 15.0))] +
+        [(ORANGE, disc(8.0, y, 1.4)) for y in (3.0, 6.3, 9.6, 12.9)],
+        "ChamferFeatureImage": [(BLUE, poly([(1.0, 15.0), (1.0, 1.0), (9.0, 1.0), (15.0, 7.0), (15.0, 15.0)])),
+                                (BLUE_DARK, poly([(8.0, 1.0), (9.0, 1.0), (15.0, 7.0), (15.0, 8.0)]))],
+        "FilletFeatureImage": [(BLUE, lambda x, y: 1.0 <= x <= 15.0 and 1.0 <= y <= 15.0 and
+                                not (x > 8.0 and y < 8.0 and (x - 8.0) ** 2 + (y - 8.0) ** 2 > 49.0)),
+                               (BLUE_DARK, ring(8.0, 8.0, 6.0, 7.0, 0, 90))],
+        "CavityFeatureImage": [(BLUE, rect(1.0, 1.0, 15.0, 15.0)), (BLUE_DARK, rect(4.0, 4.0, 12.0, 12.0)),
+                               (None, rect(5.0, 5.0, 12.0, 12.0))],
+        # Welded members and beads, orange.
+        "FilletWeldImage": [(GREY, rect(1.0, 12.0, 15.0, 15.0)), (GREY, rect(6.0, 1.0, 9.0, 12.0)),
+                            (ORANGE, poly([(9.0, 6.0), (9.0, 12.0), (15.0, 12.0)])),
+                            (ORANGE, poly([(6.0, 6.0), (6.0, 12.0), (0.5, 12.0)]))],
+        "WeldBeadImage": [(GREY, rect(1.0, 1.0, 15.0, 5.5)), (GREY, rect(1.0, 10.5, 15.0, 15.0))] +
+        [(ORANGE_DARK, disc(x, 8.0, 3.0)) for x in (3.0, 6.3, 9.6, 12.9)] +
+        [(ORANGE, disc(x, 7.6, 2.2)) for x in (3.0, 6.3, 9.6, 12.9)],
+        "EndCutItemImage": [(ORANGE_DARK, poly([(1.0, 5.0), (14.5, 5.0), (10.5, 12.0), (1.0, 12.0)])),
+                            (ORANGE, poly([(1.0, 6.0), (12.8, 6.0), (9.9, 11.0), (1.0, 11.0)]))],
+        # Moulded, cast and printed bodies.
+        "InjectionMoldingImage": [(GREY, rect(1.0, 2.0, 7.0, 14.0)), (GREY, rect(9.0, 2.0, 15.0, 14.0)),
+                                  (BLUE_LIGHT, rect(5.0, 5.0, 11.0, 11.0)), (DARK, rect(0.0, 7.0, 5.0, 9.0))],
+        "CastMoldingImage": [(GREY, poly([(1.0, 9.0), (15.0, 9.0), (15.0, 15.0), (1.0, 15.0)])),
+                             (ORANGE, rect(5.0, 9.0, 11.0, 12.5)), (ORANGE, rect(7.0, 4.0, 9.0, 9.0)),
+                             (DARK, poly([(3.0, 1.0), (11.0, 1.0), (10.0, 4.5), (4.0, 4.5)])),
+                             (ORANGE, rect(4.5, 1.8, 9.5, 3.0))],
+        "AdditiveMfgImage": [(DARK, poly([(5.5, 0.5), (10.5, 0.5), (8.0, 4.0)]))] +
+        [(GREEN if i % 2 else GREEN_LIGHT, rect(2.0 + i * 0.8, 14.5 - (i + 1) * 1.8, 14.0 - i * 0.8,
+                                                  14.5 - i * 1.8)) for i in range(5)],
+    }
+
+
 def main():
     pane = os.path.join(ROOT, "mrvTaskpane")
     write_png(os.path.join(pane, "groupboxLeft.png"), 3, 24, header_strip(3, 0))
@@ -281,6 +472,8 @@ def main():
                   layered(16, 16, wait_frame(step)))
     write_png(os.path.join(NAMED, "SetMaterial.png"), 16, 16, layered(16, 16, set_material()))
     write_png(os.path.join(NAMED, "EdgeCustomOperation.png"), 16, 16, layered(16, 16, edge_custom_operation()))
+    for name, layers in row_icons().items():
+        write_png(os.path.join(NAMED, "rows", name + ".png"), 16, 16, layered(16, 16, layers))
 
 
 if __name__ == "__main__":

@@ -377,7 +377,11 @@ TEST_P(AnnounceCosts, OneAnnouncementAndThePaneTheEngineAndTheTabAgree) {
     EXPECT_EQ(Figure(total), Figure(c.expectedTotal)) << "the engine's total";
   }
   ASSERT_TRUE(session.Window());
-  EXPECT_EQ(DashboardFigure(session.Window()->PanePanel()), Figure(total)) << "the pane's total";
+  // A part the command left without a figure its template can give (a sheet-metal method with no sheet-metal
+  // template) reads not costed, never 0.00.
+  const bool notCosted = part && Weldment::ShowsAsNotCosted(part->GetConfiguration(-1), total);
+  EXPECT_EQ(DashboardFigure(session.Window()->PanePanel()), notCosted ? std::string("not costed") : Figure(total))
+      << "the pane's total";
   // The tab shows each row rounded to the cent: their sum may differ by half a cent a row.
   const TabReading tab = ReadTab(session.Window()->Frame());
   EXPECT_GT(tab.rows, 0) << "a costing tab with rows";

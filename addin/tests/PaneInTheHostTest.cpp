@@ -903,6 +903,20 @@ struct GearboxInTheHost : BracketInTheHost {
   }
 };
 
+// Whether the dashboard header's warning picture is set to show, whether or not the dashboard is shown.
+bool DashboardWarningSet(HWND panel) {
+  bool set = false;
+  std::function<void(HWND)> walk = [&](HWND parent) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (::GetDlgCtrlID(child) == 3049 && ::GetDlgItem(parent, 3014))
+        set = (::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0;
+      walk(child);
+    }
+  };
+  walk(panel);
+  return set;
+}
+
 // The gearbox's costing tab in the host: the assembly tree lists the components by name whatever the host's
 // order, under no cost before any costing; "Show in Task Pane" from a component's menu brings the
 // assembly's page; the block and the shaft made purchased at their own costs and the assembly costed by its
@@ -1025,6 +1039,8 @@ TEST(AssemblyTreeView, TheGearboxsTreeInTheHostsCostingTabDrivesTheAssemblysPage
   EXPECT_EQ(testing::PrintToString(Texts(tree, Children(tree, folder))),
             testing::PrintToString(std::vector<std::string>{"Block [Default] (1)", "Shaft [Default] (1)",
                                                             "Bracket [Default] (2)", "Cover [Default] (1)"}));
+  // The dashboard's total is short of the cover: its header's warning is set (shown with the dashboard).
+  EXPECT_TRUE(DashboardWarningSet(main.PanePanel()));
   // As below: the focus leaves the tree while the pane lives.
   ::SetFocus(nullptr);
   Pump();

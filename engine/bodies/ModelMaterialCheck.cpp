@@ -7,6 +7,7 @@
 
 #include "HostModelCalls.h"
 #include "MachiningTemplateInterface.h"
+#include "PricingNoticeText.h"
 #include "TemplateErrorException.h"
 
 namespace Weldment {
@@ -68,9 +69,7 @@ CString StandInMaterialNotice(MachiningTemplateInterface& costing, int32_t kind,
                               const CString& pricedMaterial) {
   if (Trimmed(modelMaterial).IsEmpty() || SameName(modelMaterial, pricedMaterial)) return CString();
   if (TemplateOffersMaterial(costing, kind, modelMaterial)) return CString();
-  CString notice = u"not costed: the template has no material " + Trimmed(modelMaterial);
-  if (!Trimmed(pricedMaterial).IsEmpty()) notice += u" (" + Trimmed(pricedMaterial) + u" would be priced in its place)";
-  return notice;
+  return StandInNotice(Trimmed(modelMaterial), Trimmed(pricedMaterial));
 }
 
 }  // namespace Weldment

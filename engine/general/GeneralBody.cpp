@@ -25,6 +25,7 @@
 #include "MorvaneBodyManager.h"
 #include "NotificationScopes.h"
 #include "PartDoc.h"
+#include "PricingNoticeText.h"
 #include "TemplateErrorException.h"
 #include "TemplateOpeners.h"
 #include "TemplateVersionException.h"
@@ -334,13 +335,15 @@ double GeneralBody::GetTotalCost(bool calculated, CString* currency) {
   return totalCost >= 0.0 ? totalCost : 0.0;
 }
 
-std::vector<CString> GeneralBody::GetPricingNotices() {
-  std::vector<CString> notices;
+PricingState GeneralBody::GetPricingState() {
+  PricingState state;
+  std::vector<CString>& notices = state.notices;
   // A custom cost is the user's figure: nothing of the template's stands behind it.
-  if (GetBodyType() == 2) return notices;
+  if (GetBodyType() == 2) return state;
   if (!templ) {
-    notices.push_back(u"not costed: the body has no machining template");
-    return notices;
+    state.notCosted = true;
+    notices.push_back(PricingNoticeText(kNoMachiningTemplateNotice));
+    return state;
   }
   CComPtr<Morvhost::IModelDocument> model;
   if (part) part->GetModelDoc(model);
@@ -349,15 +352,15 @@ std::vector<CString> GeneralBody::GetPricingNotices() {
       StandInMaterialNotice(*templ, kind, ModelMaterialName(model, GetHostBody()), stockMaterial.GetMaterialName());
   // Figures of a material standing in for the model's are no figures of the body: nothing more to say.
   if (!standIn.IsEmpty()) {
+    state.notCosted = true;
     notices.push_back(standIn);
-    return notices;
+    return state;
   }
   if (stockMaterial.IsCostMissing() && !stockMaterial.IsCostOverridden()) {
-    const CString material =
-        stockMaterial.GetMaterialName().IsEmpty() ? CString(u"its material") : stockMaterial.GetMaterialName();
-    notices.push_back(u"material not priced: the template has no price for " + material);
+    state.materialNotPriced = true;
+    notices.push_back(PricingNoticeText(kNoMaterialPriceNotice, NoticeMaterial(stockMaterial.GetMaterialName())));
   }
-  return notices;
+  return state;
 }
 
 namespace {

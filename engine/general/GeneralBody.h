@@ -112,7 +112,7 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   // ---- BodyInterface ----
   // A model material the template does not offer for the body's kind (the body is then not costed), and a
   // material the template holds without a price.
-  std::vector<CString> GetPricingNotices() override;
+  PricingState GetPricingState() override;
   // The setup groups' setups and handling, the process's setup among them, which the manufacturing holds.
   double GetSetupCostShare() override;
   bool HasBeenCosted() override { return totalCost >= 0.0 || IsTotalCostOverridden(); }

@@ -9,6 +9,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "CostingDefaultsInterface.h"
 #include "MaterialManagerInterface.h"
+#include "PricingNoticeText.h"
 #include "WeldmentTemplateInterface.h"
 #include "mvuPathHelpers.h"
 #include "ConfigInterface.h"
@@ -117,14 +118,13 @@ void MoldedBody::CalculateCosts(bool resetCustomOperations) {
   SetSetupTime(SumSetupTime());
 }
 
-std::vector<CString> MoldedBody::GetPricingNotices() {
-  std::vector<CString> notices = GeneralBody::GetPricingNotices();
+PricingState MoldedBody::GetPricingState() {
+  PricingState state = GeneralBody::GetPricingState();
   // A template without a stock data row for the mold style leaves the mold price at -1: no mold share.
   const int32_t type = GetBodyType();
-  const bool notCosted = !notices.empty() && notices.front().Find(u"not costed:") == 0;
-  if (!notCosted && (type == 4 || type == 5) && GetMachiningTemplate() && moldedData.moldCost < 0.0)
-    notices.push_back(u"mold not priced: the template has no mold cost for the body's mold style");
-  return notices;
+  if (!state.notCosted && (type == 4 || type == 5) && GetMachiningTemplate() && moldedData.moldCost < 0.0)
+    state.notices.push_back(PricingNoticeText(kNoMoldCostNotice));
+  return state;
 }
 
 bool MoldedBody::SetTemplate(CString path, bool keepMaterial) {

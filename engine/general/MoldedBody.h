@@ -41,7 +41,7 @@ class MRV_EXPORT_CLASS MoldedBody : public GeneralBody {
   // (GetMoldedData), never a figure of one part. A printed body has no mold.
   double GetMoldCost() override { return GetBodyType() == 6 || moldCostPerPart < 0.0 ? 0.0 : moldCostPerPart; }
   // Besides the general body's notices: a mold the template gives no price for.
-  std::vector<CString> GetPricingNotices() override;
+  PricingState GetPricingState() override;
   // The host volume grown by the waste share; 0 without the host body.
   double GetVolume() override;
   double GetMoldCostPerPart() override { return moldCostPerPart; }

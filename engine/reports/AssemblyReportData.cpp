@@ -12,6 +12,7 @@
 #include "CostEntityInterface.h"
 #include "CostSummaries.h"
 #include "EngineAccessors.h"
+#include "PricingNoticeText.h"
 #include "ReportFormat.h"
 #include "UnitSystemInterface.h"
 #include "mvuTextHelpers.h"
@@ -119,6 +120,11 @@ CString ReportUnitText(int32_t kind) {
 
 PrintedComponentCosts PrintComponentCosts(const ComponentCostRow& row) {
   PrintedComponentCosts printed;
+  // Its figure leaves a body out: printed, it would read as the part's price. Nothing of it adds to the sums.
+  if (row.notCosted) {
+    printed.unit = printed.total = PricingNoticeText(kComponentNotCostedText);
+    return printed;
+  }
   printed.unit = ReportValueText(12, row.unitCost);
   printed.unitValue = ReadPrintedNumber(printed.unit);
   printed.total = ReportValueText(12, printed.unitValue * row.instanceCount);

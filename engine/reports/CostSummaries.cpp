@@ -374,6 +374,7 @@ void CollectPartComponentRows(AssemblyConfigInterface& configuration, const std:
       row.unitCost = CsPartUnitCost(*part);
       row.instanceCount = configuration.GetInstanceCount(part);
       row.totalCost = row.instanceCount * row.unitCost;
+      row.notCosted = ShowsAsNotCosted(current, row.unitCost);
       if (!part->IsSingleBody()) {
         row.templateName = BaselineTemplateName(current->GetTemplatePath());
       } else if (!current->GetBodies().empty() && current->GetBodies().front()) {

@@ -150,7 +150,7 @@ class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public m
   double GetMoldCost() override { return 0.0; }
   // A model material the sheet-metal template does not offer (the body is then not costed), and a material
   // or thickness the template holds without a price.
-  std::vector<CString> GetPricingNotices() override;
+  PricingState GetPricingState() override;
   // The setups the costing tree lists under "Setup Costs", which the manufacturing cost holds.
   double GetSetupCostShare() override;
   bool HasBeenCosted() override { return totalCost >= 0.0 || totalCostOverride > -1.0; }

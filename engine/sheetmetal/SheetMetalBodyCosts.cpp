@@ -2,6 +2,8 @@
 // and cut paths into setups, the manufacturing cost and the computation that ties them together.
 #include "SheetMetalBody.h"
 
+#include "PricingNoticeText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -305,12 +307,14 @@ void SheetMetalBody::UpdateFeatureSetups() {
 
 // ---- what could not be priced ----
 
-std::vector<CString> SheetMetalBody::GetPricingNotices() {
-  std::vector<CString> notices;
-  if (GetBodyType() == 2) return notices;
+PricingState SheetMetalBody::GetPricingState() {
+  PricingState state;
+  std::vector<CString>& notices = state.notices;
+  if (GetBodyType() == 2) return state;
   if (!costingTemplate) {
-    notices.push_back(u"not costed: the body has no sheet-metal template");
-    return notices;
+    state.notCosted = true;
+    notices.push_back(PricingNoticeText(kNoSheetMetalTemplateNotice));
+    return state;
   }
   CComPtr<Morvhost::IModelDocument> modelDocument;
   if (document) document->GetModelDoc(modelDocument);
@@ -335,19 +339,17 @@ std::vector<CString> SheetMetalBody::GetPricingNotices() {
       offered = false;
     }
     if (!offered) {
-      CString notice = u"not costed: the template has no material " + modelMaterial;
-      if (!priced.IsEmpty()) notice += u" (" + priced + u" would be priced in its place)";
-      notices.push_back(notice);
-      return notices;
+      state.notCosted = true;
+      notices.push_back(StandInNotice(modelMaterial, priced));
+      return state;
     }
   }
   if (materialData.HasMissingData() && !materialData.HasUserMaterialCost()) {
-    const CString material = priced.IsEmpty() ? CString(u"its material") : priced;
-    notices.push_back(materialData.IsThicknessMissing()
-                          ? u"material not priced: the template has no thickness of " + material + u" for the sheet"
-                          : u"material not priced: the template has no price for " + material + u" at its thickness");
+    state.materialNotPriced = true;
+    notices.push_back(PricingNoticeText(
+        materialData.IsThicknessMissing() ? kNoSheetThicknessNotice : kNoSheetPriceNotice, NoticeMaterial(priced)));
   }
-  return notices;
+  return state;
 }
 
 double SheetMetalBody::GetSetupCostShare() {

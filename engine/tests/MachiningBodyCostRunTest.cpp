@@ -504,6 +504,10 @@ TEST_F(GetWeightByDensity, TheHostVolumeTimesADensityKeptInMetricWhateverTheTemp
 
 TEST_F(GetPricingNotices, AStockWithoutATemplateRowIsNamedUntilTheUserPricesIt) {
   MakeBlock();
+  // No template: not costed, in the words of the engine's language module.
+  Weldment::PricingState state = body->GetPricingState();
+  EXPECT_TRUE(state.notCosted);
+  EXPECT_EQ(state.notices, std::vector<CString>{u"not costed: the body has no machining template"});
   body->UseTemplate(fixture.Get());
   body->GetStockMaterial()->Refresh();
   ASSERT_TRUE(body->GetStockMaterial()->IsCostMissing());
@@ -511,8 +515,20 @@ TEST_F(GetPricingNotices, AStockWithoutATemplateRowIsNamedUntilTheUserPricesIt) 
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices.front().Find(u"material not priced: the template has no price for a block of "), 0)
       << notices.front().ToUtf8();
+  EXPECT_TRUE(body->GetPricingState().materialNotPriced);
+  EXPECT_FALSE(Weldment::IsNotCosted(*body));
+  // The states are the body's own, never read from the sentences: with no language module to word them,
+  // they stand.
+  bridge.engineResources = nullptr;
+  state = body->GetPricingState();
+  EXPECT_TRUE(state.materialNotPriced);
+  body->UseTemplate(nullptr);
+  EXPECT_TRUE(Weldment::IsNotCosted(*body));
+  body->UseTemplate(fixture.Get());
+  bridge.engineResources = enginetest::EngineResources();
   body->GetStockMaterial()->SetUserCost(2.0);
   EXPECT_TRUE(body->GetPricingNotices().empty());
+  EXPECT_FALSE(body->GetPricingState().materialNotPriced);
 }
 
 // ---- host faces ----

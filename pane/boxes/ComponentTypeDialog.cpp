@@ -350,6 +350,13 @@ void ComponentTypeDialog::ShowPurchaseCost(double value, bool mixed) {
   UpdateLayout();
 }
 
+void ComponentTypeDialog::ShowNotCosted() {
+  if (!m_hWnd) return;
+  ShowPurchaseCost(0.0, false);
+  m_strCommittedCost = Text(kNotCostedText);
+  m_costEdit.SetWindowText(m_strCommittedCost);
+}
+
 double ComponentTypeDialog::GetPurchaseCost() const { return ReadBoxNumber(&m_costEdit, kTypedAmountRange); }
 
 void ComponentTypeDialog::ShowPartshelfCost(double value, bool mixed) {

@@ -61,6 +61,8 @@ class ComponentTypeDialog : public mvcGroupBox {
   void ShowCostRow(bool show);
   bool IsCostRowShown() const { return m_bShowCostRow; }
   void ShowPurchaseCost(double value, bool mixed);
+  // The cost box of a part its own data could not cost: "not costed", no figure.
+  void ShowNotCosted();
   double GetPurchaseCost() const;
   void ShowPartshelfCost(double value, bool mixed);
   void ForwardToFocusedList(UINT message, WPARAM wParam, LPARAM lParam);

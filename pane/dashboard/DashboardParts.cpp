@@ -145,6 +145,14 @@ void DashboardHeader::SetTotal(double total) {
   Invalidate();
 }
 
+void DashboardHeader::ShowNotCosted() {
+  if (!m_hWnd) return;
+  SetText(this, 3014, Text(kNotCostedText));
+  SetText(this, 3015, CString());
+  Layout();
+  Invalidate();
+}
+
 void DashboardHeader::ShowWarning(bool show, const CString& tip) {
   m_bWarning = show;
   if (show && m_warning.GetSafeHwnd()) m_warning.SetToolTipText(tip);

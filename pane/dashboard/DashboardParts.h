@@ -58,6 +58,8 @@ class DashboardHeader : public PanePage {
   BOOL CreateHeader(CWnd* parent);
   void SetTitle(const CString& kindText);
   void SetTotal(double total);
+  // In place of the total: the part has no figure, its template could not cost it.
+  void ShowNotCosted();
   void ShowWarning(bool show, const CString& tip);
   int GetNeededHeight() const;
   bool IsCollapsed() const { return m_collapsed != 0; }

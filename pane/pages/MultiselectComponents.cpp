@@ -280,7 +280,7 @@ void MultiselectDialog::OnComponentTypeChanged(ComponentTypeEnum typeValue, bool
     m_component->ShowReset(false);
   } else if (type == 2) {
     m_component->ShowCostRow(true);
-    bool differ = false;
+    bool differ = false, notCosted = false;
     double last = 0.0;
     bool first = true;
     for (ModelInterface* model : selected) {
@@ -290,11 +290,17 @@ void MultiselectDialog::OnComponentTypeChanged(ComponentTypeEnum typeValue, bool
       instances.push_back(model);
       for (ModelInterface* instance : instances) instance->SetCostingMode(2);
       const double cost = model->GetCost(-1, true);
-      if (!first && !SameCost(cost, last)) differ = true;
+      const bool uncosted = ShowsAsNotCosted(model->GetConfiguration(-1), cost);
+      if (!first && (!SameCost(cost, last) || uncosted != notCosted)) differ = true;
       last = cost;
+      notCosted = uncosted;
       first = false;
     }
-    m_component->ShowPurchaseCost(last, differ);
+    // Its own data could not cost the part: no figure, rather than 0.00.
+    if (notCosted && !differ)
+      m_component->ShowNotCosted();
+    else
+      m_component->ShowPurchaseCost(last, differ);
     m_component->EnableCostEdit(false);
     m_component->EnableReset(false);
   } else if (type == 0) {

@@ -25,6 +25,7 @@
 #include "shell/TaskpaneOptionsDialog.h"
 #include "ui/WinUser.h"
 #include "ui/draw/CPaintDC.h"
+#include "ui/ctl/ScrollBarControl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -298,6 +299,12 @@ void WeldmentMultiBodyDialog::ShowPartCosts(PartInterface* part) {
   m_dashboard->SetTitleKind(multibody ? 1 : 0);
   m_dashboard->SetCosts(total, comparison, hasBaseline);
   m_dashboard->SetPartBreakdown(total, material, manufacturing, markup, tooling, setup, markupOn, fromConfiguration);
+  CString missing;
+  if (!body)
+    missing = NotCostedBodiesText(configuration);
+  else if (!body->IsExcluded() && IsNotCosted(*body))
+    missing = NotCostedLine(*body);
+  iShowNotCosted(missing, !(total > 0.0));
   m_dashboard->UpdateCommands();
   m_dashboard->Invalidate();
 }
@@ -349,6 +356,21 @@ void WeldmentMultiBodyDialog::ShowAssemblyCosts(AssemblyInterface* assembly) {
   m_dashboard->SetTitleKind(2);
   m_dashboard->SetCosts(total, comparison, hasBaseline);
   m_dashboard->SetAssemblyBreakdown(total, purchased, parts, operations, markup, other, markupOn);
+  // The total leaves out the parts the run could not cost: they are named, never added as 0.00.
+  CString missing;
+  if (configuration)
+    for (ModelInterface* model : configuration->GetDistinctParts()) {
+      if (!model || model->GetCostingMode() == 1) continue;
+      // A part no run has costed yet has no figure to be short of.
+      ConfigInterface* own = model->GetConfiguration(-1);
+      const std::vector<BodyInterface*> missed = NotCostedBodies(own);
+      if (std::none_of(missed.begin(), missed.end(), [](BodyInterface* b) { return b->HasBeenCosted(); })) continue;
+      const CString why = NotCostedBodiesText(own);
+      CString name;
+      if (!missing.IsEmpty()) missing += u"\n";
+      missing += model->GetName(name) + u" - " + why;
+    }
+  iShowNotCosted(missing, !(total > 0.0));
   assembly->SetShownTotal(total);
   m_dashboard->UpdateCommands();
   m_dashboard->Invalidate();
@@ -465,9 +487,23 @@ void WeldmentMultiBodyDialog::MarkResultsOutdated(bool recalculate) {
     ShowUpdateNotice(false);
 }
 
+void WeldmentMultiBodyDialog::iShowNotCosted(const CString& why, bool noFigure) {
+  DashboardHeader* header = m_dashboard ? m_dashboard->GetHeader() : nullptr;
+  if (!header) return;
+  if (!why.IsEmpty()) {
+    header->ShowWarning(true, why);
+    if (noFigure) header->ShowNotCosted();
+    m_bNotCostedShown = true;
+  } else if (m_bNotCostedShown) {
+    header->ShowWarning(false, CString());
+    m_bNotCostedShown = false;
+  }
+}
+
 void WeldmentMultiBodyDialog::ShowStockNotice(bool show, uint32_t textId) {
   DashboardHeader* header = m_dashboard ? m_dashboard->GetHeader() : nullptr;
   if (header) header->ShowWarning(show, show ? iText(textId) : CString());
+  m_bNotCostedShown = false;
 }
 
 void WeldmentMultiBodyDialog::UpdateCurrentModel() {

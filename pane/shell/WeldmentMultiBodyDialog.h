@@ -93,6 +93,9 @@ class WeldmentMultiBodyDialog : public CDialog, public PaneShellInterface {
   CString iText(UINT id) const;
   // The notice in `mode` with `text`, laid out and painted at once.
   void iShowNotice(int mode, const CString& text);
+  // The header's warning with `why` (one line per body not costed), "not costed" in place of the total when
+  // there is no figure; the warning leaves when nothing is missing any more.
+  void iShowNotCosted(const CString& why, bool noFigure);
   double iToolingFigure(BodyInterface* body, ConfigInterface* configuration);
 
   ModelInterface* m_currentModel = nullptr;
@@ -106,6 +109,8 @@ class WeldmentMultiBodyDialog : public CDialog, public PaneShellInterface {
   bool m_bBusyNotice = false;
   // The engine's total last shown, handed to the report as its reference.
   double m_lastTotal = 0.0;
+  // The header's warning names what is not costed (and was not set by a page's stock notice).
+  bool m_bNotCostedShown = false;
   bool m_bSubscribed = false;
 
   DECLARE_MESSAGE_MAP()

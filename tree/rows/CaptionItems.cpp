@@ -151,9 +151,8 @@ void MaterialItem::GetName(CString& out) {
 CString MaterialItem::MaterialNotice() {
   BodyInterface* described = part ? DescribedBody(ConfigurationOf(ResolvePart(part))) : nullptr;
   if (!described) return CString();
-  for (const CString& notice : described->GetPricingNotices())
-    if (notice.Find(u"not costed:") == 0 || notice.Find(u"material not priced:") == 0) return notice;
-  return CString();
+  const PricingState state = described->GetPricingState();
+  return state.notCosted || state.materialNotPriced ? state.notices.front() : CString();
 }
 
 CString MaterialItem::GetToolTip(int) {

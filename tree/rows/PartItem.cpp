@@ -67,14 +67,7 @@ void ApplyExcluded(PartInterface* part, bool excluded) {
 }
 
 std::optional<CString> NotCostedTip(PartInterface* part) {
-  ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
-  if (!configuration) return std::nullopt;
-  CString text;
-  for (BodyInterface* body : configuration->GetBodies()) {
-    if (!body || body->IsExcluded() || !IsNotCosted(*body)) continue;
-    if (!text.IsEmpty()) text += u"\n";
-    text += body->GetName() + u": " + body->GetPricingNotices().front();
-  }
+  const CString text = NotCostedBodiesText(part ? part->GetConfiguration(-1) : nullptr);
   if (text.IsEmpty()) return std::nullopt;
   return text;
 }

@@ -442,7 +442,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // One line for each figure the run could not price: a model material the template does not offer (the
   // body is then not costed), the stock material without a priced row for its stock, and each feature
   // taking part in costing that came out at no cost. Empty when everything was priced.
-  std::vector<CString> GetPricingNotices() override;
+  PricingState GetPricingState() override;
   // The setup groups' setups and handling (breakdown kind 2), which the manufacturing cost holds.
   double GetSetupCostShare() override { return GetCostBreakdownValues(2).first; }
   bool HasBeenCosted() override { return totalCost >= 0.0 || customCost > -1.0 || importedCost > -1.0; }

@@ -6,6 +6,7 @@
 #include "MachiningBody.h"
 
 #include "ModelMaterialCheck.h"
+#include "PricingNoticeText.h"
 
 #include "Chamfer.h"
 #include "EndProfileFeature.h"
@@ -18,16 +19,16 @@ namespace Weldment {
 
 namespace {
 
-const char16_t* StockWord(int32_t stockType) {
+UINT NoStockPriceText(int32_t stockType) {
   switch (stockType) {
     case 1:
-      return u"block";
+      return kNoBlockPriceNotice;
     case 2:
-      return u"plate";
+      return kNoPlatePriceNotice;
     case 3:
-      return u"cylinder";
+      return kNoCylinderPriceNotice;
     default:
-      return u"stock";
+      return kNoStockPriceNotice;
   }
 }
 
@@ -42,33 +43,34 @@ template <class Concrete, class List>
 void NoticeUnpriced(const List& list, std::vector<CString>& notices) {
   for (auto* feature : list)
     if (feature && feature->GetValidity() != 0 && TakesPart<Concrete>(feature) && !(feature->GetCost() > 0.0))
-      notices.push_back(feature->GetName() + u" not priced: no row of the template fits it");
+      notices.push_back(PricingNoticeText(kFeatureNotPricedNotice, feature->GetName()));
 }
 
 }  // namespace
 
-std::vector<CString> MachiningBody::GetPricingNotices() {
-  std::vector<CString> notices;
+PricingState MachiningBody::GetPricingState() {
+  PricingState state;
+  std::vector<CString>& notices = state.notices;
   // A custom cost is the user's figure: nothing of the template's stands behind it.
-  if (GetBodyType() == 2) return notices;
+  if (GetBodyType() == 2) return state;
   if (!machiningTemplate) {
-    notices.push_back(u"not costed: the body has no machining template");
-    return notices;
+    state.notCosted = true;
+    notices.push_back(PricingNoticeText(kNoMachiningTemplateNotice));
+    return state;
   }
   CString database, hostClass, modelMaterial;
   ReadHostMaterial(database, hostClass, modelMaterial);
   const CString standIn = StandInMaterialNotice(*machiningTemplate, 1, modelMaterial, stockMaterial.GetMaterialName());
   // Figures of a material standing in for the model's are no figures of the body: nothing more to say.
   if (!standIn.IsEmpty()) {
+    state.notCosted = true;
     notices.push_back(standIn);
-    return notices;
+    return state;
   }
   // A stock taken from another solid is not priced from the template's stock rows.
   if (stockType != 5 && stockMaterial.IsCostMissing() && !stockMaterial.IsCostOverridden()) {
-    const CString material = stockMaterial.GetMaterialName().IsEmpty() ? CString(u"its material")
-                                                                         : stockMaterial.GetMaterialName();
-    notices.push_back(CString(u"material not priced: the template has no price for a ") + StockWord(stockType) +
-                      u" of " + material);
+    state.materialNotPriced = true;
+    notices.push_back(PricingNoticeText(NoStockPriceText(stockType), NoticeMaterial(stockMaterial.GetMaterialName())));
   }
   NoticeUnpriced<mvmHoleFeature>(holes, notices);
   NoticeUnpriced<mvmMillingFeature>(millingFeatures, notices);
@@ -76,7 +78,7 @@ std::vector<CString> MachiningBody::GetPricingNotices() {
   NoticeUnpriced<EndProfileFeature>(endProfiles, notices);
   NoticeUnpriced<mvmEndCutFeature>(endCuts, notices);
   NoticeUnpriced<VolumeFeature>(volumeFeatures, notices);
-  return notices;
+  return state;
 }
 
 }  // namespace Weldment

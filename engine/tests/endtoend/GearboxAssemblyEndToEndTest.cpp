@@ -412,6 +412,11 @@ TEST(GearboxAssembly, CostAllCostsPartsNobodyCostedBeforeAsEachCostsOnItsOwn) {
   }
 }
 
+// Read back from written reports; defined with the report tests below.
+std::string PackagePart(const std::string& path, const std::string& part);
+std::string PlainText(const std::string& xml);
+std::vector<std::string> Paragraphs(const std::string& xml);
+
 // The gearbox with its cover in costing. Its parts take the method their body type and the costing defaults
 // give (a solid body is machined); the cover is molded ABS, which the machining template does not hold: it
 // is not costed and adds nothing to the total, never the price of the steel that would stand in. Made plastic
@@ -477,6 +482,33 @@ TEST(GearboxAssembly, APartTheTemplateCannotCostIsNotCostedUntilItsMethodFits) {
   EXPECT_EQ(each(cover), 0.0);
   ASSERT_GT(others(), 0.0);
   EXPECT_NEAR(configuration->GetTotalCost(), others(), 1e-6);
+  // The reports' row of the cover, document and workbook, says so rather than print its 0.00 as a price.
+  {
+    const char* source = std::getenv("MRV_SOURCE_DIR");
+    const std::string shipped = std::string(source ? source : ".") + "/resources/reports/";
+    std::shared_ptr<Weldment::CostReport> builder = Weldment::MakeAssemblyReportBuilder();
+    builder->Initialize(world.bridge->GetEngineResourceModule(), assembly);
+    for (const bool word : {true, false}) {
+      const std::string name = word ? "CostingReport_Assembly.dot" : "CostingReport_Assembly.xlt";
+      const std::string copy = world.folder + "/not-costed-" + name;
+      mrv::office::Package::FromFolder(CString::FromUtf8(shipped + name)).Write(CString::FromUtf8(copy));
+      const std::string output = world.folder + (word ? "/not-costed.docx" : "/not-costed.xlsx");
+      ASSERT_TRUE(builder->BuildAssemblyReport(CString::FromUtf8(copy), CString::FromUtf8(output), 0.0, true, word));
+      if (word) {
+        // The row's cells: name, method, instances, unit and total figures, template.
+        const std::vector<std::string> cells = Paragraphs(PackagePart(output, "word/document.xml"));
+        const auto row = std::find_if(cells.begin(), cells.end(), [](const std::string& c) { return c.rfind("Cover", 0) == 0; });
+        ASSERT_NE(row, cells.end());
+        ASSERT_GE(cells.end() - row, 6);
+        EXPECT_EQ(std::vector<std::string>(row + 3, row + 5), (std::vector<std::string>{"not costed", "not costed"}));
+      } else {
+        const std::string text = PlainText(PackagePart(output, "xl/sharedStrings.xml"));
+        const size_t row = text.find("Cover");
+        ASSERT_NE(row, std::string::npos) << text;
+        EXPECT_NE(text.find("not costed", row), std::string::npos) << text.substr(row, 200);
+      }
+    }
+  }
 
   // The user makes the cover plastic on the molding template, with the press's cycle for the lot.
   Weldment::ConfigInterface* coverConfiguration = cover->GetConfiguration(-1);

@@ -561,6 +561,7 @@ TEST(MachiningBody, AStockRowWithoutAPriceIsANoticeNotAPriceOfZero) {
     EXPECT_TRUE(body->GetStockMaterial()->IsCostMissing());
     EXPECT_EQ(body->GetPricingNotices(), std::vector<CString>{c.notice});
     EXPECT_FALSE(Weldment::IsNotCosted(*body)) << "the other figures stand";
+    EXPECT_TRUE(body->GetPricingState().materialNotPriced);
     EXPECT_GT(body->GetManufacturingCost(), 0.0);
     // The user's price for the stock is a price: no notice, and the material is costed.
     body->GetStockMaterial()->SetUserCost(3.0);
