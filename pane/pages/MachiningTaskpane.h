@@ -106,7 +106,8 @@ class MachiningTaskpane : public TaskpanePageView, public BaseDialogInterface {
   void OnPageDestroy() override;
 
  private:
-  // Settings panels.
+  // The costing-method, template and material panels (MachiningTemplatePanels.cpp), then the quantity,
+  // shop-rate and markup panels (MachiningRatePanels.cpp).
   void iRefreshCostingMethod();
   void iFillTemplateList(bool selectFirst);
   void iOnTemplateChosen();
@@ -127,13 +128,14 @@ class MachiningTaskpane : public TaskpanePageView, public BaseDialogInterface {
   void iOnShopRateReset();
   void iOnShopRateSwitch();
   void iRefreshMarkup();
+  // The template's markup settings, when the page attaches a body.
+  void iRefreshTemplateMarkup();
   void iOnMarkUpTypeChosen();
   void iOnMarkUpEntered();
   void iOnMarkUpSwitch();
-  void iOnRecalculateClicked();
   void iRecostAfterMaterial();
 
-  // Stock panel.
+  // Stock panel (MachiningStockPanel.cpp).
   void iShowStockPanel(bool stock);
   void iRefreshBlockStock();
   void iRefreshPlateStock(int materialId);
@@ -162,7 +164,7 @@ class MachiningTaskpane : public TaskpanePageView, public BaseDialogInterface {
   void iOnStockOptionChecked(int on);
   void iPushPreview(int kind);
 
-  // Bar stock of a structural member.
+  // Bar stock of a structural member (MachiningStockBarCustom.cpp).
   void iRefreshBarStock(int materialId);
   // The template's shapes (sizes) for the standard (and shape), with the entry to choose; empty without the
   // standard (or shape).
@@ -177,7 +179,7 @@ class MachiningTaskpane : public TaskpanePageView, public BaseDialogInterface {
   void iOnBarUnitLengthChosen();
   void iStoreBarRecord(StockInfo& record, bool refresh);
 
-  // Custom stock.
+  // Custom stock (MachiningStockBarCustom.cpp).
   void iRefreshCustomStock();
   CustomStockSettings iCustomRecordFromPanel();
   void iOnCustomStockChanged(bool flag);
@@ -185,7 +187,7 @@ class MachiningTaskpane : public TaskpanePageView, public BaseDialogInterface {
   void iSetAppliedCustomStock() { iOnCustomStockChanged(false); }
   void iStoreCustomStock();
 
-  // Molding and additive.
+  // Molding and additive (MachiningMoldingPanels.cpp).
   void iOnScrapRateEntered();
   void iOnScrapRateReset();
   void iOnMoldCostEntered();
@@ -212,8 +214,16 @@ class MachiningTaskpane : public TaskpanePageView, public BaseDialogInterface {
   void iOnAdditiveVector(const mvuVec3d& direction);
   void iOnAdditiveSwitch(bool on);
 
+  // The tolerances the panels compare their entries with, and the comparison.
+  static constexpr double kCostEpsilon = 1e-8;
+  static constexpr double kLengthEpsilon = 0.01;
+  static bool iDiffers(double a, double b, double epsilon);
+  static bool iIsVisible(const CWnd* wnd);
+
   void iSubscribe();
   void iUnsubscribe();
+  // The update notice's button: the first costing of the part.
+  void iOnRecalculateClicked();
   void iSendUsage(const char16_t* text);
   CString iText(UINT id) const;
   void iRecalculateNow();

@@ -95,36 +95,28 @@ class SheetMetalTaskpane : public TaskpanePageView, public SheetMetalPageInterfa
   void OnPageDestroy() override;
 
  private:
-  // Loading and refresh.
+  // The costing-method, template and material panels (SheetMetalTemplatePanels.cpp).
   void iFillTemplateList(bool refresh);
   void iRefreshTemplateBox();
+  void iOnCostingMethodChanged();
+  void iOnEditTemplate();
+  void iOnCostingTemplateChanged();
   void iRefreshMaterialBox();
   void iRefreshMaterialCost();
   void iFillThicknessList(int materialId);
   bool iIsMaterialCostFromTemplate(double thickness);
-  void iRefreshBlankSizeBox();
-  void iRecalculateBody();
-  void iRefreshNestingBox();
-  void iRefreshMarkupBox();
-  void iRefreshQuantityBox();
-  void iFillSheetSizes();
-  void iShowBoundingBoxSize();
-  void iShowSheetWeight(const std::pair<double, double>& sheet);
-  bool iNestingFits();
-  std::pair<double, double> iNestingLimits();
-  void iShowDashboard(bool show);
-
-  // Handlers of the boxes' events.
-  void iOnCostingMethodChanged();
-  void iOnEditTemplate();
-  void iOnCostingTemplateChanged();
-  void iOnStartCosting();
   void iOnMaterialClassChanged();
   void iOnMaterialChanged();
   void iOnMaterialCostEdited(bool flag);
   void iOnMaterialCostReset();
   void iOnThicknessChanged();
   void iOnApplyMaterialToModel();
+
+  // The blank-size panel (SheetMetalBlankPanel.cpp).
+  void iRefreshBlankSizeBox();
+  void iFillSheetSizes();
+  void iShowBoundingBoxSize();
+  void iShowSheetWeight(const std::pair<double, double>& sheet);
   void iOnBlankSizeTypeChanged();
   void iOnBoundingBoxOffsetChanged();
   void iOnFlatPatternOffsetChanged();
@@ -138,6 +130,11 @@ class SheetMetalTaskpane : public TaskpanePageView, public SheetMetalPageInterfa
   void iOnStockTypeOneChosen();
   void iOnStockTypeTwoChosen();
   void iOnSheetSizeChosen(bool flag);
+
+  // The nesting panel (SheetMetalNestingPanel.cpp).
+  void iRefreshNestingBox();
+  bool iNestingFits();
+  std::pair<double, double> iNestingLimits();
   void iOnNestingGapXChanged();
   void iOnNestingGapYChanged();
   void iOnNestingGapChanged(bool horizontal);
@@ -147,11 +144,41 @@ class SheetMetalTaskpane : public TaskpanePageView, public SheetMetalPageInterfa
   void iOnRotationMode1() { iOnRotationModeChanged(1); }
   void iOnRotationMode2() { iOnRotationModeChanged(2); }
   void iOnRotationModeChanged(int mode);
+
+  // The quantity and markup panels (SheetMetalRatePanels.cpp).
+  void iRefreshMarkupBox();
+  // The template's markup settings, when the page attaches a body.
+  void iRefreshTemplateMarkup();
+  void iRefreshQuantityBox();
   void iOnTotalQuantityChanged();
   void iOnLotSizeChanged();
   void iOnMarkUpTypeChanged();
   void iOnMarkUpPercentChanged();
   void iOnMarkUpAppliedChanged();
+
+  // The page (SheetMetalTaskpane.cpp): the prompt's button, the recalculation and the dashboard.
+  void iOnStartCosting();
+  void iRecalculateBody();
+  void iShowDashboard(bool show);
+
+  // What the panel files share: the tolerance entries are compared with, the control ids more than one of
+  // them reaches, and small readers.
+  static constexpr double kSheetMetalEpsilon = 1e-8;
+  static constexpr int kTemplateEdit = 3127;
+  static constexpr int kSheetMetalCostReset = 3022;
+  static constexpr int kNestingPreview = 3344;
+  static bool iDiffers(double a, double b);
+  // The control `id` of `box`; null before the box is made.
+  static CWnd* iItemOf(const CWnd* box, int id);
+  // Every record of a template reader; empty without one.
+  template <class Record, class Reader>
+  static std::vector<Record> iReadAll(Reader reader) {
+    std::vector<Record> rows;
+    if (!reader) return rows;
+    Record row{};
+    while (reader->ReadNext(row)) rows.push_back(row);
+    return rows;
+  }
 
   void iSubscribe();
   void iUnsubscribe();
