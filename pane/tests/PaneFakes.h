@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CostingAppBridgeInterface.h"
-#include "PaneNeutralEngine.h"
+#include "NeutralEngine.h"
 #include "ResourceManagerInterface.h"
 #include "UnitSystemInterface.h"
 #include "base/CString.h"
@@ -67,7 +67,7 @@ struct Notification {
   int mode;
 };
 
-class RecordingEngine : public PaneNeutralEngine {
+class RecordingEngine : public NeutralEngine {
  public:
   std::vector<Notification> notifications;
   void ShowNotification(int32_t x, int32_t y, const CString& text, const CString& second, int32_t kind, int32_t mode,
