@@ -1101,6 +1101,44 @@ def online_listings():
     put("online_listing", "credentials-large.bin", b"\2" + b"#" * 5000)
 
 
+def online_replies():
+    # First byte: 0 the manufacturer listing, 1 a template listing, 2 a template file download; then the
+    # answer as the server sends it, and after "\n#next#\n" the answer to a followed redirect.
+    def answer(status, headers, body):
+        head = "HTTP/1.1 %s\r\n" % status + "".join("%s\r\n" % h for h in headers) + "\r\n"
+        return head.encode() + body
+
+    makers = b'[{"kind":"m","id":"17","name":"Acme Sheet","country":"x","webaddress":"https://acme.example/"}]'
+    listing = (b'[{"kind":"t","name":"Steel 2mm","a":"1","b":"2","c":"3","file":"steel.mrvcts",'
+               b'"url":"https://templates.example/f/steel"}]')
+    sized = lambda body: ["Content-Type: application/json", "Content-Length: %d" % len(body)]
+    put("online_reply", "makers.bin", b"\0" + answer("200 OK", sized(makers), makers))
+    put("online_reply", "templates-chunked.bin", b"\1" + answer("200 OK", ["Transfer-Encoding: chunked"],
+        b"%x\r\n" % len(listing) + listing + b"\r\n0\r\n\r\n"))
+    put("online_reply", "file.bin", b"\2" + answer("200 OK", ["Content-Length: 8"], b"SQLite f"))
+    put("online_reply", "file-short.bin", b"\2" + answer("200 OK", ["Content-Length: 100"], b"SQLite f"))
+    put("online_reply", "file-unsized.bin", b"\2" + answer("200 OK", ["Connection: close"], b"abc"))
+    put("online_reply", "interim.bin", b"\0" + answer("100 Continue", [], b"") + answer("200 OK", sized(makers), makers))
+    put("online_reply", "unauthorized.bin", b"\1" + answer("401 Unauthorized", ["Content-Length: 0"], b""))
+    put("online_reply", "not-found.bin", b"\2" + answer("404 Not Found", ["Content-Length: 3"], b"no!"))
+    put("online_reply", "redirect.bin", b"\1" + answer("302 Found", ["Location: /api/list2", "Content-Length: 0"], b"") +
+        b"\n#next#\n" + answer("200 OK", sized(listing), listing))
+    put("online_reply", "redirect-file.bin", b"\2" + answer("301 Moved", ["Location: https://templates.example/f/x",
+        "Content-Length: 0"], b"") + b"\n#next#\n" + answer("200 OK", ["Content-Length: 4"], b"data"))
+    put("online_reply", "redirect-http.bin", b"\1" + answer("302 Found", ["Location: http://templates.example/x",
+        "Content-Length: 0"], b""))
+    put("online_reply", "redirect-other-host.bin", b"\1" + answer("302 Found", ["Location: https://evil.example/x",
+        "Content-Length: 0"], b""))
+    put("online_reply", "redirect-twice.bin", b"\0" + answer("302 Found", ["Location: /a", "Content-Length: 0"], b"") +
+        b"\n#next#\n" + answer("303 See Other", ["Location: /b", "Content-Length: 0"], b""))
+    put("online_reply", "refresh-body.bin", b"\0" + answer("200 OK", ["Content-Length: 52"],
+        b'<meta http-equiv="refresh" content="0; url=/api/x">'))
+    put("online_reply", "server-error.bin", b"\0" + answer("503 Service Unavailable", ["Content-Length: 0"], b""))
+    put("online_reply", "not-http.bin", b"\0<html>maintenance</html>")
+    put("online_reply", "bad-chunk.bin", b"\1" + answer("200 OK", ["Transfer-Encoding: chunked"], b"zz\r\nabc"))
+    put("online_reply", "empty.bin", b"\2")
+
+
 def damaged_templates():
     """A template damaged where the report writers never look: refused on reading with the package check's
     message (once written into the report whole, which the suites refused)."""
@@ -1180,6 +1218,24 @@ def morvane_scripts():
     put("morvane_script", "fault-waits-over-budget.script", b"wait 60\nwait 60\nwait 60\n")
 
 
+def referenced_part_costs():
+    # The first byte picks the read (bits 0-1: the part's text, the assembly's text, a body's text, the
+    # referenced part reader's three texts) and the kind (bits 2-5, less one); the rest is the stored stream.
+    part = stored_part([(1, 1, "Body A", 20.0)])
+    two = stored_part([(1, 1, "Body A", 20.0), (1, 1, "Body B", 5.0)])
+    put("referenced_part_cost", "part-total-v15.bin", bytes([0 | 1 << 2]) + part)
+    put("referenced_part_cost", "part-two-bodies-material-cost-v15.bin", bytes([0 | 2 << 2]) + two)
+    put("referenced_part_cost", "body-material-name-v15.bin", bytes([2 | 4 << 2]) + two)
+    put("referenced_part_cost", "reader-single-body-v15.bin", bytes([3]) + part)
+    put("referenced_part_cost", "assembly-total-v15.bin", bytes([1 | 1 << 2]) + assembly_manager(15, [(3, 250.0)]))
+    records = os.path.join(src, "engine", "tests", "data", "config-records")
+    for v in (6, 15):
+        with open(os.path.join(records, "part-v%d.bin" % v), "rb") as f:
+            put("referenced_part_cost", "sample-part-v%d.bin" % v, bytes([0 | 1 << 2]) + f.read())
+    put("referenced_part_cost", "fault-cut-in-the-summary.bin", bytes([2 | 1 << 2]) + part[:40])
+    put("referenced_part_cost", "fault-count-beyond-stream.bin", bytes([0 | 1 << 2]) + i32(15) + text("d") + i32(0x7FFFFFF0))
+
+
 if __name__ == "__main__":
     images()
     documents()
@@ -1203,6 +1259,8 @@ if __name__ == "__main__":
     word_documents()
     damaged_templates()
     online_listings()
+    online_replies()
     bridge_texts()
     office_templates()
     morvane_scripts()
+    referenced_part_costs()

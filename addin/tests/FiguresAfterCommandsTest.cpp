@@ -35,6 +35,7 @@
 #include "host/HostDocument.h"
 #include "host/HostMainWindow.h"
 #include "host/Manipulator.h"
+#include "host/PropertyPage.h"
 #include "ui/TestInput.h"
 #include "ui/ctl/TreeViewControl.h"
 #include "ui/WinUser.h"
@@ -210,6 +211,7 @@ class FiguresSession {
   std::string Lines(const std::vector<std::string>& lines) {
     static const std::string kMacro = "eval addin ";
     static const std::string kDrag = "drag costing ";
+    static const std::string kPage = "page fill ";
     for (const std::string& given : lines) {
       std::string line = given;
       if (const size_t at = line.find("@TEMPLATES@"); at != std::string::npos) line.replace(at, 11, m_folder);
@@ -223,6 +225,8 @@ class FiguresSession {
                                             line.substr(space + 1), answers, problem))
           return line + ": " + problem;
         for (const std::string& answer : answers) m_out << answer << "\n";
+      } else if (line.rfind(kPage, 0) == 0) {
+        if (std::string filled = FillPage(line.substr(kPage.size())); !filled.empty()) return line + ": " + filled;
       } else if (line.rfind(kDrag, 0) == 0) {
         if (std::string dragged = Drag(line.substr(kDrag.size())); !dragged.empty()) return line + ": " + dragged;
       } else if (!m_script->Run(line, problem)) {
@@ -276,6 +280,28 @@ class FiguresSession {
     for (int step = 0; step < 3; ++step) TestInput::MouseMoveAt(POINT{end.x + step, end.y});
     TestInput::ButtonUpAt(POINT{end.x + 2, end.y});
     TestInput::Pump();
+    return "";
+  }
+
+  // "<text> <text> ...": the open property-manager page's text boxes typed in creation order ("-" leaves
+  // one as it is), then the page closed by OK (the script's page lines name controls by the ids the page
+  // gave out, which this session does not know).
+  std::string FillPage(const std::string& texts) {
+    CComPtr<Morvhost::HostPropertyPage> page = Application()->OpenPage();
+    if (!page) return "no page is open";
+    std::vector<long> boxes;
+    for (long id : page->ControlIds())
+      if (Morvhost::HostPageControl* control = page->FindControl(id);
+          control && control->State().type == Morvhost::mrvPageTextbox)
+        boxes.push_back(id);
+    std::istringstream words(texts);
+    std::string text;
+    for (size_t index = 0; words >> text; ++index) {
+      if (index >= boxes.size()) return "the page has fewer text boxes";
+      if (text != "-" && page->DoType(boxes[index], CString::FromUtf8(text.c_str())) != S_OK)
+        return "text box " + std::to_string(index) + " refused " + text;
+    }
+    if (page->DoClose(Morvhost::mrvPageCloseOkay) != S_OK || !page->IsClosed()) return "the page stayed open";
     return "";
   }
 
@@ -458,6 +484,13 @@ std::vector<CommandCase> Cases() {
                        {"answer menu \"Enter Cost\"", "rightclick costing Purchased Parts/Block [Default] (1)", "key ctrl+a",
                         "type 15", "key enter", "idle"},
                        kGearbox - kBlock + 15.0));
+  // The gearbox's own operation, added from its tree's button on the operation page: "Pack", 3.00 of setup
+  // and 2.00 a part. Its setup row, the operation's removal.
+  const std::vector<std::string> costGearboxPacked =
+      Then(costGearbox, {"tab 3216 click", "idle", "page fill Pack 3 2", "idle", "wait 1", "idle"});
+  const std::vector<std::string> enterSetup = {"answer menu \"Enter Cost\"", "rightclick costing Setup Costs/Pack <1>",
+                                               "key ctrl+a", "type 5", "key enter", "idle"};
+  cases.push_back(Case("AssemblySetupEnterCost", gearbox, costGearboxPacked, enterSetup));
   // The nested rows of the drive unit (the gearbox inside it), costed by the assembly's lists.
   const std::vector<std::string> driveUnit = {"drive-unit.mrvasm", "gearbox-assembly.mrvasm", "welded-frame.mrvprt",
                                               "machined-block.mrvprt", "turned-shaft.mrvprt",

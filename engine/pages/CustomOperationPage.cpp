@@ -29,7 +29,9 @@ CustomOperationPage::~CustomOperationPage() {
   m_bodyNewBox.reset();
   m_configNewBox.reset();
   m_assemblyNewBox.reset();
-  if (AddinInterface* addin = GetAddinInterface()) addin->RefreshHost();
+  // The project destroys its page after the add-in has let go of it: nothing to refresh then, and no
+  // registration message at disconnect.
+  if (AddinInterface* addin = PeekAddinInterface()) addin->RefreshHost();
 }
 
 void CustomOperationPage::Show(bool showNew, CustomOperationInterface* operation) {

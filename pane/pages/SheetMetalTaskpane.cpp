@@ -933,7 +933,6 @@ void SheetMetalTaskpane::iOnStartCosting() {
     ShowRegistrationProblem();
   } else if (PartInterface* part = engine->GetCurrentPart()) {
     iShowDashboard(true);
-    part->FirstPartEvent(part);
     m_prompt->ShowWindow(SW_HIDE);
     engine->SetDataLoaded(true);
     if (!part->GetTreeView()) part->CreateCostingTree();
@@ -942,6 +941,10 @@ void SheetMetalTaskpane::iOnStartCosting() {
       // Either costs it once, and its announcement brings the dashboard.
       if (!m_body->UpdateFromModel(true)) m_body->Recalculate(true);
       if (m_body->UsesOnlineTemplate()) EnableItem(m_template.get(), kTemplateOnlineExtra, true);
+    } else {
+      // Costed before: nothing recalculates, so the dashboard just shown gets the part's figures from an
+      // announcement of its own.
+      part->AnnounceCosts();
     }
   }
   m_prompt->EnableWindow(TRUE);

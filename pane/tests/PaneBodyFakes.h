@@ -186,6 +186,11 @@ class PagePart : public Weldment::PartInterface {
   void Update() override {}
   Weldment::BodyInterface* GetActiveBody() override { return active; }
   Weldment::BodyInterface* active = nullptr;
+  // The announcements the part made of its own.
+  int announcements = 0;
+
+ protected:
+  void RaiseCostsAnnounced() override { ++announcements; }
 };
 
 }  // namespace panetest

@@ -142,6 +142,8 @@ class PageSheetBody : public panetest::NeutralSheetMetalBody {
     return modelReadable;
   }
   bool modelReadable = true;
+  bool HasTotalCost() override { return totalCost; }
+  bool totalCost = false;
   std::shared_ptr<Weldment::SheetMetalTemplateInterface> GetSheetMetalTemplate() override { return costing; }
   Weldment::mvcMaterialDataInterface* GetMaterialData() override { return &material; }
   Weldment::mvcSurfaceAreaDataInterface* GetSurfaceAreaData() override { return &blank; }

@@ -367,16 +367,9 @@ TEST_F(SheetMetalTaskpaneTest, StartCostingFromThePrompt) {
   engine->current = &part;
   page->AttachPart(&part);
   ASSERT_TRUE(::IsWindowVisible(page->GetPromptBox()->GetSafeHwnd()));
-  int partEvents = 0;
-  struct Counter {
-    int* count;
-    void On(Weldment::PartInterface*) { ++*count; }
-  } counter{&partEvents};
-  part.FirstPartEvent += std::make_pair(&counter, &Counter::On);
   log.clear();
   page->GetPromptBox()->ButtonClicked();
   EXPECT_TRUE(engine->loaded);
-  EXPECT_EQ(partEvents, 1);
   EXPECT_TRUE(shell.dashboardShown);
   EXPECT_FALSE(shell.dashboardHidden);
   EXPECT_FALSE(::IsWindowVisible(page->GetPromptBox()->GetSafeHwnd()));
@@ -390,7 +383,13 @@ TEST_F(SheetMetalTaskpaneTest, StartCostingFromThePrompt) {
   log.clear();
   page->GetPromptBox()->ButtonClicked();
   EXPECT_EQ(log, (Log{"read model reload", "recalculate"}));
-  part.FirstPartEvent -= std::make_pair(&counter, &Counter::On);
+  EXPECT_EQ(part.announcements, 0) << "the body's recalculation announces";
+  // A body costed before is not costed again: the part announces the figures it holds, once.
+  body.totalCost = true;
+  log.clear();
+  page->GetPromptBox()->ButtonClicked();
+  EXPECT_EQ(log, Log{});
+  EXPECT_EQ(part.announcements, 1);
 }
 
 // A missing bridge or engine shows the registration message once and leaves everything as it was.

@@ -54,6 +54,15 @@ using CancelTest = std::function<bool()>;
 PLATFORM_API Response Get(const std::string& url, const std::vector<std::string>& headerLines, const Options& options,
                           const HeadersSink& onHeaders, const BodySink& onBody, const CancelTest& cancelled);
 
+// The transport seam of the fuzz harness, never set by the product: while a source is set, Get sends its
+// request as plain HTTP over a local socket and reads, as the answer, the bytes the source gives for that
+// URL (the status line, the header lines and the body, as a server would send them), then the end of the
+// stream. No name is looked up, no proxy is used and no TLS is spoken; a redirect target that names the
+// request's own host and port over http is given back as https, as the TLS server's would be. An empty
+// function clears it.
+using ReplySource = std::function<std::string(const std::string& url)>;
+PLATFORM_API void SetReplySource(ReplySource source);
+
 // Whether a TLS connection to the URL's host can be made (the certificate verified); sends no request.
 PLATFORM_API bool CheckConnection(const std::string& url, const Options& options, std::string* error = nullptr);
 
