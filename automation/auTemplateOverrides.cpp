@@ -78,26 +78,6 @@ int OverridesLengthCodeOf(int units) { return units == 0 ? kOverridesInch : unit
 // Costs per cubic metre run a cubic metre's worth of millimetres above the amounts typed per cubic millimetre.
 bool OverridesRefused(double value) { return !au::IsTakenNumber(value, {0.0, kMaxTypedAmount * 1e9}); }
 
-void OverridesCopyOptions(const CostingOptionsInterface& from, CostingOptionsInterface& to) {
-  to.SetUnitSystem(from.GetUnitSystem());
-  to.SetRemovedMaterialProcessingType(from.GetRemovedMaterialProcessingType());
-  to.SetVolumeFeatureCalculationType(from.GetVolumeFeatureCalculationType());
-  to.SetDefaultMachiningOperationTool(from.GetDefaultMachiningOperationTool());
-  for (int kind = 1; kind <= 3; ++kind) to.SetCostPerVolume(from.GetCostPerVolume(kind), kind);
-  to.SetSlotFeatureRecognitionType(from.GetSlotFeatureRecognitionType());
-  to.SetDefaultFinishingOperation(from.GetDefaultFinishingOperation());
-  to.SetUseOffsetBasedFinishing(from.GetUseOffsetBasedFinishing());
-  for (int kind = 2; kind <= 3; ++kind) to.SetFinishingOffset(from.GetFinishingOffset(kind), kind);
-  to.SetShowUndeterminedSlotsInNCAFolder(from.GetShowUndeterminedSlotsInNCAFolder());
-  to.SetPocketFeatureRecognitionType(from.GetPocketFeatureRecognitionType());
-  to.SetUseCustomBendCost(from.GetUseCustomBendCost());
-  to.SetUseCustomHemCost(from.GetUseCustomHemCost());
-  to.SetUseCustomLibraryFeatureCost(from.GetUseCustomLibraryFeatureCost());
-  to.SetCustomBendCost(from.GetCustomBendCost());
-  to.SetCustomHemCost(from.GetCustomHemCost());
-  to.SetCustomLibraryFeatureCost(from.GetCustomLibraryFeatureCost());
-}
-
 }  // namespace
 
 auTemplateOverrides::auTemplateOverrides(const auPartRef& part) : m_part(part) {
@@ -130,7 +110,7 @@ void auTemplateOverrides::StartFromCurrentOptions() {
     current = body->GetCostingOptions();
   else if (PartInterface* part = m_hasBody ? nullptr : m_part.Get())
     current = part->GetCostingOptions();
-  if (current && current != m_options.get()) OverridesCopyOptions(*current, *m_options);
+  if (current && current != m_options.get()) m_options->CopyValuesFrom(*current);
 }
 
 CostEntityInterface* auTemplateOverrides::LengthOwner() const {

@@ -1,7 +1,8 @@
 // An assembly configuration of N part instances of D distinct parts (every instance a direct component),
-// timed while it refreshes its component lists and while it recalculates, each against one pass summing
-// the same figures over a plain vector of the instances (ratio_to_plain_vector: flat as N grows when the
-// work is linear). Named by D, then N (BM_AssemblyRecalculate/D/N), so that the table reads the growth in N
+// timed while it refreshes its component lists and while it recalculates, each against the floor of that
+// work over the same wrappers (ratio_to_lookup_floor: every instance's key looked up among the distinct
+// parts and its figures read through its configuration), and beside it one pass summing the same figures
+// over a plain vector of the instances (times_plain_vector, no floor: it calls nothing). Named by D, then N (BM_AssemblyRecalculate/D/N), so that the table reads the growth in N
 // at each D from ms_per_run. Beside it, a purchased-price refresh of 1,000 components against a template table of
 // 5,000 rows: the rows it reads per component looked up (rows_per_lookup) and its time against what it needs
 // done directly (ratio_to_indexed_lookups): the table's rows read once by a bare SELECT into a hash table, in the
@@ -153,7 +154,7 @@ struct RollupAssembly : benchparthost::BenchAssembly<TemplateBridge> {
 };
 
 // The same figures summed in one pass: instance counts per distinct part and the two shares.
-double PlainPass(const std::vector<RollupAssembly::PlainInstance>& plain, std::vector<int>& counts) {
+[[gnu::noinline]] double PlainPass(const std::vector<RollupAssembly::PlainInstance>& plain, std::vector<int>& counts) {
   std::fill(counts.begin(), counts.end(), 0);
   double sum = 0.0;
   for (const auto& instance : plain) {
@@ -163,30 +164,78 @@ double PlainPass(const std::vector<RollupAssembly::PlainInstance>& plain, std::v
   return sum;
 }
 
+// The floor of both: what the roll-up cannot do without for each instance, done bare over the same wrappers.
+// Its key read through the wrapper into a kept buffer, looked up case-folded among the distinct parts' keys
+// (the same hashing and comparing the product's index does), its mark set, its configuration asked for and
+// the configuration's two shares read: a hash look-up and six virtual calls an instance, summed per distinct
+// part. Neither the index nor the table of figures is built in the pass: both exist before it.
+struct FloorEntry {
+  int count = 0;
+  double sum = 0.0;
+};
+using FloorIndex = std::unordered_map<std::u16string, FloorEntry, Weldment::FoldedKeyHash, Weldment::FoldedKeyEqual>;
+
+[[gnu::noinline]] double FloorPass(std::vector<Weldment::ModelInterface*>& wrappers, FloorIndex& index, CString& scratch) {
+  // The marks it sets are the refresh's own (the first instance of a part unmarked, the rest marked).
+  for (auto& [key, entry] : index) entry = FloorEntry{};
+  double total = 0.0;
+  for (Weldment::ModelInterface* wrapper : wrappers) {
+    Weldment::PartInterface* part = wrapper ? wrapper->AsPart() : nullptr;
+    if (!part) continue;
+    auto slot = index.find(part->GetName(scratch).view());
+    if (slot == index.end()) continue;
+    part->SetAssemblyMark(slot->second.count > 0);
+    ++slot->second.count;
+    Weldment::ConfigInterface* configuration = part->GetConfiguration(-1);
+    if (!configuration) continue;
+    const double cost = configuration->GetMaterialCost() + configuration->GetManufacturingCost();
+    slot->second.sum += cost;
+    total += cost;
+  }
+  return total;
+}
+
 void RunAgainstPlainPass(benchmark::State& state, bool recalculate) {
   const int distinct = static_cast<int>(state.range(0));
   const int instances = static_cast<int>(state.range(1));
   RollupAssembly fixture(instances, distinct);
   fixture.configuration->RefreshComponentLists(fixture.assembly);
   std::vector<int> counts(static_cast<size_t>(distinct));
-  double ours = 0, plain = 0, checksum = 0;
+  std::vector<Weldment::ModelInterface*> wrappers(fixture.configuration->GetPartWrappers().begin(),
+                                                  fixture.configuration->GetPartWrappers().end());
+  FloorIndex index;
+  CString scratch;
+  for (Weldment::ModelInterface* wrapper : wrappers) index.try_emplace(std::u16string(wrapper->GetName(scratch).view()));
+  double ours = 0, plain = 0, checksum = 0, floorSum = 0;
+  double fastestOurs = 0, fastestFloor = 0;
   for (auto _ : state) {
     auto start = Clock::now();
     if (recalculate) fixture.configuration->Recalculate(int32_t{1});
     else fixture.configuration->RefreshComponentLists(fixture.assembly);
-    ours += Seconds(start);
+    const double took = Seconds(start);
+    ours += took;
+    if (fastestOurs == 0 || took < fastestOurs) fastestOurs = took;
     start = Clock::now();
     checksum = PlainPass(fixture.plain, counts);
     benchmark::DoNotOptimize(checksum);
     benchmark::DoNotOptimize(counts.data());
     plain += Seconds(start);
+    start = Clock::now();
+    floorSum = FloorPass(wrappers, index, scratch);
+    benchmark::DoNotOptimize(floorSum);
+    const double floor = Seconds(start);
+    if (fastestFloor == 0 || floor < fastestFloor) fastestFloor = floor;
   }
   const double rounds = static_cast<double>(state.iterations());
   state.counters["us_per_instance"] = ours / rounds / instances * 1e6;
   state.counters["ms_per_run"] = ours / rounds * 1e3;
   state.counters["distinct_parts"] = static_cast<double>(fixture.configuration->GetDistinctParts().size());
   if (recalculate) state.counters["total_minus_plain"] = fixture.configuration->GetTotalCost() - checksum;
-  state.counters["ratio_to_plain_vector"] = plain > 0 ? ours / plain : 0;
+  state.counters["times_plain_vector"] = plain > 0 ? ours / plain : 0;
+  // The fastest round of each: a pass of a tenth of a millisecond taken off its core by a busy machine
+  // swung a ratio of sums from 0.1 to 5 between runs.
+  state.counters["ratio_to_lookup_floor"] = fastestFloor > 0 ? fastestOurs / fastestFloor : 0;
+  state.counters["floor_minus_plain"] = floorSum - checksum;
 }
 
 void BM_AssemblyRefreshComponentLists(benchmark::State& state) { RunAgainstPlainPass(state, false); }

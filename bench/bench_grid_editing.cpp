@@ -5,6 +5,12 @@
 // - moving the current cell down 20,000 rows with the down arrow next to the same key messages sent to a
 //   plain window.
 // Each reports the ratio (grid time / baseline time).
+// Where a grid's instructions go (callgrind, per cell or key): type-and-enter 770k against the bare Edit's
+// 25k (31x): the Enter's move 424k (scrolling a row in and painting it 354k: three cell texts laid out at
+// ~37k each, the window's scroll and region work ~80k, the copy from the memory DC), the edit's activation
+// 72k (focus 31k) and the edit control's own keys and paint ~190k; arrow-down 446k against the plain
+// window's 61k (7.3x), of it the paint 296k (two row-header texts at ~47k each, 11 cells filled) and the
+// scroll 85k. What is left above the goal lies in the window layer's text layout, scroll and edit paths.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

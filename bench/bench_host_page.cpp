@@ -1,9 +1,14 @@
 // 10,000 scripted user actions (typing into text boxes) on a host property-manager page of 50 controls,
-// next to the same 10,000 handler callbacks called directly, measured in the same run; reports the ratio
-// of the times (what the host's page adds: finding the control, keeping its state, recording the call).
+// measured in the same run against the same actions done bare (ratio_to_bare_actions): each control's text
+// found by id in a plain hash map and replaced, the BSTR the handler takes made and freed, the handler
+// called, and the call recorded with its text. The handler called alone with one BSTR (times_direct) is
+// printed for reference and is no floor: a page must find the control, keep its text and record the call.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "host/HostApplication.h"
 #include "NeutralPageHandler.h"
@@ -47,10 +52,33 @@ double DirectSeconds(CountingHandler* handler) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The page's work per action, bare.
+double BareSeconds(CountingHandler* handler, const CString& text) {
+  struct Record {
+    long code, id;
+    CString text;
+    HRESULT answer;
+  };
+  std::unordered_map<long, std::u16string> boxes;
+  for (long id = 1; id <= kControls; ++id) boxes[id];
+  std::vector<Record> records;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kActions; ++i) {
+    const long id = i % kControls + 1;
+    boxes.find(id)->second = text.GetString();
+    BSTR bstr = ::SysAllocString(text.GetString());
+    const HRESULT answer = handler->OnTextboxChanged(id, bstr);
+    ::SysFreeString(bstr);
+    records.push_back({9, id, text, answer});
+  }
+  benchmark::DoNotOptimize(records.data());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_HostPageUserActions(benchmark::State& state) {
   CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
   CountingHandler* handler = new CountingHandler();
-  double pageSeconds = 0, directSeconds = 0;
+  double pageSeconds = 0, directSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
     CComPtr<Morvhost::IPropertyManagerPage> page;
     long errors = 0;
@@ -67,10 +95,12 @@ void BM_HostPageUserActions(benchmark::State& state) {
     for (int i = 0; i < kActions; ++i) host->DoType(i % kControls + 1, text);
     pageSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     directSeconds += DirectSeconds(handler);
+    bareSeconds += BareSeconds(handler, text);
     host->DoClose(Morvhost::mrvPageCloseOkay);
   }
   state.counters["actions_per_s"] = kActions * static_cast<double>(state.iterations()) / pageSeconds;
-  state.counters["ratio_to_direct"] = pageSeconds / directSeconds;
+  state.counters["times_direct"] = pageSeconds / directSeconds;
+  state.counters["ratio_to_bare_actions"] = pageSeconds / bareSeconds;
   handler->Release();
 }
 

@@ -1,8 +1,9 @@
 // The costing data of a machined part saved and loaded: a part of N blocks (two holes and a pocket each,
 // on block stock) costed on the samples' template through the real bridge and engine; the part wrapper
 // writes its stream in its handler of the host's save notification and a new wrapper reads it back, each body
-// with its features, setups and template copy. Against the limit of that work (ratio_to_memory): writing the
-// same bytes to a bare memory stream, or reading them back from one.
+// with its features, setups and template copy. Against the floor of that work (ratio_to_record_floor): the
+// same bytes through the host's storage stream and the record writer's or reader's bare calls; and against
+// writing the same bytes to a bare memory stream, or reading them back from one (ratio_to_memory).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,6 +22,8 @@
 #include "MachinedSampleTemplate.h"
 #include "PartDoc.h"
 #include "WeldmentPrj.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
 
 #include "BenchPartHost.h"
 #include "com/Stream.h"
@@ -93,7 +96,7 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
       const std::vector<uint8_t> stored = StoredBytes(document);
       if (costedBodies != static_cast<size_t>(count) || stored.size() < 4) state.SkipWithError(("nothing costed: " + std::to_string(costedBodies) + " bodies, " + std::to_string(stored.size()) + " bytes").c_str());
 
-      double ours = 0, bare = 0;
+      double ours = 0, bare = 0, recordFloor = 0;
       std::vector<uint8_t> readBack(stored.size());
       for (auto _ : state) {
         if (measured == Storage::Save) {
@@ -130,11 +133,64 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
           if (attempt == 0 || took < fastest) fastest = took;
         }
         bare += fastest;
+
+        // The floor: the same bytes through the host's storage stream and the record writer's bare calls.
+        // A save writes the version and the rest as one run of bytes into a record in memory and hands it to
+        // the document's stream; a load opens that stream and reads the version and the rest back.
+        const CComBSTR name(u"WELDMENT_STORAGE");
+        const int body = static_cast<int>(bytes.size()) - 4;
+        fastest = 0;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+          auto start = Clock::now();
+          if (measured == Storage::Save) {
+            CComPtr<IStream> memory;
+            CreateMemoryStream(&memory);
+            {
+              mvuStreamWriter writer(memory);
+              int version = 0;
+              std::memcpy(&version, bytes.data(), sizeof version);
+              writer << version;
+              writer.WriteBytes(body, bytes.data() + 4);
+              writer.Flush();
+            }
+            const uint8_t* written = nullptr;
+            ULONG size = 0;
+            LARGE_INTEGER origin{};
+            memory->Seek(origin, STREAM_SEEK_SET, nullptr);
+            BeginMemoryStreamRead(memory, &written, &size);
+            CComPtr<IUnknown> object;
+            model->OpenStorageStream(name, VARIANT_TRUE, &object);
+            CComQIPtr<IStream> stream(object);
+            ULONG done = 0;
+            if (stream) stream->Write(written, size, &done);
+            EndMemoryStreamRead(memory, 0);
+            stream.Release();
+            object.Release();
+            model->ReleaseStorageStream(name);
+          } else {
+            CComPtr<IUnknown> object;
+            model->OpenStorageStream(name, VARIANT_FALSE, &object);
+            CComQIPtr<IStream> stream(object);
+            if (stream) {
+              mvuStreamReader reader(stream);
+              reader.ReadVersion();
+              reader.ReadBytes(body, readBack.data());
+            }
+            stream.Release();
+            object.Release();
+            model->ReleaseStorageStream(name);
+          }
+          const double took = Seconds(start);
+          benchmark::DoNotOptimize(readBack.data());
+          if (attempt == 0 || took < fastest) fastest = took;
+        }
+        recordFloor += fastest;
       }
       const double runs = static_cast<double>(state.iterations());
       state.counters["bytes"] = static_cast<double>(stored.size());
       state.counters["us_per_body"] = ours / runs / count * 1e6;
       state.counters["ratio_to_memory"] = bare > 0 ? ours / bare : 0;
+      state.counters["ratio_to_record_floor"] = recordFloor > 0 ? ours / recordFloor : 0;
     }
   }
   if (bridge) mrvDestroyCostingAppBridge(bridge);

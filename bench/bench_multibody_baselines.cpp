@@ -1,10 +1,16 @@
 // BM_MultiBodyBaselineStorage/bodies:200: the record of a multibody part's configurations written and read
 // back, its 200 bodies each holding a baseline with two 320 x 240 pictures and the part holding its
-// multibody baseline, against the same part without any baseline (ratio_to_plain; plain_ms beside it).
-// Most of the difference is the JPEG encoding and decoding of the pictures, two per body.
+// multibody baseline. Nearly all of that is the JPEG encoding and decoding of the 401 pictures, so the floor
+// (ratio_to_bare_jpeg) is the same part saved and loaded without any baseline plus libjpeg alone encoding
+// the same 401 pictures' pixels at the codec's default quality into memory and decoding them back to pixels.
 #include <benchmark/benchmark.h>
 
+#include <jpeglib.h>
+
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -43,6 +49,57 @@ std::unique_ptr<Gdiplus::Bitmap> StoragePicture(int seed) {
       picture->SetPixel(x, y, Gdiplus::Color(static_cast<BYTE>((x + seed) & 0xff), static_cast<BYTE>(y & 0xff),
                                              static_cast<BYTE>((x * y) >> 8 & 0xff)));
   return picture;
+}
+
+// The pixels StoragePicture(seed) holds, as 32-bit BGRA words.
+std::vector<uint32_t> StoragePixels(int seed) {
+  std::vector<uint32_t> pixels(320 * 240);
+  for (uint32_t y = 0; y < 240; ++y)
+    for (uint32_t x = 0; x < 320; ++x)
+      pixels[y * 320 + x] = 0xFF000000u | ((x + static_cast<uint32_t>(seed)) & 0xff) << 16 | (y & 0xff) << 8 |
+                            ((x * y) >> 8 & 0xff);
+  return pixels;
+}
+
+// The floor's codec: libjpeg straight from and to the pixel rows, no stream, bitmap or copy around it.
+size_t BareJpegRoundTrip(const std::vector<uint32_t>& pixels, std::vector<uint32_t>& decoded) {
+  jpeg_compress_struct out{};
+  jpeg_error_mgr errors{};
+  out.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&out);
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&out, &jpeg, &size);
+  out.image_width = 320;
+  out.image_height = 240;
+  out.input_components = 4;
+  out.in_color_space = JCS_EXT_BGRX;
+  jpeg_set_defaults(&out);
+  jpeg_set_quality(&out, 75, TRUE);
+  jpeg_start_compress(&out, TRUE);
+  while (out.next_scanline < out.image_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(&pixels[out.next_scanline * 320]));
+    jpeg_write_scanlines(&out, &row, 1);
+  }
+  jpeg_finish_compress(&out);
+  jpeg_destroy_compress(&out);
+
+  jpeg_decompress_struct in{};
+  in.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&in);
+  jpeg_mem_src(&in, jpeg, size);
+  jpeg_read_header(&in, TRUE);
+  in.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&in);
+  decoded.resize(size_t(in.output_width) * in.output_height);
+  while (in.output_scanline < in.output_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(&decoded[size_t(in.output_scanline) * in.output_width]);
+    jpeg_read_scanlines(&in, &row, 1);
+  }
+  jpeg_finish_decompress(&in);
+  jpeg_destroy_decompress(&in);
+  std::free(jpeg);
+  return size;
 }
 
 // A body whose record is short, followed by its baseline as a costed body keeps it.
@@ -153,17 +210,30 @@ void BM_MultiBodyBaselineStorage(benchmark::State& state) {
   const int bodies = static_cast<int>(state.range(0));
   std::unique_ptr<Weldment::ConfigurationManager> plain = StoragePart(bodies, false);
   std::unique_ptr<Weldment::ConfigurationManager> withBaselines = StoragePart(bodies, true);
-  double plainSeconds = 0.0, baselineSeconds = 0.0;
-  size_t plainBytes = 0, baselineBytes = 0;
+  // Two pictures a body and the part's own, as the baselines hold them.
+  const std::vector<uint32_t> pictures[3] = {StoragePixels(1), StoragePixels(2), StoragePixels(3)};
+  std::vector<uint32_t> decoded;
+  double plainSeconds = 0.0, baselineSeconds = 0.0, jpegSeconds = 0.0;
+  size_t plainBytes = 0, baselineBytes = 0, jpegBytes = 0;
   int rounds = 0;
   for (auto _ : state) {
     plainSeconds += SaveAndLoad(*plain, false, plainBytes);
     baselineSeconds += SaveAndLoad(*withBaselines, true, baselineBytes);
+    const Clock::time_point start = Clock::now();
+    jpegBytes = 0;
+    for (int body = 0; body < bodies; ++body)
+      jpegBytes += BareJpegRoundTrip(pictures[0], decoded) + BareJpegRoundTrip(pictures[1], decoded);
+    jpegBytes += BareJpegRoundTrip(pictures[2], decoded);
+    benchmark::DoNotOptimize(decoded.data());
+    jpegSeconds += StorageSeconds(start);
     ++rounds;
   }
+  const double floorSeconds = plainSeconds + jpegSeconds;
   state.counters["plain_ms"] = rounds ? plainSeconds / rounds * 1e3 : 0;
+  state.counters["bare_jpeg_ms"] = rounds ? jpegSeconds / rounds * 1e3 : 0;
   state.counters["baselines_ms"] = rounds ? baselineSeconds / rounds * 1e3 : 0;
-  state.counters["ratio_to_plain"] = plainSeconds > 0 ? baselineSeconds / plainSeconds : 0;
+  state.counters["ratio_to_bare_jpeg"] = floorSeconds > 0 ? baselineSeconds / floorSeconds : 0;
+  state.counters["jpeg_bytes"] = static_cast<double>(jpegBytes);
   state.counters["plain_bytes"] = static_cast<double>(plainBytes);
   state.counters["baseline_bytes"] = static_cast<double>(baselineBytes);
 }

@@ -46,6 +46,12 @@ function(mrv_sanitizer_environment ENV MOD)
     # each later touch a page fault and each return a flush of every core's page tables (a quarter of an
     # editor test shard's processor time went to the kernel). Neither changes what the sanitizer checks.
     list(APPEND _mod "ASAN_OPTIONS=string_append::allocator_release_to_os_interval_ms=-1:clear_shadow_mmap_threshold=1073741824")
+    # clang 14's runtime sizes a dlopened library's thread-local block by guessing an old glibc layout when
+    # the block starts 16 bytes into a page: here the block comes from the sanitizer's own malloc, so it read
+    # the chunk header as {start, size} and the leak check's tracer died scanning that range (one heap
+    # layout in 256: the host's scripts failed or passed with the length of the build folder's path). Off,
+    # the blocks are still found: the leak check counts what the dynamic linker allocates as reachable.
+    list(APPEND _mod "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
   endif()
   set(${ENV} ${_env} PARENT_SCOPE)
   set(${MOD} ${_mod} PARENT_SCOPE)
@@ -141,8 +147,11 @@ function(mrv_add_bench NAME)
       set(_cost 1)
     endif()
     add_test(NAME smoke_${NAME} COMMAND ${_command} --benchmark_min_time=0)
+    # The library ends a run with status 0 even when a case stopped itself with SkipWithError (a check of
+    # its result failed, its fixture could not be built); the line it prints for that case fails the test.
     set_tests_properties(smoke_${NAME} PROPERTIES ENVIRONMENT "${_environment}" ENVIRONMENT_MODIFICATION
-                         "${_modification}" TIMEOUT 900 LABELS bench_smoke COST ${_cost})
+                         "${_modification}" TIMEOUT 900 LABELS bench_smoke COST ${_cost}
+                         FAIL_REGULAR_EXPRESSION "ERROR OCCURRED: ")
   endif()
 endfunction()
 

@@ -1,3 +1,4 @@
+// The host as the stand-alone editor program sees it.
 #include "MvAddin.h"
 
 #include "base/FileSystem.h"

@@ -1,3 +1,4 @@
+// RatebookStudio, the stand-alone template editor.
 #include "CRatebookStudio.h"
 
 #include <cctype>

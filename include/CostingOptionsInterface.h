@@ -54,6 +54,9 @@ class MRV_EXPORT_CLASS CostingOptionsInterface {
   virtual void SetUseCustomLibraryFeatureCost(const int& value) = 0;
   // The change flags are not compared; doubles compare exactly, so a NaN is never equal.
   virtual bool IsEqual(const CostingOptionsInterface& other) const = 0;
+  // Takes every value `other` holds, the change flags excepted; the set lists its own values, so one
+  // added later is copied too.
+  virtual void CopyValuesFrom(const CostingOptionsInterface& other) = 0;
   virtual int GetShowUndeterminedSlotsInNCAFolder() const = 0;
   virtual void SetShowUndeterminedSlotsInNCAFolder(const int& value) = 0;
   virtual int GetPocketFeatureRecognitionType() const = 0;

@@ -38,6 +38,25 @@ inline const std::string& PrivateRegistry() {
   return folder.path;
 }
 
+// A registry store of the caller's own, in place of the run's: a session that keeps the user's choices
+// (defaults, options) there starts from none, whichever sessions ran before it. Each folder goes when the
+// program ends.
+inline std::string FreshRegistry() {
+  struct Folders {
+    std::vector<std::string> made;
+    ~Folders() {
+      std::error_code ignored;
+      for (const std::string& path : made) std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static Folders folders;
+  std::string pattern = mrv::GetPrivateTempFolder().ToUtf8() + "addin-registry-XXXXXX";
+  if (!mkdtemp(pattern.data())) return std::string();
+  folders.made.push_back(pattern);
+  setenv("MRV_REGISTRY_DIR", pattern.c_str(), 1);
+  return pattern;
+}
+
 // The path of the loaded library holding `symbol`.
 inline std::string LibraryOf(const void* symbol) {
   Dl_info info{};

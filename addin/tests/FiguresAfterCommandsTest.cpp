@@ -491,6 +491,16 @@ std::vector<CommandCase> Cases() {
   const std::vector<std::string> enterSetup = {"answer menu \"Enter Cost\"", "rightclick costing Setup Costs/Pack <1>",
                                                "key ctrl+a", "type 5", "key enter", "idle"};
   cases.push_back(Case("AssemblySetupEnterCost", gearbox, costGearboxPacked, enterSetup));
+  cases.push_back(Case("AssemblySetupEditCost", gearbox, Then(costGearboxPacked, enterSetup),
+                       {"answer menu \"Edit Cost\"", "rightclick costing Setup Costs/Pack <1>", "key ctrl+a", "type 7",
+                        "key enter", "idle"}));
+  cases.push_back(Case("AssemblySetupRemoveUserCost", gearbox, Then(costGearboxPacked, enterSetup),
+                       {"answer menu \"Remove User Cost\"", "rightclick costing Setup Costs/Pack <1>", "idle"}));
+  cases.push_back(Case("AssemblySetupZero", gearbox, costGearboxPacked,
+                       {"answer menu \"Set Cost to Zero\"", "rightclick costing Setup Costs/Pack <1>", "idle"}));
+  cases.push_back(Case("AssemblyOperationDelete", gearbox, costGearboxPacked,
+                       {"answer menu \"Delete Custom Operation\"", "rightclick costing Custom Operations/Pack <1>", "idle"},
+                       kGearbox));
   // The nested rows of the drive unit (the gearbox inside it), costed by the assembly's lists.
   const std::vector<std::string> driveUnit = {"drive-unit.mrvasm", "gearbox-assembly.mrvasm", "welded-frame.mrvprt",
                                               "machined-block.mrvprt", "turned-shaft.mrvprt",

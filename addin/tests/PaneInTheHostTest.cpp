@@ -191,9 +191,10 @@ struct BracketInTheHost {
     return "";
   }
 
-  // The pane control registered into a private store and a private folder made; `source` the sources' root.
+  // The pane control registered into a store of the session's own and a private folder made; `source` the
+  // sources' root.
   std::string Prepare(const char* prefix, const char*& source) {
-    addintest::PrivateRegistry();
+    if (addintest::FreshRegistry().empty()) return "no private registry";
     if (addintest::RunExport(addintest::PaneControlLibrary(), "DllRegisterServer") != S_OK) return "no pane control";
     source = std::getenv("MRV_SOURCE_DIR");
     if (!source) return "MRV_SOURCE_DIR is not set";

@@ -105,6 +105,9 @@ CostingAppBridge::CostingAppBridge(AddinInterface* addin) : m_addin(addin) {
                            m_fileSystemManager.GetLanguageFolderUnder(installFolder), materialFiles, false);
 
   CString resourceFolder = mvuGetDataFilePath(u"EstimatorPlugin.dll", u"resources");
+  // The stand-alone template editor loads no add-in; the add-in's data folder is then this library's, which
+  // is installed beside it (the editor's logo is among the images).
+  if (resourceFolder.IsEmpty()) resourceFolder = mvuGetDataFilePath(u"StudioLink.dll", u"resources");
   if (!resourceFolder.IsEmpty()) resourceFolder = mrv::path::AddTrailingSeparator(resourceFolder);
   m_resourceManager = std::make_shared<ResourceManager>(1, resourceFolder);
   m_unitSystem = std::make_shared<UnitSystem>(this);

@@ -1,3 +1,4 @@
+// The plain framed panel the editor's small material dialogs paint behind their controls.
 #include "mtePanelPaint.h"
 
 #include "ui/WinUser.h"

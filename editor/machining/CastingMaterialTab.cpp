@@ -1,5 +1,6 @@
 // The casting material page of a machining template.
 #include "CastingMaterialTab.h"
+#include "MachiningPageMaker.h"
 
 #include "TemplateErrorException.h"
 #include "base/WideCrt.h"
@@ -26,20 +27,13 @@ double CastingStockNumber(const CString& text) {
 }
 
 constexpr mteMoldKind kCastingKind{false, CastingMaterialTab::kCastingBodyKind, mteAttCastingMaterialUI,
-                                   mteAttCastingUserNameId, mteMaterialPageKind::Casting};
+                                   mteAttCastingUserNameId, mteMaterialPageKind::Casting,
+                                   CastingMaterialTab::kDialogId, CastingMaterialTab::kGridId};
 }  // namespace castingpage
 
 IMPLEMENT_DYNAMIC(CastingMaterialTab, MoldMaterialTab)
 
-mteTabBase* CreateCastingMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
-  return new CastingMaterialTab(pParent, caption, pTemplate, hLanguage, hLibrary);
-}
-
-costingDelegateDefine::delegate<void()>* CastingMaterialStateEvent(mteTabBase* page) {
-  auto* casting = dynamic_cast<CastingMaterialTab*>(page);
-  return casting ? &casting->StateChanged : nullptr;
-}
+template struct MachiningPageMaker<CastingMaterialTab>;
 
 CastingMaterialTab::CastingMaterialTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                        HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
@@ -49,14 +43,8 @@ CastingMaterialTab::CastingMaterialTab(CWnd* pParent, const CString& title, Mach
 
 CastingMaterialTab::~CastingMaterialTab() { UnsubscribeAll(); }
 
-void CastingMaterialTab::CreateStockPanel() {
-  m_pStockPanel = std::make_unique<mteStockDataDlg>(this, m_hLanguageResources, m_hLibraryResources, m_pTemplate,
-                                                    mteStockDataDlg::Casting);
-  if (m_pStockPanel->CreatePanel(this)) {
-    m_pStockPanel->ShowWindow(SW_SHOW);
-    m_pStockPanel->AttachGrid();
-    if (m_pStockPanel->GetCastingGrid().m_hWnd) m_pStockGrid = &m_pStockPanel->GetCastingGrid();
-  }
+void CastingMaterialTab::TakeStockGrid(mteStockDataDlg& panel) {
+  if (panel.GetCastingGrid().m_hWnd) m_pStockGrid = &panel.GetCastingGrid();
 }
 
 void CastingMaterialTab::SubscribeStock(bool on) {
@@ -67,12 +55,6 @@ void CastingMaterialTab::SubscribeStock(bool on) {
 }
 
 mteGridBase* CastingMaterialTab::StockGrid() const { return m_pStockGrid; }
-
-CWnd* CastingMaterialTab::StockPanel() const { return m_pStockPanel.get(); }
-
-void CastingMaterialTab::OnGeneralSettingsApplied(const mvmTemplateInfo& info) {
-  if (m_pStockGrid) m_pStockGrid->SetNumberFormat(info.delimiter == 1 ? u"," : u".", info.currency_code, info.units != 0);
-}
 
 void CastingMaterialTab::FillStockGrid() {
   if (!m_pStockGrid || !m_pTemplate) return;

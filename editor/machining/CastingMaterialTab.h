@@ -3,14 +3,8 @@
 // with their costs.
 #pragma once
 
-#include <memory>
-
 #include "MoldMaterialTab.h"
 #include "materials/mteCastingMaterialGrid.h"
-
-namespace Weldment {
-class CastingGrid;
-}  // namespace Weldment
 
 namespace Weldment::Machining {
 
@@ -26,8 +20,6 @@ class CastingMaterialTab : public MoldMaterialTab {
                      HINSTANCE hLanguageResources, HINSTANCE hLibraryResources);
   ~CastingMaterialTab() override;
 
-  UINT GetDialogId() override { return kDialogId; }
-  void OnGeneralSettingsApplied(const mvmTemplateInfo& info) override;
 
   // --- Stock grid ---
   void FillStockGrid() override;
@@ -39,24 +31,15 @@ class CastingMaterialTab : public MoldMaterialTab {
   CString StockCellText(double value, ROWCOL column) const;
 
   mteCastingMaterialGrid& GetGrid() { return m_castingGrid; }
-  mteStockDataDlg* GetStockPanel() const { return m_pStockPanel.get(); }
   CastingGrid* GetStockGrid() const { return m_pStockGrid; }
 
  protected:
-  UINT GridItemId() const override { return kGridId; }
-  void CreateStockPanel() override;
   void SubscribeStock(bool on) override;
   mteGridBase* StockGrid() const override;
-  CWnd* StockPanel() const override;
+  void TakeStockGrid(mteStockDataDlg& panel) override;
 
   mteCastingMaterialGrid m_castingGrid;
-  std::unique_ptr<mteStockDataDlg> m_pStockPanel;
   CastingGrid* m_pStockGrid = nullptr;
 };
-
-// The document's page table makes the page and finds its event through these.
-mteTabBase* CreateCastingMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
-costingDelegateDefine::delegate<void()>* CastingMaterialStateEvent(mteTabBase* page);
 
 }  // namespace Weldment::Machining

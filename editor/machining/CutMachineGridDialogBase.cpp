@@ -20,31 +20,55 @@ IMPLEMENT_DYNAMIC(CutMachineGridDialogBase, MachineGridDialogBase)
 IMPLEMENT_DYNAMIC(CuttingGridDialog, CutMachineGridDialogBase)
 IMPLEMENT_DYNAMIC(EndCutMachineGridDialog, CutMachineGridDialogBase)
 
-CutMachineGridDialogBase::CutMachineGridDialogBase(HINSTANCE hResourceModule, HINSTANCE hOwnModule, CWnd* pParent)
-    : DefaultMachineTableDialog(hResourceModule, hOwnModule, pParent) {}
+CutMachineGridDialogBase::CutMachineGridDialogBase(HINSTANCE hResourceModule, HINSTANCE hOwnModule, CWnd* pParent,
+                                                   CutMachineTable table)
+    : DefaultMachineTableDialog(hResourceModule, hOwnModule, pParent), m_table(table) {}
 
 CutMachineGridDialogBase::~CutMachineGridDialogBase() = default;
 
-CuttingGridDialog::CuttingGridDialog(HINSTANCE hResourceModule, HINSTANCE hOwnModule, CWnd* pParent)
-    : CutMachineGridDialogBase(hResourceModule, hOwnModule, pParent) {}
+// --- The table's texts and store calls: cutting (box 4061) or end-cut (box 4066) ---
 
-std::vector<mvmCutMachineInfo> CuttingGridDialog::ReadAll() {
-  return ReadMachineRecords<mvmCutMachineInfo>(m_pTemplate->GetCutOperations());
+UINT CutMachineGridDialogBase::GetCaptionId() const { return Cutting() ? 32956 : 32990; }
+
+UINT CutMachineGridDialogBase::GetGridControlId() const { return Cutting() ? 4164 : 4170; }
+
+bool CutMachineGridDialogBase::NameExists(const CString& name) {
+  return Cutting() ? m_pTemplate->CutOperationNameExists(name) : m_pTemplate->EndCutMachineNameExists(name);
 }
 
-int CuttingGridDialog::CountCostRows(int32_t machineId) {
-  return cutmachinedialog::CountRows(m_pTemplate->GetCutOperationCostTable(0, 0, machineId, 0));
+std::vector<mvmCutMachineInfo> CutMachineGridDialogBase::ReadAll() {
+  return ReadMachineRecords<mvmCutMachineInfo>(Cutting() ? m_pTemplate->GetCutOperations()
+                                                         : m_pTemplate->GetEndCutMachines());
 }
 
-EndCutMachineGridDialog::EndCutMachineGridDialog(HINSTANCE hResourceModule, HINSTANCE hOwnModule, CWnd* pParent)
-    : CutMachineGridDialogBase(hResourceModule, hOwnModule, pParent) {}
-
-std::vector<mvmCutMachineInfo> EndCutMachineGridDialog::ReadAll() {
-  return ReadMachineRecords<mvmCutMachineInfo>(m_pTemplate->GetEndCutMachines());
+void CutMachineGridDialogBase::StoreMachine(mvmCutMachineInfo& machine) {
+  if (Cutting())
+    m_pTemplate->SetCutOperation(machine);
+  else
+    m_pTemplate->SetEndCutMachine(machine);
 }
 
-int EndCutMachineGridDialog::CountCostRows(int32_t machineId) {
-  return cutmachinedialog::CountRows(m_pTemplate->GetEndCutOperationCostTable(0, 0, machineId));
+void CutMachineGridDialogBase::DeleteMachine(int32_t id) {
+  if (Cutting())
+    m_pTemplate->DeleteCutOperation(id);
+  else
+    m_pTemplate->DeleteEndCutMachine(id);
+}
+
+int32_t CutMachineGridDialogBase::GetDefaultId() {
+  return Cutting() ? m_pTemplate->GetDefaultCutId() : m_pTemplate->GetEndCutDefaultMachineId();
+}
+
+void CutMachineGridDialogBase::SetDefaultId(int32_t id) {
+  if (Cutting())
+    m_pTemplate->SetDefaultCutId(id);
+  else
+    m_pTemplate->SetEndCutDefaultMachineId(id);
+}
+
+int CutMachineGridDialogBase::CountCostRows(int32_t machineId) {
+  return Cutting() ? cutmachinedialog::CountRows(m_pTemplate->GetCutOperationCostTable(0, 0, machineId, 0))
+                   : cutmachinedialog::CountRows(m_pTemplate->GetEndCutOperationCostTable(0, 0, machineId));
 }
 
 const std::vector<MachineNumberColumn<mvmCutMachineInfo>>& CutMachineGridDialogBase::NumberColumns() const {

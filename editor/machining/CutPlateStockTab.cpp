@@ -48,11 +48,7 @@ mteKeyedCostPageLayout CutPlatePageLayout() {
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CutPlateStockTab, mteMachiningTab)
-
-BEGIN_MESSAGE_MAP(CutPlateStockTab, mteMachiningTab)
-ON_WM_SHOWWINDOW()
-END_MESSAGE_MAP()
+MTE_KEYED_COST_PAGE(CutPlateStockTab)
 
 CutPlateStockTab::CutPlateStockTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                    HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int copyAs, int modify)

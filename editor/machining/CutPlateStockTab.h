@@ -90,24 +90,12 @@ class CutPlateStockTab : public mteKeyedCostRowTab<mteMachiningCutPlateMainGrid,
   // The copy-as dialog stores its one row on OK, not at the end of an edit.
   bool StoresOnEndEdit() const override { return !InDialog(); }
 
-  // --- Choices ---
-  mteGridCmb* KeyCombo(ROWCOL column) const override;
-  void OpenNextKeyCombo(ROWCOL row, ROWCOL column) override;
+  // --- Keys and rows ---
   void ResetEntryRow();
   void ResetRefusedEntryRow() override { ResetEntryRow(); }
-
-  // --- Loading and storing ---
-  void ReadShownRecords(const std::function<void(mvmCutMachineCostInfo&)>& show) override;
-  bool AddRecordRow(mvmCutMachineCostInfo& record) override;
+  MTE_KEYED_COST_PAGE_STORE(mvmCutMachineCostInfo)
   void OnRowsLoading() override;
   void OnRecordShown(const mvmCutMachineCostInfo& record) override;
-  std::unique_ptr<mvmCutMachineCostInfo> StoredRecord(int32_t id) override;
-  std::optional<KeyCellText> KeyCellOf(const mvmCutMachineCostInfo& record, ROWCOL column) const override;
-  std::optional<int32_t> KeyIdOf(const mvmCutMachineCostInfo& record, ROWCOL column) const override;
-  void WriteRowNumbers(ROWCOL row, const mvmCutMachineCostInfo& record) override;
-  bool ReadRowRecord(ROWCOL row, mvmCutMachineCostInfo& record) override;
-  void WriteRecord(mvmCutMachineCostInfo& record) override;
-  void DeleteRecord(int32_t id) override;
   bool IsMaterialOfClass(ROWCOL row);
   bool HasPlateOfThickness(ROWCOL row, int thicknessId);
   CString ThicknessText(double value) const;

@@ -70,11 +70,7 @@ mteKeyedCostPageLayout DrillPageLayout() {
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(DrillTab, mteMachiningTab)
-
-BEGIN_MESSAGE_MAP(DrillTab, mteMachiningTab)
-ON_WM_SHOWWINDOW()
-END_MESSAGE_MAP()
+MTE_KEYED_COST_PAGE(DrillTab)
 
 DrillTab::DrillTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                    HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int copyAs, int modify)

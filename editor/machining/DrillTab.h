@@ -120,26 +120,14 @@ class DrillTab : public mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInf
   void FillToolTypeComboList(mteGridCmb* pCombo);
   void ResetEntryRow();
 
-  // --- Choices ---
-  mteGridCmb* KeyCombo(ROWCOL column) const override;
+  // --- Keys and rows ---
   // The tool type is a text: its cell keeps no id.
   bool KeyColumnKeepsId(ROWCOL column) const override { return column != 4; }
-  void OpenNextKeyCombo(ROWCOL row, ROWCOL column) override;
   void ResetRefusedEntryRow() override;
-
-  // --- Loading and storing ---
-  void ReadShownRecords(const std::function<void(mvmDrillMachineCostInfo&)>& show) override;
-  bool AddRecordRow(mvmDrillMachineCostInfo& record) override;
+  MTE_KEYED_COST_PAGE_STORE(mvmDrillMachineCostInfo)
   void OnRowsLoading() override { m_shownRecords.clear(); }
   void OnRecordShown(const mvmDrillMachineCostInfo& record) override;
-  std::unique_ptr<mvmDrillMachineCostInfo> StoredRecord(int32_t id) override;
-  std::optional<KeyCellText> KeyCellOf(const mvmDrillMachineCostInfo& record, ROWCOL column) const override;
-  std::optional<int32_t> KeyIdOf(const mvmDrillMachineCostInfo& record, ROWCOL column) const override;
-  bool ReadRowRecord(ROWCOL row, mvmDrillMachineCostInfo& record) override;
-  void WriteRecord(mvmDrillMachineCostInfo& record) override;
-  void DeleteRecord(int32_t id) override;
   void ReadRowIds(ROWCOL row, int& classId, int& materialId, int& machineId, int& toolType);
-  void WriteRowNumbers(ROWCOL row, const mvmDrillMachineCostInfo& record) override;
 
   std::map<CString, int> m_toolTypeIds;
   std::map<int, CString> m_toolTypeTexts;

@@ -9,22 +9,8 @@ class EndCutMachineGridDialog : public CutMachineGridDialogBase {
   DECLARE_DYNAMIC(EndCutMachineGridDialog)
 
  public:
-  static constexpr UINT kDialogTemplate = 4066;
-  static constexpr UINT kCaption = 32990;
-  static constexpr UINT kGridControlId = 4170;
-
-  EndCutMachineGridDialog(HINSTANCE hResourceModule, HINSTANCE hOwnModule, CWnd* pParent);
-
- protected:
-  UINT GetCaptionId() const override { return kCaption; }
-  UINT GetGridControlId() const override { return kGridControlId; }
-  bool NameExists(const CString& name) override { return m_pTemplate->EndCutMachineNameExists(name); }
-  std::vector<mvmCutMachineInfo> ReadAll() override;
-  void StoreMachine(mvmCutMachineInfo& machine) override { m_pTemplate->SetEndCutMachine(machine); }
-  void DeleteMachine(int32_t id) override { m_pTemplate->DeleteEndCutMachine(id); }
-  int32_t GetDefaultId() override { return m_pTemplate->GetEndCutDefaultMachineId(); }
-  void SetDefaultId(int32_t id) override { m_pTemplate->SetEndCutDefaultMachineId(id); }
-  int CountCostRows(int32_t machineId) override;
+  EndCutMachineGridDialog(HINSTANCE hResourceModule, HINSTANCE hOwnModule, CWnd* pParent)
+      : CutMachineGridDialogBase(hResourceModule, hOwnModule, pParent, CutMachineTable::EndCut) {}
 };
 
 }  // namespace Weldment::Machining

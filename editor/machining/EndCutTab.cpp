@@ -60,11 +60,7 @@ mteKeyedCostPageLayout EndCutPageLayout() {
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(EndCutTab, mteMachiningTab)
-
-BEGIN_MESSAGE_MAP(EndCutTab, mteMachiningTab)
-ON_WM_SHOWWINDOW()
-END_MESSAGE_MAP()
+MTE_KEYED_COST_PAGE(EndCutTab)
 
 EndCutTab::EndCutTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                      HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)

@@ -55,22 +55,10 @@ class EndCutTab : public mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCo
   void FillMachineComboList(mteGridCmb* pCombo);
   void ClearEntryRow();
 
-  // --- Choices ---
-  mteGridCmb* KeyCombo(ROWCOL column) const override;
-  void OpenNextKeyCombo(ROWCOL row, ROWCOL column) override;
+  // --- Keys and rows ---
   void ResetRefusedEntryRow() override;
-
-  // --- Loading and storing ---
-  void ReadShownRecords(const std::function<void(mvmEndCutOperationCostFullInfo&)>& show) override;
-  bool AddRecordRow(mvmEndCutOperationCostFullInfo& record) override;
-  std::unique_ptr<mvmEndCutOperationCostFullInfo> StoredRecord(int32_t id) override;
-  std::optional<KeyCellText> KeyCellOf(const mvmEndCutOperationCostFullInfo& record, ROWCOL column) const override;
-  std::optional<int32_t> KeyIdOf(const mvmEndCutOperationCostFullInfo& record, ROWCOL column) const override;
-  void WriteRowNumbers(ROWCOL row, const mvmEndCutOperationCostFullInfo& record) override;
+  MTE_KEYED_COST_PAGE_STORE(mvmEndCutOperationCostFullInfo)
   bool IsMaterialOfClass(ROWCOL row);
-  bool ReadRowRecord(ROWCOL row, mvmEndCutOperationCostFullInfo& record) override;
-  void WriteRecord(mvmEndCutOperationCostFullInfo& record) override;
-  void DeleteRecord(int32_t id) override;
   void OnRowStored() override;
 
   DECLARE_MESSAGE_MAP()

@@ -14,6 +14,16 @@
 
 namespace Weldment::Machining {
 
+class CastingMaterialTab;
+class PlasticMaterialTab;
+class StructuralMemberTab;
+class ThreeDPrintingTab;
+// Their sources instantiate their makers.
+extern template struct MachiningPageMaker<CastingMaterialTab>;
+extern template struct MachiningPageMaker<PlasticMaterialTab>;
+extern template struct MachiningPageMaker<StructuralMemberTab>;
+extern template struct MachiningPageMaker<ThreeDPrintingTab>;
+
 namespace {
 
 template <class Page>
@@ -29,28 +39,20 @@ mteTabBase* CreatePage(CWnd* pParent, const CString& caption, MachiningTemplateI
 mteTabBase* CreateStockMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
                                    HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
 costingDelegateDefine::delegate<void()>* StockMaterialStateEvent(mteTabBase* page);
-mteTabBase* CreateCastingMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
-costingDelegateDefine::delegate<void()>* CastingMaterialStateEvent(mteTabBase* page);
-mteTabBase* CreatePlasticMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
-costingDelegateDefine::delegate<void()>* PlasticMaterialStateEvent(mteTabBase* page);
-mteTabBase* CreateStructuralMemberTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                      HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
-costingDelegateDefine::delegate<void()>* StructuralMemberStateEvent(mteTabBase* page);
-mteTabBase* CreateThreeDPrintingTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                    HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
-costingDelegateDefine::delegate<void()>* ThreeDPrintingStateEvent(mteTabBase* page);
 
 const std::vector<MachiningPageEntry>& MachiningPageTable() {
   using R = MachiningPageRole;
   static const std::vector<MachiningPageEntry> table = {
       {4118, 4020, R::General, &CreatePage<MachiningGeneralTab>, nullptr},
       {4316, 4021, R::Material, &CreateStockMaterialTab, &StockMaterialStateEvent},
-      {32931, 4055, R::Material, &CreatePlasticMaterialTab, &PlasticMaterialStateEvent},
-      {32938, 4314, R::Material, &CreateCastingMaterialTab, &CastingMaterialStateEvent},
-      {32934, 4057, R::Material, &CreateThreeDPrintingTab, &ThreeDPrintingStateEvent},
-      {32935, 4058, R::Material, &CreateStructuralMemberTab, &StructuralMemberStateEvent},
+      {32931, 4055, R::Material, &MachiningPageMaker<PlasticMaterialTab>::Create,
+       &MachiningPageMaker<PlasticMaterialTab>::StateEvent},
+      {32938, 4314, R::Material, &MachiningPageMaker<CastingMaterialTab>::Create,
+       &MachiningPageMaker<CastingMaterialTab>::StateEvent},
+      {32934, 4057, R::Material, &MachiningPageMaker<ThreeDPrintingTab>::Create,
+       &MachiningPageMaker<ThreeDPrintingTab>::StateEvent},
+      {32935, 4058, R::Material, &MachiningPageMaker<StructuralMemberTab>::Create,
+       &MachiningPageMaker<StructuralMemberTab>::StateEvent},
       {4324, 4059, R::Machines, &CreatePage<MachineTab>, nullptr},
       {4112, 4023, R::Operation, &CreatePage<CutPlateStockTab>, nullptr},
       {4113, 4024, R::Operation, &CreatePage<MillTab>, nullptr},  // mill

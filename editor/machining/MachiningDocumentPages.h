@@ -34,6 +34,16 @@ struct MachiningPageEntry {
   MachiningStateEvent stateEvent;
 };
 
+// The maker of a page and the event it raises after its row scan. The table names the material pages only by a
+// declaration (their sources keep the material grids' names out of its one); each such page's source
+// instantiates its maker from MachiningPageMaker.h.
+template <class Page>
+struct MachiningPageMaker {
+  static mteTabBase* Create(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                            HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, UINT dialogId);
+  static costingDelegateDefine::delegate<void()>* StateEvent(mteTabBase* page);
+};
+
 // The pages in creation order (the order of the page list).
 const std::vector<MachiningPageEntry>& MachiningPageTable();
 

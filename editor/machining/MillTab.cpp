@@ -11,49 +11,9 @@
 
 namespace Weldment::Machining {
 
-template class mteMachineCostRowTab<MillMainGrid, mvmMillMachineCostInfo>;
-
-namespace {
-
-constexpr int kMillDuplicateCode = 10;
-constexpr ROWCOL kMillRatioColumn = 11;
-
-mteMachineCostPageLayout MillPageLayout() {
-  mteMachineCostPageLayout page;
-  page.gridId = MillTab::kGridId;
-  page.pictureId = MillTab::kPictureId;
-  page.fixedFinishToolType = MillTab::kFixedFinishToolType;
-  page.dashboardKind = 0;
-  page.machineBit = 1;  // GetMachinesOfType: bit index 1, the milling machines
-  page.stockKind = 1;   // block stock
-  page.toolTypeTexts = {4078, 4158, 4159, 4160, 4161};
-  page.lastNumberColumn = kMillRatioColumn;
-  page.commentsColumn = 12;
-  page.duplicateCode = kMillDuplicateCode;
-  page.dashboardRight = 230;
-  page.dashboardWidth = 227;
-  page.pictureTrim = 15;
-  return page;
-}
-
-}  // namespace
-
-IMPLEMENT_DYNAMIC(MillTab, mteMachiningTab)
-
-MillTab::MillTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
-                 HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int finishRestriction, int copyAsFlag,
-                 int modifyFlag)
-    : mteMachineCostRowTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, finishRestriction,
-                           copyAsFlag, modifyFlag, MillPageLayout()) {}
-
-MillTab::~MillTab() = default;
+MTE_MACHINE_COST_PAGE(MillTab, MillMainGrid, mvmMillMachineCostInfo)
 
 // --- What the skeleton asks of the page ---
-
-mvmReader<mvmMillMachineCostInfo> MillTab::ReadCostRows(int32_t classId, int32_t materialId, int32_t machineId,
-                                                        int32_t toolType, int32_t finish) {
-  return m_pTemplate->GetMillOperationCostTable(classId, materialId, machineId, toolType, finish);
-}
 
 std::vector<double mvmMillMachineCostInfo::*> MillTab::NumberFields() const {
   return {&mvmMillMachineCostInfo::D,     &mvmMillMachineCostInfo::Fr, &mvmMillMachineCostInfo::S,
@@ -64,14 +24,14 @@ void MillTab::AddRowTexts(const std::vector<CString>& t) {
   m_mainGrid.AddDataRow(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11]);
 }
 
-int MillTab::DecimalsOf(ROWCOL column) const { return column == kMillRatioColumn ? 2 : 4; }
+int MillTab::DecimalsOf(ROWCOL column) const { return column == kRatioColumn ? 2 : 4; }
 
 // The ratio takes 0 to 100.
 bool MillTab::NumberFits(ROWCOL column, double value) const {
-  return column != kMillRatioColumn || (value >= 0.0 && value <= 100.0);
+  return column != kRatioColumn || (value >= 0.0 && value <= 100.0);
 }
 
-bool MillTab::ChecksWithoutEditedRow(ROWCOL column) const { return column == kMillRatioColumn; }
+bool MillTab::ChecksWithoutEditedRow(ROWCOL column) const { return column == kRatioColumn; }
 
 void MillTab::UpdateRFromFinish(ROWCOL row) {
   if (!IsFinishWithoutR(m_mainGrid.GetValueRowCol(row, 5))) {
@@ -97,7 +57,7 @@ int MillTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
     if (mvuTrimmed(m_mainGrid.GetValueRowCol(row, column)).IsEmpty()) return static_cast<int>(column) - 1;
   const bool withR = !IsFinishWithoutR(finish);
   if ((withR && mvuTrimmed(m_mainGrid.GetValueRowCol(row, kRColumn)).IsEmpty()) ||
-      mvuTrimmed(m_mainGrid.GetValueRowCol(row, kMillRatioColumn)).IsEmpty())
+      mvuTrimmed(m_mainGrid.GetValueRowCol(row, kRatioColumn)).IsEmpty())
     return 9;
   if (entry)
     for (size_t position = 5; position <= 10; ++position) m_mainGrid.MarkColumnFilled(position);
@@ -106,7 +66,7 @@ int MillTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
   ReadRowRecord(row, key);
   bool duplicate = false;
   RunGuarded(row, [&] { duplicate = HasOtherEqualRow(key, withR); });
-  return duplicate ? kMillDuplicateCode : 0;
+  return duplicate ? kDuplicateRow : 0;
 }
 
 bool MillTab::HasOtherEqualRow(const mvmMillMachineCostInfo& key, bool withR) {

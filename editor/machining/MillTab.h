@@ -21,13 +21,13 @@ class MillTab : public mteMachineCostRowTab<MillMainGrid, mvmMillMachineCostInfo
  public:
   static constexpr UINT kDialogId = 4024;
   static constexpr UINT kGridId = 4058;
-  static constexpr UINT kPictureId = 180;
-  // Tool type 4 has only surface finish 1; surface finish 1 has no r.
-  static constexpr int kFixedFinishToolType = 4;
+  // What ValidateRow answers for a row equal to another; the tool engagement ratio column (0 to 100).
+  static constexpr int kDuplicateRow = 10;
+  static constexpr ROWCOL kRatioColumn = 11;
 
-  MillTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate, HINSTANCE hLanguageResources,
-          HINSTANCE hLibraryResources, int finishRestriction = 0, int copyAs = 0, int modify = 0);
-  ~MillTab() override;
+  // Its record's layout (tool type 4 has only surface finish 1, and that finish has no r); the finish
+  // restriction holds rows of tool type 4 among those the copy-as dialog edits.
+  using mteMachineCostRowTab::mteMachineCostRowTab;
 
   UINT GetDialogId() override { return kDialogId; }
   MillMainGrid& GetMillGrid() { return m_mainGrid; }
@@ -42,7 +42,9 @@ class MillTab : public mteMachineCostRowTab<MillMainGrid, mvmMillMachineCostInfo
   mvmIdNameReader KeyClasses() override { return m_pTemplate->GetBlockMaterialClasses(); }
   mvmIdNameReader KeyMaterialsOfClass(int32_t classId) override { return m_pTemplate->GetBlockMaterialsOfClass(classId); }
   mvmReader<mvmMillMachineCostInfo> ReadCostRows(int32_t classId, int32_t materialId, int32_t machineId,
-                                                 int32_t toolType, int32_t finish) override;
+                                                 int32_t toolType, int32_t finish) override {
+    return m_pTemplate->GetMillOperationCostTable(classId, materialId, machineId, toolType, finish);
+  }
   std::unique_ptr<mvmMillMachineCostInfo> StoredRecord(int32_t id) override { return m_pTemplate->GetMillCostById(id); }
   void WriteRecord(mvmMillMachineCostInfo& record) override { m_pTemplate->SetMillOperationCost(record); }
   void DeleteRecord(int32_t id) override { m_pTemplate->DeleteMillOperationCost(id); }

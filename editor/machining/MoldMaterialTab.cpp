@@ -36,6 +36,7 @@
 #include "ui/mfc/MessageMap.h"
 #include "ui/res/DialogLayout.h"
 #include "mteEventBinding.h"
+#include "mteMaterialPageParts.h"
 
 namespace Weldment::Machining {
 
@@ -44,15 +45,7 @@ constexpr int kRowHeight = 20;
 
 mteMaterialStockUIData RecordOfCasting(const mvmCastingMaterialInfo& info) {
   mteMaterialStockUIData record;
-  record.id_material = info.material.id;
-  record.id_class = info.material.general_id;
-  record.id_specific = info.material.specific_id;
-  record.userName = info.material.name;
-  record.materialName = info.material.specific_name;
-  record.mv_id = info.material.mv_id;
-  record.density = info.material.density;
-  record.className = info.material.general_name;
-  record.databaseName = info.material.material_db_name;
+  TakeMaterialInfo(record, info.material, info.material.id);
   record.cost = info.cost;
   return record;
 }
@@ -109,19 +102,31 @@ MoldMaterialTab::MoldMaterialTab(CWnd* pParent, const CString& title, MachiningT
       m_grid(grid),
       m_kind(kind),
       m_cells(m_grid, hLanguageResources,
-              {[this](ROWCOL row, std::optional<mteMaterialUIData>& shared) {
-                 std::optional<mteMaterialStockUIData> record;
-                 MaterialInterface* material = GetRowMaterial(row, record);
-                 shared.reset();
-                 if (record) shared = *record;
-                 return material;
-               },
-               [this](const CString& database, const CString& className) {
-                 return GetClassDisplayText(database, className);
-               },
-               [this](ROWCOL row) { ReshowRow(row); }}),
+              mteMaterialPageCells::PageOf<mteMaterialStockUIData>(
+                  [this](ROWCOL row, auto& record) { return GetRowMaterial(row, record); },
+                  [this](const CString& database, const CString& className) {
+                    return GetClassDisplayText(database, className);
+                  },
+                  [this](ROWCOL row) { ReshowRow(row); })),
       m_pOwnTransfer(std::make_unique<CastingWorkbookTransfer>()),
       m_pTransfer(m_pOwnTransfer.get()) {}
+
+void MoldMaterialTab::CreateStockPanel() {
+  m_pStockPanel = std::make_unique<mteStockDataDlg>(this, m_hLanguageResources, m_hLibraryResources, m_pTemplate,
+                                                    m_kind.plastic ? mteStockDataDlg::Plastic : mteStockDataDlg::Casting);
+  if (m_pStockPanel->CreatePanel(this)) {
+    m_pStockPanel->ShowWindow(SW_SHOW);
+    m_pStockPanel->AttachGrid();
+    TakeStockGrid(*m_pStockPanel);
+  }
+}
+
+CWnd* MoldMaterialTab::StockPanel() const { return m_pStockPanel.get(); }
+
+void MoldMaterialTab::OnGeneralSettingsApplied(const mvmTemplateInfo& info) {
+  if (mteGridBase* stock = StockGrid())
+    stock->SetNumberFormat(info.delimiter == 1 ? u"," : u".", info.currency_code, info.units != 0);
+}
 
 // The derived page has unsubscribed (UnsubscribeAll) while its grid still lived.
 MoldMaterialTab::~MoldMaterialTab() = default;
@@ -186,22 +191,7 @@ void MoldMaterialTab::OnDestroy() {
 
 void MoldMaterialTab::OnSize(UINT nType, int cx, int cy) {
   mteMachiningTab::OnSize(nType, cx, cy);
-  if (!m_grid.m_hWnd) return;
-  CRect client;
-  GetClientRect(&client);
-  int top = client.top;
-  if (CWnd* stockPanel = StockPanel(); stockPanel && stockPanel->m_hWnd) {
-    CRect panel;
-    stockPanel->GetWindowRect(&panel);
-    stockPanel->MoveWindow(client.left, top, client.Width(), panel.Height());
-    top += panel.Height() + mvcScaleX(5);
-  }
-  const int strip = mvcScaleX(kStripHeight);
-  if (m_pPanel && m_pPanel->m_hWnd) m_pPanel->MoveWindow(client.left, top, client.Width(), strip);
-  top += strip;
-  if (m_filterBar.m_hWnd) m_filterBar.MoveWindow(client.left, top, client.Width(), strip);
-  top += strip;
-  m_grid.MoveWindow(client.left, top, client.Width(), std::max(0, static_cast<int>(client.bottom) - top));
+  mteMaterialPageParts::LayOut(*this, StockPanel(), kStripHeight);
   m_grid.FitColumnWidths();
   m_grid.StretchColumns();
 }
@@ -213,11 +203,7 @@ void MoldMaterialTab::FillGrids() {
 // --- Filters ---
 
 void MoldMaterialTab::CreateFilterCombos() {
-  if (!m_filterBar.m_hWnd) return;
-  CFont* font = GetFont();
-  for (int id : {kClassFilter, kMaterialFilter})
-    m_filterBar.CreateFilterCombo(id, m_hLanguageResources, m_hLibraryResources, font);
-  m_filterBar.LayoutCombos();
+  mteMaterialPageParts::CreateFilterCombos(*this, {kClassFilter, kMaterialFilter});
 }
 
 mteFilterCombobox* MoldMaterialTab::GetFilterCombo(int filterId) const {
@@ -248,14 +234,7 @@ void MoldMaterialTab::RefillClassFilter() {
 }
 
 mteFilterChoices MoldMaterialTab::ReadFilterChoices() const {
-  mteFilterChoices choices;
-  for (const mteMaterialPageFilter& filter : Page().filters) {
-    mteFilterCombobox* combo = GetFilterCombo(filter.filterId);
-    mteFilterChoice& choice = choices[filter.filterId];
-    choice.value = GetComboSelectedData(combo);
-    if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), choice.text);
-  }
-  return choices;
+  return mteMaterialPageParts::ReadFilterChoices(*this, Page());
 }
 
 void MoldMaterialTab::UpdatePanelButtons() {
@@ -429,20 +408,11 @@ void MoldMaterialTab::FillRow(ROWCOL row, const mteMaterialStockUIData& record) 
 }
 
 std::optional<mteMaterialStockUIData> MoldMaterialTab::GetRowRecord(ROWCOL row) const {
-  if (row == 0 || row > m_grid.GetRowCount()) return std::nullopt;
-  CGXStyle style;
-  if (!m_grid.GetStyleRowCol(row, 0, style)) return std::nullopt;
-  const auto* att = mteFindAttribute<mteMaterialRecordAtt<mteMaterialStockUIData>>(style, m_kind.recordAttribute);
-  if (!att) return std::nullopt;
-  return att->GetRecord();
+  return mteMaterialPageParts::RowRecord<mteMaterialRecordAtt<mteMaterialStockUIData>>(m_grid, row,
+                                                                                     m_kind.recordAttribute);
 }
 
-void MoldMaterialTab::ReshowRow(ROWCOL row) {
-  if (const auto record = GetRowRecord(row)) {
-    FillRow(row, *record);
-    UpdateRowEditability(row);
-  }
-}
+void MoldMaterialTab::ReshowRow(ROWCOL row) { mteMaterialPageParts::ReshowRow(*this, row, false); }
 
 MaterialInterface* MoldMaterialTab::GetRowMaterial(ROWCOL row, std::optional<mteMaterialStockUIData>& record) const {
   record = GetRowRecord(row);
@@ -457,36 +427,12 @@ MaterialInterface* MoldMaterialTab::GetRowMaterial(ROWCOL row, std::optional<mte
 
 void MoldMaterialTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
   const CString live = mvuTrimmed(m_grid.GetCellText(row, column));
-  const mteCellCheck check =
-      CheckMaterialCellText(Page(), column, mvuTrimmed(m_grid.GetValueRowCol(row, column)), live, GetDecimalSeparator());
-  BOOL shown = FALSE;
-  switch (check.verdict) {
-    case mteCellVerdict::ComboCell:
-      m_grid.SetCellAccepted(TRUE);
-      return;
-    case mteCellVerdict::NothingTyped:
-    case mteCellVerdict::Cleared:
-    case mteCellVerdict::Refused:
-      m_grid.EndEditWithMessage(IsActive() && check.message != 0, &shown, check.message);
-      m_grid.SetCellAccepted(FALSE);
-      return;
-    case mteCellVerdict::UserName: {
-      const auto record = GetRowRecord(row);
-      if (!AcceptCustomMaterialName(m_grid, row, live, record && live == record->userName,
-                                    GetFilterCombo(kMaterialFilter), m_kind.bodyKind, false))
-        return;
-      // The end of the edit reads the row from its cells: the accepted name is in the cell by then.
-      m_grid.SetEditCellText(row, column, live);
-      break;
-    }
-    case mteCellVerdict::Number:
-      m_grid.SetNumberCell4(row, column, live);
-      break;
-    case mteCellVerdict::Text:
-      break;
-  }
+  const auto check = mteMaterialPageParts::CheckTypedCell(*this, row, column, live, m_kind.bodyKind, false, false);
+  if (!check) return;
+  if (check->verdict == mteCellVerdict::Number) m_grid.SetNumberCell4(row, column, live);
+  // The end of the edit reads the row from its cells: the accepted name is in the cell by then.
+  if (check->verdict == mteCellVerdict::UserName) m_grid.SetEditCellText(row, column, live);
   if (row == m_grid.GetRowCount()) {
-    m_grid.MarkColumnFilled(column - 1);
     CGXStyle classStyle, materialStyle;
     m_grid.GetStyleRowCol(row, 1, classStyle);
     m_grid.GetStyleRowCol(row, 2, materialStyle);
@@ -495,8 +441,7 @@ void MoldMaterialTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
       m_grid.MarkColumnFilled(1);
     }
   }
-  m_grid.SetEditedRow(row);
-  m_grid.SetCellAccepted(TRUE);
+  mteMaterialPageParts::AcceptTypedCell(*this, row, column);
 }
 
 void MoldMaterialTab::OnCellFinished(ROWCOL row, ROWCOL column) {
@@ -846,10 +791,7 @@ void MoldMaterialTab::OnRowsDeleted() {
 }
 
 void MoldMaterialTab::OnUndo() {
-  if (!m_pTemplate) return;
-  RunGuarded(0, [this] {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
+  mteMaterialPageParts::Undo(*this, [this] {
     FillClassFilter();
     LoadRows();
     FillStockGrid();
@@ -1125,60 +1067,10 @@ void MoldMaterialTab::RemarkImportedRows() {
   m_grid.Redraw();
 }
 
-void CastingWorkbookTransfer::Export(mteTabBase& base) {
-  auto* page = dynamic_cast<MoldMaterialTab*>(&base);
-  if (!page) return;
-  CString templatePath;
-  if (page->GetTemplate()) page->RunGuarded(0, [&] { templatePath = page->GetTemplate()->GetTemplatePath(); });
-  CString folder = GetMaterialXlsPath();
-  if (folder.IsEmpty() || !mvuDirectoryExists(folder)) folder = page->GetExportFolder();
-  if (folder.IsEmpty() || !mvuDirectoryExists(folder)) folder = mrv::path::GetFolder(templatePath);
-  // The filter's parts are joined with NUL: a translated text may hold any character.
-  const CString filter =
-      CastingExportFileFilter(page->PageText(MoldMaterialTab::kTextWorkbookFiles), page->PageText(MoldMaterialTab::kTextAllFiles));
-  const CString name = CastingExportFileName(templatePath);
-  CFileDialog dialog(FALSE, u"*.xlsx", name.GetString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, page);
-  dialog.m_ofn.lpstrFilter = reinterpret_cast<LPCWSTR>(filter.GetString());
-  dialog.m_ofn.lpstrInitialDir = reinterpret_cast<LPCWSTR>(folder.GetString());
-  if (dialog.DoModal() != IDOK) return;
-  const CString path = dialog.GetPathName();
-  page->SetExportFolder(mrv::path::GetFolder(path));
-  SetMaterialXlsPath(page->GetExportFolder());
-  CString message;
-  if (!page->ExportMaterials(path, message) && !message.IsEmpty())
-    mvcShowWarning(GetBridgeResourceHandle(), message, page, false);
-}
-
-bool CastingWorkbookTransfer::ChooseWorkbook(MoldMaterialTab& page, CString& path) {
-  CFileDialog dialog(TRUE, u"*.xlsx, *.xls", nullptr, OFN_FILEMUSTEXIST,
-                     u"Material Files|*.xlsx;*.xls|All Files|*.*||", &page);
-  if (dialog.DoModal() != IDOK) return false;
-  path = dialog.GetPathName();
-  return true;
-}
-
-void CastingWorkbookTransfer::ShowSummary(MoldMaterialTab& page, const CString& summary) {
-  if (!summary.IsEmpty())
-    mvcShowInformation(GetBridgeResourceHandle(), summary, &page, page.PageText(MoldMaterialTab::kTextSummaryCaption));
-}
-
-void CastingWorkbookTransfer::Update(mteTabBase& base) {
-  auto* page = dynamic_cast<MoldMaterialTab*>(&base);
-  CString path;
-  if (!page || !ChooseWorkbook(*page, path)) return;
-  ShowSummary(*page, page->ImportMaterials(path, [page](const std::vector<CString>& names) {
-    mvuResourceScope scope(page->GetLanguageResources());
-    return ExcelSheetNamesDialog::ChooseSheet(page, names);
-  }));
-}
-
 void CastingWorkbookTransfer::UpdateCosts(MoldMaterialTab& page) {
   CString path;
   if (!ChooseWorkbook(page, path)) return;
-  ShowSummary(page, page.UpdateCostsFromSheet(path, [&page](const std::vector<CString>& names) {
-    mvuResourceScope scope(page.GetLanguageResources());
-    return ExcelSheetNamesDialog::ChooseSheet(&page, names);
-  }));
+  ShowSummary(page, page.UpdateCostsFromSheet(path, SheetChooser(page)));
 }
 
 }  // namespace Weldment::Machining

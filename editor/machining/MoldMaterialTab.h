@@ -14,7 +14,7 @@
 #include "grid/mteFilterBar.h"
 #include "materials/mteMaterialFamilyGrid.h"
 #include "materials/mteMaterialUIData.h"
-#include "mteMaterialListTransfer.h"
+#include "mteMaterialWorkbookTransfer.h"
 #include "mteMaterialPageCells.h"
 #include "mteMaterialPageRows.h"
 #include "pages/mteMachiningTab.h"
@@ -28,7 +28,11 @@ class MaterialInterface;
 class mteCellArrayClipboardData;
 class mteGridCmb;
 class mteExportOrUpdateMaterialNewDlg;
+struct mteMaterialPageParts;
 class mteStockDataDlg;
+// The stock grids of the derived pages.
+class CastingGrid;
+class PlasticGrid;
 }  // namespace Weldment
 
 namespace Weldment::Machining {
@@ -41,6 +45,8 @@ struct mteMoldKind {
   WORD recordAttribute;
   WORD userNameAttribute;
   mteMaterialPageKind pageKind;
+  UINT dialogId;
+  UINT gridId;  // the grid's dialog item
 };
 
 class MoldMaterialTab : public mteMachiningTab {
@@ -68,6 +74,10 @@ class MoldMaterialTab : public mteMachiningTab {
   void UpdateRowEditability(ROWCOL row) override;
   void ApplyFilters() override;
   void RebuildFilterLists(int reset) override;
+  UINT GetDialogId() override { return m_kind.dialogId; }
+  // The stock grid takes the template's number format.
+  void OnGeneralSettingsApplied(const mvmTemplateInfo& info) override;
+  mteStockDataDlg* GetStockPanel() const { return m_pStockPanel.get(); }
 
   // --- Rows ---
   void LoadRows();
@@ -145,12 +155,11 @@ class MoldMaterialTab : public mteMachiningTab {
   void OnImportMaterials();
 
   // --- Workbook exchange (the transfer chooses the files) ---
-  // Texts of the workbook header, the summary and its caption.
-  static constexpr UINT kTextWorkbookFiles = 32905, kTextAllFiles = 4053;
+  // Texts of the workbook header and the summary.
   static constexpr UINT kTextClassHeader = 4045, kTextMaterialHeader = 4044, kTextUserNameHeader = 4046,
                         kTextCostHeader = 4073, kTextHeaderFont = 32912, kTextMassMetric = 33047,
                         kTextMassImperial = 33048, kTextUpdatedRows = 33017, kTextNewRows = 33016,
-                        kTextRejectedBefore = 33002, kTextRejectedAfter = 33003, kTextSummaryCaption = 33035;
+                        kTextRejectedBefore = 33002, kTextRejectedAfter = 33003;
   // Writes the selected rows' records (all records without a selection) into a new workbook at the path,
   // numbers with "."; false with the workbook's message when it cannot be written.
   bool ExportMaterials(const CString& path, CString& message);
@@ -179,6 +188,7 @@ class MoldMaterialTab : public mteMachiningTab {
   const mteMoldKind& GetMoldKind() const { return m_kind; }
 
  protected:
+  friend struct ::Weldment::mteMaterialPageParts;
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   BOOL OnInitDialog() override;
   void OnDestroy();
@@ -186,13 +196,15 @@ class MoldMaterialTab : public mteMachiningTab {
   void Subscribe(bool on);
   // Every subscription the page made; a derived page calls it first in its destructor, while its grid lives.
   void UnsubscribeAll();
-  // The derived page's parts: its grid's dialog item, its stock panel (made, shown and attached), the
-  // subscriptions of its stock grid, and that grid.
-  virtual UINT GridItemId() const = 0;
-  virtual void CreateStockPanel() = 0;
+  // The derived page's parts: the subscriptions of its stock grid, and that grid.
+  UINT GridItemId() const { return m_kind.gridId; }
   virtual void SubscribeStock(bool on) = 0;
   virtual mteGridBase* StockGrid() const = 0;
-  virtual CWnd* StockPanel() const = 0;
+  // Keeps the page's own grid of the stock panel just made.
+  virtual void TakeStockGrid(mteStockDataDlg& panel) = 0;
+  // The stock panel of the page's kind, made, shown and attached.
+  void CreateStockPanel();
+  CWnd* StockPanel() const;
   void CreateFilterCombos();
   // The import works only on the unfiltered list.
   void UpdatePanelButtons();
@@ -221,6 +233,7 @@ class MoldMaterialTab : public mteMachiningTab {
   std::optional<mteFilterChoices> m_choicesForAllRows;
   std::unique_ptr<mteExportOrUpdateMaterialNewDlg> m_pPanel;
   // The workbook transfer with its file and sheet dialogs, unless another is set.
+  std::unique_ptr<mteStockDataDlg> m_pStockPanel;
   std::unique_ptr<mteMaterialListTransfer> m_pOwnTransfer;
   mteMaterialListTransfer* m_pTransfer = nullptr;
   // Where the last export went.
@@ -237,19 +250,11 @@ class MoldMaterialTab : public mteMachiningTab {
   DECLARE_MESSAGE_MAP()
 };
 
-// The material pages' workbook transfer: the save dialog (default name, remembered folder, NUL-joined
-// filter), the open dialog, the sheet choice and the summary.
-class CastingWorkbookTransfer : public mteMaterialListTransfer {
+// The mold pages' workbook transfer, with the cost-only update of their own.
+class CastingWorkbookTransfer : public mteMaterialWorkbookTransfer<MoldMaterialTab> {
  public:
-  void Export(mteTabBase& page) override;
-  void Update(mteTabBase& page) override;
-  // The cost-only update: the same open dialog and summary.
+  // The cost-only update: the same open dialog, sheet choice and summary.
   static void UpdateCosts(MoldMaterialTab& page);
-
- private:
-  // The open dialog; false when the user cancels.
-  static bool ChooseWorkbook(MoldMaterialTab& page, CString& path);
-  static void ShowSummary(MoldMaterialTab& page, const CString& summary);
 };
 
 }  // namespace Weldment::Machining

@@ -1,5 +1,6 @@
 // The plastic material page of a machining template: its set-up, the stock grid's mold styles and runner.
 #include "PlasticMaterialTab.h"
+#include "MachiningPageMaker.h"
 
 #include <optional>
 #include <vector>
@@ -39,18 +40,11 @@ IMPLEMENT_DYNAMIC(PlasticMaterialTab, MoldMaterialTab)
 
 namespace plasticpage {
 constexpr mteMoldKind kPlasticKind{true, PlasticMaterialTab::kPlasticBodyKind, mteAttPlasticMaterialUI,
-                                   mteAttPlasticUserNameId, mteMaterialPageKind::Plastic};
+                                   mteAttPlasticUserNameId, mteMaterialPageKind::Plastic,
+                                   PlasticMaterialTab::kDialogId, PlasticMaterialTab::kGridId};
 }  // namespace plasticpage
 
-mteTabBase* CreatePlasticMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
-  return new PlasticMaterialTab(pParent, caption, pTemplate, hLanguage, hLibrary);
-}
-
-costingDelegateDefine::delegate<void()>* PlasticMaterialStateEvent(mteTabBase* page) {
-  auto* plastic = dynamic_cast<PlasticMaterialTab*>(page);
-  return plastic ? &plastic->StateChanged : nullptr;
-}
+template struct MachiningPageMaker<PlasticMaterialTab>;
 
 PlasticMaterialTab::PlasticMaterialTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                        HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
@@ -63,14 +57,8 @@ PlasticMaterialTab::PlasticMaterialTab(CWnd* pParent, const CString& title, Mach
 
 PlasticMaterialTab::~PlasticMaterialTab() { UnsubscribeAll(); }
 
-void PlasticMaterialTab::CreateStockPanel() {
-  m_pStockPanel = std::make_unique<mteStockDataDlg>(this, m_hLanguageResources, m_hLibraryResources, m_pTemplate,
-                                                    mteStockDataDlg::Plastic);
-  if (m_pStockPanel->CreatePanel(this)) {
-    m_pStockPanel->ShowWindow(SW_SHOW);
-    m_pStockPanel->AttachGrid();
-    if (m_pStockPanel->GetPlasticGrid().m_hWnd) m_pStockGrid = &m_pStockPanel->GetPlasticGrid();
-  }
+void PlasticMaterialTab::TakeStockGrid(mteStockDataDlg& panel) {
+  if (panel.GetPlasticGrid().m_hWnd) m_pStockGrid = &panel.GetPlasticGrid();
 }
 
 void PlasticMaterialTab::SubscribeStock(bool on) {
@@ -82,12 +70,6 @@ void PlasticMaterialTab::SubscribeStock(bool on) {
 }
 
 mteGridBase* PlasticMaterialTab::StockGrid() const { return m_pStockGrid; }
-
-CWnd* PlasticMaterialTab::StockPanel() const { return m_pStockPanel.get(); }
-
-void PlasticMaterialTab::OnGeneralSettingsApplied(const mvmTemplateInfo& info) {
-  if (m_pStockGrid) m_pStockGrid->SetNumberFormat(info.delimiter == 1 ? u"," : u".", info.currency_code, info.units != 0);
-}
 
 void PlasticMaterialTab::ScanRowAttributes() {
   int found = 0;

@@ -3,14 +3,8 @@
 // materials with their costs, kept as the casting page keeps its own.
 #pragma once
 
-#include <memory>
-
 #include "MoldMaterialTab.h"
 #include "materials/mtePlasticMaterialGrid.h"
-
-namespace Weldment {
-class PlasticGrid;
-}  // namespace Weldment
 
 namespace Weldment::Machining {
 
@@ -28,8 +22,6 @@ class PlasticMaterialTab : public MoldMaterialTab {
                      HINSTANCE hLanguageResources, HINSTANCE hLibraryResources);
   ~PlasticMaterialTab() override;
 
-  UINT GetDialogId() override { return kDialogId; }
-  void OnGeneralSettingsApplied(const mvmTemplateInfo& info) override;
   // The page counts as modified while a row carries a stored plastic material; raises StateChanged.
   void ScanRowAttributes() override;
 
@@ -50,24 +42,15 @@ class PlasticMaterialTab : public MoldMaterialTab {
   static int32_t RunnerOfRow(ROWCOL row) { return row == 1 || row == 2 ? static_cast<int32_t>(row) : 0; }
 
   mtePlasticMaterialGrid& GetGrid() { return m_plasticGrid; }
-  mteStockDataDlg* GetStockPanel() const { return m_pStockPanel.get(); }
   PlasticGrid* GetStockGrid() const { return m_pStockGrid; }
 
  protected:
-  UINT GridItemId() const override { return kGridId; }
-  void CreateStockPanel() override;
   void SubscribeStock(bool on) override;
   mteGridBase* StockGrid() const override;
-  CWnd* StockPanel() const override;
+  void TakeStockGrid(mteStockDataDlg& panel) override;
 
   mtePlasticMaterialGrid m_plasticGrid;
-  std::unique_ptr<mteStockDataDlg> m_pStockPanel;
   PlasticGrid* m_pStockGrid = nullptr;
 };
-
-// The document's page table makes the page and finds its event through these.
-mteTabBase* CreatePlasticMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
-costingDelegateDefine::delegate<void()>* PlasticMaterialStateEvent(mteTabBase* page);
 
 }  // namespace Weldment::Machining

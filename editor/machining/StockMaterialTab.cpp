@@ -1,5 +1,6 @@
 // The stock material page of a machining template.
 #include "StockMaterialTab.h"
+#include "mteMaterialPageParts.h"
 #include "StockMaterialExchange.h"
 
 #include <algorithm>
@@ -36,15 +37,7 @@ constexpr int kRowHeight = 20;
 template <class Info>
 mteStockMaterialUIData RecordOf(const Info& info, int source) {
   mteStockMaterialUIData record;
-  record.id_material = info.id;
-  record.id_class = info.general_id;
-  record.id_specific = info.specific_id;
-  record.userName = info.name;
-  record.materialName = info.specific_name;
-  record.mv_id = info.mv_id;
-  record.density = info.density;
-  record.className = info.general_name;
-  record.databaseName = info.material_db_name;
+  TakeMaterialInfo(record, info, info.id);
   record.stockTypeId = info.stock_type_id;
   record.stockKind = info.stock_type;
   record.cost = info.cost;
@@ -94,17 +87,12 @@ StockMaterialTab::StockMaterialTab(CWnd* pParent, const CString& title, Machinin
     : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
       m_mainGrid(hLanguageResources, hLibraryResources),
       m_cells(m_mainGrid, hLanguageResources,
-              {[this](ROWCOL row, std::optional<mteMaterialUIData>& shared) {
-                 std::optional<mteStockMaterialUIData> record;
-                 MaterialInterface* material = GetRowRecord(row, record);
-                 shared.reset();
-                 if (record) shared = *record;
-                 return material;
-               },
-               [this](const CString& database, const CString& className) {
-                 return GetClassDisplayText(database, className);
-               },
-               [this](ROWCOL row) { RevertRow(row); }}) {}
+              mteMaterialPageCells::PageOf<mteStockMaterialUIData>(
+                  [this](ROWCOL row, auto& record) { return GetRowRecord(row, record); },
+                  [this](const CString& database, const CString& className) {
+                    return GetClassDisplayText(database, className);
+                  },
+                  [this](ROWCOL row) { RevertRow(row); })) {}
 
 StockMaterialTab::~StockMaterialTab() { Subscribe(false); }
 
@@ -336,14 +324,7 @@ void StockMaterialTab::RefillFilter(int filterId) {
 }
 
 mteFilterChoices StockMaterialTab::ReadFilterChoices() const {
-  mteFilterChoices choices;
-  for (const mteMaterialPageFilter& filter : MaterialPageRow(mteMaterialPageKind::Stock).filters) {
-    mteFilterCombobox* combo = GetFilterCombo(filter.filterId);
-    mteFilterChoice& choice = choices[filter.filterId];
-    choice.value = GetComboSelectedData(combo);
-    if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), choice.text);
-  }
-  return choices;
+  return mteMaterialPageParts::ReadFilterChoices(*this, MaterialPageRow(mteMaterialPageKind::Stock));
 }
 
 void StockMaterialTab::UpdatePanelButtons() {

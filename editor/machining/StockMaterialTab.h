@@ -26,6 +26,7 @@ class MaterialClassInterface;
 class MaterialInterface;
 class mteCellArrayClipboardData;
 class mteExportOrUpdateMaterialNewDlg;
+struct mteMaterialPageParts;
 class mteGridCmb;
 }  // namespace Weldment
 
@@ -234,6 +235,7 @@ class StockMaterialTab : public mteMachiningTab {
   mteExportOrUpdateMaterialNewDlg* GetPanel() const { return m_pPanel.get(); }
 
  protected:
+  friend struct ::Weldment::mteMaterialPageParts;
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   BOOL OnInitDialog() override;
   void OnDestroy();

@@ -1,5 +1,6 @@
 // The structural member page of a machining template.
 #include "StructuralMemberTab.h"
+#include "MachiningPageMaker.h"
 
 #include <algorithm>
 #include <iterator>
@@ -29,6 +30,7 @@
 #include "ui/mfc/MessageMap.h"
 #include "ui/res/DialogLayout.h"
 #include "mteEventBinding.h"
+#include "mteMaterialPageParts.h"
 
 namespace Weldment::Machining {
 
@@ -37,15 +39,7 @@ constexpr int kRowHeight = 20;
 
 mteStructuralMaterialUIData RecordOfBar(const mvmBarFullInfo& bar) {
   mteStructuralMaterialUIData record;
-  record.id_material = bar.bar_material_id;
-  record.id_class = bar.general_id;
-  record.id_specific = bar.specific_id;
-  record.userName = bar.name;
-  record.materialName = bar.specific_name;
-  record.mv_id = bar.mv_id;
-  record.density = bar.density;
-  record.className = bar.general_name;
-  record.databaseName = bar.material_db_name;
+  TakeMaterialInfo(record, bar, bar.bar_material_id);
   record.stockType = bar.stock_type;
   record.structuralStockType = bar.structural_stock_type;
   record.unitLength = bar.unitlength;
@@ -94,40 +88,19 @@ MaterialInterface* MaterialOfCell(const mteStructuralMaterialGrid& grid, ROWCOL 
 }
 }  // namespace structuralpage
 
-IMPLEMENT_DYNAMIC(StructuralMemberTab, mteMachiningTab)
-
-mteTabBase* CreateStructuralMemberTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                      HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
-  return new StructuralMemberTab(pParent, caption, pTemplate, hLanguage, hLibrary);
-}
-
-costingDelegateDefine::delegate<void()>* StructuralMemberStateEvent(mteTabBase* page) {
-  auto* structural = dynamic_cast<StructuralMemberTab*>(page);
-  return structural ? &structural->StateChanged : nullptr;
-}
-
-BEGIN_MESSAGE_MAP(StructuralMemberTab, mteMachiningTab)
-ON_WM_DESTROY()
-ON_WM_SIZE()
-ON_WM_SHOWWINDOW()
-END_MESSAGE_MAP()
+MTE_KEYED_MATERIAL_PAGE(StructuralMemberTab)
 
 StructuralMemberTab::StructuralMemberTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                          HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
     : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
       m_grid(hLanguageResources, hLibraryResources),
       m_cells(m_grid, hLanguageResources,
-              {[this](ROWCOL row, std::optional<mteMaterialUIData>& shared) {
-                 std::optional<mteStructuralMaterialUIData> record;
-                 MaterialInterface* material = GetRowMaterial(row, record);
-                 shared.reset();
-                 if (record) shared = *record;
-                 return material;
-               },
-               [this](const CString& database, const CString& className) {
-                 return MaterialClassDisplayText(database, className, m_hLanguageResources);
-               },
-               [this](ROWCOL row) { RevertRow(row); }}),
+              mteMaterialPageCells::PageOf<mteStructuralMaterialUIData>(
+                  [this](ROWCOL row, auto& record) { return GetRowMaterial(row, record); },
+                  [this](const CString& database, const CString& className) {
+                    return MaterialClassDisplayText(database, className, m_hLanguageResources);
+                  },
+                  [this](ROWCOL row) { RevertRow(row); })),
       m_pOwnTransfer(std::make_unique<mteMaterialWorkbookTransfer<StructuralMemberTab>>()),
       m_pTransfer(m_pOwnTransfer.get()) {}
 
@@ -139,12 +112,7 @@ std::optional<mrv::res::DialogLayout> StructuralMemberTab::LoadLayout() const {
 
 void StructuralMemberTab::Subscribe(bool on) {
   if (on == m_subscribed) return;
-  mteBindEvent(on, m_grid.ValidateCell, this, &StructuralMemberTab::OnCellValueEntered);
-  mteBindEvent(on, m_grid.EndEditing, this, &StructuralMemberTab::OnCellFinished);
-  mteBindEvent(on, m_grid.UndoRequested, this, &StructuralMemberTab::OnUndo);
-  mteBindEvent(on, m_grid.EntryRowAdded, this, &StructuralMemberTab::ApplyFilters);
-  mteBindEvent(on, m_grid.RowsDeleted, this, &StructuralMemberTab::OnRowsDeleted);
-  mteBindEvent(on, m_grid.RowRemoving, this, &StructuralMemberTab::OnRowDeleting);
+  mteMaterialPageParts::BindRowEvents(*this, on);
   mteBindEvent(on, m_grid.StockTypeComboChanged, this, &StructuralMemberTab::OnStockTypeListOpening);
   mteBindEvent(on, m_grid.StandardComboChanged, this, &StructuralMemberTab::OnStandardListOpening);
   mteBindEvent(on, m_grid.ProfileComboChanged, this, &StructuralMemberTab::OnShapeListOpening);
@@ -183,16 +151,7 @@ void StructuralMemberTab::OnDestroy() {
 
 void StructuralMemberTab::OnSize(UINT nType, int cx, int cy) {
   mteMachiningTab::OnSize(nType, cx, cy);
-  if (!m_grid.m_hWnd) return;
-  CRect client;
-  GetClientRect(&client);
-  int top = client.top;
-  const int strip = mvcScaleX(kStripHeight);
-  if (m_pPanel && m_pPanel->m_hWnd) m_pPanel->MoveWindow(client.left, top, client.Width(), strip);
-  top += strip;
-  if (m_filterBar.m_hWnd) m_filterBar.MoveWindow(client.left, top, client.Width(), strip);
-  top += strip;
-  m_grid.MoveWindow(client.left, top, client.Width(), std::max(0, static_cast<int>(client.bottom) - top));
+  mteMaterialPageParts::LayOut(*this, nullptr, kStripHeight);
   m_grid.FitColumnWidths();
   m_grid.StretchColumns();
 }
@@ -279,20 +238,13 @@ void StructuralMemberTab::LoadRows() {
   if (auto reader = m_pTemplate->GetBars(classId, materialId, standard, shape, size, CString(), type))
     while (auto bar = reader->GetNext()) records.push_back(structuralpage::RecordOfBar(*bar));
   m_records = std::move(records);
-  m_grid.SetRowCount(m_grid.GetFirstDataRow() - 1);
-  m_grid.LockUpdate(TRUE);
-  for (const mteStructuralMaterialUIData& record : m_records) {
-    const ROWCOL row = m_grid.GetRowCount() + 1;
-    m_grid.InsertRows(row, 1);
-    m_grid.SetRowHeight(row, row, mvcScaleX(structuralpage::kRowHeight));
-    FillRow(row, record);
-    m_grid.SetCellAttribute(row, 0, mteAttStructuralMaterialUI, new mteStructuralMaterialUIUserAtt(record));
-  }
-  m_grid.AppendEntryRow();
-  UpdateAllRowsEditability();
-  ApplyFilters();
-  m_grid.LockUpdate(FALSE);
-  m_grid.Redraw();
+  mteMaterialPageParts::ShowRecords(
+      *this, m_records, structuralpage::kRowHeight, mteAttStructuralMaterialUI,
+      [](const auto& record) { return new mteStructuralMaterialUIUserAtt(record); },
+      [this] {
+        UpdateAllRowsEditability();
+        ApplyFilters();
+      });
   ScanRowAttributes();
 }
 
@@ -328,24 +280,10 @@ void StructuralMemberTab::FillRow(ROWCOL row, const mteStructuralMaterialUIData&
 }
 
 std::optional<mteStructuralMaterialUIData> StructuralMemberTab::GetRowRecord(ROWCOL row) const {
-  if (row == 0 || row > m_grid.GetRowCount()) return std::nullopt;
-  CGXStyle style;
-  if (!m_grid.GetStyleRowCol(row, 0, style)) return std::nullopt;
-  const auto* att = mteFindAttribute<mteStructuralMaterialUIUserAtt>(style, mteAttStructuralMaterialUI);
-  if (!att) return std::nullopt;
-  return att->GetRecord();
+  return mteMaterialPageParts::RowRecord<mteStructuralMaterialUIUserAtt>(m_grid, row, mteAttStructuralMaterialUI);
 }
 
-void StructuralMemberTab::RevertRow(ROWCOL row) {
-  if (const auto record = GetRowRecord(row)) {
-    FillRow(row, *record);
-    UpdateRowEditability(row);
-    // An edit still open in the row would store the refused text over the record's.
-    ROWCOL currentRow = 0, currentColumn = 0;
-    if (m_grid.GetCurrentCell(currentRow, currentColumn) && currentRow == row)
-      mteOperationRowEditing::DropPendingEdit(m_grid, row, currentColumn);
-  }
-}
+void StructuralMemberTab::RevertRow(ROWCOL row) { mteMaterialPageParts::ReshowRow(*this, row, true); }
 
 void StructuralMemberTab::ScanRowAttributes() {
   int found = 0;
@@ -506,13 +444,7 @@ CString StructuralMemberTab::FilterText(mteFilterCombobox* combo) {
   return text;
 }
 
-void StructuralMemberTab::CreateFilterCombos() {
-  if (!m_filterBar.m_hWnd) return;
-  CFont* font = GetFont();
-  for (int id : {kClassFilter, kMaterialFilter, kStandardFilter, kShapeFilter, kSizeFilter, kTypeFilter})
-    m_filterBar.CreateFilterCombo(id, m_hLanguageResources, m_hLibraryResources, font);
-  m_filterBar.LayoutCombos();
-}
+void StructuralMemberTab::CreateFilterCombos() { mteMaterialPageParts::CreateFilterCombos(*this, {kClassFilter, kMaterialFilter, kStandardFilter, kShapeFilter, kSizeFilter, kTypeFilter}); }
 
 mteFilterCombobox* StructuralMemberTab::GetFilterCombo(int filterId) const {
   return m_filterBar.GetLiveFilterCombo(filterId);
@@ -591,14 +523,7 @@ void StructuralMemberTab::RefillFilter(int filterId) {
 }
 
 mteFilterChoices StructuralMemberTab::ReadFilterChoices() const {
-  mteFilterChoices choices;
-  for (const mteMaterialPageFilter& filter : Page().filters) {
-    mteFilterCombobox* combo = GetFilterCombo(filter.filterId);
-    mteFilterChoice& choice = choices[filter.filterId];
-    choice.value = GetComboSelectedData(combo);
-    if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), choice.text);
-  }
-  return choices;
+  return mteMaterialPageParts::ReadFilterChoices(*this, Page());
 }
 
 void StructuralMemberTab::OnFilterChanged(int filterId) {
@@ -667,37 +592,13 @@ void StructuralMemberTab::RebuildFilterLists(int reset) {
 
 void StructuralMemberTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
   const CString live = mvuTrimmed(m_grid.GetCellText(row, column));
-  const mteCellCheck check =
-      CheckMaterialCellText(Page(), column, mvuTrimmed(m_grid.GetValueRowCol(row, column)), live, GetDecimalSeparator());
-  BOOL shown = FALSE;
-  switch (check.verdict) {
-    case mteCellVerdict::ComboCell:
-      m_grid.SetEditedRow(row);
-      m_grid.SetCellAccepted(TRUE);
-      return;
-    case mteCellVerdict::NothingTyped:
-    case mteCellVerdict::Cleared:
-    case mteCellVerdict::Refused:
-      m_grid.EndEditWithMessage(IsActive() && check.message != 0, &shown, check.message);
-      m_grid.SetCellAccepted(FALSE);
-      return;
-    case mteCellVerdict::UserName: {
-      const auto record = GetRowRecord(row);
-      if (!AcceptCustomMaterialName(m_grid, row, live, record && live == record->userName,
-                                    GetFilterCombo(kMaterialFilter), kBarBodyKind, true))
-        return;
-      break;
-    }
-    case mteCellVerdict::Number:
-      if (check.number && check.number->colored) m_grid.SetNumberCellColored(row, column, live, 4, kWhite);
-      else m_grid.SetNumberCell4(row, column, live);
-      break;
-    case mteCellVerdict::Text:
-      break;
+  const auto check = mteMaterialPageParts::CheckTypedCell(*this, row, column, live, kBarBodyKind, true, true);
+  if (!check) return;
+  if (check->verdict == mteCellVerdict::Number) {
+    if (check->number && check->number->colored) m_grid.SetNumberCellColored(row, column, live, 4, kWhite);
+    else m_grid.SetNumberCell4(row, column, live);
   }
-  if (row == m_grid.GetRowCount()) m_grid.MarkColumnFilled(column - 1);
-  m_grid.SetEditedRow(row);
-  m_grid.SetCellAccepted(TRUE);
+  mteMaterialPageParts::AcceptTypedCell(*this, row, column);
 }
 
 void StructuralMemberTab::OnCellFinished(ROWCOL row, ROWCOL column) {
@@ -988,10 +889,7 @@ void StructuralMemberTab::OnRowsDeleted() {
 }
 
 void StructuralMemberTab::OnUndo() {
-  if (!m_pTemplate) return;
-  RunGuarded(0, [this] {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
+  mteMaterialPageParts::Undo(*this, [this] {
     RefillFilter(kClassFilter);
     LoadRows();
   });

@@ -26,6 +26,7 @@ class mvuExcelWorkbook;
 namespace Weldment {
 class MaterialInterface;
 class mteExportOrUpdateMaterialNewDlg;
+struct mteMaterialPageParts;
 class mteGridCmb;
 }  // namespace Weldment
 
@@ -213,6 +214,7 @@ class StructuralMemberTab : public mteMachiningTab {
   mteExportOrUpdateMaterialNewDlg* GetPanel() const { return m_pPanel.get(); }
 
  protected:
+  friend struct ::Weldment::mteMaterialPageParts;
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   BOOL OnInitDialog() override;
   void OnDestroy();
@@ -256,8 +258,5 @@ class StructuralMemberTab : public mteMachiningTab {
 };
 
 // The document's page table makes the page and finds its event through these.
-mteTabBase* CreateStructuralMemberTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                      HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
-costingDelegateDefine::delegate<void()>* StructuralMemberStateEvent(mteTabBase* page);
 
 }  // namespace Weldment::Machining

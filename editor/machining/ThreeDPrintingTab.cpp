@@ -1,5 +1,6 @@
 // The 3D printing page of a machining template.
 #include "ThreeDPrintingTab.h"
+#include "MachiningPageMaker.h"
 
 #include <algorithm>
 
@@ -26,6 +27,7 @@
 #include "ui/mfc/MessageMap.h"
 #include "ui/res/DialogLayout.h"
 #include "mteEventBinding.h"
+#include "mteMaterialPageParts.h"
 
 namespace Weldment::Machining {
 
@@ -34,15 +36,7 @@ constexpr int kRowHeight = 20;
 
 mteAdditiveMaterialUIData RecordOfAdditive(const mvmAdditiveMfgFullMaterialInfo& info) {
   mteAdditiveMaterialUIData record;
-  record.id_material = info.id;
-  record.id_class = info.general_id;
-  record.id_specific = info.specific_id;
-  record.userName = info.name;
-  record.materialName = info.specific_name;
-  record.mv_id = info.mv_id;
-  record.density = info.density;
-  record.className = info.general_name;
-  record.databaseName = info.material_db_name;
+  TakeMaterialInfo(record, info, info.id);
   record.coolingTime = info.cooling_time_per_layer;
   record.cost = info.cost;
   return record;
@@ -63,23 +57,7 @@ mvmAdditiveMfgFullMaterialInfo AdditiveOfRecord(const mteAdditiveMaterialUIData&
 constexpr int kStockDecimals = 4;
 }  // namespace additivepage
 
-IMPLEMENT_DYNAMIC(ThreeDPrintingTab, mteMachiningTab)
-
-mteTabBase* CreateThreeDPrintingTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                    HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
-  return new ThreeDPrintingTab(pParent, caption, pTemplate, hLanguage, hLibrary);
-}
-
-costingDelegateDefine::delegate<void()>* ThreeDPrintingStateEvent(mteTabBase* page) {
-  auto* printing = dynamic_cast<ThreeDPrintingTab*>(page);
-  return printing ? &printing->StateChanged : nullptr;
-}
-
-BEGIN_MESSAGE_MAP(ThreeDPrintingTab, mteMachiningTab)
-ON_WM_DESTROY()
-ON_WM_SIZE()
-ON_WM_SHOWWINDOW()
-END_MESSAGE_MAP()
+MTE_KEYED_MATERIAL_PAGE(ThreeDPrintingTab)
 
 ThreeDPrintingTab::ThreeDPrintingTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                      HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
@@ -96,12 +74,7 @@ std::optional<mrv::res::DialogLayout> ThreeDPrintingTab::LoadLayout() const {
 
 void ThreeDPrintingTab::Subscribe(bool on) {
   if (on == m_subscribed) return;
-  mteBindEvent(on, m_grid.ValidateCell, this, &ThreeDPrintingTab::OnCellValueEntered);
-  mteBindEvent(on, m_grid.EndEditing, this, &ThreeDPrintingTab::OnCellFinished);
-  mteBindEvent(on, m_grid.UndoRequested, this, &ThreeDPrintingTab::OnUndo);
-  mteBindEvent(on, m_grid.EntryRowAdded, this, &ThreeDPrintingTab::ApplyFilters);
-  mteBindEvent(on, m_grid.RowsDeleted, this, &ThreeDPrintingTab::OnRowsDeleted);
-  mteBindEvent(on, m_grid.RowRemoving, this, &ThreeDPrintingTab::OnRowDeleting);
+  mteMaterialPageParts::BindRowEvents(*this, on);
   if (m_pStockGrid) {
     mteBindEvent(on, m_pStockGrid->ValidateCell, this, &ThreeDPrintingTab::OnStockDataCellValidate);
     mteBindEvent(on, m_pStockGrid->RowChanged, this, &ThreeDPrintingTab::OnStockDataEdited);
@@ -139,22 +112,7 @@ void ThreeDPrintingTab::OnDestroy() {
 
 void ThreeDPrintingTab::OnSize(UINT nType, int cx, int cy) {
   mteMachiningTab::OnSize(nType, cx, cy);
-  if (!m_grid.m_hWnd) return;
-  CRect client;
-  GetClientRect(&client);
-  int top = client.top;
-  if (m_pStockPanel && m_pStockPanel->m_hWnd) {
-    CRect panel;
-    m_pStockPanel->GetWindowRect(&panel);
-    m_pStockPanel->MoveWindow(client.left, top, client.Width(), panel.Height());
-    top += panel.Height() + mvcScaleX(5);
-  }
-  const int strip = mvcScaleX(kStripHeight);
-  if (m_pPanel && m_pPanel->m_hWnd) m_pPanel->MoveWindow(client.left, top, client.Width(), strip);
-  top += strip;
-  if (m_filterBar.m_hWnd) m_filterBar.MoveWindow(client.left, top, client.Width(), strip);
-  top += strip;
-  m_grid.MoveWindow(client.left, top, client.Width(), std::max(0, static_cast<int>(client.bottom) - top));
+  mteMaterialPageParts::LayOut(*this, m_pStockPanel.get(), kStripHeight);
   m_grid.FitColumnWidths();
   m_grid.StretchColumns();
 }
@@ -170,11 +128,7 @@ void ThreeDPrintingTab::FillGrids() {
 // --- Filters ---
 
 void ThreeDPrintingTab::CreateFilterCombos() {
-  if (!m_filterBar.m_hWnd) return;
-  CFont* font = GetFont();
-  for (int id : {kClassFilter, kMaterialFilter})
-    m_filterBar.CreateFilterCombo(id, m_hLanguageResources, m_hLibraryResources, font);
-  m_filterBar.LayoutCombos();
+  mteMaterialPageParts::CreateFilterCombos(*this, {kClassFilter, kMaterialFilter});
 }
 
 mteFilterCombobox* ThreeDPrintingTab::GetFilterCombo(int filterId) const {
@@ -191,14 +145,7 @@ void ThreeDPrintingTab::RefillMaterialFilter() {
 }
 
 mteFilterChoices ThreeDPrintingTab::ReadFilterChoices() const {
-  mteFilterChoices choices;
-  for (const mteMaterialPageFilter& filter : Page().filters) {
-    mteFilterCombobox* combo = GetFilterCombo(filter.filterId);
-    mteFilterChoice& choice = choices[filter.filterId];
-    choice.value = GetComboSelectedData(combo);
-    if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), choice.text);
-  }
-  return choices;
+  return mteMaterialPageParts::ReadFilterChoices(*this, Page());
 }
 
 void ThreeDPrintingTab::OnFilterChanged(int filterId) {
@@ -268,20 +215,13 @@ void ThreeDPrintingTab::LoadRows() {
   if (auto reader = m_pTemplate->GetAdditiveMfgMaterials(classId, materialId))
     while (auto info = reader->GetNext()) records.push_back(additivepage::RecordOfAdditive(*info));
   m_records = std::move(records);
-  m_grid.SetRowCount(m_grid.GetFirstDataRow() - 1);
-  m_grid.LockUpdate(TRUE);
-  for (const mteAdditiveMaterialUIData& record : m_records) {
-    const ROWCOL row = m_grid.GetRowCount() + 1;
-    m_grid.InsertRows(row, 1);
-    m_grid.SetRowHeight(row, row, mvcScaleX(additivepage::kRowHeight));
-    FillRow(row, record);
-    m_grid.SetCellAttribute(row, 0, mteAttThreeDPrintingMaterialUI, new mteThreeDprintingMaterialUIUserAtt(record));
-  }
-  m_grid.AppendEntryRow();
-  UpdateAllRowsEditability();
-  ApplyFilters();
-  m_grid.LockUpdate(FALSE);
-  m_grid.Redraw();
+  mteMaterialPageParts::ShowRecords(
+      *this, m_records, additivepage::kRowHeight, mteAttThreeDPrintingMaterialUI,
+      [](const auto& record) { return new mteThreeDprintingMaterialUIUserAtt(record); },
+      [this] {
+        UpdateAllRowsEditability();
+        ApplyFilters();
+      });
 }
 
 void ThreeDPrintingTab::FillRow(ROWCOL row, const mteAdditiveMaterialUIData& record) {
@@ -307,24 +247,11 @@ void ThreeDPrintingTab::FillRow(ROWCOL row, const mteAdditiveMaterialUIData& rec
 }
 
 std::optional<mteAdditiveMaterialUIData> ThreeDPrintingTab::GetRowRecord(ROWCOL row) const {
-  if (row == 0 || row > m_grid.GetRowCount()) return std::nullopt;
-  CGXStyle style;
-  if (!m_grid.GetStyleRowCol(row, 0, style)) return std::nullopt;
-  const auto* att = mteFindAttribute<mteThreeDprintingMaterialUIUserAtt>(style, mteAttThreeDPrintingMaterialUI);
-  if (!att) return std::nullopt;
-  return att->GetRecord();
+  return mteMaterialPageParts::RowRecord<mteThreeDprintingMaterialUIUserAtt>(m_grid, row,
+                                                                             mteAttThreeDPrintingMaterialUI);
 }
 
-void ThreeDPrintingTab::RevertRow(ROWCOL row) {
-  if (const auto record = GetRowRecord(row)) {
-    FillRow(row, *record);
-    UpdateRowEditability(row);
-    // An edit still open in the row would store the refused text over the record's.
-    ROWCOL currentRow = 0, currentColumn = 0;
-    if (m_grid.GetCurrentCell(currentRow, currentColumn) && currentRow == row)
-      mteOperationRowEditing::DropPendingEdit(m_grid, row, currentColumn);
-  }
-}
+void ThreeDPrintingTab::RevertRow(ROWCOL row) { mteMaterialPageParts::ReshowRow(*this, row, true); }
 
 void ThreeDPrintingTab::ReadRowRecord(ROWCOL row, mteAdditiveMaterialUIData& record) {
   CGXStyle classStyle, materialStyle;
@@ -420,36 +347,13 @@ void ThreeDPrintingTab::RefreshRowsOfMaterial(const mteAdditiveMaterialUIData& n
 
 void ThreeDPrintingTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
   const CString live = mvuTrimmed(m_grid.GetCellText(row, column));
-  const mteCellCheck check =
-      CheckMaterialCellText(Page(), column, mvuTrimmed(m_grid.GetValueRowCol(row, column)), live, GetDecimalSeparator());
-  BOOL shown = FALSE;
-  switch (check.verdict) {
-    case mteCellVerdict::ComboCell:
-      m_grid.SetCellAccepted(TRUE);
-      return;
-    case mteCellVerdict::NothingTyped:
-    case mteCellVerdict::Cleared:
-    case mteCellVerdict::Refused:
-      m_grid.EndEditWithMessage(IsActive() && check.message != 0, &shown, check.message);
-      m_grid.SetCellAccepted(FALSE);
-      return;
-    case mteCellVerdict::UserName: {
-      const auto record = GetRowRecord(row);
-      if (!AcceptCustomMaterialName(m_grid, row, live, record && live == record->userName,
-                                    GetFilterCombo(kMaterialFilter), kAdditiveBodyKind, true))
-        return;
-      break;
-    }
-    case mteCellVerdict::Number:
-      if (column == 4) m_grid.SetNumberCellColored(row, column, live, 2, kWhite);
-      else m_grid.SetNumberCell4(row, column, live);
-      break;
-    case mteCellVerdict::Text:
-      break;
+  const auto check = mteMaterialPageParts::CheckTypedCell(*this, row, column, live, kAdditiveBodyKind, true, false);
+  if (!check) return;
+  if (check->verdict == mteCellVerdict::Number) {
+    if (column == 4) m_grid.SetNumberCellColored(row, column, live, 2, kWhite);
+    else m_grid.SetNumberCell4(row, column, live);
   }
-  if (row == m_grid.GetRowCount()) m_grid.MarkColumnFilled(column - 1);
-  m_grid.SetEditedRow(row);
-  m_grid.SetCellAccepted(TRUE);
+  mteMaterialPageParts::AcceptTypedCell(*this, row, column);
 }
 
 void ThreeDPrintingTab::OnCellFinished(ROWCOL row, ROWCOL column) {
@@ -481,10 +385,7 @@ void ThreeDPrintingTab::OnRowsDeleted() {
 }
 
 void ThreeDPrintingTab::OnUndo() {
-  if (!m_pTemplate) return;
-  RunGuarded(0, [this] {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
+  mteMaterialPageParts::Undo(*this, [this] {
     FillClassFilter();
     LoadRows();
     FillStockDataGrid();

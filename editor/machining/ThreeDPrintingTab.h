@@ -23,6 +23,7 @@ class mvuExcelWorkbook;
 namespace Weldment {
 class ThreeDPrintingGrid;
 class mteExportOrUpdateMaterialNewDlg;
+struct mteMaterialPageParts;
 class mteStockDataDlg;
 }  // namespace Weldment
 
@@ -134,6 +135,7 @@ class ThreeDPrintingTab : public mteMachiningTab {
   ThreeDPrintingGrid* GetStockGrid() const { return m_pStockGrid; }
 
  protected:
+  friend struct ::Weldment::mteMaterialPageParts;
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   BOOL OnInitDialog() override;
   void OnDestroy();
@@ -165,8 +167,5 @@ class ThreeDPrintingTab : public mteMachiningTab {
 };
 
 // The document's page table makes the page and finds its event through these.
-mteTabBase* CreateThreeDPrintingTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                    HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
-costingDelegateDefine::delegate<void()>* ThreeDPrintingStateEvent(mteTabBase* page);
 
 }  // namespace Weldment::Machining

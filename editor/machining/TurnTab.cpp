@@ -12,50 +12,17 @@
 
 namespace Weldment::Machining {
 
-template class mteMachineCostRowTab<TurnMainGrid, mvmTurnMachineCostInfo>;
+MTE_MACHINE_COST_PAGE(TurnTab, TurnMainGrid, mvmTurnMachineCostInfo)
 
 namespace {
 
+// The H and depth columns; which one a row takes follows its tool type.
 constexpr ROWCOL kTurnHColumn = 6;
 constexpr ROWCOL kTurnDepthColumn = 9;
-constexpr ROWCOL kTurnRColumn = 10;
-
-mteMachineCostPageLayout TurnPageLayout() {
-  mteMachineCostPageLayout page;
-  page.gridId = TurnTab::kGridId;
-  page.pictureId = TurnTab::kPictureId;
-  page.fixedFinishToolType = TurnTab::kFixedFinishToolType;
-  page.dashboardKind = 2;
-  page.machineBit = 2;  // GetMachinesOfType: bit index 2, the turning machines
-  page.stockKind = 3;   // cylinder stock
-  page.toolTypeTexts = {4078, 4342, 4343, 4344, 4345, 4346, 4347, 4348, 4349, 4350};
-  page.lastNumberColumn = kTurnRColumn;
-  page.commentsColumn = 11;
-  page.duplicateCode = TurnTab::kDuplicateRow;
-  page.dashboardRight = 215;
-  page.dashboardWidth = TurnTab::kDashboardWidth;
-  page.pictureTrim = 0;
-  return page;
-}
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(TurnTab, mteMachiningTab)
-
-TurnTab::TurnTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
-                 HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int toolTypeSevenFlag, int copyAsFlag,
-                 int modifyFlag)
-    : mteMachineCostRowTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, toolTypeSevenFlag,
-                           copyAsFlag, modifyFlag, TurnPageLayout()) {}
-
-TurnTab::~TurnTab() = default;
-
 // --- What the skeleton asks of the page ---
-
-mvmReader<mvmTurnMachineCostInfo> TurnTab::ReadCostRows(int32_t classId, int32_t materialId, int32_t machineId,
-                                                        int32_t toolType, int32_t finish) {
-  return m_pTemplate->GetTurnOperationCostTable(classId, materialId, machineId, toolType, finish);
-}
 
 std::vector<double mvmTurnMachineCostInfo::*> TurnTab::NumberFields() const {
   return {&mvmTurnMachineCostInfo::H, &mvmTurnMachineCostInfo::Fr, &mvmTurnMachineCostInfo::S,
@@ -86,10 +53,10 @@ void TurnTab::UpdateNumbersFromToolType(ROWCOL row) {
 void TurnTab::UpdateRFromFinish(ROWCOL row) {
   if (!IsFinishWithoutR(m_mainGrid.GetValueRowCol(row, 5))) {
     const BOOL locked = m_mainGrid.UnlockReadOnly();
-    m_mainGrid.SetNumberCellColored(row, kTurnRColumn, m_mainGrid.GetValueRowCol(row, kTurnRColumn), 4, kWhite);
+    m_mainGrid.SetNumberCellColored(row, kRColumn, m_mainGrid.GetValueRowCol(row, kRColumn), 4, kWhite);
     if (locked) m_mainGrid.LockReadOnly();
   } else {
-    m_mainGrid.SetStaticCellText(row, kTurnRColumn, m_mainGrid.GetValueRowCol(row, kTurnRColumn));
+    m_mainGrid.SetStaticCellText(row, kRColumn, m_mainGrid.GetValueRowCol(row, kRColumn));
   }
 }
 
@@ -106,7 +73,7 @@ int TurnTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
   if (blank(7)) return kNoFr;
   if (blank(8)) return kNoS;
   const bool withR = !IsFinishWithoutR(finish);
-  if (withR && blank(kTurnRColumn)) return kNoR;
+  if (withR && blank(kRColumn)) return kNoR;
   if (m_mainGrid.IsLastRow(row))
     for (size_t position = 5; position <= 9; ++position) m_mainGrid.MarkColumnFilled(position);
   if (skipDuplicateCheck == 1) return kRowComplete;

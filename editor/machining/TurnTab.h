@@ -22,10 +22,8 @@ class TurnTab : public mteMachineCostRowTab<TurnMainGrid, mvmTurnMachineCostInfo
  public:
   static constexpr UINT kDialogId = 4053;
   static constexpr UINT kGridId = 4150;
-  static constexpr UINT kPictureId = 181;
-  static constexpr int kDashboardWidth = 209;
-  // Tool type 7 has only surface finish 1; surface finish 1 has no r.
-  static constexpr int kFixedFinishToolType = 7;
+  // The r column, the last of the numbers.
+  static constexpr ROWCOL kRColumn = 10;
   // What ValidateRow answers.
   enum RowCheck {
     kRowComplete = 0,
@@ -44,10 +42,9 @@ class TurnTab : public mteMachineCostRowTab<TurnMainGrid, mvmTurnMachineCostInfo
   static bool TakesDepth(int toolType) { return (toolType >= 1 && toolType <= 3) || toolType == 7; }
   static bool TakesH(int toolType) { return toolType >= 4 && toolType <= 6; }
 
-  // `toolTypeSevenFlag`: the finish list offers finish 1 only (rows of tool type 7 among those edited).
-  TurnTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate, HINSTANCE hLanguageResources,
-          HINSTANCE hLibraryResources, int toolTypeSevenFlag = 0, int copyAs = 0, int modify = 0);
-  ~TurnTab() override;
+  // Tool type 7 has only surface finish 1, and that finish has no r: with the finish restriction (rows of
+  // tool type 7 among those edited) the finish list offers finish 1 only.
+  using mteMachineCostRowTab::mteMachineCostRowTab;
 
   UINT GetDialogId() override { return kDialogId; }
   // Tool types by id (0-9); an unknown id is empty.
@@ -68,7 +65,9 @@ class TurnTab : public mteMachineCostRowTab<TurnMainGrid, mvmTurnMachineCostInfo
     return m_pTemplate->GetCylinderMaterialsOfClass(classId);
   }
   mvmReader<mvmTurnMachineCostInfo> ReadCostRows(int32_t classId, int32_t materialId, int32_t machineId,
-                                                 int32_t toolType, int32_t finish) override;
+                                                 int32_t toolType, int32_t finish) override {
+    return m_pTemplate->GetTurnOperationCostTable(classId, materialId, machineId, toolType, finish);
+  }
   std::unique_ptr<mvmTurnMachineCostInfo> StoredRecord(int32_t id) override { return m_pTemplate->GetTurnCostById(id); }
   void WriteRecord(mvmTurnMachineCostInfo& record) override { m_pTemplate->SetTurnOperationCost(record); }
   void DeleteRecord(int32_t id) override { m_pTemplate->DeleteTurnOperationCost(id); }

@@ -263,3 +263,18 @@ class mteKeyedCostRowTab : public mteMachiningTab {
 };
 
 }  // namespace Weldment::Machining
+
+// The hooks through which a keyed cost-row page of one record loads, shows and stores its rows, declared
+// once for the pages that give them all (inside the page's class, at protected access).
+#define MTE_KEYED_COST_PAGE_STORE(Record)                                                \
+  mteGridCmb* KeyCombo(ROWCOL column) const override;                                   \
+  void OpenNextKeyCombo(ROWCOL row, ROWCOL column) override;                            \
+  void ReadShownRecords(const std::function<void(Record&)>& show) override;             \
+  bool AddRecordRow(Record& record) override;                                           \
+  std::unique_ptr<Record> StoredRecord(int32_t id) override;                            \
+  std::optional<KeyCellText> KeyCellOf(const Record& record, ROWCOL column) const override; \
+  std::optional<int32_t> KeyIdOf(const Record& record, ROWCOL column) const override;  \
+  void WriteRowNumbers(ROWCOL row, const Record& record) override;                      \
+  bool ReadRowRecord(ROWCOL row, Record& record) override;                              \
+  void WriteRecord(Record& record) override;                                            \
+  void DeleteRecord(int32_t id) override;

@@ -21,6 +21,8 @@
 
 #include "ui/WinUser.h"
 #include "ui/res/DialogLayout.h"
+#include "ui/mfc/CRuntimeClass.h"
+#include "ui/mfc/MessageMap.h"
 
 namespace Weldment::Machining {
 
@@ -784,3 +786,11 @@ void mteKeyedCostRowTab<Grid, Record>::OnUndo() {
 }
 
 }  // namespace Weldment::Machining
+
+// The class record and message map of a keyed cost-row page that answers show itself, in the page's source
+// (inside Weldment::Machining).
+#define MTE_KEYED_COST_PAGE(Page)          \
+  IMPLEMENT_DYNAMIC(Page, mteMachiningTab) \
+  BEGIN_MESSAGE_MAP(Page, mteMachiningTab) \
+  ON_WM_SHOWWINDOW()                       \
+  END_MESSAGE_MAP()

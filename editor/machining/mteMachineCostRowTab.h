@@ -50,6 +50,11 @@ struct mteMachineCostPageLayout {
   int pictureTrim = 0;
 };
 
+// The layout of the cost-row page of a record: one row of a table, in mteMachineCostPageLayouts.cpp, which
+// instantiates it for each page's record.
+template <class Record>
+const mteMachineCostPageLayout& MachineCostPageLayout();
+
 template <class Grid, class Record>
 class mteMachineCostRowTab : public mteKeyedCostRowTab<Grid, Record> {
   using Base = mteKeyedCostRowTab<Grid, Record>;
@@ -68,6 +73,12 @@ class mteMachineCostRowTab : public mteKeyedCostRowTab<Grid, Record> {
   mteMachineCostRowTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                        HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int finishRestricted, int copyAs,
                        int modify, mteMachineCostPageLayout page);
+  // A page takes this one through `using`: its layout is its record's row of the table.
+  mteMachineCostRowTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
+                       HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int finishRestricted = 0,
+                       int copyAs = 0, int modify = 0)
+      : mteMachineCostRowTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, finishRestricted,
+                             copyAs, modify, MachineCostPageLayout<Record>()) {}
   ~mteMachineCostRowTab() override;
 
   // --- The bases' operations ---

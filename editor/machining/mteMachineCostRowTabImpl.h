@@ -24,6 +24,7 @@
 #include "base/WideCrt.h"
 #include "com/Stream.h"
 #include "ui/WinUser.h"
+#include "ui/mfc/CRuntimeClass.h"
 #include "ui/draw/CDC.h"
 #include "ui/draw/Gdiplus.h"
 #include "ui/draw/Paint.h"
@@ -752,3 +753,9 @@ int mteMachineCostRowTab<Grid, Record>::CheckRowKeys(ROWCOL row) {
 }
 
 }  // namespace Weldment::Machining
+
+// The base's instantiation and the class record of a cost-row page, in the page's source (inside
+// Weldment::Machining); its message map is the base's.
+#define MTE_MACHINE_COST_PAGE(Page, Grid, Record)   \
+  template class mteMachineCostRowTab<Grid, Record>; \
+  IMPLEMENT_DYNAMIC(Page, mteMachiningTab)

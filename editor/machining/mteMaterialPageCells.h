@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "base/CString.h"
 #include "base/WinTypes.h"
@@ -38,6 +39,20 @@ class mteMaterialPageCells {
     // Shows a stored row again from its record.
     std::function<void(ROWCOL)> revertRow;
   };
+
+  // The hooks of a page whose rows keep a `Record` (a kind of mteMaterialUIData): `rowMaterial(row, record)`
+  // answers the row's material and fills its record.
+  template <class Record, class RowMaterial, class ClassText, class Revert>
+  static Page PageOf(RowMaterial rowMaterial, ClassText classText, Revert revert) {
+    return {[rowMaterial](ROWCOL row, std::optional<mteMaterialUIData>& shared) {
+              std::optional<Record> record;
+              MaterialInterface* material = rowMaterial(row, record);
+              shared.reset();
+              if (record) shared = *record;
+              return material;
+            },
+            std::move(classText), std::move(revert)};
+  }
 
   mteMaterialPageCells(mteMaterialFamilyGrid& grid, HINSTANCE hLanguageResources, Page page);
 

@@ -194,6 +194,18 @@ mvmMaterialFullInfo MaterialInfoOf(const mteMaterialUIData& record) {
   return info;
 }
 
+void TakeMaterialInfo(mteMaterialUIData& record, const mvmMaterialFullInfo& info, int32_t materialId) {
+  record.id_material = materialId;
+  record.id_class = info.general_id;
+  record.id_specific = info.specific_id;
+  record.userName = info.name;
+  record.materialName = info.specific_name;
+  record.mv_id = info.mv_id;
+  record.density = info.density;
+  record.className = info.general_name;
+  record.databaseName = info.material_db_name;
+}
+
 // A cell read as a number the way the template's texts are: a comma is the point when the text has none.
 bool TakeSheetMaterial(mteMaterialUIData& record, MaterialManagerInterface* manager) {
   MaterialClassInterface* pClass = manager ? manager->FindClass(record.className) : nullptr;

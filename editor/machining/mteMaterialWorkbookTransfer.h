@@ -3,6 +3,8 @@
 // The page gives ExportMaterials, ImportMaterials, PageText and its export folder.
 #pragma once
 
+#include <vector>
+
 #include "CastingMaterialExchange.h"
 #include "ExcelSheetNamesDialog.h"
 #include "base/Path.h"
@@ -49,17 +51,33 @@ class mteMaterialWorkbookTransfer : public mteMaterialListTransfer {
 
   void Update(mteTabBase& base) override {
     auto* page = dynamic_cast<Page*>(&base);
-    if (!page) return;
+    CString path;
+    if (!page || !ChooseWorkbook(*page, path)) return;
+    ShowSummary(*page, page->ImportMaterials(path, SheetChooser(*page)));
+  }
+
+ protected:
+  // The open dialog; false when the user cancels.
+  static bool ChooseWorkbook(Page& page, CString& path) {
     CFileDialog dialog(TRUE, u"*.xlsx, *.xls", nullptr, OFN_FILEMUSTEXIST,
-                       u"Material Files|*.xlsx;*.xls|All Files|*.*||", page);
-    if (dialog.DoModal() != IDOK) return;
-    const CString summary = page->ImportMaterials(dialog.GetPathName(), [page](const std::vector<CString>& names) {
+                       u"Material Files|*.xlsx;*.xls|All Files|*.*||", &page);
+    if (dialog.DoModal() != IDOK) return false;
+    path = dialog.GetPathName();
+    return true;
+  }
+
+  // The sheet picker of a workbook with several sheets.
+  static auto SheetChooser(Page& page) {
+    return [&page](const std::vector<CString>& names) {
       // The picker's layout is among the page's language resources.
-      mvuResourceScope scope(page->GetLanguageResources());
-      return ExcelSheetNamesDialog::ChooseSheet(page, names);
-    });
+      mvuResourceScope scope(page.GetLanguageResources());
+      return ExcelSheetNamesDialog::ChooseSheet(&page, names);
+    };
+  }
+
+  static void ShowSummary(Page& page, const CString& summary) {
     if (!summary.IsEmpty())
-      mvcShowInformation(GetBridgeResourceHandle(), summary, page, page->PageText(mteWorkbookTexts::kSummaryCaption));
+      mvcShowInformation(GetBridgeResourceHandle(), summary, &page, page.PageText(mteWorkbookTexts::kSummaryCaption));
   }
 };
 

@@ -1,3 +1,4 @@
+// The main window's document strip.
 #include "TabControl.h"
 
 #include <algorithm>

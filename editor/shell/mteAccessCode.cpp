@@ -1,3 +1,4 @@
+// The access code a document reports for its template, shared by the sheet-metal and machining documents.
 #include "mteAccessCode.h"
 
 namespace Weldment {

@@ -1,3 +1,4 @@
+// The strip of five command buttons along the bottom of the editor's main window, on a vertical gradient.
 #include "mteCommandPanel.h"
 
 #include <algorithm>

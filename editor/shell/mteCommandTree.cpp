@@ -1,3 +1,4 @@
+// The owner-drawn tree at the left of a template document.
 #include "mteCommandTree.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The window of one template document.
 #include "mteCostingDocument.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// The small summary panel of the machining pages (0 milling, 1 drilling, 2 turning).
 #include "mteDashboard.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The caption bar's image buttons and the two tool bars made of them.
 #include "mteFrameButtons.h"
 
 #include "mvuPathHelpers.h"

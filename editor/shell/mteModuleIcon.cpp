@@ -1,3 +1,4 @@
+// An icon of a language module as a window icon.
 #include "mteModuleIcon.h"
 
 #include <cstdint>

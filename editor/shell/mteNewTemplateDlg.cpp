@@ -1,3 +1,4 @@
+// The new-template dialog.
 #include "mteNewTemplateDlg.h"
 
 #include "mteTemplateEditor.h"

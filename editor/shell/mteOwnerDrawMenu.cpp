@@ -1,3 +1,4 @@
+// The owner-drawn pop-up menu with a picture column (the main window's save menu) and the pages' picture control.
 #include "mteOwnerDrawMenu.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The document window's page helpers.
 #include "mtePageLayout.h"
 
 #include "pages/mteTabBase.h"

@@ -1,3 +1,4 @@
+// The editor object: runs the main window and answers its file requests (new, open, save, save as).
 #include "mteTemplateEditor.h"
 
 #include <cstdio>

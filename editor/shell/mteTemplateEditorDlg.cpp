@@ -1,3 +1,4 @@
+// The editor's main window.
 #include "mteTemplateEditorDlg.h"
 
 #include <algorithm>

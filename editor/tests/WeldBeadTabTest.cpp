@@ -7,6 +7,7 @@
 #include "ProcessGridFixture.h"
 #include "WeldBeadTab.h"
 #include "WeldmentTestSupport.h"
+#include "controls/mteCellControlIds.h"
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
 #include "materials/mteMaterialGridCmbs.h"

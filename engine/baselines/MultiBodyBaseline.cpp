@@ -1,3 +1,4 @@
+// The baseline of a whole multibody part.
 #include "MultiBodyBaseline.h"
 
 #include "BodyInterface.h"

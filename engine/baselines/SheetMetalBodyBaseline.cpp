@@ -1,3 +1,4 @@
+// The baseline a sheet-metal body holds, and how a new one replaces it.
 #include "SheetMetalBodyBaseline.h"
 
 #include "PartInterface.h"

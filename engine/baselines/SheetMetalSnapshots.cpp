@@ -1,3 +1,4 @@
+// The sheet-metal body's items grouped by name for its baseline and report.
 #include "SheetMetalSnapshots.h"
 
 #include "CostCustomOperation.h"

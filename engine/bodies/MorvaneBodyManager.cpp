@@ -1,3 +1,4 @@
+// The host-model pass of one part document that reads its cut-list folders.
 #include "MorvaneBodyManager.h"
 
 #include <algorithm>

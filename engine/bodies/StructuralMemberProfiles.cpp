@@ -1,3 +1,4 @@
+// Free functions that read structural members from the host.
 #include "StructuralMemberProfiles.h"
 
 #include <filesystem>

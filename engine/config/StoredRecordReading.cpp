@@ -1,3 +1,4 @@
+// Pieces the configuration records of parts and assemblies share.
 #include "StoredRecordReading.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Writing a copy of a template file beside its final name.
 #include "TemplateFileCopies.h"
 
 #include <fcntl.h>

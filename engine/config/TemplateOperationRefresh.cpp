@@ -1,3 +1,4 @@
+// Refreshing custom operations made from template rows, shared by parts and assemblies.
 #include "TemplateOperationRefresh.h"
 
 namespace Weldment {

@@ -1,3 +1,4 @@
+// A body's template custom operations against its template's rows.
 #include "TemplateOperationRows.h"
 
 #include <memory>

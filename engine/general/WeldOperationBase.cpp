@@ -1,3 +1,4 @@
+// What the priced passes of cosmetic and fillet beads hold alike.
 #include "WeldOperationBase.h"
 
 #include "FormulaText.h"

@@ -1,3 +1,4 @@
+// Small routines the machining body, its features, the operations and the costing options share.
 #include "MachiningHelpers.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The texts the machined features, operations and setups show.
 #include "MachiningTexts.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// A user's setup group of a body.
 #include "mvmCustomSetupGroup.h"
 
 #include "mvuStreamReader.h"

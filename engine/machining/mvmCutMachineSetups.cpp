@@ -1,3 +1,4 @@
+// The setups of a cut machine.
 #include "mvmCutMachineSetups.h"
 
 #include "FormulaText.h"

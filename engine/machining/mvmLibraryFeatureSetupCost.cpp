@@ -1,3 +1,4 @@
+// The setup of a library feature.
 #include "mvmLibraryFeatureSetupCost.h"
 
 #include "MachiningTemplateInterface.h"

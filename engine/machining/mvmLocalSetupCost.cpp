@@ -1,3 +1,4 @@
+// A setup the user enters on a body by name with a value.
 #include "mvmLocalSetupCost.h"
 
 #include "MachiningTexts.h"

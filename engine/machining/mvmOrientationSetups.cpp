@@ -1,3 +1,4 @@
+// The setups that re-orient the part on a machine for one feature.
 #include "mvmOrientationSetups.h"
 
 #include "FormulaText.h"

@@ -1,3 +1,4 @@
+// An automatic or user setup group of a machined, weldment or general body.
 #include "mvmSetupGroup.h"
 
 #include <algorithm>

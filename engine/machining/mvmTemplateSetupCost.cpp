@@ -1,3 +1,4 @@
+// A setup of a body taken from a setup-cost row of its costing template.
 #include "mvmTemplateSetupCost.h"
 
 #include <memory>

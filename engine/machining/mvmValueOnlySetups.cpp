@@ -1,3 +1,4 @@
+// The setups of bends, fillets and hems of a machined body.
 #include "mvmValueOnlySetups.h"
 
 #include "MachiningTexts.h"

@@ -1,3 +1,4 @@
+// How many instances of one host feature the model holds.
 #include "FeatureCounter.h"
 
 #include "HostModelCalls.h"

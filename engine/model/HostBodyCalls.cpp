@@ -1,3 +1,4 @@
+// Host calls on bodies: their faces, edges and face loops as lists the engine walks.
 #include <algorithm>
 #include <cmath>
 #include <limits>

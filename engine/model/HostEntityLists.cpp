@@ -1,3 +1,4 @@
+// The entity lists of a document as the host's entity collector gathers them.
 #include "HostEntityLists.h"
 
 void HostEntityLists::Bind(Weldment::ModelInterface* owner, Morvhost::IModelDocument* document) {

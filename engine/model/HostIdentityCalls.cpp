@@ -1,3 +1,4 @@
+// Host calls that name an entity for good: the persistent ids the engine stores to find it again.
 #include <algorithm>
 
 #include "HostModelCalls.h"

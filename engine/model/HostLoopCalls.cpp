@@ -1,3 +1,4 @@
+// Host calls on face loops: whether a loop is outer, the face beyond it and the feature that owns a face.
 #include "HostModelCalls.h"
 #include "host/GeometryRoleInterfaces.h"
 

@@ -1,3 +1,4 @@
+// Host calls on configurations and materials, and the guard that keeps the engine deaf to its own edits.
 #include <cstdio>
 
 #include "HostModelCalls.h"

@@ -1,3 +1,4 @@
+// Host measurements between entities, for the distances the engine costs by.
 #include "HostModelCalls.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Selecting host features and entities in the open host model, and collecting a host part's bodies, faces, edges.
 #include "HostSelection.h"
 
 #include "HostModelCalls.h"

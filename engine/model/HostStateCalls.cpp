@@ -1,3 +1,4 @@
+// Host calls on features: their type names, whether they count (suppressed or failed) and a model's feature list.
 #include "HostModelCalls.h"
 #include "host/SensorInterfaces.h"
 

@@ -1,3 +1,4 @@
+// The cut path of a machined body cut from plate.
 #include "MachinedCutPathBuilder.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The settings of a model's active view, saved before the host takes a picture of the model and put back after.
 #include "ModelViewState.h"
 
 #include "mvuImageHelpers.h"

@@ -1,3 +1,4 @@
+// The walk over the features of one host body that tells a costed body which host features it must cost.
 #include "MorvaneFeatureManager.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Reading and writing a document's costing record in the host document's storage, and the problems a bad record
+// reports.
 #include "DocumentRecordStream.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Casts a ray at one host body for the stock previews and the cut-path builders.
 #include "BodyRayProbe.h"
 
 #include "CurveChainPool.h"

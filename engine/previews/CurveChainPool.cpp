@@ -1,3 +1,4 @@
+// The curves a ray probe hit, by their end points, taken out of the pool chain by chain.
 #include "CurveChainPool.h"
 
 #include <algorithm>

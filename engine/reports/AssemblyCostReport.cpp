@@ -1,3 +1,4 @@
+// The assembly's cost report as a Word document.
 #include "AssemblyCostReport.h"
 
 #include <algorithm>

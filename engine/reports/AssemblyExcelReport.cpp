@@ -1,3 +1,4 @@
+// The assembly's cost report as a workbook.
 #include "AssemblyExcelReport.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The report holder the assembly wrapper owns.
 #include "AssemblyReportBuilder.h"
 
 #include "AssemblyCostReport.h"

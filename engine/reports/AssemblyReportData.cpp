@@ -1,3 +1,4 @@
+// What the assembly's Word and Excel reports read, gathered once per side.
 #include "AssemblyReportData.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The rows of an assembly configuration that both the assembly reports print and the assembly baseline keeps.
 #include "AssemblyRowCollectors.h"
 
 #include <list>

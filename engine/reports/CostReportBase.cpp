@@ -1,3 +1,4 @@
+// The base of every report builder.
 #include "CostReportBase.h"
 
 #include "EngineAccessors.h"

@@ -1,3 +1,4 @@
+// The lists every cost report and the multibody and assembly baselines show.
 #include "CostSummaries.h"
 
 #include <algorithm>

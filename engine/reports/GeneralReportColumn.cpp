@@ -1,3 +1,4 @@
+// The general report's columns: the texts one body's side (current or baseline) shows in the report.
 #include <algorithm>
 #include <functional>
 #include <memory>

@@ -1,3 +1,4 @@
+// The general report's fields as one table of tags, and the tag maps one report run adopts.
 #include "GeneralReportTags.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The part's report as a spreadsheet workbook.
 #include "PartExcelReport.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What the part's Word and Excel reports read of one side of the comparison: current configuration or baseline.
 #include "PartReportValues.h"
 
 #include <cmath>

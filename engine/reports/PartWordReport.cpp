@@ -1,3 +1,5 @@
+// The part's report as a Word document: the field table's keys marked and filled from the current costing and its
+// baseline.
 #include <cmath>
 #include <ctime>
 #include <set>

@@ -1,3 +1,4 @@
+// What the report library installs behind the engine's report entry points as the engine loads.
 #include "ReportBuilders.h"
 
 #include <memory>

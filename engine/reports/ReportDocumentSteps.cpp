@@ -1,3 +1,4 @@
+// The steps the body reports' documents share.
 #include "ReportDocumentSteps.h"
 
 #include <cstdlib>

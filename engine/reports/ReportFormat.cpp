@@ -1,3 +1,4 @@
+// The texts every report writes the same way.
 #include "ReportFormat.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Sending a finished report and asking whether one is open.
 #include "ReportMailer.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The two pictures every cost report shows beside its totals.
 #include "ReportPictures.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Registers a report's table of tags into its report, making the company placeholders from resource texts.
 #include "ReportTagTable.h"
 
 #include "mvuTextHelpers.h"

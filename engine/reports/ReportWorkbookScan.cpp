@@ -1,3 +1,4 @@
+// The scan the body reports' workbooks share.
 #include "ReportWorkbookScan.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The sheet-metal report's fields as one table of tags, its report state and message boxes.
 #include "SheetMetalCostReport.h"
 
 #include <list>

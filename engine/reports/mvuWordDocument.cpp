@@ -1,3 +1,4 @@
+// The report builders' only way into the word processor.
 #include "mvuWordDocument.h"
 
 #include <string>

@@ -122,6 +122,26 @@ void CostingOptions::Read(mvuStreamReader& reader) {
   reader >> m_unitSystem;
 }
 
+void CostingOptions::CopyValuesFrom(const CostingOptionsInterface& from) {
+  SetUnitSystem(from.GetUnitSystem());
+  SetRemovedMaterialProcessingType(from.GetRemovedMaterialProcessingType());
+  SetVolumeFeatureCalculationType(from.GetVolumeFeatureCalculationType());
+  SetDefaultMachiningOperationTool(from.GetDefaultMachiningOperationTool());
+  for (int kind = 1; kind <= 3; ++kind) SetCostPerVolume(from.GetCostPerVolume(kind), kind);
+  SetSlotFeatureRecognitionType(from.GetSlotFeatureRecognitionType());
+  SetDefaultFinishingOperation(from.GetDefaultFinishingOperation());
+  SetUseOffsetBasedFinishing(from.GetUseOffsetBasedFinishing());
+  for (int kind = 2; kind <= 3; ++kind) SetFinishingOffset(from.GetFinishingOffset(kind), kind);
+  SetShowUndeterminedSlotsInNCAFolder(from.GetShowUndeterminedSlotsInNCAFolder());
+  SetPocketFeatureRecognitionType(from.GetPocketFeatureRecognitionType());
+  SetUseCustomBendCost(from.GetUseCustomBendCost());
+  SetUseCustomHemCost(from.GetUseCustomHemCost());
+  SetUseCustomLibraryFeatureCost(from.GetUseCustomLibraryFeatureCost());
+  SetCustomBendCost(from.GetCustomBendCost());
+  SetCustomHemCost(from.GetCustomHemCost());
+  SetCustomLibraryFeatureCost(from.GetCustomLibraryFeatureCost());
+}
+
 bool CostingOptions::IsEqual(const CostingOptionsInterface& other) const {
   return GetUseCustomBendCost() == other.GetUseCustomBendCost() &&
          GetUseCustomHemCost() == other.GetUseCustomHemCost() &&

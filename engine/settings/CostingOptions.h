@@ -59,6 +59,7 @@ class CostingOptions : public CostingOptionsInterface {
   int GetUseCustomLibraryFeatureCost() const override { return m_useCustomLibraryFeatureCost; }
   void SetUseCustomLibraryFeatureCost(const int& value) override { m_useCustomLibraryFeatureCost = value; }
   bool IsEqual(const CostingOptionsInterface& other) const override;
+  void CopyValuesFrom(const CostingOptionsInterface& other) override;
   int GetShowUndeterminedSlotsInNCAFolder() const override { return m_showUndeterminedSlots; }
   void SetShowUndeterminedSlotsInNCAFolder(const int& value) override { m_showUndeterminedSlots = value; }
   int GetPocketFeatureRecognitionType() const override { return m_pocketRecognition; }

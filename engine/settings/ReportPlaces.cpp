@@ -1,3 +1,4 @@
+// Where a report goes and which template it is made from.
 #include "ReportPlaces.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The saved cost snapshot of one sheet-metal body.
 #include "SheetMetalBaseline.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The template's weight rules for bend operations (rule structure 11).
 #include "SheetMetalBendRuleStep.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Lays the rectangular footprints of a sheet-metal body's blanks out on one standard sheet.
 #include "SheetMetalNesting.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The template's rules over a sheet-metal body: add a custom operation, set its markup, or add a cost.
 #include "SheetMetalRules.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The sheet-metal body's blank previews on the host.
 #include "SurfaceAreaPreview.h"
 
 #include <cmath>

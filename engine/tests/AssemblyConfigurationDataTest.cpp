@@ -217,8 +217,7 @@ Morvhost::ModelComponent Component(const char16_t* name, const char16_t* path, s
 }
 
 int16_t AcdFreshMajorVersion() {
-  static int16_t version = 900;
-  return ++version;
+  return enginetest::FreshHostMajorVersion();
 }
 
 using Bytes = std::vector<uint8_t>;

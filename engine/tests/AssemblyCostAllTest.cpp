@@ -243,8 +243,7 @@ class CostAllComponents : public assemblytest::AssemblyProjectTest<FakeBridge> {
   void SetUp() override {
     HostModelTest::SetUp();
     UiThread() = std::this_thread::get_id();
-    static int16_t version = 900;
-    StartProject(++version);
+    StartProject(enginetest::FreshHostMajorVersion());
   }
   void TearDown() override {
     StopProject();

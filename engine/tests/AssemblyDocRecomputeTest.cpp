@@ -147,8 +147,7 @@ class AdrWorld : public assemblytest::AssemblyProjectTest<AdrBridge> {
     EndTest();
   }
   static int16_t FreshMajorVersion() {
-    static int16_t version = 760;
-    return ++version;
+    return enginetest::FreshHostMajorVersion();
   }
 
   // A fresh top-level wrapper with a fake configuration 1, replacing the one before; the host, the queue

@@ -108,7 +108,7 @@ class AssemblyDocReports : public enginetest::HostModelTest {
     bridge.engineResources = enginetest::EngineResources();
     addin = std::make_unique<parttest::TestPartAddin>();
     addin->host = app;
-    addin->majorVersion = 871;
+    addin->majorVersion = enginetest::FreshHostMajorVersion();
     project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
     Weldment::SetProcessAddin(addin.get());
     report = std::make_shared<RecordingCostReport>();

@@ -129,8 +129,7 @@ int AdtCount(const std::vector<std::string>& log, const std::string& prefix) {
 }
 
 int16_t FreshMajorVersion() {
-  static int16_t version = 700;
-  return ++version;
+  return enginetest::FreshHostMajorVersion();
 }
 
 class AssemblyDoc : public assemblytest::AssemblyProjectTest<AssemblyBridge> {

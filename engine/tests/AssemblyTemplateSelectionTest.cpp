@@ -159,8 +159,7 @@ class TemplateChoiceTest : public enginetest::HostModelTest {
     bridge.unitSystem = units;
     addin = std::make_unique<parttest::TestPartAddin>();
     addin->host = app;
-    static int16_t major = 1900;
-    addin->majorVersion = ++major;
+    addin->majorVersion = enginetest::FreshHostMajorVersion();
     project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
     Weldment::SetProcessAddin(addin.get());
   }

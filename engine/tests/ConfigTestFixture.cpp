@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "EngineFactories.h"
+#include "EngineTestSupport.h"
 #include "mvmSetupCostFactories.h"
 
 namespace configtest {
@@ -68,8 +69,7 @@ void DestroyWeld(WeldFeatureInterface* feature) {
 }
 
 int16_t FreshMajorVersion() {
-  static int16_t version = 400;
-  return ++version;
+  return enginetest::FreshHostMajorVersion();
 }
 
 // The engine registers its own local and template setups when it loads; the configuration tests stand

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineTestSupport.h"
+
 #include "ConfigTestBodies.h"
 #include "ConfigTestFixture.h"
 #include "CustomOperationPage.h"
@@ -47,9 +49,8 @@ struct PageWorld {
     bridge.engineResources = enginetest::EngineResources();
     app = Morvhost::HostApplication::Create();
     document = app->AddDocument(configtest::Blocks(2).Part());
-    static int16_t version = 900;
     addin.host = app;
-    addin.majorVersion = ++version;
+    addin.majorVersion = enginetest::FreshHostMajorVersion();
     sink = addin.AddPart(static_cast<Morvhost::IModelDocument*>(document.p));
     project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
     Weldment::SetProcessAddin(&addin);
@@ -125,9 +126,8 @@ struct HostPageWorld {
     bridge.engineResources = enginetest::EngineResources();
     app = Morvhost::HostApplication::Create();
     document = app->AddDocument(configtest::Blocks(2).Part());
-    static int16_t version = 950;
     addin.host = app;
-    addin.majorVersion = ++version;
+    addin.majorVersion = enginetest::FreshHostMajorVersion();
     sink = addin.AddPart(static_cast<Morvhost::IModelDocument*>(document.p));
     project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
     Weldment::SetProcessAddin(&addin);
@@ -204,9 +204,8 @@ struct BlockPageWorld {
     document = app->OpenDocument(
         CString::FromUtf8(std::string(source ? source : ".") + "/resources/samples/machined-block.mrvprt"), error);
     EXPECT_TRUE(document) << error;
-    static int16_t version = 980;
     addin.host = app;
-    addin.majorVersion = ++version;
+    addin.majorVersion = enginetest::FreshHostMajorVersion();
     sink = addin.AddPart(static_cast<Morvhost::IModelDocument*>(document.p));
     project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
     Weldment::SetProcessAddin(&addin);

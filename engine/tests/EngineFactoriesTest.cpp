@@ -6,6 +6,7 @@
 #include <string>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -88,8 +89,87 @@ bool IsRegisteredIn(int key) {
   return singleton<Factory>::Instance().IsRegistered(typename Factory::KeyType(key));
 }
 
+// The process-wide factories as they were before a test, put back when it ends: the engine's bodies it
+// registers would otherwise stand where later tests register stand-ins of their own (the first registration
+// of a key wins), and those tests would make the real classes. (Emptying them first is no way to start
+// clean: the program's static initialisers registered some kinds once, and nothing registers them again.)
+class RegistrationsKept {
+ public:
+  template <class Factory>
+  void Keep() {
+    std::map<int, typename Factory::Entry> before;
+    for (int key = kLowestKey; key <= kHighestKey; ++key) {
+      const auto k = static_cast<typename Factory::KeyType>(key);
+      typename Factory::Entry entry = singleton<Factory>::Instance().Exchange(k, {});
+      singleton<Factory>::Instance().Exchange(k, entry);
+      if (entry.create) before[key] = entry;
+    }
+    m_restore.push_back([before] {
+      for (int key = kLowestKey; key <= kHighestKey; ++key) {
+        auto found = before.find(key);
+        singleton<Factory>::Instance().Exchange(static_cast<typename Factory::KeyType>(key),
+                                                found == before.end() ? typename Factory::Entry{} : found->second);
+      }
+    });
+  }
+  ~RegistrationsKept() {
+    for (auto& restore : m_restore) restore();
+  }
+
+ private:
+  // Every key of the registration table lies within these, with room to spare.
+  static constexpr int kLowestKey = -1;
+  static constexpr int kHighestKey = 255;
+  std::vector<std::function<void()>> m_restore;
+};
+
 TEST(FactoryRegistration, LinkedRegistrationsAreThoseOfTheTable) {
   using namespace Weldment;
+  for (size_t i = 0; i < kFactoryRegistrationCount; ++i) {
+    ASSERT_GE(kFactoryRegistrations[i].key, -1);
+    ASSERT_LE(kFactoryRegistrations[i].key, 255);
+  }
+  RegistrationsKept kept;
+  kept.Keep<BodyFactory>();
+  kept.Keep<CustomOperationFactory>();
+  kept.Keep<WeldFeatureFactory>();
+  kept.Keep<FeatureFactory>();
+  kept.Keep<CutPathFactory>();
+  kept.Keep<SheetMetalFeatureFactory>();
+  kept.Keep<mvmLibraryFeatureFactory>();
+  kept.Keep<mvmHoleFactory>();
+  kept.Keep<mvmPatternedHoleFactory>();
+  kept.Keep<mvmMillFeatFactory>();
+  kept.Keep<GrooveFeatFactory>();
+  kept.Keep<EndProfileFeatFactory>();
+  kept.Keep<mvmCutPathFactory>();
+  kept.Keep<mvmFaceFactory>();
+  kept.Keep<mvmChamferFactory>();
+  kept.Keep<VolumeFeatureFactory>();
+  kept.Keep<mvmFilletFactory>();
+  kept.Keep<mvmEndCutFeatureFactory>();
+  kept.Keep<AutoFeatureSetupFactory>();
+  kept.Keep<CustomFeatureSetupFactory>();
+  kept.Keep<LocalSetupFactory>();
+  kept.Keep<TemplateSetupFactory>();
+  kept.Keep<VolumeSetupFactory>();
+  kept.Keep<EndProfileFeatSetupFactory>();
+  kept.Keep<GrooveFeatSetupFactory>();
+  kept.Keep<mvmBendFeatureSetupFactory>();
+  kept.Keep<mvmChamferSetupFactory>();
+  kept.Keep<mvmCutPathSetupFactory>();
+  kept.Keep<mvmEndCutFeatSetupFactory>();
+  kept.Keep<mvmFaceFeatSetupFactory>();
+  kept.Keep<mvmFilletSetupFactory>();
+  kept.Keep<mvmHemFeatureSetupFactory>();
+  kept.Keep<mvmHoleSetupFactory>();
+  kept.Keep<mvmLibraryFeatureSetupFactory>();
+  kept.Keep<mvmLocalSetupFactory>();
+  kept.Keep<mvmMillFeatSetupFactory>();
+  kept.Keep<mvmTemplateSetupFactory>();
+  kept.Keep<SheetMetal::LocalSetupFactory>();
+  kept.Keep<SheetMetal::TemplateSetupFactory>();
+  kept.Keep<CustomSetupFactory<mvcSetupCostInterface>>();
   // What the library does as it loads (the test program links its objects, not its load).
   RegisterEngineBodies();
   RegisterMoldedBodies();

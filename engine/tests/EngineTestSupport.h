@@ -3,6 +3,8 @@
 // stream for archive records.
 #pragma once
 
+#include <cstdint>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,14 @@
 #include "base/WinTypes.h"
 
 namespace enginetest {
+
+// A host version no other test of the program has had, so that each test has registry values of its own
+// (the registry root follows the host version) whichever tests ran before it. One counter for the program:
+// counters of their own per source handed out the same numbers to different tests.
+inline int16_t FreshHostMajorVersion() {
+  static int16_t version = 3000;
+  return ++version;
+}
 
 // A fresh folder under the temporary folder, removed when the program ends normally (a crash leaves it
 // to be studied); empty when none could be made.

@@ -142,10 +142,6 @@ struct FakeEntry {
     return copy;
   }
   static void Destroy(Base* feature) { delete feature; }
-  template <class Factory>
-  static void RegisterWith(Factory& factory) {
-    if (!factory.IsRegistered(Kind)) factory.Register(Kind, &Create, &Destroy, &Copy);
-  }
   // Stands the fake in for the kind's real product until the guard goes.
   template <class Factory>
   class Standing {
@@ -164,26 +160,6 @@ struct FakeEntry {
     typename Factory::Entry m_real{};
   };
 };
-
-void RegisterFakeFactories() {
-  static const bool registered = [] {
-    FakeEntry<FakeLibrary, mvmFeatureTypeEnum::LibraryFeature, Weldment::mvmLibFeatInterface,
-              Weldment::MorvaneFeatureManager*, Weldment::FeatureCounter*,
-              CComPtr<IDispatch>&>::RegisterWith(Weldment::mvmLibraryFeatureFactory::Instance());
-    FakeEntry<FakeCutPath, mvmFeatureTypeEnum::CutPath, Weldment::mvmCutPathFeatInterface,
-              std::vector<CComPtr<Morvhost::IEdge>>&, bool&>::RegisterWith(Weldment::mvmCutPathFactory::Instance());
-    FakeEntry<FakeVolume, mvmFeatureTypeEnum::RemovalVolume, Weldment::VolumeFeatureInterface,
-              Weldment::mvmGeometricWrapper*>::RegisterWith(Weldment::VolumeFeatureFactory::Instance());
-    FakeEntry<FakeEndCut, mvmFeatureTypeEnum::EndCut, Weldment::mvmEndCutFeatureInterface,
-              Weldment::mvmGeometricWrapper*, long>::RegisterWith(Weldment::mvmEndCutFeatureFactory::Instance());
-    FakeEntry<FakeFormed, mvmFeatureTypeEnum::Bend, Weldment::mvmFeatureInterface, Weldment::MorvaneFeatureManager*,
-              Weldment::FeatureCounter*, CComPtr<IDispatch>>::RegisterWith(Weldment::FeatureFactory::Instance());
-    FakeEntry<FakeFormed, mvmFeatureTypeEnum::Hem, Weldment::mvmFeatureInterface, Weldment::MorvaneFeatureManager*,
-              Weldment::FeatureCounter*, CComPtr<IDispatch>>::RegisterWith(Weldment::FeatureFactory::Instance());
-    return true;
-  }();
-  (void)registered;
-}
 
 // ---- The body ----
 
@@ -240,8 +216,11 @@ std::vector<std::string> Names(const List& list) {
 class MachiningBody_FeatureLists : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterFakeFactories();
-    // Cut paths, end cuts, library features and removal volumes have real products: the lists are tested with fakes that record what they see.
+    // Cut paths, end cuts, library features, removal volumes, bends and hems have real products: the lists are
+    // tested with fakes that record what they see, standing in for the test alone (tests after it, in any
+    // order, find the factories as they were).
+    bendStandIn.emplace(Weldment::FeatureFactory::Instance());
+    hemStandIn.emplace(Weldment::FeatureFactory::Instance());
     cutPathStandIn.emplace(Weldment::mvmCutPathFactory::Instance());
     endCutStandIn.emplace(Weldment::mvmEndCutFeatureFactory::Instance());
     libraryStandIn.emplace(Weldment::mvmLibraryFeatureFactory::Instance());
@@ -264,6 +243,8 @@ class MachiningBody_FeatureLists : public ::testing::Test {
     libraryStandIn.reset();
     endCutStandIn.reset();
     cutPathStandIn.reset();
+    hemStandIn.reset();
+    bendStandIn.reset();
   }
 
   using CutPathEntry = FakeEntry<FakeCutPath, mvmFeatureTypeEnum::CutPath, Weldment::mvmCutPathFeatInterface,
@@ -278,6 +259,12 @@ class MachiningBody_FeatureLists : public ::testing::Test {
                                 Weldment::mvmGeometricWrapper*>;
   std::optional<LibraryEntry::Standing<Weldment::mvmLibraryFeatureFactory>> libraryStandIn;
   std::optional<VolumeEntry::Standing<Weldment::VolumeFeatureFactory>> volumeStandIn;
+  using BendEntry = FakeEntry<FakeFormed, mvmFeatureTypeEnum::Bend, Weldment::mvmFeatureInterface,
+                              Weldment::MorvaneFeatureManager*, Weldment::FeatureCounter*, CComPtr<IDispatch>>;
+  using HemEntry = FakeEntry<FakeFormed, mvmFeatureTypeEnum::Hem, Weldment::mvmFeatureInterface,
+                             Weldment::MorvaneFeatureManager*, Weldment::FeatureCounter*, CComPtr<IDispatch>>;
+  std::optional<BendEntry::Standing<Weldment::FeatureFactory>> bendStandIn;
+  std::optional<HemEntry::Standing<Weldment::FeatureFactory>> hemStandIn;
 
   Weldment::FeatureReadContext Context() {
     Weldment::FeatureReadContext context;

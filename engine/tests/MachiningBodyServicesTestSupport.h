@@ -84,6 +84,7 @@ class Fixture : public enginetest::HostModelTest {
     bridge.engineResources = enginetest::EngineResources();
     addin = std::make_unique<ReportAddin>();
     addin->host = app;
+    addin->majorVersion = enginetest::FreshHostMajorVersion();
     project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
     Weldment::SetProcessAddin(addin.get());
     folder = enginetest::MakeFolderRemovedAtExit("machining-services");

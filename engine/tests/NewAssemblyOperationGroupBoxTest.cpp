@@ -5,6 +5,8 @@
 // editing, splitting, numbering, rate conversion and template rows of its operations.
 #include <gtest/gtest.h>
 
+#include "EngineTestSupport.h"
+
 #include <memory>
 #include <set>
 
@@ -451,8 +453,7 @@ TEST_F(AssemblyOperationPage, TheProjectOpensOnePageWhoseBoxReplacesTheGivenOper
   bridge.engineResources = enginetest::EngineResources();
   PagingAssemblyAddin addin;
   addin.host = app;
-  static int16_t version = 1960;
-  addin.majorVersion = ++version;
+  addin.majorVersion = enginetest::FreshHostMajorVersion();
   auto project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
   Weldment::SetProcessAddin(&addin);
   project->SetCurrentDocument(&assembly);
@@ -492,8 +493,7 @@ TEST_F(AssemblyOperationPage, TheCustomOperationPageOfAnAssemblyOpensEditsCloses
   bridge.engineResources = enginetest::EngineResources();
   PagingAssemblyAddin addin;
   addin.host = app;
-  static int16_t version = 1975;
-  addin.majorVersion = ++version;
+  addin.majorVersion = enginetest::FreshHostMajorVersion();
   auto project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
   Weldment::SetProcessAddin(&addin);
 
@@ -559,8 +559,7 @@ TEST_F(AssemblyOperationPage, OnTheHostsPageThreeComponentsAtHalfAnHourAndSixtyA
   bridge.engineResources = enginetest::EngineResources();
   parttest::TestPartAddin addin;
   addin.host = app;
-  static int16_t version = 1990;
-  addin.majorVersion = ++version;
+  addin.majorVersion = enginetest::FreshHostMajorVersion();
   auto project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
   Weldment::SetProcessAddin(&addin);
   project->SetCurrentDocument(&assembly);

@@ -14,7 +14,11 @@
 
 #include "EngineFakes.h"
 #include "MachiningBodyServicesTestSupport.h"
+#include "MachiningBodyReportWriter.h"
 #include "MultiBodyBaseline.h"
+#include "SheetMetalBodyBaseline.h"
+#include "SheetMetalPreviewData.h"
+#include "SheetMetalReportWriter.h"
 #include "PartCostReport.h"
 #include "ReportBuilders.h"
 #include "ReportFormat.h"
@@ -145,6 +149,15 @@ class PartDocReports : public machining_services_test::Fixture {
     }
     Weldment::PartDoc::SetReportBuilderFactory(nullptr);
     Weldment::PartDoc::SetReportOptionsDialogFactory(nullptr);
+    // What RegisterReportBuilders installs for the process goes too, so that the tests after this one, in
+    // whatever order they run, find none of it.
+    Weldment::MultiBodySnapshotSource::Install(nullptr);
+    Weldment::AssemblyDoc::SetCostReportFactory(nullptr);
+    Weldment::SheetMetalBodyBaseline::InstallMaker(nullptr);
+    Weldment::SetSheetMetalPreviewDataCreator({});
+    Weldment::MachiningBodyReportWriter::SetCurrent(nullptr);
+    Weldment::SheetMetalReportWriter::SetCurrent(nullptr);
+    Weldment::SetGeneralCostReportFactory({});
     Fixture::TearDown();
   }
 

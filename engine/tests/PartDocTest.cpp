@@ -165,8 +165,7 @@ std::vector<CString> NamesOf(const std::vector<CComPtr<IUnknown>>& objects) {
 }
 
 int16_t FreshMajorVersion() {
-  static int16_t version = 600;
-  return ++version;
+  return enginetest::FreshHostMajorVersion();
 }
 
 // The records of a stream of any version, built field by field: an empty configurations record, one
@@ -1745,6 +1744,8 @@ TEST_F(PartDoc, CostPropertyExportsReadAStoredDocumentAsTheEngineShowsItAndDefau
   size_t index = 0;
   for (BodyInterface* body : part->GetCurrentConfiguration()->GetBodies()) {
     auto* testBody = dynamic_cast<configtest::ConfigTestBody*>(body);
+    // Another kind here means a test before this one left its own registration in the body factory.
+    ASSERT_NE(testBody, nullptr) << "the body factory made another kind of body";
     testBody->material = 12.5;
     if (index < 2) testBody->name = names[index++];
   }

@@ -100,8 +100,7 @@ class ReportOptionsDialogTest : public ::testing::Test {
   void SetUp() override {
     enginetest::UsePrivateRegistry();
     ModalRunner::Reset();
-    static int16_t version = 400;
-    addin.majorVersion = ++version;
+    addin.majorVersion = enginetest::FreshHostMajorVersion();
     bridge.engineResources = enginetest::EngineResources();
     root = enginetest::MakeFolderRemovedAtExit("report-dialog");
     fs::create_directories(root + "/out");

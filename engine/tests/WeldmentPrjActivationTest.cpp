@@ -47,8 +47,7 @@ class RecordingPane : public FakePane {
 };
 
 int16_t FreshMajorVersion() {
-  static int16_t version = 700;
-  return ++version;
+  return enginetest::FreshHostMajorVersion();
 }
 
 // A stand-in host with one active part of two blocks, the test add-in and the project.

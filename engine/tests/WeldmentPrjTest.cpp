@@ -53,8 +53,7 @@ namespace {
 
 // A fresh host version per test, so that each test has registry values of its own.
 int16_t FreshMajorVersion() {
-  static int16_t version = 200;
-  return ++version;
+  return enginetest::FreshHostMajorVersion();
 }
 
 CString CostingOptionsKey(int16_t major) {

@@ -1,3 +1,4 @@
+// The dashboard at the bottom of the task pane.
 #include "dashboard/DashboardDialog.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The dashboard's parts.
 #include "dashboard/DashboardParts.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The task pane page of a body costed by a machining template: its panels stacked in one scrolled page.
 #include "pages/MachiningTaskpane.h"
 
 #include <algorithm>

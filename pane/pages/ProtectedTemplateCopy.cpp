@@ -1,3 +1,4 @@
+// Turning a downloaded manufacturer template into a protected copy without exposing the original.
 #include "pages/ProtectedTemplateCopy.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The sheet-metal page's arithmetic, apart from its windows.
 #include "pages/SheetMetalPageMath.h"
 
 #include <algorithm>

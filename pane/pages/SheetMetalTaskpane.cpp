@@ -1,3 +1,4 @@
+// The task pane page of a sheet-metal body.
 #include "pages/SheetMetalTaskpane.h"
 
 #include <algorithm>
@@ -53,6 +54,8 @@ constexpr int kSheetMetalThicknessList = 3016;
 constexpr int kSheetMetalCostEdit = 3140;
 constexpr int kSheetMetalCostReset = 3022;
 constexpr int kSheetMetalSetMaterial = 3222;
+// The notice of a material the template has no price for at the sheet's thickness.
+constexpr uint32_t kMaterialNotPricedText = 3951;
 constexpr int kThicknessMarker = 3049;
 constexpr int kBoundingBoxOffsetEdit = 3060;
 constexpr int kCustomWidthEdit = 3068;
@@ -580,6 +583,15 @@ void SheetMetalTaskpane::iRefreshMaterialCost() {
                : m_templateRef->GetMaterialCostValue(data->GetMaterialId(), data->GetThicknessId());
   } catch (...) {
     cost = 0.0;
+  }
+  // Unless the user prices the sheet, its material is not priced: the figure below is no price of 0.
+  const bool priced = cost > 0.0 || data->HasUserMaterialCost();
+  if (m_shell && !priced) {
+    m_shell->ShowStockNotice(true, kMaterialNotPricedText);
+    m_bMaterialNotPricedShown = true;
+  } else if (m_shell && m_bMaterialNotPricedShown) {
+    m_shell->ShowStockNotice(false, 0);
+    m_bMaterialNotPricedShown = false;
   }
   if (!(cost > 0.0)) {
     m_material->SetMaterialCost(0.0, 1, false);

@@ -178,6 +178,8 @@ class SheetMetalTaskpane : public TaskpanePageView, public SheetMetalPageInterfa
   int m_previousBlankSizeType = 0;
   HINSTANCE m_hResources;
   PaneShellInterface* m_shell;
+  // Whether this page put up the material-not-priced notice, so it takes only its own down.
+  bool m_bMaterialNotPricedShown = false;
   bool m_bSubscribed = false;
   // While the page shows the body, the boxes' own events (mode and preview) change nothing.
   bool m_bLoading = false;

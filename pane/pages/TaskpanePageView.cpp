@@ -1,3 +1,4 @@
+// The window of a task pane body page.
 #include "pages/TaskpanePageView.h"
 
 #include "mvcClientTaskpaneLayoutManager.h"

@@ -1,3 +1,4 @@
+// The page switcher of the task pane: owns the page windows and shows the one the pane's state asks for.
 #include "shell/TaskpaneOptionsDialog.h"
 
 #include <list>

@@ -1,3 +1,4 @@
+// The pane container: header toolbar, page switcher and the dashboard or notice at the bottom.
 #include "shell/WeldmentMultiBodyDialog.h"
 
 #include "AssemblyConfigInterface.h"

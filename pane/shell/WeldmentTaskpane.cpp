@@ -1,3 +1,4 @@
+// The pane window the engine makes inside the host's pane control.
 #include "shell/WeldmentTaskpane.h"
 
 #include <new>

@@ -57,7 +57,8 @@ class PageTemplate : public rowtest::NeutralSheetMetalTemplate {
     return std::make_unique<RowsReader<Weldment::mvcMetricThicknessInfo>>(
         std::vector<Weldment::mvcMetricThicknessInfo>{{1, 1.0}, {2, 2.0}});
   }
-  double GetMaterialCostValue(int32_t materialId, int32_t) override { return materialId ? 2.5 : 0.0; }
+  double GetMaterialCostValue(int32_t materialId, int32_t) override { return materialId ? price : 0.0; }
+  double price = 2.5;
   bool MaterialCostOfStockTypeExists(int32_t, int32_t, int32_t stockType) override { return stockType == 1; }
   int32_t GetMarkupDiscountShow() override { return markupShow; }
   double GetMarkupDiscount() override { return 0.1; }
@@ -207,7 +208,8 @@ class TestShell : public Weldment::PaneShellInterface {
   void RecalculateNow() override { ++recalculations; }
   int recalculations = 0;
   void MarkResultsOutdated(bool) override {}
-  void ShowStockNotice(bool, uint32_t) override {}
+  void ShowStockNotice(bool show, uint32_t textId) override { stockNotice = show ? textId : 0; }
+  uint32_t stockNotice = 0;
   void ArrangePaneAreas() override {}
   Weldment::PaneState GetPageState() override { return {}; }
   bool HasDashboard() override { return true; }

@@ -303,6 +303,19 @@ TEST_F(SheetMetalTaskpaneTest, UsageTextFirstAndAClassChangeResetsBeforeRecalcul
   EXPECT_NE(Notice().Find(u"please type a number, for example 12.50, from 0 to 1000000000"), -1) << Notice().ToUtf8();
 }
 
+// A sheet the template has no price for says so above the page, as the machining page does for its stock,
+// until the material is priced again; the cost field shows no price of its own then.
+TEST_F(SheetMetalTaskpaneTest, MaterialWithoutAPriceShowsTheNotice) {
+  EXPECT_EQ(shell.stockNotice, 0u);
+  body.costing->price = 0.0;
+  page->AttachPart(&part);
+  EXPECT_EQ(shell.stockNotice, 3951u);
+  EXPECT_FALSE(page->GetMaterialBox()->GetDlgItem(3140)->IsWindowEnabled());
+  body.costing->price = 2.5;
+  page->AttachPart(&part);
+  EXPECT_EQ(shell.stockNotice, 0u);
+}
+
 TEST_F(SheetMetalTaskpaneTest, TemplateChoices) {
   // The same template: the boxes are enabled, nothing is logged or loaded.
   EXPECT_TRUE(page->ApplyCostingTemplate(u"/t/a.mrvcts"));

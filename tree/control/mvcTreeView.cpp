@@ -61,6 +61,7 @@ BEGIN_MESSAGE_MAP(mvcTreeView, CTreeCtrl)
   ON_WM_MOUSEMOVE()
   ON_WM_RBUTTONDOWN()
   ON_WM_RBUTTONUP()
+  ON_WM_RBUTTONDBLCLK()
   ON_WM_CONTEXTMENU()
   ON_WM_KILLFOCUS()
   ON_WM_DESTROY()
@@ -1187,6 +1188,10 @@ void mvcTreeView::OnRButtonDown(UINT nFlags, CPoint point) {
 
 // The menu came with the press; the release would ask for it a second time.
 void mvcTreeView::OnRButtonUp(UINT, CPoint) {}
+
+// A right press soon after the last one on the same spot (the row's menu answered from the keyboard, a value
+// typed, the row clicked again) comes as a double-click: it is a press all the same, and opens the row's menu.
+void mvcTreeView::OnRButtonDblClk(UINT nFlags, CPoint point) { OnRButtonDown(nFlags, point); }
 
 void mvcTreeView::OnContextMenu(CWnd*, CPoint pos) {
   if (m_locked) {

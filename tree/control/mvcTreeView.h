@@ -111,6 +111,7 @@ class mvcTreeView : public CTreeCtrl {
   void OnMouseMove(UINT nFlags, CPoint point);
   void OnRButtonDown(UINT nFlags, CPoint point);
   void OnRButtonUp(UINT nFlags, CPoint point);
+  void OnRButtonDblClk(UINT nFlags, CPoint point);
   void OnContextMenu(CWnd* pWnd, CPoint pos);
   void OnKillFocus(CWnd* pNewWnd);
   void OnDestroy();

@@ -193,13 +193,13 @@ void AssemblyTreeViewInterface::AddAssemblyRows(AssemblyInterface* assembly, Tre
   configuration->GetCustomOperationSetups(setupCosts);
   configuration->GetWeldSetupCosts(setupCosts);
   for (mvcSetupCostInterface* setup : setupCosts)
-    if (setup) new SetupCostItem(&m_tree, setups, setup, m_treeModule);
+    if (setup) (new SetupCostItem(&m_tree, setups, setup, m_treeModule))->SetOfAssembly();
   std::list<CustomOperationInterface*> own, ofAssembly;
   configuration->SplitCustomOperations(own, ofAssembly);
   for (CustomOperationInterface* operation : own)
-    if (operation) new CustomOperationItem(&m_tree, operations, operation, m_treeModule);
+    if (operation) (new CustomOperationItem(&m_tree, operations, operation, m_treeModule))->SetOfAssembly();
   for (CustomOperationInterface* operation : ofAssembly)
-    if (operation) new CustomOperationItem(&m_tree, assemblyOperations, operation, m_treeModule);
+    if (operation) (new CustomOperationItem(&m_tree, assemblyOperations, operation, m_treeModule))->SetOfAssembly();
 }
 
 void AssemblyTreeViewInterface::FinishRebuild(AssemblyInterface* assembly) {

@@ -1,3 +1,4 @@
+// The band above a tree dialog's tree.
 #include "dialogs/TreeDialogBand.h"
 
 #include "EstimateTreeServices.h"

@@ -1,3 +1,4 @@
+// The rows of a machined body's chamfers (a feature row with its one milling pass) and fillets.
 #include "ChamferRows.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The rows of a machined body's features that are priced whole, each with one user cost.
 #include "CostedFeatureRows.h"
 
 #include <list>

@@ -170,7 +170,7 @@ void CustomOperationItem::RemoveFromConfiguration() {
   if (!m_operation) return;
   CostingAppBridgeInterface* bridge = mrv::tree::GetBridgeOrWarn();
   if (!bridge || !bridge->GetEngine()) return;
-  PartInterface* part = mrv::tree::rows::CurrentPart();
+  PartInterface* part = m_ofAssembly ? nullptr : mrv::tree::rows::CurrentPart();
   ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
   AssemblyConfigInterface* assembly = part ? nullptr : mrv::tree::rows::ProjectAssemblyConfiguration();
   if (!configuration && !assembly) return;

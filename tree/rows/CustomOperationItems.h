@@ -52,6 +52,8 @@ class CustomOperationItem : public TreeViewNode {
   void RemoveFromConfiguration();
 
   CustomOperationInterface* GetOperation() const { return m_operation; }
+  // The row is in an assembly's tree: its operation is the assembly configuration's, whatever part is current.
+  void SetOfAssembly() { m_ofAssembly = true; }
 
  protected:
   HMODULE GetResourceModule() const { return m_resourceModule; }
@@ -63,6 +65,7 @@ class CustomOperationItem : public TreeViewNode {
 
   HMODULE m_resourceModule;
   CustomOperationInterface* m_operation;
+  bool m_ofAssembly = false;
 };
 
 class CostCustomOperationItem : public TreeViewNode {

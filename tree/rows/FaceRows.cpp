@@ -1,3 +1,4 @@
+// The rows of a machined body's faced sides.
 #include "FaceRows.h"
 
 #include <list>

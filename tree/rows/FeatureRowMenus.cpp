@@ -1,3 +1,4 @@
+// The sub-menus every machined feature row offers the same way.
 #include "FeatureRowMenus.h"
 
 #include "RowSupport.h"

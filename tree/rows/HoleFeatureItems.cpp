@@ -1,3 +1,4 @@
+// The hole rows of a machined body's costing tree.
 #include "HoleFeatureItems.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The rows of a hole's machining operations under its hole row.
 #include "HoleOperationItems.h"
 
 #include <cmath>

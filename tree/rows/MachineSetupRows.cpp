@@ -1,3 +1,4 @@
+// The machine setup rows of a machined body's costing tree.
 #include "MachineSetupRows.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// The root folders of a machined body's costing tree that hold no features of their own kind.
 #include "MachiningFolders.h"
 
 #include <cmath>

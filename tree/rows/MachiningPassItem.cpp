@@ -1,3 +1,4 @@
+// What every pass row of a machined feature shares (mill and face passes, standard and added).
 #include "MachiningPassItem.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The tool submenus every machining row offers, one submenu per machine.
 #include "MachiningToolMenu.h"
 
 #include <exception>

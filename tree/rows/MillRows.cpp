@@ -1,3 +1,4 @@
+// The rows of a machined body's milled features.
 #include "MillRows.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The entries the costing tree's menu offers when several hole rows or several hole operation rows are selected.
 #include "MultiHoleMenuManager.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The entries of the menu for several mill features, mill passes or added finishing passes.
 #include "MultiMillFeatureMenuManager.h"
 
 #include <memory>

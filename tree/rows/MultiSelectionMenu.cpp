@@ -1,3 +1,4 @@
+// What the menus for several selected machining rows share.
 #include "MultiSelectionMenu.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The entries of the menu for several face features, face passes, end cuts or cut paths.
 #include "MultiSelectionMenuManager.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// The entries of the menu for several end profiles and grooves, or for several turning passes of one class.
 #include "MultiTurnMenuManager.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// The entries of the menu for several removal volumes or several of their operations.
 #include "MultiVolumeMenuManager.h"
 
 #include <algorithm>

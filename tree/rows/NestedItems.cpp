@@ -167,6 +167,14 @@ bool NestedPartItem::IsValueOverridden() {
   return Representative()->HasCustomCost();
 }
 
+void NestedPartItem::GetValueText(CString& out) {
+  if (m_part && !IsTimeMode() && ShowsNotCosted(Representative())) {
+    out = partrows::NotCostedValueText(m_resourceModule);
+    return;
+  }
+  TreeViewNode::GetValueText(out);
+}
+
 CString NestedPartItem::GetToolTip(int) {
   if (!m_part) return CString();
   bool sameCurrency = false, sameUnits = false;
@@ -190,6 +198,7 @@ CString NestedPartItem::GetImageName() {
   const double value = GetValue();
   if (value == 0.0 && IsNoCost()) return u"ExcludedPart";
   PartInterface* representative = Representative();
+  if (ShowsNotCosted(representative)) return u"WarningImage";
   if (value != 0.0 && representative->GetCustomCost(nullptr) > 0.0 && representative->GetCostingMode() == 1)
     return u"PurchasedPart";
   bool sameCurrency = false, sameUnits = false;

@@ -33,6 +33,7 @@ class NestedPartItem : public PartItem {
   bool IsValueEditable() override { return false; }
   void GetTime(double& minutes) override;
   bool IsValueOverridden() override;
+  void GetValueText(CString& out) override;
   CString GetToolTip(int part) override;
   CString GetImageName() override;
   void ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) override;

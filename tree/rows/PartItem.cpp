@@ -79,7 +79,19 @@ std::optional<CString> NotCostedTip(PartInterface* part) {
   return text;
 }
 
+CString NotCostedValueText(HMODULE resourceModule) {
+  CString text;
+  text.Format(u"[%s]", static_cast<const char16_t*>(LoadText(resourceModule, kNotCostedValueText)));
+  return text;
+}
+
 }  // namespace partrows
+
+bool PartItem::ShowsNotCosted(PartInterface* costed) {
+  if (!m_part || !costed || IsNoCost() || !IsEnabled() || IsValueOverridden()) return false;
+  if (costed->HasConfigurationCostValue() || GetValue() > 0.0) return false;
+  return partrows::NotCostedTip(costed).has_value();
+}
 
 PartItem::PartItem(TreeViewNode* parent, PartInterface* part, HMODULE resourceModule)
     : TreeViewNode(parent), m_part(part), m_resourceModule(resourceModule) {
@@ -211,6 +223,14 @@ void PartItem::SetValue(double value) {
 void PartItem::GetTime(double& minutes) { minutes = m_part ? GetInstanceCount() * partrows::PartTime(m_part) : 0.0; }
 
 bool PartItem::IsValueOverridden() { return m_part && m_part->HasConfigurationCostValue(); }
+
+void PartItem::GetValueText(CString& out) {
+  if (!IsTimeMode() && ShowsNotCosted(m_part)) {
+    out = partrows::NotCostedValueText(m_resourceModule);
+    return;
+  }
+  TreeViewNode::GetValueText(out);
+}
 
 CString PartItem::GetToolTip(int) {
   if (!m_part) return CString();

@@ -53,6 +53,8 @@ class PartItem : public TreeViewNode {
   void SetValue(double value) override;
   void GetTime(double& minutes) override;
   bool IsValueOverridden() override;
+  // A part its template cannot cost reads "not costed" in place of a 0.00 price.
+  void GetValueText(CString& out) override;
   CString GetToolTip(int part) override;
   CString GetImageName() override;
   void ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) override;
@@ -72,6 +74,9 @@ class PartItem : public TreeViewNode {
   // commands call this row's SetCostSource and EnterPurchasedCost.
   void BuildCostSourceMenu(mvcEventMenu& menu, PartInterface* source, bool offerTemplate, bool offerOwn,
                            mvcTreeView* tree, CPoint point);
+  // Whether the row's figure stands for a part its template cannot cost: included, enabled, nothing the
+  // user entered, no cost, and a body of `costed` that is not costed.
+  bool ShowsNotCosted(PartInterface* costed);
 
   PartInterface* m_part;
   HMODULE m_resourceModule;
@@ -91,6 +96,8 @@ void ApplyExcluded(PartInterface* part, bool excluded);
 // Why the part's current configuration has no cost when a body of it is not costed (its notice, each body
 // on its line); none otherwise.
 std::optional<CString> NotCostedTip(PartInterface* part);
+// The value text of a part that is not costed: "[not costed]" in the tree's language.
+CString NotCostedValueText(HMODULE resourceModule);
 }  // namespace partrows
 
 }  // namespace Weldment

@@ -1,3 +1,4 @@
+// The row of a cast, plastic or printed body's process.
 #include "ProcessRows.h"
 
 #include <memory>

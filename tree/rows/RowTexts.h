@@ -63,6 +63,7 @@ inline constexpr unsigned kAssemblySourceMenuText = 3266;
 inline constexpr unsigned kAddAssemblyOperationText = 3270;
 inline constexpr unsigned kNotANumberText = 9501;
 inline constexpr unsigned kPartTypeTip = 9503;
+inline constexpr unsigned kNotCostedValueText = 9505;
 inline constexpr int32_t kSheetMetalType = 0;
 inline constexpr int32_t kMachiningType = 1;
 inline constexpr int32_t kCustomCostType = 2;

@@ -61,7 +61,7 @@ void SetupCostItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
         menu.AppendItem(LoadText(m_resourceModule, kEnterSetupCostText), this, &SetupCostItem::EditCost, tree, point);
       }
       const int32_t kind = Kind();
-      if (kind == kTemplateKind || kind == kLocalKind)
+      if (!m_ofAssembly && (kind == kTemplateKind || kind == kLocalKind))
         menu.AppendItem(LoadText(m_resourceModule, kRemoveSetupText), this, &SetupCostItem::RemoveSetup);
       else
         menu.AppendItem(LoadText(m_resourceModule, kZeroCostText), this, &SetupCostItem::ZeroCost);
@@ -113,16 +113,22 @@ void SetupCostItem::EditCost(mvcTreeView* tree, CPoint screenPoint) {
 void SetupCostItem::ResetCost() {
   if (!m_setup) return;
   m_setup->SetUserCost(-1.0);
-  RecalculateCurrentConfiguration();
+  Recalculate();
 }
 
 void SetupCostItem::ZeroCost() {
   if (!m_setup) return;
   m_setup->SetUserCost(0.0);
-  RecalculateCurrentConfiguration();
+  Recalculate();
+}
+
+void SetupCostItem::Recalculate() {
+  if (m_ofAssembly) mrv::tree::rows::RecalculateProjectAssembly(1);
+  else RecalculateCurrentConfiguration();
 }
 
 void SetupCostItem::RemoveSetup() {
+  if (m_ofAssembly) return;
   PartInterface* part = mrv::tree::rows::CurrentPart();
   ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
   if (!m_setup || !configuration) return;

@@ -42,12 +42,17 @@ class SetupCostItem : public TreeViewNode {
   void RemoveSetup();
 
   mvcSetupCostInterface* GetSetup() const { return m_setup; }
+  // The row is in an assembly's tree: its changes recost the assembly even while a part is the current one,
+  // and its setups (the assembly's operations' and welds') are zeroed, never removed from a part.
+  void SetOfAssembly() { m_ofAssembly = true; }
 
  private:
   int32_t Kind() const;
+  void Recalculate();
 
   mvcSetupCostInterface* m_setup;
   HMODULE m_resourceModule;
+  bool m_ofAssembly = false;
 };
 
 // Recalculates (flag 1) the current part's configuration, else the project assembly's; nothing without.

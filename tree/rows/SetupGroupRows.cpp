@@ -1,3 +1,4 @@
+// The setup-cost rows of a machined body's costing tree.
 #include "SetupGroupRows.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The rows of a turned body's end profiles and grooves.
 #include "TurnRows.h"
 
 #include <list>

@@ -1,3 +1,4 @@
+// The rows of a machined body's removal volumes.
 #include "VolumeRows.h"
 
 #include <algorithm>

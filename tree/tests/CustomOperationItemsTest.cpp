@@ -72,24 +72,27 @@ TEST(CustomOperationItem, PickedEntriesMakeTheirEngineCallsAndARemovedOperationI
     bool partCurrent;
     unsigned pick;
     const char* calls;
+    bool assemblyTree = false;  // the row in the assembly's tree
   } cases[] = {
       {"reset", 4, true, 3022, "op.SetCostOverride(-1) config.Recalculate(1)"},
       {"edit page", 4, true, 3008, "project.ShowCustomOperationPage(0)"},
       {"remove", 4, true, 3025, "config.RemoveCustomOperation config.Recalculate(1)"},
       {"remove from the assembly", 9, false, 3025, "assembly.Recalculate(1)"},
+      {"remove from the assembly's tree while a part is current", 10, true, 3269, "assembly.Recalculate(1)", true},
   };
   for (const Case& c : cases) {
     scope.Project().part = c.partCurrent ? &f.part : nullptr;
-    scope.Project().assembly = c.partCurrent ? nullptr : &assembly;
+    scope.Project().assembly = c.partCurrent && !c.assemblyTree ? nullptr : &assembly;
     FakeCustomOperation operation(c.kind, u"Paint");
     operation.owner = &f.configuration;
     operation.userCost = 1.0;
     CustomOperationItem row(nullptr, nullptr, &operation, scope.Module());
+    if (c.assemblyTree) row.SetOfAssembly();
     Calls().clear();
     ShowMenu(row, scope.Module(), kCustomOperationIds, c.pick);
     EXPECT_EQ(Joined(), c.calls) << c.what;
     // Whatever the tree asks before its rebuild answers without the operation once it is removed.
-    if (c.pick == 3025) operation.destroyed = true;
+    if (c.pick == 3025 || c.pick == 3269) operation.destroyed = true;
     CString text;
     row.GetDisplayName(text);
     row.GetValueText(text);

@@ -38,6 +38,7 @@ TEST(SetupCostItem, MenuFollowsKindUserCostAndShowFlag) {
     int32_t kind;
     bool userCost, shown;
     const char* menu;
+    bool assemblyTree = false;  // the row in the assembly's tree, which removes no setup
   } cases[] = {
       {"user setup", 7, false, true, "3010 3028"},
       {"template setup with a user cost", 10, true, true, "3021 3022 3028"},
@@ -46,11 +47,13 @@ TEST(SetupCostItem, MenuFollowsKindUserCostAndShowFlag) {
       {"custom operation setup with a user cost", 11, true, true, "3021 3022 3038"},
       {"hidden values: only the reset of a user cost", 10, true, false, "3022"},
       {"hidden values without a user cost: nothing", 19, false, false, ""},
+      {"the assembly's template weld setup", 10, false, true, "3010 3038", true},
   };
   for (const Case& c : cases) {
     SetupFixture f(scope, c.kind);
     if (c.userCost) f.setup.userCost = 4.0;
     SetupCostItem row(nullptr, nullptr, &f.setup, scope.Module());
+    if (c.assemblyTree) row.SetOfAssembly();
     row.SetShowValue(c.shown);
     EXPECT_EQ(ShowMenu(row, scope.Module(), kSetupIds), c.menu) << c.what;
   }
@@ -63,17 +66,23 @@ TEST(SetupCostItem, PickedEntriesMakeTheirEngineCallsAndARemovedSetupIsNeverTouc
     int32_t kind;
     unsigned pick;
     const char* calls;
+    bool assemblyTree = false;  // the row in the assembly's tree, with a part current
   } cases[] = {
       {"reset", 10, 3022, "setup.SetUserCost(-1) config.Recalculate(1)"},
       {"zero", 19, 3038, "setup.SetUserCost(0) config.Recalculate(1)"},
       {"remove a template setup", 10, 3028, "config.RemoveSetup config.Recalculate(1)"},
       {"remove a user setup", 7, 3028, "config.RemoveLocalSetup config.Recalculate(1)"},
+      {"the assembly's reset", 11, 3022, "setup.SetUserCost(-1) assembly.Recalculate(1)", true},
+      {"the assembly's zero", 11, 3038, "setup.SetUserCost(0) assembly.Recalculate(1)", true},
   };
+  FakeAssembly assembly;
   for (const Case& c : cases) {
     Calls().clear();
     SetupFixture f(scope, c.kind);
+    scope.Project().assembly = c.assemblyTree ? &assembly : nullptr;
     f.setup.userCost = 4.0;
     SetupCostItem row(nullptr, nullptr, &f.setup, scope.Module());
+    if (c.assemblyTree) row.SetOfAssembly();
     ShowMenu(row, scope.Module(), kSetupIds, c.pick);
     EXPECT_EQ(Joined(), c.calls) << c.what;
     // Whatever the tree asks before its rebuild answers without the setup once it is removed.

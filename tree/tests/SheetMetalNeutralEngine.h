@@ -247,6 +247,7 @@ class NeutralCostingOptions : public CostingOptionsInterface {
   int GetUseCustomLibraryFeatureCost() const override { return {}; }
   void SetUseCustomLibraryFeatureCost(const int& value) override {}
   bool IsEqual(const CostingOptionsInterface& other) const override { return {}; }
+  void CopyValuesFrom(const CostingOptionsInterface& other) override {}
   int GetShowUndeterminedSlotsInNCAFolder() const override { return {}; }
   void SetShowUndeterminedSlotsInNCAFolder(const int& value) override {}
   int GetPocketFeatureRecognitionType() const override { return {}; }

@@ -1,3 +1,5 @@
+// Opening, reading and saving spreadsheet workbooks through the office stand-in, for the reports and the template
+// editor.
 #include "mvuExcelWorkbook.h"
 
 #include <charconv>

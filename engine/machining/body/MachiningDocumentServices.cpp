@@ -1,3 +1,4 @@
+// The analysis objects the machined bodies of one part document share.
 #include "MachiningDocumentServices.h"
 
 #include <map>

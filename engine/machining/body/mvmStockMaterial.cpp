@@ -1,3 +1,4 @@
+// The stock material of a machined body: its stored record and the material kind its owner costs it by.
 #include "mvmStockMaterial.h"
 
 #include <memory>

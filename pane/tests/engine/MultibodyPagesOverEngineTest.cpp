@@ -936,8 +936,11 @@ TEST(MultiselectDialogPictures, TheFramesBodiesAt96And144Dpi) {
     list.SelectNone();
     for (int i = 0; i < std::min(2, list.GetCount()); ++i) list.SetSel(i, TRUE);
     page.OnBodySelectionChanged(false);
+    // The selected bodies fill the list in the selection colour, a block of colour by design (with the box's
+    // picture beside it, the list takes the width the picture leaves); their texts are still checked.
     enginepictures::CheckPicture(frame->GetSafeHwnd(), "multiselect_page_frame_" + std::to_string(dpi),
-                                 PaintedOf(page.GetTemplateBox(), {static_cast<CWnd*>(page.GetCustomCostBox()), page.GetMaterialBox()}));
+                                 PaintedOf(page.GetTemplateBox(), {static_cast<CWnd*>(page.GetCustomCostBox()), page.GetMaterialBox()}),
+                                 {list.GetSafeHwnd()});
     page.DestroyWindow();
     frame->DestroyWindow();
   }

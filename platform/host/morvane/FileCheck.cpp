@@ -1,3 +1,4 @@
+// `morvane run`'s "expect file" lines.
 #include "FileCheck.h"
 
 #include <cctype>

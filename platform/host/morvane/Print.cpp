@@ -1,3 +1,4 @@
+// The print-out of `morvane print`: a host document as a person reads it.
 #include "Print.h"
 
 #include <charconv>

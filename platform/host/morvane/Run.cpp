@@ -147,6 +147,8 @@ class HostSession {
     m_app->UnloadAddins();
     mrv::mfc::ModalRunner::SetFailureHandler(nullptr);
     mrv::mfc::ModalRunner::Reset();
+    // Menu answers left unused hold this session: the next session's menus would run them.
+    mrv::ui::PopupMenuScript::Reset();
     if (!m_app->AddinLog().empty() || m_logged) PrintAddinWork();
     AtlUnadvise(static_cast<Morvhost::IMorvApp*>(m_app), Morvhost::DMorvhostEvents::kIID, m_appCookie);
     m_app->CloseAll();

@@ -14,9 +14,17 @@ namespace com {
 
 class LeakCheckedTest : public ::testing::Test {
  public:
-  // Passes when every kind is back to its count at SetUp; otherwise names what is still alive.
+  // Passes when no kind has more alive than at SetUp; otherwise names what is still alive. Fewer alive is
+  // no leak of this test: objects an earlier test left (a cache, a window kept for the process) may go
+  // during it, and which test that is depends on the order the tests run in.
   ::testing::AssertionResult NoLeaks() const {
-    const std::string leaks = RefLedger::LeaksSince(m_start);
+    std::string leaks;
+    const RefLedger::Mark now = RefLedger::Snapshot();
+    for (const auto& [kind, alive] : now) {
+      const auto before = m_start.find(kind);
+      const long more = alive - (before == m_start.end() ? 0 : before->second);
+      if (more > 0) leaks += kind + ": " + std::to_string(more) + " more alive\n";
+    }
     if (leaks.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "objects left alive:\n" << leaks;
   }

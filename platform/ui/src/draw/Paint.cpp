@@ -71,6 +71,8 @@ bool ReachesChildren(HWND hwnd, UINT flags) {
   return !(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CLIPCHILDREN);
 }
 
+void ChangeChildren(HWND hwnd, const RegionData& area, UINT flags);
+
 // Adds (RDW_INVALIDATE) or removes (RDW_VALIDATE) `area` in the window and, by the flags, its children.
 void Change(HWND hwnd, const RegionData& area, UINT flags) {
   UpdateState st = Current(hwnd);
@@ -87,7 +89,11 @@ void Change(HWND hwnd, const RegionData& area, UINT flags) {
   const bool internal = (flags & RDW_INTERNALPAINT) != 0;
   Store(hwnd, st, internal);
 
-  if (!ReachesChildren(hwnd, flags)) return;
+  if (ReachesChildren(hwnd, flags)) ChangeChildren(hwnd, area, flags);
+}
+
+// Change for the visible children under `area` (the window's client coordinates).
+void ChangeChildren(HWND hwnd, const RegionData& area, UINT flags) {
   for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     // A hidden child has nothing on the screen; showing it repaints it whole.
     if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE)) continue;
@@ -268,6 +274,11 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   const UpdateState st = Current(hwnd);
   // Validated before any message goes out, so an invalidation from a handler starts a new paint.
   Store(hwnd, UpdateState{});
+  // Without WS_CLIPCHILDREN the window paints over its children: whatever of them lies in the update
+  // region paints again after it, even a child that already painted (UpdateWindow, or a paint that
+  // came first because the child's handle is older).
+  if (!st.region.Empty() && !(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CLIPCHILDREN))
+    ChangeChildren(hwnd, st.region, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   if (st.frame) SendMessageW(hwnd, WM_NCPAINT, 1, 0);
   HDC dc = paint::OpenWindowDC(hwnd, false, st.region);
   if (!dc) return nullptr;

@@ -1,3 +1,4 @@
+// A scrolled view stand-in: a dialog whose content scrolls by its own scroll bars over a total size.
 #include "ui/mfc/CScrollView.h"
 
 #include <algorithm>

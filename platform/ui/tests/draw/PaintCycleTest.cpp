@@ -206,6 +206,38 @@ TEST(RedrawWindow, ChildrenFollowTheClipChildrenStyleAndTheFlags) {
   DestroyWindow(parent);
 }
 
+// A parent without WS_CLIPCHILDREN paints over its children; a child painted before it (UpdateWindow, a
+// later handle painted first) must be painted again, grandchildren under a clipping child included.
+TEST(BeginPaint, AParentWithoutClipChildrenPaintingOverAChildPaintsTheChildAgain) {
+  constexpr COLORREF kBlue = RGB(0, 0, 200);
+  for (DWORD clip : {DWORD(0), DWORD(WS_CLIPCHILDREN)}) {
+    HWND top = MakeWindow(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 120, 120);
+    HWND parent = MakeWindow(WS_CHILD | WS_VISIBLE | clip, 0, 0, 100, 100, top);
+    HWND box = MakeWindow(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10, 60, 60, parent);
+    HWND inner = MakeWindow(WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, box);
+    PaintLog parentLog, boxLog, innerLog;
+    parentLog.Attach(parent, kRed);
+    boxLog.Attach(box, kGreen);
+    innerLog.Attach(inner, kBlue);
+    Pump();
+    // Both invalid; the child subtree painted first, the parent left to the message loop.
+    InvalidateRect(parent, nullptr, TRUE);
+    RedrawWindow(box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_EQ(PixelOf(parent, 15, 15), kGreen) << clip;
+    Pump();
+    EXPECT_EQ(PixelOf(parent, 5, 5), kRed) << clip;
+    EXPECT_EQ(PixelOf(parent, 15, 15), kGreen) << clip;
+    EXPECT_EQ(PixelOf(parent, 25, 25), kBlue) << clip;
+    // Only the part the parent painted over comes again: a paint of the parent's corner leaves the box valid.
+    boxLog.events.clear();
+    RECT corner{0, 0, 5, 5};
+    InvalidateRect(parent, &corner, FALSE);
+    Pump();
+    EXPECT_TRUE(boxLog.events.empty()) << clip;
+    DestroyWindow(top);
+  }
+}
+
 TEST(GetDC, ChildrenDrawIntoTheirPartOfTheSurfaceClipped) {
   for (DWORD clip : {DWORD(0), DWORD(WS_CLIPCHILDREN)}) {
     HWND parent = MakeWindow(WS_POPUP | WS_VISIBLE | clip, 0, 0, 100, 100);

@@ -2,13 +2,24 @@
 // module file beside it, a second load finds the same handle, and the path finds it again.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
 #include "base/LastError.h"
 #include "base/Module.h"
 #include "ui/res/Resources.h"
 #include "ResTestData.h"
 
 TEST(LoadLibraryExW, DataFileLoadsTheResourceModule) {
-  const CString dll = restest::DataPath("lang/german/EstimatePaneResU.dll");
+  // A copy of its own: the last FreeLibrary unloads the module only while no other test of the program
+  // holds the data folder's file (tests loading that language module may have run before this one).
+  std::string folder = (std::filesystem::temp_directory_path() / "data-file-module-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  std::filesystem::copy_file(restest::DataPath("lang/german/EstimatePaneResU.mrvres").ToUtf8(),
+                             folder + "/EstimatePaneResU.mrvres");
+  const CString dll = CString::FromUtf8(folder + "/EstimatePaneResU.dll");
   HMODULE module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
   WCHAR buffer[32];
@@ -17,7 +28,7 @@ TEST(LoadLibraryExW, DataFileLoadsTheResourceModule) {
 
   EXPECT_EQ(GetModuleHandleW(dll), module);
   EXPECT_EQ(LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_AS_DATAFILE), module);  // one module, counted
-  EXPECT_EQ(mrv::res::FindResourceModule(restest::DataPath("lang/german/EstimatePaneResU.mrvres")), module);
+  EXPECT_EQ(mrv::res::FindResourceModule(CString::FromUtf8(folder + "/EstimatePaneResU.mrvres")), module);
   WCHAR file[1024];
   ASSERT_GT(GetModuleFileNameW(module, file, 1024), 0u);
   EXPECT_EQ(CString(file), mrv::res::GetResourceModulePath(module));
@@ -27,6 +38,7 @@ TEST(LoadLibraryExW, DataFileLoadsTheResourceModule) {
   EXPECT_TRUE(FreeLibrary(module));
   EXPECT_EQ(GetModuleHandleW(dll), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(LoadLibraryExW, DataFileMissingOrBare) {

@@ -206,6 +206,7 @@ class PLATFORM_API CWnd : public CCmdTarget, public CObjectRoot {
   void OnLButtonDblClk(UINT nFlags, CPoint point);
   void OnRButtonDown(UINT nFlags, CPoint point);
   void OnRButtonUp(UINT nFlags, CPoint point);
+  void OnRButtonDblClk(UINT nFlags, CPoint point);
   BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   void OnMouseLeave();
   void OnContextMenu(CWnd* pWnd, CPoint pos);

@@ -130,6 +130,7 @@ PLATFORM_API const AFX_MSGMAP_ENTRY* FindCommandEntry(const AFX_MSGMAP* map, UIN
 #define ON_WM_LBUTTONDBLCLK() AFX_MOUSE_ENTRY_(WM_LBUTTONDBLCLK, OnLButtonDblClk)
 #define ON_WM_RBUTTONDOWN() AFX_MOUSE_ENTRY_(WM_RBUTTONDOWN, OnRButtonDown)
 #define ON_WM_RBUTTONUP() AFX_MOUSE_ENTRY_(WM_RBUTTONUP, OnRButtonUp)
+#define ON_WM_RBUTTONDBLCLK() AFX_MOUSE_ENTRY_(WM_RBUTTONDBLCLK, OnRButtonDblClk)
 #define ON_WM_MOUSEWHEEL()                                                                                     \
   AFX_MSG_ENTRY_(WM_MOUSEWHEEL, 0, 0, 0,                                                                       \
                  c.result = t->OnMouseWheel(LOWORD(c.wParam), (short)HIWORD(c.wParam),                         \
