@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MaterialManagerInterface.h"
+#include "NeutralMaterialManager.h"
 
 namespace benchmaterials {
 
@@ -84,7 +85,7 @@ class BenchClass : public Weldment::MaterialClassInterface {
 };
 
 // Look-ups by name through hash maps, as a loaded manager answers them.
-class BenchManager : public Weldment::MaterialManagerInterface {
+class BenchManager : public NeutralMaterialManager {
  public:
   BenchManager(int materialCount, int materialsPerClass) {
     for (int c = 0; c < materialCount / materialsPerClass; ++c) {
@@ -114,42 +115,12 @@ class BenchManager : public Weldment::MaterialManagerInterface {
     return it == byClass.end() ? nullptr : it->second;
   }
   void ListAllClasses(std::vector<Weldment::MaterialClassInterface*>& out) override { out = db.classes; }
-  void LoadDatabases(const CString&, const CString&, const std::vector<CString>&, bool) override {}
-  void RemoveCustomDatabases(const std::vector<CString>&) override {}
-  void ReloadCustomDatabases(const std::vector<CString>&) override {}
-  void SetFavorites(std::vector<CString>&, std::vector<CString>&, std::vector<CString>&, std::vector<CString>&) override {}
-  Weldment::MaterialInterface* FindInDatabaseList(const CString&, Weldment::MaterialDBInterface*) override { return nullptr; }
-  Weldment::MaterialInterface* FindMaterial(const CString&, const CString&) override { return nullptr; }
-  std::vector<Weldment::MaterialInterface*>& LoadFavorites() override { return none; }
-  std::vector<Weldment::MaterialInterface*>& GetFavorites() override { return none; }
-  Weldment::MaterialInterface* FindFavorite(const CString&) override { return nullptr; }
-  Weldment::MaterialInterface* FindCustomMaterial(const CString&, const CString&) override { return nullptr; }
-  Weldment::MaterialInterface* FindInCustomDatabase(const CString&, Weldment::MaterialDBInterface*) override {
-    return nullptr;
-  }
-  Weldment::MaterialInterface* FindInCustomDatabases(const CString&) override { return nullptr; }
-  void GetCustomMaterialName(const CString&, const CString&, CString&) override {}
-  void GetHostMaterialText(const CString&, CString&) override {}
-  bool ResolveMaterialNames(CString&, CString&) override { return false; }
-  bool ResolveLocalMaterialNames(CString&, CString&) override { return false; }
-  void ResolveMaterialById(const CString&, CString&, CString&, CString&) override {}
-  void ListVisibleHostClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListVisibleDinClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListVisibleCustomClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListCustomMaterials(std::vector<Weldment::MaterialInterface*>&) override {}
-  void ListHostClasses(std::vector<CString>&) override {}
-  void ListDinClasses(std::vector<CString>&) override {}
-  void AddMaterialEntry(const Weldment::MaterialEntry&) override {}
-  void ClearMaterialEntries() override {}
-  CString* GetMaterialDisplayName(CString&) override { return nullptr; }
-  CString* GetClassDisplayName(CString&) override { return nullptr; }
 
   BenchDb db;
   std::vector<std::unique_ptr<BenchClass>> classes;
   std::vector<std::unique_ptr<BenchMaterial>> materials;
   std::unordered_map<std::string, Weldment::MaterialClassInterface*> byClass;
   std::unordered_map<std::string, Weldment::MaterialInterface*> byName;
-  std::vector<Weldment::MaterialInterface*> none;
 };
 
 }  // namespace benchmaterials

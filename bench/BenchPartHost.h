@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AddinInterface.h"
+#include "NeutralAddin.h"
 #include "ModelDocInterface.h"
 #include "PartDoc.h"
 
@@ -41,7 +42,7 @@ class BenchDocumentSink : public Interface {
 using BenchSink = BenchDocumentSink<PartDocInterface, 1>;
 
 // The add-in the project asks for the host application and the one open part.
-class BenchAddin : public AddinInterface {
+class BenchAddin : public NeutralAddin {
  public:
   BenchAddin(Morvhost::IMorvApp* app, Morvhost::IModelDocument* document, ModelDocInterface* sink)
       : m_app(app), m_document(document), m_sink(sink) {}
@@ -54,39 +55,13 @@ class BenchAddin : public AddinInterface {
     return m_document;
   }
   int16_t GetHostMajorVersion() override { return 90; }
-  int16_t GetHostMinorVersion() override { return 0; }
-  CString GetHostLanguage() override { return CString(); }
   ModelDocInterface* FindModelDoc(Morvhost::IModelDocument*) override { return m_sink; }
-  TaskpaneInterface* GetTaskpane() override { return nullptr; }
-  PropertyPageInterface* CreatePropertyPage() override { return nullptr; }
-  void DestroyPropertyPage() override {}
-  void ClearDocumentMap() override {}
-  IUnknown* GetHostObjectA() override { return nullptr; }
-  IUnknown* GetHostObjectB() override { return nullptr; }
-  bool ShouldQueueUpdates() override { return false; }
-  bool GetCommandState(int32_t) override { return false; }
-  bool IsHostMode60015() override { return false; }
-  void ShowHelpTopic(const CString&, uint32_t) override {}
-  void ShowNotification(int32_t, int32_t, const CString&, const CString&, int32_t, int32_t, const CString&) override {}
-  void RefreshHost() override {}
-  void SendUsageText(const CString&) override {}
-  CString GetHostInstallFolder() override { return CString(); }
-  std::vector<CString> GetMaterialDatabaseFiles() override { return {}; }
-  void GetWeldmentProfileFolders(std::vector<CString>&) override {}
-  CString GetReportFolder() override { return CString(); }
-  void CloseTaskpane() override {}
-  const DocumentMap& GetPartDocs() override { return m_none; }
-  const DocumentMap& GetAssemblyDocs() override { return m_none; }
-  void ClearCommandStates() override {}
   int32_t CountPartDocs() override { return 1; }
-  int32_t CountAssemblyDocs() override { return 0; }
-  void ScanOpenDocuments() override {}
 
  private:
   Morvhost::IMorvApp* m_app;
   Morvhost::IModelDocument* m_document;
   ModelDocInterface* m_sink;
-  DocumentMap m_none;
 };
 
 // The first body of the part, or null.

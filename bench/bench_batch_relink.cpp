@@ -18,6 +18,7 @@
 #include "shell/mteTemplateEditor.h"
 
 #include "CostingAppBridgeInterface.h"
+#include "NeutralBridge.h"
 #include "RatebookStore.h"
 #include "TemplateManagerInterface.h"
 #include "WeldmentTemplateInterface.h"
@@ -30,49 +31,12 @@ constexpr int kLanguages = 20;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A bridge that answers the languages and the template store, and nothing else.
-class RelinkBridge : public CostingAppBridgeInterface {
+class RelinkBridge : public NeutralBridge {
  public:
   std::list<CString> languages;
   std::shared_ptr<TemplateManagerInterface> store;
-  std::shared_ptr<WeldmentPrjInterface> GetEngine() override { return nullptr; }
-  void CloseTaskpane() override {}
-  void SendUsageText(CString) override {}
-  void LaunchTemplateEditor(const CString&) override {}
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return store; }
-  std::shared_ptr<Weldment::MaterialManagerInterface> GetMaterialManager() override { return nullptr; }
-  std::shared_ptr<UnitSystemInterface> GetUnitSystem() override { return nullptr; }
-  std::shared_ptr<ResourceManagerInterface> GetResourceManager() override { return nullptr; }
-  void GetTemplateFiles(const CString&, std::list<CString>&) override {}
-  CString GetReportFolder() override { return CString(); }
-  void GetTemplateFolders(std::list<CString>&) override {}
-  CString GetLanguageFolder() override { return CString(); }
-  CString GetLanguageFolderById(int16_t) override { return CString(); }
   void GetLanguages(std::list<CString>& list) override { list = languages; }
-  void GetWeldmentProfileFolders(std::vector<CString>&) override {}
-  HMODULE GetEditorResourceModule() override { return nullptr; }
-  HMODULE GetBridgeResourceModule() override { return nullptr; }
-  HMODULE GetEngineResourceModule() override { return nullptr; }
-  HMODULE GetTreeViewResourceModule() override { return nullptr; }
-  HMODULE GetTaskpaneResourceModule() override { return nullptr; }
-  void TranslateName(CString&, bool) override {}
-  CString GetDataFolder() override { return CString(); }
-  int32_t ShowMessageBox(const CString&, const CString&, uint32_t, int32_t, const CString&) override { return 0; }
-  void ShowHelp(uint32_t) override {}
-  void ShowWhatsNew(uint32_t) override {}
-  bool GetDocCostingState(ModelDocInterface*) override { return false; }
-  void GetWeldBeadTypes(std::map<CString, std::vector<CString>>&) override {}
-  const AddinInterface::DocumentMap& GetPartDocs() override { return m_docs; }
-  const AddinInterface::DocumentMap& GetAssemblyDocs() override { return m_docs; }
-  void ClearCommandStates() override {}
-  bool GetCommandState(int32_t) override { return false; }
-  std::shared_ptr<mvcDrawItemInterface> GetDrawItem() override { return nullptr; }
-  void ListOnlineTemplateFolders(std::list<CString>&) override {}
-  void RefreshHostSettings(VARIANT*, VARIANT) override {}
-  uint32_t GetHostColor3() override { return 0; }
-  uint32_t GetHostColor1() override { return 0; }
-
- private:
-  AddinInterface::DocumentMap m_docs;
 };
 
 const char* const kNames[] = {"MultiBodyTemplate_default(Metric).", "MultiBodyTemplate_default(EnglishStandard)."};

@@ -14,6 +14,7 @@
 
 #include "BenchRounds.h"
 #include "AddinInterface.h"
+#include "NeutralAddin.h"
 #include "BodyInterface.h"
 #include "ConfigurationData.h"
 #include "EngineAccessors.h"
@@ -24,7 +25,7 @@
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"
 
-#include "../engine/tests/NeutralBody.h"
+#include "NeutralBody.h"
 
 namespace {
 
@@ -73,46 +74,16 @@ class BenchPart : public PartInterface {
 };
 
 // Answers the host application and nothing else.
-class BenchAddin : public AddinInterface {
+class BenchAddin : public NeutralAddin {
  public:
   explicit BenchAddin(Morvhost::IMorvApp* app) : m_app(app) {}
   Morvhost::IMorvApp* GetHostApp() override {
     m_app->AddRef();
     return m_app;
   }
-  Morvhost::IModelDocument* GetActiveDoc() override { return nullptr; }
-  int16_t GetHostMajorVersion() override { return 0; }
-  int16_t GetHostMinorVersion() override { return 0; }
-  CString GetHostLanguage() override { return CString(); }
-  ModelDocInterface* FindModelDoc(Morvhost::IModelDocument*) override { return nullptr; }
-  TaskpaneInterface* GetTaskpane() override { return nullptr; }
-  PropertyPageInterface* CreatePropertyPage() override { return nullptr; }
-  void DestroyPropertyPage() override {}
-  void ClearDocumentMap() override {}
-  IUnknown* GetHostObjectA() override { return nullptr; }
-  IUnknown* GetHostObjectB() override { return nullptr; }
-  bool ShouldQueueUpdates() override { return false; }
-  bool GetCommandState(int32_t) override { return false; }
-  bool IsHostMode60015() override { return false; }
-  void ShowHelpTopic(const CString&, uint32_t) override {}
-  void ShowNotification(int32_t, int32_t, const CString&, const CString&, int32_t, int32_t, const CString&) override {}
-  void RefreshHost() override {}
-  void SendUsageText(const CString&) override {}
-  CString GetHostInstallFolder() override { return CString(); }
-  std::vector<CString> GetMaterialDatabaseFiles() override { return {}; }
-  void GetWeldmentProfileFolders(std::vector<CString>&) override {}
-  CString GetReportFolder() override { return CString(); }
-  void CloseTaskpane() override {}
-  const DocumentMap& GetPartDocs() override { return m_none; }
-  const DocumentMap& GetAssemblyDocs() override { return m_none; }
-  void ClearCommandStates() override {}
-  int32_t CountPartDocs() override { return 0; }
-  int32_t CountAssemblyDocs() override { return 0; }
-  void ScanOpenDocuments() override {}
 
  private:
   Morvhost::IMorvApp* m_app;  // not owned
-  DocumentMap m_none;
 };
 
 HostBodyList FreshProxies(Morvhost::IModelDocument* model) {

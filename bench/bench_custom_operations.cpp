@@ -23,7 +23,7 @@
 #include "HostModelCalls.h"
 #include "PartInterface.h"
 
-#include "../engine/tests/NeutralBody.h"
+#include "NeutralBody.h"
 #include "host/GeometryObjects.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"

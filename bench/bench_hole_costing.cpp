@@ -24,6 +24,7 @@
 #include "MachiningBodyInterface.h"
 #include "MachiningFeatureFactories.h"
 #include "MachiningTemplateInterface.h"
+#include "NeutralMachiningBody.h"
 #include "RatebookStore.h"
 #include "TemplateManagerInterface.h"
 #include "mvmGeometricWrapper.h"
@@ -45,85 +46,7 @@ using Weldment::MachiningTemplateInterface;
 
 // ---- the body and the template ----
 
-class BenchBody : public Weldment::MachiningBodyInterface {
- public:
-  std::shared_ptr<MachiningTemplateInterface> machiningTemplate;
-  std::vector<int32_t> machines;
-  Weldment::mvmStockMaterial material;
-  Weldment::LibraryFeatureList libraryFeatures;
-  Weldment::MillingFeatureList millFeatures;
-  Weldment::HoleFeatureList holeFeatures;
-  Weldment::FaceFeatureList faceFeatures;
-  Weldment::ChamferFeatureList chamferFeatures;
-  Weldment::PatternedHoleList patternedHoles;
-  Weldment::CutPathFeatureList cutPathFeatures;
-  Weldment::FilletFeatureList filletFeatures;
-  Weldment::OtherFeatureList otherFeatures;
-  Weldment::GrooveFeatureList grooveFeatures;
-  Weldment::EndProfileFeatureList endProfileFeatures;
-  Weldment::VolumeFeatureList volumeFeatures;
-  Weldment::EndCutFeatureList endCutFeatures;
-  Weldment::FixedCostOperationList fixedCostOperations;
-
-  std::shared_ptr<MachiningTemplateInterface> GetMachiningTemplate() override { return machiningTemplate; }
-  double GetShopRate() override { return 0.0; }
-  bool IsShopRateApplied() override { return false; }
-  int32_t GetStockType() override { return 1; }
-  std::vector<int32_t>& GetRequiredMachines(std::vector<int32_t>& out, bool) override {
-    out = machines;
-    return out;
-  }
-  Weldment::mvmStockMaterial* GetStockMaterial() override { return &material; }
-  int32_t GetBodyType() override { return static_cast<int32_t>(Weldment::BodyTypeEnum::MachiningBody); }
-  double TemplateLengthToMetres(double templateLength) override { return templateLength / 1000.0; }
-  CString GetSetupGroupNameOf(const Weldment::mvcSetupCostInterface*) override { return CString(); }
-  void RemoveFeatureFromSetupGroups(const Weldment::mvcSetupCostInterface*) override {}
-  void SelectFeatureByName(const CString&, bool) override {}
-  Weldment::LibraryFeatureList& GetLibraryFeatures() override { return libraryFeatures; }
-  Weldment::MillingFeatureList& GetMillFeatures() override { return millFeatures; }
-  Weldment::HoleFeatureList& GetHoleFeatures() override { return holeFeatures; }
-  Weldment::FaceFeatureList& GetFaceFeatures() override { return faceFeatures; }
-  Weldment::ChamferFeatureList& GetChamferFeatures() override { return chamferFeatures; }
-  Weldment::PatternedHoleList& GetPatternedHoles() override { return patternedHoles; }
-  Weldment::CutPathFeatureList& GetCutPathFeatures() override { return cutPathFeatures; }
-  Weldment::FilletFeatureList& GetFilletFeatures() override { return filletFeatures; }
-  Weldment::OtherFeatureList& GetOtherFeatures() override { return otherFeatures; }
-  Weldment::GrooveFeatureList& GetGrooveFeatures() override { return grooveFeatures; }
-  Weldment::EndProfileFeatureList& GetEndProfileFeatures() override { return endProfileFeatures; }
-  Weldment::VolumeFeatureList& GetVolumeFeatures() override { return volumeFeatures; }
-  Weldment::EndCutFeatureList& GetEndCutFeatures() override { return endCutFeatures; }
-  Weldment::FixedCostOperationList& GetFixedCostOperations() override { return fixedCostOperations; }
-
-  bool IsReadyForCosting(IUnknown*) override { return true; }
-  double GetTotalCost(bool, CString*) override { return 0.0; }
-  double GetMaterialCost() override { return 0.0; }
-  double GetManufacturingCost() override { return 0.0; }
-  double GetMarkUpCost() override { return 0.0; }
-  double GetMarkUpPercent() override { return 0.0; }
-  int32_t GetTotalQuantity() override { return 1; }
-  int32_t GetLotSize() override { return 1; }
-  int32_t GetMarkUpType() override { return 0; }
-  bool IsMarkUpApplied() override { return false; }
-  void SetTotalQuantity(int32_t) override {}
-  void SetLotSize(int32_t) override {}
-  void SetMarkUpPercent(double) override {}
-  void SetMarkUpApplied(bool) override {}
-  void SetMarkUpType(int32_t) override {}
-  void Recalculate(bool) override {}
-  void ComputeCosts(bool, bool) override {}
-  void ClearCostingData(unsigned) override {}
-  CString* GetCostText(CString* out) override { return out; }
-  Weldment::ModelInterface* GetModel() override { return nullptr; }
-  Weldment::PartInterface* GetPartDocument() override { return nullptr; }
-  double GetStockWeight(bool, double*) override { return 0.0; }
-  std::shared_ptr<TemplateInterface> GetTemplate() override { return machiningTemplate; }
-  double ToTemplateLength(double metres) override { return metres; }
-  double ToTemplateArea(double squareMetres) override { return squareMetres; }
-  double FromTemplateLength(double value) override { return value; }
-  double ToTemplateVolume(double cubicMetres) override { return cubicMetres; }
-  int32_t GetTemplateUnits() override { return -1; }
-  double GetMoldCost() override { return 0.0; }
-};
+using BenchBody = NeutralMachiningBody;
 
 // A millimetre template of 5 machines with drill rows of tool types 1, 2 and 5 from 3 to 20 mm on each,
 // saved to `path` and opened from there.
@@ -132,7 +55,7 @@ std::shared_ptr<MachiningTemplateInterface> MakeTemplateFile(TemplateManagerInte
   Weldment::mvmMaterialFullInfo material = benchmachining::SteelMaterial(u"C45");
   std::shared_ptr<MachiningTemplateInterface> scratch = benchmachining::NewTemplate(manager, 1, material);
   if (!scratch) return nullptr;
-  body.material.SetMaterial(material.id, u"C45");
+  body.stockMaterial.SetMaterial(material.id, u"C45");
   for (int m = 0; m < 5; ++m) {
     Weldment::mvmMachineInfo machine;
     machine.operation_type = 7;
@@ -142,7 +65,7 @@ std::shared_ptr<MachiningTemplateInterface> MakeTemplateFile(TemplateManagerInte
     machine.orientation_time = 2.0;
     machine.max_rpm = 6000.0;
     scratch->SetMachine(machine);
-    body.machines.push_back(machine.id);
+    body.machineIds.push_back(machine.id);
     benchmachining::AddDrillRows(*scratch, material.id, machine.id);
   }
   return benchmachining::SaveAndReopen(manager, std::move(scratch), path);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/HostApplication.h"
+#include "NeutralPageHandler.h"
 #include "host/PropertyPage.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 constexpr int kActions = 10000;
 constexpr int kControls = 50;
 
-class CountingHandler final : public Morvhost::IPropertyManagerPageHandler {
+class CountingHandler final : public NeutralPageHandler {
  public:
   long changes = 0;
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
@@ -34,40 +35,10 @@ class CountingHandler final : public Morvhost::IPropertyManagerPageHandler {
     if (left == 0) delete this;
     return left;
   }
-  HRESULT OnClose(long) override { return S_OK; }
-  HRESULT AfterClose() override { return S_OK; }
-  HRESULT OnHelp(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnPreviousPage(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnNextPage(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnPreview(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnOptionCheck(long) override { return S_OK; }
-  HRESULT OnButtonPress(long) override { return S_OK; }
   HRESULT OnTextboxChanged(long id, BSTR) override {
     changes += id;
     return S_OK;
   }
-  HRESULT OnNumberboxChanged(long, double) override { return S_OK; }
-  HRESULT OnComboboxSelectionChanged(long, long) override { return S_OK; }
-  HRESULT OnComboboxEditChanged(long, BSTR) override { return S_OK; }
-  HRESULT OnSelectionboxFocusChanged(long) override { return S_OK; }
-  HRESULT OnSelectionboxListChanged(long, long) override { return S_OK; }
-  HRESULT OnSelectionboxCalloutCreated(long) override { return S_OK; }
-  HRESULT OnSelectionboxCalloutDestroyed(long) override { return S_OK; }
-  HRESULT OnSubmitSelection(long, IDispatch*, long, VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnActiveXControlCreated(long, VARIANT_BOOL, long*) override { return S_OK; }
-  HRESULT OnUndo(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnRedo(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnPageActivated(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnGainedFocus(long, long, long, long, VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnLostFocus(long, VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnGroupExpand(long, VARIANT_BOOL) override { return S_OK; }
-  HRESULT OnWhatsNew() override { return S_OK; }
-  HRESULT OnGroupCheck(long, VARIANT_BOOL) override { return S_OK; }
-  HRESULT OnSliderPositionChanged(long, double) override { return S_OK; }
-  HRESULT OnKeystroke(long, long, long, long, VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnPopupMenuItem(long) override { return S_OK; }
-  HRESULT OnPopupMenuItemUpdate(long, long*) override { return S_OK; }
-  HRESULT OnSliderTrackingCompleted(long, double) override { return S_OK; }
 
  private:
   ULONG m_ref = 1;

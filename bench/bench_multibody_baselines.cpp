@@ -28,7 +28,7 @@
 #include "mvuStreamWriter.h"
 
 #include "../engine/tests/FakeBridge.h"
-#include "../engine/tests/NeutralBody.h"
+#include "NeutralBody.h"
 #include "com/MemoryStream.h"
 #include "ui/draw/Gdiplus.h"
 

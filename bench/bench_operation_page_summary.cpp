@@ -20,7 +20,7 @@
 
 #include "../engine/tests/FakeBridge.h"
 #include "../engine/tests/FakePropertyPage.h"
-#include "../engine/tests/NeutralBody.h"
+#include "NeutralBody.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"

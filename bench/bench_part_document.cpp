@@ -26,7 +26,7 @@
 
 #include "../engine/tests/FakeBridge.h"
 #include "BenchPartHost.h"
-#include "../engine/tests/NeutralBody.h"
+#include "NeutralBody.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"

@@ -30,7 +30,7 @@
 #include "mvuStreamWriter.h"
 
 #include "../engine/tests/FakeBridge.h"
-#include "../engine/tests/NeutralBody.h"
+#include "NeutralBody.h"
 #include "com/MemoryStream.h"
 #include "office/ExcelApplication.h"
 #include "office/Package.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchRounds.h"
+#include "NeutralSetupCost.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmSetupGroup.h"
 
@@ -20,36 +21,16 @@ namespace {
 typedef std::chrono::steady_clock Clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-class BenchSetup : public Weldment::mvcSetupCostInterface {
+// A hole setup with a unit cost and time, which a regrouping keeps up to date.
+class BenchSetup : public NeutralSetupCost {
  public:
-  BenchSetup(int32_t machine, const mvuVec3d& dir) : machineId(machine), direction(dir) {}
-  int32_t machineId;
-  mvuVec3d direction;
-  CString name = u"Setup";
-  CString groupName;
-
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
-  Weldment::mvcSetupCostTypeEnum GetType() const override { return Weldment::mvcSetupCostTypeEnum::HoleSetup; }
-  mvuVec3d GetDirection() const override { return direction; }
-  bool IsTwoSided() const override { return false; }
-  const CString& GetName() const override { return name; }
-  void SetUserCost(double) override {}
-  bool HasUserCost() const override { return false; }
+  BenchSetup(int32_t machine, const mvuVec3d& dir) {
+    machineId = machine;
+    direction = dir;
+  }
   double GetCost() const override { return 1.0; }
-  void Select(bool, bool) override {}
   bool Update() override { return true; }
-  void SetName(const CString&) override {}
-  CString GetCostText() const override { return CString(); }
-  int32_t GetSourceId() const override { return 0; }
   double GetTime() const override { return 1.0; }
-  CString GetSourceName() override { return CString(); }
-  bool IsTurning() const override { return false; }
-  CString GetGroupName() const override { return groupName; }
-  void SetGroupName(const CString& group) override { groupName = group; }
-  int32_t GetMachineId() const override { return machineId; }
-  void SetMachineId(int32_t id) override { machineId = id; }
-  bool IsUserDefined() const override { return false; }
 };
 
 std::vector<std::unique_ptr<BenchSetup>> MakeSetups(int count) {

@@ -12,6 +12,7 @@
 
 #include "BenchRounds.h"
 #include "MachiningBody.h"
+#include "NeutralSetupCost.h"
 #include "SetupGroupRows.h"
 #include "TreeTestSupport.h"
 #include "mvcSetupCostInterface.h"
@@ -26,34 +27,18 @@ double Seconds(Clock::time_point start) { return std::chrono::duration<double>(C
 constexpr int kMembers = 500;
 constexpr int kGroups = 50;
 
-class MemberSetup : public Weldment::mvcSetupCostInterface {
+// A hole setup on machine 3 facing down, with a unit cost and time; its machine stays.
+class MemberSetup : public NeutralSetupCost {
  public:
-  explicit MemberSetup(int index) : name(CString::FromUtf8("Hole Pattern 1 - " + std::to_string(index + 1))) {}
-  CString name;
-  CString groupName;
-
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
-  Weldment::mvcSetupCostTypeEnum GetType() const override { return Weldment::mvcSetupCostTypeEnum::HoleSetup; }
-  mvuVec3d GetDirection() const override { return mvuVec3d(0.0, 0.0, -1.0); }
-  bool IsTwoSided() const override { return false; }
-  const CString& GetName() const override { return name; }
-  void SetUserCost(double) override {}
-  bool HasUserCost() const override { return false; }
+  explicit MemberSetup(int index) {
+    name = CString::FromUtf8("Hole Pattern 1 - " + std::to_string(index + 1));
+    direction = mvuVec3d(0.0, 0.0, -1.0);
+    machineId = 3;
+  }
   double GetCost() const override { return 1.0; }
-  void Select(bool, bool) override {}
   bool Update() override { return true; }
-  void SetName(const CString&) override {}
-  CString GetCostText() const override { return CString(); }
-  int32_t GetSourceId() const override { return 0; }
   double GetTime() const override { return 1.0; }
-  CString GetSourceName() override { return CString(); }
-  bool IsTurning() const override { return false; }
-  CString GetGroupName() const override { return groupName; }
-  void SetGroupName(const CString& group) override { groupName = group; }
-  int32_t GetMachineId() const override { return 3; }
   void SetMachineId(int32_t) override {}
-  bool IsUserDefined() const override { return false; }
 };
 
 // A machined body without document: its setup groups and their edits only.

@@ -21,6 +21,7 @@
 #include "com/LeakCheck.h"
 #include "com/SmartPtr.h"
 #include "com/Variant.h"
+#include "NeutralGeneralBody.h"
 
 namespace generalanalysistest {
 
@@ -31,7 +32,7 @@ using autotest::FakePart;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A cast, plastic, printed or structural body: the records as plain values, every change logged.
-class FakeGeneralBody : public rowtest::NeutralMachiningBodyOf<GeneralBodyInterface> {
+class FakeGeneralBody : public NeutralGeneralBodyOf<rowtest::NeutralMachiningBodyOf<GeneralBodyInterface>> {
  public:
   explicit FakeGeneralBody(int32_t classKind) : kind(classKind) {
     static int next = 0;
@@ -77,32 +78,9 @@ class FakeGeneralBody : public rowtest::NeutralMachiningBodyOf<GeneralBodyInterf
     return true;
   }
 
-  double GetPerPartExtraCost() override { return 0; }
   int32_t GetBodyKind() override { return kind; }
-  void SetCustomCostKind() override {}
-  bool IsTotalCostOverridden() override { return false; }
-  void SetTotalCostOverride(double) override {}
-  double GetTotalCostOverride() override { return 0; }
-  bool IsSetupTimeOverridden() override { return false; }
-  void SetSetupTimeOverride(double) override {}
-  double GetSetupTime() override { return 0; }
-  void SetPreviousTotalCost(double) override {}
-  double GetPreviousTotalCost() override { return 0; }
-  double GetTotalCostForQuantity(int32_t) override { return 0; }
-  double GetVolume() override { return 0; }
-  double ToTemplateLengthUnits(double x) override { return x; }
-  double FromTemplateLengthUnits(double x) override { return x; }
-  bool IsTemplateAccepted() override { return true; }
-  bool IsHiddenByUser() override { return false; }
-  void SetHiddenByUser(bool) override {}
   const CString& GetDisplayName() override { return name; }
-  bool IsUserModified() override { return false; }
-  void SetUserModified() override {}
-  bool IsMarkUpSetByUser() override { return false; }
-  void SetMarkUpSetByUser(bool) override {}
   std::vector<GeneralRuleRecord>& GetRuleRecords() override { return rules; }
-  std::vector<int32_t>& GetSelectedIds(std::vector<int32_t>& out, bool) override { return out; }
-  bool IsPartBusy() override { return false; }
 
   int32_t kind;
   CString name{u"Body"};

@@ -8,59 +8,24 @@
 
 #include "CostingAppBridgeInterface.h"
 #include "FileSystemManager.h"
+#include "NeutralBridge.h"
 #include "UnitSystem.h"
 
 namespace {
 
 // Only the bridge's resource module matters to the unit system.
-class FakeBridge : public CostingAppBridgeInterface {
+class FakeBridge : public NeutralBridge {
  public:
   explicit FakeBridge(HMODULE module) : m_module(module) {}
-  std::shared_ptr<WeldmentPrjInterface> GetEngine() override { return nullptr; }
-  void CloseTaskpane() override {}
-  void SendUsageText(CString) override {}
-  void LaunchTemplateEditor(const CString&) override {}
-  std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return nullptr; }
-  std::shared_ptr<Weldment::MaterialManagerInterface> GetMaterialManager() override { return nullptr; }
-  std::shared_ptr<UnitSystemInterface> GetUnitSystem() override { return nullptr; }
-  std::shared_ptr<ResourceManagerInterface> GetResourceManager() override { return nullptr; }
-  void GetTemplateFiles(const CString&, std::list<CString>&) override {}
-  CString GetReportFolder() override { return CString(); }
-  void GetTemplateFolders(std::list<CString>&) override {}
-  CString GetLanguageFolder() override { return CString(); }
-  CString GetLanguageFolderById(int16_t) override { return CString(); }
-  void GetLanguages(std::list<CString>&) override {}
-  void GetWeldmentProfileFolders(std::vector<CString>&) override {}
-  HMODULE GetEditorResourceModule() override { return nullptr; }
   HMODULE GetBridgeResourceModule() override {
     ++m_moduleRequests;
     return m_module;
   }
-  HMODULE GetEngineResourceModule() override { return nullptr; }
-  HMODULE GetTreeViewResourceModule() override { return nullptr; }
-  HMODULE GetTaskpaneResourceModule() override { return nullptr; }
-  void TranslateName(CString&, bool) override {}
-  CString GetDataFolder() override { return CString(); }
-  int32_t ShowMessageBox(const CString&, const CString&, uint32_t, int32_t, const CString&) override { return 0; }
-  void ShowHelp(uint32_t) override {}
-  void ShowWhatsNew(uint32_t) override {}
-  bool GetDocCostingState(ModelDocInterface*) override { return false; }
-  void GetWeldBeadTypes(std::map<CString, std::vector<CString>>&) override {}
-  const AddinInterface::DocumentMap& GetPartDocs() override { return m_docs; }
-  const AddinInterface::DocumentMap& GetAssemblyDocs() override { return m_docs; }
-  void ClearCommandStates() override {}
-  bool GetCommandState(int32_t) override { return false; }
-  std::shared_ptr<mvcDrawItemInterface> GetDrawItem() override { return nullptr; }
-  void ListOnlineTemplateFolders(std::list<CString>&) override {}
-  void RefreshHostSettings(VARIANT*, VARIANT) override {}
-  uint32_t GetHostColor3() override { return 0; }
-  uint32_t GetHostColor1() override { return 0; }
 
   int m_moduleRequests = 0;
 
  private:
   HMODULE m_module;
-  AddinInterface::DocumentMap m_docs;
 };
 
 // The bridge's language module of a language, from the language folders beside the test program.

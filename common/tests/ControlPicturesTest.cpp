@@ -14,6 +14,7 @@
 
 #include "CDPIHelper_c.h"
 #include "MessageDialog.h"
+#include "PictureCheck.h"
 #include "base/CodePage.h"
 #include "base/Module.h"
 #include "base/Path.h"
@@ -48,57 +49,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kTolerance = 24;  // per colour channel, for anti-aliasing that differs between font builds
-
-fs::path ReferenceFolder() {
-  const char* root = std::getenv("MRV_SOURCE_DIR");
-  return root ? fs::path(root) / "common/tests/reference" : fs::path(__FILE__).parent_path() / "reference";
-}
+using PictureDpiScope = picturetest::DpiScope;
+using RealFontScope = picturetest::RealFonts;
+using picturetest::GdiplusScope;
 
 std::u16string Wide(const fs::path& p) { return mrv::Utf8ToUtf16(p.string()); }
-
-// The scaling helper reads the screen's DPI once, so it is made again on each change.
-class PictureDpiScope {
- public:
-  explicit PictureDpiScope(int dpi) {
-    mrv::ui::WindowSystem::SetDpi(dpi);
-    CDPIHelper_c::deleteInstance();
-  }
-  ~PictureDpiScope() {
-    mrv::ui::WindowSystem::SetDpi(96);
-    CDPIHelper_c::deleteInstance();
-  }
-};
-
-// Real glyphs for the pictures; whatever mode the process had comes back afterwards.
-class RealFontScope {
- public:
-  RealFontScope()
-      : fixed_(mrv::ui::TextMeasure::IsFixedAdvance()),
-        advance_(mrv::ui::TextMeasure::FixedAdvance()),
-        line_(mrv::ui::TextMeasure::FixedLineHeight()) {
-    mrv::ui::TextMeasure::SetRealFonts();
-  }
-  ~RealFontScope() {
-    if (fixed_) mrv::ui::TextMeasure::SetFixedAdvance(advance_, line_);
-  }
-
- private:
-  bool fixed_;
-  int advance_, line_;
-};
-
-class GdiplusScope {
- public:
-  GdiplusScope() {
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token_, &input, nullptr);
-  }
-  ~GdiplusScope() { Gdiplus::GdiplusShutdown(token_); }
-
- private:
-  ULONG_PTR token_ = 0;
-};
 
 // The build puts the add-in module and what ships beside it in the program's folder.
 CString ProgramFolder() {
@@ -109,34 +64,14 @@ CString ProgramFolder() {
 
 CString ShippedImageFolder() { return mrv::path::Combine(ProgramFolder(), u"resources/mrvCostCommon"); }
 
-bool RewriteReferences() {
-  const char* write = std::getenv("MRV_WRITE_REFERENCES");
-  return write && std::string(write) == "1";
-}
-
 // Saves the window's picture as `name`, checks that it is legible on its face, then compares it with its
 // reference (or rewrites the reference). An illegible picture is never written as a reference. `extra`
 // names texts the window draws itself (a title, a message), in picture pixels.
 void CheckPicture(HWND window, const std::string& name, const std::vector<mrv::ui::LegibilityItem>& extra = {}) {
-  const fs::path actual = fs::temp_directory_path() / ("ctlpic_" + std::to_string(getpid()) + "_" + name + ".png");
-  const fs::path reference = ReferenceFolder() / (name + ".png");
-  ASSERT_TRUE(SaveWindowImage(window, Wide(actual).c_str()));
-  RECT client{};
-  std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(window, &client);
-  items.insert(items.end(), extra.begin(), extra.end());
-  const std::string findings = mrv::ui::ImageCompare::CheckLegibility(actual, client, items);
-  ASSERT_EQ(findings, "") << "picture kept at " << actual;
-  if (RewriteReferences()) {
-    fs::create_directories(reference.parent_path());
-    fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
-  }
-  if (!fs::exists(reference)) {
-    ADD_FAILURE() << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
-    return;
-  }
-  const std::string diff = mrv::ui::ImageCompare::Compare(actual, reference, kTolerance);
-  EXPECT_EQ(diff, "") << "picture kept at " << actual;
-  if (diff.empty()) fs::remove(actual);
+  picturetest::CheckPicture(window, picturetest::SourceFolder("common/tests/reference") / (name + ".png"),
+                            [&](std::vector<mrv::ui::LegibilityItem>& items, const RECT&) {
+                              items.insert(items.end(), extra.begin(), extra.end());
+                            });
 }
 
 // The rectangle of `child` in the picture of its top-level window.
@@ -150,23 +85,10 @@ RECT PictureRect(HWND child, const RECT& inChild) {
   return r;
 }
 
-// An MFC frame, so that owner-draw and colour requests are reflected to the control.
+// An MFC frame, so that owner-draw and colour requests are reflected to the control: `width` x `height`
+// design pixels of client area, with the frame the current DPI gives around it.
 std::unique_ptr<CWnd> MakeFrame(int dpi, int width = 240, int height = 90) {
-  static const bool registered = [] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &::DefWindowProcW;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    wc.lpszClassName = u"ControlPicturesFrame";
-    return ::RegisterClassW(&wc) != 0;
-  }();
-  EXPECT_TRUE(registered);
-  // `width` x `height` design pixels of client area, with the frame the current DPI gives around it.
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
-  CRect r(20, 20, 20 + MulDiv(width, dpi, 96), 20 + MulDiv(height, dpi, 96));
-  ::AdjustWindowRectEx(&r, style, FALSE, 0);
-  auto frame = std::make_unique<CWnd>();
-  frame->CreateEx(0, u"ControlPicturesFrame", u"Control", style, r, nullptr, 0);
-  return frame;
+  return picturetest::MakeFrame(dpi, width, height, u"Control");
 }
 
 // A 16 x 16 icon: a blue tile with a white cross on a transparent margin, so that a lost transparency or a

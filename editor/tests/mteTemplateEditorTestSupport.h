@@ -19,6 +19,7 @@
 #include "shell/TabControl.h"
 
 #include "CostingAppBridgeInterface.h"
+#include "NeutralBridge.h"
 #include "TemplateErrorException.h"
 #include "base/Registry.h"
 #include "ui/mfc/ModalRunner.h"
@@ -38,7 +39,7 @@ inline HINSTANCE ShellModule() {
   return module;
 }
 
-class FakeBridge : public CostingAppBridgeInterface {
+class FakeBridge : public NeutralBridge {
  public:
   std::list<CString> templateFolders;
   std::list<CString> languages;
@@ -47,46 +48,16 @@ class FakeBridge : public CostingAppBridgeInterface {
   std::vector<UINT> helpTopics;
   int refreshCount = 0;
 
-  std::shared_ptr<WeldmentPrjInterface> GetEngine() override { return nullptr; }
-  void CloseTaskpane() override {}
-  void SendUsageText(CString) override {}
-  void LaunchTemplateEditor(const CString&) override {}
   std::shared_ptr<TemplateManagerInterface> templateManager;
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return templateManager; }
-  std::shared_ptr<Weldment::MaterialManagerInterface> GetMaterialManager() override { return nullptr; }
-  std::shared_ptr<UnitSystemInterface> GetUnitSystem() override { return nullptr; }
-  std::shared_ptr<ResourceManagerInterface> GetResourceManager() override { return nullptr; }
-  void GetTemplateFiles(const CString&, std::list<CString>&) override {}
-  CString GetReportFolder() override { return CString(); }
   void GetTemplateFolders(std::list<CString>& folders) override { folders = templateFolders; }
-  CString GetLanguageFolder() override { return CString(); }
-  CString GetLanguageFolderById(int16_t) override { return CString(); }
   void GetLanguages(std::list<CString>& list) override { list = languages; }
-  void GetWeldmentProfileFolders(std::vector<CString>&) override {}
   HMODULE GetEditorResourceModule() override { return ShellModule(); }
   HMODULE GetBridgeResourceModule() override { return ShellModule(); }
-  HMODULE GetEngineResourceModule() override { return nullptr; }
-  HMODULE GetTreeViewResourceModule() override { return nullptr; }
-  HMODULE GetTaskpaneResourceModule() override { return nullptr; }
-  void TranslateName(CString&, bool) override {}
   CString GetDataFolder() override { return dataFolder; }
-  int32_t ShowMessageBox(const CString&, const CString&, uint32_t, int32_t, const CString&) override { return 0; }
   void ShowHelp(uint32_t topic) override { helpTopics.push_back(topic); }
-  void ShowWhatsNew(uint32_t) override {}
-  bool GetDocCostingState(ModelDocInterface*) override { return false; }
   void GetWeldBeadTypes(std::map<CString, std::vector<CString>>& types) override { types = weldBeadTypes; }
-  const AddinInterface::DocumentMap& GetPartDocs() override { return m_docs; }
-  const AddinInterface::DocumentMap& GetAssemblyDocs() override { return m_docs; }
-  void ClearCommandStates() override {}
-  bool GetCommandState(int32_t) override { return false; }
-  std::shared_ptr<mvcDrawItemInterface> GetDrawItem() override { return nullptr; }
-  void ListOnlineTemplateFolders(std::list<CString>&) override {}
   void RefreshHostSettings(VARIANT*, VARIANT) override { ++refreshCount; }
-  uint32_t GetHostColor3() override { return 0; }
-  uint32_t GetHostColor1() override { return 0; }
-
- private:
-  AddinInterface::DocumentMap m_docs;
 };
 
 // What a fake document answers, and the log of its slot calls ("<kind>:<call>").

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/mteEditorServices.h"
+#include "NeutralMaterialManager.h"
 #include "mvcMessageBox.h"
 #include "grid/CGXGridWnd.h"
 #include "ui/TestInput.h"
@@ -167,48 +168,11 @@ struct TopWindow {
 namespace mtetest {
 
 // A material manager that only knows display names (class and material names looked up in two maps).
-class FakeMaterialManager : public Weldment::MaterialManagerInterface {
+class FakeMaterialManager : public NeutralMaterialManager {
  public:
   std::map<std::string, CString> classNames, materialNames;
   CString* GetMaterialDisplayName(CString& text) override { return Lookup(materialNames, text); }
   CString* GetClassDisplayName(CString& text) override { return Lookup(classNames, text); }
-
-  void LoadDatabases(const CString&, const CString&, const std::vector<CString>&, bool) override {}
-  void RemoveCustomDatabases(const std::vector<CString>&) override {}
-  void ReloadCustomDatabases(const std::vector<CString>&) override {}
-  void SetFavorites(std::vector<CString>&, std::vector<CString>&, std::vector<CString>&,
-                    std::vector<CString>&) override {}
-  Weldment::MaterialInterface* FindMaterialByReference(const CString&, const CString&, const CString&) override {
-    return nullptr;
-  }
-  Weldment::MaterialInterface* FindInDatabaseList(const CString&, Weldment::MaterialDBInterface*) override {
-    return nullptr;
-  }
-  Weldment::MaterialInterface* FindMaterial(const CString&, const CString&) override { return nullptr; }
-  Weldment::MaterialInterface* FindMaterialByName(const CString&) override { return nullptr; }
-  Weldment::MaterialClassInterface* FindClass(const CString&) override { return nullptr; }
-  std::vector<Weldment::MaterialInterface*>& LoadFavorites() override { return m_none; }
-  std::vector<Weldment::MaterialInterface*>& GetFavorites() override { return m_none; }
-  Weldment::MaterialInterface* FindFavorite(const CString&) override { return nullptr; }
-  Weldment::MaterialInterface* FindCustomMaterial(const CString&, const CString&) override { return nullptr; }
-  Weldment::MaterialInterface* FindInCustomDatabase(const CString&, Weldment::MaterialDBInterface*) override {
-    return nullptr;
-  }
-  Weldment::MaterialInterface* FindInCustomDatabases(const CString&) override { return nullptr; }
-  void GetCustomMaterialName(const CString&, const CString&, CString&) override {}
-  void GetHostMaterialText(const CString&, CString&) override {}
-  bool ResolveMaterialNames(CString&, CString&) override { return false; }
-  bool ResolveLocalMaterialNames(CString&, CString&) override { return false; }
-  void ResolveMaterialById(const CString&, CString&, CString&, CString&) override {}
-  void ListVisibleHostClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListVisibleDinClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListVisibleCustomClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListCustomMaterials(std::vector<Weldment::MaterialInterface*>&) override {}
-  void ListHostClasses(std::vector<CString>&) override {}
-  void ListDinClasses(std::vector<CString>&) override {}
-  void ListAllClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void AddMaterialEntry(const Weldment::MaterialEntry&) override {}
-  void ClearMaterialEntries() override {}
 
  private:
   static CString* Lookup(const std::map<std::string, CString>& names, CString& text) {
@@ -217,7 +181,6 @@ class FakeMaterialManager : public Weldment::MaterialManagerInterface {
     text = it->second;
     return &text;
   }
-  std::vector<Weldment::MaterialInterface*> m_none;
 };
 
 }  // namespace mtetest

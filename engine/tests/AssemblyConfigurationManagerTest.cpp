@@ -12,6 +12,7 @@
 #include "EmbeddedTemplate.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
+#include "NeutralAssembly.h"
 
 #include "com/Stream.h"
 
@@ -25,22 +26,8 @@ using Acm = Weldment::AssemblyConfigurationManager;
 
 // The owner as the manager's read sees it: whether it is a sub-assembly component, its costing mode and
 // whether it holds stored costing data.
-class AcmtOwner : public Weldment::AssemblyInterface {
+class AcmtOwner : public NeutralAssembly {
  public:
-  void Update() override {}
-  void Recalculate(bool) override {}
-  bool HasCost(bool, bool) override { return false; }
-  int32_t GetDocType() override { return 2; }
-  std::list<Weldment::WeldFeatureInterface*>& GetWeldFeatures() override { return weldFeatures; }
-  void Rebuild() override {}
-  void RebuildAndRecost() override {}
-  Weldment::AssemblyFeatureList& GetAssemblyFeatures() override { return features; }
-  void Recost() override {}
-  void RefreshAll() override {}
-  void RefreshView() override {}
-  void RecostCurrentConfiguration() override {}
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
   bool IsComponentAssembly() override { return nested; }
   int32_t GetCostingMode() override { return mode; }
   void SetCostingMode(int32_t value) override { mode = value; }
@@ -50,8 +37,6 @@ class AcmtOwner : public Weldment::AssemblyInterface {
   bool nested = false;
   int32_t mode = 0;
   bool costingData = false;
-  std::list<Weldment::WeldFeatureInterface*> weldFeatures;
-  Weldment::AssemblyFeatureList features;
 };
 
 std::unique_ptr<AssemblyConfigInterface> AcmtMakeConfiguration(int32_t id, Weldment::AssemblyInterface*) {

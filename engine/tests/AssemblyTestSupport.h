@@ -10,6 +10,7 @@
 #include "AssemblyConfigInterface.h"
 #include "AssemblyDoc.h"
 #include "AssemblyInterface.h"
+#include "NeutralAssembly.h"
 #include "PartInterface.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -227,27 +228,11 @@ class NamedHostQueries : public Weldment::AssemblyHostQueriesInterface {
 
 // The assembly document as a configuration or a page reaches it: its recompute requests do nothing, its
 // record is empty, and its current configuration is the one the test sets.
-class QuietAssembly : public Weldment::AssemblyInterface {
+class QuietAssembly : public NeutralAssembly {
  public:
-  int32_t GetDocType() override { return 2; }
-  bool HasCost(bool, bool) override { return false; }
-  void Recalculate(bool) override {}
-  void Update() override {}
-  void Rebuild() override {}
-  void RebuildAndRecost() override {}
-  void RefreshAll() override {}
-  void Recost() override {}
-  void RefreshView() override {}
-  void RecostCurrentConfiguration() override {}
-  std::list<Weldment::WeldFeatureInterface*>& GetWeldFeatures() override { return weldFeatures; }
-  Weldment::AssemblyFeatureList& GetAssemblyFeatures() override { return assemblyFeatures; }
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
   Weldment::AssemblyConfigInterface* GetCurrentConfiguration() override { return configuration; }
 
   Weldment::AssemblyConfigInterface* configuration = nullptr;  // not owned
-  std::list<Weldment::WeldFeatureInterface*> weldFeatures;
-  Weldment::AssemblyFeatureList assemblyFeatures;
 };
 
 }  // namespace assemblytest

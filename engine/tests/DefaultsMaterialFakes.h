@@ -9,6 +9,7 @@
 
 #include "FakeBridge.h"
 #include "MaterialManagerInterface.h"
+#include "NeutralMaterialManager.h"
 
 namespace defaultstest {
 
@@ -65,7 +66,7 @@ class MaterialClass : public Weldment::MaterialClassInterface {
 };
 
 // Only the class list is real; every other answer is neutral.
-class MaterialManager : public Weldment::MaterialManagerInterface {
+class MaterialManager : public NeutralMaterialManager {
  public:
   // Adds a class with (name, id text) materials; answers the class.
   MaterialClass* AddClass(const CString& name, std::vector<std::pair<CString, CString>> entries) {
@@ -85,45 +86,10 @@ class MaterialManager : public Weldment::MaterialManagerInterface {
     out.clear();
     for (auto& c : m_classes) out.push_back(c.get());
   }
-  void LoadDatabases(const CString&, const CString&, const std::vector<CString>&, bool) override {}
-  void RemoveCustomDatabases(const std::vector<CString>&) override {}
-  void ReloadCustomDatabases(const std::vector<CString>&) override {}
-  void SetFavorites(std::vector<CString>&, std::vector<CString>&, std::vector<CString>&, std::vector<CString>&) override {}
-  Weldment::MaterialInterface* FindMaterialByReference(const CString&, const CString&, const CString&) override {
-    return nullptr;
-  }
-  Weldment::MaterialInterface* FindInDatabaseList(const CString&, Weldment::MaterialDBInterface*) override { return nullptr; }
-  Weldment::MaterialInterface* FindMaterial(const CString&, const CString&) override { return nullptr; }
-  Weldment::MaterialInterface* FindMaterialByName(const CString&) override { return nullptr; }
-  Weldment::MaterialClassInterface* FindClass(const CString&) override { return nullptr; }
-  std::vector<Weldment::MaterialInterface*>& LoadFavorites() override { return m_none; }
-  std::vector<Weldment::MaterialInterface*>& GetFavorites() override { return m_none; }
-  Weldment::MaterialInterface* FindFavorite(const CString&) override { return nullptr; }
-  Weldment::MaterialInterface* FindCustomMaterial(const CString&, const CString&) override { return nullptr; }
-  Weldment::MaterialInterface* FindInCustomDatabase(const CString&, Weldment::MaterialDBInterface*) override {
-    return nullptr;
-  }
-  Weldment::MaterialInterface* FindInCustomDatabases(const CString&) override { return nullptr; }
-  void GetCustomMaterialName(const CString&, const CString&, CString&) override {}
-  void GetHostMaterialText(const CString&, CString&) override {}
-  bool ResolveMaterialNames(CString&, CString&) override { return false; }
-  bool ResolveLocalMaterialNames(CString&, CString&) override { return false; }
-  void ResolveMaterialById(const CString&, CString&, CString&, CString&) override {}
-  void ListVisibleHostClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListVisibleDinClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListVisibleCustomClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListCustomMaterials(std::vector<Weldment::MaterialInterface*>&) override {}
-  void ListHostClasses(std::vector<CString>&) override {}
-  void ListDinClasses(std::vector<CString>&) override {}
-  void AddMaterialEntry(const Weldment::MaterialEntry&) override {}
-  void ClearMaterialEntries() override {}
-  CString* GetMaterialDisplayName(CString&) override { return nullptr; }
-  CString* GetClassDisplayName(CString&) override { return nullptr; }
 
  private:
   std::vector<std::unique_ptr<MaterialClass>> m_classes;
   std::vector<std::unique_ptr<Material>> m_materials;
-  std::vector<Weldment::MaterialInterface*> m_none;
 };
 
 // The engine's test bridge with the material database above, template folders and recorded help topics.

@@ -10,6 +10,7 @@
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "HostModelTestFixture.h"
+#include "NeutralAssembly.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
 
@@ -20,34 +21,18 @@ using Weldment::WeldmentPrj;
 namespace {
 
 // An assembly wrapper that records the documents it is told were reloaded.
-class ReloadRecordingAssembly : public Weldment::AssemblyInterface {
+class ReloadRecordingAssembly : public NeutralAssembly {
  public:
   explicit ReloadRecordingAssembly(Morvhost::IModelDocument* document) : document(document) {}
-  void Update() override {}
-  void Recalculate(bool) override {}
-  bool HasCost(bool, bool) override { return false; }
-  int32_t GetDocType() override { return 2; }
   void GetModelDoc(CComPtr<Morvhost::IModelDocument>& model) override { model = document; }
   void OnDocumentReloaded(Morvhost::IModelDocument* reloaded) override { this->reloaded.emplace_back(reloaded); }
   void CollectComponentDocuments(Weldment::ComponentDocumentList& parts, Weldment::SubAssemblyList*) override {
     parts.insert(parts.end(), components.begin(), components.end());
   }
-  std::list<Weldment::WeldFeatureInterface*>& GetWeldFeatures() override { return weld; }
-  void Rebuild() override {}
-  void RebuildAndRecost() override {}
-  Weldment::AssemblyFeatureList& GetAssemblyFeatures() override { return features; }
-  void Recost() override {}
-  void RefreshAll() override {}
-  void RefreshView() override {}
-  void RecostCurrentConfiguration() override {}
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
 
   CComPtr<Morvhost::IModelDocument> document;
   std::vector<CComPtr<Morvhost::IModelDocument>> reloaded;
   Weldment::ComponentDocumentList components;
-  std::list<Weldment::WeldFeatureInterface*> weld;
-  Weldment::AssemblyFeatureList features;
 };
 
 // A part wrapper that records its reloads.

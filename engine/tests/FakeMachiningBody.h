@@ -16,6 +16,7 @@
 #include "FakeBridge.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
+#include "NeutralMachiningBody.h"
 #include "TemplateManagerInterface.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmFeatureInterface.h"
@@ -69,49 +70,25 @@ class TemplateFixture {
   int m_savedCopies = 0;
 };
 
-class FakeMachiningBody : public Weldment::MachiningBodyInterface {
+class FakeMachiningBody : public NeutralMachiningBody {
  public:
-  std::shared_ptr<Weldment::MachiningTemplateInterface> machiningTemplate;
   double shopRate = 0.0;
   bool shopRateApplied = false;
   int32_t stockType = 1;
-  std::vector<int32_t> machineIds;
-  Weldment::mvmStockMaterial stockMaterial;
   int32_t totalQuantity = 1;
   int32_t lotSize = 1;
   // Setup group names by setup, as GetSetupGroupNameOf answers them.
   std::map<const Weldment::mvcSetupCostInterface*, CString> holders;
   std::vector<const Weldment::mvcSetupCostInterface*> removedFromGroups;
   std::vector<CString> selectedByName;
-  // The body's lists; the fake owns nothing in them.
-  Weldment::LibraryFeatureList libraryFeatures;
-  Weldment::MillingFeatureList millFeatures;
-  Weldment::HoleFeatureList holeFeatures;
-  Weldment::FaceFeatureList faceFeatures;
-  Weldment::ChamferFeatureList chamferFeatures;
-  Weldment::PatternedHoleList patternedHoles;
-  Weldment::CutPathFeatureList cutPathFeatures;
-  Weldment::FilletFeatureList filletFeatures;
-  Weldment::OtherFeatureList otherFeatures;
-  Weldment::GrooveFeatureList grooveFeatures;
-  Weldment::EndProfileFeatureList endProfileFeatures;
-  Weldment::VolumeFeatureList volumeFeatures;
-  Weldment::EndCutFeatureList endCutFeatures;
-  Weldment::FixedCostOperationList fixedCostOperations;
 
-  std::shared_ptr<Weldment::MachiningTemplateInterface> GetMachiningTemplate() override { return machiningTemplate; }
   double GetShopRate() override { return shopRate; }
   bool IsShopRateApplied() override { return shopRateApplied; }
   int32_t GetStockType() override { return stockType; }
-  std::vector<int32_t>& GetRequiredMachines(std::vector<int32_t>& out, bool) override {
-    out = machineIds;
-    return out;
-  }
-  Weldment::mvmStockMaterial* GetStockMaterial() override { return &stockMaterial; }
   int32_t GetTotalQuantity() override { return totalQuantity; }
   int32_t GetLotSize() override { return lotSize; }
-  int32_t GetBodyType() override { return static_cast<int32_t>(Weldment::BodyTypeEnum::MachiningBody); }
-  double TemplateLengthToMetres(double templateLength) override { return templateLength / 1000.0; }
+  void SetTotalQuantity(int32_t quantity) override { totalQuantity = quantity; }
+  void SetLotSize(int32_t size) override { lotSize = size; }
   CString GetSetupGroupNameOf(const Weldment::mvcSetupCostInterface* setup) override {
     auto it = holders.find(setup);
     return it == holders.end() ? CString() : it->second;
@@ -120,49 +97,6 @@ class FakeMachiningBody : public Weldment::MachiningBodyInterface {
     removedFromGroups.push_back(setup);
   }
   void SelectFeatureByName(const CString& name, bool) override { selectedByName.push_back(name); }
-  Weldment::LibraryFeatureList& GetLibraryFeatures() override { return libraryFeatures; }
-  Weldment::MillingFeatureList& GetMillFeatures() override { return millFeatures; }
-  Weldment::HoleFeatureList& GetHoleFeatures() override { return holeFeatures; }
-  Weldment::FaceFeatureList& GetFaceFeatures() override { return faceFeatures; }
-  Weldment::ChamferFeatureList& GetChamferFeatures() override { return chamferFeatures; }
-  Weldment::PatternedHoleList& GetPatternedHoles() override { return patternedHoles; }
-  Weldment::CutPathFeatureList& GetCutPathFeatures() override { return cutPathFeatures; }
-  Weldment::FilletFeatureList& GetFilletFeatures() override { return filletFeatures; }
-  Weldment::OtherFeatureList& GetOtherFeatures() override { return otherFeatures; }
-  Weldment::GrooveFeatureList& GetGrooveFeatures() override { return grooveFeatures; }
-  Weldment::EndProfileFeatureList& GetEndProfileFeatures() override { return endProfileFeatures; }
-  Weldment::VolumeFeatureList& GetVolumeFeatures() override { return volumeFeatures; }
-  Weldment::EndCutFeatureList& GetEndCutFeatures() override { return endCutFeatures; }
-  Weldment::FixedCostOperationList& GetFixedCostOperations() override { return fixedCostOperations; }
-
-  // The cost entity's answers, neutral.
-  bool IsReadyForCosting(IUnknown*) override { return true; }
-  double GetTotalCost(bool, CString*) override { return 0.0; }
-  double GetMaterialCost() override { return 0.0; }
-  double GetManufacturingCost() override { return 0.0; }
-  double GetMarkUpCost() override { return 0.0; }
-  double GetMarkUpPercent() override { return 0.0; }
-  int32_t GetMarkUpType() override { return 0; }
-  bool IsMarkUpApplied() override { return false; }
-  void SetTotalQuantity(int32_t quantity) override { totalQuantity = quantity; }
-  void SetLotSize(int32_t size) override { lotSize = size; }
-  void SetMarkUpPercent(double) override {}
-  void SetMarkUpApplied(bool) override {}
-  void SetMarkUpType(int32_t) override {}
-  void Recalculate(bool) override {}
-  void ComputeCosts(bool, bool) override {}
-  void ClearCostingData(unsigned) override {}
-  CString* GetCostText(CString* out) override { return out; }
-  Weldment::ModelInterface* GetModel() override { return nullptr; }
-  Weldment::PartInterface* GetPartDocument() override { return nullptr; }
-  double GetStockWeight(bool, double*) override { return 0.0; }
-  std::shared_ptr<::TemplateInterface> GetTemplate() override { return machiningTemplate; }
-  double ToTemplateLength(double metres) override { return metres; }
-  double ToTemplateArea(double squareMetres) override { return squareMetres; }
-  double FromTemplateLength(double value) override { return value; }
-  double ToTemplateVolume(double cubicMetres) override { return cubicMetres; }
-  int32_t GetTemplateUnits() override { return -1; }
-  double GetMoldCost() override { return 0.0; }
 };
 
 // Answers of every machined feature, settable; Select calls are counted.

@@ -38,6 +38,7 @@
 #include "MachiningUsedData.h"
 #include "AdditiveMachineInfo.h"
 #include "MaterialManagerInterface.h"
+#include "NeutralMaterialManager.h"
 #include "mvmPlasticMaterialInfo.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -631,42 +632,14 @@ class ThermalMaterial : public MaterialInterface {
 };
 
 // Finds the one material whatever it is asked for.
-class OneMaterialManager : public Weldment::MaterialManagerInterface {
+class OneMaterialManager : public NeutralMaterialManager {
  public:
   ThermalMaterial material;
-  std::vector<MaterialInterface*> none;
-  void LoadDatabases(const CString&, const CString&, const std::vector<CString>&, bool) override {}
-  void RemoveCustomDatabases(const std::vector<CString>&) override {}
-  void ReloadCustomDatabases(const std::vector<CString>&) override {}
-  void SetFavorites(std::vector<CString>&, std::vector<CString>&, std::vector<CString>&,
-                    std::vector<CString>&) override {}
   MaterialInterface* FindMaterialByReference(const CString&, const CString&, const CString&) override {
     return &material;
   }
-  MaterialInterface* FindInDatabaseList(const CString&, Weldment::MaterialDBInterface*) override { return nullptr; }
   MaterialInterface* FindMaterial(const CString&, const CString&) override { return &material; }
   MaterialInterface* FindMaterialByName(const CString&) override { return &material; }
-  Weldment::MaterialClassInterface* FindClass(const CString&) override { return nullptr; }
-  std::vector<MaterialInterface*>& LoadFavorites() override { return none; }
-  std::vector<MaterialInterface*>& GetFavorites() override { return none; }
-  MaterialInterface* FindFavorite(const CString&) override { return nullptr; }
-  MaterialInterface* FindCustomMaterial(const CString&, const CString&) override { return nullptr; }
-  MaterialInterface* FindInCustomDatabase(const CString&, Weldment::MaterialDBInterface*) override { return nullptr; }
-  MaterialInterface* FindInCustomDatabases(const CString&) override { return nullptr; }
-  void GetCustomMaterialName(const CString&, const CString&, CString&) override {}
-  void GetHostMaterialText(const CString&, CString&) override {}
-  bool ResolveMaterialNames(CString&, CString&) override { return false; }
-  bool ResolveLocalMaterialNames(CString&, CString&) override { return false; }
-  void ResolveMaterialById(const CString&, CString&, CString&, CString&) override {}
-  void ListVisibleHostClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListVisibleDinClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListVisibleCustomClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListCustomMaterials(std::vector<MaterialInterface*>&) override {}
-  void ListHostClasses(std::vector<CString>&) override {}
-  void ListDinClasses(std::vector<CString>&) override {}
-  void ListAllClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void AddMaterialEntry(const Weldment::MaterialEntry&) override {}
-  void ClearMaterialEntries() override {}
   CString* GetMaterialDisplayName(CString& text) override { return &text; }
   CString* GetClassDisplayName(CString& text) override { return &text; }
 };

@@ -26,6 +26,7 @@
 #include "FakePartDocument.h"
 #include "GeneralBodyTestSupport.h"
 #include "MaterialManagerInterface.h"
+#include "NeutralMaterialManager.h"
 #include "SheetMetalTemplateDefaults.h"
 #include "HostModelTestFixture.h"
 #include "RatebookStore.h"
@@ -118,47 +119,10 @@ class NamedClass : public Weldment::MaterialClassInterface {
   std::vector<Weldment::MaterialInterface*> m_materials;
 };
 
-class ClassListManager : public Weldment::MaterialManagerInterface {
+class ClassListManager : public NeutralMaterialManager {
  public:
   std::vector<Weldment::MaterialClassInterface*> classes;
   void ListAllClasses(std::vector<Weldment::MaterialClassInterface*>& out) override { out = classes; }
-  void LoadDatabases(const CString&, const CString&, const std::vector<CString>&, bool) override {}
-  void RemoveCustomDatabases(const std::vector<CString>&) override {}
-  void ReloadCustomDatabases(const std::vector<CString>&) override {}
-  void SetFavorites(std::vector<CString>&, std::vector<CString>&, std::vector<CString>&, std::vector<CString>&) override {}
-  Weldment::MaterialInterface* FindMaterialByReference(const CString&, const CString&, const CString&) override {
-    return nullptr;
-  }
-  Weldment::MaterialInterface* FindInDatabaseList(const CString&, Weldment::MaterialDBInterface*) override { return nullptr; }
-  Weldment::MaterialInterface* FindMaterial(const CString&, const CString&) override { return nullptr; }
-  Weldment::MaterialInterface* FindMaterialByName(const CString&) override { return nullptr; }
-  Weldment::MaterialClassInterface* FindClass(const CString&) override { return nullptr; }
-  std::vector<Weldment::MaterialInterface*>& LoadFavorites() override { return m_none; }
-  std::vector<Weldment::MaterialInterface*>& GetFavorites() override { return m_none; }
-  Weldment::MaterialInterface* FindFavorite(const CString&) override { return nullptr; }
-  Weldment::MaterialInterface* FindCustomMaterial(const CString&, const CString&) override { return nullptr; }
-  Weldment::MaterialInterface* FindInCustomDatabase(const CString&, Weldment::MaterialDBInterface*) override {
-    return nullptr;
-  }
-  Weldment::MaterialInterface* FindInCustomDatabases(const CString&) override { return nullptr; }
-  void GetCustomMaterialName(const CString&, const CString&, CString&) override {}
-  void GetHostMaterialText(const CString&, CString&) override {}
-  bool ResolveMaterialNames(CString&, CString&) override { return false; }
-  bool ResolveLocalMaterialNames(CString&, CString&) override { return false; }
-  void ResolveMaterialById(const CString&, CString&, CString&, CString&) override {}
-  void ListVisibleHostClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListVisibleDinClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListVisibleCustomClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
-  void ListCustomMaterials(std::vector<Weldment::MaterialInterface*>&) override {}
-  void ListHostClasses(std::vector<CString>&) override {}
-  void ListDinClasses(std::vector<CString>&) override {}
-  void AddMaterialEntry(const Weldment::MaterialEntry&) override {}
-  void ClearMaterialEntries() override {}
-  CString* GetMaterialDisplayName(CString&) override { return nullptr; }
-  CString* GetClassDisplayName(CString&) override { return nullptr; }
-
- private:
-  std::vector<Weldment::MaterialInterface*> m_none;
 };
 
 class SheetMetalTemplateTest : public enginetest::HostModelTest {

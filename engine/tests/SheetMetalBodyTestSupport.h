@@ -13,6 +13,7 @@
 #include "EngineTestSupport.h"
 #include "CustomOperations.h"
 #include "EngineFactories.h"
+#include "NeutralBody.h"
 #include "PartInterface.h"
 #include "SheetMetalBodyInterface.h"
 #include "mvcCutPathInterface.h"
@@ -114,7 +115,7 @@ inline const char* kMaterialRows =
     "INSERT INTO Material (id, specific_id, name) VALUES (1, 1, 'Mild steel');";
 
 // A body that hands out a template and a material; everything else answers neutrally.
-class TestBody : public Weldment::SheetMetalBodyInterface {
+class TestBody : public NeutralCostEntityOf<Weldment::SheetMetalBodyInterface> {
  public:
   std::shared_ptr<Weldment::SheetMetalTemplateInterface> costing;
   Weldment::mvcMaterialDataInterface* material = nullptr;
@@ -127,34 +128,9 @@ class TestBody : public Weldment::SheetMetalBodyInterface {
   double GetFlatPatternBlankArea() override { return flatPatternArea; }
 
   bool IsReadyForCosting(IUnknown*) override { return false; }
-  double GetTotalCost(bool, CString*) override { return 0.0; }
-  double GetMaterialCost() override { return 0.0; }
-  double GetManufacturingCost() override { return 0.0; }
-  double GetMarkUpCost() override { return 0.0; }
-  double GetMarkUpPercent() override { return 0.0; }
   int32_t GetTotalQuantity() override { return 100; }
   int32_t GetLotSize() override { return 10; }
-  int32_t GetMarkUpType() override { return 0; }
-  bool IsMarkUpApplied() override { return false; }
-  void SetTotalQuantity(int32_t) override {}
-  void SetLotSize(int32_t) override {}
-  void SetMarkUpPercent(double) override {}
-  void SetMarkUpApplied(bool) override {}
-  void SetMarkUpType(int32_t) override {}
-  void Recalculate(bool) override {}
-  void ComputeCosts(bool, bool) override {}
-  void ClearCostingData(unsigned) override {}
-  CString* GetCostText(CString* out) override { return out; }
-  Weldment::ModelInterface* GetModel() override { return nullptr; }
-  Weldment::PartInterface* GetPartDocument() override { return nullptr; }
-  double GetStockWeight(bool, double*) override { return 0.0; }
   std::shared_ptr<TemplateInterface> GetTemplate() override { return costing; }
-  double ToTemplateLength(double x) override { return x; }
-  double ToTemplateArea(double x) override { return x; }
-  double FromTemplateLength(double x) override { return x; }
-  double ToTemplateVolume(double x) override { return x; }
-  int32_t GetTemplateUnits() override { return -1; }
-  double GetMoldCost() override { return 0.0; }
 };
 
 }  // namespace smbodytest

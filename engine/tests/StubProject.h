@@ -2,6 +2,6 @@
 // tests keep the same neutral project for their fake engine.
 #pragma once
 
-#include "../../bridge/tests/NeutralEngine.h"
+#include "NeutralEngine.h"
 
 using StubProject = NeutralEngine;

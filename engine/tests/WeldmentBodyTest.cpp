@@ -27,6 +27,7 @@
 #include "MachiningFeatureFactories.h"
 #include "MachiningTemplateInterface.h"
 #include "MachiningUsedData.h"
+#include "NeutralSetupCost.h"
 #include "PartDoc.h"
 #include "RatebookStore.h"
 #include "SetupCostInfo.h"
@@ -582,36 +583,13 @@ TEST_F(WeldmentBody_, MachinesArePreferredByTheMachiningCategory) {
 }
 
 // A setup a test places into groups by hand.
-class PlacedSetup : public Weldment::mvcSetupCostInterface {
+class PlacedSetup : public NeutralSetupCost {
  public:
-  PlacedSetup(int32_t machine, mvuVec3d dir, bool reversible) : machineId(machine), direction(dir), twoSided(reversible) {}
-  int32_t machineId;
-  mvuVec3d direction;
-  bool twoSided;
-  CString groupName;
-  CString name = u"Setup";
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
-  Weldment::mvcSetupCostTypeEnum GetType() const override { return Weldment::mvcSetupCostTypeEnum::HoleSetup; }
-  mvuVec3d GetDirection() const override { return direction; }
-  bool IsTwoSided() const override { return twoSided; }
-  const CString& GetName() const override { return name; }
-  void SetUserCost(double) override {}
-  bool HasUserCost() const override { return false; }
-  double GetCost() const override { return 0.0; }
-  void Select(bool, bool) override {}
-  bool Update() override { return false; }
-  void SetName(const CString&) override {}
-  CString GetCostText() const override { return CString(); }
-  int32_t GetSourceId() const override { return 0; }
-  double GetTime() const override { return 0.0; }
-  CString GetSourceName() override { return CString(); }
-  bool IsTurning() const override { return false; }
-  CString GetGroupName() const override { return groupName; }
-  void SetGroupName(const CString& group) override { groupName = group; }
-  int32_t GetMachineId() const override { return machineId; }
-  void SetMachineId(int32_t id) override { machineId = id; }
-  bool IsUserDefined() const override { return false; }
+  PlacedSetup(int32_t machine, mvuVec3d dir, bool reversible) {
+    machineId = machine;
+    direction = dir;
+    twoSided = reversible;
+  }
 };
 
 TEST_F(WeldmentBody_, AutomaticGroupsOfOneMachineMergeWhenTheirDirectionsAgree) {

@@ -16,26 +16,13 @@
 #include "EmbeddedTemplate.h"
 #include "FuzzSupport.h"
 #include "mvuStreamReader.h"
+#include "NeutralAssembly.h"
 #include "../../common/tests/FakeArchiveStream.h"
 
 namespace {
 
-class FuzzOwner : public Weldment::AssemblyInterface {
+class FuzzOwner : public NeutralAssembly {
  public:
-  void Update() override {}
-  void Recalculate(bool) override {}
-  bool HasCost(bool, bool) override { return false; }
-  int32_t GetDocType() override { return 2; }
-  std::list<Weldment::WeldFeatureInterface*>& GetWeldFeatures() override { return m_weldFeatures; }
-  void Rebuild() override {}
-  void RebuildAndRecost() override {}
-  Weldment::AssemblyFeatureList& GetAssemblyFeatures() override { return m_features; }
-  void Recost() override {}
-  void RefreshAll() override {}
-  void RefreshView() override {}
-  void RecostCurrentConfiguration() override {}
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
   bool IsComponentAssembly() override { return true; }
   int32_t GetCostingMode() override { return mode; }
   void SetCostingMode(int32_t value) override { mode = value; }
@@ -45,9 +32,6 @@ class FuzzOwner : public Weldment::AssemblyInterface {
   int32_t mode = 1;
   bool costingData = false;
 
- private:
-  std::list<Weldment::WeldFeatureInterface*> m_weldFeatures;
-  Weldment::AssemblyFeatureList m_features;
 };
 
 std::unique_ptr<Weldment::AssemblyConfigInterface> FuzzMakeConfiguration(int32_t id, Weldment::AssemblyInterface*) {

@@ -9,6 +9,7 @@
 
 #include "GeneralBodyInterface.h"
 #include "MachiningBodyInterface.h"
+#include "NeutralGeneralBody.h"
 #include "PartInterface.h"
 
 namespace panetest {
@@ -107,34 +108,11 @@ using PageBody = PageBodyOf<Weldment::MachiningBodyInterface>;
 
 // A cast, plastic or printed body for the page: the molded and additive records, the custom stock and the
 // body's extents held as plain values; lengths shown as stored.
-class GeneralPageBody : public PageBodyOf<Weldment::GeneralBodyInterface> {
+class GeneralPageBody : public NeutralGeneralBodyOf<PageBodyOf<Weldment::GeneralBodyInterface>> {
  public:
-  double GetPerPartExtraCost() override { return 0; }
   int32_t GetBodyKind() override { return bodyType; }
-  void SetCustomCostKind() override {}
-  bool IsTotalCostOverridden() override { return false; }
-  void SetTotalCostOverride(double) override {}
-  double GetTotalCostOverride() override { return 0; }
-  bool IsSetupTimeOverridden() override { return false; }
-  void SetSetupTimeOverride(double) override {}
-  double GetSetupTime() override { return 0; }
-  void SetPreviousTotalCost(double) override {}
-  double GetPreviousTotalCost() override { return 0; }
-  double GetTotalCostForQuantity(int32_t) override { return 0; }
-  double GetVolume() override { return 0; }
-  double ToTemplateLengthUnits(double x) override { return x; }
-  double FromTemplateLengthUnits(double x) override { return x; }
-  bool IsTemplateAccepted() override { return true; }
-  bool IsHiddenByUser() override { return false; }
-  void SetHiddenByUser(bool) override {}
   const CString& GetDisplayName() override { return templatePath; }
-  bool IsUserModified() override { return false; }
-  void SetUserModified() override {}
-  bool IsMarkUpSetByUser() override { return false; }
-  void SetMarkUpSetByUser(bool) override {}
   std::vector<Weldment::GeneralRuleRecord>& GetRuleRecords() override { return rules; }
-  std::vector<int32_t>& GetSelectedIds(std::vector<int32_t>& out, bool) override { return out; }
-  bool IsPartBusy() override { return false; }
 
   void SetMoldedData(const Weldment::MoldedData& data) override {
     molded = data;

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "CostingAppBridgeInterface.h"
-#include "PaneNeutralEngine.h"
+#include "NeutralBridge.h"
+#include "NeutralEngine.h"
 #include "ResourceManagerInterface.h"
 #include "UnitSystemInterface.h"
 #include "base/CString.h"
@@ -67,7 +68,7 @@ struct Notification {
   int mode;
 };
 
-class RecordingEngine : public PaneNeutralEngine {
+class RecordingEngine : public NeutralEngine {
  public:
   std::vector<Notification> notifications;
   void ShowNotification(int32_t x, int32_t y, const CString& text, const CString& second, int32_t kind, int32_t mode,
@@ -77,54 +78,21 @@ class RecordingEngine : public PaneNeutralEngine {
 };
 
 // Names translated by appending " (en)", so that a test sees the translation happen.
-class PaneBridge : public CostingAppBridgeInterface {
+class PaneBridge : public NeutralBridge {
  public:
   std::shared_ptr<PaneUnitSystem> units = std::make_shared<PaneUnitSystem>();
   std::shared_ptr<RecordingEngine> engine = std::make_shared<RecordingEngine>();
   std::shared_ptr<ResourceManagerInterface> resources;
   std::shared_ptr<WeldmentPrjInterface> GetEngine() override { return engine; }
-  void CloseTaskpane() override {}
-  void SendUsageText(CString) override {}
   void LaunchTemplateEditor(const CString& path) override { launchedEditors.push_back(path); }
   std::vector<CString> launchedEditors;
-  std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return nullptr; }
-  std::shared_ptr<Weldment::MaterialManagerInterface> GetMaterialManager() override { return nullptr; }
   std::shared_ptr<UnitSystemInterface> GetUnitSystem() override { return units; }
   std::shared_ptr<ResourceManagerInterface> GetResourceManager() override { return resources; }
-  void GetTemplateFiles(const CString&, std::list<CString>&) override {}
-  CString GetReportFolder() override { return CString(); }
-  void GetTemplateFolders(std::list<CString>&) override {}
-  CString GetLanguageFolder() override { return CString(); }
-  CString GetLanguageFolderById(int16_t) override { return CString(); }
-  void GetLanguages(std::list<CString>&) override {}
-  void GetWeldmentProfileFolders(std::vector<CString>&) override {}
-  HMODULE GetEditorResourceModule() override { return nullptr; }
-  HMODULE GetBridgeResourceModule() override { return nullptr; }
-  HMODULE GetEngineResourceModule() override { return nullptr; }
-  HMODULE GetTreeViewResourceModule() override { return nullptr; }
   HMODULE GetTaskpaneResourceModule() override { return taskpaneModule; }
   HMODULE taskpaneModule = nullptr;
   void TranslateName(CString& name, bool direction) override {
     if (!direction) name += u" (en)";
   }
-  CString GetDataFolder() override { return CString(); }
-  int32_t ShowMessageBox(const CString&, const CString&, uint32_t, int32_t, const CString&) override { return 0; }
-  void ShowHelp(uint32_t) override {}
-  void ShowWhatsNew(uint32_t) override {}
-  bool GetDocCostingState(ModelDocInterface*) override { return false; }
-  void GetWeldBeadTypes(std::map<CString, std::vector<CString>>&) override {}
-  const AddinInterface::DocumentMap& GetPartDocs() override { return documents; }
-  const AddinInterface::DocumentMap& GetAssemblyDocs() override { return documents; }
-  void ClearCommandStates() override {}
-  bool GetCommandState(int32_t) override { return false; }
-  std::shared_ptr<mvcDrawItemInterface> GetDrawItem() override { return nullptr; }
-  void ListOnlineTemplateFolders(std::list<CString>&) override {}
-  void RefreshHostSettings(VARIANT*, VARIANT) override {}
-  uint32_t GetHostColor3() override { return 0; }
-  uint32_t GetHostColor1() override { return 0; }
-
- private:
-  AddinInterface::DocumentMap documents;
 };
 
 }  // namespace panetest

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include "CDPIHelper_c.h"
+#include "PanePictureResources.h"
 #include "PaneTestSupport.h"
+#include "PictureCheck.h"
 #include "ResourceManagerInterface.h"
 #include "material/MachiningMaterialDialog.h"
 #include "molding/MoldingDialog.h"
@@ -30,140 +32,24 @@ namespace pane_pictures_test {
 
 namespace fs = std::filesystem;
 using panetest::PaneEnvironment;
+using picturetest::DpiScope;
+using picturetest::GdiplusScope;
+using picturetest::MakeFrame;
 
 namespace {
 
-constexpr int kTolerance = 24;
-
-fs::path ReferenceFolder() {
-  const char* root = std::getenv("MRV_SOURCE_DIR");
-  return root ? fs::path(root) / "pane/tests/data" : fs::path(__FILE__).parent_path() / "data";
-}
-
-bool RewriteReferences() {
-  const char* write = std::getenv("MRV_WRITE_REFERENCES");
-  return write && std::string(write) == "1";
-}
-
-class GdiplusScope {
- public:
-  GdiplusScope() {
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token_, &input, nullptr);
-  }
-  ~GdiplusScope() { Gdiplus::GdiplusShutdown(token_); }
-
- private:
-  ULONG_PTR token_ = 0;
-};
-
-class DpiScope {
- public:
-  explicit DpiScope(int dpi) {
-    mrv::ui::WindowSystem::SetDpi(dpi);
-    CDPIHelper_c::deleteInstance();
-  }
-  ~DpiScope() {
-    mrv::ui::WindowSystem::SetDpi(96);
-    CDPIHelper_c::deleteInstance();
-  }
-};
-
-// A tile in the given colour with a white bar, on a transparent margin, for every named image.
-class PictureImage : public ResourceInterface, public ResourceImageInterface {
- public:
-  PictureImage(const CString& name, Gdiplus::Color colour) : m_name(name) {
-    m_image = std::make_shared<Gdiplus::Bitmap>(16, 16, PixelFormat32bppARGB);
-    Gdiplus::Graphics g(m_image.get());
-    g.Clear(Gdiplus::Color(0, 0, 0, 0));
-    Gdiplus::SolidBrush tile(colour), white(Gdiplus::Color(255, 255, 255, 255));
-    g.FillRectangle(&tile, 2, 2, 12, 12);
-    g.FillRectangle(&white, 7, 4, 2, 8);
-  }
-  CString GetName() const override { return m_name; }
-  void Load() override {}
-  std::shared_ptr<Gdiplus::Bitmap> GetImage() override { return m_image; }
-
- private:
-  CString m_name;
-  std::shared_ptr<Gdiplus::Bitmap> m_image;
-};
-
-class PictureResources : public ResourceManagerInterface {
- public:
-  PictureResources() {
-    const std::pair<const char16_t*, Gdiplus::Color> images[] = {
+std::shared_ptr<ResourceManagerInterface> Pictures() {
+  return std::make_shared<panetest::PictureResources>(std::vector<panetest::PictureResources::Image>{
         {u"WarningImage", Gdiplus::Color(255, 220, 150, 0)}, {u"ResetImage", Gdiplus::Color(255, 30, 120, 200)},
         {u"FrontPlane", Gdiplus::Color(255, 40, 160, 60)},   {u"TopPlane", Gdiplus::Color(255, 160, 60, 40)},
         {u"RightPlane", Gdiplus::Color(255, 60, 40, 160)},   {u"FlipDirection", Gdiplus::Color(255, 90, 90, 90)},
-        {u"SetMaterial", Gdiplus::Color(255, 30, 120, 200)}};
-    for (const auto& [name, colour] : images) m_images[name] = std::make_shared<PictureImage>(name, colour);
-  }
-  std::shared_ptr<ResourceInterface> GetResource(const CString& name) const override {
-    const auto it = m_images.find(name);
-    return it == m_images.end() ? nullptr : it->second;
-  }
-  int32_t GetLoadPolicy() const override { return 0; }
-
- private:
-  std::map<CString, std::shared_ptr<PictureImage>> m_images;
-};
-
-// A captioned top-level frame holding the box at its left top corner.
-std::unique_ptr<CWnd> MakeFrame(int dpi, int width, int height) {
-  static const bool registered = [] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &::DefWindowProcW;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    wc.lpszClassName = u"PanePicturesFrame";
-    return ::RegisterClassW(&wc) != 0;
-  }();
-  EXPECT_TRUE(registered);
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
-  CRect r(20, 20, 20 + MulDiv(width, dpi, 96), 20 + MulDiv(height, dpi, 96));
-  ::AdjustWindowRectEx(&r, style, FALSE, 0);
-  auto frame = std::make_unique<CWnd>();
-  frame->CreateEx(0, u"PanePicturesFrame", u"Pane", style, r, nullptr, 0);
-  return frame;
+        {u"SetMaterial", Gdiplus::Color(255, 30, 120, 200)}});
 }
 
-// Controls that are disabled draw their text greyed on purpose; the legibility check leaves them out.
+// Disabled controls draw their text greyed on purpose.
 void CheckPicture(HWND window, const std::string& name) {
-  const fs::path actual = fs::temp_directory_path() / ("panepic_" + std::to_string(getpid()) + "_" + name + ".png");
-  const fs::path reference = ReferenceFolder() / (name + ".png");
-  ASSERT_TRUE(SaveWindowImage(window, mrv::Utf8ToUtf16(actual.string()).c_str()));
-  RECT client{};
-  std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(window, &client);
-  std::vector<HWND> disabled;
-  std::function<void(HWND)> walk = [&](HWND parent) {
-    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      if (!::IsWindowVisible(child)) continue;
-      if (!::IsWindowEnabled(child)) disabled.push_back(child);
-      walk(child);
-    }
-  };
-  walk(window);
-  for (HWND control : disabled) {
-    RECT r{};
-    ::GetWindowRect(control, &r);
-    RECT frame{};
-    ::GetWindowRect(window, &frame);
-    ::OffsetRect(&r, -frame.left, -frame.top);
-    std::erase_if(items, [&](const mrv::ui::LegibilityItem& item) { return ::EqualRect(&item.control, &r); });
-  }
-  const std::string findings = mrv::ui::ImageCompare::CheckLegibility(actual, client, items);
-  ASSERT_EQ(findings, "") << "picture kept at " << actual;
-  if (RewriteReferences()) {
-    fs::create_directories(reference.parent_path());
-    fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
-  }
-  if (!fs::exists(reference)) {
-    ADD_FAILURE() << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
-    return;
-  }
-  const std::string diff = mrv::ui::ImageCompare::Compare(actual, reference, kTolerance);
-  EXPECT_EQ(diff, "") << "picture kept at " << actual;
-  if (diff.empty()) fs::remove(actual);
+  picturetest::CheckPicture(window, picturetest::SourceFolder("pane/tests/data") / (name + ".png"),
+                            [&](auto& items, const RECT&) { picturetest::LeaveOutDisabled(window, items); });
 }
 
 // Makes a box in `frame`, sizes it to `width` design pixels and returns it (owned by the caller).
@@ -358,7 +244,7 @@ TEST(PanePictures, BoxesAt96And144Dpi) {
     for (const PictureCase& c : kCases) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dpi));
       PaneEnvironment env(true);
-      env.bridge.resources = std::make_shared<PictureResources>();
+      env.bridge.resources = Pictures();
       Weldment::SetPaneServices(&env.bridge);
       const int width = 300;
       std::unique_ptr<CWnd> frame = MakeFrame(dpi, width, c.height);

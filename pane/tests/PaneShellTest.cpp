@@ -9,6 +9,7 @@
 
 #include "AssemblyInterface.h"
 #include "CDPIHelper_c.h"
+#include "NeutralAssembly.h"
 #include "PaneBodyFakes.h"
 #include "PaneTestSupport.h"
 #include "WeldmentTaskpaneInterface.h"
@@ -77,28 +78,12 @@ class ShellPart : public panetest::PagePart {
   std::vector<std::string> calls;
 };
 
-class AssemblyStates : public Weldment::AssemblyInterface {
+class AssemblyStates : public NeutralAssembly {
  public:
-  int32_t GetDocType() override { return 2; }
-  bool HasCost(bool, bool) override { return false; }
-  void Recalculate(bool) override {}
-  void Update() override {}
   bool IsCostingDeferred() override { return deferred; }
   bool IsComponentWalkSkipped() override { return skipped; }
   void ShowReportOptions(double) override { calls.push_back("report options"); }
   void PackAndGo() override { calls.push_back("pack and go"); }
-  std::list<Weldment::WeldFeatureInterface*>& GetWeldFeatures() override { return welds; }
-  void Rebuild() override {}
-  void RebuildAndRecost() override {}
-  Weldment::AssemblyFeatureList& GetAssemblyFeatures() override { return features; }
-  void Recost() override {}
-  void RefreshAll() override {}
-  void RefreshView() override {}
-  void RecostCurrentConfiguration() override {}
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
-  std::list<Weldment::WeldFeatureInterface*> welds;
-  Weldment::AssemblyFeatureList features;
   bool deferred = false, skipped = false;
   std::vector<std::string> calls;
 };

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "CostingAppBridgeInterface.h"
-#include "PaneNeutralEngine.h"
+#include "NeutralEngine.h"
 #include "PaneServices.h"
 #include "ResourceManagerInterface.h"
 #include "UnitSystemInterface.h"

@@ -18,6 +18,7 @@
 #include "HoleFeatureItems.h"
 #include "MachiningFolders.h"
 #include "MachiningTreeViewDialog.h"
+#include "NeutralGeneralBody.h"
 #include "RowSupport.h"
 #include "RowTexts.h"
 #include "TurnRowFakes.h"
@@ -141,35 +142,12 @@ class PlacedProcess : public ProcessFeatureInterface {
 };
 
 // A molded, cast or printed body with its process feature (or none).
-class PlacedProcessBody : public NeutralMachiningBodyOf<GeneralBodyInterface> {
+class PlacedProcessBody : public NeutralGeneralBodyOf<NeutralMachiningBodyOf<GeneralBodyInterface>> {
  public:
   PlacedProcessBody() { process.body = this; }
-  double GetPerPartExtraCost() override { return 0; }
   int32_t GetBodyKind() override { return type; }
-  void SetCustomCostKind() override {}
-  bool IsTotalCostOverridden() override { return false; }
-  void SetTotalCostOverride(double) override {}
-  double GetTotalCostOverride() override { return 0; }
-  bool IsSetupTimeOverridden() override { return false; }
-  void SetSetupTimeOverride(double) override {}
-  double GetSetupTime() override { return 0; }
-  void SetPreviousTotalCost(double) override {}
-  double GetPreviousTotalCost() override { return 0; }
-  double GetTotalCostForQuantity(int32_t) override { return 0; }
-  double GetVolume() override { return 0; }
-  double ToTemplateLengthUnits(double metres) override { return metres; }
-  double FromTemplateLengthUnits(double value) override { return value; }
-  bool IsTemplateAccepted() override { return true; }
-  bool IsHiddenByUser() override { return false; }
-  void SetHiddenByUser(bool) override {}
   const CString& GetDisplayName() override { return name; }
-  bool IsUserModified() override { return false; }
-  void SetUserModified() override {}
-  bool IsMarkUpSetByUser() override { return false; }
-  void SetMarkUpSetByUser(bool) override {}
   std::vector<GeneralRuleRecord>& GetRuleRecords() override { return rules; }
-  std::vector<int32_t>& GetSelectedIds(std::vector<int32_t>& out, bool) override { return out; }
-  bool IsPartBusy() override { return false; }
   int32_t GetBodyType() override { return type; }
   ProcessFeatureInterface* GetProcessFeature() override { return hasProcess ? &process : nullptr; }
 

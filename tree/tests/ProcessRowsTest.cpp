@@ -11,6 +11,7 @@
 #include "GeneralBodyInterface.h"
 #include "MillRowFakes.h"
 #include "MoldMachineInfo.h"
+#include "NeutralGeneralBody.h"
 #include "ProcessFeatureInterface.h"
 #include "ProcessRows.h"
 
@@ -38,34 +39,11 @@ class ProcessTemplate : public MillTemplate {
   bool castingRows = true;
 };
 
-class ProcessBody : public NeutralMachiningBodyOf<GeneralBodyInterface> {
+class ProcessBody : public NeutralGeneralBodyOf<NeutralMachiningBodyOf<GeneralBodyInterface>> {
  public:
-  double GetPerPartExtraCost() override { return 0; }
   int32_t GetBodyKind() override { return bodyType; }
-  void SetCustomCostKind() override {}
-  bool IsTotalCostOverridden() override { return false; }
-  void SetTotalCostOverride(double) override {}
-  double GetTotalCostOverride() override { return 0; }
-  bool IsSetupTimeOverridden() override { return false; }
-  void SetSetupTimeOverride(double) override {}
-  double GetSetupTime() override { return 0; }
-  void SetPreviousTotalCost(double) override {}
-  double GetPreviousTotalCost() override { return 0; }
-  double GetTotalCostForQuantity(int32_t) override { return 0; }
-  double GetVolume() override { return 0; }
-  double ToTemplateLengthUnits(double metres) override { return metres; }
-  double FromTemplateLengthUnits(double value) override { return value; }
-  bool IsTemplateAccepted() override { return true; }
-  bool IsHiddenByUser() override { return false; }
-  void SetHiddenByUser(bool) override {}
   const CString& GetDisplayName() override { return name; }
-  bool IsUserModified() override { return false; }
-  void SetUserModified() override {}
-  bool IsMarkUpSetByUser() override { return false; }
-  void SetMarkUpSetByUser(bool) override {}
   std::vector<GeneralRuleRecord>& GetRuleRecords() override { return rules; }
-  std::vector<int32_t>& GetSelectedIds(std::vector<int32_t>& out, bool) override { return out; }
-  bool IsPartBusy() override { return false; }
 
   int32_t GetBodyType() override { return bodyType; }
   std::shared_ptr<MachiningTemplateInterface> GetMachiningTemplate() override { return costing; }

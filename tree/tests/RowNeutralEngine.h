@@ -11,6 +11,8 @@
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
 #include "MachiningBodyInterface.h"
+#include "NeutralBody.h"
+#include "NeutralEngine.h"
 #include "PartInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "WeldmentTemplateInterface.h"
@@ -20,38 +22,7 @@ namespace rowtest {
 using namespace Weldment;
 
 template <class Base = BodyInterface>
-class NeutralBodyOf : public Base {
- public:
-  bool IsReadyForCosting(IUnknown*) override { return false; }
-  double GetTotalCost(bool, CString*) override { return 0; }
-  double GetMaterialCost() override { return 0; }
-  double GetManufacturingCost() override { return 0; }
-  double GetMarkUpCost() override { return 0; }
-  double GetMarkUpPercent() override { return 0; }
-  int32_t GetTotalQuantity() override { return 0; }
-  int32_t GetLotSize() override { return 0; }
-  int32_t GetMarkUpType() override { return 0; }
-  bool IsMarkUpApplied() override { return false; }
-  void SetTotalQuantity(int32_t) override {  }
-  void SetLotSize(int32_t) override {  }
-  void SetMarkUpPercent(double) override {  }
-  void SetMarkUpApplied(bool) override {  }
-  void SetMarkUpType(int32_t) override {  }
-  void Recalculate(bool) override {  }
-  void ComputeCosts(bool, bool) override {  }
-  void ClearCostingData(unsigned) override {  }
-  CString* GetCostText(CString*) override { return nullptr; }
-  ModelInterface* GetModel() override { return nullptr; }
-  PartInterface* GetPartDocument() override { return nullptr; }
-  double GetStockWeight(bool, double*) override { return 0; }
-  std::shared_ptr<TemplateInterface> GetTemplate() override { return {}; }
-  double ToTemplateLength(double) override { return 0; }
-  double ToTemplateArea(double) override { return 0; }
-  double FromTemplateLength(double) override { return 0; }
-  double ToTemplateVolume(double) override { return 0; }
-  int32_t GetTemplateUnits() override { return 0; }
-  double GetMoldCost() override { return 0; }
-};
+using NeutralBodyOf = NeutralCostEntityOf<Base>;
 
 using NeutralBody = NeutralBodyOf<>;
 
@@ -101,37 +72,8 @@ class NeutralMachiningBodyOf : public NeutralBodyOf<Base> {
 
 using NeutralMachiningBody = NeutralMachiningBodyOf<>;
 
-class NeutralConfig : public ConfigInterface {
+class NeutralConfig : public NeutralCostEntityOf<ConfigInterface> {
  public:
-  bool IsReadyForCosting(IUnknown*) override { return false; }
-  double GetTotalCost(bool, CString*) override { return 0; }
-  double GetMaterialCost() override { return 0; }
-  double GetManufacturingCost() override { return 0; }
-  double GetMarkUpCost() override { return 0; }
-  double GetMarkUpPercent() override { return 0; }
-  int32_t GetTotalQuantity() override { return 0; }
-  int32_t GetLotSize() override { return 0; }
-  int32_t GetMarkUpType() override { return 0; }
-  bool IsMarkUpApplied() override { return false; }
-  void SetTotalQuantity(int32_t) override {  }
-  void SetLotSize(int32_t) override {  }
-  void SetMarkUpPercent(double) override {  }
-  void SetMarkUpApplied(bool) override {  }
-  void SetMarkUpType(int32_t) override {  }
-  void Recalculate(bool) override {  }
-  void ComputeCosts(bool, bool) override {  }
-  void ClearCostingData(unsigned) override {  }
-  CString* GetCostText(CString*) override { return nullptr; }
-  ModelInterface* GetModel() override { return nullptr; }
-  PartInterface* GetPartDocument() override { return nullptr; }
-  double GetStockWeight(bool, double*) override { return 0; }
-  std::shared_ptr<TemplateInterface> GetTemplate() override { return {}; }
-  double ToTemplateLength(double) override { return 0; }
-  double ToTemplateArea(double) override { return 0; }
-  double FromTemplateLength(double) override { return 0; }
-  double ToTemplateVolume(double) override { return 0; }
-  int32_t GetTemplateUnits() override { return 0; }
-  double GetMoldCost() override { return 0; }
   void WriteBodySummary(mvuStreamWriter&) override {  }
   void ReadBodySummary(mvuStreamReader&) override {  }
   BodyInterface* FindBodyByName(CString) override { return nullptr; }
@@ -293,68 +235,7 @@ class NeutralAssembly : public AssemblyInterface {
   mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
 };
 
-class NeutralProject : public WeldmentPrjInterface {
- public:
-  void SetDataLoaded(bool) override {  }
-  bool IsDataLoaded() override { return false; }
-  bool IsActiveDocPart() override { return false; }
-  void Show() override {  }
-  void GetTemplateFiles(const CString&, std::list<CString>&) override {  }
-  bool ShouldQueueUpdates() override { return false; }
-  Weldment::PartInterface* GetCurrentPart() override { return nullptr; }
-  Weldment::AssemblyInterface* GetAssembly(bool) override { return nullptr; }
-  void ShowCustomOperationPage(bool, void*) override {  }
-  void ShowAssemblyOperationPage(bool, void*) override {  }
-  void CloseOperationPage() override {  }
-  void ShowNotification(int32_t, int32_t, const CString&, const CString&, int32_t, int32_t, const CString&) override {  }
-  void RefreshHost() override {  }
-  void UpdateCostBreakdown() override {  }
-  bool GetDocCostingState(ModelDocInterface*, bool) override { return false; }
-  CString GetBodyCustomPropertyValue(ModelDocInterface*, int32_t, const CString&, int32_t) override { return {}; }
-  CString GetCustomPropertyValue(ModelDocInterface*, int32_t, int32_t, double*) override { return {}; }
-  void RunClickToUpdate(ModelDocInterface*) override {  }
-  bool GetDataUpdatedStatus(ModelDocInterface*) override { return false; }
-  bool ApplyCostingTemplate(const CString&, int) override { return false; }
-  bool ApplyTotalQuantity(int, int) override { return false; }
-  bool ApplyLotSize(int, int) override { return false; }
-  bool ApplyBlankSizeType(int, int) override { return false; }
-  bool ApplyCustomBlankWidth(double, int) override { return false; }
-  bool ApplyCustomBlankLength(double, int) override { return false; }
-  bool ApplyBlankOffset(double, int) override { return false; }
-  bool ApplyMaterialClass(const CString&, int) override { return false; }
-  bool ApplyMaterial(const CString&, int) override { return false; }
-  bool ApplySheetThickness(double, int) override { return false; }
-  bool ApplyMaterialCost(double, int) override { return false; }
-  bool ApplyStockType(int) override { return false; }
-  bool ApplyPlateThickness(double) override { return false; }
-  bool ApplyMargins(const double*, int) override { return false; }
-  bool ApplyShopRate(double) override { return false; }
-  bool ResetShopRate() override { return false; }
-  bool ApplyShopRateApplied(bool) override { return false; }
-  bool ApplyBlankSize(const double*, int) override { return false; }
-  bool ApplyPreviewShown(bool, int) override { return false; }
-  void WatchTemplateFile(const CString&) override {  }
-  void StopWatchingTemplates(const CString&) override {  }
-  bool ApplyGroupOption(bool) override { return false; }
-  bool IsHostCommandFlagSet(const CString&) override { return false; }
-  void AddTemplatePath(const CString&) override {  }
-  CString GetHostInfoText() override { return {}; }
-  CString GetActiveDocPath() override { return {}; }
-  void SaveCostingDefaults(Weldment::CostingDefaults*, const CString&) override {  }
-  void SaveAllCostingDefaults(Weldment::CostingDefaults*) override {  }
-  Weldment::CostingDefaultsInterface* GetCostingDefaults() override { return nullptr; }
-  CString GetRegistryRoot() override { return {}; }
-  void SetProcessPartshelf(int32_t) override {  }
-  void GetProcessPartshelf(int32_t&) override {  }
-  void ClearTemplatePaths() override {  }
-  void AddTemporaryFile(const CString&) override {  }
-  bool IsActiveDocDrawing() override { return false; }
-  bool GetUpdateState() override { return false; }
-  void SetUpdateState(bool) override {  }
-  int32_t GetStatusValue() override { return 0; }
-  bool SetPageValue(const CString&, double) override { return false; }
-  CMVFileDownloadInternetSession* GetDownloadSession() override { return nullptr; }
-};
+using NeutralProject = ::NeutralEngine;
 
 class NeutralWeldmentTemplate : public WeldmentTemplateInterface {
  public:

@@ -14,6 +14,7 @@
 #include "CDPIHelper_c.h"
 #include "CaptionItems.h"
 #include "NestedItems.h"
+#include "RowPictureSupport.h"
 #include "RowTestSupport.h"
 
 #include "ui/WindowSystem.h"
@@ -26,73 +27,8 @@ using namespace Weldment;
 
 namespace rowpictures {
 
-constexpr int kTolerance = 24;
-
-fs::path ReferenceFolder() {
-  const char* root = std::getenv("MRV_SOURCE_DIR");
-  return root ? fs::path(root) / "tree/tests/data" : fs::path(__FILE__).parent_path() / "data";
-}
-
-bool RewriteReferences() {
-  const char* write = std::getenv("MRV_WRITE_REFERENCES");
-  return write && std::string(write) == "1";
-}
-
-class DpiScope {
- public:
-  explicit DpiScope(int dpi) {
-    mrv::ui::WindowSystem::SetDpi(dpi);
-    CDPIHelper_c::deleteInstance();
-  }
-  ~DpiScope() {
-    mrv::ui::WindowSystem::SetDpi(96);
-    CDPIHelper_c::deleteInstance();
-  }
-};
-
-class PictureScope {
- public:
-  PictureScope()
-      : m_fixed(mrv::ui::TextMeasure::IsFixedAdvance()),
-        m_advance(mrv::ui::TextMeasure::FixedAdvance()),
-        m_line(mrv::ui::TextMeasure::FixedLineHeight()) {
-    mrv::ui::TextMeasure::SetRealFonts();
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
-  }
-  ~PictureScope() {
-    Gdiplus::GdiplusShutdown(m_token);
-    if (m_fixed) mrv::ui::TextMeasure::SetFixedAdvance(m_advance, m_line);
-  }
-
- private:
-  bool m_fixed;
-  int m_advance, m_line;
-  ULONG_PTR m_token = 0;
-};
-
-void CheckPicture(HWND window, const std::string& name) {
-  const fs::path actual = fs::temp_directory_path() / ("rowpic_" + std::to_string(getpid()) + "_" + name + ".png");
-  const fs::path reference = ReferenceFolder() / (name + ".png");
-  ASSERT_TRUE(SaveWindowImage(window, CString(mrv::Utf8ToUtf16(actual.string()).c_str())));
-  RECT client{};
-  std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(window, &client);
-  ASSERT_EQ(mrv::ui::ImageCompare::CheckLegibility(actual, client, items), "") << "picture kept at " << actual;
-  if (RewriteReferences()) {
-    fs::create_directories(reference.parent_path());
-    fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
-  }
-  if (!fs::exists(reference)) {
-    ADD_FAILURE() << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
-    return;
-  }
-  const std::string diff = mrv::ui::ImageCompare::Compare(actual, reference, kTolerance);
-  EXPECT_EQ(diff, "") << "picture kept at " << actual;
-  if (diff.empty()) fs::remove(actual);
-}
-
 // Plain coloured squares for the named pictures, so that a wrong picture name shows as a wrong colour.
-std::shared_ptr<Gdiplus::Bitmap> NamedIcon(const CString& name) {
+std::shared_ptr<Gdiplus::Bitmap> FrameIcon(const CString& name) {
   static const std::map<std::string, Gdiplus::Color> colours = {
       {"FolderImage", Gdiplus::Color(255, 220, 170, 40)},      {"WeldmentCostingPP", Gdiplus::Color(255, 40, 110, 190)},
       {"WeldmentGusset", Gdiplus::Color(255, 120, 80, 170)},   {"WeldmentEndCap", Gdiplus::Color(255, 60, 160, 160)},
@@ -102,14 +38,7 @@ std::shared_ptr<Gdiplus::Bitmap> NamedIcon(const CString& name) {
       {"PurchasedAssembly", Gdiplus::Color(255, 230, 140, 20)}, {"AssemblyCustomOperation", Gdiplus::Color(255, 30, 130, 200)},
       {"ExcludedPart", Gdiplus::Color(255, 170, 170, 170)},
   };
-  auto it = colours.find(U8(name));
-  if (it == colours.end()) return nullptr;
-  auto icon = std::make_shared<Gdiplus::Bitmap>(16, 16, PixelFormat32bppARGB);
-  Gdiplus::Graphics g(icon.get());
-  g.Clear(Gdiplus::Color(0, 0, 0, 0));
-  Gdiplus::SolidBrush brush(it->second);
-  g.FillRectangle(&brush, 2, 2, 12, 12);
-  return icon;
+  return IconOf(colours, name);
 }
 
 // The welded frame's bodies: four tube members of one cut-list item, two angles, two gussets, four end caps
@@ -228,7 +157,7 @@ TEST_P(RowPictures, WeldedFrameBodyRows) {
   treetest::TreeFrame window(MulDiv(300, dpi, 96), MulDiv(24 * 11, dpi, 96));
   mvcTreeView& tree = *window.tree;
   tree.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
-  tree.SetImageProvider(&NamedIcon);
+  tree.SetImageProvider(&FrameIcon);
   tree.SetTimeMode(timeMode);
   FillFrame(tree, frame, scope.Module());
   tree.Invalidate();
@@ -244,7 +173,7 @@ TEST_P(RowPictures, GearboxPartAndNestedRows) {
   treetest::TreeFrame window(MulDiv(300, dpi, 96), MulDiv(24 * 7, dpi, 96));
   mvcTreeView& tree = *window.tree;
   tree.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
-  tree.SetImageProvider(&NamedIcon);
+  tree.SetImageProvider(&FrameIcon);
   tree.SetTimeMode(timeMode);
   FillGearbox(tree, box, scope.Module());
   tree.Invalidate();

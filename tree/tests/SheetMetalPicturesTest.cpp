@@ -11,6 +11,7 @@
 #include "BodyFolders.h"
 #include "CDPIHelper_c.h"
 #include "CustomOperationItems.h"
+#include "RowPictureSupport.h"
 #include "SetupCostItem.h"
 #include "SheetMetalFolders.h"
 #include "SheetMetalItems.h"
@@ -27,70 +28,10 @@ using namespace Weldment;
 
 namespace sheetmetalpictures {
 
-constexpr int kPictureTolerance = 24;
+using PictureDpi = rowpictures::DpiScope;
+using PictureFonts = rowpictures::PictureScope;
 
-fs::path PictureFolder() {
-  const char* root = std::getenv("MRV_SOURCE_DIR");
-  return root ? fs::path(root) / "tree/tests/data" : fs::path(__FILE__).parent_path() / "data";
-}
-
-bool RewritePictures() {
-  const char* write = std::getenv("MRV_WRITE_REFERENCES");
-  return write && std::string(write) == "1";
-}
-
-class PictureDpi {
- public:
-  explicit PictureDpi(int dpi) {
-    mrv::ui::WindowSystem::SetDpi(dpi);
-    CDPIHelper_c::deleteInstance();
-  }
-  ~PictureDpi() {
-    mrv::ui::WindowSystem::SetDpi(96);
-    CDPIHelper_c::deleteInstance();
-  }
-};
-
-class PictureFonts {
- public:
-  PictureFonts()
-      : m_fixed(mrv::ui::TextMeasure::IsFixedAdvance()),
-        m_advance(mrv::ui::TextMeasure::FixedAdvance()),
-        m_line(mrv::ui::TextMeasure::FixedLineHeight()) {
-    mrv::ui::TextMeasure::SetRealFonts();
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
-  }
-  ~PictureFonts() {
-    Gdiplus::GdiplusShutdown(m_token);
-    if (m_fixed) mrv::ui::TextMeasure::SetFixedAdvance(m_advance, m_line);
-  }
-
- private:
-  bool m_fixed;
-  int m_advance, m_line;
-  ULONG_PTR m_token = 0;
-};
-
-void CheckRowsPicture(HWND window, const std::string& name) {
-  const fs::path actual = fs::temp_directory_path() / ("smpic_" + std::to_string(getpid()) + "_" + name + ".png");
-  const fs::path reference = PictureFolder() / (name + ".png");
-  ASSERT_TRUE(SaveWindowImage(window, CString(mrv::Utf8ToUtf16(actual.string()).c_str())));
-  RECT client{};
-  std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(window, &client);
-  ASSERT_EQ(mrv::ui::ImageCompare::CheckLegibility(actual, client, items), "") << "picture kept at " << actual;
-  if (RewritePictures()) {
-    fs::create_directories(reference.parent_path());
-    fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
-  }
-  if (!fs::exists(reference)) {
-    ADD_FAILURE() << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
-    return;
-  }
-  const std::string diff = mrv::ui::ImageCompare::Compare(actual, reference, kPictureTolerance);
-  EXPECT_EQ(diff, "") << "picture kept at " << actual;
-  if (diff.empty()) fs::remove(actual);
-}
+void CheckRowsPicture(HWND window, const std::string& name) { rowpictures::CheckPicture(window, name); }
 
 // Plain coloured squares for the named pictures, so that a wrong picture name shows as a wrong colour.
 std::shared_ptr<Gdiplus::Bitmap> RowIcon(const CString& name) {
@@ -102,14 +43,7 @@ std::shared_ptr<Gdiplus::Bitmap> RowIcon(const CString& name) {
       {"BendItemImage", Gdiplus::Color(255, 40, 110, 190)},     {"HemItemImage", Gdiplus::Color(255, 90, 160, 220)},
       {"PunchFeatureImage", Gdiplus::Color(255, 120, 80, 170)}, {"CrossBreakImage", Gdiplus::Color(255, 130, 130, 60)},
   };
-  auto it = colours.find(U8(name));
-  if (it == colours.end()) return nullptr;
-  auto icon = std::make_shared<Gdiplus::Bitmap>(16, 16, PixelFormat32bppARGB);
-  Gdiplus::Graphics g(icon.get());
-  g.Clear(Gdiplus::Color(0, 0, 0, 0));
-  Gdiplus::SolidBrush brush(it->second);
-  g.FillRectangle(&brush, 2, 2, 12, 12);
-  return icon;
+  return rowpictures::IconOf(colours, name);
 }
 
 class PictureWeldOperation : public NeutralWeldOperationBase {

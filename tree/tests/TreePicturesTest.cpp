@@ -8,6 +8,7 @@
 #include "CDPIHelper_c.h"
 #include "CustomOffsetOverrideDialog.h"
 #include "EnterValueDialog.h"
+#include "RowPictureSupport.h"
 #include "TreeTestSupport.h"
 #include "mvcStaticWithBackground.h"
 #include "mvcTreeViewEdit.h"
@@ -23,87 +24,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kTolerance = 24;
-
-fs::path ReferenceFolder() {
-  const char* root = std::getenv("MRV_SOURCE_DIR");
-  return root ? fs::path(root) / "tree/tests/reference" : fs::path(__FILE__).parent_path() / "reference";
-}
-
-bool RewriteReferences() {
-  const char* write = std::getenv("MRV_WRITE_REFERENCES");
-  return write && std::string(write) == "1";
-}
-
-class DpiScope {
- public:
-  explicit DpiScope(int dpi) {
-    mrv::ui::WindowSystem::SetDpi(dpi);
-    CDPIHelper_c::deleteInstance();
-  }
-  ~DpiScope() {
-    mrv::ui::WindowSystem::SetDpi(96);
-    CDPIHelper_c::deleteInstance();
-  }
-};
-
-class RealFonts {
- public:
-  RealFonts()
-      : m_fixed(mrv::ui::TextMeasure::IsFixedAdvance()),
-        m_advance(mrv::ui::TextMeasure::FixedAdvance()),
-        m_line(mrv::ui::TextMeasure::FixedLineHeight()) {
-    mrv::ui::TextMeasure::SetRealFonts();
-  }
-  ~RealFonts() {
-    if (m_fixed) mrv::ui::TextMeasure::SetFixedAdvance(m_advance, m_line);
-  }
-
- private:
-  bool m_fixed;
-  int m_advance, m_line;
-};
-
-class GdiplusScope {
- public:
-  GdiplusScope() {
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
-  }
-  ~GdiplusScope() { Gdiplus::GdiplusShutdown(m_token); }
-
- private:
-  ULONG_PTR m_token = 0;
-};
+using picturetest::DpiScope;
+using picturetest::GdiplusScope;
+using picturetest::RealFonts;
+using rowpictures::SquareIcon;
 
 void CheckPicture(HWND window, const std::string& name) {
-  const fs::path actual = fs::temp_directory_path() / ("treepic_" + std::to_string(getpid()) + "_" + name + ".png");
-  const fs::path reference = ReferenceFolder() / (name + ".png");
-  ASSERT_TRUE(SaveWindowImage(window, CString(mrv::Utf8ToUtf16(actual.string()).c_str())));
-  RECT client{};
-  std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(window, &client);
-  const std::string findings = mrv::ui::ImageCompare::CheckLegibility(actual, client, items);
-  ASSERT_EQ(findings, "") << "picture kept at " << actual;
-  if (RewriteReferences()) {
-    fs::create_directories(reference.parent_path());
-    fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
-  }
-  if (!fs::exists(reference)) {
-    ADD_FAILURE() << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
-    return;
-  }
-  const std::string diff = mrv::ui::ImageCompare::Compare(actual, reference, kTolerance);
-  EXPECT_EQ(diff, "") << "picture kept at " << actual;
-  if (diff.empty()) fs::remove(actual);
-}
-
-std::shared_ptr<Gdiplus::Bitmap> RowIcon(Gdiplus::Color color) {
-  auto icon = std::make_shared<Gdiplus::Bitmap>(16, 16, PixelFormat32bppARGB);
-  Gdiplus::Graphics g(icon.get());
-  g.Clear(Gdiplus::Color(0, 0, 0, 0));
-  Gdiplus::SolidBrush brush(color);
-  g.FillRectangle(&brush, 2, 2, 12, 12);
-  return icon;
+  picturetest::CheckPicture(window, picturetest::SourceFolder("tree/tests/reference") / (name + ".png"));
 }
 
 // body (open)  $120.00
@@ -166,9 +93,9 @@ TEST_P(TreePictures, CostTreeWithValueEditorOpen) {
   mvcTreeView& tree = *frame.tree;
   tree.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
   tree.SetImageProvider([](const CString& name) -> std::shared_ptr<Gdiplus::Bitmap> {
-    if (name == u"body") return RowIcon(Gdiplus::Color(255, 40, 110, 190));
-    if (name == u"folder") return RowIcon(Gdiplus::Color(255, 220, 170, 40));
-    if (name == u"operation") return RowIcon(Gdiplus::Color(255, 60, 150, 80));
+    if (name == u"body") return SquareIcon(Gdiplus::Color(255, 40, 110, 190));
+    if (name == u"folder") return SquareIcon(Gdiplus::Color(255, 220, 170, 40));
+    if (name == u"operation") return SquareIcon(Gdiplus::Color(255, 60, 150, 80));
     return nullptr;
   });
   FillNodes(tree, false);

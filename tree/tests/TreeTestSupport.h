@@ -15,6 +15,7 @@
 
 #include "CostingAppBridgeInterface.h"
 #include "EstimateTreeServices.h"
+#include "NeutralBridge.h"
 #include "ResourceManagerInterface.h"
 #include "TreeViewNode.h"
 #include "UnitSystemInterface.h"
@@ -130,7 +131,7 @@ class TestResources : public ResourceManagerInterface {
   mutable int requests = 0;
 };
 
-class TestBridge : public CostingAppBridgeInterface {
+class TestBridge : public NeutralBridge {
  public:
   std::shared_ptr<UnitSystemInterface> units = std::make_shared<TestUnits>();
   std::shared_ptr<TestResources> resources = std::make_shared<TestResources>();
@@ -142,11 +143,6 @@ class TestBridge : public CostingAppBridgeInterface {
     ++serviceCalls;
     return nullptr;
   }
-  void CloseTaskpane() override {}
-  void SendUsageText(CString) override {}
-  void LaunchTemplateEditor(const CString&) override {}
-  std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return nullptr; }
-  std::shared_ptr<Weldment::MaterialManagerInterface> GetMaterialManager() override { return nullptr; }
   std::shared_ptr<UnitSystemInterface> GetUnitSystem() override {
     ++serviceCalls;
     return units;
@@ -155,40 +151,13 @@ class TestBridge : public CostingAppBridgeInterface {
     ++serviceCalls;
     return resources;
   }
-  void GetTemplateFiles(const CString&, std::list<CString>&) override {}
-  CString GetReportFolder() override { return CString(); }
-  void GetTemplateFolders(std::list<CString>&) override {}
-  CString GetLanguageFolder() override { return CString(); }
-  CString GetLanguageFolderById(int16_t) override { return CString(); }
-  void GetLanguages(std::list<CString>&) override {}
-  void GetWeldmentProfileFolders(std::vector<CString>&) override {}
-  HMODULE GetEditorResourceModule() override { return nullptr; }
-  HMODULE GetBridgeResourceModule() override { return nullptr; }
-  HMODULE GetEngineResourceModule() override { return nullptr; }
   HMODULE GetTreeViewResourceModule() override { return treeResources; }
-  HMODULE GetTaskpaneResourceModule() override { return nullptr; }
-  void TranslateName(CString&, bool) override {}
-  CString GetDataFolder() override { return CString(); }
-  int32_t ShowMessageBox(const CString&, const CString&, uint32_t, int32_t, const CString&) override { return 0; }
-  void ShowHelp(uint32_t) override {}
-  void ShowWhatsNew(uint32_t) override {}
-  bool GetDocCostingState(ModelDocInterface*) override { return false; }
-  void GetWeldBeadTypes(std::map<CString, std::vector<CString>>&) override {}
-  const AddinInterface::DocumentMap& GetPartDocs() override { return m_documents; }
-  const AddinInterface::DocumentMap& GetAssemblyDocs() override { return m_documents; }
-  void ClearCommandStates() override {}
-  bool GetCommandState(int32_t) override { return false; }
   std::shared_ptr<mvcDrawItemInterface> GetDrawItem() override {
     ++serviceCalls;
     return drawItem;
   }
-  void ListOnlineTemplateFolders(std::list<CString>&) override {}
-  void RefreshHostSettings(VARIANT*, VARIANT) override {}
   uint32_t GetHostColor3() override { return 0xFFFFFFFF; }
   uint32_t GetHostColor1() override { return 0xFF202020; }
-
- private:
-  AddinInterface::DocumentMap m_documents;
 };
 
 // A row with settable answers whose lives are counted, so that a test sees every node freed.

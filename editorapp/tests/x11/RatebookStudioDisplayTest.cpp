@@ -25,22 +25,13 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include "XvfbServer.h"
+
 extern char** environ;
 
 namespace {
 
-std::string FindXvfb() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= dirs.size();) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
+using xvfbtest::Stop;
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment, int closeFd = -1) {
   std::vector<std::string> environment;
@@ -65,17 +56,6 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   return rc == 0 ? pid : 0;
 }
 
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  int status = 0;
-  for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(50000);
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-}
-
 class CRatebookStudioOnDisplay : public ::testing::Test {
  protected:
   static inline pid_t server = 0;
@@ -84,30 +64,14 @@ class CRatebookStudioOnDisplay : public ::testing::Test {
   static inline xcb_connection_t* x = nullptr;
 
   static void SetUpTestSuite() {
-    const std::string xvfb = FindXvfb();
+    const std::string xvfb = xvfbtest::FindXvfb();
     if (xvfb.empty()) {
       skipReason = "Xvfb is not installed (scripts/setup installs it): live display tests skipped";
       return;
     }
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    // At 96 DPI, the headless pictures' own: the live window takes the display's DPI.
-    server = Spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-dpi", "96",
-                    "-nolisten", "tcp"},
-                   {}, fds[0]);
-    close(fds[1]);
+    display = xvfbtest::StartXvfb(xvfb, "1280x1024x24", server);
     ASSERT_GT(server, 0);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char buf[16];
-    while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, size_t(n));
-    }
-    close(fds[0]);
-    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not report its display within 10 s";
-    display = ":" + number.substr(0, number.find('\n'));
+    ASSERT_FALSE(display.empty()) << "Xvfb did not report its display within 10 s";
     x = xcb_connect(display.c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(x));
   }

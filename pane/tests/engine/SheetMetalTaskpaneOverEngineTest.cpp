@@ -11,6 +11,7 @@
 
 #include "CDPIHelper_c.h"
 #include "PaneEngineWorld.h"
+#include "PictureCheck.h"
 #include "SheetMetalBodyInterface.h"
 #include "SheetMetalSampleTemplate.h"
 #include "SheetMetalTemplateInterface.h"
@@ -168,80 +169,29 @@ TEST(SheetMetalTaskpaneOverEngine, TheBracketsValuesFollowTheUsersInput) {
 
 // ---- pictures ----
 
-constexpr int kTolerance = 24;
 constexpr int kWidth = 300;
 constexpr int kHeight = 1320;
 
-fs::path ReferenceFolder() {
-  const char* root = std::getenv("MRV_SOURCE_DIR");
-  return root ? fs::path(root) / "pane/tests/reference" : fs::path(__FILE__).parent_path().parent_path() / "reference";
-}
+using picturetest::DpiScope;
+using picturetest::MakeFrame;
 
-class DpiScope {
- public:
-  explicit DpiScope(int dpi) {
-    mrv::ui::WindowSystem::SetDpi(dpi);
-    CDPIHelper_c::deleteInstance();
-  }
-  ~DpiScope() {
-    mrv::ui::WindowSystem::SetDpi(96);
-    CDPIHelper_c::deleteInstance();
-  }
-};
-
-std::unique_ptr<CWnd> MakeFrame(int dpi, int width, int height) {
-  static const bool registered = [] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &::DefWindowProcW;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    wc.lpszClassName = u"SheetMetalPageFrame";
-    return ::RegisterClassW(&wc) != 0;
-  }();
-  EXPECT_TRUE(registered);
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
-  CRect r(20, 20, 20 + MulDiv(width, dpi, 96), 20 + MulDiv(height, dpi, 96));
-  ::AdjustWindowRectEx(&r, style, FALSE, 0);
-  auto frame = std::make_unique<CWnd>();
-  frame->CreateEx(0, u"SheetMetalPageFrame", u"Pane", style, r, nullptr, 0);
-  return frame;
-}
-
-// Disabled controls draw greyed text on purpose; the legibility check leaves them out.
+// Disabled controls, and what lies in them, draw greyed text on purpose; the legibility check leaves them out.
 void CheckPicture(HWND window, const std::string& name) {
-  const fs::path actual = fs::temp_directory_path() / ("smpage_" + std::to_string(getpid()) + "_" + name + ".png");
-  const fs::path reference = ReferenceFolder() / (name + ".png");
-  ASSERT_TRUE(SaveWindowImage(window, mrv::Utf8ToUtf16(actual.string()).c_str()));
-  RECT client{};
-  std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(window, &client);
-  std::function<void(HWND, bool)> walk = [&](HWND parent, bool greyed) {
-    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      if (!::IsWindowVisible(child)) continue;
-      const bool off = greyed || !::IsWindowEnabled(child);
-      if (off) {
-        RECT r{}, frame{};
-        ::GetWindowRect(child, &r);
-        ::GetWindowRect(window, &frame);
-        ::OffsetRect(&r, -frame.left, -frame.top);
-        std::erase_if(items, [&](const mrv::ui::LegibilityItem& item) { return ::EqualRect(&item.control, &r); });
+  const auto leaveOut = [&](std::vector<mrv::ui::LegibilityItem>& items, const RECT&) {
+    std::function<void(HWND, bool)> walk = [&](HWND parent, bool greyed) {
+      for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child)) continue;
+        const bool off = greyed || !::IsWindowEnabled(child);
+        if (off) {
+          const RECT r = picturetest::RectOnPicture(window, child);
+          std::erase_if(items, [&](const mrv::ui::LegibilityItem& item) { return ::EqualRect(&item.control, &r); });
+        }
+        walk(child, off);
       }
-      walk(child, off);
-    }
+    };
+    walk(window, false);
   };
-  walk(window, false);
-  const std::string findings = mrv::ui::ImageCompare::CheckLegibility(actual, client, items);
-  ASSERT_EQ(findings, "") << "picture kept at " << actual;
-  const char* write = std::getenv("MRV_WRITE_REFERENCES");
-  if (write && std::string(write) == "1") {
-    fs::create_directories(reference.parent_path());
-    fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
-  }
-  if (!fs::exists(reference)) {
-    ADD_FAILURE() << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
-    return;
-  }
-  const std::string diff = mrv::ui::ImageCompare::Compare(actual, reference, kTolerance);
-  EXPECT_EQ(diff, "") << "picture kept at " << actual;
-  if (diff.empty()) fs::remove(actual);
+  picturetest::CheckPicture(window, picturetest::SourceFolder("pane/tests/reference") / (name + ".png"), leaveOut);
 }
 
 TEST(SheetMetalTaskpaneOverEngine, PageOfTheCostedBracketAt96And144Dpi) {

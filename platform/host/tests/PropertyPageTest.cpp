@@ -7,6 +7,7 @@
 
 #include "com/RefLedger.h"
 #include "host/HostApplication.h"
+#include "NeutralPageHandler.h"
 #include "host/PropertyPage.h"
 
 using namespace Morvhost;
@@ -14,7 +15,7 @@ using namespace Morvhost;
 namespace {
 
 // Answers like the add-in's page handler; records each callback by number.
-class TestPageHandler final : public IPropertyManagerPageHandler {
+class TestPageHandler final : public NeutralPageHandler {
  public:
   std::vector<std::string> log;
   bool keepOpen = false;
@@ -41,37 +42,18 @@ class TestPageHandler final : public IPropertyManagerPageHandler {
     return S_OK;
   }
   HRESULT OnHelp(VARIANT_BOOL* handled) override { return Flag(handled, true); }
-  HRESULT OnPreviousPage(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnNextPage(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnPreview(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnOptionCheck(long) override { return S_OK; }
-  HRESULT OnButtonPress(long) override { return S_OK; }
   HRESULT OnTextboxChanged(long, BSTR) override {
     if (onText) onText();
     return S_OK;
   }
-  HRESULT OnNumberboxChanged(long, double) override { return S_OK; }
-  HRESULT OnComboboxSelectionChanged(long, long) override { return S_OK; }
-  HRESULT OnComboboxEditChanged(long, BSTR) override { return S_OK; }
-  HRESULT OnSelectionboxFocusChanged(long) override { return S_OK; }
-  HRESULT OnSelectionboxListChanged(long, long) override { return S_OK; }
-  HRESULT OnSelectionboxCalloutCreated(long) override { return S_OK; }
-  HRESULT OnSelectionboxCalloutDestroyed(long) override { return S_OK; }
-  HRESULT OnSubmitSelection(long, IDispatch*, long, VARIANT_BOOL*) override { return S_OK; }
   HRESULT OnActiveXControlCreated(long, VARIANT_BOOL, long* answer) override { return Number(answer); }
   HRESULT OnUndo(VARIANT_BOOL* done) override { return Flag(done, true); }
   HRESULT OnRedo(VARIANT_BOOL* done) override { return Flag(done, true); }
   HRESULT OnPageActivated(VARIANT_BOOL* done) override { return Flag(done, true); }
   HRESULT OnGainedFocus(long, long, long, long, VARIANT_BOOL* done) override { return Flag(done, true); }
   HRESULT OnLostFocus(long, VARIANT_BOOL* done) override { return Flag(done, true); }
-  HRESULT OnGroupExpand(long, VARIANT_BOOL) override { return S_OK; }
-  HRESULT OnWhatsNew() override { return S_OK; }
-  HRESULT OnGroupCheck(long, VARIANT_BOOL) override { return S_OK; }
-  HRESULT OnSliderPositionChanged(long, double) override { return S_OK; }
   HRESULT OnKeystroke(long, long, long, long, VARIANT_BOOL* handled) override { return Flag(handled, false); }
-  HRESULT OnPopupMenuItem(long) override { return S_OK; }
   HRESULT OnPopupMenuItemUpdate(long, long* answer) override { return Number(answer); }
-  HRESULT OnSliderTrackingCompleted(long, double) override { return S_OK; }
 
  private:
   static HRESULT Flag(VARIANT_BOOL* out, bool value) {

@@ -11,6 +11,7 @@
 #include "com/Stream.h"
 #include "host/AddinInterfaces.h"
 #include "host/MorvhostInterfaces.h"
+#include "NeutralPageHandler.h"
 #include "host/PropertyPageInterfaces.h"
 #include "host/UiInterfaces.h"
 #include "ui/WinUser.h"
@@ -184,7 +185,7 @@ class TestPaneFactory final : public IClassFactory {
 }  // namespace
 
 class HostTestAddin : public IDispatchImpl<Morvhost::IMorvAddin>,
-                      public Morvhost::IPropertyManagerPageHandler,
+                      public NeutralPageHandler,
                       public CComObjectRootEx<CComSingleThreadModel>,
                       public CComCoClass<HostTestAddin, &CLSID_HostTestAddin> {
  public:
@@ -312,34 +313,6 @@ class HostTestAddin : public IDispatchImpl<Morvhost::IMorvAddin>,
     m_note = text ? CString(text) : CString();
     return S_OK;
   }
-  HRESULT OnHelp(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnPreviousPage(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnNextPage(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnPreview(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnOptionCheck(long) override { return S_OK; }
-  HRESULT OnButtonPress(long) override { return S_OK; }
-  HRESULT OnNumberboxChanged(long, double) override { return S_OK; }
-  HRESULT OnComboboxSelectionChanged(long, long) override { return S_OK; }
-  HRESULT OnComboboxEditChanged(long, BSTR) override { return S_OK; }
-  HRESULT OnSelectionboxFocusChanged(long) override { return S_OK; }
-  HRESULT OnSelectionboxListChanged(long, long) override { return S_OK; }
-  HRESULT OnSelectionboxCalloutCreated(long) override { return S_OK; }
-  HRESULT OnSelectionboxCalloutDestroyed(long) override { return S_OK; }
-  HRESULT OnSubmitSelection(long, IDispatch*, long, VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnActiveXControlCreated(long, VARIANT_BOOL, long*) override { return S_OK; }
-  HRESULT OnUndo(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnRedo(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnPageActivated(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnGainedFocus(long, long, long, long, VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnLostFocus(long, VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnGroupExpand(long, VARIANT_BOOL) override { return S_OK; }
-  HRESULT OnWhatsNew() override { return S_OK; }
-  HRESULT OnGroupCheck(long, VARIANT_BOOL) override { return S_OK; }
-  HRESULT OnSliderPositionChanged(long, double) override { return S_OK; }
-  HRESULT OnKeystroke(long, long, long, long, VARIANT_BOOL*) override { return S_OK; }
-  HRESULT OnPopupMenuItem(long) override { return S_OK; }
-  HRESULT OnPopupMenuItemUpdate(long, long*) override { return S_OK; }
-  HRESULT OnSliderTrackingCompleted(long, double) override { return S_OK; }
 
   DECLARE_DISPATCH_MAP()
 

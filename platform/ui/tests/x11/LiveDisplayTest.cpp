@@ -22,6 +22,7 @@
 #include "ui/res/ModuleState.h"
 #include "ui/res/Resources.h"
 #include "ui/draw/Paint.h"
+#include "XvfbServer.h"
 
 #include <cairo.h>
 #include <fcntl.h>
@@ -107,19 +108,6 @@ BEGIN
 END
 )";
 
-std::string FindXvfb() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= dirs.size();) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
 // Runs until `done` holds or `ms` pass, serving the window thread's messages (and so the display).
 bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -144,37 +132,14 @@ class WindowSystem : public ::testing::Test {
 
   // Xvfb picks a free display number itself (-displayfd) and is stopped at the end.
   static void SetUpTestSuite() {
-    const std::string xvfb = FindXvfb();
+    const std::string xvfb = xvfbtest::FindXvfb();
     if (xvfb.empty()) {
       skipReason = "Xvfb is not installed (scripts/setup installs it): live display tests skipped";
       return;
     }
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const std::string fdText = std::to_string(fds[1]);
-    std::vector<std::string> args = {xvfb, "-displayfd", fdText, "-screen", "0", "1024x768x24", "-dpi", "96",
-                                     "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ASSERT_EQ(posix_spawn(&server, xvfb.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char buf[16];
-    while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, size_t(n));
-    }
-    close(fds[0]);
-    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not report its display within 10 s";
-    display = ":" + number.substr(0, number.find('\n'));
+    display = xvfbtest::StartXvfb(xvfb, "1024x768x24", server);
+    ASSERT_GT(server, 0);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not report its display within 10 s";
     x = xcb_connect(display.c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(x));
     RemapSpareKeys();
@@ -193,15 +158,7 @@ class WindowSystem : public ::testing::Test {
     if (dialog) DestroyWindow(dialog);
     mrv::ui::WindowSystem::StopLiveDisplay();
     if (x) xcb_disconnect(x);
-    if (server > 0) {
-      kill(server, SIGTERM);
-      int status = 0;
-      for (int i = 0; i < 100 && waitpid(server, &status, WNOHANG) == 0; ++i) usleep(50000);
-      if (waitpid(server, &status, WNOHANG) == 0) {
-        kill(server, SIGKILL);
-        waitpid(server, &status, 0);
-      }
-    }
+    xvfbtest::Stop(server);
   }
 
   void SetUp() override {

@@ -1,5 +1,5 @@
-// An engine that answers every project operation with a neutral value; the bridge's fake engine overrides
-// what the bridge's tests observe.
+// An engine that answers every project operation with a neutral value; each layer's fake engine overrides
+// what its tests observe.
 #pragma once
 
 #include <list>

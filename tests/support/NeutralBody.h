@@ -1,5 +1,5 @@
-// A body whose cost-entity answers are all neutral (nothing costed, one piece, units unchanged), so that
-// tests and benchmarks answer only what they look at.
+// A cost entity whose answers are all neutral (nothing costed, one piece, units unchanged), over any of the
+// engine's body or configuration interfaces, so that tests and benchmarks answer only what they look at.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,8 @@
 
 #include "BodyInterface.h"
 
-class NeutralBody : public Weldment::BodyInterface {
+template <class Base = Weldment::BodyInterface>
+class NeutralCostEntityOf : public Base {
  public:
   bool IsReadyForCosting(IUnknown*) override { return true; }
   double GetTotalCost(bool, CString*) override { return 0; }
@@ -39,3 +40,5 @@ class NeutralBody : public Weldment::BodyInterface {
   int32_t GetTemplateUnits() override { return -1; }
   double GetMoldCost() override { return 0; }
 };
+
+using NeutralBody = NeutralCostEntityOf<>;
