@@ -458,6 +458,9 @@ void CollectTopTenParts(AssemblyConfigInterface& configuration, std::vector<TopP
     if (CsIsLeftOutPart(part)) continue;
     if (!processesPartshelf && part.IsPartOverride()) continue;
     if (bySubassembly && CsIsCostedInSubassembly(configuration, part)) continue;
+    ConfigInterface* current = part.GetConfiguration(-1);
+    // A part a body of which could not be costed has no cost to rank; its 0.00 here would read as a price.
+    if (part.GetCostingMode() != 1 && ShowsAsNotCosted(current, entry.cost)) continue;
     TopPartRow row;
     // The key is "name [configuration]".
     CString key = CsComponentKey(part);
@@ -467,7 +470,6 @@ void CollectTopTenParts(AssemblyConfigInterface& configuration, std::vector<TopP
       row.configurationName = key.Mid(open + 1);
       row.partName = key.Left(std::max(open - 1, 0));
     }
-    ConfigInterface* current = part.GetConfiguration(-1);
     row.cost = entry.cost;
     if (current && part.GetCostingMode() != 1 && !part.HasCustomCost()) {
       row.materialCost = current->GetMaterialCost();

@@ -154,9 +154,15 @@ void DashboardHeader::ShowNotCosted() {
 }
 
 void DashboardHeader::ShowWarning(bool show, const CString& tip) {
+  const bool changed = m_bWarning != show;
   m_bWarning = show;
   if (show && m_warning.GetSafeHwnd()) m_warning.SetToolTipText(tip);
   ShowItem(this, 3049, show);
+  // The total sits after the picture while it shows: it moves back when the warning leaves.
+  if (changed && m_hWnd) {
+    Layout();
+    Invalidate();
+  }
 }
 
 int DashboardHeader::GetNeededHeight() const {

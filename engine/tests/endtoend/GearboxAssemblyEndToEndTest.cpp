@@ -495,15 +495,17 @@ TEST(GearboxAssembly, APartTheTemplateCannotCostIsNotCostedUntilItsMethodFits) {
       const std::string output = world.folder + (word ? "/not-costed.docx" : "/not-costed.xlsx");
       ASSERT_TRUE(builder->BuildAssemblyReport(CString::FromUtf8(copy), CString::FromUtf8(output), 0.0, true, word));
       if (word) {
-        // The row's cells: name, method, instances, unit and total figures, template.
+        // The part table's row ("Cover [Default]"): name, method, instances, unit and total figures, template.
+        // The ten costliest parts leave the cover out: it has no cost to rank.
         const std::vector<std::string> cells = Paragraphs(PackagePart(output, "word/document.xml"));
-        const auto row = std::find_if(cells.begin(), cells.end(), [](const std::string& c) { return c.rfind("Cover", 0) == 0; });
+        EXPECT_EQ(std::count(cells.begin(), cells.end(), std::string("Cover")), 0);
+        const auto row = std::find_if(cells.begin(), cells.end(), [](const std::string& c) { return c.rfind("Cover [", 0) == 0; });
         ASSERT_NE(row, cells.end());
         ASSERT_GE(cells.end() - row, 6);
         EXPECT_EQ(std::vector<std::string>(row + 3, row + 5), (std::vector<std::string>{"not costed", "not costed"}));
       } else {
         const std::string text = PlainText(PackagePart(output, "xl/sharedStrings.xml"));
-        const size_t row = text.find("Cover");
+        const size_t row = text.find("Cover [");
         ASSERT_NE(row, std::string::npos) << text;
         EXPECT_NE(text.find("not costed", row), std::string::npos) << text.substr(row, 200);
       }
