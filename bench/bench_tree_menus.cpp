@@ -146,6 +146,8 @@ class MenuWeldOperation : public rowtest::NeutralWeldOperationBase {
  public:
   explicit MenuWeldOperation(CString type) : type(type) {}
   const CString& GetName() const override { return type; }
+  // The menu looks the sizes up by the bead type, which a priced operation's name no longer is.
+  const CString& GetBeadType() const override { return type; }
   CString type;
 };
 
