@@ -52,6 +52,9 @@ class MRV_EXPORT_CLASS mvmFeatureInterface : public mvuSerializableInterface {
   // Binds the feature to its host feature again; whether it is still there. A kind that keeps no host
   // feature of its own answers by its validity.
   virtual bool RebindHost() { return GetValidity() != 0; }
+  // Takes the host feature back from the recognition walk (by its id or reference) without reading its
+  // values again; whether the host still has it. A kind that keeps no host feature answers false and goes.
+  virtual bool ReclaimHostFeature() { return false; }
 };
 
 // The volume removed by the pass of a surface finish (or tool type); status receives the feature's
@@ -423,6 +426,8 @@ class MRV_EXPORT_CLASS mvmFormedFeatureInterface : public mvmFeatureInterface {
   virtual void SetFeatureName(const CString& /*name*/) {}
   virtual void SelectInModel(bool append) { Select(append, false); }
   virtual bool IsCostOverridden() const = 0;
+  // The user cost; -1 when none.
+  virtual double GetCostOverride() const { return -1.0; }
   virtual void SetCostOverride(double cost) = 0;
   // A short description shown after the name ("name - detail"); empty for none.
   virtual CString GetDetailText() const { return CString(); }
@@ -493,6 +498,8 @@ class MRV_EXPORT_CLASS mvmLibFeatInterface : public mvmFeatureInterface {
   virtual void SetCostOverride(double /*cost*/) {}
   virtual bool HasCostOverride() const { return false; }
   virtual bool IsCostMissing() const { return false; }
+  // How many times the library feature occurs in the model.
+  virtual int32_t GetQuantity() const { return 1; }
   // The LibraryFeature row the user chose (0: none) and whether the defaults' cost is to be used.
   virtual int32_t GetOperationId() const { return GetTemplateRowId(); }
   virtual void SetOperationId(int32_t /*rowId*/) {}

@@ -16,14 +16,11 @@
 #include "MaterialManagerInterface.h"
 #include "WeldmentFactoryKeys.h"
 #include "mvmBaseSetupGroupInterface.h"
-#include "mvmBendFeature.h"
 #include "mvmCustomSetupGroup.h"
 #include "mvmCutPathFeature.h"
 #include "mvmEndCutFeature.h"
 #include "mvmFaceFeat.h"
-#include "mvmHemFeature.h"
 #include "mvmHoleFeature.h"
-#include "mvmLibraryFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmSetupGroup.h"
 #include "mvuTextHelpers.h"
@@ -83,8 +80,7 @@ bool CustomOperationRow(CustomOperationInterface& operation, NamedCostRecord& ro
   }
 }
 
-template <class Feature>
-void AppendFormedFeatureRow(const Feature& feature, std::vector<NamedCostRecord>& rows) {
+void AppendFormedFeatureRow(const mvmFormedFeatureInterface& feature, std::vector<NamedCostRecord>& rows) {
   const double cost = feature.IsCostOverridden() ? feature.GetCostOverride() : feature.GetCost();
   if (cost > 0.0 || feature.IsCostOverridden()) rows.push_back(SnapshotNamedCost(feature.GetName(), cost, -1, 1, -1.0));
 }
@@ -172,23 +168,18 @@ void SnapshotProcessFeature(std::vector<BaselineProcessItem>& additive, std::vec
 }
 
 void SnapshotLibraryFeatures(MachiningBodyInterface& body, std::vector<NamedCostRecord>& rows) {
-  for (const mvmLibFeatInterface* feature : body.GetLibraryFeatures()) {
-    const auto* library = dynamic_cast<const mvmLibraryFeature*>(feature);
+  for (const mvmLibFeatInterface* library : body.GetLibraryFeatures()) {
     if (!library) continue;
     const double cost = library->GetCost();
-    if (cost > 0.0 || library->IsCostOverridden())
+    if (cost > 0.0 || library->HasCostOverride())
       rows.push_back(SnapshotNamedCost(library->GetName(), cost, -1, library->GetQuantity(), -1.0));
   }
 }
 
 void SnapshotBendAndHemFeatures(MachiningBodyInterface& body, std::vector<NamedCostRecord>& rows) {
-  for (const mvmFeatureInterface* feature : body.GetOtherFeatures()) {
-    if (const auto* bend = dynamic_cast<const mvmBendFeature*>(feature)) {
-      AppendFormedFeatureRow(*bend, rows);
-    } else if (const auto* hem = dynamic_cast<const mvmHemFeature*>(feature)) {
-      AppendFormedFeatureRow(*hem, rows);
-    }
-  }
+  for (const mvmFeatureInterface* feature : body.GetOtherFeatures())
+    if (const auto* formed = dynamic_cast<const mvmFormedFeatureInterface*>(feature))
+      AppendFormedFeatureRow(*formed, rows);
 }
 
 void SnapshotCustomOperations(MachiningBodyInterface& body, std::vector<NamedCostRecord>& rows) {
@@ -223,15 +214,13 @@ void SnapshotNoCostFeatures(MachiningBodyInterface& body, std::vector<CString>& 
   AppendActiveNoCostNames<mvmCutPathFeature>(body.GetCutPathFeatures(), names);
   AppendNoCostNames(body.GetGrooveFeatures(), names);
   for (const mvmFeatureInterface* feature : body.GetOtherFeatures())
-    if (dynamic_cast<const mvmBendFeature*>(feature) || dynamic_cast<const mvmHemFeature*>(feature))
-      if (feature->GetCost() <= 0.0) names.push_back(&feature->GetName());
+    if (dynamic_cast<const mvmFormedFeatureInterface*>(feature) && feature->GetCost() <= 0.0)
+      names.push_back(&feature->GetName());
   AppendActiveNoCostNames<EndProfileFeature>(body.GetEndProfileFeatures(), names);
   // An inactive end cut costs 0 and is listed.
   AppendNoCostNames(body.GetEndCutFeatures(), names);
-  for (const mvmLibFeatInterface* feature : body.GetLibraryFeatures()) {
-    const auto* library = dynamic_cast<const mvmLibraryFeature*>(feature);
-    if (library && library->GetCost() <= 0.0 && !library->IsCostOverridden()) names.push_back(&library->GetName());
-  }
+  for (const mvmLibFeatInterface* library : body.GetLibraryFeatures())
+    if (library && library->GetCost() <= 0.0 && !library->HasCostOverride()) names.push_back(&library->GetName());
   out.reserve(out.size() + names.size());
   for (const CString* name : names) out.push_back(*name);
 }

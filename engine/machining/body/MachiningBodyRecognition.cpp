@@ -35,10 +35,8 @@
 #include "PartDoc.h"
 #include "SheetMetalCutPathBuilder.h"
 #include "TemplateErrorException.h"
-#include "mvmBendFeature.h"
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
-#include "mvmHemFeature.h"
 #include "mvmHoleFeature.h"
 #include "mvmLibraryFeature.h"
 #include "mvmMillingFeature.h"
@@ -611,12 +609,6 @@ void SiftList(List& list, Valid valid, Drop drop, const std::function<bool()>& c
   list.erase(keep, list.end());
 }
 
-template <class Concrete, class Interface>
-bool Rebinds(Interface* feature) {
-  auto* concrete = dynamic_cast<Concrete*>(feature);
-  return concrete && concrete->RebindHostFeature();
-}
-
 }  // namespace machining_body_recognition
 
 void MachiningBody::RefreshFeatureLists() {
@@ -636,23 +628,21 @@ void MachiningBody::RefreshFeatureLists() {
     };
   };
   auto byValidity = [](auto* feature) { return feature->GetValidity() != 0; };
+  auto reclaims = [](auto* feature) { return feature->ReclaimHostFeature(); };
 
-  SiftList(libraryFeatures, Rebinds<mvmLibraryFeature, mvmLibFeatInterface>,
+  SiftList(libraryFeatures, reclaims,
            dropWith([](mvmLibFeatInterface* f) { mvmLibraryFeatureFactory::Instance().Destroy(f); }), cancelled);
-  SiftList(grooves, Rebinds<GrooveFeature, GrooveFeatureInterface>,
+  SiftList(grooves, reclaims,
            dropWith([](GrooveFeatureInterface* f) { GrooveFeatFactory::Instance().Destroy(f); }), cancelled);
-  SiftList(endProfiles, Rebinds<EndProfileFeature, EndProfileFeatureInterface>,
+  SiftList(endProfiles, reclaims,
            dropWith([this](EndProfileFeatureInterface* f) { DestroyEndProfile(f); }), cancelled);
   SiftList(volumeFeatures, byValidity,
            dropWith([](VolumeFeatureInterface* f) { VolumeFeatureFactory::Instance().Destroy(f); }), cancelled);
-  SiftList(millingFeatures, Rebinds<mvmMillingFeature, mvmMillingFeatInterface>,
+  SiftList(millingFeatures, reclaims,
            dropWith([](mvmMillingFeatInterface* f) { mvmMillFeatFactory::Instance().Destroy(f); }), cancelled);
   SiftList(faces, byValidity, dropWith([this](mvmFaceFeatInterface* f) { DestroyFacingFeature(f); }), cancelled);
   SiftList(patternedHoles,
-           [](mvmPatternedHoleInterface* f) {
-             auto* pattern = dynamic_cast<mvmPatternedHole*>(f);
-             return pattern && pattern->Refresh();
-           },
+           [](mvmPatternedHoleInterface* f) { return f->RebindHost(); },
            dropWith([this](mvmPatternedHoleInterface* f) {
              if (auto* pattern = dynamic_cast<mvmPatternedHole*>(f)) {
                std::vector<mvmHoleFeature*> members;
@@ -663,25 +653,20 @@ void MachiningBody::RefreshFeatureLists() {
            }),
            cancelled);
   // A hole that a compound hole or an end profile owns only leaves the list: its owner destroys it.
-  SiftList(holes, Rebinds<mvmHoleFeature, mvmHoleInterface>,
+  SiftList(holes, reclaims,
            dropWith([](mvmHoleInterface* f) {
              auto* owned = dynamic_cast<mvmHoleFeature*>(f);
              if (owned && (owned->GetParentHole() || owned->IsTurningFeatureHole() || owned->GetPattern())) return;
              mvmHoleFactory::Instance().Destroy(f);
            }),
            cancelled);
-  SiftList(chamfers, Rebinds<Chamfer, mvmChamferInterface>,
+  SiftList(chamfers, reclaims,
            dropWith([](mvmChamferInterface* f) { mvmChamferFactory::Instance().Destroy(f); }), cancelled);
-  SiftList(fillets, Rebinds<Fillet, mvmFilletInterface>,
+  SiftList(fillets, reclaims,
            dropWith([](mvmFilletInterface* f) { mvmFilletFactory::Instance().Destroy(f); }), cancelled);
   // Bends and hems take their host features back from the walk (a body read from a document has only the
   // references): one the host no longer has goes, and none is offered to be made a second time.
-  SiftList(formedFeatures,
-           [](mvmFeatureInterface* f) {
-             if (auto* bend = dynamic_cast<mvmBendFeature*>(f)) return bend->RebindHostFeature();
-             if (auto* hem = dynamic_cast<mvmHemFeature*>(f)) return hem->RebindHostFeature();
-             return f->GetValidity() != 0;
-           },
+  SiftList(formedFeatures, reclaims,
            dropWith([](mvmFeatureInterface* f) { FeatureFactory::Instance().Destroy(f->GetFeatureType(), f); }),
            cancelled);
   CreateLibraryFeatures();
@@ -744,17 +729,13 @@ void MachiningBody::CreateSheetMetalFeatures() {
     mvmFeatureInterface* feature =
         FeatureFactory::Instance().Create(key, this, featureManager.get(), featureCounter.get(), hostFeature);
     if (!feature) continue;
-    if (auto* bend = dynamic_cast<mvmBendFeature*>(feature)) bend->SetName(member.name);
-    if (auto* hem = dynamic_cast<mvmHemFeature*>(feature)) hem->SetName(member.name);
+    if (auto* formed = dynamic_cast<mvmFormedFeatureInterface*>(feature)) formed->SetFeatureName(member.name);
     formedFeatures.push_back(feature);
     created.push_back(feature);
   }
   // Each takes its host feature from the walk's pending members (a hem its number of bends with it), so
   // that a later pass does not offer it again.
-  for (mvmFeatureInterface* feature : created) {
-    if (auto* bend = dynamic_cast<mvmBendFeature*>(feature)) bend->RebindHostFeature();
-    if (auto* hem = dynamic_cast<mvmHemFeature*>(feature)) hem->RebindHostFeature();
-  }
+  for (mvmFeatureInterface* feature : created) feature->ReclaimHostFeature();
 }
 
 namespace machining_body_recognition {

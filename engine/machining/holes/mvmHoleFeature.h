@@ -257,6 +257,7 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   // Binds the host hole and refreshes every host value; whether the host hole was found.
   bool RebindHostFeature();
   bool RebindHost() override { return RebindHostFeature(); }
+  bool ReclaimHostFeature() override { return RebindHostFeature(); }
   void Recalculate();
   // Resets the drilling and counter-drilling, drops the additional steps; tapping keeps its values.
   void ResetOperations(int32_t flags);

@@ -138,6 +138,8 @@ CComPtr<Morvhost::IBody> Chamfer::GetRemovalBody() const {
   return id ? geometry->GetChamferVolumeBody(*id) : nullptr;
 }
 
+bool Chamfer::ReclaimHostFeature() { return RebindHostFeature(); }
+
 bool Chamfer::Rebind() {
   if (!included) return false;
   if (!RebindHostFeature()) return false;

@@ -34,6 +34,7 @@ class MRV_EXPORT_CLASS Chamfer : public ChamferBase {
   // Binds the host item and reads its direction and removed volume; false when excluded or not found.
   bool Rebind();
   bool RebindHost() override { return Rebind(); }
+  bool ReclaimHostFeature() override;
   void SetIncluded(bool value);
   // The machines with mill rows for the body's material; empty without one.
   std::vector<std::pair<int32_t, CString>> GetMachinesForMaterial() const;

@@ -46,6 +46,8 @@ void Fillet::Recalculate() {
   RecalculateSetups(*this);
 }
 
+bool Fillet::ReclaimHostFeature() { return RebindHostFeature(); }
+
 bool Fillet::Rebind() {
   const bool found = RebindHostFeature();
   if (!included) ClearSetups();

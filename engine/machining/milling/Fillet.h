@@ -33,6 +33,7 @@ class MRV_EXPORT_CLASS Fillet : public FilletBase {
   // Binds the host item; an excluded fillet loses its setups here. Whether the wrapper found the id.
   bool Rebind();
   bool RebindHost() override { return Rebind(); }
+  bool ReclaimHostFeature() override;
   // The setups stay until the next Rebind.
   void SetIncluded(bool value) { included = value; }
   CString GetTypeText() const;

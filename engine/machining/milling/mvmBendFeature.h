@@ -35,6 +35,7 @@ class MRV_EXPORT_CLASS mvmBendFeature : public mvmBendFeatureBase {
     CComPtr<Morvhost::IFeature> resolved;
     return RebindByReference(resolved);
   }
+  bool ReclaimHostFeature() override { return RebindHostFeature(); }
   void Recalculate();
   void ResetOverrides(int32_t flags) override;
 

@@ -84,7 +84,7 @@ class mvmFormedFeature : public mvmFormedFeatureInterface,
 
   CString GetTypeName() const { return LoadEngineText(typeTextId); }
   void SetCost(double value) { costOverride = value; }
-  double GetCostOverride() const { return costOverride; }
+  double GetCostOverride() const override { return costOverride; }
   bool IsCostOverridden() const override { return costOverride >= 0.0; }
   void SetCostOverride(double value) override { SetCost(value); }
   void SetFeatureName(const CString& name) override { SetName(name); }

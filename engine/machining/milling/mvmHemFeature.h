@@ -35,6 +35,7 @@ class MRV_EXPORT_CLASS mvmHemFeature : public mvmHemFeatureBase {
   bool UsesCustomHemCost() const { return usesOptionsCost; }
   // Binds the host feature again and takes the number of hems from the feature-tree pass.
   bool RebindHostFeature();
+  bool ReclaimHostFeature() override { return RebindHostFeature(); }
   void Recalculate();
   void ResetOverrides(int32_t flags) override;
 

@@ -618,6 +618,7 @@ int32_t mvmMillingFeature::GetExtraPassStatus(int32_t rowId) const {
 // ---- refresh ----
 
 bool mvmMillingFeature::RebindHost() { return RebindHostFeature(); }
+bool mvmMillingFeature::ReclaimHostFeature() { return RebindHostFeature(); }
 
 int mvmMillingFeature::Refresh() {
   const CostingOptionsInterface* options = body ? body->GetCostingOptions() : nullptr;

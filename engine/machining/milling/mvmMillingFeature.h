@@ -80,6 +80,7 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   void Reset(int32_t flags) override { ResetOverrides(flags); }
   void RefreshFromTemplate() override { Recalculate(); }
   bool RebindHost() override;
+  bool ReclaimHostFeature() override;
   // The whole volume of a stage, both tool types together.
   double GetPassVolume(int32_t passType, int32_t& status) override;
 

@@ -97,6 +97,8 @@ void EndProfileFeature::DestroyNestedHole() {
   nestedHole = nullptr;
 }
 
+bool EndProfileFeature::ReclaimHostFeature() { return RebindHostFeature(); }
+
 bool EndProfileFeature::Rebind() {
   if (!RebindStart()) return false;
   IDispatch* host = hostFeature;

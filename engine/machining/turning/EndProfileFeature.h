@@ -38,6 +38,7 @@ class MRV_EXPORT_CLASS EndProfileFeature : public EndProfileFeatureBase {
   // the host feature was not found.
   bool Rebind();
   bool RebindHost() override { return Rebind(); }
+  bool ReclaimHostFeature() override;
   double GetInnerRadius() const { return 0.0; }
   // The host's outer radius; 0 when unbound.
   double GetOuterRadius() const;

@@ -47,6 +47,8 @@ GrooveFeature::GrooveFeature(const GrooveFeature& source, MachiningBodyInterface
       hostSubtype(source.hostSubtype),
       grooveSide(source.grooveSide) {}
 
+bool GrooveFeature::ReclaimHostFeature() { return RebindHostFeature(); }
+
 bool GrooveFeature::Rebind() {
   if (!RebindStart()) return false;
   IDispatch* host = hostFeature;

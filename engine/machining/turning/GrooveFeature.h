@@ -31,6 +31,7 @@ class MRV_EXPORT_CLASS GrooveFeature : public GrooveFeatureBase {
   // was not found.
   bool Rebind();
   bool RebindHost() override { return Rebind(); }
+  bool ReclaimHostFeature() override;
   int32_t GetHostSubtype() const { return hostSubtype; }
   int32_t GetGrooveSide() const { return grooveSide; }
   int32_t GetTurningSide() const override { return grooveSide; }

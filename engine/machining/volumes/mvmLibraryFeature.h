@@ -78,7 +78,7 @@ class MRV_EXPORT_CLASS mvmLibraryFeature : public mvmLibFeatInterface, public mv
   void SetLibraryFeatureId(int32_t id) { libraryFeatureId = id; }
   int32_t GetLibraryFeatureId() const { return libraryFeatureId; }
   const CString& SetName(const CString& name);
-  int32_t GetQuantity() const { return quantity; }
+  int32_t GetQuantity() const override { return quantity; }
   const CString& GetFormulaText() const { return formulaText; }
   const CString& GetTemplateFeatureName() const { return templateFeatureName; }
   const CString& GetLibraryFileTitle() const { return libraryFileTitle; }
@@ -88,6 +88,7 @@ class MRV_EXPORT_CLASS mvmLibraryFeature : public mvmLibFeatInterface, public mv
   // Finds the host feature again by its reference, takes it from the feature-tree pass and refreshes the
   // quantity and library file; false when the pass did not hold it.
   bool RebindHostFeature();
+  bool ReclaimHostFeature() override { return RebindHostFeature(); }
   // flags: 2 keeps the user cost.
   void ResetOverrides(int32_t flags);
   bool IsCostMissing() const override { return costMissing && !IsCostOverridden(); }
