@@ -887,7 +887,10 @@ struct GearboxInTheHost : BracketInTheHost {
   // The drive unit: the welded frame and the gearbox as a sub-assembly.
   std::string OpenDriveUnit() { return OpenAssembly("drive-unit.mrvasm", {"gearbox-assembly.mrvasm", "welded-frame.mrvprt"}); }
 
-  std::string OpenAssembly(const char* assembly, std::vector<const char*> more) {
+  // One of the gearbox's parts opened alone, on the same templates.
+  std::string OpenPart(const char* sample) { return OpenAssembly(sample, {}, 1); }
+
+  std::string OpenAssembly(const char* assembly, std::vector<const char*> more, long documentType = 2) {
     const char* source = nullptr;
     if (std::string problem = Prepare("gearbox-in-host", source); !problem.empty()) return problem;
     more.insert(more.end(), {assembly, "machined-block.mrvprt", "turned-shaft.mrvprt", "sheet-metal-bracket.mrvprt",
@@ -899,7 +902,7 @@ struct GearboxInTheHost : BracketInTheHost {
     const std::string command = "'" + samples.string() + "' --templates '" + folder + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return "the samples' templates could not be written";
     part = folder + "/" + assembly;
-    return Connect(2, "the assembly did not open");
+    return Connect(documentType, "the document did not open");
   }
 };
 
@@ -915,6 +918,44 @@ bool DashboardWarningSet(HWND panel) {
   };
   walk(panel);
   return set;
+}
+
+// The plastic cover costed alone on the machining template, which has no ABS: "Cost now" and the rebuild
+// after it leave the dashboard reading "not costed" with its warning, never the stand-in steel's 9.33. Once
+// the user picks the plastic method and the molding template, the cover is priced.
+TEST(WeldmentMultiBodyDialog, ThePlasticCoverIsNotCostedOnTheMachiningTemplateAndPricedOnTheMoldingOne) {
+  PluginModule plugin;
+  ASSERT_TRUE(plugin.handle) << ::dlerror();
+  GearboxInTheHost session;
+  ASSERT_EQ(session.OpenPart("plastic-cover.mrvprt"), "");
+  ASSERT_EQ(session.addin->ShowTaskpane(), S_OK);
+  session.app->GoIdle();
+  auto* document = Morvhost::HostDocument::FromModel(session.model);
+  Morvhost::HostMainWindow main(session.app, document, 900, 560);
+  ASSERT_TRUE(ShowPaneByItsTab(main));
+  PaneUser user(session.app, main);
+  auto rebuild = [&] {
+    VARIANT_BOOL rebuilt = VARIANT_FALSE;
+    document->Rebuild(0, &rebuilt);  // the user's Tools/Rebuild
+    Pump();
+    session.app->GoIdle();
+    main.Refresh();
+    Pump();
+  };
+  ASSERT_TRUE(user("\"Cost now\" click"));
+  rebuild();
+  EXPECT_EQ(DashboardFigure(main.PanePanel()), "not costed");
+  EXPECT_TRUE(DashboardWarningSet(main.PanePanel()));
+
+  ASSERT_TRUE(user("\"Costing method/3228\" pick Plastic"));
+  ASSERT_TRUE(user("\"Machining template/3007\" pick samples_molding"));
+  rebuild();
+  const std::string figure = DashboardFigure(main.PanePanel());
+  EXPECT_NE(figure, "not costed");
+  EXPECT_GT(std::atof(figure.c_str()), 0.0) << figure;
+  EXPECT_FALSE(DashboardWarningSet(main.PanePanel()));
+  mrv::ui::TestInput::Reset();
+  session.Close();
 }
 
 // The gearbox's costing tab in the host: the assembly tree lists the components by name whatever the host's

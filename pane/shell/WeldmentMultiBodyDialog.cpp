@@ -270,6 +270,7 @@ void WeldmentMultiBodyDialog::ShowPartCosts(PartInterface* part) {
   BodyInterface* body = part->GetActiveBody();
   ConfigInterface* configuration = part->GetConfiguration(-1);
   CostEntityInterface* source = body ? static_cast<CostEntityInterface*>(body) : configuration;
+  const bool notCosted = body && !body->IsExcluded() && IsNotCosted(*body);
   if (source) {
     total = source->GetTotalCost(body != nullptr, nullptr);
     material = source->GetMaterialCost();
@@ -288,6 +289,13 @@ void WeldmentMultiBodyDialog::ShowPartCosts(PartInterface* part) {
     }
     tooling = iToolingFigure(body, configuration);
     if (!body) setup = configuration->GetConfigurationCost();
+    // A body the template could not cost holds the figures of a stand-in (another material priced in the
+    // model's place): none of them is the part's, and the configuration's total leaves it out likewise.
+    if (notCosted) {
+      total = material = manufacturing = markup = 0.0;
+      tooling = -1.0;
+      markupOn = false;
+    }
     hasBaseline = body ? body->GetBaselineTotal(comparison) : part->GetBaselineTotal(comparison);
     if (!hasBaseline) comparison = std::max(source->GetPreviousAnnouncedTotal(), 0.0);
   }
@@ -302,7 +310,7 @@ void WeldmentMultiBodyDialog::ShowPartCosts(PartInterface* part) {
   CString missing;
   if (!body)
     missing = NotCostedBodiesText(configuration);
-  else if (!body->IsExcluded() && IsNotCosted(*body))
+  else if (notCosted)
     missing = NotCostedLine(*body);
   iShowNotCosted(missing, !(total > 0.0));
   m_dashboard->UpdateCommands();
