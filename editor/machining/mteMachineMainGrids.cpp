@@ -223,6 +223,24 @@ void mteMachineMainGrid::WriteKeyCells(ROWCOL row, const std::vector<CString>& k
   }
 }
 
+void mteMachineMainGrid::AddFinishToolRow(const std::vector<CString>& keys,
+                                          const std::vector<std::pair<CString, int>>& numbers,
+                                          const CString& comments, UINT fixedFinishToolType) {
+  const ROWCOL row = InsertNumberedRow();
+  const bool dialog = ShowsKeysOnly();
+  WriteKeyCells(row, keys, dialog);
+  if (dialog) {
+    const CString& toolType = keys[3];
+    if (toolType != Text(kTextMultipleValues) && toolType == Text(fixedFinishToolType))
+      SetControlCell(row, 5, kCtrlStatic, keys[4], FALSE);
+  } else {
+    ROWCOL col = static_cast<ROWCOL>(keys.size()) + 1;
+    for (const auto& [text, decimals] : numbers) SetNumberCell(row, col++, text, decimals);
+    SetEditCell(row, col, comments);
+  }
+  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
+}
+
 void mteMachineMainGrid::ResetEntryRow() {
   const ROWCOL row = GetRowCount();
   if (row < GetFirstDataRow()) return;
@@ -455,23 +473,9 @@ void MillMainGrid::AddDataRow(const CString& className, const CString& material,
                               const CString& toolType, const CString& surfaceFinish, const CString& D,
                               const CString& Fr, const CString& S, const CString& depth, const CString& r,
                               const CString& ratio, const CString& comments) {
-  const ROWCOL row = InsertNumberedRow();
-  const bool dialog = ShowsKeysOnly();
-  WriteKeyCells(row, {className, material, machine, toolType, surfaceFinish}, dialog);
-  if (dialog) {
-    // A tool type whose finish is fixed shows that finish as a plain static cell.
-    if (toolType != Text(kTextMultipleValues) && toolType == Text(kTextFixedFinishToolType))
-      SetControlCell(row, 5, kCtrlStatic, surfaceFinish, FALSE);
-  } else {
-    SetNumberCell(row, 6, D, 4);
-    SetNumberCell(row, 7, Fr, 4);
-    SetNumberCell(row, 8, S, 4);
-    SetNumberCell(row, 9, depth, 4);
-    SetNumberCell(row, 10, r, 4);
-    SetNumberCell(row, 11, ratio, 2);
-    SetEditCell(row, 12, comments);
-  }
-  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
+  AddFinishToolRow({className, material, machine, toolType, surfaceFinish},
+                   {{D, 4}, {Fr, 4}, {S, 4}, {depth, 4}, {r, 4}, {ratio, 2}}, comments,
+                   kTextFixedFinishToolType);
 }
 
 void MillMainGrid::ResetRowColors(ROWCOL row) {
@@ -523,21 +527,8 @@ void TurnMainGrid::AddDataRow(const CString& className, const CString& material,
                               const CString& toolType, const CString& surfaceFinish, const CString& H,
                               const CString& Fr, const CString& S, const CString& depth, const CString& r,
                               const CString& comments) {
-  const ROWCOL row = InsertNumberedRow();
-  const bool dialog = ShowsKeysOnly();
-  WriteKeyCells(row, {className, material, machine, toolType, surfaceFinish}, dialog);
-  if (dialog) {
-    if (toolType != Text(kTextMultipleValues) && toolType == Text(kTextFixedFinishToolType))
-      SetControlCell(row, 5, kCtrlStatic, surfaceFinish, FALSE);
-  } else {
-    SetNumberCell(row, 6, H, 4);
-    SetNumberCell(row, 7, Fr, 4);
-    SetNumberCell(row, 8, S, 4);
-    SetNumberCell(row, 9, depth, 4);
-    SetNumberCell(row, 10, r, 4);
-    SetEditCell(row, 11, comments);
-  }
-  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
+  AddFinishToolRow({className, material, machine, toolType, surfaceFinish}, {{H, 4}, {Fr, 4}, {S, 4}, {depth, 4}, {r, 4}},
+                   comments, kTextFixedFinishToolType);
 }
 
 void TurnMainGrid::ResetRowColors(ROWCOL row) {

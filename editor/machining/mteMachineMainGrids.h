@@ -110,6 +110,11 @@ class mteMachineMainGrid : public mteFiltersGrid {
   // The key cells of a data row from texts; `staticMultiple`: the multiple-values text becomes a grey
   // italic static cell.
   void WriteKeyCells(ROWCOL row, const std::vector<CString>& keys, bool staticMultiple);
+  // A data row of a tool with a surface finish (mill, turn): its five keys and, outside the key dialogs,
+  // its numbers (text, decimals) after the keys, then its comments. In a key dialog a tool type whose
+  // finish is fixed (text `fixedFinishToolType`) shows that finish as a plain static cell.
+  void AddFinishToolRow(const std::vector<CString>& keys, const std::vector<std::pair<CString, int>>& numbers,
+                        const CString& comments, UINT fixedFinishToolType);
   void WriteHeaders();
   virtual void WriteNumberHeaders() = 0;
   // Decimals of a number column.
