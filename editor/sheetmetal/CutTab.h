@@ -124,6 +124,11 @@ class CutTab : public mteSheetMetalCostTab {
   void FillDistributionList(mteGridCmb* pCombo) { FillTextList(pCombo, m_distributionTexts); }
   void CheckCutMethodEntryRow(ROWCOL row);
   void CheckCutMethodTimeEntryRow(ROWCOL row);
+  // The entry row of a method grid is complete once columns 2 to `lastColumn` hold text other than the
+  // hint; its columns from `firstBit` on then count as filled. A template: each method grid keeps its own
+  // completeness flag.
+  template <class MethodGrid>
+  void CheckMethodEntryRow(MethodGrid& grid, ROWCOL row, ROWCOL lastColumn, size_t firstBit);
   void OnValidateMethodCell(ROWCOL row, ROWCOL col);
   void OnValidateMethodTimeCell(ROWCOL row, ROWCOL col);
   // What both method grids check: a name (unique among every cut method) and numbers; false when refused.

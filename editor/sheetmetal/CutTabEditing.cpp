@@ -47,38 +47,26 @@ void CutTab::AfterCostRowsDeleted() {
 
 // --- Method grids ---
 
-void CutTab::CheckCutMethodEntryRow(ROWCOL row) {
-  auto& g = m_cutMethodGrid;
-  for (ROWCOL col = 2; col <= 4; ++col)
-    if (mvuTrimmed(g.GetCellText(row, col)).IsEmpty()) {
-      g.SetNewRowValid(0);
+template <class MethodGrid>
+void CutTab::CheckMethodEntryRow(MethodGrid& grid, ROWCOL row, ROWCOL lastColumn, size_t firstBit) {
+  for (ROWCOL col = 2; col <= lastColumn; ++col)
+    if (mvuTrimmed(grid.GetCellText(row, col)).IsEmpty()) {
+      grid.SetNewRowValid(0);
       return;
     }
-  if (mvuTrimmed(g.GetCellText(row, 2)).CompareNoCase(LoadText(msg::kEntryHint)) == 0) {
-    g.SetNewRowValid(0);
+  if (mvuTrimmed(grid.GetCellText(row, 2)).CompareNoCase(LoadText(msg::kEntryHint)) == 0) {
+    grid.SetNewRowValid(0);
     return;
   }
-  // The default column needs no input: the first method becomes the default by itself.
-  if (row == g.GetRowCount())
-    for (size_t bit = 0; bit <= 3; ++bit) g.MarkColumnFilled(bit);
-  g.SetNewRowValid(1);
+  if (row == grid.GetRowCount())
+    for (size_t bit = firstBit; bit <= lastColumn - 1; ++bit) grid.MarkColumnFilled(bit);
+  grid.SetNewRowValid(1);
 }
 
-void CutTab::CheckCutMethodTimeEntryRow(ROWCOL row) {
-  auto& g = m_cutMethodTimeGrid;
-  for (ROWCOL col = 2; col <= 7; ++col)
-    if (mvuTrimmed(g.GetCellText(row, col)).IsEmpty()) {
-      g.SetNewRowValid(0);
-      return;
-    }
-  if (mvuTrimmed(g.GetCellText(row, 2)).CompareNoCase(LoadText(msg::kEntryHint)) == 0) {
-    g.SetNewRowValid(0);
-    return;
-  }
-  if (row == g.GetRowCount())
-    for (size_t bit = 1; bit <= 6; ++bit) g.MarkColumnFilled(bit);
-  g.SetNewRowValid(1);
-}
+// The default column needs no input in the method grid: the first method becomes the default by itself.
+void CutTab::CheckCutMethodEntryRow(ROWCOL row) { CheckMethodEntryRow(m_cutMethodGrid, row, 4, 0); }
+
+void CutTab::CheckCutMethodTimeEntryRow(ROWCOL row) { CheckMethodEntryRow(m_cutMethodTimeGrid, row, 7, 1); }
 
 bool CutTab::ValidateMethodCell(mteSheetMetalOperationGrid& grid, ROWCOL row, ROWCOL col, bool numberColumn) {
   const CString hint = LoadText(msg::kEntryHint);
