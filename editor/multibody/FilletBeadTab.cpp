@@ -454,14 +454,12 @@ FilletBeadImportOutcome FilletBeadTab::ClassifyImportedRows(const std::vector<Fi
 }
 
 CString FilletBeadTab::ImportFilletBeads(const CString& path, const SheetChooser& chooseSheet) {
-  // Opened read-only: the user's workbook is never written.
-  mvuExcelWorkbook book(path, 0);
-  book.SetDecimalSeparator(u".");
-  const int sheet = OpenImportWorkbook(book, chooseSheet);
-  if (sheet <= 0) return CString();
-  m_grid.RestoreAllRowColors();
-  // Nothing was read: nothing to report as done.
-  if (!SelectImportSheet(book, sheet)) return ImportSummaryText(0, 0, {});
+  return UpdateFromSheet(
+      path, chooseSheet, [this] { m_grid.RestoreAllRowColors(); },
+      [this](mvuExcelWorkbook& book) { return ReadFilletBeadSheet(book); }, [this] { iPaintImportHighlights(); });
+}
+
+WeldmentTab::ImportCounts FilletBeadTab::ReadFilletBeadSheet(mvuExcelWorkbook& book) {
   m_updatedIds.clear();
   m_newIds.clear();
   m_rejectedSheetRows.clear();
@@ -490,7 +488,7 @@ CString FilletBeadTab::ImportFilletBeads(const CString& path, const SheetChooser
   }
   const FilletBeadImportOutcome outcome = ClassifyImportedRows(m_records, imported);
   m_rejectedSheetRows = outcome.rejected;
-  size_t updated = 0, added = 0;
+  ImportCounts counts{0, 0, m_rejectedSheetRows};
   if (m_pTemplate) {
     try {
       for (const auto& [record, mask] : outcome.updated) {
@@ -498,24 +496,20 @@ CString FilletBeadTab::ImportFilletBeads(const CString& path, const SheetChooser
         m_pTemplate->SetFilletBeadCost(changed);
         m_pTemplate->PushUndoPoint();
         m_updatedIds.emplace_back(changed.id, mask);
-        ++updated;
+        ++counts.updated;
       }
       for (const FilletBeadOperationInfo& record : outcome.added) {
         FilletBeadOperationInfo inserted = record;
         m_pTemplate->SetFilletBeadCost(inserted);
         m_pTemplate->PushUndoPoint();
         m_newIds.push_back(inserted.id);
-        ++added;
+        ++counts.added;
       }
     } catch (const TemplateErrorException& error) {
       ReportTemplateError(CString::FromUtf8(error.what()));
     }
   }
-  RebuildFilterLists(1);
-  iPaintImportHighlights();
-  book.CloseWorkbook();
-  book.Quit();
-  return ImportSummaryText(updated, added, m_rejectedSheetRows);
+  return counts;
 }
 
 void FilletBeadTab::iPaintImportHighlights() {

@@ -495,13 +495,12 @@ PurchasedComponentImportOutcome PurchasedComponentTab::MatchImportedRows(
 }
 
 CString PurchasedComponentTab::UpdateFromWorkbook(const CString& path, const SheetChooser& chooseSheet) {
-  // Opened read-only: the user's workbook is never written.
-  mvuExcelWorkbook book(path, 0);
-  book.SetDecimalSeparator(u".");
-  const int sheet = OpenImportWorkbook(book, chooseSheet);
-  if (sheet <= 0) return CString();
-  m_grid.ClearUpdateHighlights();
-  if (!SelectImportSheet(book, sheet)) return ImportSummaryText(0, 0, {});
+  return UpdateFromSheet(
+      path, chooseSheet, [this] { m_grid.ClearUpdateHighlights(); },
+      [this](mvuExcelWorkbook& book) { return ReadComponentSheet(book); }, [this] { MarkUpdatedRows(); });
+}
+
+WeldmentTab::ImportCounts PurchasedComponentTab::ReadComponentSheet(mvuExcelWorkbook& book) {
   m_updatedIds.clear();
   m_addedIds.clear();
   m_rejectedRows.clear();
@@ -525,7 +524,7 @@ CString PurchasedComponentTab::UpdateFromWorkbook(const CString& path, const She
   }
   const PurchasedComponentImportOutcome outcome = MatchImportedRows(m_records, sheetRecords);
   m_rejectedRows = outcome.rejected;
-  size_t updated = 0, added = 0;
+  ImportCounts counts{0, 0, m_rejectedRows};
   if (m_pTemplate) {
     try {
       for (const PurchasedComponentInfo& record : outcome.updated) {
@@ -533,20 +532,23 @@ CString PurchasedComponentTab::UpdateFromWorkbook(const CString& path, const She
         m_pTemplate->SetPurchasedComponent(changed);
         m_pTemplate->PushUndoPoint();
         m_updatedIds.push_back(changed.id);
-        ++updated;
+        ++counts.updated;
       }
       for (const PurchasedComponentInfo& record : outcome.added) {
         PurchasedComponentInfo inserted = record;
         m_pTemplate->SetPurchasedComponent(inserted);
         m_pTemplate->PushUndoPoint();
         m_addedIds.push_back(inserted.id);
-        ++added;
+        ++counts.added;
       }
     } catch (const TemplateErrorException& error) {
       ReportTemplateError(CString::FromUtf8(error.what()));
     }
   }
-  RebuildFilterLists(1);
+  return counts;
+}
+
+void PurchasedComponentTab::MarkUpdatedRows() {
   m_updatedRows.clear();
   m_addedRows.clear();
   const BOOL locked = m_grid.LockUpdate(TRUE);
@@ -562,9 +564,6 @@ CString PurchasedComponentTab::UpdateFromWorkbook(const CString& path, const She
     }
   m_grid.LockUpdate(locked);
   m_grid.Redraw();
-  book.CloseWorkbook();
-  book.Quit();
-  return ImportSummaryText(updated, added, m_rejectedRows);
 }
 
 }  // namespace Weldment

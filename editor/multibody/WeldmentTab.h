@@ -88,6 +88,18 @@ class WeldmentTab : public mteTabBase {
                                 const std::function<void()>& makeDefault);
   // The dialog that offers the sheet names (the chooser the page's import button uses).
   SheetChooser SheetDialogChooser();
+  // What reading an update sheet wrote: the rows changed and added, and the sheet rows refused.
+  struct ImportCounts {
+    size_t updated = 0;
+    size_t added = 0;
+    std::vector<int> rejected;
+  };
+  // The frame of an update: the workbook opened read-only (the user's file is never written) on the sheet
+  // the user chooses; `clearMarks` drops the last update's marks, `read` reads the sheet and writes its rows,
+  // and after the page is refilled `markRows` marks what was written. The summary; empty without a sheet.
+  CString UpdateFromSheet(const CString& path, const SheetChooser& chooseSheet, const std::function<void()>& clearMarks,
+                          const std::function<ImportCounts(mvuExcelWorkbook& book)>& read,
+                          const std::function<void()>& markRows);
   // "<updated> 33017\n<added> 33016", then the refused sheet rows when there are some.
   CString ImportSummaryText(size_t updated, size_t added, const std::vector<int>& rejected) const;
   void ShowImportSummary(const CString& text);
