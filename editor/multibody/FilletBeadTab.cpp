@@ -491,20 +491,14 @@ WeldmentTab::ImportCounts FilletBeadTab::ReadFilletBeadSheet(mvuExcelWorkbook& b
   ImportCounts counts{0, 0, m_rejectedSheetRows};
   if (m_pTemplate) {
     try {
-      for (const auto& [record, mask] : outcome.updated) {
-        FilletBeadOperationInfo changed = record;
-        m_pTemplate->SetFilletBeadCost(changed);
-        m_pTemplate->PushUndoPoint();
-        m_updatedIds.emplace_back(changed.id, mask);
-        ++counts.updated;
-      }
-      for (const FilletBeadOperationInfo& record : outcome.added) {
-        FilletBeadOperationInfo inserted = record;
+      WriteImportedRecords(outcome.updated, counts.updated, [this](std::pair<FilletBeadOperationInfo, unsigned>& changed) {
+        m_pTemplate->SetFilletBeadCost(changed.first);
+        m_updatedIds.emplace_back(changed.first.id, changed.second);
+      });
+      WriteImportedRecords(outcome.added, counts.added, [this](FilletBeadOperationInfo& inserted) {
         m_pTemplate->SetFilletBeadCost(inserted);
-        m_pTemplate->PushUndoPoint();
         m_newIds.push_back(inserted.id);
-        ++counts.added;
-      }
+      });
     } catch (const TemplateErrorException& error) {
       ReportTemplateError(CString::FromUtf8(error.what()));
     }

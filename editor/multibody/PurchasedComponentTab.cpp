@@ -527,20 +527,14 @@ WeldmentTab::ImportCounts PurchasedComponentTab::ReadComponentSheet(mvuExcelWork
   ImportCounts counts{0, 0, m_rejectedRows};
   if (m_pTemplate) {
     try {
-      for (const PurchasedComponentInfo& record : outcome.updated) {
-        PurchasedComponentInfo changed = record;
+      WriteImportedRecords(outcome.updated, counts.updated, [this](PurchasedComponentInfo& changed) {
         m_pTemplate->SetPurchasedComponent(changed);
-        m_pTemplate->PushUndoPoint();
         m_updatedIds.push_back(changed.id);
-        ++counts.updated;
-      }
-      for (const PurchasedComponentInfo& record : outcome.added) {
-        PurchasedComponentInfo inserted = record;
+      });
+      WriteImportedRecords(outcome.added, counts.added, [this](PurchasedComponentInfo& inserted) {
         m_pTemplate->SetPurchasedComponent(inserted);
-        m_pTemplate->PushUndoPoint();
         m_addedIds.push_back(inserted.id);
-        ++counts.added;
-      }
+      });
     } catch (const TemplateErrorException& error) {
       ReportTemplateError(CString::FromUtf8(error.what()));
     }

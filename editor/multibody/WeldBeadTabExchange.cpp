@@ -196,20 +196,14 @@ WeldmentTab::ImportCounts WeldBeadTab::ReadBeadSheet(mvuExcelWorkbook& book) {
     m_rejectedSheetRows = outcome.rejected;
     counts.rejected = m_rejectedSheetRows;
     if (m_pTemplate) {
-      for (const WeldmentBeadInfo& bead : outcome.updated) {
-        WeldmentBeadInfo changed = bead;
+      WriteImportedRecords(outcome.updated, counts.updated, [this](WeldmentBeadInfo& changed) {
         m_pTemplate->SetWeldBead(changed);
-        m_pTemplate->PushUndoPoint();
         m_updatedBeads.push_back(changed);
-        ++counts.updated;
-      }
-      for (const WeldmentBeadInfo& bead : outcome.added) {
-        WeldmentBeadInfo inserted = bead;
+      });
+      WriteImportedRecords(outcome.added, counts.added, [this](WeldmentBeadInfo& inserted) {
         m_pTemplate->SetWeldBead(inserted);
-        m_pTemplate->PushUndoPoint();
         m_addedBeads.push_back(inserted);
-        ++counts.added;
-      }
+      });
     }
   } catch (const TemplateErrorException& error) {
     ReportTemplateError(CString::FromUtf8(error.what()));

@@ -100,6 +100,17 @@ class WeldmentTab : public mteTabBase {
   CString UpdateFromSheet(const CString& path, const SheetChooser& chooseSheet, const std::function<void()>& clearMarks,
                           const std::function<ImportCounts(mvuExcelWorkbook& book)>& read,
                           const std::function<void()>& markRows);
+  // Writes imported records one at a time, each its own undo step, counting them in `written`: `write`
+  // stores a copy (which takes its id) and notes it. A template error goes to the caller, which stops there.
+  template <class Record, class Write>
+  void WriteImportedRecords(const std::vector<Record>& records, size_t& written, Write write) {
+    for (const Record& record : records) {
+      Record copy = record;
+      write(copy);
+      m_pTemplate->PushUndoPoint();
+      ++written;
+    }
+  }
   // "<updated> 33017\n<added> 33016", then the refused sheet rows when there are some.
   CString ImportSummaryText(size_t updated, size_t added, const std::vector<int>& rejected) const;
   void ShowImportSummary(const CString& text);
