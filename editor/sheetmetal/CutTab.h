@@ -135,6 +135,11 @@ class CutTab : public mteSheetMetalCostTab {
   bool ValidateMethodCell(mteSheetMetalOperationGrid& grid, ROWCOL row, ROWCOL col, bool numberColumn);
   void StoreCutMethodRow(ROWCOL row);
   void StoreCutMethodTimeRow(ROWCOL row);
+  // A method row's record: the loaded one (`loaded`; null for a new row, whose record has no id) with the
+  // row's name and cut type. False while the row has no name or type yet.
+  template <class Record>
+  bool ReadMethodKeys(mteSheetMetalOperationGrid& grid, ROWCOL row, const std::map<int32_t, Record>& loadedRecords,
+                      Record& record, const Record*& loaded);
   // Writes the record, makes a first cut method the default; one undo step. False on a template error.
   template <class Record, class Write>
   bool StoreMethod(mteSheetMetalOperationGrid& grid, ROWCOL row, Record& record, Write write);

@@ -176,26 +176,34 @@ static double CutMethodCellValue(const CString& cell, bool loaded, double loaded
   return std::atof(point.ToUtf8().c_str());
 }
 
+template <class Record>
+bool CutTab::ReadMethodKeys(mteSheetMetalOperationGrid& grid, ROWCOL row, const std::map<int32_t, Record>& loadedRecords,
+                            Record& record, const Record*& loaded) {
+  const int32_t id = MethodRowId(grid, row);
+  const auto found = loadedRecords.find(id);
+  loaded = found != loadedRecords.end() ? &found->second : nullptr;
+  if (loaded) record = *loaded;
+  record.id = loaded ? id : 0;
+  const CString name = mvuTrimmed(grid.GetCellText(row, 2));
+  const int32_t type = GetCutTypeId(mvuTrimmed(grid.GetValueRowCol(row, 3)));
+  if (name.IsEmpty() || name == LoadText(msg::kEntryHint) || type == 0) return false;
+  record.name = name;
+  record.type = type;
+  return true;
+}
+
 void CutTab::StoreCutMethodRow(ROWCOL row) {
   auto& g = m_cutMethodGrid;
   if (!m_pTemplate || row == 0) return;
-  const int32_t id = MethodRowId(g, row);
-  auto loaded = m_loadedMethods.find(id);
-  const bool isLoaded = loaded != m_loadedMethods.end();
   mvcOperationInfo record;
-  if (isLoaded) record = loaded->second;
-  record.id = isLoaded ? id : 0;
-  const CString name = mvuTrimmed(g.GetCellText(row, 2));
-  const int32_t type = GetCutTypeId(mvuTrimmed(g.GetValueRowCol(row, 3)));
-  if (name.IsEmpty() || name == LoadText(msg::kEntryHint) || type == 0) return;
-  record.name = name;
-  record.type = type;
+  const mvcOperationInfo* loaded = nullptr;
+  if (!ReadMethodKeys(g, row, m_loadedMethods, record, loaded)) return;
+  const bool isLoaded = loaded != nullptr;
   record.setup_cost =
       CutMethodCellValue(mvuTrimmed(g.GetCellText(row, 4)), isLoaded, record.setup_cost, m_separator);
   // The grid has no distribution column: a stored method keeps its own, a new one starts at 0.
   if (!isLoaded) record.setup_distribution = 0;
-  if (isLoaded && record.name == loaded->second.name && record.type == loaded->second.type &&
-      record.setup_cost == loaded->second.setup_cost)
+  if (isLoaded && record.name == loaded->name && record.type == loaded->type && record.setup_cost == loaded->setup_cost)
     return;
   StoreMethod(g, row, record, [this](mvcOperationInfo& r) { m_pTemplate->SetSetupOperation(r); });
 }
@@ -203,17 +211,10 @@ void CutTab::StoreCutMethodRow(ROWCOL row) {
 void CutTab::StoreCutMethodTimeRow(ROWCOL row) {
   auto& g = m_cutMethodTimeGrid;
   if (!m_pTemplate || row == 0) return;
-  const int32_t id = MethodRowId(g, row);
-  auto loaded = m_loadedMachines.find(id);
-  const bool isLoaded = loaded != m_loadedMachines.end();
   mvcMachineInfo record;
-  if (isLoaded) record = loaded->second;
-  record.id = isLoaded ? id : 0;
-  const CString name = mvuTrimmed(g.GetCellText(row, 2));
-  const int32_t type = GetCutTypeId(mvuTrimmed(g.GetValueRowCol(row, 3)));
-  if (name.IsEmpty() || name == LoadText(msg::kEntryHint) || type == 0) return;
-  record.name = name;
-  record.type = type;
+  const mvcMachineInfo* loaded = nullptr;
+  if (!ReadMethodKeys(g, row, m_loadedMachines, record, loaded)) return;
+  const bool isLoaded = loaded != nullptr;
   double* values[] = {&record.machine_cost, &record.labor_cost, &record.setup_time};
   for (ROWCOL col = 4; col <= 6; ++col)
     *values[col - 4] = CutMethodCellValue(mvuTrimmed(g.GetCellText(row, col)), isLoaded, *values[col - 4], m_separator);
@@ -223,7 +224,7 @@ void CutTab::StoreCutMethodTimeRow(ROWCOL row) {
   else if (!isLoaded)
     record.setup_distribution = 0;
   if (isLoaded) {
-    const mvcMachineInfo& was = loaded->second;
+    const mvcMachineInfo& was = *loaded;
     if (record.name == was.name && record.type == was.type && record.machine_cost == was.machine_cost &&
         record.labor_cost == was.labor_cost && record.setup_time == was.setup_time &&
         record.setup_distribution == was.setup_distribution)
