@@ -191,20 +191,10 @@ FilletBeadOperationInfo* FilletBeadTab::iRecordOfId(int32_t id) {
 }
 
 const FilletBeadOperationInfo* FilletBeadTab::RecordOfRow(ROWCOL row) const {
-  int id = 0;
-  if (row < 1 || !m_grid.GetCellDBId(row, 0, id, kFilletIdAttribute)) return nullptr;
-  for (const FilletBeadOperationInfo& record : m_records)
-    if (record.id == id) return &record;
-  return nullptr;
+  return RecordOfRowId(m_grid, row, m_records, kFilletIdAttribute);
 }
 
-ROWCOL FilletBeadTab::RowOfId(int32_t id) {
-  for (ROWCOL row = 1; row < m_grid.GetRowCount(); ++row) {
-    int rowId = 0;
-    if (m_grid.GetCellDBId(row, 0, rowId, kFilletIdAttribute) && rowId == id) return row;
-  }
-  return 0;
-}
+ROWCOL FilletBeadTab::RowOfId(int32_t id) { return RowOfRecordId(m_grid, id, kFilletIdAttribute); }
 
 void FilletBeadTab::FillSetupDistributionList(mteGridCmb* combo) {
   if (!combo) return;

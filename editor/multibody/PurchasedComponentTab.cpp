@@ -189,20 +189,10 @@ void PurchasedComponentTab::LoadRows() {
 }
 
 const PurchasedComponentInfo* PurchasedComponentTab::iRecordOfRow(ROWCOL row) const {
-  int id = 0;
-  if (row < 1 || !m_grid.GetCellDBId(row, 0, id, kComponentIdAttribute)) return nullptr;
-  for (const PurchasedComponentInfo& record : m_records)
-    if (record.id == id) return &record;
-  return nullptr;
+  return RecordOfRowId(m_grid, row, m_records, kComponentIdAttribute);
 }
 
-ROWCOL PurchasedComponentTab::iRowOfId(int32_t id) {
-  for (ROWCOL row = 1; row < m_grid.GetRowCount(); ++row) {
-    int rowId = 0;
-    if (m_grid.GetCellDBId(row, 0, rowId, kComponentIdAttribute) && rowId == id) return row;
-  }
-  return 0;
-}
+ROWCOL PurchasedComponentTab::iRowOfId(int32_t id) { return RowOfRecordId(m_grid, id, kComponentIdAttribute); }
 
 bool PurchasedComponentTab::iIsTaken(ROWCOL row, const CString& name, const CString& config) {
   PurchasedComponentInfo candidate;

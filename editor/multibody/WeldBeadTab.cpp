@@ -452,11 +452,7 @@ void WeldBeadTab::FillGrids() {
 }
 
 const WeldmentBeadInfo* WeldBeadTab::iBeadOfRow(ROWCOL row) const {
-  int id = 0;
-  if (row < 1 || !m_beadGrid.GetCellDBId(row, 0, id, kBeadIdAttribute)) return nullptr;
-  for (const WeldmentBeadInfo& bead : m_beadRows)
-    if (bead.id == id) return &bead;
-  return nullptr;
+  return RecordOfRowId(m_beadGrid, row, m_beadRows, kBeadIdAttribute);
 }
 
 void WeldBeadTab::FillCategoryList(mteGridCmb* combo) {

@@ -100,6 +100,25 @@ class WeldmentTab : public mteTabBase {
   CString UpdateFromSheet(const CString& path, const SheetChooser& chooseSheet, const std::function<void()>& clearMarks,
                           const std::function<ImportCounts(mvuExcelWorkbook& book)>& read,
                           const std::function<void()>& markRows);
+  // The record a grid row stands for, found by the id the row carries (column 0, `attribute`); null when
+  // none is. Ids, not row numbers, so that a sorted grid still finds the right record.
+  template <class Grid, class Record>
+  static const Record* RecordOfRowId(const Grid& grid, ROWCOL row, const std::vector<Record>& records, WORD attribute) {
+    int id = 0;
+    if (row < 1 || !grid.GetCellDBId(row, 0, id, attribute)) return nullptr;
+    for (const Record& record : records)
+      if (record.id == id) return &record;
+    return nullptr;
+  }
+  // The data row that carries the id; 0 when none does.
+  template <class Grid>
+  static ROWCOL RowOfRecordId(const Grid& grid, int32_t id, WORD attribute) {
+    for (ROWCOL row = 1; row < grid.GetRowCount(); ++row) {
+      int rowId = 0;
+      if (grid.GetCellDBId(row, 0, rowId, attribute) && rowId == id) return row;
+    }
+    return 0;
+  }
   // Writes imported records one at a time, each its own undo step, counting them in `written`: `write`
   // stores a copy (which takes its id) and notes it. A template error goes to the caller, which stops there.
   template <class Record, class Write>
