@@ -290,17 +290,8 @@ void FilletBeadTab::OnDefaultChosen(ROWCOL row) {
 }
 
 void FilletBeadTab::OnRowDeleting(ROWCOL row, BOOL flag) {
-  int id = 0;
-  if (flag != 1 || !m_pTemplate || !m_grid.GetCellDBId(row, 0, id, kFilletIdAttribute)) return;
-  try {
-    m_pTemplate->DeleteFilletBeadCost(id);
-  } catch (const TemplateErrorException& error) {
-    ReportTemplateError(CString::FromUtf8(error.what()));
-    return;
-  }
-  m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
-                                 [id](const FilletBeadOperationInfo& r) { return r.id == id; }),
-                  m_records.end());
+  DeleteRowRecord(m_grid, row, flag, kFilletIdAttribute, m_records,
+                  [this](int32_t id) { m_pTemplate->DeleteFilletBeadCost(id); });
 }
 
 void FilletBeadTab::OnRowsDeleted() {

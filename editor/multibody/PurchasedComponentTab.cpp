@@ -318,16 +318,8 @@ void PurchasedComponentTab::OnRowCommitted(ROWCOL row, int) {
 }
 
 void PurchasedComponentTab::OnRowRemoved(ROWCOL row, BOOL byUser) {
-  int id = 0;
-  if (byUser != 1 || !m_pTemplate || !m_grid.GetCellDBId(row, 0, id, kComponentIdAttribute)) return;
-  try {
-    m_pTemplate->DeletePurchasedComponent(id);
-  } catch (const TemplateErrorException& error) {
-    ReportTemplateError(CString::FromUtf8(error.what()));
-    return;
-  }
-  m_records.erase(std::remove_if(m_records.begin(), m_records.end(), [id](const PurchasedComponentInfo& r) { return r.id == id; }),
-                  m_records.end());
+  DeleteRowRecord(m_grid, row, byUser, kComponentIdAttribute, m_records,
+                  [this](int32_t id) { m_pTemplate->DeletePurchasedComponent(id); });
 }
 
 void PurchasedComponentTab::OnRowsDeleted() {

@@ -783,17 +783,9 @@ void WeldBeadTab::ClearEntryRow() {
 }
 
 void WeldBeadTab::OnBeadRowDeleting(ROWCOL row, BOOL flag) {
-  int id = 0;
-  if (flag != 1 || !m_pTemplate || !m_beadGrid.GetCellDBId(row, 0, id, kBeadIdAttribute)) return;
-  try {
-    m_pTemplate->DeleteWeldBead(id);
-  } catch (const TemplateErrorException& error) {
-    ReportTemplateError(CString::FromUtf8(error.what()));
-    return;
-  }
   // The whole deletion is one undo step, closed when the rows are gone.
-  m_beadRows.erase(std::remove_if(m_beadRows.begin(), m_beadRows.end(), [id](const WeldmentBeadInfo& b) { return b.id == id; }),
-                   m_beadRows.end());
+  DeleteRowRecord(m_beadGrid, row, flag, kBeadIdAttribute, m_beadRows,
+                  [this](int32_t id) { m_pTemplate->DeleteWeldBead(id); });
 }
 
 void WeldBeadTab::OnBeadRowsDeleted() {

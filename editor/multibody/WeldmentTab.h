@@ -3,11 +3,13 @@
 // rate unit of an operation type, and the save dialog of the spreadsheet exports.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "TemplateErrorException.h"
 #include "WeldmentTemplateInterface.h"
 #include "pages/mteTabBase.h"
 
@@ -118,6 +120,22 @@ class WeldmentTab : public mteTabBase {
       if (grid.GetCellDBId(row, 0, rowId, attribute) && rowId == id) return row;
     }
     return 0;
+  }
+  // A row the user deletes (`byUser` 1): the record of the id it carries leaves the template through
+  // `remove` and then `records`; a template error is reported and the record stays.
+  template <class Grid, class Record, class Remove>
+  void DeleteRowRecord(const Grid& grid, ROWCOL row, BOOL byUser, WORD attribute, std::vector<Record>& records,
+                       Remove remove) {
+    int id = 0;
+    if (byUser != 1 || !m_pTemplate || !grid.GetCellDBId(row, 0, id, attribute)) return;
+    try {
+      remove(id);
+    } catch (const TemplateErrorException& error) {
+      ReportTemplateError(CString::FromUtf8(error.what()));
+      return;
+    }
+    records.erase(std::remove_if(records.begin(), records.end(), [id](const Record& r) { return r.id == id; }),
+                  records.end());
   }
   // Writes imported records one at a time, each its own undo step, counting them in `written`: `write`
   // stores a copy (which takes its id) and notes it. A template error goes to the caller, which stops there.
