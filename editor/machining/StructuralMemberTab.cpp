@@ -697,14 +697,19 @@ void StructuralMemberTab::OnMaterialChosen(mteGridCmb* combo) {
   }
 }
 
-void StructuralMemberTab::OnGridComboSelected(mteGridCmb* combo) {
-  if (!combo || !combo->m_hWnd) return;
+bool StructuralMemberTab::ChosenInCurrentCell(mteGridCmb* combo, ROWCOL& row, ROWCOL& column, CString& text) {
+  if (!combo || !combo->m_hWnd) return false;
   const int selected = combo->GetCurSel();
-  if (selected < 0) return;
-  ROWCOL row = 0, column = 0;
-  if (!m_grid.GetCurrentCell(row, column)) return;
-  CString text;
+  if (selected < 0) return false;
+  if (!m_grid.GetCurrentCell(row, column)) return false;
   combo->GetLBText(selected, text);
+  return true;
+}
+
+void StructuralMemberTab::OnGridComboSelected(mteGridCmb* combo) {
+  ROWCOL row = 0, column = 0;
+  CString text;
+  if (!ChosenInCurrentCell(combo, row, column, text)) return;
   const BOOL wasLocked = m_grid.UnlockReadOnly();
   m_grid.SetValueRange(CGXRange(row, column), text);
   if (wasLocked) m_grid.LockReadOnly();
@@ -762,13 +767,9 @@ void StructuralMemberTab::OnShapeChosen(mteGridCmb* combo) {
 }
 
 void StructuralMemberTab::OnStockTypeChosen(mteGridCmb* combo) {
-  if (!combo || !combo->m_hWnd) return;
-  const int selected = combo->GetCurSel();
-  if (selected < 0) return;
   ROWCOL row = 0, column = 0;
-  if (!m_grid.GetCurrentCell(row, column)) return;
   CString text;
-  combo->GetLBText(selected, text);
+  if (!ChosenInCurrentCell(combo, row, column, text)) return;
   const BOOL wasLocked = m_grid.UnlockReadOnly();
   m_grid.SetValueRange(CGXRange(row, 7), text);
   const int type = GetStockTypeByName(text);

@@ -155,6 +155,8 @@ class StructuralMemberTab : public mteMachiningTab {
   void OnStandardChosen(mteGridCmb* combo);
   void OnShapeChosen(mteGridCmb* combo);
   // By bar makes the unit length editable and goes there; by length empties it and goes to the cost.
+  // The entry chosen in a combo of the current cell, with that cell; false without a choice or current cell.
+  bool ChosenInCurrentCell(mteGridCmb* combo, ROWCOL& row, ROWCOL& column, CString& text);
   void OnStockTypeChosen(mteGridCmb* combo);
   // The combo's cell takes the chosen text and the current cell moves one column on.
   void OnGridComboSelected(mteGridCmb* combo);

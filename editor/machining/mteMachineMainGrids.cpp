@@ -420,19 +420,51 @@ void DrillMainGrid::FillToolTypeCombo(ROWCOL row) {
   m_pToolTypeCombo->NotifySelectionChanged();
 }
 
-// --- Mill ---
+// --- Tools with a surface finish ---
 
-MillMainGrid::MillMainGrid(HINSTANCE hLanguageResources, HINSTANCE hImageResources, int copyAs, int modify)
-    : mteMachineMainGrid(hLanguageResources, hImageResources, copyAs, modify, kMillLayout) {
-  SetRequiredColumns("11111111111");
-}
+mteFinishToolMainGrid::mteFinishToolMainGrid(HINSTANCE hLanguageResources, HINSTANCE hImageResources, int copyAs,
+                                             int modify, const mteMachineMainGridLayout& layout,
+                                             UINT fixedFinishToolType)
+    : mteMachineMainGrid(hLanguageResources, hImageResources, copyAs, modify, layout),
+      m_fixedFinishToolType(fixedFinishToolType) {}
 
-void MillMainGrid::CreateExtraCombos() {
+void mteFinishToolMainGrid::CreateExtraCombos() {
   m_pToolTypeCombo = MakeListCombo(mteToolTypeCmbId, 0, ToolTypeListNeeded);
   m_keyCombos.emplace_back(mteToolTypeCmbId, m_pToolTypeCombo);
   m_pSurfaceFinishCombo = MakeListCombo(mteSurfaceFinishingCmbId, 0, SurfaceFinishListNeeded);
   m_keyCombos.emplace_back(mteSurfaceFinishingCmbId, m_pSurfaceFinishCombo);
   m_pComboControl4 = m_pToolTypeCombo;
+}
+
+bool mteFinishToolMainGrid::RouteModeCommand(WPARAM wParam) {
+  if (LOWORD(wParam) == kCmdCopyRows) CopyAsRequested();
+  else ModifyRequested();
+  return true;
+}
+
+void mteFinishToolMainGrid::AddToolRow(const std::vector<CString>& keys,
+                                       const std::vector<std::pair<CString, int>>& numbers, const CString& comments) {
+  const ROWCOL row = InsertNumberedRow();
+  const bool dialog = ShowsKeysOnly();
+  WriteKeyCells(row, keys, dialog);
+  if (dialog) {
+    const CString& toolType = keys[3];
+    if (toolType != Text(kTextMultipleValues) && toolType == Text(m_fixedFinishToolType))
+      SetControlCell(row, 5, kCtrlStatic, keys[4], FALSE);
+  } else {
+    ROWCOL col = static_cast<ROWCOL>(keys.size()) + 1;
+    for (const auto& [text, decimals] : numbers) SetNumberCell(row, col++, text, decimals);
+    SetEditCell(row, col, comments);
+  }
+  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
+}
+
+// --- Mill ---
+
+MillMainGrid::MillMainGrid(HINSTANCE hLanguageResources, HINSTANCE hImageResources, int copyAs, int modify)
+    : mteFinishToolMainGrid(hLanguageResources, hImageResources, copyAs, modify, kMillLayout,
+                            kTextFixedFinishToolType) {
+  SetRequiredColumns("11111111111");
 }
 
 void MillMainGrid::WriteNumberHeaders() {
@@ -445,33 +477,13 @@ void MillMainGrid::WriteNumberHeaders() {
   SetGreyCellText(0, 11, AppendUnitSuffix(Text(kTextRatioHeader), kKindRatio));
 }
 
-bool MillMainGrid::RouteModeCommand(WPARAM wParam) {
-  if (LOWORD(wParam) == kCmdCopyRows) CopyAsRequested();
-  else ModifyRequested();
-  return true;
-}
-
 void MillMainGrid::AddDataRow(const CString& className, const CString& material, const CString& machine,
                               const CString& toolType, const CString& surfaceFinish, const CString& D,
                               const CString& Fr, const CString& S, const CString& depth, const CString& r,
                               const CString& ratio, const CString& comments) {
-  const ROWCOL row = InsertNumberedRow();
-  const bool dialog = ShowsKeysOnly();
-  WriteKeyCells(row, {className, material, machine, toolType, surfaceFinish}, dialog);
-  if (dialog) {
-    // A tool type whose finish is fixed shows that finish as a plain static cell.
-    if (toolType != Text(kTextMultipleValues) && toolType == Text(kTextFixedFinishToolType))
-      SetControlCell(row, 5, kCtrlStatic, surfaceFinish, FALSE);
-  } else {
-    SetNumberCell(row, 6, D, 4);
-    SetNumberCell(row, 7, Fr, 4);
-    SetNumberCell(row, 8, S, 4);
-    SetNumberCell(row, 9, depth, 4);
-    SetNumberCell(row, 10, r, 4);
-    SetNumberCell(row, 11, ratio, 2);
-    SetEditCell(row, 12, comments);
-  }
-  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
+  AddToolRow({className, material, machine, toolType, surfaceFinish},
+                   {{D, 4}, {Fr, 4}, {S, 4}, {depth, 4}, {r, 4}, {ratio, 2}},
+                   comments);
 }
 
 void MillMainGrid::ResetRowColors(ROWCOL row) {
@@ -485,7 +497,8 @@ void MillMainGrid::ResetRowColors(ROWCOL row) {
 // --- Turn ---
 
 TurnMainGrid::TurnMainGrid(HINSTANCE hLanguageResources, HINSTANCE hImageResources, int copyAs, int modify)
-    : mteMachineMainGrid(hLanguageResources, hImageResources, copyAs, modify, kTurnLayout) {
+    : mteFinishToolMainGrid(hLanguageResources, hImageResources, copyAs, modify, kTurnLayout,
+                            kTextFixedFinishToolType) {
   SetRequiredColumns("1111111111");
 }
 
@@ -494,14 +507,6 @@ int TurnMainGrid::GetColumnKind(ROWCOL column) {
   if (column > ShownColumnCount()) return 0;
   // H sits with the key columns in width; Fr to the comments are narrow.
   return column <= 6 ? 3 : 11;
-}
-
-void TurnMainGrid::CreateExtraCombos() {
-  m_pToolTypeCombo = MakeListCombo(mteToolTypeCmbId, 0, ToolTypeListNeeded);
-  m_keyCombos.emplace_back(mteToolTypeCmbId, m_pToolTypeCombo);
-  m_pSurfaceFinishCombo = MakeListCombo(mteSurfaceFinishingCmbId, 0, SurfaceFinishListNeeded);
-  m_keyCombos.emplace_back(mteSurfaceFinishingCmbId, m_pSurfaceFinishCombo);
-  m_pComboControl4 = m_pToolTypeCombo;
 }
 
 void TurnMainGrid::WriteNumberHeaders() {
@@ -513,31 +518,12 @@ void TurnMainGrid::WriteNumberHeaders() {
   SetGreyCellText(0, 10, AppendUnitSuffix(Text(kTextRHeader), kKindLength));
 }
 
-bool TurnMainGrid::RouteModeCommand(WPARAM wParam) {
-  if (LOWORD(wParam) == kCmdCopyRows) CopyAsRequested();
-  else ModifyRequested();
-  return true;
-}
-
 void TurnMainGrid::AddDataRow(const CString& className, const CString& material, const CString& machine,
                               const CString& toolType, const CString& surfaceFinish, const CString& H,
                               const CString& Fr, const CString& S, const CString& depth, const CString& r,
                               const CString& comments) {
-  const ROWCOL row = InsertNumberedRow();
-  const bool dialog = ShowsKeysOnly();
-  WriteKeyCells(row, {className, material, machine, toolType, surfaceFinish}, dialog);
-  if (dialog) {
-    if (toolType != Text(kTextMultipleValues) && toolType == Text(kTextFixedFinishToolType))
-      SetControlCell(row, 5, kCtrlStatic, surfaceFinish, FALSE);
-  } else {
-    SetNumberCell(row, 6, H, 4);
-    SetNumberCell(row, 7, Fr, 4);
-    SetNumberCell(row, 8, S, 4);
-    SetNumberCell(row, 9, depth, 4);
-    SetNumberCell(row, 10, r, 4);
-    SetEditCell(row, 11, comments);
-  }
-  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
+  AddToolRow({className, material, machine, toolType, surfaceFinish}, {{H, 4}, {Fr, 4}, {S, 4}, {depth, 4}, {r, 4}},
+                   comments);
 }
 
 void TurnMainGrid::ResetRowColors(ROWCOL row) {

@@ -182,77 +182,78 @@ class DrillMainGrid : public mteMachineMainGrid {
   mteGridCmb* m_pToolTypeCombo = nullptr;
 };
 
-// Milling rows: class, material, machine, tool type, surface finish, D, Fr, S, depth, r, engagement ratio,
-// comments.
-class MillMainGrid : public mteMachineMainGrid {
+// The rows of a tool with a surface finish (mill, turn): class, material, machine, tool type, surface
+// finish, then the numbers and comments.
+class mteFinishToolMainGrid : public mteMachineMainGrid {
  public:
-  // The tool type whose surface finish is fixed (its finish shows as a static cell in the dialog modes).
-  static constexpr UINT kTextFixedFinishToolType = 4161;
-
-  MillMainGrid(HINSTANCE hLanguageResources, HINSTANCE hImageResources, int copyAs = 0, int modify = 0);
-
   ComboEvent ToolTypeListNeeded;
   ComboEvent SurfaceFinishListNeeded;
   costingDelegateDefine::delegate<void()> CopyAsRequested;
   costingDelegateDefine::delegate<void()> ModifyRequested;
+
+  void MarkRowNew(ROWCOL row) { MarkRowNewColors(row); }
+  void MarkRowModified(ROWCOL row) { MarkRowModifiedColors(row); }
+  bool GetSelectedRowList(ROWCOL& firstRow, ROWCOL& count, std::vector<ROWCOL>& rows) const {
+    return SelectedRowList(firstRow, count, rows);
+  }
+  mteGridCmb* GetToolTypeCombo() const { return m_pToolTypeCombo; }
+  mteGridCmb* GetSurfaceFinishCombo() const { return m_pSurfaceFinishCombo; }
+
+ protected:
+  // `fixedFinishToolType`: the text of the tool type whose surface finish is fixed (its finish shows as a
+  // static cell in the dialog modes).
+  mteFinishToolMainGrid(HINSTANCE hLanguageResources, HINSTANCE hImageResources, int copyAs, int modify,
+                        const mteMachineMainGridLayout& layout, UINT fixedFinishToolType);
+
+  // A data row: its five keys and, outside the key dialogs, its numbers (text, decimals) after the keys,
+  // then its comments.
+  void AddToolRow(const std::vector<CString>& keys, const std::vector<std::pair<CString, int>>& numbers,
+                  const CString& comments);
+  void CreateExtraCombos() override;
+  bool RouteModeCommand(WPARAM wParam) override;
+
+  mteGridCmb* m_pToolTypeCombo = nullptr;
+  mteGridCmb* m_pSurfaceFinishCombo = nullptr;
+
+ private:
+  UINT m_fixedFinishToolType;
+};
+
+// Milling rows: class, material, machine, tool type, surface finish, D, Fr, S, depth, r, engagement ratio,
+// comments.
+class MillMainGrid : public mteFinishToolMainGrid {
+ public:
+  static constexpr UINT kTextFixedFinishToolType = 4161;
+
+  MillMainGrid(HINSTANCE hLanguageResources, HINSTANCE hImageResources, int copyAs = 0, int modify = 0);
 
   void AddDataRow(const CString& className, const CString& material, const CString& machine,
                   const CString& toolType, const CString& surfaceFinish, const CString& D, const CString& Fr,
                   const CString& S, const CString& depth, const CString& r, const CString& ratio,
                   const CString& comments);
-  void MarkRowNew(ROWCOL row) { MarkRowNewColors(row); }
-  void MarkRowModified(ROWCOL row) { MarkRowModifiedColors(row); }
   void ResetRowColors(ROWCOL row);
-  bool GetSelectedRowList(ROWCOL& firstRow, ROWCOL& count, std::vector<ROWCOL>& rows) const {
-    return SelectedRowList(firstRow, count, rows);
-  }
-  mteGridCmb* GetToolTypeCombo() const { return m_pToolTypeCombo; }
-  mteGridCmb* GetSurfaceFinishCombo() const { return m_pSurfaceFinishCombo; }
 
  protected:
   void WriteNumberHeaders() override;
   int NumberDecimals(ROWCOL column) const override { return column == 11 ? 2 : 4; }
-  void CreateExtraCombos() override;
-  bool RouteModeCommand(WPARAM wParam) override;
-
-  mteGridCmb* m_pToolTypeCombo = nullptr;
-  mteGridCmb* m_pSurfaceFinishCombo = nullptr;
 };
 
 // Turning rows: class, material, machine, tool type, surface finish, H, Fr, S, depth, r, comments.
-class TurnMainGrid : public mteMachineMainGrid {
+class TurnMainGrid : public mteFinishToolMainGrid {
  public:
-  // The tool type whose surface finish is fixed (its finish shows as a static cell in the dialog modes).
   static constexpr UINT kTextFixedFinishToolType = 4348;
 
   TurnMainGrid(HINSTANCE hLanguageResources, HINSTANCE hImageResources, int copyAs = 0, int modify = 0);
-
-  ComboEvent ToolTypeListNeeded;
-  ComboEvent SurfaceFinishListNeeded;
-  costingDelegateDefine::delegate<void()> CopyAsRequested;
-  costingDelegateDefine::delegate<void()> ModifyRequested;
 
   int GetColumnKind(ROWCOL column) override;
   void AddDataRow(const CString& className, const CString& material, const CString& machine,
                   const CString& toolType, const CString& surfaceFinish, const CString& H, const CString& Fr,
                   const CString& S, const CString& depth, const CString& r, const CString& comments);
-  void MarkRowNew(ROWCOL row) { MarkRowNewColors(row); }
-  void MarkRowModified(ROWCOL row) { MarkRowModifiedColors(row); }
   // Key cells grey except the machine, the others white.
   void ResetRowColors(ROWCOL row);
-  bool GetSelectedRowList(ROWCOL& firstRow, ROWCOL& count, std::vector<ROWCOL>& rows) const {
-    return SelectedRowList(firstRow, count, rows);
-  }
-  mteGridCmb* GetToolTypeCombo() const { return m_pToolTypeCombo; }
-  mteGridCmb* GetSurfaceFinishCombo() const { return m_pSurfaceFinishCombo; }
 
  protected:
   void WriteNumberHeaders() override;
-  void CreateExtraCombos() override;
-  bool RouteModeCommand(WPARAM wParam) override;
-
-  mteGridCmb* m_pToolTypeCombo = nullptr;
-  mteGridCmb* m_pSurfaceFinishCombo = nullptr;
 };
 
 // End-cut rows: class, material, machine, surface speed.

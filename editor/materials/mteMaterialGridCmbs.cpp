@@ -28,25 +28,27 @@ BOOL IsLiveCombo(CGXControl* control) {
 
 // --- class combo -------------------------------------------------------------------------------------
 
-IMPLEMENT_DYNAMIC(mteMaterialGeneralGridCmb, mteGridCmb)
+IMPLEMENT_DYNAMIC(mteMaterialListGridCmb, mteGridCmb)
 
-BEGIN_MESSAGE_MAP(mteMaterialGeneralGridCmb, mteGridCmb)
-ON_WM_LBUTTONDOWN()
-END_MESSAGE_MAP()
-
-mteMaterialGeneralGridCmb::mteMaterialGeneralGridCmb(CGXGridCore* pGrid, HINSTANCE hLanguageResources,
-                                                     HINSTANCE hLibraryResources)
+mteMaterialListGridCmb::mteMaterialListGridCmb(CGXGridCore* pGrid, HINSTANCE hLanguageResources,
+                                               HINSTANCE hLibraryResources)
     : mteGridCmb(pGrid, hLanguageResources, hLibraryResources, 1) {}
 
-BOOL mteMaterialGeneralGridCmb::NotifySelectionChanged() {
+BOOL mteMaterialListGridCmb::NotifySelectionChanged() {
   ListOpening(this);
   return FALSE;
 }
 
-BOOL mteMaterialGeneralGridCmb::OnLeftCell(ROWCOL, ROWCOL) {
+BOOL mteMaterialListGridCmb::OnLeftCell(ROWCOL, ROWCOL) {
   CellLeft(static_cast<unsigned>(m_nRow), static_cast<unsigned>(m_nCol));
   return TRUE;
 }
+
+IMPLEMENT_DYNAMIC(mteMaterialGeneralGridCmb, mteMaterialListGridCmb)
+
+BEGIN_MESSAGE_MAP(mteMaterialGeneralGridCmb, mteMaterialListGridCmb)
+ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
 
 void mteMaterialGeneralGridCmb::ClearPlaceholderStyle() {
   if (!m_pGrid) return;
@@ -96,21 +98,7 @@ BOOL mteOpenDependentMaterialList(mteGridCmb& combo, CGXGridCore* pGrid, ROWCOL 
   return FALSE;
 }
 
-IMPLEMENT_DYNAMIC(mteMaterialSpecificGridCmb, mteGridCmb)
-
-mteMaterialSpecificGridCmb::mteMaterialSpecificGridCmb(CGXGridCore* pGrid, HINSTANCE hLanguageResources,
-                                                       HINSTANCE hLibraryResources)
-    : mteGridCmb(pGrid, hLanguageResources, hLibraryResources, 1) {}
-
-BOOL mteMaterialSpecificGridCmb::NotifySelectionChanged() {
-  ListOpening(this);
-  return FALSE;
-}
-
-BOOL mteMaterialSpecificGridCmb::OnLeftCell(ROWCOL, ROWCOL) {
-  CellLeft(static_cast<unsigned>(m_nRow), static_cast<unsigned>(m_nCol));
-  return TRUE;
-}
+IMPLEMENT_DYNAMIC(mteMaterialSpecificGridCmb, mteMaterialListGridCmb)
 
 BOOL mteMaterialSpecificGridCmb::LButtonUp(UINT nFlags, CPoint pt, UINT nHitState) {
   if (!m_pGrid || IsMultiCellSelection()) return FALSE;

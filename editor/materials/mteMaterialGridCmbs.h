@@ -16,21 +16,31 @@ inline constexpr const char16_t* kMaterialGeneralCmbClass = u"mvcTEMaterialGener
 inline constexpr const char16_t* kMaterialSpecificCmbClass = u"mvcTEMaterialSpecificCmb";
 inline constexpr const char16_t* kMaterialUserNameCmbClass = u"mteTEMaterialUserNameGridCmb";
 
-// The class combo (control 110).
-class mteMaterialGeneralGridCmb : public mteGridCmb {
-  DECLARE_DYNAMIC(mteMaterialGeneralGridCmb)
+// The class and material combos: each asks its page for its list whenever it opens and tells it when the
+// user leaves its cell.
+class mteMaterialListGridCmb : public mteGridCmb {
+  DECLARE_DYNAMIC(mteMaterialListGridCmb)
 
  public:
   typedef costingDelegateDefine::delegate<void(unsigned, unsigned)> CellLeftEvent;
   typedef costingDelegateDefine::delegate<void(mteGridCmb*)> ListOpeningEvent;
 
-  mteMaterialGeneralGridCmb(CGXGridCore* pGrid, HINSTANCE hLanguageResources, HINSTANCE hLibraryResources);
+  mteMaterialListGridCmb(CGXGridCore* pGrid, HINSTANCE hLanguageResources, HINSTANCE hLibraryResources);
 
   CellLeftEvent CellLeft;
   ListOpeningEvent ListOpening;
 
   BOOL NotifySelectionChanged() override;
   BOOL OnLeftCell(ROWCOL nNewRow, ROWCOL nNewCol) override;
+};
+
+// The class combo (control 110).
+class mteMaterialGeneralGridCmb : public mteMaterialListGridCmb {
+  DECLARE_DYNAMIC(mteMaterialGeneralGridCmb)
+
+ public:
+  using mteMaterialListGridCmb::mteMaterialListGridCmb;
+
   BOOL LButtonUp(UINT nFlags, CPoint pt, UINT nHitState) override;
 
  protected:
@@ -41,20 +51,12 @@ class mteMaterialGeneralGridCmb : public mteGridCmb {
 };
 
 // The material combo (control 111): opens only after a class is chosen in the column to its left.
-class mteMaterialSpecificGridCmb : public mteGridCmb {
+class mteMaterialSpecificGridCmb : public mteMaterialListGridCmb {
   DECLARE_DYNAMIC(mteMaterialSpecificGridCmb)
 
  public:
-  typedef costingDelegateDefine::delegate<void(unsigned, unsigned)> CellLeftEvent;
-  typedef costingDelegateDefine::delegate<void(mteGridCmb*)> ListOpeningEvent;
+  using mteMaterialListGridCmb::mteMaterialListGridCmb;
 
-  mteMaterialSpecificGridCmb(CGXGridCore* pGrid, HINSTANCE hLanguageResources, HINSTANCE hLibraryResources);
-
-  CellLeftEvent CellLeft;
-  ListOpeningEvent ListOpening;
-
-  BOOL NotifySelectionChanged() override;
-  BOOL OnLeftCell(ROWCOL nNewRow, ROWCOL nNewCol) override;
   BOOL LButtonUp(UINT nFlags, CPoint pt, UINT nHitState) override;
 };
 

@@ -191,20 +191,10 @@ FilletBeadOperationInfo* FilletBeadTab::iRecordOfId(int32_t id) {
 }
 
 const FilletBeadOperationInfo* FilletBeadTab::RecordOfRow(ROWCOL row) const {
-  int id = 0;
-  if (row < 1 || !m_grid.GetCellDBId(row, 0, id, kFilletIdAttribute)) return nullptr;
-  for (const FilletBeadOperationInfo& record : m_records)
-    if (record.id == id) return &record;
-  return nullptr;
+  return RecordOfRowId(m_grid, row, m_records, kFilletIdAttribute);
 }
 
-ROWCOL FilletBeadTab::RowOfId(int32_t id) {
-  for (ROWCOL row = 1; row < m_grid.GetRowCount(); ++row) {
-    int rowId = 0;
-    if (m_grid.GetCellDBId(row, 0, rowId, kFilletIdAttribute) && rowId == id) return row;
-  }
-  return 0;
-}
+ROWCOL FilletBeadTab::RowOfId(int32_t id) { return RowOfRecordId(m_grid, id, kFilletIdAttribute); }
 
 void FilletBeadTab::FillSetupDistributionList(mteGridCmb* combo) {
   if (!combo) return;
@@ -300,17 +290,8 @@ void FilletBeadTab::OnDefaultChosen(ROWCOL row) {
 }
 
 void FilletBeadTab::OnRowDeleting(ROWCOL row, BOOL flag) {
-  int id = 0;
-  if (flag != 1 || !m_pTemplate || !m_grid.GetCellDBId(row, 0, id, kFilletIdAttribute)) return;
-  try {
-    m_pTemplate->DeleteFilletBeadCost(id);
-  } catch (const TemplateErrorException& error) {
-    ReportTemplateError(CString::FromUtf8(error.what()));
-    return;
-  }
-  m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
-                                 [id](const FilletBeadOperationInfo& r) { return r.id == id; }),
-                  m_records.end());
+  DeleteRowRecord(m_grid, row, flag, kFilletIdAttribute, m_records,
+                  [this](int32_t id) { m_pTemplate->DeleteFilletBeadCost(id); });
 }
 
 void FilletBeadTab::OnRowsDeleted() {
@@ -454,14 +435,12 @@ FilletBeadImportOutcome FilletBeadTab::ClassifyImportedRows(const std::vector<Fi
 }
 
 CString FilletBeadTab::ImportFilletBeads(const CString& path, const SheetChooser& chooseSheet) {
-  // Opened read-only: the user's workbook is never written.
-  mvuExcelWorkbook book(path, 0);
-  book.SetDecimalSeparator(u".");
-  const int sheet = OpenImportWorkbook(book, chooseSheet);
-  if (sheet <= 0) return CString();
-  m_grid.RestoreAllRowColors();
-  // Nothing was read: nothing to report as done.
-  if (!SelectImportSheet(book, sheet)) return ImportSummaryText(0, 0, {});
+  return UpdateFromSheet(
+      path, chooseSheet, [this] { m_grid.RestoreAllRowColors(); },
+      [this](mvuExcelWorkbook& book) { return ReadFilletBeadSheet(book); }, [this] { iPaintImportHighlights(); });
+}
+
+WeldmentTab::ImportCounts FilletBeadTab::ReadFilletBeadSheet(mvuExcelWorkbook& book) {
   m_updatedIds.clear();
   m_newIds.clear();
   m_rejectedSheetRows.clear();
@@ -490,32 +469,22 @@ CString FilletBeadTab::ImportFilletBeads(const CString& path, const SheetChooser
   }
   const FilletBeadImportOutcome outcome = ClassifyImportedRows(m_records, imported);
   m_rejectedSheetRows = outcome.rejected;
-  size_t updated = 0, added = 0;
+  ImportCounts counts{0, 0, m_rejectedSheetRows};
   if (m_pTemplate) {
     try {
-      for (const auto& [record, mask] : outcome.updated) {
-        FilletBeadOperationInfo changed = record;
-        m_pTemplate->SetFilletBeadCost(changed);
-        m_pTemplate->PushUndoPoint();
-        m_updatedIds.emplace_back(changed.id, mask);
-        ++updated;
-      }
-      for (const FilletBeadOperationInfo& record : outcome.added) {
-        FilletBeadOperationInfo inserted = record;
+      WriteImportedRecords(outcome.updated, counts.updated, [this](std::pair<FilletBeadOperationInfo, unsigned>& changed) {
+        m_pTemplate->SetFilletBeadCost(changed.first);
+        m_updatedIds.emplace_back(changed.first.id, changed.second);
+      });
+      WriteImportedRecords(outcome.added, counts.added, [this](FilletBeadOperationInfo& inserted) {
         m_pTemplate->SetFilletBeadCost(inserted);
-        m_pTemplate->PushUndoPoint();
         m_newIds.push_back(inserted.id);
-        ++added;
-      }
+      });
     } catch (const TemplateErrorException& error) {
       ReportTemplateError(CString::FromUtf8(error.what()));
     }
   }
-  RebuildFilterLists(1);
-  iPaintImportHighlights();
-  book.CloseWorkbook();
-  book.Quit();
-  return ImportSummaryText(updated, added, m_rejectedSheetRows);
+  return counts;
 }
 
 void FilletBeadTab::iPaintImportHighlights() {

@@ -88,6 +88,8 @@ class FilletBeadTab : public WeldmentTab {
   void iEmptyGrid();
   void iLayOut();
   void iPaintImportHighlights();
+  // Reads an update sheet's rows and writes what they change.
+  ImportCounts ReadFilletBeadSheet(mvuExcelWorkbook& book);
   FilletBeadOperationInfo* iRecordOfId(int32_t id);
 
   mteFilletBeadOperationGrid m_grid;

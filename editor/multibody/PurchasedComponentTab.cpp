@@ -189,20 +189,10 @@ void PurchasedComponentTab::LoadRows() {
 }
 
 const PurchasedComponentInfo* PurchasedComponentTab::iRecordOfRow(ROWCOL row) const {
-  int id = 0;
-  if (row < 1 || !m_grid.GetCellDBId(row, 0, id, kComponentIdAttribute)) return nullptr;
-  for (const PurchasedComponentInfo& record : m_records)
-    if (record.id == id) return &record;
-  return nullptr;
+  return RecordOfRowId(m_grid, row, m_records, kComponentIdAttribute);
 }
 
-ROWCOL PurchasedComponentTab::iRowOfId(int32_t id) {
-  for (ROWCOL row = 1; row < m_grid.GetRowCount(); ++row) {
-    int rowId = 0;
-    if (m_grid.GetCellDBId(row, 0, rowId, kComponentIdAttribute) && rowId == id) return row;
-  }
-  return 0;
-}
+ROWCOL PurchasedComponentTab::iRowOfId(int32_t id) { return RowOfRecordId(m_grid, id, kComponentIdAttribute); }
 
 bool PurchasedComponentTab::iIsTaken(ROWCOL row, const CString& name, const CString& config) {
   PurchasedComponentInfo candidate;
@@ -328,16 +318,8 @@ void PurchasedComponentTab::OnRowCommitted(ROWCOL row, int) {
 }
 
 void PurchasedComponentTab::OnRowRemoved(ROWCOL row, BOOL byUser) {
-  int id = 0;
-  if (byUser != 1 || !m_pTemplate || !m_grid.GetCellDBId(row, 0, id, kComponentIdAttribute)) return;
-  try {
-    m_pTemplate->DeletePurchasedComponent(id);
-  } catch (const TemplateErrorException& error) {
-    ReportTemplateError(CString::FromUtf8(error.what()));
-    return;
-  }
-  m_records.erase(std::remove_if(m_records.begin(), m_records.end(), [id](const PurchasedComponentInfo& r) { return r.id == id; }),
-                  m_records.end());
+  DeleteRowRecord(m_grid, row, byUser, kComponentIdAttribute, m_records,
+                  [this](int32_t id) { m_pTemplate->DeletePurchasedComponent(id); });
 }
 
 void PurchasedComponentTab::OnRowsDeleted() {
@@ -495,13 +477,12 @@ PurchasedComponentImportOutcome PurchasedComponentTab::MatchImportedRows(
 }
 
 CString PurchasedComponentTab::UpdateFromWorkbook(const CString& path, const SheetChooser& chooseSheet) {
-  // Opened read-only: the user's workbook is never written.
-  mvuExcelWorkbook book(path, 0);
-  book.SetDecimalSeparator(u".");
-  const int sheet = OpenImportWorkbook(book, chooseSheet);
-  if (sheet <= 0) return CString();
-  m_grid.ClearUpdateHighlights();
-  if (!SelectImportSheet(book, sheet)) return ImportSummaryText(0, 0, {});
+  return UpdateFromSheet(
+      path, chooseSheet, [this] { m_grid.ClearUpdateHighlights(); },
+      [this](mvuExcelWorkbook& book) { return ReadComponentSheet(book); }, [this] { MarkUpdatedRows(); });
+}
+
+WeldmentTab::ImportCounts PurchasedComponentTab::ReadComponentSheet(mvuExcelWorkbook& book) {
   m_updatedIds.clear();
   m_addedIds.clear();
   m_rejectedRows.clear();
@@ -525,28 +506,25 @@ CString PurchasedComponentTab::UpdateFromWorkbook(const CString& path, const She
   }
   const PurchasedComponentImportOutcome outcome = MatchImportedRows(m_records, sheetRecords);
   m_rejectedRows = outcome.rejected;
-  size_t updated = 0, added = 0;
+  ImportCounts counts{0, 0, m_rejectedRows};
   if (m_pTemplate) {
     try {
-      for (const PurchasedComponentInfo& record : outcome.updated) {
-        PurchasedComponentInfo changed = record;
+      WriteImportedRecords(outcome.updated, counts.updated, [this](PurchasedComponentInfo& changed) {
         m_pTemplate->SetPurchasedComponent(changed);
-        m_pTemplate->PushUndoPoint();
         m_updatedIds.push_back(changed.id);
-        ++updated;
-      }
-      for (const PurchasedComponentInfo& record : outcome.added) {
-        PurchasedComponentInfo inserted = record;
+      });
+      WriteImportedRecords(outcome.added, counts.added, [this](PurchasedComponentInfo& inserted) {
         m_pTemplate->SetPurchasedComponent(inserted);
-        m_pTemplate->PushUndoPoint();
         m_addedIds.push_back(inserted.id);
-        ++added;
-      }
+      });
     } catch (const TemplateErrorException& error) {
       ReportTemplateError(CString::FromUtf8(error.what()));
     }
   }
-  RebuildFilterLists(1);
+  return counts;
+}
+
+void PurchasedComponentTab::MarkUpdatedRows() {
   m_updatedRows.clear();
   m_addedRows.clear();
   const BOOL locked = m_grid.LockUpdate(TRUE);
@@ -562,9 +540,6 @@ CString PurchasedComponentTab::UpdateFromWorkbook(const CString& path, const She
     }
   m_grid.LockUpdate(locked);
   m_grid.Redraw();
-  book.CloseWorkbook();
-  book.Quit();
-  return ImportSummaryText(updated, added, m_rejectedRows);
 }
 
 }  // namespace Weldment

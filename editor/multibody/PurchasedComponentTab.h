@@ -82,6 +82,9 @@ class PurchasedComponentTab : public WeldmentTab {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // Reads an update sheet's rows and writes what they change; then marks the rows it wrote.
+  ImportCounts ReadComponentSheet(mvuExcelWorkbook& book);
+  void MarkUpdatedRows();
   void iSubscribe(bool on);
   void iLayOut();
   const PurchasedComponentInfo* iRecordOfRow(ROWCOL row) const;

@@ -452,11 +452,7 @@ void WeldBeadTab::FillGrids() {
 }
 
 const WeldmentBeadInfo* WeldBeadTab::iBeadOfRow(ROWCOL row) const {
-  int id = 0;
-  if (row < 1 || !m_beadGrid.GetCellDBId(row, 0, id, kBeadIdAttribute)) return nullptr;
-  for (const WeldmentBeadInfo& bead : m_beadRows)
-    if (bead.id == id) return &bead;
-  return nullptr;
+  return RecordOfRowId(m_beadGrid, row, m_beadRows, kBeadIdAttribute);
 }
 
 void WeldBeadTab::FillCategoryList(mteGridCmb* combo) {
@@ -787,17 +783,9 @@ void WeldBeadTab::ClearEntryRow() {
 }
 
 void WeldBeadTab::OnBeadRowDeleting(ROWCOL row, BOOL flag) {
-  int id = 0;
-  if (flag != 1 || !m_pTemplate || !m_beadGrid.GetCellDBId(row, 0, id, kBeadIdAttribute)) return;
-  try {
-    m_pTemplate->DeleteWeldBead(id);
-  } catch (const TemplateErrorException& error) {
-    ReportTemplateError(CString::FromUtf8(error.what()));
-    return;
-  }
   // The whole deletion is one undo step, closed when the rows are gone.
-  m_beadRows.erase(std::remove_if(m_beadRows.begin(), m_beadRows.end(), [id](const WeldmentBeadInfo& b) { return b.id == id; }),
-                   m_beadRows.end());
+  DeleteRowRecord(m_beadGrid, row, flag, kBeadIdAttribute, m_beadRows,
+                  [this](int32_t id) { m_pTemplate->DeleteWeldBead(id); });
 }
 
 void WeldBeadTab::OnBeadRowsDeleted() {

@@ -102,6 +102,8 @@ class WeldBeadTab : public WeldmentTab {
   bool ExportBeadsTo(const CString& path, CString& message);
   CString ImportBeadsFrom(const CString& path, const SheetChooser& chooseSheet);
   void RefreshImportHighlights();
+  // Reads an update sheet's rows and writes what they change.
+  ImportCounts ReadBeadSheet(mvuExcelWorkbook& book);
   const std::vector<ROWCOL>& GetUpdatedRows() const { return m_updatedRows; }
   const std::vector<ROWCOL>& GetAddedRows() const { return m_addedRows; }
   // 0 when a sheet bead may be added; 1 unknown category, 2 unknown type of the category, 3 no weld

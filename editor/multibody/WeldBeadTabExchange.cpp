@@ -137,13 +137,12 @@ WeldBeadImportOutcome WeldBeadTab::ClassifyImportedBeads(const std::vector<Weldm
 }
 
 CString WeldBeadTab::ImportBeadsFrom(const CString& path, const SheetChooser& chooseSheet) {
-  // Opened read-only: the user's workbook is never written.
-  mvuExcelWorkbook book(path, 0);
-  book.SetDecimalSeparator(u".");
-  const int sheet = OpenImportWorkbook(book, chooseSheet);
-  if (sheet <= 0) return CString();
-  m_beadGrid.RestoreAllRowColors();
-  if (!SelectImportSheet(book, sheet)) return ImportSummaryText(0, 0, {});
+  return UpdateFromSheet(
+      path, chooseSheet, [this] { m_beadGrid.RestoreAllRowColors(); },
+      [this](mvuExcelWorkbook& book) { return ReadBeadSheet(book); }, [this] { RefreshImportHighlights(); });
+}
+
+WeldmentTab::ImportCounts WeldBeadTab::ReadBeadSheet(mvuExcelWorkbook& book) {
   m_updatedBeads.clear();
   m_addedBeads.clear();
   m_rejectedSheetRows.clear();
@@ -168,7 +167,7 @@ CString WeldBeadTab::ImportBeadsFrom(const CString& path, const SheetChooser& ch
   // A sheet names a few methods on thousands of rows, and nothing is written before every row is read:
   // each name is asked of the template once.
   std::map<CString, int32_t> methodIds;
-  size_t updated = 0, added = 0;
+  ImportCounts counts;
   try {
     for (int row = 2;; ++row) {
       CString cells[5];
@@ -195,30 +194,21 @@ CString WeldBeadTab::ImportBeadsFrom(const CString& path, const SheetChooser& ch
     }
     const WeldBeadImportOutcome outcome = ClassifyImportedBeads(m_beadRows, imported, m_types);
     m_rejectedSheetRows = outcome.rejected;
+    counts.rejected = m_rejectedSheetRows;
     if (m_pTemplate) {
-      for (const WeldmentBeadInfo& bead : outcome.updated) {
-        WeldmentBeadInfo changed = bead;
+      WriteImportedRecords(outcome.updated, counts.updated, [this](WeldmentBeadInfo& changed) {
         m_pTemplate->SetWeldBead(changed);
-        m_pTemplate->PushUndoPoint();
         m_updatedBeads.push_back(changed);
-        ++updated;
-      }
-      for (const WeldmentBeadInfo& bead : outcome.added) {
-        WeldmentBeadInfo inserted = bead;
+      });
+      WriteImportedRecords(outcome.added, counts.added, [this](WeldmentBeadInfo& inserted) {
         m_pTemplate->SetWeldBead(inserted);
-        m_pTemplate->PushUndoPoint();
         m_addedBeads.push_back(inserted);
-        ++added;
-      }
+      });
     }
   } catch (const TemplateErrorException& error) {
     ReportTemplateError(CString::FromUtf8(error.what()));
   }
-  RebuildFilterLists(1);
-  RefreshImportHighlights();
-  book.CloseWorkbook();
-  book.Quit();
-  return ImportSummaryText(updated, added, m_rejectedSheetRows);
+  return counts;
 }
 
 void WeldBeadTab::RefreshImportHighlights() {

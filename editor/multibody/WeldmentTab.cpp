@@ -252,6 +252,25 @@ void WeldmentTab::RunExport(const std::function<bool(const CString& path, CStrin
   if (!write(path, message) && !message.IsEmpty()) mvcShowWarning(GetBridgeResourceHandle(), message, this, false);
 }
 
+CString WeldmentTab::UpdateFromSheet(const CString& path, const SheetChooser& chooseSheet,
+                                     const std::function<void()>& clearMarks,
+                                     const std::function<ImportCounts(mvuExcelWorkbook& book)>& read,
+                                     const std::function<void()>& markRows) {
+  mvuExcelWorkbook book(path, 0);
+  book.SetDecimalSeparator(u".");
+  const int sheet = OpenImportWorkbook(book, chooseSheet);
+  if (sheet <= 0) return CString();
+  clearMarks();
+  // Nothing was read: nothing to report as done.
+  if (!SelectImportSheet(book, sheet)) return ImportSummaryText(0, 0, {});
+  const ImportCounts counts = read(book);
+  RebuildFilterLists(1);
+  markRows();
+  book.CloseWorkbook();
+  book.Quit();
+  return ImportSummaryText(counts.updated, counts.added, counts.rejected);
+}
+
 void WeldmentTab::RunImport(const std::function<CString(const CString& path, const SheetChooser& choose)>& read) {
   CString path;
   if (!AskImportPath(path)) return;

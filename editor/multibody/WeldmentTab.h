@@ -3,11 +3,13 @@
 // rate unit of an operation type, and the save dialog of the spreadsheet exports.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "TemplateErrorException.h"
 #include "WeldmentTemplateInterface.h"
 #include "pages/mteTabBase.h"
 
@@ -88,6 +90,64 @@ class WeldmentTab : public mteTabBase {
                                 const std::function<void()>& makeDefault);
   // The dialog that offers the sheet names (the chooser the page's import button uses).
   SheetChooser SheetDialogChooser();
+  // What reading an update sheet wrote: the rows changed and added, and the sheet rows refused.
+  struct ImportCounts {
+    size_t updated = 0;
+    size_t added = 0;
+    std::vector<int> rejected;
+  };
+  // The frame of an update: the workbook opened read-only (the user's file is never written) on the sheet
+  // the user chooses; `clearMarks` drops the last update's marks, `read` reads the sheet and writes its rows,
+  // and after the page is refilled `markRows` marks what was written. The summary; empty without a sheet.
+  CString UpdateFromSheet(const CString& path, const SheetChooser& chooseSheet, const std::function<void()>& clearMarks,
+                          const std::function<ImportCounts(mvuExcelWorkbook& book)>& read,
+                          const std::function<void()>& markRows);
+  // The record a grid row stands for, found by the id the row carries (column 0, `attribute`); null when
+  // none is. Ids, not row numbers, so that a sorted grid still finds the right record.
+  template <class Grid, class Record>
+  static const Record* RecordOfRowId(const Grid& grid, ROWCOL row, const std::vector<Record>& records, WORD attribute) {
+    int id = 0;
+    if (row < 1 || !grid.GetCellDBId(row, 0, id, attribute)) return nullptr;
+    for (const Record& record : records)
+      if (record.id == id) return &record;
+    return nullptr;
+  }
+  // The data row that carries the id; 0 when none does.
+  template <class Grid>
+  static ROWCOL RowOfRecordId(const Grid& grid, int32_t id, WORD attribute) {
+    for (ROWCOL row = 1; row < grid.GetRowCount(); ++row) {
+      int rowId = 0;
+      if (grid.GetCellDBId(row, 0, rowId, attribute) && rowId == id) return row;
+    }
+    return 0;
+  }
+  // A row the user deletes (`byUser` 1): the record of the id it carries leaves the template through
+  // `remove` and then `records`; a template error is reported and the record stays.
+  template <class Grid, class Record, class Remove>
+  void DeleteRowRecord(const Grid& grid, ROWCOL row, BOOL byUser, WORD attribute, std::vector<Record>& records,
+                       Remove remove) {
+    int id = 0;
+    if (byUser != 1 || !m_pTemplate || !grid.GetCellDBId(row, 0, id, attribute)) return;
+    try {
+      remove(id);
+    } catch (const TemplateErrorException& error) {
+      ReportTemplateError(CString::FromUtf8(error.what()));
+      return;
+    }
+    records.erase(std::remove_if(records.begin(), records.end(), [id](const Record& r) { return r.id == id; }),
+                  records.end());
+  }
+  // Writes imported records one at a time, each its own undo step, counting them in `written`: `write`
+  // stores a copy (which takes its id) and notes it. A template error goes to the caller, which stops there.
+  template <class Record, class Write>
+  void WriteImportedRecords(const std::vector<Record>& records, size_t& written, Write write) {
+    for (const Record& record : records) {
+      Record copy = record;
+      write(copy);
+      m_pTemplate->PushUndoPoint();
+      ++written;
+    }
+  }
   // "<updated> 33017\n<added> 33016", then the refused sheet rows when there are some.
   CString ImportSummaryText(size_t updated, size_t added, const std::vector<int>& rejected) const;
   void ShowImportSummary(const CString& text);

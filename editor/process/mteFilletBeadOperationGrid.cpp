@@ -29,17 +29,6 @@ void mteFilletBeadOperationGrid::ApplyGridSettings() {
   SetGreyCellText(0, 7, text(4034));
 }
 
-int mteFilletBeadOperationGrid::GetColumnKind(ROWCOL column) {
-  switch (column) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 3;
-    case 3:
-    case 4: return 6;
-    default: return 0;
-  }
-}
-
 void mteFilletBeadOperationGrid::MarkCostCells(ROWCOL row, unsigned mask) {
   for (ROWCOL column = 3; column <= 5; ++column)
     if (mask & (1u << column)) WriteCellStyle(row, column, CGXStyle().SetInterior(kProcessGreenInterior));

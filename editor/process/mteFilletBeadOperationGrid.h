@@ -14,7 +14,6 @@ class mteFilletBeadOperationGrid : public mteWeldBeadsOperationGrid {
   mteFilletBeadOperationGrid(HINSTANCE languageModule, HINSTANCE libraryModule);
 
   void ApplyGridSettings() override;
-  int GetColumnKind(ROWCOL column) override;
   int GetColumnTotal() override { return 8; }
 
   // Light green for each of columns 3, 4 and 5 whose bit (1 << column) is set; other bits are ignored.

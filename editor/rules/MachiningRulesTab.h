@@ -137,6 +137,8 @@ class RulesTab : public RulesTabBase {
   void RenderDimensionRule(int32_t structure);
   void RenderBlockAllowanceRule();
   void RenderCylinderAllowanceRule();
+  // The allowances of slots 0 on after their labels, "; " between them; empty while one is missing.
+  CString AllowanceText(std::initializer_list<const char16_t*> labels);
   void RenderPlateThicknessRule();
   void RenderToleranceRule();
   void RenderToleranceRangeRule();

@@ -217,33 +217,26 @@ void RulesTab::RenderAllowanceSentence(UINT sentenceId, UINT placeholderId, int 
 }
 
 void RulesTab::RenderBlockAllowanceRule() {
-  static const char16_t* const labels[] = {u"-X: ", u" +X: ", u" -Y: ", u" +Y: ", u" -Z: ", u" +Z: "};
-  CString text;
-  bool complete = true;
-  for (int i = 0; i < 6; ++i) complete = complete && !SlotValue(i).IsEmpty();
-  if (complete) {
-    for (int i = 0; i < 6; ++i) {
-      if (i > 0) text += u" ;";
-      text += labels[i];
-      text += Two(SlotValue(i));
-    }
-  }
+  const CString text = AllowanceText({u"-X: ", u" +X: ", u" -Y: ", u" +Y: ", u" -Z: ", u" +Z: "});
   RenderAllowanceSentence(4521, kBlockPlaceholder, 9, text, text);
 }
 
 void RulesTab::RenderCylinderAllowanceRule() {
-  static const char16_t* const labels[] = {u"+D: ", u" -L: ", u" +L: "};
-  CString text;
-  bool complete = true;
-  for (int i = 0; i < 3; ++i) complete = complete && !SlotValue(i).IsEmpty();
-  if (complete) {
-    for (int i = 0; i < 3; ++i) {
-      if (i > 0) text += u" ;";
-      text += labels[i];
-      text += Two(SlotValue(i));
-    }
-  }
+  const CString text = AllowanceText({u"+D: ", u" -L: ", u" +L: "});
   RenderAllowanceSentence(4522, kCylinderPlaceholder, 10, text, text);
+}
+
+CString RulesTab::AllowanceText(std::initializer_list<const char16_t*> labels) {
+  CString text;
+  for (size_t i = 0; i < labels.size(); ++i)
+    if (SlotValue(static_cast<int>(i)).IsEmpty()) return text;
+  int slot = 0;
+  for (const char16_t* label : labels) {
+    if (slot > 0) text += u" ;";
+    text += label;
+    text += Two(SlotValue(slot++));
+  }
+  return text;
 }
 
 void RulesTab::RenderPlateThicknessRule() {

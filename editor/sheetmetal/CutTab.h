@@ -124,12 +124,22 @@ class CutTab : public mteSheetMetalCostTab {
   void FillDistributionList(mteGridCmb* pCombo) { FillTextList(pCombo, m_distributionTexts); }
   void CheckCutMethodEntryRow(ROWCOL row);
   void CheckCutMethodTimeEntryRow(ROWCOL row);
+  // The entry row of a method grid is complete once columns 2 to `lastColumn` hold text other than the
+  // hint; its columns from `firstBit` on then count as filled. A template: each method grid keeps its own
+  // completeness flag.
+  template <class MethodGrid>
+  void CheckMethodEntryRow(MethodGrid& grid, ROWCOL row, ROWCOL lastColumn, size_t firstBit);
   void OnValidateMethodCell(ROWCOL row, ROWCOL col);
   void OnValidateMethodTimeCell(ROWCOL row, ROWCOL col);
   // What both method grids check: a name (unique among every cut method) and numbers; false when refused.
   bool ValidateMethodCell(mteSheetMetalOperationGrid& grid, ROWCOL row, ROWCOL col, bool numberColumn);
   void StoreCutMethodRow(ROWCOL row);
   void StoreCutMethodTimeRow(ROWCOL row);
+  // A method row's record: the loaded one (`loaded`; null for a new row, whose record has no id) with the
+  // row's name and cut type. False while the row has no name or type yet.
+  template <class Record>
+  bool ReadMethodKeys(mteSheetMetalOperationGrid& grid, ROWCOL row, const std::map<int32_t, Record>& loadedRecords,
+                      Record& record, const Record*& loaded);
   // Writes the record, makes a first cut method the default; one undo step. False on a template error.
   template <class Record, class Write>
   bool StoreMethod(mteSheetMetalOperationGrid& grid, ROWCOL row, Record& record, Write write);

@@ -47,38 +47,26 @@ void CutTab::AfterCostRowsDeleted() {
 
 // --- Method grids ---
 
-void CutTab::CheckCutMethodEntryRow(ROWCOL row) {
-  auto& g = m_cutMethodGrid;
-  for (ROWCOL col = 2; col <= 4; ++col)
-    if (mvuTrimmed(g.GetCellText(row, col)).IsEmpty()) {
-      g.SetNewRowValid(0);
+template <class MethodGrid>
+void CutTab::CheckMethodEntryRow(MethodGrid& grid, ROWCOL row, ROWCOL lastColumn, size_t firstBit) {
+  for (ROWCOL col = 2; col <= lastColumn; ++col)
+    if (mvuTrimmed(grid.GetCellText(row, col)).IsEmpty()) {
+      grid.SetNewRowValid(0);
       return;
     }
-  if (mvuTrimmed(g.GetCellText(row, 2)).CompareNoCase(LoadText(msg::kEntryHint)) == 0) {
-    g.SetNewRowValid(0);
+  if (mvuTrimmed(grid.GetCellText(row, 2)).CompareNoCase(LoadText(msg::kEntryHint)) == 0) {
+    grid.SetNewRowValid(0);
     return;
   }
-  // The default column needs no input: the first method becomes the default by itself.
-  if (row == g.GetRowCount())
-    for (size_t bit = 0; bit <= 3; ++bit) g.MarkColumnFilled(bit);
-  g.SetNewRowValid(1);
+  if (row == grid.GetRowCount())
+    for (size_t bit = firstBit; bit <= lastColumn - 1; ++bit) grid.MarkColumnFilled(bit);
+  grid.SetNewRowValid(1);
 }
 
-void CutTab::CheckCutMethodTimeEntryRow(ROWCOL row) {
-  auto& g = m_cutMethodTimeGrid;
-  for (ROWCOL col = 2; col <= 7; ++col)
-    if (mvuTrimmed(g.GetCellText(row, col)).IsEmpty()) {
-      g.SetNewRowValid(0);
-      return;
-    }
-  if (mvuTrimmed(g.GetCellText(row, 2)).CompareNoCase(LoadText(msg::kEntryHint)) == 0) {
-    g.SetNewRowValid(0);
-    return;
-  }
-  if (row == g.GetRowCount())
-    for (size_t bit = 1; bit <= 6; ++bit) g.MarkColumnFilled(bit);
-  g.SetNewRowValid(1);
-}
+// The default column needs no input in the method grid: the first method becomes the default by itself.
+void CutTab::CheckCutMethodEntryRow(ROWCOL row) { CheckMethodEntryRow(m_cutMethodGrid, row, 4, 0); }
+
+void CutTab::CheckCutMethodTimeEntryRow(ROWCOL row) { CheckMethodEntryRow(m_cutMethodTimeGrid, row, 7, 1); }
 
 bool CutTab::ValidateMethodCell(mteSheetMetalOperationGrid& grid, ROWCOL row, ROWCOL col, bool numberColumn) {
   const CString hint = LoadText(msg::kEntryHint);
@@ -188,26 +176,34 @@ static double CutMethodCellValue(const CString& cell, bool loaded, double loaded
   return std::atof(point.ToUtf8().c_str());
 }
 
+template <class Record>
+bool CutTab::ReadMethodKeys(mteSheetMetalOperationGrid& grid, ROWCOL row, const std::map<int32_t, Record>& loadedRecords,
+                            Record& record, const Record*& loaded) {
+  const int32_t id = MethodRowId(grid, row);
+  const auto found = loadedRecords.find(id);
+  loaded = found != loadedRecords.end() ? &found->second : nullptr;
+  if (loaded) record = *loaded;
+  record.id = loaded ? id : 0;
+  const CString name = mvuTrimmed(grid.GetCellText(row, 2));
+  const int32_t type = GetCutTypeId(mvuTrimmed(grid.GetValueRowCol(row, 3)));
+  if (name.IsEmpty() || name == LoadText(msg::kEntryHint) || type == 0) return false;
+  record.name = name;
+  record.type = type;
+  return true;
+}
+
 void CutTab::StoreCutMethodRow(ROWCOL row) {
   auto& g = m_cutMethodGrid;
   if (!m_pTemplate || row == 0) return;
-  const int32_t id = MethodRowId(g, row);
-  auto loaded = m_loadedMethods.find(id);
-  const bool isLoaded = loaded != m_loadedMethods.end();
   mvcOperationInfo record;
-  if (isLoaded) record = loaded->second;
-  record.id = isLoaded ? id : 0;
-  const CString name = mvuTrimmed(g.GetCellText(row, 2));
-  const int32_t type = GetCutTypeId(mvuTrimmed(g.GetValueRowCol(row, 3)));
-  if (name.IsEmpty() || name == LoadText(msg::kEntryHint) || type == 0) return;
-  record.name = name;
-  record.type = type;
+  const mvcOperationInfo* loaded = nullptr;
+  if (!ReadMethodKeys(g, row, m_loadedMethods, record, loaded)) return;
+  const bool isLoaded = loaded != nullptr;
   record.setup_cost =
       CutMethodCellValue(mvuTrimmed(g.GetCellText(row, 4)), isLoaded, record.setup_cost, m_separator);
   // The grid has no distribution column: a stored method keeps its own, a new one starts at 0.
   if (!isLoaded) record.setup_distribution = 0;
-  if (isLoaded && record.name == loaded->second.name && record.type == loaded->second.type &&
-      record.setup_cost == loaded->second.setup_cost)
+  if (isLoaded && record.name == loaded->name && record.type == loaded->type && record.setup_cost == loaded->setup_cost)
     return;
   StoreMethod(g, row, record, [this](mvcOperationInfo& r) { m_pTemplate->SetSetupOperation(r); });
 }
@@ -215,17 +211,10 @@ void CutTab::StoreCutMethodRow(ROWCOL row) {
 void CutTab::StoreCutMethodTimeRow(ROWCOL row) {
   auto& g = m_cutMethodTimeGrid;
   if (!m_pTemplate || row == 0) return;
-  const int32_t id = MethodRowId(g, row);
-  auto loaded = m_loadedMachines.find(id);
-  const bool isLoaded = loaded != m_loadedMachines.end();
   mvcMachineInfo record;
-  if (isLoaded) record = loaded->second;
-  record.id = isLoaded ? id : 0;
-  const CString name = mvuTrimmed(g.GetCellText(row, 2));
-  const int32_t type = GetCutTypeId(mvuTrimmed(g.GetValueRowCol(row, 3)));
-  if (name.IsEmpty() || name == LoadText(msg::kEntryHint) || type == 0) return;
-  record.name = name;
-  record.type = type;
+  const mvcMachineInfo* loaded = nullptr;
+  if (!ReadMethodKeys(g, row, m_loadedMachines, record, loaded)) return;
+  const bool isLoaded = loaded != nullptr;
   double* values[] = {&record.machine_cost, &record.labor_cost, &record.setup_time};
   for (ROWCOL col = 4; col <= 6; ++col)
     *values[col - 4] = CutMethodCellValue(mvuTrimmed(g.GetCellText(row, col)), isLoaded, *values[col - 4], m_separator);
@@ -235,7 +224,7 @@ void CutTab::StoreCutMethodTimeRow(ROWCOL row) {
   else if (!isLoaded)
     record.setup_distribution = 0;
   if (isLoaded) {
-    const mvcMachineInfo& was = loaded->second;
+    const mvcMachineInfo& was = *loaded;
     if (record.name == was.name && record.type == was.type && record.machine_cost == was.machine_cost &&
         record.labor_cost == was.labor_cost && record.setup_time == was.setup_time &&
         record.setup_distribution == was.setup_distribution)

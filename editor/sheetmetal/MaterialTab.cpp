@@ -373,16 +373,20 @@ void MaterialTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
   if (col == 2 && specific && (!from || from == specific->m_hWnd)) OnMaterialChosen(specific, row);
 }
 
-void MaterialTab::OnClassChosen(mteGridCmb* pCombo, ROWCOL row) {
+void* MaterialTab::ChosenEntry(mteGridCmb* pCombo, ROWCOL row, ROWCOL col, CString& text) {
   const int selected = pCombo->GetCurSel();
-  if (selected < 0) return;
-  CString text;
+  if (selected < 0) return nullptr;
   pCombo->GetLBText(selected, text);
   if (text.CompareNoCase(pCombo->GetKeyText()) == 0) {
-    m_mainGrid.SetCellItemData(row, 1, nullptr);
-    return;
+    m_mainGrid.SetCellItemData(row, col, nullptr);
+    return nullptr;
   }
-  auto* pClass = static_cast<MaterialClassInterface*>(pCombo->GetItemDataPtr(selected));
+  return pCombo->GetItemDataPtr(selected);
+}
+
+void MaterialTab::OnClassChosen(mteGridCmb* pCombo, ROWCOL row) {
+  CString text;
+  auto* pClass = static_cast<MaterialClassInterface*>(ChosenEntry(pCombo, row, 1, text));
   if (!pClass) return;
   m_mainGrid.SetClassCell(row, text, pClass);
   pCombo->SetActive(FALSE);
@@ -391,15 +395,8 @@ void MaterialTab::OnClassChosen(mteGridCmb* pCombo, ROWCOL row) {
 }
 
 void MaterialTab::OnMaterialChosen(mteGridCmb* pCombo, ROWCOL row) {
-  const int selected = pCombo->GetCurSel();
-  if (selected < 0) return;
   CString text;
-  pCombo->GetLBText(selected, text);
-  if (text.CompareNoCase(pCombo->GetKeyText()) == 0) {
-    m_mainGrid.SetCellItemData(row, 2, nullptr);
-    return;
-  }
-  auto* material = static_cast<MaterialInterface*>(pCombo->GetItemDataPtr(selected));
+  auto* material = static_cast<MaterialInterface*>(ChosenEntry(pCombo, row, 2, text));
   if (!material) return;
   m_mainGrid.SetSpecificCell(row, text, material);
   pCombo->SetActive(FALSE);

@@ -72,6 +72,9 @@ class MaterialTab : public mteCostingTab {
   void FillClassList(mteGridCmb* pCombo);
   void FillMaterialList(mteGridCmb* pCombo);
   void OnGridCommand(WPARAM wParam, LPARAM lParam);
+  // The item data of the entry chosen in a key combo of column `col`, its text in `text`; null when none is
+  // chosen or the key text is (that clears the cell's item data).
+  void* ChosenEntry(mteGridCmb* pCombo, ROWCOL row, ROWCOL col, CString& text);
   void OnClassChosen(mteGridCmb* pCombo, ROWCOL row);
   void OnMaterialChosen(mteGridCmb* pCombo, ROWCOL row);
   void AddMaterialRow(ROWCOL row);
