@@ -500,10 +500,20 @@ TEST_F(Morvane, APersonCostsAPartThroughTheDisplay) {
   cairo_surface_t* costed = cairo_image_surface_create_from_png((folder + "/costed.png").c_str());
   const auto [dx, dy] = Placement(ScreenPixels(window), window, costed);
   cairo_surface_destroy(costed);
+  // The host keeps writing its registry and runtime files beside the documents (each through a temporary file
+  // it renames): those come and go while the folder is walked, and are no report.
   const auto filesNow = [&] {
     std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
-      if (e.is_regular_file()) files.push_back(e.path());
+    std::error_code error;
+    for (auto e = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && e != std::filesystem::recursive_directory_iterator(); e.increment(error)) {
+      const std::string name = e->path().filename().string();
+      if (e->is_directory(error) && (name == "registry" || name == "runtime")) {
+        e.disable_recursion_pending();
+        continue;
+      }
+      if (e->is_regular_file(error)) files.push_back(e->path());
+    }
     return files;
   };
   const std::vector<std::filesystem::path> filesBefore = filesNow();
@@ -524,11 +534,12 @@ TEST_F(Morvane, APersonCostsAPartThroughTheDisplay) {
   }, 30)) << "the Report Options dialog is not painted";
   Key(0xff0d);  // Enter: the dialog's default button, OK
   std::vector<std::filesystem::path> written;
+  std::error_code error;
   EXPECT_TRUE(Await([&] {
     written.clear();
     for (const auto& f : filesNow())
       if (std::find(filesBefore.begin(), filesBefore.end(), f) == filesBefore.end() && f.extension() != ".txt" &&
-          f.extension() != ".err" && std::filesystem::file_size(f) > 0)
+          f.extension() != ".err" && std::filesystem::file_size(f, error) > 0 && !error)
         written.push_back(f);
     return !written.empty();
   }, 60)) << "no report written; " << ReadFile(folder + "/live.txt.err");
