@@ -206,6 +206,17 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   // Whether the body has been costed since it was made or last lost its figures: its costs read 0 before.
   virtual bool HasBeenCosted() { return true; }
 
+  // ---- what the part, the reports and the dialogs ask of a body whatever its kind ----
+  bool IsCostedPerPart() final { return true; }
+  // The pane's cost-now: the body follows its host model and is costed again (its features rebuilt);
+  // false when that could not be done.
+  virtual bool CostFromModel() { return Update(true); }
+  // The name the user sees; a general body names its cut-list item.
+  virtual const CString& GetDisplayName() { return GetName(); }
+  // The body is costed for quotes only: its costing options are shown but not changed, and its part's
+  // reports are quotes. Only sheet-metal bodies can be.
+  virtual bool IsQuoteOnly() { return false; }
+
  protected:
   // The text the name and path getters answer when a kind keeps none: one per process, never changed.
   static const CString& EmptyText() {

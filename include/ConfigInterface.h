@@ -128,6 +128,7 @@ class MRV_EXPORT_CLASS ConfigInterface : public CostEntityInterface {
   // The markup the total holds: the configuration's own when it is applied, else its bodies' (which
   // GetMarkUpCost leaves out).
   virtual double GetMarkUpInTotal() { return GetMarkUpCost(); }
+  bool IsCostedPerPart() final { return true; }
 };
 
 // The bodies that count (not excluded) and have no figure of their own: the configuration's figure is short

@@ -180,6 +180,9 @@ class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
   // Follows the host model and recalculates (what the pane's cost-now does for a sheet-metal body); false
   // when the model could not be read.
   virtual bool UpdateFromModel(bool /*reload*/) { return false; }
+  // The body's own update does not read its model: its features, cut paths and blank come from the model
+  // read, so the cost-now reads the model again.
+  bool CostFromModel() override { return UpdateFromModel(true); }
   // Copies of the body's three stored setup lists, in the costing tree's order: the template setups the
   // user added, those the template always includes, the user's own setups.
   virtual void GetSetupCosts(SheetMetalSetupList& out) { out.clear(); }
@@ -187,9 +190,6 @@ class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
   virtual void GetLocalSetupCosts(SheetMetalSetupList& out) { out.clear(); }
   // Whether the body's costs can be shown as times: not while a user-entered cost replaces the calculation.
   virtual bool HasTimes() { return false; }
-  // The body is costed for quotes only: its costing options are shown but not changed, and its part's
-  // reports are quotes.
-  virtual bool IsQuoteOnly() { return false; }
   virtual void SetQuoteOnly(bool /*quoteOnly*/) {}
 };
 

@@ -368,10 +368,10 @@ class AssemblyDoc : public AssemblyInterface {
   const mvuEventSuppressor& GetSuppressor() const { return m_suppressor; }
   bool IsNested() const { return m_isNested; }
   bool IsTreeAttached() const { return m_treeAttached; }
-  bool AreCostsCurrent() const { return m_costsCurrent; }
+  bool AreCostsCurrent() override { return m_costsCurrent; }
   // The live cost property text of a configuration for the host's property queries; `value` takes the
   // figure behind a cost text.
-  CString GetCustomPropertyText(int32_t configurationId, int32_t kind, double* value) {
+  CString GetCustomPropertyText(int32_t configurationId, int32_t kind, double* value) override {
     return m_configurations.GetPropertyText(configurationId, kind, value);
   }
   bool IsLoaded() const { return m_loading; }
@@ -382,6 +382,7 @@ class AssemblyDoc : public AssemblyInterface {
   // empty while they name no absolute folder or no name.
   CString GetReportFilePath();
   AssemblyDocInterface* GetSink() const { return m_sink; }
+  ModelDocInterface* GetModelDocSink() override { return m_sink; }
   CString GetDocumentTitle() const { return m_documentTitle; }
 
   // ---- reports and pack and go ----
@@ -403,7 +404,7 @@ class AssemblyDoc : public AssemblyInterface {
   CString GetDefaultReportName() override;
   void PackAndGo() override;
   // The template files of the current configuration, appended, sorted and unique.
-  std::list<CString>& GetTemplateNames(std::list<CString>& names);
+  std::list<CString>& GetTemplateNames(std::list<CString>& names) override;
   // Of every part and sub-assembly wrapper at every level and of this assembly: sorted, unique.
   std::list<CString> CollectPackTemplateFiles();
   // Of every component part costed here or as a component (modes 0 and 2): sorted, unique.

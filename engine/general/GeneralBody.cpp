@@ -528,7 +528,7 @@ double GeneralBody::GetTotalCostForQuantity(int32_t quantity) {
   for (CustomOperationInterface* operation : customOperations) {
     for (mvcSetupCostInterface* setup : operation->GetSetupCosts()) {
       current += setup->GetCost();
-      if (auto* custom = dynamic_cast<CustomSetupCost*>(setup)) atQuantity += custom->GetCostForQuantity(quantity);
+      atQuantity += setup->GetCostForQuantity(quantity);
     }
   }
   const bool molded = bodyKind == 4 || bodyKind == 5;

@@ -153,7 +153,7 @@ bool AssemblyCostReport::CreateFromTemplate(const CString& templatePath, const C
 }
 
 bool AssemblyCostReport::Write(const CString& outputPath, double cost, int closeWhenDone) {
-  auto* assembly = dynamic_cast<AssemblyInterface*>(owner);
+  auto* assembly = AssemblyWrapperOf(owner);
   if (!assembly) return false;
   AssemblyBaseline* baseline = assembly->GetBaseline();
   AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
@@ -287,7 +287,7 @@ void AssemblyCostReport::WriteSide(const ReportIdKeys& ids, const AssemblySideFi
     Text(ids, 75, perUnit, 0);
     Text(ids, 127, currency, 0);
   }
-  auto* assembly = dynamic_cast<AssemblyInterface*>(owner);
+  auto* assembly = AssemblyWrapperOf(owner);
   const bool bySubassembly = assembly && assembly->IsRollUpByLevel();
   Text(ids, 26, mvuLoadString(resourceModule, bySubassembly ? 3598 : 3595));
   Text(ids, 27, mvuLoadString(resourceModule, bySubassembly ? 3599 : 3596));

@@ -365,7 +365,7 @@ void AssemblyExcelReport::AddSideValues(const AssemblySideFigures* figures, Repo
     for (int id : {0, 7, 8, 9, 10, 11, 12, 13}) AerAdd(values, id, kAerRemove);
   }
   // The breakdown.
-  auto* assembly = dynamic_cast<AssemblyInterface*>(owner);
+  auto* assembly = AssemblyWrapperOf(owner);
   const bool bySubassembly = assembly && assembly->IsRollUpByLevel();
   if (figures) {
     const double total = figures->totalCost;
@@ -573,7 +573,7 @@ bool AssemblyExcelReport::Generate(const CString& templatePath, const CString& o
     }
     currentValues.clear();
     baseValues.clear();
-    auto* assembly = dynamic_cast<AssemblyInterface*>(owner);
+    auto* assembly = AssemblyWrapperOf(owner);
     AssemblyConfigInterface* configuration = assembly ? assembly->GetCurrentConfiguration() : nullptr;
     if (!configuration) {
       AerCloseUnsaved(workbook);

@@ -39,12 +39,6 @@ constexpr int32_t kCsPrintedKind = 6;
 // Sub-assemblies below this depth are taken for a loop in the model and not listed.
 constexpr int kCsMaxNestingDepth = 64;
 
-// The name the user sees: a general body's cut-list or own name, any other body's name.
-CString CsBodyDisplayName(BodyInterface& body) {
-  if (auto* general = dynamic_cast<GeneralBodyInterface*>(&body)) return general->GetDisplayName();
-  return body.GetName();
-}
-
 std::unique_ptr<WeldmentTemplateInfo> CsTemplateInfoOf(ConfigInterface& configuration) {
   std::shared_ptr<WeldmentTemplateInterface> costing = configuration.GetWeldmentTemplate();
   return costing ? costing->GetTemplateInfo() : nullptr;
@@ -80,7 +74,7 @@ double CsFilletBeadVolume(int32_t units, double cubicMetres) {
 
 // Only a sub-assembly carries an exclusion flag: an excluded part never becomes a component wrapper.
 bool CsIsExcludedComponent(ModelInterface& component) {
-  auto* assembly = dynamic_cast<AssemblyInterface*>(&component);
+  auto* assembly = component.AsAssembly();
   return assembly && assembly->GetExclusionFlag();
 }
 
@@ -133,7 +127,7 @@ void CollectBodyCostRows(ConfigInterface& configuration, std::vector<BaselineBod
   for (BodyInterface* body : configuration.GetBodies()) {
     if (!body || body->IsExcluded()) continue;
     BaselineBodyItem row;
-    row.name = CsBodyDisplayName(*body);
+    row.name = body->GetDisplayName();
     row.secondText = body->GetCostingKindText();
     row.totalCost = body->GetTotalCost(false, nullptr);
     row.templatePath = body->GetTemplatePath();
@@ -188,7 +182,7 @@ void CollectStructuralMemberRows(ConfigInterface& configuration, std::vector<Bas
   for (BodyInterface* body : configuration.GetBodies()) {
     if (!body || body->IsExcluded() || body->GetBodyType() != kCsWeldmentKind) continue;
     BaselineMemberItem row;
-    row.texts[0] = CsBodyDisplayName(*body);
+    row.texts[0] = body->GetDisplayName();
     row.texts[2] = body->GetCostingKindText();
     row.texts[3] = u"Structural Member";
     row.count = body->GetBodyCount();
@@ -220,7 +214,7 @@ void CollectStructuralMemberRows(ConfigInterface& configuration, std::vector<Bas
 
 void CollectNoCostBodyNames(ConfigInterface& configuration, std::vector<CString>& names) {
   for (BodyInterface* body : configuration.GetBodies())
-    if (body && body->IsExcluded()) names.push_back(CsBodyDisplayName(*body));
+    if (body && body->IsExcluded()) names.push_back(body->GetDisplayName());
 }
 
 void CollectWeldBeadRows(ConfigInterface& configuration, std::vector<BaselineWeldBeadItem>& weldBeads,
@@ -345,7 +339,7 @@ void CollectPartComponentRows(AssemblyConfigInterface& configuration, const std:
   const bool bySubassembly = assembly->IsRollUpByLevel();
   const bool processesPartshelf = assembly->GetProjectValue() != 0;
   for (ModelInterface* component : components) {
-    auto* part = dynamic_cast<PartInterface*>(component);
+    auto* part = PartWrapperOf(component);
     if (!part || CsIsLeftOutPart(*part)) continue;
     if (bySubassembly && CsIsCostedInSubassembly(configuration, *part)) continue;
     ComponentCostRow row;
@@ -406,7 +400,7 @@ void CollectExcludedPartNames(AssemblyConfigInterface& configuration, std::vecto
   if (!assembly) return;
   for (const CString& name : assembly->GetExcludedPartNames()) names.push_back(name);
   for (ModelInterface* component : configuration.GetDistinctParts()) {
-    auto* part = dynamic_cast<PartInterface*>(component);
+    auto* part = PartWrapperOf(component);
     if (!part || !part->GetInstanceMark()) continue;
     const CString key = CsComponentKey(*part);
     if (std::find(names.begin(), names.end(), key) == names.end()) names.push_back(key);
@@ -414,7 +408,7 @@ void CollectExcludedPartNames(AssemblyConfigInterface& configuration, std::vecto
 }
 
 bool IsCostlierComponent(ModelInterface* a, ModelInterface* b) {
-  if (!dynamic_cast<PartInterface*>(a) || !dynamic_cast<PartInterface*>(b)) return false;
+  if (!PartWrapperOf(a) || !PartWrapperOf(b)) return false;
   return CsPartUnitCost(*a) > CsPartUnitCost(*b);
 }
 
@@ -436,7 +430,7 @@ void CollectTopTenParts(AssemblyConfigInterface& configuration, std::vector<TopP
   std::vector<Ranked> ranked;
   ranked.reserve(components.size());
   for (ModelInterface* component : components) {
-    auto* part = dynamic_cast<PartInterface*>(component);
+    auto* part = PartWrapperOf(component);
     if (!part) continue;
     const double cost = CsPartUnitCost(*part);
     ranked.push_back({part, std::isnan(cost) ? -std::numeric_limits<double>::infinity() : cost, cost, ranked.size()});
