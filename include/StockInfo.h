@@ -2,9 +2,14 @@
 // whole stock bars) and the bars and scrap that pricing gives. Shared by bodies, baselines and reports.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
+#include "UnitSystemInterface.h"
+#include "mvuTextHelpers.h"
+
 #include "base/CString.h"
+#include "base/WideCrt.h"
 
 namespace Weldment {
 
@@ -26,5 +31,30 @@ struct StockInfo {
   // change it; 0 when only the text is known.
   double stockLength = 0.0;
 };
+
+// ---- the stock length text, as every reader of it writes and reads it (the member, the reports, the
+// automation) ----
+// A stock bar length as the text shows it: the unit system's length display with two decimals; without a
+// unit system fixed notation with a point (scientific beyond 100000).
+inline CString StockLengthText(double length, const UnitSystemInterface* units) {
+  constexpr int32_t kLengthFormat = 12;
+  return units ? units->Format(kLengthFormat, length, 2) : mvuFormatDouble(length, 2, true, -100000.0, 100000.0);
+}
+
+// The length a stock length text gives, read as the user typed it: the unit system's reading (its decimal
+// separator honoured); without one a comma counts as the point. 0 for a text that starts with no finite
+// number.
+inline double ReadStockLengthText(const CString& text, const UnitSystemInterface* units) {
+  double length = 0.0;
+  if (units) {
+    length = units->ParseNumber(text);
+  } else {
+    CString number = text;
+    number.Replace(u",", u".");
+    // The run-time's reading with "." as point, whatever the process locale.
+    length = wcstod(number.GetString(), nullptr);
+  }
+  return std::isfinite(length) ? length : 0.0;
+}
 
 }  // namespace Weldment

@@ -77,6 +77,8 @@ class FakeGeneralBody : public NeutralGeneralBodyOf<rowtest::NeutralMachiningBod
     log.push_back("SetStructuralData");
     return true;
   }
+  // A member without a unit system shows its lengths as plain numbers.
+  CString FormatStockLength(double length) override { return Weldment::StockLengthText(length, nullptr); }
 
   int32_t GetBodyKind() override { return kind; }
   const CString& GetDisplayName() override { return name; }

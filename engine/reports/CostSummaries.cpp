@@ -2,18 +2,16 @@
 #include "CostSummaries.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <memory>
-#include <string>
 
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
-#include "BaselineBodyValuesInterface.h"
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
+#include "EngineAccessors.h"
 #include "GeneralBodyInterface.h"
 #include "ModelInterface.h"
 #include "MultiBodyBaseline.h"
@@ -42,20 +40,6 @@ constexpr int kCsMaxNestingDepth = 64;
 std::unique_ptr<WeldmentTemplateInfo> CsTemplateInfoOf(ConfigInterface& configuration) {
   std::shared_ptr<WeldmentTemplateInterface> costing = configuration.GetWeldmentTemplate();
   return costing ? costing->GetTemplateInfo() : nullptr;
-}
-
-// The leading number of a length text ("6.5 m" gives 6.5) read the same way in every locale; 0 when the
-// text does not start with one.
-double CsLeadingNumber(const CString& text) {
-  std::string utf8 = text.ToUtf8();
-  const size_t first = utf8.find_first_not_of(" \t");
-  if (first == std::string::npos) return 0.0;
-  const char* begin = utf8.data() + first;
-  if (*begin == '+') ++begin;
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(begin, utf8.data() + utf8.size(), value);
-  (void)end;
-  return error == std::errc() ? value : 0.0;
 }
 
 // Without template units both sizes stay in the host's units (metres, cubic metres): a weld bead's length is
@@ -188,11 +172,10 @@ void CollectStructuralMemberRows(ConfigInterface& configuration, std::vector<Bas
     row.count = body->GetBodyCount();
     row.firstValue = row.count * body->GetTotalCost(false, nullptr);
     row.lastText = body->GetTemplatePath();
-    auto* values = dynamic_cast<BaselineBodyValuesInterface*>(body);
-    if (values && dynamic_cast<GeneralBodyInterface*>(body)) {
+    if (auto* general = dynamic_cast<GeneralBodyInterface*>(body)) {
       StockInfo record;
       CString standard, type, size;
-      values->GetStructuralData(record, standard, type, size);
+      general->GetStructuralData(record, standard, type, size);
       // The profile the member is priced by; the model's own while none was matched.
       if (!record.standard.IsEmpty()) {
         standard = record.standard;
@@ -203,7 +186,9 @@ void CollectStructuralMemberRows(ConfigInterface& configuration, std::vector<Bas
         row.texts[2] = u"Per length";
       } else if (record.costMethod == 2) {
         row.texts[2] = u"Per Stock Length";
-        row.secondValue = record.stockLength > 0.0 ? record.stockLength : CsLeadingNumber(record.stockLengthText);
+        // The number while the member knows it; else its text, read as the member reads it.
+        row.secondValue = record.stockLength > 0.0 ? record.stockLength
+                                                   : ReadStockLengthText(record.stockLengthText, GetUnitSystem().get());
       }
       if (decimalComma) size.Replace(u'.', u',');
       row.texts[1] = standard + u"-" + type + u"-" + size;
