@@ -30,6 +30,7 @@ class Bitmap;
 namespace Weldment {
 
 class CostCustomOperation;
+class SheetMetalBaselineInterface;
 class SheetMetalTemplateInterface;
 class mvcCutPathInterface;
 class mvcFeatureInterface;
@@ -180,9 +181,6 @@ class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
   // Follows the host model and recalculates (what the pane's cost-now does for a sheet-metal body); false
   // when the model could not be read.
   virtual bool UpdateFromModel(bool /*reload*/) { return false; }
-  // The body's own update does not read its model: its features, cut paths and blank come from the model
-  // read, so the cost-now reads the model again.
-  bool CostFromModel() override { return UpdateFromModel(true); }
   // Copies of the body's three stored setup lists, in the costing tree's order: the template setups the
   // user added, those the template always includes, the user's own setups.
   virtual void GetSetupCosts(SheetMetalSetupList& out) { out.clear(); }
@@ -191,6 +189,14 @@ class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
   // Whether the body's costs can be shown as times: not while a user-entered cost replaces the calculation.
   virtual bool HasTimes() { return false; }
   virtual void SetQuoteOnly(bool /*quoteOnly*/) {}
+
+  // ---- what the part and the reports ask of a sheet-metal body ----
+  // The body's own update does not read its model: its features, cut paths and blank come from the model
+  // read, so the cost-now reads the model again.
+  bool CostFromModel() override { return UpdateFromModel(true); }
+  // The body's baseline; null until one was set (BodyInterface::GetBaseline answers machined and general
+  // baselines only).
+  virtual SheetMetalBaselineInterface* GetSheetMetalBaseline() const { return nullptr; }
 };
 
 }  // namespace Weldment

@@ -597,7 +597,7 @@ class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public m
   void SetBaseline() override;
   void ClearBaseline() override;
   // None until one was set. The body interface's GetBaseline answers machined and general baselines only.
-  SheetMetalBaselineInterface* GetSheetMetalBaseline() const { return baselineHolder.Get(); }
+  SheetMetalBaselineInterface* GetSheetMetalBaseline() const override { return baselineHolder.Get(); }
   bool GetBaselineTotal(double& total) override;
 
  private:
