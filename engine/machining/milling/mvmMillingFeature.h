@@ -119,6 +119,7 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   bool IsCostMissing() const;
   bool HasCostOverride() const;
   void GetUsedRowIds(std::list<int>& rowIds) const;
+  void GetTemplateRowIds(std::vector<int32_t>& ids) const override;
   // The machines with mill rows for the body's material.
   void GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const override;
 
@@ -224,14 +225,15 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   // none (the copy stays).
   bool RelinkHole();
   void SetIncluded(bool value) override;
-  bool IsIncluded() const { return included; }
+  bool IsIncluded() const override { return included; }
   void SetExcludedByUser(bool value) override { excludedByUser = value; }
-  bool IsExcludedByUser() const { return excludedByUser; }
+  bool IsExcludedByUser() const override { return excludedByUser; }
   void SetBodyExcluded(bool value);
   bool IsBodyExcluded() const { return bodyExcluded; }
-  void SetCutPathName(const CString& name) { cutPathName = name; }
-  CString GetCutPathName() const { return cutPathName; }
+  void SetCutPathName(const CString& name) override { cutPathName = name; }
+  CString GetCutPathName() const override { return cutPathName; }
   bool IsSlot() const override { return isSlot; }
+  bool IsPocket() const override { return hostFeatureType == 1; }
   int32_t GetHostFeatureType() const { return hostFeatureType; }
   bool GetHostOpenFlag() const { return hostOpenFlag; }
   bool HasVolume() const { return hasVolume; }
