@@ -104,6 +104,10 @@ class MRV_EXPORT_CLASS mvmMillingFeatInterface : public mvmFeatureInterface, pub
   // The plate cut path the feature lies on; empty when none.
   virtual CString GetCutPathName() const { return CString(); }
   virtual void SetCutPathName(const CString& /*name*/) {}
+  // A slot the host marks open (to the stock's edge).
+  virtual bool GetHostOpenFlag() const { return false; }
+  // Reads the host's values again after the pocket or slot switch changed, keeping the pass level.
+  virtual void ApplyRecognitionSwitches() {}
 
   // What the costing tree's mill rows read and change. Operations are addressed by (finish 1-3, tool type
   // 1-2), additional finishing operations by the key the feature hands out (the id of the row they use).
@@ -207,6 +211,8 @@ class MRV_EXPORT_CLASS mvmHoleInterface : public mvmFeatureInterface {
   virtual mvmPatternedHoleInterface* GetPattern() const { return nullptr; }
   // Binds the hole to the plate's cut path of that name (empty: none).
   virtual void SetCutPathName(const CString& /*name*/) {}
+  // The plate's profile cut makes the hole, whether or not the user forced drilling.
+  virtual bool IsCutByProfile() const { return false; }
 
   virtual bool IsDrillingComputed() const = 0;
   virtual int IsDrillDiameterMatched(bool& value) const = 0;
@@ -280,6 +286,10 @@ class MRV_EXPORT_CLASS mvmFaceFeatInterface : public mvmFeatureInterface, public
  public:
   // A face the user left out keeps its time but adds no cost.
   virtual bool IsIncluded() const = 0;
+  // The stock side the face machines; -1 for a face of no side.
+  virtual int32_t GetStockSide() const { return -1; }
+  // Finds the side's faces again in the facing analysis; whether the side still has them.
+  virtual bool Recognize() { return false; }
 
   // What the costing tree's face rows read and change. Standard passes are addressed by finish (1-3), added
   // passes by the key the feature hands out (the id of the row they use). Costs and times of -1 are "no

@@ -528,8 +528,7 @@ bool MachiningBody::DestroyFacingFeature(mvmFaceFeatInterface* face) {
   // The end cut made for the facing's stock side goes with it (at most one): left behind it would stay
   // valid and priced, and a new face for that side would be priced beside it. An end cut made on the
   // stock's side carries the side as its feature id.
-  if (auto* facing = dynamic_cast<mvmFaceFeat*>(face)) {
-    const int32_t side = facing->GetStockSide();
+  if (const int32_t side = face ? face->GetStockSide() : -1; side >= 0) {
     for (auto it = endCuts.begin(); it != endCuts.end(); ++it) {
       auto* cut = dynamic_cast<mvmEndCutFeature*>(*it);
       if (!cut || !cut->IsStockSideCut() || cut->GetFeatureId() != side) continue;
@@ -747,11 +746,9 @@ bool MachiningBody::RemoveFeatureByName(const CString& name, int32_t kind, bool 
       if (it == patternedHoles.end()) return false;
       mvmPatternedHoleInterface* pattern = *it;
       patternedHoles.erase(it);
-      if (auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern)) {
-        std::vector<mvmHoleFeature*> members;
-        concrete->GetHoles(members);
-        UntieHoles(members);
-      }
+      std::vector<mvmHoleInterface*> members;
+      pattern->GetHoles(members);
+      UntieHoles(members);
       mvmPatternedHoleFactory::Instance().Destroy(pattern);
       return true;
     }

@@ -64,7 +64,7 @@ class MRV_EXPORT_CLASS mvmFaceFeat : public mvmFaceFeatInterface, public mvmFace
   double GetPassVolume(int32_t type, int32_t& status) override;
 
   void AttachSetupsToGroups();
-  int32_t GetStockSide() const { return stockSide; }
+  int32_t GetStockSide() const override { return stockSide; }
   void SetName(const CString& name) { featureName = name; }
   bool IsApplicable() const { return true; }
   void SelectInHost();
@@ -116,7 +116,7 @@ class MRV_EXPORT_CLASS mvmFaceFeat : public mvmFaceFeatInterface, public mvmFace
 
   void Recalculate();
   // Reads the side's faces and volume again from the facing analysis; true when there is stock to face.
-  bool Recognize();
+  bool Recognize() override;
   // flags: 2 keeps the cost overrides, 4 the time overrides; rows, machines and added passes go.
   void ResetOverrides(int32_t flags);
   bool IsCostMissing() const;

@@ -96,7 +96,7 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   bool IsPlainHole() const { return holeType != 1 && holeType != 2 && !isTapped && !hostNoCutFlag; }
   bool IsTapped() const override { return isTapped; }
   bool IsDrillingSkipped() const { return cutByProfile && !forceDrilling; }
-  bool IsCutByProfile() const { return cutByProfile; }
+  bool IsCutByProfile() const override { return cutByProfile; }
   void SetExcludedByUser(bool value);
   bool IsExcludedByUser() const { return excludedByUser; }
   void SetIncluded(bool value) override;

@@ -211,7 +211,7 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   // 2 a plate's hole that the profile cut makes (hole mode).
   int Refresh() override;
   // Refresh for a changed pocket or slot switch: the pass level the feature was given stays.
-  void ApplyRecognitionSwitches();
+  void ApplyRecognitionSwitches() override;
   // flags: 2 keeps the passes' cost overrides, 4 their time overrides; rows, machines and extra passes go.
   void ResetOverrides(int32_t flags);
   int32_t GetHoleMode() const { return holeMode; }
@@ -235,7 +235,7 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   bool IsSlot() const override { return isSlot; }
   bool IsPocket() const override { return hostFeatureType == 1; }
   int32_t GetHostFeatureType() const { return hostFeatureType; }
-  bool GetHostOpenFlag() const { return hostOpenFlag; }
+  bool GetHostOpenFlag() const override { return hostOpenFlag; }
   bool HasVolume() const { return hasVolume; }
   bool IsApplicable() const { return true; }
   int32_t GetPassLevel() const { return passLevel; }
