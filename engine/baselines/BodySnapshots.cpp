@@ -9,7 +9,6 @@
 #include "CostingAppBridgeInterface.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperationKindInterfaces.h"
-#include "EndProfileFeature.h"
 #include "EngineAccessors.h"
 #include "GeneralBodyInterface.h"
 #include "MachiningBodyInterface.h"
@@ -18,10 +17,6 @@
 #include "mvmBaseSetupGroupInterface.h"
 #include "mvmCustomSetupGroup.h"
 #include "mvmCutPathFeature.h"
-#include "mvmEndCutFeature.h"
-#include "mvmFaceFeat.h"
-#include "mvmHoleFeature.h"
-#include "mvmMillingFeature.h"
 #include "mvmSetupGroup.h"
 #include "mvuTextHelpers.h"
 

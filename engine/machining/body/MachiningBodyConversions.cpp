@@ -10,7 +10,6 @@
 #include "MachiningFeatureFactories.h"
 #include "MachiningTexts.h"
 #include "PartDoc.h"
-#include "mvmFaceFeat.h"
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"

@@ -6,19 +6,17 @@
 #include <cmath>
 #include <set>
 
-#include "Chamfer.h"
 #include "EngineAccessors.h"
 #include "HostModelCalls.h"
 #include "MachinedCutPathBuilder.h"
 #include "MachiningBody.h"
 #include "MachiningFeatureFactories.h"
+#include "mvmPatternedHoleInterface.h"
 #include "PartDoc.h"
 #include "SheetMetalCutPathBuilder.h"
 #include "CostingAppBridgeInterface.h"
 #include "WeldmentPrj.h"
 #include "mvmFaceFeat.h"
-#include "mvmHoleFeature.h"
-#include "mvmPatternedHole.h"
 
 #include "host/GeometryRoleInterfaces.h"
 

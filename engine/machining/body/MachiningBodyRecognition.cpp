@@ -32,15 +32,14 @@
 #include "MachiningTexts.h"
 #include "FeatureCounter.h"
 #include "MorvaneFeatureManager.h"
+#include "mvmPatternedHoleInterface.h"
 #include "PartDoc.h"
 #include "SheetMetalCutPathBuilder.h"
 #include "TemplateErrorException.h"
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
-#include "mvmHoleFeature.h"
 #include "mvmLibraryFeature.h"
 #include "mvmMillingFeature.h"
-#include "mvmPatternedHole.h"
 
 #include "host/MachiningInterfaces.h"
 

@@ -22,7 +22,6 @@
 #include "mvmCustomSetupGroup.h"
 #include "mvmFeatureSetupBase.h"
 #include "mvmHoleFeature.h"
-#include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 #include "mvmSetupCostFactories.h"
 #include "mvmSetupGroup.h"

@@ -5,22 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Chamfer.h"
 #include "CostingOptionsInterface.h"
-#include "EndProfileFeature.h"
 #include "EngineAccessors.h"
-#include "Fillet.h"
-#include "GrooveFeature.h"
 #include "HostModelCalls.h"
 #include "MachiningBody.h"
 #include "MachiningFeatureFactories.h"
 #include "MachiningHostCalls.h"
 #include "MachiningTexts.h"
+#include "mvmPatternedHoleInterface.h"
 #include "VolumeFeature.h"
 #include "WeldmentPrj.h"
-#include "mvmHoleFeature.h"
-#include "mvmMillingFeature.h"
-#include "mvmPatternedHole.h"
 
 namespace Weldment {
 
