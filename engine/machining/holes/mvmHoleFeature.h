@@ -73,7 +73,7 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   void Select(bool append, bool continuing) override;
   void Reset(int32_t flags) override { ResetOperations(flags); }
   void RefreshFromTemplate() override { Recalculate(); }
-  // The drilling, counter-drilling and tapping rows in use, then every additional step's.
+  // The drilling, counter-drilling and tapping rows (each that has one), then every additional step's.
   void GetTemplateRowIds(std::vector<int32_t>& ids) const override;
 
   // mvmHoleInterface and the steps' view
