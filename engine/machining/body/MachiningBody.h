@@ -764,10 +764,10 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool FaceTouchesEdgeSet(IDispatch* face, const CutPathEdges& edges);
   // Binds an outer loop's milling features, or an inner loop's first touching hole of `unboundHoles`
   // (which loses it) or else its first touching milling feature.
-  void BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOuter, std::vector<mvmHoleFeature*>& unboundHoles);
+  void BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOuter, std::vector<mvmHoleInterface*>& unboundHoles);
   // The holes an inner loop may bind, in binding order: pattern members, then holes; cut by the profile and
   // not bound yet.
-  std::vector<mvmHoleFeature*> UnboundProfileHoles();
+  std::vector<mvmHoleInterface*> UnboundProfileHoles();
   bool AreCutLoopsChanged() const { return cutLoopsChanged; }
   bool AnyFaceTouches(const std::vector<IDispatch*>& faces, const CutPathEdges& edges);
 
@@ -788,7 +788,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool DestroyEndProfile(EndProfileFeatureInterface* profile);
   // Holes about to go with their owner leave the hole list, the cut path bindings and the milling features
   // that cost them (which then cost nothing).
-  void UntieHoles(const std::vector<mvmHoleFeature*>& gathered);
+  void UntieHoles(const std::vector<mvmHoleInterface*>& gathered);
   void ForgetHole(mvmHoleFeature& hole) override { UntieHoles({&hole}); }
   void MarkAllForRefresh();
   void StoreBodyGeometry();

@@ -8,12 +8,6 @@
 #include "ModelMaterialCheck.h"
 #include "PricingNoticeText.h"
 
-#include "Chamfer.h"
-#include "EndProfileFeature.h"
-#include "VolumeFeature.h"
-#include "mvmEndCutFeature.h"
-#include "mvmHoleFeature.h"
-#include "mvmMillingFeature.h"
 
 namespace Weldment {
 
@@ -33,16 +27,10 @@ UINT NoStockPriceText(int32_t stockType) {
 }
 
 // A feature the user left out of costing answers 0 by right.
-template <class Concrete>
-bool TakesPart(const mvmFeatureInterface* feature) {
-  auto* concrete = dynamic_cast<const Concrete*>(feature);
-  return !concrete || concrete->IsIncluded();
-}
-
-template <class Concrete, class List>
+template <class List>
 void NoticeUnpriced(const List& list, std::vector<CString>& notices) {
   for (auto* feature : list)
-    if (feature && feature->GetValidity() != 0 && TakesPart<Concrete>(feature) && !(feature->GetCost() > 0.0))
+    if (feature && feature->GetValidity() != 0 && feature->IsIncluded() && !(feature->GetCost() > 0.0))
       notices.push_back(PricingNoticeText(kFeatureNotPricedNotice, feature->GetName()));
 }
 
@@ -72,12 +60,12 @@ PricingState MachiningBody::GetPricingState() {
     state.materialNotPriced = true;
     notices.push_back(PricingNoticeText(NoStockPriceText(stockType), NoticeMaterial(stockMaterial.GetMaterialName())));
   }
-  NoticeUnpriced<mvmHoleFeature>(holes, notices);
-  NoticeUnpriced<mvmMillingFeature>(millingFeatures, notices);
-  NoticeUnpriced<Chamfer>(chamfers, notices);
-  NoticeUnpriced<EndProfileFeature>(endProfiles, notices);
-  NoticeUnpriced<mvmEndCutFeature>(endCuts, notices);
-  NoticeUnpriced<VolumeFeature>(volumeFeatures, notices);
+  NoticeUnpriced(holes, notices);
+  NoticeUnpriced(millingFeatures, notices);
+  NoticeUnpriced(chamfers, notices);
+  NoticeUnpriced(endProfiles, notices);
+  NoticeUnpriced(endCuts, notices);
+  NoticeUnpriced(volumeFeatures, notices);
   return state;
 }
 

@@ -140,11 +140,11 @@ mvuStreamWriter& MachiningBody::Write(mvuStreamWriter& writer) {
          << analysisLimitB << analysisCountLimit << analysisFlag << bodyCategory << shopRateSwitch << importedCost;
   if (importedCostIndex != -1) writer << importedCostBasis;
 
-  const bool withSheetMetalBody = sheetMetalBody != nullptr && dynamic_cast<mvuSerializableInterface*>(sheetMetalBody);
-  writer << withSheetMetalBody;
-  if (withSheetMetalBody) {
+  auto* sheetMetalRecord = dynamic_cast<mvuSerializableInterface*>(sheetMetalBody);
+  writer << (sheetMetalRecord != nullptr);
+  if (sheetMetalRecord) {
     sheetMetalBody->GetPersistentId().Write(writer);
-    dynamic_cast<mvuSerializableInterface*>(sheetMetalBody)->Write(writer);
+    sheetMetalRecord->Write(writer);
   }
   writer << customStockShown;
   writer << customStockSettings.filePath << customStockSettings.bodyName << customStockSettings.sourceKind
