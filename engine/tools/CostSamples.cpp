@@ -56,13 +56,8 @@
 #include "WeldmentPrjInterface.h"
 #include "WeldmentTemplateInterface.h"
 #include "mvcSetupCostInterface.h"
-#include "Chamfer.h"
-#include "EndProfileFeature.h"
-#include "GrooveFeature.h"
-#include "mvmFaceFeat.h"
-#include "mvmHoleFeature.h"
-#include "mvmMillingFeature.h"
-#include "mvmPatternedHole.h"
+#include "mvmFeatureInterface.h"
+#include "mvmPatternedHoleInterface.h"
 
 #include "com/Unknown.h"
 #include "host/HostApplication.h"
@@ -114,10 +109,8 @@ double SetupShare(Weldment::MachiningBody& body) {
                     SumOfCosts(body.GetGrooveFeatures()) + SumOfCosts(body.GetEndProfileFeatures()) +
                     SumOfCosts(body.GetFilletFeatures()) + SumOfCosts(body.GetCutPathFeatures()) +
                     SumOfCosts(body.GetVolumeFeatures()) + SumOfCosts(body.GetLibraryFeatures());
-  for (Weldment::mvmPatternedHoleInterface* entry : body.GetPatternedHoles()) {
-    auto* pattern = dynamic_cast<Weldment::mvmPatternedHole*>(entry);
-    if (!pattern) continue;
-    std::vector<Weldment::mvmHoleFeature*> holes;
+  std::vector<Weldment::mvmHoleInterface*> holes;
+  for (Weldment::mvmPatternedHoleInterface* pattern : body.GetPatternedHoles()) {
     pattern->GetHoles(holes);
     features += SumOfCosts(holes);
   }
