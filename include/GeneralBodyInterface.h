@@ -131,8 +131,8 @@ class MRV_EXPORT_CLASS GeneralBodyInterface : public MachiningBodyInterface {
   virtual bool IsWeldmentReady() { return true; }
 
   // ---- a structural member's stock length text ----
-  // A stock bar length (in the template's bar length unit) as the member's stock length text shows it, in
-  // the user's units (StockLengthText); other kinds keep no stock length and give an empty text.
+  // A stock bar length (in the template's bar length unit) as the member writes its stock length text, in
+  // the user's units; other kinds keep no stock length and give an empty text.
   virtual CString FormatStockLength(double /*length*/) { return CString(); }
 };
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "UnitSystemInterface.h"
-#include "mvuTextHelpers.h"
 
 #include "base/CString.h"
 #include "base/WideCrt.h"
@@ -32,18 +31,10 @@ struct StockInfo {
   double stockLength = 0.0;
 };
 
-// ---- the stock length text, as every reader of it writes and reads it (the member, the reports, the
-// automation) ----
-// A stock bar length as the text shows it: the unit system's length display with two decimals; without a
-// unit system fixed notation with a point (scientific beyond 100000).
-inline CString StockLengthText(double length, const UnitSystemInterface* units) {
-  constexpr int32_t kLengthFormat = 12;
-  return units ? units->Format(kLengthFormat, length, 2) : mvuFormatDouble(length, 2, true, -100000.0, 100000.0);
-}
-
-// The length a stock length text gives, read as the user typed it: the unit system's reading (its decimal
-// separator honoured); without one a comma counts as the point. 0 for a text that starts with no finite
-// number.
+// The length a record's stock length text gives, as every reader of the text reads it (the member, the
+// reports, the automation): read as the user typed it, by the unit system (its decimal separator honoured);
+// without one a comma counts as the point. 0 for a text that starts with no finite number. The member
+// writes the text (GeneralBodyInterface::FormatStockLength).
 inline double ReadStockLengthText(const CString& text, const UnitSystemInterface* units) {
   double length = 0.0;
   if (units) {

@@ -18,6 +18,7 @@ namespace Weldment {
 namespace {
 
 constexpr double kStructuralTiny = 1e-8;
+constexpr int32_t kStructuralLengthKind = 12;
 
 bool StructuralSameNoCase(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
 
@@ -165,7 +166,9 @@ void StructuralMemberStock::TakeModelProfile(const CString& standard, const CStr
   }
 }
 
-CString StructuralMemberStock::FormatLength(double value) const { return StockLengthText(value, m_units); }
+CString StructuralMemberStock::FormatLength(double value) const {
+  return m_units ? m_units->Format(kStructuralLengthKind, value, 2) : StructuralFixed2(value);
+}
 
 double StructuralMemberStock::ParseLength(const CString& text) const { return ReadStockLengthText(text, m_units); }
 

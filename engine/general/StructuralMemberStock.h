@@ -93,7 +93,8 @@ class StructuralMemberStock {
   double GetCutListItemWeight(double memberWeight) const { return memberWeight * m_cutListBodyCount; }
 
   const StockInfo& GetData() const { return m_data; }
-  // The member's stock length text with its units (StockLengthText, ReadStockLengthText).
+  // A stock bar length as the member's stock length text shows it (the unit system's length display, two
+  // decimals; without units fixed notation), and the length such a text gives (ReadStockLengthText).
   CString FormatLength(double value) const;
   double ParseLength(const CString& text) const;
   // The state a stored record gives back; the host's own spelling of the profile is not stored, so the
