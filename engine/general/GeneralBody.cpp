@@ -29,6 +29,7 @@
 #include "TemplateErrorException.h"
 #include "TemplateOpeners.h"
 #include "TemplateVersionException.h"
+#include "UnpricedFeatureNotices.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTaskpaneInterface.h"
 #include "mvcSetupCostInterface.h"
@@ -360,6 +361,8 @@ PricingState GeneralBody::GetPricingState() {
     state.materialNotPriced = true;
     notices.push_back(PricingNoticeText(kNoMaterialPriceNotice, NoticeMaterial(stockMaterial.GetMaterialName())));
   }
+  // A weldment member's machined features are priced from the template's rows as a machined body's are.
+  NoticeUnpricedFeatures(*this, notices);
   return state;
 }
 

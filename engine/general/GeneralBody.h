@@ -110,8 +110,8 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   double GetMoldCost() override { return 0.0; }
 
   // ---- BodyInterface ----
-  // A model material the template does not offer for the body's kind (the body is then not costed), and a
-  // material the template holds without a price.
+  // A model material the template does not offer for the body's kind (the body is then not costed), a
+  // material the template holds without a price, and the machined features no template row priced.
   PricingState GetPricingState() override;
   // The setup groups' setups and handling, the process's setup among them, which the manufacturing holds.
   double GetSetupCostShare() override;

@@ -4,6 +4,7 @@
 // but came out of the run at no cost because no row of the template fits them. Faces are left out: a side
 // the stock already meets has nothing to remove and rightly costs nothing.
 #include "MachiningBody.h"
+#include "UnpricedFeatureNotices.h"
 
 #include "ModelMaterialCheck.h"
 #include "PricingNoticeText.h"
@@ -36,6 +37,15 @@ void NoticeUnpriced(const List& list, std::vector<CString>& notices) {
 
 }  // namespace
 
+void NoticeUnpricedFeatures(MachiningBodyInterface& body, std::vector<CString>& notices) {
+  NoticeUnpriced(body.GetHoleFeatures(), notices);
+  NoticeUnpriced(body.GetMillFeatures(), notices);
+  NoticeUnpriced(body.GetChamferFeatures(), notices);
+  NoticeUnpriced(body.GetEndProfileFeatures(), notices);
+  NoticeUnpriced(body.GetEndCutFeatures(), notices);
+  NoticeUnpriced(body.GetVolumeFeatures(), notices);
+}
+
 PricingState MachiningBody::GetPricingState() {
   PricingState state;
   std::vector<CString>& notices = state.notices;
@@ -60,12 +70,7 @@ PricingState MachiningBody::GetPricingState() {
     state.materialNotPriced = true;
     notices.push_back(PricingNoticeText(NoStockPriceText(stockType), NoticeMaterial(stockMaterial.GetMaterialName())));
   }
-  NoticeUnpriced(holes, notices);
-  NoticeUnpriced(millingFeatures, notices);
-  NoticeUnpriced(chamfers, notices);
-  NoticeUnpriced(endProfiles, notices);
-  NoticeUnpriced(endCuts, notices);
-  NoticeUnpriced(volumeFeatures, notices);
+  NoticeUnpricedFeatures(*this, notices);
   return state;
 }
 

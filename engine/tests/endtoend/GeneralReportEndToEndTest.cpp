@@ -3,7 +3,8 @@
 // block and a turned shaft on the samples' machining template, the welded frame's members on the
 // multibody template, the housing cast, the cover molded and the bracket printed on the molding and
 // additive templates), its baseline set, its quantity doubled and recosted; then its report written as a
-// document and as a workbook from the shipped templates and read back against the body's own figures.
+// document and as a workbook from the shipped templates and read back against the body's own figures. The
+// frame's members are also costed by hand from their end cuts, with and without the template's saw rows.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "MachinedSampleTemplate.h"
 #include "MachiningBaselineInterface.h"
 #include "MachiningBody.h"
+#include "MachiningTemplateInterface.h"
 #include "MoldingSampleTemplate.h"
 #include "MultibodySampleTemplate.h"
 #include "PartInterface.h"
@@ -588,6 +590,76 @@ TEST(PartDoc, AReopenedPartSavedBeforeItsNextCostingWritesWhatItRead) {
     EXPECT_TRUE(again == saved) << "first difference at byte " << (differs.first - again.begin()) << " of "
                                 << saved.size();
     EXPECT_EQ(ModalRunner::Failures(), 0);
+  }
+}
+
+
+// The samples' machining template without its end-cut rows: the saw stays, nothing says how fast it cuts.
+bool RemoveEndCutRows(ReportWorld& world) {
+  std::unique_ptr<TemplateInterface> opened =
+      world.bridge->GetTemplateManager()->OpenTemplateIfExists(1, CString::FromUtf8(world.folder + "/samples.mrvctm"));
+  auto* store = dynamic_cast<Weldment::MachiningTemplateInterface*>(opened.get());
+  if (!store) return false;
+  std::vector<int32_t> rows;
+  if (Weldment::mvmReader<Weldment::mvmEndCutOperationCostFullInfo> reader = store->GetEndCutOperationCostTable(0, 0, 0))
+    while (std::unique_ptr<Weldment::mvmEndCutOperationCostFullInfo> row = reader->GetNext()) rows.push_back(row->id);
+  for (int32_t id : rows) store->DeleteEndCutOperationCost(id);
+  store->Save();
+  return !rows.empty();
+}
+
+// Each of the frame's members is cut to length at both ends: a 40 x 40 x 3 tube, so a cut 0.04 m wide
+// through 0.000444 m2 of section, a mean wall of 0.0111 m, in the feed factor's band up to 0.0111125 (0.039).
+// With the samples' saw each cut takes 0.04 / (0.039 x S) minutes at its rates; the two cuts share one
+// setup of the saw, spread over the order, and its handling. Without the saw's rows for the tube's steel the
+// cuts cost nothing and the member says so rather than pass its 0.00 manufacturing as costed.
+TEST(WeldmentBody, AMembersEndCutsArePricedOnTheSawOrNamedAsNotPriced) {
+  using Rows = multibodysample::SampleRows;
+  const double cutMinutes = 0.04 / (0.039 * Rows::kSawSurfaceSpeed);
+  const double perMinute = (Rows::kSawMachineCost + Rows::kSawLabourCost) / 60.0;
+  const double markup = 1.0 + machinedsample::SampleRows::kMarkupPercent / 100.0;
+  for (const bool priced : {true, false}) {
+    SCOPED_TRACE(priced ? "the saw's rows" : "no end-cut rows");
+    ReportWorld world;
+    ASSERT_TRUE(world.templatesWritten);
+    if (!priced) {
+      ASSERT_TRUE(RemoveEndCutRows(world));
+    }
+    Weldment::ConfigInterface* configuration = world.Open("welded-frame.mrvprt");
+    ASSERT_TRUE(configuration);
+    int members = 0;
+    for (Weldment::BodyInterface* body : configuration->GetBodies()) {
+      auto* member = dynamic_cast<Weldment::WeldmentBody*>(body);
+      if (!member) continue;
+      ++members;
+      SCOPED_TRACE(member->GetName().ToUtf8());
+      const Weldment::EndCutFeatureList& cuts = member->GetEndCutFeatures();
+      ASSERT_EQ(cuts.size(), 2u);
+      EXPECT_FALSE(Weldment::IsNotCosted(*member)) << "its material stands";
+      const double material = member->GetMaterialCost();
+      ASSERT_GT(material, 0.0);
+      if (!priced) {
+        EXPECT_EQ(member->GetPricingNotices(),
+                  (std::vector<CString>{u"End Cut 1 not priced: no row of the template fits it",
+                                        u"End Cut 2 not priced: no row of the template fits it"}));
+        EXPECT_EQ(member->GetManufacturingCost(), 0.0);
+        continue;
+      }
+      EXPECT_TRUE(member->GetPricingNotices().empty());
+      for (Weldment::mvmEndCutFeatureInterface* cut : cuts) {
+        EXPECT_DOUBLE_EQ(cut->GetSpeedFactor(), 0.039);
+        EXPECT_NEAR(cut->GetTime(), cutMinutes, 1e-12);
+        EXPECT_NEAR(cut->GetCost(), cutMinutes * perMinute, 1e-12);
+        EXPECT_EQ(cut->GetMachineNameText(), CString(Rows::kSawName));
+      }
+      const double setup = Rows::kSawSetupMinutes / member->GetTotalQuantity() * perMinute;
+      const double handling = Rows::kSawHandlingMinutes * perMinute;
+      const double manufacturing = 2.0 * cutMinutes * perMinute + setup + handling;
+      EXPECT_NEAR(member->GetManufacturingCost(), manufacturing, 1e-9);
+      EXPECT_NEAR(member->GetSetupCostShare(), setup + handling, 1e-9);
+      EXPECT_NEAR(member->GetTotalCost(false, nullptr), (material + manufacturing) * markup, 1e-9);
+    }
+    EXPECT_EQ(members, 2) << "the posts' and the rails' bodies";
   }
 }
 
