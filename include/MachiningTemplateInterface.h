@@ -213,6 +213,10 @@ class MRV_EXPORT_CLASS MachiningTemplateInterface : public TemplateInterface {
 
   // Settings.
   virtual std::unique_ptr<mvmTemplateInfo> GetTemplateInfo() = 0;
+  int32_t GetTemplateVersion() override {
+    const std::unique_ptr<mvmTemplateInfo> info = GetTemplateInfo();
+    return info ? info->version : -1;
+  }
   virtual int32_t GetUnits() = 0;
   virtual CString GetTemplatePath() = 0;
   virtual int32_t GetDefaultCutId() = 0;

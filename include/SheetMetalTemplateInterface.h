@@ -114,6 +114,11 @@ class MRV_EXPORT_CLASS SheetMetalTemplateInterface : public TemplateInterface {
   virtual void SetOperationCost(const OperationCostRow& row, const mvcOperationCostKey& oldKey) = 0;
 
   virtual void GetTemplateInfo(mvcTemplateInfo& info) = 0;
+  int32_t GetTemplateVersion() override {
+    mvcTemplateInfo info;
+    GetTemplateInfo(info);
+    return info.version;
+  }
   virtual int32_t GetDefaultOperation(int32_t kind) = 0;
   virtual UnitSystemEnum GetUnits() = 0;
   virtual SheetMetalReader<IdNamePair> GetMaterialClasses() = 0;
