@@ -80,7 +80,9 @@ HRESULT HostComponent::Locate(const ModelComponent** record, CComPtr<HostDocumen
       return S_OK;
     }
   }
-  *record = document->ComponentRecord(m_configId, m_namePath, owner);
+  CComPtr<HostDocument> holder;
+  *record = document->ComponentRecord(m_configId, m_namePath, holder);
+  if (owner) *owner = holder;
   if (!*record) return E_FAIL;
   if (topLevel) {
     const std::vector<ModelComponent>& components = document->Description().FindConfiguration(m_configId)->components;

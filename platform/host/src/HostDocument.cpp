@@ -176,11 +176,8 @@ bool HostDocument::FindComponent(long configId, const CString& namePath, ModelCo
 }
 
 const ModelComponent* HostDocument::ComponentRecord(long configId, const CString& namePath,
-                                                    CComPtr<HostDocument>* owner) {
-  CComPtr<HostDocument> doc;
-  const ModelComponent* match = WalkToComponent(configId, namePath, doc);
-  if (match && owner) *owner = doc;
-  return match;
+                                                    CComPtr<HostDocument>& owner) {
+  return WalkToComponent(configId, namePath, owner);
 }
 
 CString HostDocument::ReferencedPath(const ModelComponent& record) const {
@@ -790,7 +787,8 @@ HRESULT HostDocument::GetComponentByName(BSTR name, IComponent** component) {
   *component = nullptr;
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
   CString path = FromBstr(name);
-  if (path.IsEmpty() || !ComponentRecord(ActiveConfigurationId(), path, nullptr)) return S_FALSE;
+  CComPtr<HostDocument> owner;
+  if (path.IsEmpty() || !ComponentRecord(ActiveConfigurationId(), path, owner)) return S_FALSE;
   return GetComponentObject(ActiveConfigurationId(), path, component);
 }
 

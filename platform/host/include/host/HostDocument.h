@@ -152,7 +152,7 @@ class PLATFORM_API HostDocument final
   bool FindComponent(long configId, const CString& namePath, ModelComponent* found, CComPtr<HostDocument>* owner);
   // The same component's record read in place, valid until the next edit of the description that holds
   // it (`owner`'s), or null: the component object's getters read one field each.
-  const ModelComponent* ComponentRecord(long configId, const CString& namePath, CComPtr<HostDocument>* owner);
+  const ModelComponent* ComponentRecord(long configId, const CString& namePath, CComPtr<HostDocument>& owner);
   // The document `record` of this document's description references, as FindComponent gives its path.
   CString ReferencedPath(const ModelComponent& record) const;
   // The user's mark "excluded from costing" on component `namePath`'s record, in the document that holds

@@ -304,8 +304,10 @@ bool UserExpand(HWND hwnd, const TreePtr& t, Item* p, UINT code) {
 }
 
 void Unlink(Tree& t, Item* p) {
+  // An item is among its parent's children once; found, not every child moved: emptying a tree of n
+  // children one by one would move n * n / 2 of them.
   auto& s = p->parent->children;
-  s.erase(std::remove(s.begin(), s.end(), p), s.end());
+  if (auto it = std::find(s.begin(), s.end(), p); it != s.end()) s.erase(it);
   t.items.erase(p);
   Reshaped(t);
   if (t.dropHilite == p) t.dropHilite = nullptr;
