@@ -76,8 +76,12 @@ void ChangeChildren(HWND hwnd, const RegionData& area, UINT flags);
 // Adds (RDW_INVALIDATE) or removes (RDW_VALIDATE) `area` in the window and, by the flags, its children.
 void Change(HWND hwnd, const RegionData& area, UINT flags) {
   UpdateState st = Current(hwnd);
+  bool same = false;  // an invalidation that adds nothing to what is pending already
   if (flags & RDW_INVALIDATE) {
-    st.region = RegionData::Combine(st.region, area, RegionData::Op::Or);
+    RegionData grown = RegionData::Combine(st.region, area, RegionData::Op::Or);
+    same = !st.region.Empty() && grown == st.region && (st.erase || !(flags & RDW_ERASE) || area.Empty()) &&
+           (st.frame || !(flags & RDW_FRAME)) && !(flags & RDW_INTERNALPAINT);
+    st.region = std::move(grown);
     if ((flags & RDW_ERASE) && !area.Empty()) st.erase = true;
     if (flags & RDW_FRAME) st.frame = true;
   } else if (flags & RDW_VALIDATE) {
@@ -87,7 +91,7 @@ void Change(HWND hwnd, const RegionData& area, UINT flags) {
     if (st.region.Empty()) st.erase = false;
   }
   const bool internal = (flags & RDW_INTERNALPAINT) != 0;
-  Store(hwnd, st, internal);
+  if (!same) Store(hwnd, st, internal);
 
   if (ReachesChildren(hwnd, flags)) ChangeChildren(hwnd, area, flags);
 }
