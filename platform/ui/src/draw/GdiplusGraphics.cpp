@@ -307,13 +307,7 @@ Status Graphics::Paint(const char* op, const RectF& bounds, ARGB color, std::u16
     auto* row = reinterpret_cast<uint32_t*>(base + size_t(y) * stride);
     const auto* kept = reinterpret_cast<const uint32_t*>(before.data() + size_t(y) * rowBytes);
     if (std::memcmp(row, kept, rowBytes) == 0) continue;
-    uint32_t* out = px.argb.data() + size_t(y) * size_t(px.width);
-    for (int x = 0; x < px.width; ++x) {
-      if (row[x] == kept[x]) continue;
-      out[x] = Unpremultiply(row[x]);
-      if (!alpha) out[x] |= 0xFF000000u;
-      row[x] = Premultiply(out[x]);
-    }
+    mrv::ui::draw::TakePaintedRow(row, kept, px.argb.data() + size_t(y) * size_t(px.width), px.width, !alpha);
   }
   cairo_surface_mark_dirty(s);
   cairo_surface_destroy(s);

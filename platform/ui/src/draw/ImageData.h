@@ -56,6 +56,13 @@ inline uint32_t Unpremultiply(uint32_t p) {
   return (a << 24) | (u((p >> 16) & 0xFF) << 16) | (u((p >> 8) & 0xFF) << 8) | u(p & 0xFF);
 }
 
+// A row of `n` pixels premultiplied into `out` (Premultiply of each), and the changes a paint made to a
+// premultiplied row (`row`, against its copy before the paint, `kept`) taken back into the straight row
+// `out`: Unpremultiply of each changed pixel, opaque when `opaque`, and the premultiplied row made equal to
+// it again. Opaque and fully transparent pixels, nearly all of a painted picture, go in whole runs.
+void PremultiplyRow(const uint32_t* in, uint32_t* out, int n);
+void TakePaintedRow(uint32_t* row, const uint32_t* kept, uint32_t* out, int n, bool opaque);
+
 // Reads a whole stream from its current position.
 bool ReadStream(IStream* stream, std::vector<uint8_t>& bytes);
 Gdiplus::Status LoadPicture(const std::vector<uint8_t>& bytes, Gdiplus::ImageData& data);
