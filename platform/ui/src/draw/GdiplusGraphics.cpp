@@ -3,6 +3,7 @@
 // straight-alpha values.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -303,12 +304,22 @@ Status Graphics::Paint(const char* op, const RectF& bounds, ARGB color, std::u16
   cairo_destroy(cr);
   cairo_surface_flush(s);
   bool alpha = (px.format & PixelFormatAlpha) != 0;
+  // In pieces of a row: an outline or a picture changes a few pieces of each row it crosses.
+  constexpr int kPiece = 64;
+  bool changed = false;
   for (int y = 0; y < px.height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(base + size_t(y) * stride);
     const auto* kept = reinterpret_cast<const uint32_t*>(before.data() + size_t(y) * rowBytes);
     if (std::memcmp(row, kept, rowBytes) == 0) continue;
-    mrv::ui::draw::TakePaintedRow(row, kept, px.argb.data() + size_t(y) * size_t(px.width), px.width, !alpha);
+    changed = true;
+    uint32_t* out = px.argb.data() + size_t(y) * size_t(px.width);
+    for (int x = 0; x < px.width; x += kPiece) {
+      const int n = std::min(kPiece, px.width - x);
+      if (std::memcmp(row + x, kept + x, size_t(n) * 4) != 0)
+        mrv::ui::draw::TakePaintedRow(row + x, kept + x, out + x, n, !alpha);
+    }
   }
+  if (changed) data.Painted();
   cairo_surface_mark_dirty(s);
   cairo_surface_destroy(s);
   return Ok;

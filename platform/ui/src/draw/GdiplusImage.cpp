@@ -126,9 +126,11 @@ cairo_surface_t* ImageData::Premultiplied() {
     auto* base = cairo_image_surface_get_data(premultiplied_);
     const int stride = cairo_image_surface_get_stride(premultiplied_);
     // Pointers, not the vector's operator[]: this runs over every pixel of the image.
-    for (int y = 0; y < px.height; ++y)
-      mrv::ui::draw::PremultiplyRow(px.argb.data() + size_t(y) * size_t(px.width),
-                                    reinterpret_cast<uint32_t*>(base + size_t(y) * stride), px.width);
+    for (int y = 0; y < px.height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(base + size_t(y) * stride);
+      if (uniform_) mrv::ui::draw::FillPixels(row, size_t(px.width), mrv::ui::draw::Premultiply(uniformValue_));
+      else mrv::ui::draw::PremultiplyRow(px.argb.data() + size_t(y) * size_t(px.width), row, px.width);
+    }
     cairo_surface_mark_dirty(premultiplied_);
     premultipliedValid_ = true;
   }

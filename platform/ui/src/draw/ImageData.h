@@ -19,7 +19,18 @@ struct ImageData {
   ~ImageData();
   mrv::ui::draw::PixelImage px;
   // Called after every change to px: drops the premultiplied copy.
-  void Changed() { premultipliedValid_ = false; }
+  void Changed() {
+    premultipliedValid_ = false;
+    uniform_ = false;
+  }
+  // Every pixel of px is `value` (a new picture's fill), until a change or a paint: the premultiplied copy
+  // is then filled, not converted.
+  void Uniform(uint32_t value) {
+    uniform_ = true;
+    uniformValue_ = value;
+  }
+  // A paint changed pixels of px (it keeps the premultiplied copy equal to them itself).
+  void Painted() { uniform_ = false; }
   // The pixels premultiplied in a Cairo surface, made on first use and kept until they change: each paint
   // of an image would otherwise premultiply all of it. A new reference; null when the canvas cannot hold
   // the image (a side over 32767, no memory). Whoever draws on it brings it back to equal the pixels.
@@ -33,6 +44,8 @@ struct ImageData {
  private:
   cairo_surface_t* premultiplied_ = nullptr;
   bool premultipliedValid_ = false;
+  bool uniform_ = false;
+  uint32_t uniformValue_ = 0;
 };
 
 }  // namespace Gdiplus
