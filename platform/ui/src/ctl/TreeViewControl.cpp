@@ -9,9 +9,9 @@
 #include <cstring>
 #include <utility>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ControlSupport.h"
@@ -41,7 +41,8 @@ struct Item {
 };
 
 struct Tree {
-  std::set<Item*> items;
+  // The live items, asked of every handle a message names and of every item a delete visits.
+  std::unordered_set<Item*> items;
   // Owned items by address: a delete finds its own in one step, not by a pass over every item.
   std::unordered_map<const Item*, std::unique_ptr<Item>> storage;
   Item root;
