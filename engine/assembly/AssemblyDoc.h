@@ -332,8 +332,10 @@ class AssemblyDoc : public AssemblyInterface {
   // ---- the component walk ----
   // Always true.
   bool ScanComponents();
-  void CollectTopLevelParts(const CString& configurationName);
-  void CollectTopLevelSubAssemblies(const CString& configurationName);
+  // The part records of the top level; gives the children whose document type is above 1, which
+  // CollectTopLevelSubAssemblies walks next without asking the host for the root's children again.
+  std::vector<CComPtr<Morvhost::IComponent>> CollectTopLevelParts(const CString& configurationName);
+  void CollectTopLevelSubAssemblies(const std::vector<CComPtr<Morvhost::IComponent>>& children);
   const std::vector<AssemblyComponentRecord>& GetPartRecords() const { return m_partRecords; }
   const std::vector<AssemblySubAssemblyRecord>& GetSubAssemblyRecords() const { return m_subAssemblyRecords; }
   std::vector<CString> GetExcludedPartNames() override { return m_excludedPartNames; }
@@ -467,7 +469,8 @@ class AssemblyDoc : public AssemblyInterface {
   struct ComponentFacts;
   ComponentFacts ReadComponentFacts(Morvhost::IComponent* component, const CString& parentSelection,
                                     const CString& assemblyName);
-  void AddPartRecord(Morvhost::IComponent* component, const CString& parentSelection, const CString& assemblyName,
+  // The component's document type (as its facts read it), for the caller's pass over sub-assemblies.
+  long AddPartRecord(Morvhost::IComponent* component, const CString& parentSelection, const CString& assemblyName,
                      const CString& path);
   void AddSubAssemblyRecords(Morvhost::IComponent* component, const CString& parentSelection,
                              const CString& assemblyName, const CString& path, AssemblySubAssemblyRecord* parent,

@@ -49,6 +49,21 @@ UpdateState Current(HWND hwnd) {
   return UpdateState{WholeClient(hwnd), true, true};
 }
 
+// Whether the window's pending update already holds all of its client with the erase (and frame) asked
+// for, read in place: a control invalidates itself whole after every message that changes its look, and
+// filling a list sends it thousands of them before it paints.
+bool WhollyPending(HWND hwnd, bool erase, bool frame) {
+  if (!WindowSystem::IsPaintPending(hwnd)) return false;
+  std::lock_guard<std::mutex> lk(StateLock());
+  auto& states = States();
+  auto it = states.find(hwnd);
+  if (it == states.end()) return true;  // pending by the core alone: wholly invalid, erase and frame included
+  const UpdateState& st = it->second;
+  if ((erase && !st.erase) || (frame && !st.frame) || st.region.Kind() != SIMPLEREGION) return false;
+  const RECT box = st.region.Box(), client = paint::ClientBox(hwnd);
+  return box.left <= client.left && box.top <= client.top && box.right >= client.right && box.bottom >= client.bottom;
+}
+
 void Store(HWND hwnd, const UpdateState& state, bool internalPaint = false) {
   const bool pending = !state.region.Empty() || state.frame || internalPaint;
   {
@@ -76,8 +91,12 @@ void ChangeChildren(HWND hwnd, const RegionData& area, UINT flags);
 // Adds (RDW_INVALIDATE) or removes (RDW_VALIDATE) `area` in the window and, by the flags, its children.
 void Change(HWND hwnd, const RegionData& area, UINT flags) {
   UpdateState st = Current(hwnd);
+  bool same = false;  // an invalidation that adds nothing to what is pending already
   if (flags & RDW_INVALIDATE) {
-    st.region = RegionData::Combine(st.region, area, RegionData::Op::Or);
+    RegionData grown = RegionData::Combine(st.region, area, RegionData::Op::Or);
+    same = !st.region.Empty() && grown == st.region && (st.erase || !(flags & RDW_ERASE) || area.Empty()) &&
+           (st.frame || !(flags & RDW_FRAME)) && !(flags & RDW_INTERNALPAINT);
+    st.region = std::move(grown);
     if ((flags & RDW_ERASE) && !area.Empty()) st.erase = true;
     if (flags & RDW_FRAME) st.frame = true;
   } else if (flags & RDW_VALIDATE) {
@@ -87,7 +106,7 @@ void Change(HWND hwnd, const RegionData& area, UINT flags) {
     if (st.region.Empty()) st.erase = false;
   }
   const bool internal = (flags & RDW_INTERNALPAINT) != 0;
-  Store(hwnd, st, internal);
+  if (!same) Store(hwnd, st, internal);
 
   if (ReachesChildren(hwnd, flags)) ChangeChildren(hwnd, area, flags);
 }
@@ -164,6 +183,14 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rectUpdate, HRGN regionUpdate, UINT fla
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  // Nothing to add to a window wholly pending already, when no child of it shows to be reached.
+  if (!rect && IsWindow(hwnd) && WhollyPending(hwnd, erase != FALSE, false)) {
+    bool childShown = false;
+    if (ReachesChildren(hwnd, RDW_INVALIDATE))
+      for (HWND c = GetWindow(hwnd, GW_CHILD); c && !childShown; c = GetWindow(c, GW_HWNDNEXT))
+        childShown = (GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (!childShown) return TRUE;
+  }
   return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
 }
 

@@ -93,6 +93,12 @@ RegionData RegionData::Combine(const RegionData& a, const RegionData& b, Op op) 
     if (op == Op::Diff) return a;
     return a.bands_.empty() ? b : a;
   }
+  if (op == Op::Or && a.Kind() == SIMPLEREGION && b.Kind() == SIMPLEREGION) {
+    // One rectangle inside the other, as a control's repeated invalidation of its whole client is.
+    const RECT x = a.Box(), y = b.Box();
+    if (x.left <= y.left && x.top <= y.top && x.right >= y.right && x.bottom >= y.bottom) return a;
+    if (y.left <= x.left && y.top <= x.top && y.right >= x.right && y.bottom >= x.bottom) return b;
+  }
   if (op == Op::And && a.Kind() == SIMPLEREGION && b.Kind() == SIMPLEREGION) {
     const Band& x = a.bands_[0];
     const Band& y = b.bands_[0];
