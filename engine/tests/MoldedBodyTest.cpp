@@ -81,7 +81,7 @@ Bytes WriteBody(Weldment::GeneralBody& body) {
   CreateMemoryStream(&memory);
   {
     mvuStreamWriter writer(memory);
-    writer << 15;
+    writer << Weldment::PartDoc::kStorageVersion;
     body.Write(writer);
     writer.Flush();
   }
@@ -820,6 +820,40 @@ TEST_F(MoldedSample, ThePlasticCoverWithACustomOperationCostsItsFiguresByHandAnd
   reopened->UseTemplate(fixture.Get(), u"");
   reopened->ComputeCosts();
   EXPECT_NEAR(reopened->GetTotalCost(true, nullptr), 20.98, 0.01);
+}
+
+// The printed bracket's PLA molded on a template of ABS only: the ABS the body takes stands in for the
+// model's material, so the body is not costed. Picked by the user, the ABS is the material to price: the
+// body is costed, and stays so once its record is read back.
+TEST_F(MoldedSample, AMaterialTheUserPicksIsPricedWhereTheModelsIsMissing) {
+  fixture.SetUnits(1);
+  Weldment::mvmPlasticMaterialInfo abs;
+  abs.cost = 3.0;
+  abs.material.name = u"ABS";
+  abs.material.general_name = u"Plastic";
+  abs.material.specific_name = u"ABS";
+  abs.material.density = 1050.0;
+  fixture.Get()->AddPlasticMaterial(abs);
+  OpenSample("printed-bracket.mrvprt");
+  auto body = BodyOf<Weldment::PlasticBody>(u"Printed");
+  body->UseTemplate(fixture.Get(), u"");
+  ASSERT_TRUE(body->SetMaterial(u"Plastic", u"ABS", false));
+  body->ComputeCosts();
+  EXPECT_EQ(body->GetPricingNotices(),
+            std::vector<CString>{u"not costed: the template has no material PLA (ABS would be priced in its place)"});
+
+  body->SetMaterialPickedByUser(true);
+  EXPECT_FALSE(Weldment::IsNotCosted(*body));
+  EXPECT_GT(body->GetMaterialCost(), 0.0);
+  const Bytes stored = WriteBody(*body);
+  body.reset();
+
+  OpenSample("printed-bracket.mrvprt");
+  auto reopened = BodyOf<Weldment::PlasticBody>(u"Printed");
+  ReadBody(*reopened, stored);
+  reopened->UseTemplate(fixture.Get(), u"");
+  EXPECT_TRUE(reopened->IsMaterialPickedByUser());
+  EXPECT_FALSE(Weldment::IsNotCosted(*reopened));
 }
 
 // The cast housing's report as a document and as a workbook from the shipped templates: its process, its
