@@ -22,6 +22,11 @@ constexpr UINT kNoSheetPriceNotice = 3246;
 constexpr UINT kFeatureNotPricedNotice = 3247;
 constexpr UINT kNoMoldCostNotice = 3248;
 constexpr UINT kItsMaterialText = 3249;
+// A molding or printing process the template or the body gives no time or rate for (%s: the process).
+constexpr UINT kNoProcessMachineNotice = 3285;
+constexpr UINT kNoCycleTimeNotice = 3286;
+constexpr UINT kNoCoolingDataNotice = 3289;
+constexpr UINT kNoPrintingSpeedNotice = 3290;
 // What a report prints in place of the figures of a component that is not costed.
 constexpr UINT kComponentNotCostedText = 3278;
 
