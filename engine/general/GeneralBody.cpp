@@ -339,8 +339,9 @@ double GeneralBody::GetTotalCost(bool calculated, CString* currency) {
 PricingState GeneralBody::GetPricingState() {
   PricingState state;
   std::vector<CString>& notices = state.notices;
-  // A custom cost is the user's figure: nothing of the template's stands behind it.
-  if (GetBodyType() == 2) return state;
+  // A custom cost, or a total the user typed over the computed one, is the user's figure: nothing of the
+  // template's stands behind it.
+  if (GetBodyType() == 2 || IsTotalCostOverridden()) return state;
   if (!templ) {
     state.notCosted = true;
     notices.push_back(PricingNoticeText(kNoMachiningTemplateNotice));

@@ -125,7 +125,7 @@ PricingState MoldedBody::GetPricingState() {
   if (!state.notCosted && (type == 4 || type == 5) && GetMachiningTemplate() && moldedData.moldCost < 0.0)
     state.notices.push_back(PricingNoticeText(kNoMoldCostNotice));
   // The process's 0 for want of a machine, a time or the material's data is no price either.
-  if (!state.notCosted && type != 2 && processFeature && GetMachiningTemplate()) {
+  if (!state.notCosted && type != 2 && !HasCustomCost() && processFeature && GetMachiningTemplate()) {
     const CString process = processFeature->GetNotPricedNotice();
     if (!process.IsEmpty()) state.notices.push_back(process);
   }
