@@ -42,6 +42,8 @@ Weldment::PartInterface* CurrentPart() {
 }
 
 bool CurrentPartHasNoFigure() {
+  // An assembly's tree says it of its part rows itself.
+  if (ProjectAssembly()) return false;
   Weldment::PartInterface* part = CurrentPart();
   if (!part) return false;
   if (Weldment::BodyInterface* body = part->GetActiveBody()) return !body->IsExcluded() && Weldment::IsNotCosted(*body);
