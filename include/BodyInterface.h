@@ -194,6 +194,12 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   virtual void SetRate(double /*rate*/) {}
   virtual bool HasRate() { return false; }
   virtual double GetRate() { return -1.0; }
+  // Whether the body's material is one the user picked (on the pane or the multiple-selection page) rather
+  // than the model's or a default the engine took: a pick is priced as it stands, also where the model names
+  // a material the template lacks. Stored with the body; the engine's own choice of material clears it.
+  // Machined, general and sheet-metal bodies keep it.
+  virtual bool IsMaterialPickedByUser() { return false; }
+  virtual void SetMaterialPickedByUser(bool /*picked*/) {}
   // What the body's figures could not price, one sentence each, as every view shows it beside them, and
   // whether the body has no figure of its own (its material is not in the template and a stand-in would be
   // priced, or it has no template): the views read that state, never the sentences. No notice and costed

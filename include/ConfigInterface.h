@@ -151,6 +151,16 @@ inline CString NotCostedBodiesText(ConfigInterface* configuration) {
   return text;
 }
 
+// The names of the bodies of NotCostedBodies, ", " between them ("Cover, Lid"); empty when none.
+inline CString NotCostedBodyNames(ConfigInterface* configuration) {
+  CString names;
+  for (BodyInterface* body : NotCostedBodies(configuration)) {
+    if (!names.IsEmpty()) names += u", ";
+    names += body->GetName();
+  }
+  return names;
+}
+
 // Whether a part whose figure is `figure` reads "not costed" rather than that figure: it has none (not above
 // 0) and a body of it could not be costed. With a figure, it shows that figure and says which body it lacks.
 inline bool ShowsAsNotCosted(ConfigInterface* configuration, double figure) {

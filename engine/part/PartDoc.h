@@ -59,7 +59,7 @@ int32_t DefaultBodyTypeForHostBody(Morvhost::IBody* body);
 class PartDoc : public PartInterface, public mvuSerializableInterface {
  public:
   // The format every save writes; streams of a later version are kept as they are.
-  static constexpr int kStorageVersion = 19;
+  static constexpr int kStorageVersion = 20;
   // The engine texts of the two load problems (the document and the problem are put in).
   static constexpr UINT kDamagedDataText = 3710;
   static constexpr UINT kNewerDataText = 3711;

@@ -10,6 +10,7 @@
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
 #include "ModelViewState.h"
+#include "PricingNoticeText.h"
 #include "ReportFormat.h"
 #include "ReportOptions.h"
 #include "ReportPictures.h"
@@ -345,7 +346,8 @@ void AssemblyCostReport::WriteTopTen(const ReportIdKeys& ids, const std::vector<
   for (size_t i = 0; i < count; ++i) {
     const TopPartRow& row = rows[i];
     for (const CString& cell : {row.partName, row.configurationName, AcrNumber(row.materialCost),
-                                AcrNumber(row.manufacturingCost), AcrNumber(row.moldCost), AcrNumber(row.cost)})
+                                AcrNumber(row.manufacturingCost), AcrNumber(row.moldCost),
+                                ReportFigureText(AcrNumber(row.cost), false, row.notCostedBodies)})
       word.TypeText(cell, 1);
     // The totals add the figures as printed, so the column adds up.
     materials += ReadPrintedNumber(AcrNumber(row.materialCost));

@@ -119,13 +119,17 @@ PrintedComponentCosts PrintComponentCosts(const ComponentCostRow& row) {
   PrintedComponentCosts printed;
   // Its figure leaves a body out: printed, it would read as the part's price. Nothing of it adds to the sums.
   if (row.notCosted) {
-    printed.unit = printed.total = PricingNoticeText(kComponentNotCostedText);
+    printed.unit = printed.total = ReportFigureText(CString(), true, CString());
     return printed;
   }
   printed.unit = ReportValueText(12, row.unitCost);
   printed.unitValue = ReadPrintedNumber(printed.unit);
   printed.total = ReportValueText(12, printed.unitValue * row.instanceCount);
   printed.totalValue = ReadPrintedNumber(printed.total);
+  // A figure short of bodies that could not be costed is the part's only in part: both texts say so. It
+  // adds to the sums as the assembly's total holds it.
+  printed.unit = ReportFigureText(printed.unit, false, row.notCostedBodies);
+  printed.total = ReportFigureText(printed.total, false, row.notCostedBodies);
   return printed;
 }
 

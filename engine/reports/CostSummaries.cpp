@@ -113,7 +113,8 @@ void CollectBodyCostRows(ConfigInterface& configuration, std::vector<BaselineBod
     BaselineBodyItem row;
     row.name = body->GetDisplayName();
     row.secondText = body->GetCostingKindText();
-    row.totalCost = body->GetTotalCost(false, nullptr);
+    // A stand-in's figure is no figure of the body's.
+    row.totalCost = IsNotCosted(*body) ? kNotCostedRowFigure : body->GetTotalCost(false, nullptr);
     row.templatePath = body->GetTemplatePath();
     int32_t kind = body->GetBodyType();
     CString method = u"Sheetmetal";
@@ -170,7 +171,7 @@ void CollectStructuralMemberRows(ConfigInterface& configuration, std::vector<Bas
     row.texts[2] = body->GetCostingKindText();
     row.texts[3] = u"Structural Member";
     row.count = body->GetBodyCount();
-    row.firstValue = row.count * body->GetTotalCost(false, nullptr);
+    row.firstValue = IsNotCosted(*body) ? kNotCostedRowFigure : row.count * body->GetTotalCost(false, nullptr);
     row.lastText = body->GetTemplatePath();
     if (auto* general = dynamic_cast<GeneralBodyInterface*>(body)) {
       StockInfo record;
@@ -354,6 +355,7 @@ void CollectPartComponentRows(AssemblyConfigInterface& configuration, const std:
       row.instanceCount = configuration.GetInstanceCount(part);
       row.totalCost = row.instanceCount * row.unitCost;
       row.notCosted = ShowsAsNotCosted(current, row.unitCost);
+      if (!row.notCosted) row.notCostedBodies = NotCostedBodyNames(current);
       if (!part->IsSingleBody()) {
         row.templateName = BaselineTemplateName(current->GetTemplatePath());
       } else if (!current->GetBodies().empty() && current->GetBodies().front()) {
@@ -450,6 +452,7 @@ void CollectTopTenParts(AssemblyConfigInterface& configuration, std::vector<TopP
       row.partName = key.Left(std::max(open - 1, 0));
     }
     row.cost = entry.cost;
+    if (part.GetCostingMode() != 1) row.notCostedBodies = NotCostedBodyNames(current);
     if (current && part.GetCostingMode() != 1 && !part.HasCustomCost()) {
       row.materialCost = current->GetMaterialCost();
       row.manufacturingCost = current->GetManufacturingCost();

@@ -180,6 +180,7 @@ mvuStreamWriter& SheetMetalBody::Write(mvuStreamWriter& writer) {
   for (CostCustomOperation* operation : fixedCostOperations) operation->Write(writer);
   writer << markUpRuleId << nestingOrientation;
   writer << quoteOnly;
+  writer << materialPickedByUser;
   return writer;
 }
 
@@ -342,6 +343,9 @@ mvuStreamReader& SheetMetalBody::Read(mvuStreamReader& reader) {
   }
   quoteOnly = false;
   if (version >= 18) reader >> quoteOnly;
+  // Older records told no pick from the engine's choice: their material counts as the engine's.
+  materialPickedByUser = false;
+  if (version >= 20) reader >> materialPickedByUser;
   return reader;
 }
 

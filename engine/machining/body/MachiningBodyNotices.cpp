@@ -1,8 +1,8 @@
 // What the machined body could not price, in words for whoever reads its figures: a material of the model
-// that the template does not offer (another material would be priced in its place), a stock material the
-// template has no priced row for (its material cost then reads 0), and features that take part in costing
-// but came out of the run at no cost because no row of the template fits them. Faces are left out: a side
-// the stock already meets has nothing to remove and rightly costs nothing.
+// that the template does not offer (another material would be priced in its place, unless the user picked
+// it), a stock material the template has no priced row for (its material cost then reads 0), and features
+// that take part in costing but came out of the run at no cost because no row of the template fits them.
+// Faces are left out: a side the stock already meets has nothing to remove and rightly costs nothing.
 #include "MachiningBody.h"
 #include "UnpricedFeatureNotices.h"
 
@@ -57,7 +57,8 @@ PricingState MachiningBody::GetPricingState() {
     return state;
   }
   CString database, hostClass, modelMaterial;
-  ReadHostMaterial(database, hostClass, modelMaterial);
+  // A material the user picked is the one to price, whatever the model names.
+  if (!materialPickedByUser) ReadHostMaterial(database, hostClass, modelMaterial);
   const CString standIn = StandInMaterialNotice(*machiningTemplate, 1, modelMaterial, stockMaterial.GetMaterialName());
   // Figures of a material standing in for the model's are no figures of the body: nothing more to say.
   if (!standIn.IsEmpty()) {

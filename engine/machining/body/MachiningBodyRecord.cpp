@@ -168,6 +168,7 @@ mvuStreamWriter& MachiningBody::Write(mvuStreamWriter& writer) {
   writer << markupRuleId << markupUserOverride;
   writer << lastVolumeStockKind;
   writer << defaultTool << optionRate;
+  writer << materialPickedByUser;
   return writer;
 }
 
@@ -374,6 +375,9 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
       SetDefaultTool(defaultTool);
       SetRate(optionRate);
     }
+    // Before, no pick was told from the engine's choice: an older body's material counts as the engine's.
+    materialPickedByUser = false;
+    if (version >= 20) reader >> materialPickedByUser;
   } catch (...) {
     DiscardReadObjects();
     throw;

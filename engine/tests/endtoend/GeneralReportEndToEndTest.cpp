@@ -35,6 +35,7 @@
 #include "MoldingSampleTemplate.h"
 #include "MultibodySampleTemplate.h"
 #include "PartInterface.h"
+#include "ProcessFeatureInterface.h"
 #include "ReportFormat.h"
 #include "ReportOptions.h"
 #include "SheetMetalBaseline.h"
@@ -661,6 +662,50 @@ TEST(WeldmentBody, AMembersEndCutsArePricedOnTheSawOrNamedAsNotPriced) {
     }
     EXPECT_EQ(members, 2) << "the posts' and the rails' bodies";
   }
+}
+
+// ---- the molded cover's press ----
+
+// The plastic cover molded on the samples' molding template as the pane leaves it: the template's defaults,
+// whose cycle time follows from the wall thickness, a cooling time that needs the thermal data of the
+// material from the host's material library. Without them the press's time is 0 and so is its cost: no
+// price of 0 but the notice of a process not priced (the part reads 23.57: material 0.23, the press's setup
+// 1.20, the mould's share 20.00 and the markup of 10%). With the press's cycle the user enters for the lot
+// (30 seconds a shot) the press is priced and the part reads 24.30, as cost_samples prints it.
+TEST(PlasticBody, TheCoversPressIsNotPricedWithoutItsCoolingDataAndPricedByTheCycleTheUserEnters) {
+  ReportWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  Weldment::ConfigInterface* configuration = world.Open("plastic-cover.mrvprt");
+  ASSERT_TRUE(configuration && !configuration->GetBodies().empty());
+  auto* cover = dynamic_cast<Weldment::GeneralBodyInterface*>(
+      configuration->ChangeBodyType(*configuration->GetBodies().begin(), 4));
+  ASSERT_TRUE(cover && cover->SetTemplate(world.molding, false));
+  cover->Update(true);
+  cover->Recalculate(true);
+  ASSERT_EQ(cover->GetMoldedData().calculationMethod, 0);
+  Weldment::ProcessFeatureInterface* press = cover->GetProcessFeature();
+  ASSERT_TRUE(press);
+  EXPECT_EQ(press->GetCost(), 0.0);
+  const CString notice = press->GetProcessName() +
+                         u" not priced: its cooling time needs the material's thermal conductivity and specific "
+                         u"heat, which the material library does not give; enter the cycle time";
+  EXPECT_EQ(cover->GetPricingNotices(), std::vector<CString>{notice});
+  EXPECT_FALSE(Weldment::IsNotCosted(*cover));
+  EXPECT_EQ(Fixed(cover->GetTotalCost(true, nullptr)), "23.57");
+
+  Weldment::MoldedData data = cover->GetMoldedData();
+  data.calculationMethod = 1;
+  data.cycleTime = moldingsample::SampleRows::kPlasticShotSeconds * cover->GetLotSize() / 3600.0;
+  cover->SetMoldedData(data);
+  cover->Recalculate(true);
+  EXPECT_TRUE(cover->GetPricingNotices().empty());
+  EXPECT_EQ(Fixed(cover->GetTotalCost(true, nullptr)), "24.30");
+  // The user's cost for the press is a price too.
+  data.calculationMethod = 0;
+  cover->SetMoldedData(data);
+  press->SetCostOverride(0.5);
+  cover->Recalculate(true);
+  EXPECT_TRUE(cover->GetPricingNotices().empty());
 }
 
 }  // namespace general_report_end_to_end_test
