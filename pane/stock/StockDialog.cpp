@@ -286,8 +286,12 @@ void StockDialog::SetMultiMember(bool multi) {
 void StockDialog::ArrangeControls() {
   if (!m_list.GetSafeHwnd()) return;
   const bool header = !(m_pCurrent && (m_pCurrent == m_pWeldment || m_pCurrent == m_pAdditive));
+  bool changed = false;
   for (CWnd* control : {static_cast<CWnd*>(&m_static), static_cast<CWnd*>(&m_list), static_cast<CWnd*>(&m_preview)})
-    if (((control->GetStyle() & WS_VISIBLE) != 0) != header) control->ShowWindow(header ? SW_SHOW : SW_HIDE);
+    if (((control->GetStyle() & WS_VISIBLE) != 0) != header) {
+      control->ShowWindow(header ? SW_SHOW : SW_HIDE);
+      changed = true;
+    }
   const int g = mvcScaleX(5);
   CRect client;
   GetClientRect(&client);
@@ -299,8 +303,10 @@ void StockDialog::ArrangeControls() {
     ScreenToClient(&r);
     // A control already in its place (a resize that kept the width, a page that kept its height) is not
     // moved again: the move would change nothing and still send its messages through every control.
-    if (r.left != g || r.top != y || r.Width() != cx)
+    if (r.left != g || r.top != y || r.Width() != cx) {
       control->SetWindowPos(nullptr, g, y, cx, r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      changed = true;
+    }
     y += r.Height() + g;
   };
   if (header) {
@@ -319,7 +325,10 @@ void StockDialog::ArrangeControls() {
     }
     stack(&m_preview, m_iPreviewWidth + mvcScaleX(18));
   }
-  // Controls that moved or hid leave their old place to be painted over.
+  // Controls that moved or hid leave their old place to be painted over. A relayout that moved nothing
+  // (every resize and page notification comes through here) leaves nothing to paint: invalidating the
+  // section and each child then cost a region walk through every control.
+  if (!changed) return;
   Invalidate();
   for (CWnd* child : m_children)
     if (child && child->GetSafeHwnd()) child->Invalidate();
