@@ -99,13 +99,18 @@ void BM_PartDocumentLoadAndUpdate(benchmark::State& state) {
       document->Raise(9);
     }
 
-    double wrapper = 0, bare = 0;
+    double wrapper = 0, bare = 0, tl=0,tr=0,tu=0;
     for (auto _ : state) {
       PartDoc part(&sink, CComPtr<Morvhost::IComponent>());
       auto start = Clock::now();
       part.Load();
+      tl += Seconds(start);
+      auto s2 = Clock::now();
       part.ReactivateConfiguration();
+      tr += Seconds(s2);
+      s2 = Clock::now();
       part.Update();
+      tu += Seconds(s2);
       wrapper += Seconds(start);
 
       start = Clock::now();
@@ -120,6 +125,7 @@ void BM_PartDocumentLoadAndUpdate(benchmark::State& state) {
       bare += Seconds(start);
     }
     const double runs = static_cast<double>(state.iterations());
+    state.counters["load"]=tl/runs*1e6; state.counters["react"]=tr/runs*1e6; state.counters["upd"]=tu/runs*1e6;
     state.counters["us_per_body"] = wrapper / runs / count * 1e6;
     state.counters["bare_us_per_body"] = bare / runs / count * 1e6;
     state.counters["ratio_to_bare_loop"] = bare > 0 ? wrapper / bare : 0;
