@@ -107,12 +107,16 @@ MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager) : Framed
 
 // Only a file read in place runs without a transaction: an edited or upgraded working copy is inside its
 // savepoint already. The connection is query-only, so the transaction can hold no change.
-void MachiningTemplate::BeginReadSnapshot() {
+bool MachiningTemplate::BeginReadSnapshot() {
   const TemplateDatabase& db = m_frame.Database();
-  if (db.openMode != OpenRead || !db.workingDb || !sqlite3_get_autocommit(db.workingDb)) return;
+  if (db.openMode != OpenRead || !db.workingDb || !sqlite3_get_autocommit(db.workingDb)) return false;
   bool held = false;
-  if (!m_readSnapshot.compare_exchange_strong(held, true)) return;
-  if (sqlite3_exec(db.workingDb, "BEGIN DEFERRED;", nullptr, nullptr, nullptr) != SQLITE_OK) m_readSnapshot = false;
+  if (!m_readSnapshot.compare_exchange_strong(held, true)) return false;
+  if (sqlite3_exec(db.workingDb, "BEGIN DEFERRED;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    m_readSnapshot = false;
+    return false;
+  }
+  return true;
 }
 
 // A reader still stepping does not stop the commit of a read; should the commit fail all the same, the

@@ -324,7 +324,7 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   void SetRuleParameter(const mvcRuleParametersInfo& parameter) override;
   std::unique_ptr<mvcRuleParametersInfo> GetRuleParameters(int32_t ruleId) override;
   mvmReader<mvcRuleParametersInfo> GetAllRuleParameters() override;
-  void BeginReadSnapshot() override;
+  bool BeginReadSnapshot() override;
   void EndReadSnapshot() override;
   std::optional<TemplateContentStamp> GetContentStamp() override;
 
