@@ -3,7 +3,10 @@
 // engine, put on that template and shown on the page. Timed:
 // `MachiningTaskpane::RefreshStock` of the block body, best round against best round next to the limit: the
 // SELECTs the refresh starts, with the values it binds, prepared once on a connection of their own to the
-// same file and stepped to the end, each column read once.
+// same file and stepped to the end, each column read once. The refresh reads in one snapshot of the template
+// (one lock of the file read in place) while each bare statement locks and unlocks the file on its own, some
+// 20 us a statement on this machine against a few of reading: the limit is the reads' cost as a reader
+// that does not batch them pays it, and what the refresh adds to its own reads is its controls.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "CostingDefaultsInterface.h"
 #include "GeneralBodyInterface.h"
@@ -37,6 +38,24 @@ constexpr int kCylinderRadialEdit = 3195;
 constexpr int kCylinderEndBEdit = 3197;
 constexpr int kCylinderEndAEdit = 3199;
 
+// The reads of one refresh in one read snapshot of the template: a template read in place otherwise locks
+// and unlocks its file for every statement, the most of a refresh's reading. A snapshot someone else holds
+// (a costing under way) is left to them.
+class RefreshReads {
+ public:
+  explicit RefreshReads(std::shared_ptr<MachiningTemplateInterface> machiningTemplate)
+      : m_template(std::move(machiningTemplate)), m_began(m_template && m_template->BeginReadSnapshot()) {}
+  ~RefreshReads() {
+    if (m_began) m_template->EndReadSnapshot();
+  }
+  RefreshReads(const RefreshReads&) = delete;
+  RefreshReads& operator=(const RefreshReads&) = delete;
+
+ private:
+  std::shared_ptr<MachiningTemplateInterface> m_template;
+  bool m_began;
+};
+
 }  // namespace
 
 // ---- stock ----
@@ -51,6 +70,7 @@ void MachiningTaskpane::iShowStockPanel(bool stock) {
 
 void MachiningTaskpane::RefreshStock() {
   if (!m_body || !m_stock || !m_stock->GetSafeHwnd()) return;
+  const RefreshReads reads(m_templateRef);
   m_generalBody = dynamic_cast<GeneralBodyInterface*>(m_body);
   iShowStockPanel(true);
   if (iBodyType() == 6) {
@@ -59,11 +79,12 @@ void MachiningTaskpane::RefreshStock() {
     return;
   }
   if (m_stock->IsAdditivePageShown()) m_stock->ShowAdditivePage(false);
-  m_stock->ClearLists();
   mvmStockMaterialInterface* material = m_body->GetStockMaterial();
   const int m = material ? material->GetMaterialId() : 0;
   if (m == 0 || !m_templateRef) {
-    // Without a material no stock control is enabled.
+    // Without a material no stock control is enabled, and the lists are empty. (With one, SetStockTypes
+    // empties what it does not keep.)
+    m_stock->ClearLists();
     EnableItem(m_stock.get(), 3077, false);
     if (StockBodyBlockDialog* block = m_stock->GetBlockPage()) block->EnableWindow(FALSE);
     if (StockBodyPlateDialog* plate = m_stock->GetPlatePage()) plate->EnableWindow(FALSE);

@@ -110,12 +110,34 @@ BOOL StockDialog::OnInitDialog() {
 CWnd* StockDialog::GetCurrentPage() const { return m_pCurrent; }
 
 void StockDialog::SetStockTypes(const std::vector<int>& types) {
-  ClearLists();
-  if (!m_list.GetSafeHwnd()) return;
+  std::vector<CString> texts;
+  texts.reserve(types.size());
   for (int type : types) {
     const UINT textId = StockTypeTextId(type);
-    const int index = m_list.AddString(textId ? PaneText(m_hResources, textId).GetString() : u"");
-    m_list.SetItemData(index, static_cast<DWORD_PTR>(static_cast<INT_PTR>(type)));
+    texts.push_back(textId ? PaneText(m_hResources, textId) : CString());
+  }
+  // Every refresh of the stock section comes through here, nearly always with the list it shows: that list
+  // is kept (the selection is set again by SelectStockType) instead of being emptied and filled again.
+  const bool same = m_list.GetSafeHwnd() && m_list.GetCount() == static_cast<int>(types.size()) && [&] {
+    for (size_t i = 0; i < types.size(); ++i) {
+      CString shown;
+      m_list.GetLBText(static_cast<int>(i), shown);
+      if (static_cast<int>(static_cast<INT_PTR>(m_list.GetItemData(static_cast<int>(i)))) != types[i] ||
+          shown != texts[i])
+        return false;
+    }
+    return true;
+  }();
+  if (same) {
+    if (m_pPlate) m_pPlate->ClearThicknesses();
+    m_list.SetCurSel(-1);
+  } else {
+    ClearLists();
+    if (!m_list.GetSafeHwnd()) return;
+    for (size_t i = 0; i < types.size(); ++i) {
+      const int index = m_list.AddString(texts[i].GetString());
+      m_list.SetItemData(index, static_cast<DWORD_PTR>(static_cast<INT_PTR>(types[i])));
+    }
   }
   m_list.EnableWindow(TRUE);
 }
