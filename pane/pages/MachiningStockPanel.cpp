@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <memory>
-#include <utility>
 
 #include "CostingDefaultsInterface.h"
 #include "GeneralBodyInterface.h"
@@ -12,6 +11,7 @@
 #include "MachiningTemplateInterface.h"
 #include "PaneControls.h"
 #include "PaneServices.h"
+#include "TemplateReadSnapshot.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "boxes/CostingMethodDialog.h"
@@ -38,24 +38,6 @@ constexpr int kCylinderRadialEdit = 3195;
 constexpr int kCylinderEndBEdit = 3197;
 constexpr int kCylinderEndAEdit = 3199;
 
-// The reads of one refresh in one read snapshot of the template: a template read in place otherwise locks
-// and unlocks its file for every statement, the most of a refresh's reading. A snapshot someone else holds
-// (a costing under way) is left to them.
-class RefreshReads {
- public:
-  explicit RefreshReads(std::shared_ptr<MachiningTemplateInterface> machiningTemplate)
-      : m_template(std::move(machiningTemplate)), m_began(m_template && m_template->BeginReadSnapshot()) {}
-  ~RefreshReads() {
-    if (m_began) m_template->EndReadSnapshot();
-  }
-  RefreshReads(const RefreshReads&) = delete;
-  RefreshReads& operator=(const RefreshReads&) = delete;
-
- private:
-  std::shared_ptr<MachiningTemplateInterface> m_template;
-  bool m_began;
-};
-
 }  // namespace
 
 // ---- stock ----
@@ -70,7 +52,8 @@ void MachiningTaskpane::iShowStockPanel(bool stock) {
 
 void MachiningTaskpane::RefreshStock() {
   if (!m_body || !m_stock || !m_stock->GetSafeHwnd()) return;
-  const RefreshReads reads(m_templateRef);
+  // The refresh's reads in one snapshot of the template (a costing under way keeps its own).
+  const TemplateReadSnapshot<MachiningTemplateInterface> reads(m_templateRef);
   m_generalBody = dynamic_cast<GeneralBodyInterface*>(m_body);
   iShowStockPanel(true);
   if (iBodyType() == 6) {

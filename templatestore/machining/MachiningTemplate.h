@@ -2,7 +2,6 @@
 // version 5, upgrade scripts 115 to 145) and every query and change of a machining template's content.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -324,8 +323,8 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   void SetRuleParameter(const mvcRuleParametersInfo& parameter) override;
   std::unique_ptr<mvcRuleParametersInfo> GetRuleParameters(int32_t ruleId) override;
   mvmReader<mvcRuleParametersInfo> GetAllRuleParameters() override;
-  bool BeginReadSnapshot() override;
-  void EndReadSnapshot() override;
+  bool BeginReadSnapshot() override { return m_frame.BeginReadSnapshot(); }
+  void EndReadSnapshot() override { m_frame.EndReadSnapshot(); }
   std::optional<TemplateContentStamp> GetContentStamp() override;
 
  private:
@@ -375,9 +374,6 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
 
   // The frame belongs to the base: the statements are finalized before it closes their connection.
   FinderStatements m_finders;
-  // BeginReadSnapshot opened the read transaction that EndReadSnapshot ends. Costings on two threads may
-  // share the template: the first begin holds it, its end releases it.
-  std::atomic<bool> m_readSnapshot{false};
 };
 
 template <class T, class Map, class Bind>
