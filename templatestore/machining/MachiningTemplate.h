@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "MachiningTemplateInterface.h"
@@ -374,6 +375,15 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
 
   // The frame belongs to the base: the statements are finalized before it closes their connection.
   FinderStatements m_finders;
+  // The last reduced copy exported, for the rows as they were and the usage it was cut down to: a part
+  // saved again, and the bodies of a part on one template, export it again while the rows stay the same.
+  struct LastExport {
+    TemplateContentStamp stamp;
+    std::vector<int64_t> usage;
+    std::vector<unsigned char> bytes;
+  };
+  std::mutex m_exportLock;
+  std::optional<LastExport> m_lastExport;
 };
 
 template <class T, class Map, class Bind>
