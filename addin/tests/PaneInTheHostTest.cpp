@@ -44,6 +44,7 @@
 #include "host/HostApplication.h"
 #include "host/HostMainWindow.h"
 #include "host/PanelWindowsUi.h"
+#include "base/Threads.h"
 #include "ui/WindowSystem.h"
 #include "ui/draw/ImageCompare.h"
 #include "ui/TestInput.h"
@@ -83,6 +84,18 @@ void Pump() {
   while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
+  }
+}
+
+// A costing's progress window belongs to a thread of its own, which shows and closes it when its turn comes:
+// on a loaded machine it can still be up after the costing ended. A person clicks once it has gone; a click
+// before that lands in a window that is about to lose its focus to the closing one's owner.
+void WaitForProgressWindowToClose() {
+  for (int step = 0; step < 500; ++step) {
+    HWND foreground = ::GetForegroundWindow();
+    if (!foreground || ::GetWindowThreadProcessId(foreground, nullptr) == ::GetCurrentThreadId()) return;
+    Pump();
+    ::usleep(10000);
   }
 }
 
@@ -673,6 +686,7 @@ TEST(MachiningTreeViewDialog, TheBlocksTreeInTheHostsCostingTabTakesATypedValueO
   Pump();
   const auto value = main.TabTreeItemTarget("Hole Operations/Hole 1/Drilling - Drill Ø6.80 mm", true);
   ASSERT_TRUE(value);
+  WaitForProgressWindowToClose();
   mrv::ui::TestInput::DoubleClick(value->window, value->point);
   mrv::ui::TestInput::Pump();
   mrv::ui::TestInput::KeyWith(VK_CONTROL, 'A');
@@ -1155,6 +1169,7 @@ TEST(AssemblyTreeView, TheGearboxsTreeTakesATypedPartCostOnceAndTheDashboardFoll
     int starts = 0;
     void Started() { ++starts; }
   } counter;
+  WaitForProgressWindowToClose();
   mrv::ui::TestInput::DoubleClick(value->window, value->point);
   mrv::ui::TestInput::Pump();
   mrv::ui::TestInput::KeyWith(VK_CONTROL, 'A');
