@@ -102,6 +102,8 @@ class mteGridBase : public CGXGridWnd {
   virtual void SetNumberCellColored(ROWCOL row, ROWCOL column, const CString& text, int decimals, COLORREF color);
   virtual void SetNumberCell(ROWCOL row, ROWCOL column, const CString& text, int decimals);
   virtual void SetNumberCell4(ROWCOL row, ROWCOL column, const CString& text);
+  // A number cell holding `shown` as it stands (a text already in the grid's form), `interior` when given.
+  void WriteShownNumber(ROWCOL row, ROWCOL column, const CString& shown, std::optional<COLORREF> interior);
   virtual BOOL CanCopy(std::vector<mteClipboardFormatsEnum>& formats);
   virtual BOOL CanPaste(std::map<int, mteClipboardFormatsEnum>& formats);
   virtual BOOL CanDeleteSelectedRows();

@@ -434,38 +434,52 @@ bool StockMaterialTab::HasValidMaterial(ROWCOL row) { return m_cells.HasMaterial
 
 // --- Row state ---
 
+const mteStockMaterialUIData* StockMaterialTab::RowData(ROWCOL row) const {
+  if (row == 0 || row > m_mainGrid.GetRowCount()) return nullptr;
+  const CGXStyle* style = m_mainGrid.PeekStyleRowCol(row, 0);
+  const auto* att = style ? mteFindAttribute<mteStockMaterialUIUserAtt>(*style, mteAttStockMaterialUIData) : nullptr;
+  return att ? &att->GetData() : nullptr;
+}
+
 int StockMaterialTab::IsMaterialUnused(ROWCOL row) {
-  std::optional<mteStockMaterialUIData> record;
-  GetRowRecord(row, record);
+  const mteStockMaterialUIData* record = RowData(row);
   if (!record || !m_pTemplate) return 1;
   const int32_t id = record->id_material;
-  if (m_unusedMaterials)
-    if (auto known = m_unusedMaterials->find(id); known != m_unusedMaterials->end()) return known->second;
+  if (m_editabilityPass)
+    if (auto known = m_editabilityPass->unusedMaterials.find(id); known != m_editabilityPass->unusedMaterials.end())
+      return known->second;
   const bool used = m_pTemplate->MaterialHasMillOperationCosts(id) || m_pTemplate->MaterialHasDrillOperationCosts(id) ||
                     m_pTemplate->MaterialHasTurnOperationCosts(id) || m_pTemplate->MaterialHasCutOperationCosts(id) ||
                     m_pTemplate->MaterialHasLibraryFeatureCosts(id);
-  if (m_unusedMaterials) (*m_unusedMaterials)[id] = used ? 0 : 1;
+  if (m_editabilityPass) m_editabilityPass->unusedMaterials[id] = used ? 0 : 1;
   return used ? 0 : 1;
 }
 
 void StockMaterialTab::UpdateAllRowsEditability() {
-  m_unusedMaterials.emplace();
+  m_editabilityPass.emplace(EditabilityPass{{}, ReadFilterChoices(), mvuLoadString(m_hLanguageResources, kTextBlock)});
   try {
     mteMachiningTab::UpdateAllRowsEditability();
   } catch (...) {
-    m_unusedMaterials.reset();
+    m_editabilityPass.reset();
     throw;
   }
-  m_unusedMaterials.reset();
+  m_editabilityPass.reset();
 }
 
 void StockMaterialTab::UpdateRowEditability(ROWCOL row) {
   if (!m_mainGrid.m_hWnd || row == 0) return;
-  const mteFilterChoices choices = ReadFilterChoices();
-  const bool c = choices.at(kClassFilter).value != 0;
-  const bool m = choices.at(kMaterialFilter).value != 0;
-  const bool k = choices.at(kStockFormFilter).value != 0;
+  // Only the filters' ids matter here, not their texts.
+  auto filtered = [this](int filterId) {
+    return (m_editabilityPass ? m_editabilityPass->choices.at(filterId).value
+                              : GetComboSelectedData(GetFilterCombo(filterId))) != 0;
+  };
+  const bool c = filtered(kClassFilter);
+  const bool m = filtered(kMaterialFilter);
+  const bool k = filtered(kStockFormFilter);
   const bool used = IsMaterialUnused(row) == 0;
+  // The row's cells are rewritten under the grid's lock and the row is redrawn once: every cell written
+  // asking the window for its own repaint cost more than the writes.
+  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
   if (c || used) m_mainGrid.MakeCellStatic(row, 1);
   else m_mainGrid.SetCellControl(row, 1, kMaterialGeneralCmbId);
   if (m || used) m_mainGrid.MakeCellStatic(row, 2);
@@ -478,8 +492,10 @@ void StockMaterialTab::UpdateRowEditability(ROWCOL row) {
   if (m || used) mask |= 0x08;
   if (c || m || k) mask |= 0x04;
   m_mainGrid.ResetEntryRowTextColors(mask, row);
-  if (m_mainGrid.GetValueRowCol(row, 4).CompareNoCase(mvuLoadString(m_hLanguageResources, kTextBlock)) == 0)
-    m_mainGrid.SetStaticCellText(row, 5, CString());
+  const CString block = m_editabilityPass ? m_editabilityPass->blockText : mvuLoadString(m_hLanguageResources, kTextBlock);
+  if (m_mainGrid.GetValueRowCol(row, 4).CompareNoCase(block) == 0) m_mainGrid.SetStaticCellText(row, 5, CString());
+  m_mainGrid.LockUpdate(locked);
+  if (!locked) m_mainGrid.RedrawRowCol(row, 0, row, m_mainGrid.GetColCount());
 }
 
 void StockMaterialTab::ApplyFilters() {

@@ -3,6 +3,7 @@
 
 #include "controls/mteCellControlIds.h"
 #include "controls/mteGridCmb.h"
+#include "grid/mteNumberText.h"
 #include "materials/mteMaterialGridCmbs.h"
 #include "mteProcessGridSupport.h"
 #include "mvcDPIScaling.h"
@@ -94,7 +95,7 @@ int mteWeldBeadsMainGrid::GetColumnKind(ROWCOL column) {
 void mteWeldBeadsMainGrid::OnRowRemoving(ROWCOL row, BOOL userRemoval) { RowRemoving(row, userRemoval); }
 
 void mteWeldBeadsMainGrid::AddWeldBeadRow(const CString& classText, const CString& material,
-                                          const CString& weldMethod, const CString& size, const CString& cost) {
+                                          const CString& weldMethod, double size, double cost) {
   const ROWCOL row = GetRowCount() + 1;
   InsertRows(row, 1);
   SetRowNumber(row);
@@ -102,8 +103,8 @@ void mteWeldBeadsMainGrid::AddWeldBeadRow(const CString& classText, const CStrin
   processgrid::WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, classText, false, kGreyInterior);
   processgrid::WriteComboCell(*this, row, 2, mteMaterialSpecificCmbId, material, false, kGreyInterior);
   processgrid::WriteComboCell(*this, row, 3, mteWeldBeadsMethodsCmbId, weldMethod, false, kGreyInterior);
-  SetNumberCellColored(row, 4, size, 4, kWhite);
-  SetNumberCellColored(row, 5, cost, 4, kWhite);
+  WriteShownNumber(row, 4, mteStoredNumberText(size, GetDecimalSeparator(), 4), kWhite);
+  WriteShownNumber(row, 5, mteStoredNumberText(cost, GetDecimalSeparator(), 4), kWhite);
   SetRowHeight(row, row, mvcScaleX(kProcessRowHeight));
 }
 

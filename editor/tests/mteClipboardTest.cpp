@@ -1,8 +1,9 @@
-// The clipboard formats: CSV and plain text both ways, cell classification and the number checks, the
-// factories, and the grid clipboard object with delayed rendering between two windows.
+// The clipboard formats: CSV and plain text both ways, cell classification, the number checks and the
+// stored-number text, the factories, and the grid clipboard object with delayed rendering between two windows.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "GridBaseFixture.h"
@@ -13,6 +14,8 @@
 #include "mteCsvText.h"
 #include "mteGridClipboard.h"
 #include "mteNumberText.h"
+#include "mvuDecimalText.h"
+#include "mvuTextHelpers.h"
 #include "ui/ctl/Clipboard.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
@@ -185,6 +188,24 @@ TEST(mteNumberText, Checks) {
     EXPECT_EQ(mteNumberText(c.text, u".").IsValidIntegerText(), c.integer) << CString(c.text).ToUtf8();
   EXPECT_TRUE(mteNumberText(u"105", u".").IsDigitsWithoutLeadingZero());
   EXPECT_FALSE(mteNumberText(u"015", u".").IsDigitsWithoutLeadingZero());
+}
+
+// The short way must show what printing "%.9f" and displaying that text shows, the rounding of both steps
+// included, for every separator and count of decimals, and at the ends of the range.
+TEST(mteStoredNumberText, ShowsWhatDisplayShowsOfTheNineDecimalPrint) {
+  const double values[] = {0.0, -0.0, 1.0, -12.5, 0.00005, 0.000049999999, 0.0000499999996, 2.675, 1e-9, -1e-12,
+                           123456789.123456789, 1e15 + 0.125, 1e40, -1e300,
+                           std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  for (double value : values)
+    for (const char16_t* separator : {u".", u","})
+      for (int decimals : {0, 2, 4, 7})
+        EXPECT_EQ(mteStoredNumberText(value, separator, decimals).ToUtf8(),
+                  mvuDecimalText::Display(mvuFixedText(value, 9), separator, decimals).ToUtf8())
+            << value << " with " << decimals << " decimals and " << CString(separator).ToUtf8();
+  EXPECT_EQ(mteStoredNumberText(-12.5, u",", 4).ToUtf8(), "-12,5000");
+  EXPECT_EQ(mteStoredNumberText(0.0000499999996, u".", 4).ToUtf8(), "0.0001");
 }
 
 TEST(mteClipboardRFactory, KnowsTextAndCsv) {

@@ -93,6 +93,11 @@ RegionData RegionData::Combine(const RegionData& a, const RegionData& b, Op op) 
     if (op == Op::Diff) return a;
     return a.bands_.empty() ? b : a;
   }
+  // Invalidating a rectangle that is already to be painted, as every cell written in a grid does once
+  // the grid is pending, leaves the region as it is.
+  if (op == Op::Or && b.Kind() == SIMPLEREGION && a.CoversRect(b.bands_[0].spans[0].first, b.bands_[0].top,
+                                                               b.bands_[0].spans[0].second, b.bands_[0].bottom))
+    return a;
   if (op == Op::And && a.Kind() == SIMPLEREGION && b.Kind() == SIMPLEREGION) {
     const Band& x = a.bands_[0];
     const Band& y = b.bands_[0];
@@ -126,6 +131,27 @@ RegionData RegionData::Combine(const RegionData& a, const RegionData& b, Op op) 
       r.bands_.push_back({y, edges[i + 1], s});
   }
   return r;
+}
+
+bool RegionData::CoversRect(int left, int top, int right, int bottom) const {
+  if (left >= right || top >= bottom) return true;
+  // Bands are sorted and disjoint and a band's spans are joined where they touch: the rectangle is
+  // covered when bands without gaps run from its top to its bottom, each with one span over its width.
+  int y = top;
+  for (const Band& band : bands_) {
+    if (band.bottom <= y) continue;
+    if (band.top > y) return false;
+    bool spanned = false;
+    for (const auto& span : band.spans)
+      if (span.first <= left && span.second >= right) {
+        spanned = true;
+        break;
+      }
+    if (!spanned) return false;
+    y = band.bottom;
+    if (y >= bottom) return true;
+  }
+  return false;
 }
 
 void RegionData::Normalize() {
