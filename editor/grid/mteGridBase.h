@@ -318,6 +318,9 @@ class mteGridBase : public CGXGridWnd {
   std::shared_ptr<PasteNumbers> m_pasteNumbers;
   // Display(text, separator, 4), from the paste's memory while a paste runs.
   CString PastedNumberText(const CString& text);
+  // The clipboard's block of `format` (read into `scratch`, or once per paste while one runs); null when
+  // the clipboard has none.
+  const mteCellArrayClipboardData* ReadPasteBlock(mteClipboardFormatsEnum format, mteCellArrayClipboardData& scratch);
   bool IsPastableCell(const mteCellArrayClipboardData& block, int row, int column);
 };
 

@@ -173,7 +173,8 @@ TEST(mteNumberText, Checks) {
     bool below;
   } resolution[] = {{u"0.0005", 0, true}, {u"0.01", 0, false},  {u"1", -1, true},      {u"1.5", -1, false},
                     {u"0.01", 1, true},   {u"0.02", 1, false},  {u"0.001", 2, true},   {u"0.00001", 4, true},
-                    {u"0.0001", 4, false}, {u"abc", 4, true},   {u"0,5", 4, false}};
+                    {u"0.0001", 4, false}, {u"abc", 4, true},   {u"0,5", 4, false},   {u".00002", 4, false},
+                    {u"5.", 0, false},    {u"-3", 4, true},     {u"0,00002", 4, false}, {u"1,5.2", -1, false}};
   for (const auto& c : resolution)
     EXPECT_EQ(mteNumberText(c.text, u",").IsBelowResolution(c.decimals), c.below)
         << CString(c.text).ToUtf8() << " at " << c.decimals;
