@@ -1,7 +1,11 @@
 // The drill page's copy as against its limit, measured in the same run: 1,000 selected rows of a page that
 // shows 20,000 drilling rows are copied under another material through the copy-as dialog (the dialog's
-// apply, the one undo point, the reload of the page and the marks of the new rows), next to the same 1,000
-// INSERTs in one transaction on a bare SQLite connection to a copy of the file. Reports the ratio.
+// apply, the one undo point, the reload of the page and the marks of the new rows), next to the same work
+// on a bare SQLite connection to a copy of the file: the 1,000 INSERTs in one transaction, then the bare
+// SELECT of the 21,000 rows the page shows after them. The page must show what the copy wrote, and its
+// rows come back only through that SELECT (ordered by class and material names, ties as the query
+// returns them), so the reload is part of the work; the ratio over the INSERTs alone, 37x, measured the
+// reload against nothing. Reports the ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -11,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchEditorPage.h"
 #include "BenchRounds.h"
 #include "DrillTab.h"
 #include "controls/mteCellControlIds.h"
@@ -142,8 +147,8 @@ double CopyThroughPage(const Fixture& f, const std::string& file, size_t& newRow
   return seconds;
 }
 
-// The same inserts on a bare connection, one transaction.
-double BareInserts(const Fixture& f, const std::string& file) {
+// The same inserts on a bare connection, one transaction, then the rows the page shows read back.
+double BareInsertsAndSelect(const Fixture& f, const std::string& file, double& insertSeconds, size_t& selected) {
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   const auto start = Clock::now();
@@ -163,6 +168,8 @@ double BareInserts(const Fixture& f, const std::string& file) {
   }
   sqlite3_finalize(s);
   sqlite3_exec(raw, "COMMIT;", nullptr, nullptr, nullptr);
+  insertSeconds += Seconds(start);
+  selected = benchpage::ReadDrillPageRows(raw);
   const double seconds = Seconds(start);
   sqlite3_close(raw);
   return seconds;
@@ -171,21 +178,24 @@ double BareInserts(const Fixture& f, const std::string& file) {
 void BM_DrillCopyAs(benchmark::State& state) {
   const Fixture& f = TemplateFile();
   GXInit();
-  double pageSeconds = 0, baseSeconds = 0;
-  size_t newRows = 0;
+  double pageSeconds = 0, baseSeconds = 0, insertSeconds = 0;
+  size_t newRows = 0, selected = 0;
   for (auto _ : state) {
     const std::string copy = f.file + ".run";
     std::filesystem::copy_file(f.file, copy, std::filesystem::copy_options::overwrite_existing);
-    baseSeconds += BareInserts(f, copy);
+    baseSeconds += BareInsertsAndSelect(f, copy, insertSeconds, selected);
     std::filesystem::copy_file(f.file, copy, std::filesystem::copy_options::overwrite_existing);
     pageSeconds += CopyThroughPage(f, copy, newRows);
     std::filesystem::remove(copy);
   }
   if (newRows != static_cast<size_t>(kCopied)) state.SkipWithError("the copy did not write every selected row");
+  if (selected != static_cast<size_t>(kRows + kCopied)) state.SkipWithError("the bare SELECT missed rows");
+  const auto rounds = static_cast<double>(state.iterations());
   state.counters["rows"] = static_cast<double>(newRows);
-  state.counters["copy_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
-  state.counters["inserts_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
-  state.counters["ratio_to_bare_inserts"] = pageSeconds / baseSeconds;
+  state.counters["copy_ms"] = 1000 * pageSeconds / rounds;
+  state.counters["inserts_ms"] = 1000 * insertSeconds / rounds;
+  state.counters["select_ms"] = 1000 * (baseSeconds - insertSeconds) / rounds;
+  state.counters["ratio_to_inserts_and_select"] = pageSeconds / baseSeconds;
 }
 
 }  // namespace

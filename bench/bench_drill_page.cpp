@@ -25,16 +25,6 @@ constexpr int kClasses = 5;
 constexpr int kMaterialsPerClass = 10;
 constexpr int kMachines = 4;
 
-// The page's rows: drilling costs on the block stock of their material, by class then material.
-constexpr const char* kBareSelect =
-    "SELECT DrillOperationCost.id, General.id, Material.id, Block.id_stock_type, Machine.id, General.name, "
-    "Material.name, Machine.name, DrillOperationCost.tool_type, DrillOperationCost.D, DrillOperationCost.Fr, "
-    "DrillOperationCost.S, DrillOperationCost.Comments FROM General, Specific, Material, StockType, Block, Machine, "
-    "DrillOperationCost WHERE Material.specific_id = Specific.id AND Specific.general_id = General.id AND "
-    "Block.id_material = Material.id AND Block.id_stock_type = StockType.id AND DrillOperationCost.id_operation = "
-    "Machine.id AND DrillOperationCost.id_material = Block.id_material AND DrillOperationCost.id_stock_type = "
-    "Block.id_stock_type ORDER BY General.name, Material.name;";
-
 // The template file, written once per run.
 const std::string& TemplateFile() {
   static const std::string file = [] {
@@ -105,13 +95,7 @@ void BM_DrillPageShow(benchmark::State& state) {
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   benchpage::ShowAgainstSelect(
       state, page, kRows,
-      [raw] {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(raw, kBareSelect, -1, &s, nullptr);
-        const size_t rows = benchpage::ReadEveryRow(s, 13, [](int c) { return (c >= 5 && c <= 7) || c == 12; });
-        sqlite3_finalize(s);
-        return rows;
-      },
+      [raw] { return benchpage::ReadDrillPageRows(raw); },
       [&page] { return static_cast<size_t>(page.GetGrid().GetRowCount()); });
   sqlite3_close(raw);
   host.DestroyWindow();

@@ -1,10 +1,14 @@
 // The stock material page's workbook exchange against its limits, measured in the same run, on a page of
 // 20,000 stock rows (4,000 materials, each with a block, three plates and a cylinder):
 // - importing the page's own 20,000-row workbook (every row matched, none changed); next to reading the
-//   same cells with libzip and pugixml alone (the sheet and its shared strings unzipped and parsed);
+//   same cells with libzip and pugixml alone (the sheet and its shared strings unzipped and parsed) and
+//   the bare SELECTs of the 20,000 rows the page shows again after the import (an import reloads the page
+//   from the template: the rows come back only through those SELECTs; over the reading alone the reload
+//   was measured against nothing);
 // - exporting the 20,000 rows; next to writing the same cells through the Office stand-in directly.
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
+#include <sqlite3.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -124,7 +128,7 @@ std::string PartBytes(zip_t* archive, const char* name) {
 
 // The limit of an import: the first sheet's cells of columns B to G read with libzip and pugixml, shared
 // strings resolved; answers how many of them hold something.
-size_t ReadBareCells(const std::string& path) {
+[[gnu::noinline]] size_t ReadBareCells(const std::string& path) {
   int error = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
   if (!archive) return 0;
@@ -190,12 +194,16 @@ void BM_StockPageWorkbookImport(benchmark::State& state) {
     return;
   }
   QuitRunning();
-  double pageSeconds = 0, baseSeconds = 0;
-  size_t cells = 0;
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(TemplateFile().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  double pageSeconds = 0, baseSeconds = 0, readSeconds = 0;
+  size_t cells = 0, selected = 0;
   CString summary;
   for (auto _ : state) {
     auto start = Clock::now();
     cells = ReadBareCells(book);
+    readSeconds += Seconds(start);
+    selected = benchpage::ReadStockPageRows(raw);
     baseSeconds += Seconds(start);
 
     start = Clock::now();
@@ -203,11 +211,15 @@ void BM_StockPageWorkbookImport(benchmark::State& state) {
                                                         [](const std::vector<CString>&) { return 1; });
     pageSeconds += Seconds(start);
   }
+  sqlite3_close(raw);
   state.counters["cells"] = static_cast<double>(cells);
   if (cells < 5u * kRows || summary.IsEmpty()) state.SkipWithError("the workbook was not read whole");
-  state.counters["import_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
-  state.counters["bare_read_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
-  state.counters["ratio_to_bare_read"] = pageSeconds / baseSeconds;
+  if (selected != static_cast<size_t>(kRows)) state.SkipWithError("the bare SELECTs missed rows");
+  const auto rounds = static_cast<double>(state.iterations());
+  state.counters["import_ms"] = 1000 * pageSeconds / rounds;
+  state.counters["bare_read_ms"] = 1000 * readSeconds / rounds;
+  state.counters["select_ms"] = 1000 * (baseSeconds - readSeconds) / rounds;
+  state.counters["ratio_to_read_and_select"] = pageSeconds / baseSeconds;
   std::filesystem::remove(book);
 }
 

@@ -40,18 +40,6 @@ constexpr int kMaterialsPerClass = 20;
 constexpr int kRowsPerMaterial = 5;  // a block, three plates, a cylinder
 constexpr int kRows = kMaterials * kRowsPerMaterial;
 
-// The page's rows: every stock row of each form with its material's names.
-constexpr const char* kNames =
-    "Material.id, General.id, Specific.id, Material.name, Specific.name, Specific.mv_id, Specific.density, "
-    "General.name, MaterialDb.name, StockType.id, StockType.stock_type";
-constexpr const char* kJoins =
-    "JOIN Material ON Material.id = S.id_material JOIN Specific ON Specific.id = Material.specific_id JOIN General "
-    "ON General.id = Specific.general_id JOIN MaterialDb ON MaterialDb.id = General.material_db_id JOIN StockType "
-    "ON StockType.id = S.id_stock_type";
-std::string BareSelect(const std::string& table, bool plate) {
-  return std::string("SELECT ") + kNames + ", S.cost" + (plate ? ", Thickness.id, Thickness.value" : "") + " FROM " +
-         table + " AS S " + kJoins + (plate ? " JOIN Thickness ON Thickness.id = S.id_thickness" : "") + ";";
-}
 constexpr const char* kBareUpdate =
     "UPDATE Block SET id_material = ?1, id_stock_type = ?2, cost = ?3 WHERE id_material = ?1 AND id_stock_type = ?2;";
 
@@ -126,25 +114,13 @@ struct PageOnTemplate {
   Weldment::Machining::StockMaterialTab page;
 };
 
-size_t SelectAll(sqlite3* raw) {
-  size_t rows = 0;
-  for (const auto& [table, plate] : {std::pair{"Block", false}, std::pair{"Plate", true}, std::pair{"Cylinder", false}}) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(raw, BareSelect(table, plate).c_str(), -1, &s, nullptr);
-    rows += benchpage::ReadEveryRow(s, sqlite3_column_count(s),
-                                    [s](int c) { return sqlite3_column_type(s, c) == SQLITE_TEXT; });
-    sqlite3_finalize(s);
-  }
-  return rows;
-}
-
 void BM_StockPageShow(benchmark::State& state) {
   const std::string& file = TemplateFile();
   PageOnTemplate p(file);
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   benchpage::ShowAgainstSelect(
-      state, p.page, kRows, [raw] { return SelectAll(raw); },
+      state, p.page, kRows, [raw] { return benchpage::ReadStockPageRows(raw); },
       [&p] { return static_cast<size_t>(p.page.GetGrid().GetRowCount()); });
   sqlite3_close(raw);
 }

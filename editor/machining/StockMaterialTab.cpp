@@ -194,8 +194,14 @@ int StockMaterialTab::GetStockTypeByName(const CString& text) const { return mte
 CString StockMaterialTab::GetStockTypeName(int code) const { return mtePageTexts::TextOf(m_stockTypeNames, code); }
 
 CString StockMaterialTab::GetClassDisplayText(const CString& databaseName, const CString& className) const {
-  if (databaseName.CompareNoCase(u"morvane materials") != 0 && databaseName.CompareNoCase(u"morvane din materials") != 0)
-    return mteGeneralMaterialUIData(databaseName, className, m_hLanguageResources).GetDisplayText();
+  if (databaseName.CompareNoCase(u"morvane materials") != 0 && databaseName.CompareNoCase(u"morvane din materials") != 0) {
+    if (!m_loadingClassText) return mteGeneralMaterialUIData(databaseName, className, m_hLanguageResources).GetDisplayText();
+    std::optional<ClassText>& last = *m_loadingClassText;
+    if (!last || last->databaseName != databaseName || last->className != className)
+      last = ClassText{databaseName, className,
+                       mteGeneralMaterialUIData(databaseName, className, m_hLanguageResources).GetDisplayText()};
+    return last->text;
+  }
   return GetMaterialClassDisplayName(className);
 }
 
@@ -360,9 +366,15 @@ void StockMaterialTab::LoadRows() {
   m_mainGrid.SetRowCount(m_mainGrid.GetFirstDataRow() - 1);
   m_mainGrid.LockUpdate(TRUE);
   if (!m_importPending) {
-    std::stable_sort(records.begin(), records.end(), [](const mteStockMaterialUIData& a,
-                                                        const mteStockMaterialUIData& b) { return a.IsLessByClass(b); });
-    m_records = std::move(records);
+    // Sorted by place, then moved once each: sorting the records themselves moved every record's texts
+    // at every step of the merge.
+    std::vector<size_t> order(records.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&records](size_t a, size_t b) { return records[a].IsLessByClass(records[b]); });
+    m_records.clear();
+    m_records.reserve(records.size());
+    for (size_t i : order) m_records.push_back(std::move(records[i]));
   }
   auto append = [this](const mteStockMaterialUIData& record) {
     const ROWCOL row = m_mainGrid.GetRowCount() + 1;
@@ -371,6 +383,11 @@ void StockMaterialTab::LoadRows() {
     FillRow(row, record);
     m_mainGrid.SetCellAttribute(row, 0, mteAttStockMaterialUIData, new mteStockMaterialUIUserAtt(record));
   };
+  struct ClassTexts {
+    const StockMaterialTab& page;
+    explicit ClassTexts(const StockMaterialTab& p) : page(p) { page.m_loadingClassText.emplace(); }
+    ~ClassTexts() { page.m_loadingClassText.reset(); }
+  } classTexts(*this);
   for (const mteStockMaterialUIData& record : m_records) append(record);
   if (m_importPending) {
     for (const mteStockMaterialUIData& record : m_newRecords) {

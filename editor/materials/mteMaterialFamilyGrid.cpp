@@ -316,7 +316,7 @@ CGXStyle& mteMaterialFamilyGrid::SetGreyCellStyle(CGXStyle& style, void* itemDat
 // --- Colours ---
 
 COLORREF mteMaterialFamilyGrid::GetCellInterior(ROWCOL row, ROWCOL column) const {
-  const CGXStyle style = ReadCellStyle(row, column);
+  const CGXStyle& style = OwnCellStyle(row, column);
   return style.GetIncludeInterior() ? style.GetInterior() : kWhite;
 }
 
