@@ -1,6 +1,5 @@
 // Checks of cell texts as numbers: the classification of clipboard cells, the resolution check of pasted
 // values and the integer check of the thickness pages. A text with its decimal separator ("." or ",").
-// And the text a stored number shows in a cell.
 #pragma once
 
 #include "base/CString.h"
@@ -26,9 +25,5 @@ class mteNumberText {
   CString m_text;
   CString m_separator;
 };
-
-// A stored value as the grids show it: its "%.9f" print shown by mvuDecimalText::Display with `decimals`
-// and the separator, without the texts in between (a page of rows shows tens of thousands).
-CString mteStoredNumberText(double value, const CString& decimalSeparator, int decimals);
 
 }  // namespace Weldment

@@ -10,6 +10,7 @@
 #include "MaterialManagerInterface.h"
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
+#include "grid/mteStoredNumberText.h"
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellAttributes.h"
@@ -194,15 +195,8 @@ int StockMaterialTab::GetStockTypeByName(const CString& text) const { return mte
 CString StockMaterialTab::GetStockTypeName(int code) const { return mtePageTexts::TextOf(m_stockTypeNames, code); }
 
 CString StockMaterialTab::GetClassDisplayText(const CString& databaseName, const CString& className) const {
-  if (databaseName.CompareNoCase(u"morvane materials") != 0 && databaseName.CompareNoCase(u"morvane din materials") != 0) {
-    if (!m_loadingClassText) return mteGeneralMaterialUIData(databaseName, className, m_hLanguageResources).GetDisplayText();
-    std::optional<ClassText>& last = *m_loadingClassText;
-    if (!last || last->databaseName != databaseName || last->className != className)
-      last = ClassText{databaseName, className,
-                       mteGeneralMaterialUIData(databaseName, className, m_hLanguageResources).GetDisplayText()};
-    return last->text;
-  }
-  return GetMaterialClassDisplayName(className);
+  return m_loadingClassTexts ? m_loadingClassTexts->Text(databaseName, className, m_hLanguageResources)
+                             : MaterialClassDisplayText(databaseName, className, m_hLanguageResources);
 }
 
 CString StockMaterialTab::FormatFixed(double value, int decimals) {
@@ -383,11 +377,7 @@ void StockMaterialTab::LoadRows() {
     FillRow(row, record);
     m_mainGrid.SetCellAttribute(row, 0, mteAttStockMaterialUIData, new mteStockMaterialUIUserAtt(record));
   };
-  struct ClassTexts {
-    const StockMaterialTab& page;
-    explicit ClassTexts(const StockMaterialTab& p) : page(p) { page.m_loadingClassText.emplace(); }
-    ~ClassTexts() { page.m_loadingClassText.reset(); }
-  } classTexts(*this);
+  const mteLoadingClassTextsScope classTexts(m_loadingClassTexts);
   for (const mteStockMaterialUIData& record : m_records) append(record);
   if (m_importPending) {
     for (const mteStockMaterialUIData& record : m_newRecords) {
@@ -429,7 +419,7 @@ void StockMaterialTab::FillRow(ROWCOL row, const mteStockMaterialUIData& record)
     m_mainGrid.SetNumberCellColored(row, 5, FormatDoubleFixed9(record.thickness), 4, kWhite);
   else
     m_mainGrid.SetStaticCellText(row, 5, CString());
-  m_mainGrid.SetNumberCell4(row, 6, FormatDoubleFixed9(record.cost));
+  m_mainGrid.SetStoredNumberCell4(row, 6, record.cost);
 }
 
 MaterialInterface* StockMaterialTab::GetRowRecord(ROWCOL row, std::optional<mteStockMaterialUIData>& record) {
@@ -623,7 +613,7 @@ void StockMaterialTab::PropagateValueChange(double newValue, double oldValue, RO
     double value = 0.0;
     if (swscanf(text.GetString(), u"%lf", &value) != 1) value = 0.0;
     if (std::fabs(value - oldValue) >= 1e-8) continue;
-    const CString shown = mvuDecimalText::Display(FormatDoubleFixed9(newValue), GetDecimalSeparator(), 4);
+    const CString shown = mteStoredNumberText(newValue, GetDecimalSeparator(), 4);
     m_mainGrid.SetNumberCellColored(row, 5, shown, 4, kWhite);
     m_mainGrid.RedrawRowCol(row, 5);
     std::optional<mteStockMaterialUIData> record;

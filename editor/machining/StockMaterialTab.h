@@ -294,12 +294,8 @@ class StockMaterialTab : public mteMachiningTab {
     CString blockText;
   };
   std::optional<EditabilityPass> m_editabilityPass;
-  // While rows load: the last class text GetClassDisplayText built, by database and class (rows come
-  // sorted by class, and building one loads its pattern from the language resources).
-  struct ClassText {
-    CString databaseName, className, text;
-  };
-  mutable std::optional<std::optional<ClassText>> m_loadingClassText;
+  // The class texts of the rows loading (none between loads).
+  mutable std::optional<mteLoadingClassTexts> m_loadingClassTexts;
   // The record a row keeps on its column-0 cell, read in place; null for rows without one.
   const mteStockMaterialUIData* RowData(ROWCOL row) const;
   // Rows of the block being pasted (none while no block is pasted).

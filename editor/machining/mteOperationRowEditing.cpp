@@ -11,7 +11,7 @@
 #include "mvuTextHelpers.h"
 #include "controls/mteGridCmb.h"
 #include "grid/mteGridBase.h"
-#include "grid/mteNumberText.h"
+#include "grid/mteStoredNumberText.h"
 #include "ui/ctl/CComboBox.h"
 
 namespace Weldment {

@@ -3,7 +3,7 @@
 
 #include "controls/mteCellControlIds.h"
 #include "controls/mteGridCmb.h"
-#include "grid/mteNumberText.h"
+#include "grid/mteStoredNumberText.h"
 #include "materials/mteMaterialGridCmbs.h"
 #include "mteProcessGridSupport.h"
 #include "mvcDPIScaling.h"

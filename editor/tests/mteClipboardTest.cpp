@@ -14,6 +14,7 @@
 #include "mteCsvText.h"
 #include "mteGridClipboard.h"
 #include "mteNumberText.h"
+#include "mteStoredNumberText.h"
 #include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
 #include "ui/ctl/Clipboard.h"
