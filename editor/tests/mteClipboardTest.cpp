@@ -2,9 +2,13 @@
 // stored-number text, the factories, and the grid clipboard object with delayed rendering between two windows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "GridBaseFixture.h"
 #include "mteCellArrayClipboardData.h"
@@ -195,17 +199,26 @@ TEST(mteNumberText, Checks) {
 // The short way must show what printing "%.9f" and displaying that text shows, the rounding of both steps
 // included, for every separator and count of decimals, and at the ends of the range.
 TEST(mteStoredNumberText, ShowsWhatDisplayShowsOfTheNineDecimalPrint) {
-  const double values[] = {0.0, -0.0, 1.0, -12.5, 0.00005, 0.000049999999, 0.0000499999996, 2.675, 1e-9, -1e-12,
-                           123456789.123456789, 1e15 + 0.125, 1e40, -1e300,
-                           std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
-                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN()};
+  std::vector<double> values = {0.0, -0.0, 1.0, -12.5, 0.00005, 0.000049999999, 0.0000499999996, 2.675, 1e-9,
+                                -1e-12, 5e-9, -1.5e-8, 0.125, 0.375, 2.5, 3.5, -0.5, 0.00015, 9007199.254740991,
+                                9007199.254740993, 123456789.123456789, 1e15 + 0.125, 1e40, -1e300,
+                                std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  // And values across the ranges the fast path takes and leaves, their ties of 9 and of 4 decimals among them.
+  std::mt19937_64 random(139);
+  for (int i = 0; i < 20000; ++i) {
+    const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-12.0, 12.0)(random));
+    values.push_back((i % 2 ? -1 : 1) * magnitude);
+    values.push_back(static_cast<double>(random() % 2000000) / (i % 3 ? 8192.0 : 1024.0));
+  }
   for (double value : values)
     for (const char16_t* separator : {u".", u","})
       for (int decimals : {0, 2, 4, 7})
-        EXPECT_EQ(mteStoredNumberText(value, separator, decimals).ToUtf8(),
+        ASSERT_EQ(mteStoredNumberText(value, separator, decimals).ToUtf8(),
                   mvuDecimalText::Display(mvuFixedText(value, 9), separator, decimals).ToUtf8())
-            << value << " with " << decimals << " decimals and " << CString(separator).ToUtf8();
+            << std::setprecision(17) << value << " with " << decimals << " decimals and "
+            << CString(separator).ToUtf8();
   EXPECT_EQ(mteStoredNumberText(-12.5, u",", 4).ToUtf8(), "-12,5000");
   EXPECT_EQ(mteStoredNumberText(0.0000499999996, u".", 4).ToUtf8(), "0.0001");
 }
