@@ -1,6 +1,6 @@
 // The multibody weld bead page against its limits, measured in the same run: filling the bead grid (rows,
-// method names, editability, entry row) on a template of 50 weld methods and 5,000 beads, next to the bare
-// SELECT of those beads prepared once. Reports the ratio (fill time / SELECT time), best round against best
+// method names, editability, entry row) on a template of 50 weld methods and 500, 1,500 and 5,000 beads,
+// next to the bare SELECT of those beads prepared once (and the growth of the fill over the sizes). Reports the ratio (fill time / SELECT time), best round against best
 // round, and the number of statements the store runs per fill (one method-name question per bead would
 // show here); committing one bead at 20,000 beads next to one SetWeldBead; and importing 5,000 sheet rows
 // against 5,000 beads next to reading the workbook alone.
@@ -65,7 +65,8 @@ int CountBeadStatement(unsigned, void* count, void*, void*) {
 
 void BM_WeldBeadPageFill(benchmark::State& state) {
   GXInit();
-  std::unique_ptr<Weldment::WeldmentTemplate> t = MakeBeadTemplate();
+  const auto beads = static_cast<int>(state.range(0));
+  std::unique_ptr<Weldment::WeldmentTemplate> t = MakeBeadTemplate(beads);
   sqlite3* db = t->Frame().Working();
   CDialog host;
   benchpage::CreateHostWindow(host, 900, 700);
@@ -101,7 +102,7 @@ void BM_WeldBeadPageFill(benchmark::State& state) {
   sqlite3_finalize(bare);
   page.DestroyWindow();
   host.DestroyWindow();
-  if (selected != static_cast<size_t>(kBeads) || rows != static_cast<ROWCOL>(kBeads + 1))
+  if (selected != static_cast<size_t>(beads) || rows != static_cast<ROWCOL>(beads + 1))
     state.SkipWithError("the bead grid does not hold the beads");
   state.counters["beads"] = static_cast<double>(selected);
   state.counters["fill_ms"] = 1000 * bestPage;
@@ -222,5 +223,5 @@ void BM_WeldBeadImport(benchmark::State& state) {
 
 BENCHMARK(BM_WeldBeadImport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 BENCHMARK(BM_WeldBeadCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
-BENCHMARK(BM_WeldBeadPageFill)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_WeldBeadPageFill)->Apply(mrvbench::GrowthSizes<5000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK_MAIN();
