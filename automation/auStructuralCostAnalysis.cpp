@@ -1,12 +1,8 @@
 // The structural member's analysis.
 #include "auStructuralCostAnalysis.h"
 
-#include <charconv>
-#include <cmath>
-#include <string>
-
 #include "GeneralBodyInterface.h"
-#include "mvuTextHelpers.h"
+#include "StockInfo.h"
 
 #include "ui/res/ModuleState.h"
 
@@ -41,17 +37,9 @@ auCostAnalysisInterface* auStructuralCostAnalysis::Create(const auBodyRef& body)
   return new auStructuralCostAnalysis(body);
 }
 
-double auStructuralCostAnalysis::ParseUnitLength(const CString& text) {
-  CString point = mvuTrimmed(text);
-  mvuCommaToPoint(point);
-  // Read in the C locale whatever the process's is: the separator was settled above.
-  std::string number = point.ToUtf8();
-  if (!number.empty() && number.front() == '+') number.erase(0, 1);
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  (void)end;
-  return error == std::errc() && std::isfinite(value) ? value : 0.0;
-}
+// The engine's reading of the text. Either separator is read as the decimal point, with the user's unit
+// system or without it, so the member's units are not needed to read what they wrote.
+double auStructuralCostAnalysis::ParseUnitLength(const CString& text) { return Weldment::ReadStockLengthText(text, nullptr); }
 
 bool auStructuralCostAnalysis::ReadStructural(StockInfo& record) {
   Weldment::GeneralBodyInterface* body = Body();
@@ -105,7 +93,11 @@ double auStructuralCostAnalysis::GetCurrentStockUnitLength() {
 void auStructuralCostAnalysis::SetCurrentStockUnitLength(double length) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!(length > 0.0) || !au::IsTakenNumber(length, kTypedAmountRange)) return;
-  const CString text = mvuFormatDouble(length, 2, true, -100000.0, 100000.0);
+  Weldment::GeneralBodyInterface* body = Body();
+  if (!body) return;
+  // The member writes the text as it shows every stock length, in the user's units: a text the template's
+  // bar rows and the pane show alike.
+  const CString text = body->FormatStockLength(length);
   // A length that shows as 0.00 would be a bar of no length: the body would count no bars or divide by it.
   const double shown = ParseUnitLength(text);
   if (!(shown > 0.0)) return;

@@ -17,7 +17,7 @@ class auStructuralCostAnalysis : public auGeneralCostAnalysis {
   static auCostAnalysisInterface* Create(const auBodyRef& body);
 
   // A stock unit length text as a number: the leading number, read with "," taken as the decimal
-  // separator when the text holds no "."; 0 when there is none.
+  // separator; 0 when there is none (ReadStockLengthText).
   static double ParseUnitLength(const CString& text);
 
   DECLARE_DISPATCH_MAP()

@@ -6,7 +6,8 @@
 //  - BM_AssemblyReportDocument: the Word report against the same marks and edits made directly on the
 //    stand-in's document: every placeholder of the template turned into its bookmark, one table row typed
 //    per component, the baseline section deleted, the document saved (ratio_to_stand_in).
-// Beside each: how often a component's cost is asked for per report (get_cost_calls_per_component).
+// Each ratio takes the fastest round of either side. Beside each: how often a component's cost is asked for
+// per report (get_cost_calls_per_component).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -112,11 +113,13 @@ void BM_AssemblyReportWorkbook(benchmark::State& state) {
   const CString templatePath = ShippedTemplate("CostingReport_Assembly.xlt", ".xlt");
   const CString output = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
   const CString bareOutput = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
-  double ours = 0;
+  double ours = 0, fastest = 0;
   int64_t rounds = 0;
   bool written = true;
   for (auto _ : state) {
-    ours += Seconds([&] { written = fixture.builder->BuildAssemblyReport(templatePath, output, 0.0, true, false) && written; });
+    const double took = Seconds([&] { written = fixture.builder->BuildAssemblyReport(templatePath, output, 0.0, true, false) && written; });
+    ours += took;
+    if (rounds == 0 || took < fastest) fastest = took;
     ++rounds;
   }
   const long calls = fixture.CostCalls();
@@ -127,7 +130,10 @@ void BM_AssemblyReportWorkbook(benchmark::State& state) {
   if (auto running = ExcelApplication::GetRunning()) running->Quit();
   state.counters["cells"] = static_cast<double>(cells.size());
   state.counters["bare_ms"] = bare * 1e3;
-  state.counters["ratio_to_bare"] = rounds ? (ours / static_cast<double>(rounds)) / bare : 0;
+  state.counters["report_ms"] = rounds ? ours / static_cast<double>(rounds) * 1e3 : 0;
+  // The fastest round of each, as the bare side is taken: a round slowed by the machine's load is no figure
+  // of the report's work.
+  state.counters["ratio_to_bare"] = fastest / bare;
   state.counters["get_cost_calls_per_component"] =
       rounds ? static_cast<double>(calls) / static_cast<double>(rounds) / parts : 0;
   for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());
@@ -139,11 +145,13 @@ void BM_AssemblyReportDocument(benchmark::State& state) {
   const CString templatePath = ShippedTemplate("CostingReport_Assembly.dot", ".dotx");
   const CString output = mrv::CreateUniqueTempFile(u".docx", u"bch");
   const CString bareOutput = mrv::CreateUniqueTempFile(u".docx", u"bch");
-  double ours = 0;
+  double ours = 0, fastest = 0;
   int64_t rounds = 0;
   bool written = true;
   for (auto _ : state) {
-    ours += Seconds([&] { written = fixture.builder->BuildAssemblyReport(templatePath, output, 0.0, true, true) && written; });
+    const double took = Seconds([&] { written = fixture.builder->BuildAssemblyReport(templatePath, output, 0.0, true, true) && written; });
+    ours += took;
+    if (rounds == 0 || took < fastest) fastest = took;
     ++rounds;
   }
   const long calls = fixture.CostCalls();
@@ -159,7 +167,8 @@ void BM_AssemblyReportDocument(benchmark::State& state) {
                     }));
   if (auto running = WordApplication::GetRunning()) running->Quit();
   state.counters["stand_in_ms"] = bare * 1e3;
-  state.counters["ratio_to_stand_in"] = rounds ? (ours / static_cast<double>(rounds)) / bare : 0;
+  state.counters["report_ms"] = rounds ? ours / static_cast<double>(rounds) * 1e3 : 0;
+  state.counters["ratio_to_stand_in"] = fastest / bare;  // the fastest round of each, as in the workbook's
   state.counters["get_cost_calls_per_component"] =
       rounds ? static_cast<double>(calls) / static_cast<double>(rounds) / parts : 0;
   for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());

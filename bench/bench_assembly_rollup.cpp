@@ -2,8 +2,13 @@
 // timed while it refreshes its component lists and while it recalculates, each against the floor of that
 // work over the same wrappers (ratio_to_lookup_floor: every instance's key looked up among the distinct
 // parts and its figures read through its configuration), and beside it one pass summing the same figures
-// over a plain vector of the instances (times_plain_vector, no floor: it calls nothing). Named by D, then N (BM_AssemblyRecalculate/D/N), so that the table reads the growth in N
-// at each D from ms_per_run. Beside it, a purchased-price refresh of 1,000 components against a template table of
+// over a plain vector of the instances (times_plain_vector, no floor: it calls nothing), and the same pass as
+// the floor's with each instance's distinct part found beforehand (times_memo_pass: what a repeated pass
+// needs once a memo of each look-up is kept, as the recalculation keeps one; printed, no goal). Named by D,
+// then N (BM_AssemblyRecalculate/D/N), so that the table reads the growth in N at each D from ms_per_run;
+// fastest_ms and floor_fastest_ms are the fastest rounds the ratio is taken from. From 1,000 to 20,000
+// instances the wrappers (about a kilobyte each) outgrow the caches: the floor over the same wrappers grows
+// as n^1.2 there, the work it does being linear. Beside it, a purchased-price refresh of 1,000 components against a template table of
 // 5,000 rows: the rows it reads per component looked up (rows_per_lookup) and its time against what it needs
 // done directly (ratio_to_indexed_lookups): the table's rows read once by a bare SELECT into a hash table, in the
 // first round as the refresh's first read, and the 1,000 look-ups in it every round.
@@ -195,6 +200,27 @@ using FloorIndex = std::unordered_map<std::u16string, FloorEntry, Weldment::Fold
   return total;
 }
 
+// The same pass with each instance's distinct part found beforehand (as a memo of the last look-up would
+// give it): the mark set, the configuration asked for and its two shares read. Printed beside the floor.
+[[gnu::noinline]] double MemoPass(std::vector<Weldment::ModelInterface*>& wrappers, std::vector<FloorEntry*>& slots,
+                                  FloorIndex& index) {
+  for (auto& [key, entry] : index) entry = FloorEntry{};
+  double total = 0.0;
+  for (size_t i = 0; i < wrappers.size(); ++i) {
+    Weldment::PartInterface* part = wrappers[i] ? wrappers[i]->AsPart() : nullptr;
+    FloorEntry* slot = slots[i];
+    if (!part || !slot) continue;
+    part->SetAssemblyMark(slot->count > 0);
+    ++slot->count;
+    Weldment::ConfigInterface* configuration = part->GetConfiguration(-1);
+    if (!configuration) continue;
+    const double cost = configuration->GetMaterialCost() + configuration->GetManufacturingCost();
+    slot->sum += cost;
+    total += cost;
+  }
+  return total;
+}
+
 void RunAgainstPlainPass(benchmark::State& state, bool recalculate) {
   const int distinct = static_cast<int>(state.range(0));
   const int instances = static_cast<int>(state.range(1));
@@ -206,8 +232,13 @@ void RunAgainstPlainPass(benchmark::State& state, bool recalculate) {
   FloorIndex index;
   CString scratch;
   for (Weldment::ModelInterface* wrapper : wrappers) index.try_emplace(std::u16string(wrapper->GetName(scratch).view()));
+  std::vector<FloorEntry*> slots;
+  for (Weldment::ModelInterface* wrapper : wrappers) {
+    auto it = index.find(wrapper->GetName(scratch).view());
+    slots.push_back(it == index.end() ? nullptr : &it->second);
+  }
   double ours = 0, plain = 0, checksum = 0, floorSum = 0;
-  double fastestOurs = 0, fastestFloor = 0;
+  double fastestOurs = 0, fastestFloor = 0, fastestMemo = 0;
   for (auto _ : state) {
     auto start = Clock::now();
     if (recalculate) fixture.configuration->Recalculate(int32_t{1});
@@ -225,6 +256,10 @@ void RunAgainstPlainPass(benchmark::State& state, bool recalculate) {
     benchmark::DoNotOptimize(floorSum);
     const double floor = Seconds(start);
     if (fastestFloor == 0 || floor < fastestFloor) fastestFloor = floor;
+    start = Clock::now();
+    benchmark::DoNotOptimize(MemoPass(wrappers, slots, index));
+    const double memo = Seconds(start);
+    if (fastestMemo == 0 || memo < fastestMemo) fastestMemo = memo;
   }
   const double rounds = static_cast<double>(state.iterations());
   state.counters["us_per_instance"] = ours / rounds / instances * 1e6;
@@ -236,6 +271,9 @@ void RunAgainstPlainPass(benchmark::State& state, bool recalculate) {
   // swung a ratio of sums from 0.1 to 5 between runs.
   state.counters["ratio_to_lookup_floor"] = fastestFloor > 0 ? fastestOurs / fastestFloor : 0;
   state.counters["floor_minus_plain"] = floorSum - checksum;
+  state.counters["fastest_ms"] = fastestOurs * 1e3;
+  state.counters["floor_fastest_ms"] = fastestFloor * 1e3;
+  state.counters["times_memo_pass"] = fastestMemo > 0 ? fastestOurs / fastestMemo : 0;
 }
 
 void BM_AssemblyRefreshComponentLists(benchmark::State& state) { RunAgainstPlainPass(state, false); }

@@ -61,8 +61,13 @@ void BM_AssemblyNestedBuild(benchmark::State& state) {
     const int rounds = static_cast<int>(mrvbench::Rounds(5));
     double build = 0.0, bare = 0.0;
     for (auto _ : state) {
-      build = mrvbench::BestSeconds(rounds, [&] { dialog.AttachModel(&world.top); });
-      bare = mrvbench::BestSeconds(rounds, [&] { plain.Rebuild(); });
+      // In turns, the best of each: a burst of the machine's load then falls on both sides alike.
+      for (int round = 0; round < rounds; ++round) {
+        const double one = mrvbench::BestSeconds(1, [&] { dialog.AttachModel(&world.top); });
+        const double plainOne = mrvbench::BestSeconds(1, [&] { plain.Rebuild(); });
+        if (round == 0 || one < build) build = one;
+        if (round == 0 || plainOne < bare) bare = plainOne;
+      }
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["ms_per_build"] = build * 1e3;

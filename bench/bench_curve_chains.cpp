@@ -1,14 +1,19 @@
 // `BodyRayProbe::ChainCurves` on N curves the host's modeller trimmed by a ray, as a probe gets them: the
 // sides of octagons, shuffled and each turned at random, so that every octagon closes into one chain
-// whatever order its sides come in. The limit is one pass over the same curves asking each its end points
-// and whether it is closed, the host calls the chaining itself needs (ratio_to_endpoint_pass); chaining
-// that grows near linearly keeps the ratio flat from 10 to 10,000 curves, where a rescan of the pool
-// after every curve taken would grow it with the number of curves.
+// whatever order its sides come in. The floor (ratio_to_sorted_chaining) does the same work by the most
+// direct means: one pass over the same curves asking each its end points and whether it is closed (the
+// host calls the chaining needs), the end points rounded to the tolerance and sorted, and the chains
+// walked by halving searches of that array, each chain's curves copied out; it looks a point up in its
+// own rounded cell only, where the probe also looks in the neighbouring cells for points within the
+// tolerance that round apart. The end-point pass alone is printed beside it (times_endpoint_pass): no
+// floor, as it chains nothing. Chaining that grows near linearly keeps both flat from 10 to 10,000
+// curves, where a rescan of the pool after every curve taken would grow them with the number of curves.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -53,6 +58,64 @@ host::GeomBody OctagonSides(int count) {
   return body;
 }
 
+// The floor's chaining: end points rounded to the tolerance, sorted, and searched by halving.
+struct SortedEnd {
+  int64_t x, y, z;
+  uint32_t curve;
+  bool atEnd;
+  bool operator<(const SortedEnd& o) const {
+    return x != o.x ? x < o.x : y != o.y ? y < o.y : z != o.z ? z < o.z : curve < o.curve;
+  }
+};
+
+size_t SortedChaining(const std::vector<CComPtr<Morvhost::ICurve>>& pool,
+                      std::vector<std::vector<CComPtr<Morvhost::ICurve>>>& chains) {
+  chains.clear();
+  const size_t n = pool.size();
+  std::vector<double> points(6 * n);
+  std::vector<char> closed(n), taken(n, 0);
+  std::vector<SortedEnd> ends;
+  ends.reserve(2 * n);
+  auto cell = [](double v) { return static_cast<int64_t>(std::llround(v * 1e5)); };
+  for (size_t i = 0; i < n; ++i) {
+    VARIANT_BOOL isClosed = VARIANT_FALSE;
+    pool[i]->GetEndPoints(&points[6 * i]);
+    pool[i]->IsClosed(&isClosed);
+    closed[i] = isClosed == VARIANT_TRUE;
+    for (int e = 0; e < 2; ++e) {
+      const double* p = &points[6 * i + 3 * e];
+      ends.push_back({cell(p[0]), cell(p[1]), cell(p[2]), static_cast<uint32_t>(i), e == 1});
+    }
+  }
+  std::sort(ends.begin(), ends.end());
+  auto next = [&](const double* p) -> size_t {
+    const SortedEnd key{cell(p[0]), cell(p[1]), cell(p[2]), 0, false};
+    for (auto it = std::lower_bound(ends.begin(), ends.end(), key);
+         it != ends.end() && it->x == key.x && it->y == key.y && it->z == key.z; ++it)
+      if (!taken[it->curve]) return it->curve;
+    return n;
+  };
+  for (size_t first = 0; first < n; ++first) {
+    if (taken[first]) continue;
+    taken[first] = 1;
+    std::vector<CComPtr<Morvhost::ICurve>> chain{pool[first]};
+    const double* start = &points[6 * first];
+    const double* free = &points[6 * first + 3];
+    auto same = [&](const double* a, const double* b) {
+      return cell(a[0]) == cell(b[0]) && cell(a[1]) == cell(b[1]) && cell(a[2]) == cell(b[2]);
+    };
+    while (!closed[first] && !same(free, start)) {
+      const size_t curve = next(free);
+      if (curve == n) break;
+      taken[curve] = 1;
+      chain.push_back(pool[curve]);
+      free = same(&points[6 * curve + 3], free) ? &points[6 * curve] : &points[6 * curve + 3];
+    }
+    chains.push_back(std::move(chain));
+  }
+  return chains.size();
+}
+
 void BM_CurveChains(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   // Each timing covers about 10,000 curves, so that the clock's own cost stays out of small pools.
@@ -87,8 +150,8 @@ void BM_CurveChains(benchmark::State& state) {
     }
     body.Release();
 
-    double chaining = 0, pass = 0;
-    size_t chains = 0;
+    double chaining = 0, pass = 0, sorted = 0;
+    size_t chains = 0, sortedChains = 0;
     for (auto _ : state) {
       auto start = Clock::now();
       for (int r = 0; r < repeats; ++r) {
@@ -112,12 +175,22 @@ void BM_CurveChains(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
       }
       pass += Seconds(start);
+
+      start = Clock::now();
+      for (int r = 0; r < repeats; ++r) {
+        std::vector<std::vector<CComPtr<Morvhost::ICurve>>> made;
+        sortedChains = SortedChaining(pool, made);
+        benchmark::DoNotOptimize(made.data());
+      }
+      sorted += Seconds(start);
     }
     const double rounds = static_cast<double>(state.iterations()) * repeats;
     state.counters["curves"] = static_cast<double>(pool.size());
     state.counters["chains"] = static_cast<double>(chains);
     state.counters["chaining_us"] = chaining / rounds * 1e6;
-    state.counters["ratio_to_endpoint_pass"] = pass > 0 ? chaining / pass : 0;
+    state.counters["times_endpoint_pass"] = pass > 0 ? chaining / pass : 0;
+    state.counters["ratio_to_sorted_chaining"] = sorted > 0 ? chaining / sorted : 0;
+    if (sortedChains != chains) state.SkipWithError("the floor chained the curves otherwise");
     pool.clear();
   }
 }

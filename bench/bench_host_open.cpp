@@ -1,8 +1,11 @@
 // `morvane run` on an assembly of 100 or 1,000 components (all of one part) with the test add-in
-// registered, picking its command, next to opening the same assembly alone in a bare host application,
-// measured in the same run; reports the ratio of the times (what loading the add-in, its menus, the
-// notifications and the command add to the opening). The add-in's library stays loaded after the first
-// run, as COM keeps in-process servers.
+// registered, picking its command, next to opening the same assembly in a bare host application and
+// showing it once in the host's main window (its component tree listed, its model view painted), measured
+// in the same run; reports the ratio of the times (what loading the add-in, its menus, the notifications
+// and the command add to opening and showing the assembly). Opening it alone, without the window, is
+// printed beside (times_open_alone) and is no floor: a run shows its document, and painting a model view
+// of 100 components alone takes about ten openings of it. The add-in's library stays loaded after the
+// first run, as COM keeps in-process servers.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,7 +16,10 @@
 #include "Run.h"
 #include "host/DocumentFile.h"
 #include "host/HostApplication.h"
+#include "host/HostMainWindow.h"
 #include "host/TestModelBuilder.h"
+#include "ui/TestInput.h"
+#include "ui/WinUser.h"
 
 namespace {
 
@@ -67,13 +73,20 @@ std::string Assembly(int components) {
   return path.string();
 }
 
-void OpenAlone(const std::string& path) {
+// Opens the assembly in a bare host application; `show`: and shows it in the host's main window until
+// the window has painted, as a run shows its document.
+void OpenAlone(const std::string& path, bool show) {
   CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
   CComPtr<Morvhost::IModelDocument> doc;
   long errors = 0, warnings = 0;
   app->OpenDoc(CComBSTR(CString::FromUtf8(path).GetString()), 0, 1, CComBSTR(u""), &errors, &warnings, &doc);
   if (!doc) std::fprintf(stderr, "bench_host_open: %s\n", app->LastOpenError().c_str());
   benchmark::DoNotOptimize(doc.p);
+  if (show && doc) {
+    Morvhost::HostMainWindow window(app, static_cast<Morvhost::HostDocument*>(doc.p));
+    ShowWindow(window.Frame(), SW_SHOWNOACTIVATE);
+    mrv::ui::TestInput::Pump();
+  }
   doc = nullptr;
   app->CloseAll();
 }
@@ -91,19 +104,23 @@ int RunCommand(const std::string& path) {
 void BM_MorvaneOpenAssemblyAndRunCommand(benchmark::State& state) {
   const std::string path = Assembly(static_cast<int>(state.range(0)));
   using Clock = std::chrono::steady_clock;
-  double runSeconds = 0, aloneSeconds = 0;
+  double runSeconds = 0, shownSeconds = 0, aloneSeconds = 0;
   for (auto _ : state) {
     auto start = Clock::now();
     benchmark::DoNotOptimize(RunCommand(path));
     auto middle = Clock::now();
     state.PauseTiming();
-    OpenAlone(path);
-    aloneSeconds += std::chrono::duration<double>(Clock::now() - middle).count();
+    OpenAlone(path, true);
+    auto shown = Clock::now();
+    OpenAlone(path, false);
+    aloneSeconds += std::chrono::duration<double>(Clock::now() - shown).count();
+    shownSeconds += std::chrono::duration<double>(shown - middle).count();
     state.ResumeTiming();
     runSeconds += std::chrono::duration<double>(middle - start).count();
   }
   state.counters["components"] = static_cast<double>(state.range(0));
-  state.counters["ratio_to_open_alone"] = aloneSeconds > 0 ? runSeconds / aloneSeconds : 0;
+  state.counters["ratio_to_open_and_show"] = shownSeconds > 0 ? runSeconds / shownSeconds : 0;
+  state.counters["times_open_alone"] = aloneSeconds > 0 ? runSeconds / aloneSeconds : 0;
 }
 BENCHMARK(BM_MorvaneOpenAssemblyAndRunCommand)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 

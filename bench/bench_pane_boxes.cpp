@@ -1,8 +1,9 @@
 // The pane's boxes against their limits, measured in the same run:
 // - filling the machining material list and the standard length list with 2,000 entries each, every entry
 //   with its item data; next to adding the same strings to a bare combo box;
-// - 1,000 relayouts of the stock section (block page current); next to moving the same controls to the
-//   same places with bare SetWindowPos.
+// - 1,000 relayouts of the stock section (block page current), each finding its controls in their places as
+//   a resize that keeps the width or a page that keeps its height does; next to moving the same controls to
+//   the same places with bare SetWindowPos.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -1,13 +1,18 @@
 // The part document wrapper's own work per body: a part of N host bodies whose costing is free (each body
 // answers its calculation at once) is loaded from its stored costing data and brought up to date (Load,
-// the configuration pass that makes and calculates the bodies, Update). Against the bare loop over the
-// same bodies: the host's body enumeration and one calculation call per body (ratio_to_bare_loop). The
-// wrapper's time per body is reported too (us_per_body); it should stay flat from 1 to 200 bodies.
+// the configuration pass that makes and calculates the bodies, Update). Against the bare host calls that
+// work cannot do without (ratio_to_host_calls): the document's costing stream opened and its bytes read,
+// the configurations listed with their ids and the active one asked for, the bodies enumerated with each
+// one's persistent id, and one calculation call per body. The bare loop of the enumeration and the
+// calculation calls alone is printed beside it (times_bare_loop): at one body it is 1.2 us, less than the
+// stream's open, and no floor for a load. The wrapper's time per body is reported too (us_per_body); it
+// should stay flat from 1 to 200 bodies.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,7 @@
 #include "../engine/tests/FakeBridge.h"
 #include "BenchPartHost.h"
 #include "NeutralBody.h"
+#include "com/Stream.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"
@@ -96,10 +102,23 @@ void BM_PartDocumentLoadAndUpdate(benchmark::State& state) {
       PartDoc first(&sink, CComPtr<Morvhost::IComponent>());
       first.Load();
       first.ReactivateConfiguration();
-      document->Raise(9);
+      // The bench's sink follows no host notification: the save handler is called as the host's save calls it.
+      first.SaveCostingData();
     }
 
-    double wrapper = 0, bare = 0;
+    // The stored costing data, read back by the floor into a buffer of its size.
+    std::vector<uint8_t> streamBytes;
+    {
+      auto& streams = document->Description().streams;
+      auto it = streams.find("WELDMENT_STORAGE");
+      if (it == streams.end() || it->second.empty()) {
+        state.SkipWithError("no stored costing data");
+      } else {
+        streamBytes.resize(it->second.size());
+      }
+    }
+
+    double wrapper = 0, bare = 0, hostCalls = 0;
     for (auto _ : state) {
       PartDoc part(&sink, CComPtr<Morvhost::IComponent>());
       auto start = Clock::now();
@@ -118,11 +137,40 @@ void BM_PartDocumentLoadAndUpdate(benchmark::State& state) {
       for (FreeBody& body : plain) all = static_cast<BodyInterface&>(body).Update(true) && all;
       benchmark::DoNotOptimize(all);
       bare += Seconds(start);
+
+      start = Clock::now();
+      {
+        const CComBSTR name(u"WELDMENT_STORAGE");
+        CComPtr<IUnknown> object;
+        model->OpenStorageStream(name, VARIANT_FALSE, &object);
+        if (CComQIPtr<IStream> stream = object) {
+          ULONG got = 0;
+          stream->Read(streamBytes.data(), static_cast<ULONG>(streamBytes.size()), &got);
+          benchmark::DoNotOptimize(got);
+        }
+        object.Release();
+        model->ReleaseStorageStream(name);
+      }
+      std::set<long> configurations;
+      GetConfigurationIds(model, configurations);
+      CComPtr<Morvhost::IConfiguration> active = GetActiveConfiguration(model);
+      HostBodyList hostBodies;
+      EnumeratePartBodies(model, 0, 0, hostBodies);
+      std::vector<FreeBody> floorBodies;
+      floorBodies.reserve(hostBodies.size());
+      for (const CComPtr<Morvhost::IBody>& body : hostBodies) floorBodies.emplace_back(nullptr, GetPersistentID(model, body));
+      bool updated = true;
+      for (FreeBody& body : floorBodies) updated = static_cast<BodyInterface&>(body).Update(true) && updated;
+      benchmark::DoNotOptimize(updated);
+      benchmark::DoNotOptimize(active.p);
+      hostCalls += Seconds(start);
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["us_per_body"] = wrapper / runs / count * 1e6;
     state.counters["bare_us_per_body"] = bare / runs / count * 1e6;
-    state.counters["ratio_to_bare_loop"] = bare > 0 ? wrapper / bare : 0;
+    state.counters["times_bare_loop"] = bare > 0 ? wrapper / bare : 0;
+    state.counters["host_calls_us"] = hostCalls / runs * 1e6;
+    state.counters["ratio_to_host_calls"] = hostCalls > 0 ? wrapper / hostCalls : 0;
   }
   SetProcessAddin(nullptr);
   app->CloseAll();

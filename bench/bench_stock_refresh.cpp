@@ -3,7 +3,12 @@
 // engine, put on that template and shown on the page. Timed:
 // `MachiningTaskpane::RefreshStock` of the block body, best round against best round next to the limit: the
 // SELECTs the refresh starts, with the values it binds, prepared once on a connection of their own to the
-// same file and stepped to the end, each column read once.
+// same file and stepped to the end, each column read once. The refresh reads in one snapshot of the template
+// (one lock of the file read in place) while each bare statement locks and unlocks the file on its own, some
+// 20 us a statement on this machine against a few of reading: the limit is the reads' cost as a reader
+// that does not batch them pays it, and what the refresh adds to its own reads is its controls. The same
+// SELECTs in one read transaction are printed beside it (times_selects_in_one_read): the rest of the refresh
+// is its controls' texts, some 25 window messages through the controls' procedures.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -68,6 +73,13 @@ class BareSelects {
   BareSelects(const BareSelects&) = delete;
   BareSelects& operator=(const BareSelects&) = delete;
   size_t Prepared() const { return m_statements.size(); }
+  // The same, in one read transaction.
+  size_t RunInOneRead() {
+    sqlite3_exec(m_db, "BEGIN;", nullptr, nullptr, nullptr);
+    const size_t rows = Run();
+    sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr);
+    return rows;
+  }
   // The rows returned.
   size_t Run() {
     size_t rows = 0;
@@ -192,7 +204,7 @@ void BM_RefreshStock(benchmark::State& state) {
   if (std::getenv("MRV_BENCH_PRINT")) for (const std::string& sql : statements) std::printf("   %s\n", sql.c_str());
 
   BareSelects bare(large.ToUtf8(), statements);
-  double best = 1e9, bestBare = 1e9;
+  double best = 1e9, bestBare = 1e9, bestInOneRead = 1e9;
   size_t rows = 0;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
@@ -201,6 +213,9 @@ void BM_RefreshStock(benchmark::State& state) {
     start = Clock::now();
     rows = bare.Run();
     bestBare = std::min(bestBare, Seconds(start));
+    start = Clock::now();
+    bare.RunInOneRead();
+    bestInOneRead = std::min(bestInOneRead, Seconds(start));
   }
   state.counters["rows_in_template"] = added;
   state.counters["selects"] = static_cast<double>(statements.size());
@@ -208,6 +223,7 @@ void BM_RefreshStock(benchmark::State& state) {
   state.counters["ms_refresh"] = best * 1e3;
   state.counters["ms_bare"] = bestBare * 1e3;
   state.counters["ratio_to_bare_select"] = bestBare > 0 ? best / bestBare : 0;
+  state.counters["times_selects_in_one_read"] = bestInOneRead > 0 ? best / bestInOneRead : 0;
   if (bare.Prepared() != statements.size()) state.SkipWithError("a SELECT of the refresh did not prepare bare");
   if (statements.empty()) state.SkipWithError("the refresh read nothing");
   sqlite3_reset_auto_extension();

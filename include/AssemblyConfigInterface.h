@@ -28,6 +28,7 @@ namespace Weldment {
 class AssemblyInterface;
 class AssemblyConfigInterface;
 class AssemblyFeatureInterface;
+class CostEntityInterface;
 class CustomOperationInterface;
 class mvcSetupCostInterface;
 struct AssemblyComponentRecord;
@@ -170,6 +171,12 @@ class MRV_EXPORT_CLASS AssemblyConfigInterface {
   // ---- what the reports read ----
   // The assembly wrapper the configuration belongs to; null for one without.
   virtual AssemblyInterface* GetOwnerAssembly() { return nullptr; }
+  // The configuration as the entity that is costed (quantities, weight, markup, template); null for one
+  // that is not costed as an entity.
+  virtual CostEntityInterface* AsCostEntity() { return nullptr; }
+  // The cost per assembly were `quantity` assemblies ordered (the setups spread over it); nothing stored
+  // changes. 0 for a configuration that cannot price another quantity.
+  virtual double GetTotalCostForQuantity(int32_t /*quantity*/) { return 0.0; }
 
   // ---- what the task pane's multibody template boxes need ----
   // The multibody template the configuration prices with; null without one.

@@ -26,6 +26,7 @@ class WeldmentTreeViewInterface;
 
 class MRV_EXPORT_CLASS AssemblyInterface : public ModelInterface, public mvuSerializableInterface {
  public:
+  AssemblyInterface* AsAssembly() final { return this; }
   // The host document's second hold flag; false without a host document.
   virtual bool IsHostFlagSet() { return false; }
   virtual AssemblyConfigInterface* GetCurrentConfiguration() { return nullptr; }

@@ -194,6 +194,12 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   virtual void SetRate(double /*rate*/) {}
   virtual bool HasRate() { return false; }
   virtual double GetRate() { return -1.0; }
+  // Whether the body's material is one the user picked (on the pane or the multiple-selection page) rather
+  // than the model's or a default the engine took: a pick is priced as it stands, also where the model names
+  // a material the template lacks. Stored with the body; the engine's own choice of material clears it.
+  // Machined, general and sheet-metal bodies keep it.
+  virtual bool IsMaterialPickedByUser() { return false; }
+  virtual void SetMaterialPickedByUser(bool /*picked*/) {}
   // What the body's figures could not price, one sentence each, as every view shows it beside them, and
   // whether the body has no figure of its own (its material is not in the template and a stand-in would be
   // priced, or it has no template): the views read that state, never the sentences. No notice and costed
@@ -205,6 +211,17 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   virtual double GetSetupCostShare() { return 0.0; }
   // Whether the body has been costed since it was made or last lost its figures: its costs read 0 before.
   virtual bool HasBeenCosted() { return true; }
+
+  // ---- what the part, the reports and the dialogs ask of a body whatever its kind ----
+  bool IsCostedPerPart() final { return true; }
+  // The pane's cost-now: the body follows its host model and is costed again (its features rebuilt);
+  // false when that could not be done.
+  virtual bool CostFromModel() { return Update(true); }
+  // The name the user sees; a general body names its cut-list item.
+  virtual const CString& GetDisplayName() { return GetName(); }
+  // The body is costed for quotes only: its costing options are shown but not changed, and its part's
+  // reports are quotes. Only sheet-metal bodies can be.
+  virtual bool IsQuoteOnly() { return false; }
 
  protected:
   // The text the name and path getters answer when a kind keeps none: one per process, never changed.

@@ -128,6 +128,7 @@ class MRV_EXPORT_CLASS ConfigInterface : public CostEntityInterface {
   // The markup the total holds: the configuration's own when it is applied, else its bodies' (which
   // GetMarkUpCost leaves out).
   virtual double GetMarkUpInTotal() { return GetMarkUpCost(); }
+  bool IsCostedPerPart() final { return true; }
 };
 
 // The bodies that count (not excluded) and have no figure of their own: the configuration's figure is short
@@ -148,6 +149,16 @@ inline CString NotCostedBodiesText(ConfigInterface* configuration) {
     text += NotCostedLine(*body);
   }
   return text;
+}
+
+// The names of the bodies of NotCostedBodies, ", " between them ("Cover, Lid"); empty when none.
+inline CString NotCostedBodyNames(ConfigInterface* configuration) {
+  CString names;
+  for (BodyInterface* body : NotCostedBodies(configuration)) {
+    if (!names.IsEmpty()) names += u", ";
+    names += body->GetName();
+  }
+  return names;
 }
 
 // Whether a part whose figure is `figure` reads "not costed" rather than that figure: it has none (not above

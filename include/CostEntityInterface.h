@@ -60,6 +60,9 @@ class MRV_EXPORT_CLASS CostEntityInterface {
   virtual double ToTemplateVolume(double cubicMetres) = 0;
   virtual int32_t GetTemplateUnits() = 0;
   virtual double GetMoldCost() = 0;
+  // Whether the entity's figures are per part (a part configuration and every body) rather than per
+  // assembly (an assembly's configuration); a setup's text names the unit it is spread over by it.
+  virtual bool IsCostedPerPart() { return false; }
 
   // The total the document's views were told at the announcement that last changed it, and the one they
   // were told before (the dashboard's comparison without a baseline); below 0 while there is none. Only

@@ -28,6 +28,9 @@ struct ComponentCostRow {
   int32_t lastValue = 0;
   // A costed part without a figure because a body of it could not be costed: it prints as not costed.
   bool notCosted = false;
+  // The bodies a costed part's figure leaves out because they could not be costed ("Cover, Lid"); the
+  // figure prints marked as partial. Empty for a whole figure. Neither is kept with a baseline.
+  CString notCostedBodies = CString();
   bool operator==(const ComponentCostRow&) const = default;
 };
 
@@ -39,6 +42,8 @@ struct TopPartRow {
   double materialCost = 0.0;
   double manufacturingCost = 0.0;
   double moldCost = 0.0;  // per part, of its plastic and cast bodies
+  // The bodies the cost leaves out because they could not be costed; not kept with a baseline.
+  CString notCostedBodies = CString();
   bool operator==(const TopPartRow&) const = default;
 };
 

@@ -1,6 +1,6 @@
 // The setup cost of a custom operation (setup kind 11): the operation's setup value spread over the lot
 // or the total quantity by its setup distribution. Built with the custom operations; bodies reach it
-// through mvcSetupCostInterface and, for quotes at other quantities, GetCostForQuantity.
+// through mvcSetupCostInterface, for quotes at other quantities too.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ class MRV_EXPORT_CLASS CustomSetupCost : public mvcSetupCostInterface, public Se
   explicit CustomSetupCost(CustomOperationInterface& operation);
 
   // The setup cost per part at another quantity; the setup's own cost and texts stay as they were.
-  double GetCostForQuantity(int32_t quantity);
+  double GetCostForQuantity(int32_t quantity) override;
 
   // Every value of the source, bound to another operation (the copy of the source's operation).
   CustomSetupCost(const CustomSetupCost& source, CustomOperationInterface& operation);

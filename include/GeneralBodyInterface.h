@@ -129,6 +129,11 @@ class MRV_EXPORT_CLASS GeneralBodyInterface : public MachiningBodyInterface {
   // Weldment bodies: the body can be costed as it is (no template, or the template was taken); other
   // kinds are always ready.
   virtual bool IsWeldmentReady() { return true; }
+
+  // ---- a structural member's stock length text ----
+  // A stock bar length (in the template's bar length unit) as the member writes its stock length text, in
+  // the user's units; other kinds keep no stock length and give an empty text.
+  virtual CString FormatStockLength(double /*length*/) { return CString(); }
 };
 
 }  // namespace Weldment

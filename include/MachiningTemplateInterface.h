@@ -213,6 +213,10 @@ class MRV_EXPORT_CLASS MachiningTemplateInterface : public TemplateInterface {
 
   // Settings.
   virtual std::unique_ptr<mvmTemplateInfo> GetTemplateInfo() = 0;
+  int32_t GetTemplateVersion() override {
+    const std::unique_ptr<mvmTemplateInfo> info = GetTemplateInfo();
+    return info ? info->version : -1;
+  }
   virtual int32_t GetUnits() = 0;
   virtual CString GetTemplatePath() = 0;
   virtual int32_t GetDefaultCutId() = 0;
@@ -495,8 +499,9 @@ class MRV_EXPORT_CLASS MachiningTemplateInterface : public TemplateInterface {
   virtual mvmReader<std::tuple<int32_t, int32_t, CString>> GetSpecificsOfType(int32_t kind) = 0;
   // A template read in place takes the file's shared lock for each statement; between these two calls it
   // takes it once, for every statement of one costing. A template read from its working copy, and a second
-  // begin before the end, change nothing.
-  virtual void BeginReadSnapshot() = 0;
+  // begin before the end, change nothing. True when this call began the snapshot: its caller ends it, and a
+  // begin that found one held leaves the end to the snapshot's holder.
+  virtual bool BeginReadSnapshot() = 0;
   virtual void EndReadSnapshot() = 0;
   // Differs from every earlier answer once the template's rows may have changed (its own writes, undo and
   // redo, another program's commits to a file read in place), so that a reader may keep what it found.

@@ -140,9 +140,22 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   // such a component is costed with that sub-assembly, not on its own.
   virtual bool IsCoveredByAssembly() { return false; }
   virtual void SetCoveredByAssembly(bool /*covered*/) {}
-  // The part wrapper this is, else null: the roll-up asks it of every instance, where a dynamic_cast was a
-  // third of a recalculation.
-  virtual PartInterface* AsPart() { return nullptr; }
+  // ---- pack and go of an assembly: the templates a component uses ----
+  // Appends the template files of the current configuration, sorted, each once; nothing for a wrapper
+  // without templates.
+  virtual std::list<CString>& GetTemplateNames(std::list<CString>& names) { return names; }
+
+  // ---- a component wrapper the assembly sets aside and takes back ----
+  // Set by the assembly configuration on a part wrapper whose document name it found among those it holds.
+  virtual bool IsNameMatched() const { return false; }
+  // Its component went suppressed or lightweight: the wrapper lets go of its host objects (a part also of
+  // what it computed from them; the costing data it read stays in the document).
+  virtual void ResetCostingState() { ReleaseHostObjects(); }
+  // Whether the wrapper was set aside so, and must be bound to its document again.
+  virtual bool NeedsReattach() const { return false; }
+  // Binds the wrapper's passes to the document again when it is the wrapper's own, and reads its stored
+  // costing data back; false, changing nothing, for any other document or a wrapper that keeps none.
+  virtual bool ReattachModel(Morvhost::IModelDocument* /*document*/) { return false; }
 
   // What an assembly configuration's part look-up last found for this wrapper's key, and the state of that
   // configuration's distinct parts and of the component keys it was found in. Only the configuration

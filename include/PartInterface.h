@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "BodyInterface.h"
+#include "ModelDocInterface.h"
 #include "ModelInterface.h"
 #include "base/CString.h"
 #include "com/SmartPtr.h"
 #include "host/GeometryInterfaces.h"
 #include "host/MorvhostInterfaces.h"
 #include "mvuPersistentID.h"
-
-class PartDocInterface;
 
 namespace Weldment {
 
@@ -32,6 +31,7 @@ class WeldmentTreeViewInterface;
 class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
  public:
   PartInterface* AsPart() final { return this; }
+  ModelDocInterface* GetModelDocSink() override { return GetSink(); }
   // Makes the body (or none) the costed one and hands it to the current configuration's SetActiveBody.
   virtual void ActivateBody(BodyInterface* /*body*/, bool /*calculate*/) {}
   // The host document's deferral flag, and its second hold flag.
@@ -121,9 +121,6 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual void HostDocumentQuery() {}
   // The part files the machined bodies take their stock from, sorted, each once.
   virtual std::list<CString>& GetStockModelFiles(std::list<CString>& files) { return files; }
-  // ---- pack and go of an assembly: the templates a component part uses ----
-  // Appends the template files of the current configuration, sorted, each once.
-  virtual std::list<CString>& GetTemplateNames(std::list<CString>& names) { return names; }
 
   // ---- cost values an assembly keeps on a component part ----
   // The component key the assembly knows the part by (name, " [", configuration, "]").

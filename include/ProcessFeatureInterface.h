@@ -41,6 +41,10 @@ class MRV_EXPORT_CLASS ProcessFeatureInterface : public mvuSerializableInterface
   virtual CString GetCostFormulaText() const { return CString(); }
   // The body does not fit the printing machine's build envelope.
   virtual bool HasExtentWarning() { return false; }
+  // Why the last computation gave no price ("<process> not priced: ..."): no machine of the template, no
+  // cycle time, no printing speed, or no thermal data of the material for a cooling time; empty when it
+  // priced the process or the user's cost stands.
+  virtual CString GetNotPricedNotice() const { return CString(); }
   virtual bool IsCostOverridden() const { return false; }
   // -1 removes the user's cost.
   virtual void SetCostOverride(double /*cost*/) {}

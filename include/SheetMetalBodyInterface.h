@@ -30,6 +30,7 @@ class Bitmap;
 namespace Weldment {
 
 class CostCustomOperation;
+class SheetMetalBaselineInterface;
 class SheetMetalTemplateInterface;
 class mvcCutPathInterface;
 class mvcFeatureInterface;
@@ -187,10 +188,15 @@ class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
   virtual void GetLocalSetupCosts(SheetMetalSetupList& out) { out.clear(); }
   // Whether the body's costs can be shown as times: not while a user-entered cost replaces the calculation.
   virtual bool HasTimes() { return false; }
-  // The body is costed for quotes only: its costing options are shown but not changed, and its part's
-  // reports are quotes.
-  virtual bool IsQuoteOnly() { return false; }
   virtual void SetQuoteOnly(bool /*quoteOnly*/) {}
+
+  // ---- what the part and the reports ask of a sheet-metal body ----
+  // The body's own update does not read its model: its features, cut paths and blank come from the model
+  // read, so the cost-now reads the model again.
+  bool CostFromModel() override { return UpdateFromModel(true); }
+  // The body's baseline; null until one was set (BodyInterface::GetBaseline answers machined and general
+  // baselines only).
+  virtual SheetMetalBaselineInterface* GetSheetMetalBaseline() const { return nullptr; }
 };
 
 }  // namespace Weldment

@@ -114,6 +114,11 @@ class MRV_EXPORT_CLASS SheetMetalTemplateInterface : public TemplateInterface {
   virtual void SetOperationCost(const OperationCostRow& row, const mvcOperationCostKey& oldKey) = 0;
 
   virtual void GetTemplateInfo(mvcTemplateInfo& info) = 0;
+  int32_t GetTemplateVersion() override {
+    mvcTemplateInfo info;
+    GetTemplateInfo(info);
+    return info.version;
+  }
   virtual int32_t GetDefaultOperation(int32_t kind) = 0;
   virtual UnitSystemEnum GetUnits() = 0;
   virtual SheetMetalReader<IdNamePair> GetMaterialClasses() = 0;
@@ -244,6 +249,11 @@ class MRV_EXPORT_CLASS SheetMetalTemplateInterface : public TemplateInterface {
   // Every rule's parameter rows in one read, by row id: the order in which GetRuleParameters finds a rule's
   // first row. A rule pass needs the values of every rule.
   virtual SheetMetalReader<mvcRuleParametersInfo> GetAllRuleParameters() = 0;
+  // A template read in place takes the file's shared lock for each statement; between these two calls it
+  // takes it once. A template read from its working copy, and a second begin before the end, change
+  // nothing. True when this call began the snapshot: its caller ends it.
+  virtual bool BeginReadSnapshot() = 0;
+  virtual void EndReadSnapshot() = 0;
 };
 
 }  // namespace Weldment

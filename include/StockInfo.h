@@ -2,9 +2,13 @@
 // whole stock bars) and the bars and scrap that pricing gives. Shared by bodies, baselines and reports.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
+#include "UnitSystemInterface.h"
+
 #include "base/CString.h"
+#include "base/WideCrt.h"
 
 namespace Weldment {
 
@@ -26,5 +30,22 @@ struct StockInfo {
   // change it; 0 when only the text is known.
   double stockLength = 0.0;
 };
+
+// The length a record's stock length text gives, as every reader of the text reads it (the member, the
+// reports, the automation): read as the user typed it, by the unit system (its decimal separator honoured);
+// without one a comma counts as the point. 0 for a text that starts with no finite number. The member
+// writes the text (GeneralBodyInterface::FormatStockLength).
+inline double ReadStockLengthText(const CString& text, const UnitSystemInterface* units) {
+  double length = 0.0;
+  if (units) {
+    length = units->ParseNumber(text);
+  } else {
+    CString number = text;
+    number.Replace(u",", u".");
+    // The run-time's reading with "." as point, whatever the process locale.
+    length = wcstod(number.GetString(), nullptr);
+  }
+  return std::isfinite(length) ? length : 0.0;
+}
 
 }  // namespace Weldment

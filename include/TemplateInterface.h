@@ -29,4 +29,6 @@ class MRV_EXPORT_CLASS TemplateInterface {
   virtual bool IsValidDocType() = 0;
   virtual bool IsProtectedCopy() = 0;
   virtual bool GetShowDetailedCostingData() = 0;
+  // The version the file's header row gives; -1 without one.
+  virtual int32_t GetTemplateVersion() { return -1; }
 };

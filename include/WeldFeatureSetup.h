@@ -1,7 +1,6 @@
 // The setup cost of a weld feature (setup kind 19), priced from the weld method row of a cosmetic weld
 // or the fillet row of a fillet weld. Its weld feature makes, copies and deletes it; no setup factory
-// does. Configurations reach it through mvcSetupCostInterface and, for quotes at other quantities,
-// CostForQuantity.
+// does. Configurations reach it through mvcSetupCostInterface, for quotes at other quantities too.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +49,7 @@ class MRV_EXPORT_CLASS WeldFeatureSetup : public mvcSetupCostInterface, public S
 
   // The setup cost at another quantity; the setup's own cost and texts stay as they were.
   double CostForQuantity(int32_t quantity);
+  double GetCostForQuantity(int32_t quantity) override { return CostForQuantity(quantity); }
   // What the feature's reset leaves: no cost, no user cost, no group and no source row.
   void Clear();
 

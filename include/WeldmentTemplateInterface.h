@@ -148,6 +148,10 @@ class MRV_EXPORT_CLASS WeldmentTemplateInterface : public TemplateInterface {
   virtual void SetTemplateInfo(const WeldmentTemplateInfo& info) = 0;
   // Null when the Template table has no row.
   virtual std::unique_ptr<WeldmentTemplateInfo> GetTemplateInfo() = 0;
+  int32_t GetTemplateVersion() override {
+    const std::unique_ptr<WeldmentTemplateInfo> info = GetTemplateInfo();
+    return info ? info->version : -1;
+  }
   // The linked templates are named by bare file name, found in the data folder; a name holding a folder
   // part is refused with TemplateErrorException.
   virtual void SetSheetMetalTemplate(const CString& fileName) = 0;

@@ -55,6 +55,12 @@ class MRV_EXPORT_CLASS mvcSetupCostInterface : public mvuSerializableInterface {
   virtual void SetMachineId(int32_t machineId) = 0;
   // Only a custom-operation setup whose operation carries its own setup value answers true.
   virtual bool IsUserDefined() const = 0;
+
+  // ---- quotes at other quantities ----
+  // The setup cost per part were `quantity` parts ordered; the setup's own cost and texts stay as they
+  // are. The custom-operation, weld and sheet-metal feature setups work it out again; a kind priced the
+  // same at any quantity counts nothing at another one (0).
+  virtual double GetCostForQuantity(int32_t /*quantity*/) { return 0.0; }
 };
 
 // The second base of every setup class: deleting through it deletes the whole setup.

@@ -22,6 +22,7 @@ namespace Weldment {
 
 class MachiningBodyInterface;
 class mvcSetupCostInterface;
+class mvmPatternedHoleInterface;
 
 class MRV_EXPORT_CLASS mvmFeatureInterface : public mvuSerializableInterface {
  public:
@@ -55,6 +56,18 @@ class MRV_EXPORT_CLASS mvmFeatureInterface : public mvuSerializableInterface {
   // Takes the host feature back from the recognition walk (by its id or reference) without reading its
   // values again; whether the host still has it. A kind that keeps no host feature answers false and goes.
   virtual bool ReclaimHostFeature() { return false; }
+
+  // What the machining body's own passes (grouping, removal volumes, cut paths, template usage) ask of
+  // every kind alike; a kind without the thing answers neutrally.
+  // Takes part in costing; a feature left out keeps its values but costs nothing.
+  virtual bool IsIncluded() const { return true; }
+  virtual void SetIncluded(bool /*value*/) {}
+  // Appends the host feature's faces, one reference each; nothing while unbound.
+  virtual void GetHostFaces(std::vector<IDispatch*>& /*faces*/) const {}
+  // The host body of the material the feature removes; null when it has none.
+  virtual CComPtr<Morvhost::IBody> GetRemovalBody() const { return nullptr; }
+  // Appends the ids of the template rows the feature's operations are priced from.
+  virtual void GetTemplateRowIds(std::vector<int32_t>& /*ids*/) const {}
 };
 
 // The volume removed by the pass of a surface finish (or tool type); status receives the feature's
@@ -84,9 +97,17 @@ class MRV_EXPORT_CLASS mvmMillingFeatInterface : public mvmFeatureInterface, pub
   // 1 found, 0 gone from the host.
   virtual int Refresh() { return 0; }
   virtual double GetRemovalVolume() const { return 0.0; }
-  virtual CComPtr<Morvhost::IBody> GetRemovalBody() const { return nullptr; }
-  virtual void SetIncluded(bool /*value*/) {}
   virtual void SetExcludedByUser(bool /*value*/) {}
+  virtual bool IsExcludedByUser() const { return false; }
+  // The host's pocket (a slot is not one).
+  virtual bool IsPocket() const { return false; }
+  // The plate cut path the feature lies on; empty when none.
+  virtual CString GetCutPathName() const { return CString(); }
+  virtual void SetCutPathName(const CString& /*name*/) {}
+  // A slot the host marks open (to the stock's edge).
+  virtual bool GetHostOpenFlag() const { return false; }
+  // Reads the host's values again after the pocket or slot switch changed, keeping the pass level.
+  virtual void ApplyRecognitionSwitches() {}
 
   // What the costing tree's mill rows read and change. Operations are addressed by (finish 1-3, tool type
   // 1-2), additional finishing operations by the key the feature hands out (the id of the row they use).
@@ -186,6 +207,12 @@ class MRV_EXPORT_CLASS mvmHoleInterface : public mvmFeatureInterface {
   virtual void SetForceDrilling(bool value) = 0;
   // A thread size from the host's hole; 0 or less without one.
   virtual double GetThreadValue() const = 0;
+  // The pattern the hole is a member of; null for a hole of its own.
+  virtual mvmPatternedHoleInterface* GetPattern() const { return nullptr; }
+  // Binds the hole to the plate's cut path of that name (empty: none).
+  virtual void SetCutPathName(const CString& /*name*/) {}
+  // The plate's profile cut makes the hole, whether or not the user forced drilling.
+  virtual bool IsCutByProfile() const { return false; }
 
   virtual bool IsDrillingComputed() const = 0;
   virtual int IsDrillDiameterMatched(bool& value) const = 0;
@@ -259,6 +286,10 @@ class MRV_EXPORT_CLASS mvmFaceFeatInterface : public mvmFeatureInterface, public
  public:
   // A face the user left out keeps its time but adds no cost.
   virtual bool IsIncluded() const = 0;
+  // The stock side the face machines; -1 for a face of no side.
+  virtual int32_t GetStockSide() const { return -1; }
+  // Finds the side's faces again in the facing analysis; whether the side still has them.
+  virtual bool Recognize() { return false; }
 
   // What the costing tree's face rows read and change. Standard passes are addressed by finish (1-3), added
   // passes by the key the feature hands out (the id of the row they use). Costs and times of -1 are "no
@@ -318,8 +349,6 @@ class MRV_EXPORT_CLASS VolumeFeatureInterface : public mvmFeatureInterface, publ
   virtual int32_t GetTurningToolType() const = 0;
   virtual double GetFinishingOffset(int32_t surfaceFinish) = 0;
   virtual double GetVolume() = 0;
-  // Takes part in costing or not: a volume parked while the body is on plate stock is left out.
-  virtual void SetIncluded(bool /*included*/) {}
   // The slot milling feature the volume stands for; null when it is not linked to one.
   virtual mvmMillingFeatInterface* GetLinkedMillingFeature() const { return nullptr; }
 

@@ -40,6 +40,14 @@ class MRV_EXPORT_CLASS mvmPatternedHoleInterface : public mvuSerializableInterfa
   // Finds the pattern's host feature again; whether it is still there. Only a pattern that reads its
   // host feature can be.
   virtual bool RebindHost() { return false; }
+
+  // What the body's cost run asks of a pattern. A split pattern keeps its members but does not count them:
+  // they are listed and costed as holes of their own.
+  virtual bool IsCounted() const { return true; }
+  // Prices the included members again.
+  virtual void Recalculate() {}
+  // flags: 2 keeps the members' user costs, 4 their user times.
+  virtual void Reset(int32_t /*flags*/) {}
 };
 
 }  // namespace Weldment

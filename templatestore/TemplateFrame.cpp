@@ -443,4 +443,26 @@ bool TemplateFrame::SaveAs(const CString& path, bool asProtectedCopy, bool showD
   return !asProtectedCopy;
 }
 
+// The connection of a template opened for reading is query-only: the transaction can hold no change.
+bool TemplateFrame::BeginReadSnapshot() {
+  if (m_db.openMode != OpenRead || !m_db.workingDb || !sqlite3_get_autocommit(m_db.workingDb)) return false;
+  bool held = false;
+  if (!m_readSnapshot.compare_exchange_strong(held, true)) return false;
+  if (sqlite3_exec(m_db.workingDb, "BEGIN DEFERRED;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    m_readSnapshot = false;
+    return false;
+  }
+  return true;
+}
+
+// A reader still stepping does not stop the commit of a read; should the commit fail all the same, the
+// rollback keeps the lock from outliving the reads.
+void TemplateFrame::EndReadSnapshot() {
+  if (!m_readSnapshot.exchange(false)) return;
+  sqlite3* db = m_db.workingDb;
+  if (!db || sqlite3_get_autocommit(db)) return;
+  if (sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK)
+    sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+}
+
 }  // namespace Weldment

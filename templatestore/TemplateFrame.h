@@ -3,6 +3,7 @@
 // one frame and forwards to it; the kind's differences come in through its TemplateKindInfo.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -150,6 +151,13 @@ class TemplateFrame {
   void SetOriginalPath(const CString& path) { m_originalPath = path; }
   const CString& GetOriginalPath() const { return m_originalPath; }
 
+  // One read transaction over the statements between the two calls on a file read in place (which
+  // otherwise takes the file's shared lock for each statement); nothing for a working copy, which is inside
+  // its savepoint already. True when this call began it: its caller ends it. Readers on two threads may
+  // share the template: the first begin holds it, its end releases it.
+  bool BeginReadSnapshot();
+  void EndReadSnapshot();
+
  private:
   void SaveProcedure();
   // After the working copy's transaction was committed the savepoints of the history are gone.
@@ -182,6 +190,7 @@ class TemplateFrame {
   // Declared after the database: the statements go before their connection closes.
   std::unordered_map<std::u16string, std::unique_ptr<MvcSQLite::Query>> m_kept;
   sqlite3* m_keptDb = nullptr;
+  std::atomic<bool> m_readSnapshot{false};
 };
 
 }  // namespace Weldment

@@ -490,7 +490,7 @@ std::vector<CommandCase> Cases() {
   const std::vector<std::string> showTheFrame = {"menu &Run mrvCosting", "idle", "click panetab Costing", "idle",
                                                  "click tab Costing", "idle"};
   cases.push_back(Case("MultibodyDropOnNoCost", frame, showTheFrame,
-                       {"drag costing Structural Members/Post1(2) => No Cost Assigned", "idle"}, 74.16));
+                       {"drag costing Structural Members/Post1(2) => No Cost Assigned", "idle"}, 77.39));
   // The assembly's rows, on the gearbox costed part by part from its page.
   const std::vector<std::string> gearbox = {"gearbox-assembly.mrvasm", "machined-block.mrvprt", "turned-shaft.mrvprt",
                                             "sheet-metal-bracket.mrvprt", "plastic-cover.mrvprt"};

@@ -812,20 +812,14 @@ std::string NodeValueText(HWND tree, HTREEITEM item) {
   return text.ToUtf8();
 }
 
-// The frame's members with their end cuts priced (an end saw and its rows added to the samples' machining
-// template): the weldment tree's time display shows the members' time, the sum of what each member's cost
-// run took, where it read 00:00:00 before.
+// The frame's members with their end cuts priced on the samples' band saw: the weldment tree's time
+// display shows the members' time, the sum of what each member's cost run took, where it read 00:00:00
+// before.
 TEST(WeldmentMultiBodyDialog, TheFramesMembersShowTheirTimeInTheHostsCostingTab) {
   PluginModule plugin;
   ASSERT_TRUE(plugin.handle) << ::dlerror();
   BracketInTheHost session;
   ASSERT_EQ(session.Open("welded-frame.mrvprt"), "");
-  ASSERT_TRUE(AddTemplateRows(
-      session.folder + "/samples.mrvctm",
-      "INSERT INTO EndCutMachine (id, name, machine_cost, labor_cost, setup_time, load_unload_time, "
-      "setup_distribution) VALUES (1, 'End saw', 40.0, 20.0, 30.0, 0.5, 1);"
-      "INSERT INTO EndCutOperationCost (id, id_specific_material, id_machine, surface_speed) VALUES (1, 4, 1, 100.0);"
-      "UPDATE Template SET endcut_default_machine_id = 1;"));
   ASSERT_EQ(session.addin->ShowTaskpane(), S_OK);
   session.app->GoIdle();
   auto* document = Morvhost::HostDocument::FromModel(session.model);
@@ -1261,13 +1255,13 @@ TEST(AssemblyNestedTreeViewDialog, TheDriveUnitsGearboxOpensNestedInTheHostsCost
   Pump();
   const std::vector<std::string> inner = Texts(tree, Children(tree, rows[1]));
   EXPECT_EQ(inner.size(), 4u) << "the gearbox's four parts: " << testing::PrintToString(inner);
-  // The frame's 88.24 and the gearbox's parts as `cost_samples` prices them, but for the molded ABS cover,
-  // which the machining template does not hold: not costed, it adds nothing (88.24 + 41.27).
+  // The frame's 94.71 and the gearbox's parts as `cost_samples` prices them, but for the molded ABS cover,
+  // which the machining template does not hold: not costed, it adds nothing (94.71 + 41.27).
   std::shared_ptr<WeldmentPrjInterface> engine = session.addin->GetBridge()->GetEngine();
   Weldment::AssemblyInterface* assembly = engine ? engine->GetAssembly(false) : nullptr;
   ASSERT_NE(assembly, nullptr);
   ASSERT_NE(assembly->GetCurrentConfiguration(), nullptr);
-  EXPECT_NEAR(assembly->GetCurrentConfiguration()->GetTotalCost(), 129.51, 0.01);
+  EXPECT_NEAR(assembly->GetCurrentConfiguration()->GetTotalCost(), 135.98, 0.01);
   CheckHostWindowPictures(session.app, document, "host-window-assembly-tree-drive-nested");
   ::SetFocus(nullptr);
   Pump();

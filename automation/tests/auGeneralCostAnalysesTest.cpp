@@ -17,6 +17,7 @@
 #include "auCastingCostAnalysis.h"
 #include "auPlasticCostAnalysis.h"
 #include "auStructuralCostAnalysis.h"
+#include "mvuTextHelpers.h"
 
 #include "com/LeakCheck.h"
 #include "com/SmartPtr.h"
@@ -77,6 +78,8 @@ class FakeGeneralBody : public NeutralGeneralBodyOf<rowtest::NeutralMachiningBod
     log.push_back("SetStructuralData");
     return true;
   }
+  // A member without a unit system shows its lengths as plain numbers.
+  CString FormatStockLength(double length) override { return mvuFormatDouble(length, 2, true, -100000.0, 100000.0); }
 
   int32_t GetBodyKind() override { return kind; }
   const CString& GetDisplayName() override { return name; }

@@ -153,7 +153,7 @@ class ForwardingMachiningTemplate : public MachiningTemplateInterface {
   mvmIdNameReader GetMaterialsOfClassAndType(int32_t classId, int32_t kind) override { return m_inner->GetMaterialsOfClassAndType(classId, kind); }
   mvmIdNameReader GetSpecificsOfClassAndType(int32_t classId, int32_t kind) override { return m_inner->GetSpecificsOfClassAndType(classId, kind); }
   mvmReader<std::tuple<int32_t, int32_t, CString>> GetSpecificsOfType(int32_t kind) override { return m_inner->GetSpecificsOfType(kind); }
-  void BeginReadSnapshot() override { m_inner->BeginReadSnapshot(); }
+  bool BeginReadSnapshot() override { return m_inner->BeginReadSnapshot(); }
   void EndReadSnapshot() override { m_inner->EndReadSnapshot(); }
   std::optional<TemplateContentStamp> GetContentStamp() override { return m_inner->GetContentStamp(); }
   mvmIdNameReader GetSpecificsOfClass(int32_t classId) override { return m_inner->GetSpecificsOfClass(classId); }

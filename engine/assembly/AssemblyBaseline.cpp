@@ -161,7 +161,7 @@ void AssemblyBaseline::ReadFields(mvuStreamReader& reader) {
 
 std::unique_ptr<AssemblyBaselineInterface> MakeAssemblyBaseline(AssemblyConfigInterface* configuration) {
   if (!configuration) return std::make_unique<AssemblyBaseline>();
-  auto* entity = dynamic_cast<CostEntityInterface*>(configuration);
+  CostEntityInterface* entity = configuration->AsCostEntity();
   auto* owner = entity ? dynamic_cast<AssemblyDoc*>(entity->GetModel()) : nullptr;
   auto baseline = std::make_unique<AssemblyBaseline>(configuration, owner ? owner->GetCostReport() : nullptr);
   baseline->SetTotalCost(configuration->GetTotalCost());
@@ -178,11 +178,9 @@ std::unique_ptr<AssemblyBaselineInterface> MakeAssemblyBaseline(AssemblyConfigIn
     baseline->SetMarkUpApplied(entity->IsMarkUpApplied());
     baseline->SetMarkUpCost(entity->GetMarkUpCost());
   }
-  if (auto* data = dynamic_cast<AssemblyConfigurationData*>(configuration)) {
-    baseline->SetManufacturedComponentsCost(data->GetManufacturedComponentsCost());
-    baseline->SetPurchasedComponentsCost(data->GetPurchasedComponentsCost());
-    baseline->SetPartshelfPartsCost(data->GetPartshelfPartsCost());
-  }
+  baseline->SetManufacturedComponentsCost(configuration->GetCalculatedShare());
+  baseline->SetPurchasedComponentsCost(configuration->GetPurchasedShare());
+  baseline->SetPartshelfPartsCost(configuration->GetPartshelfShare());
   return baseline;
 }
 

@@ -270,7 +270,8 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   double GetPartshelfPartsCost() const { return m_partshelfPartsCost; }
   double GetMarkUpCostRaw() const { return m_markUpCost; }
   // The cost per assembly with the setups spread over another quantity; nothing stored changes.
-  double GetTotalCostForQuantity(int32_t quantity);
+  double GetTotalCostForQuantity(int32_t quantity) override;
+  CostEntityInterface* AsCostEntity() override { return this; }
   // The summed stock weight of the distinct parts by instance; their summed mass through `weight`.
   double GetWeight(bool documentUnits, double* weight);
   double GetLastRecalculatedTotal() const { return m_lastRecalculatedTotal; }

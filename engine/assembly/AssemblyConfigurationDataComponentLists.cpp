@@ -9,7 +9,6 @@
 
 #include "AssemblyDoc.h"
 #include "CustomOperationInterface.h"
-#include "PartDoc.h"
 #include "mvcSetupCostInterface.h"
 
 namespace Weldment {
@@ -44,10 +43,7 @@ typename List::value_type AclsFindByName(const List& components, const CString& 
   return nullptr;
 }
 
-bool AclsIsNameMatched(ModelInterface* component) {
-  auto* part = dynamic_cast<PartDoc*>(component);
-  return part && part->IsNameMatched();
-}
+bool AclsIsNameMatched(ModelInterface* component) { return component && component->IsNameMatched(); }
 
 }  // namespace
 
@@ -64,8 +60,7 @@ double SumOperationSetupCosts(const std::list<CustomOperationInterface*>& operat
 bool KeepLoadedComponent(ModelInterface* component, ComponentDocumentList& kept) {
   const short state = AclsSuppressionState(component);
   if (state != 0 && state != 1 && state != 4) return false;
-  if (auto* part = dynamic_cast<PartDoc*>(component)) part->ResetCostingState();
-  else component->ReleaseHostObjects();
+  component->ResetCostingState();
   component->AttachSink(nullptr);
   kept.push_back(component);
   return true;
@@ -127,7 +122,7 @@ void AssemblyConfigurationData::ForgetComponent(ModelInterface* component) {
   m_partInstanceCounts.erase(component);
   m_topLevelPartCounts.erase(component);
   std::erase(m_componentsToRecost, component);
-  if (auto* sub = dynamic_cast<AssemblyInterface*>(component)) {
+  if (auto* sub = AssemblyWrapperOf(component)) {
     m_subAssemblyComponents.remove(sub);
     m_removedSubAssemblies.remove(sub);
     m_topLevelSubAssemblies.remove(sub);
@@ -142,11 +137,10 @@ bool AssemblyConfigurationData::TakePendingPart(const CString& name, ComponentDo
   if (!found) return false;
   pending.remove(found);
   ForgetComponent(found);
-  auto* part = dynamic_cast<PartDoc*>(found);
-  if (part && part->GetCostingMode() != 1 && part->NeedsReattach()) {
+  if (found->GetCostingMode() != 1 && found->NeedsReattach()) {
     CComPtr<Morvhost::IModelDocument> document;
-    part->GetModelDoc(document);
-    part->ReattachModel(document);
+    found->GetModelDoc(document);
+    found->ReattachModel(document);
   }
   // Still suppressed: it waits among the pending ones rather than nowhere.
   (AclsSuppressionState(found) != 0 ? target : pending).push_back(found);

@@ -84,9 +84,7 @@ CString AcmAfterLastSlash(const CString& text) {
 }
 
 ModelDocInterface* AcmSinkOfWrapper(ModelInterface* component) {
-  if (auto* part = dynamic_cast<PartInterface*>(component)) return part->GetSink();
-  if (auto* assembly = dynamic_cast<AssemblyDoc*>(component)) return assembly->GetSink();
-  return nullptr;
+  return component ? component->GetModelDocSink() : nullptr;
 }
 
 AssemblyConfigurationData* AcmConfigurationOf(AssemblyInterface* assembly) {
@@ -435,7 +433,7 @@ void AssemblyConfigurationData::PrepareComponentsForRecost(bool full, bool saved
     changed[part] = part->RefreshHostStamp(document);
   }
   for (ModelInterface* element : m_distinctParts) {
-    auto* part = dynamic_cast<PartInterface*>(element);
+    PartInterface* part = PartWrapperOf(element);
     if (!part || part->GetAssemblyMark()) continue;
     const int32_t mode = part->GetCostingMode();
     if (mode == 1 && !part->GetCurrentConfiguration() && !part->IsPartOverride())
@@ -471,7 +469,7 @@ void AssemblyConfigurationData::ValidateOperations(bool) {
 
 void AssemblyConfigurationData::RestoreSavedPartCost(ModelInterface* component) {
   AssemblyConfigurationData* current = AcmCurrentAssemblyConfiguration();
-  auto* part = dynamic_cast<PartInterface*>(component);
+  PartInterface* part = PartWrapperOf(component);
   if (!current || !part) return;
   const CString key = AcmKey(part);
   if (const SavedPurchasedPart* saved = AcmFindRecord(current->m_savedPurchasedParts, key)) {
@@ -561,7 +559,7 @@ std::vector<CString> AssemblyConfigurationData::GetCostPropertyNames() {
 }
 
 void AssemblyConfigurationData::SetComponentCostFromSource(ModelInterface* component, double, int32_t source) {
-  auto* part = dynamic_cast<PartInterface*>(component);
+  PartInterface* part = PartWrapperOf(component);
   if (!part) return;
   if (source == AssemblyCostPurchasedTable) {
     ApplyPurchasedTablePrice(part);
@@ -574,7 +572,7 @@ void AssemblyConfigurationData::SetComponentCostFromSource(ModelInterface* compo
 
 void AssemblyConfigurationData::RenameComponent(const CString& oldName, const CString& newName) {
   for (ModelInterface* element : m_partComponents) {
-    auto* part = dynamic_cast<PartInterface*>(element);
+    PartInterface* part = PartWrapperOf(element);
     if (!part || AcmAfterLastSlash(part->GetComponentName()).CompareNoCase(oldName) != 0) continue;
     CComPtr<Morvhost::IComponent> host = AcmHostComponent(part);
     CComBSTR configuration;
@@ -607,7 +605,7 @@ void AssemblyConfigurationData::RenameSubAssemblyTexts(IUnknown* hostObject, con
 
 void AssemblyConfigurationData::RenamePartKeys(IUnknown* hostObject, const CString& oldKey, const CString& newKey) {
   for (ModelInterface* element : m_partComponents) {
-    auto* part = dynamic_cast<PartInterface*>(element);
+    PartInterface* part = PartWrapperOf(element);
     if (!part || AcmKey(part).CompareNoCase(oldKey) != 0) continue;
     CComPtr<Morvhost::IComponent> host = AcmHostComponent(part);
     if (!AcmSameHostObject(host, hostObject)) continue;
@@ -645,7 +643,7 @@ bool AssemblyConfigurationData::ChangeComponentConfiguration(Morvhost::IAssembly
       break;
     }
   }
-  auto* part = dynamic_cast<PartInterface*>(found);
+  PartInterface* part = PartWrapperOf(found);
   if (!part) return false;
   configuration->m_componentsToRecost.push_back(part);
   part->SelectCurrentConfiguration();

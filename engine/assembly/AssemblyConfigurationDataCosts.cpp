@@ -560,14 +560,14 @@ double AssemblyConfigurationData::GetTotalCostForQuantity(int32_t quantity) {
   for (mvcSetupCostInterface* setup : weldSetups) {
     if (!setup) continue;
     current += setup->GetCost();
-    if (auto* weld = dynamic_cast<WeldFeatureSetup*>(setup)) atQuantity += weld->CostForQuantity(quantity);
+    atQuantity += setup->GetCostForQuantity(quantity);
   }
   for (CustomOperationInterface* operation : m_customOperations) {
     if (!operation) continue;
     for (mvcSetupCostInterface* setup : operation->GetSetupCosts()) {
       if (!setup) continue;
       current += setup->GetCost();
-      if (auto* custom = dynamic_cast<CustomSetupCost*>(setup)) atQuantity += custom->GetCostForQuantity(quantity);
+      atQuantity += setup->GetCostForQuantity(quantity);
     }
   }
   const bool ownMarkup = m_markUpApplied && m_markUpType == 0;

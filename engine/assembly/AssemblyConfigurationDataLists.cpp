@@ -340,8 +340,8 @@ void AssemblyConfigurationData::RemovePartComponent(ModelInterface* part) {
   }
   m_distinctParts.push_back(promoted);
   promoted->SetAssemblyMark(false);
-  auto* from = dynamic_cast<PartInterface*>(part);
-  auto* to = dynamic_cast<PartInterface*>(promoted);
+  auto* from = PartWrapperOf(part);
+  auto* to = PartWrapperOf(promoted);
   if (from && to) {
     int32_t ignored = -1;
     to->SetCustomCost(from->GetCustomCost(&ignored), AssemblyCostEntered);

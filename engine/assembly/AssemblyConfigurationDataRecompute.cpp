@@ -12,7 +12,7 @@ namespace Weldment {
 
 void AssemblyConfigurationData::ReapplyCostingTemplate() {
   for (ModelInterface* element : m_distinctParts) {
-    auto* part = dynamic_cast<PartInterface*>(element);
+    auto* part = PartWrapperOf(element);
     if (!part || part->GetAssemblyMark()) continue;
     if (part->GetCostingMode() == 2 && part->IsTemplateMissing()) {
       SetCostingTemplate(m_requestedTemplatePath, false);

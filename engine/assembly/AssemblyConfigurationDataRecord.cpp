@@ -152,7 +152,7 @@ void AssemblyConfigurationData::WriteSavedComponentCosts(mvuStreamWriter& writer
     } else {
       representative = current->ResolvePartWrapper(part);
     }
-    auto* values = dynamic_cast<PartInterface*>(representative);
+    auto* values = PartWrapperOf(representative);
     int32_t source = -1;
     const double cost = values ? values->GetCustomCost(&source) : -1.0;
     const double entered = values ? values->GetEnteredCost() : -1.0;
@@ -161,7 +161,7 @@ void AssemblyConfigurationData::WriteSavedComponentCosts(mvuStreamWriter& writer
   }
   writer << static_cast<int>(costed.size());
   for (ModelInterface* part : costed) {
-    auto* values = dynamic_cast<PartInterface*>(part);
+    auto* values = PartWrapperOf(part);
     int32_t source = -1;
     const double cost = values ? values->GetCustomCost(&source) : -1.0;
     writer << part->GetSavedTotal(-1) << (values ? values->GetConfigurationCostValue() : -1.0) << AcdKeyOf(part)

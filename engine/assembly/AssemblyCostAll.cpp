@@ -228,7 +228,7 @@ void AssemblyDoc::CostAllComponents() {
   PostProgressMessage(ProgressThread::kShow);
 
   for (ModelInterface* entry : ownValues) {
-    auto* part = dynamic_cast<PartInterface*>(entry);
+    auto* part = PartWrapperOf(entry);
     if (!part || part->GetInstanceMark()) continue;
     if (part->GetCostingMode() == 2) {
       ConfigurationData* current = part->GetCurrentConfiguration();
@@ -256,7 +256,7 @@ void AssemblyDoc::CostAllComponents() {
       if (m_cancelRequested) {
         entry->SetCancelRequested(true);
         unfinished.push_back(entry);
-      } else if (auto* part = dynamic_cast<PartInterface*>(entry)) {
+      } else if (auto* part = PartWrapperOf(entry)) {
         m_costAll.SetPartBeingCosted(entry);
         part->SetGeometryCancel(false);
         part->ReactivateConfiguration();
@@ -278,7 +278,7 @@ void AssemblyDoc::CostAllComponents() {
 
   if (!m_cancelRequested) {
     for (ModelInterface* entry : partshelf) {
-      auto* part = dynamic_cast<PartInterface*>(entry);
+      auto* part = PartWrapperOf(entry);
       if (!part || part->GetInstanceMark()) continue;
       if (part->GetCustomCost(nullptr) < kNoCustomCost) part->SetCustomCost(0.0, -1);
       part->SetSwitch1(true);
@@ -307,7 +307,7 @@ void AssemblyDoc::CostAllComponents() {
 void AssemblyDoc::OnProgressCancelled() {
   m_cancelRequested = true;
   m_costAll.WithPartBeingCosted([](ModelInterface& part) {
-    if (auto* costed = dynamic_cast<PartInterface*>(&part)) costed->SetGeometryCancel(true);
+    if (auto* costed = part.AsPart()) costed->SetGeometryCancel(true);
     part.SetCancelRequested(true);
   });
 }
@@ -315,7 +315,7 @@ void AssemblyDoc::OnProgressCancelled() {
 // Progress thread: the part stops at once; its instances are marked on the user-interface thread.
 void AssemblyDoc::OnProgressLinkClicked() {
   m_costAll.WithPartBeingCosted([this](ModelInterface& part) {
-    if (auto* costed = dynamic_cast<PartInterface*>(&part)) costed->SetGeometryCancel(true);
+    if (auto* costed = part.AsPart()) costed->SetGeometryCancel(true);
     part.SetCancelRequested(true);
     ModelInterface* skipped = &part;
     m_costAll.Post([this, skipped] { MarkSkippedPart(skipped); });
@@ -342,7 +342,7 @@ void AssemblyDoc::FinishCostAll() {
   ComponentDocumentList toCost, ownValues, partshelf;
   CollectComponentsByKind(toCost, ownValues, partshelf, false);
   if (toCost.empty()) return;
-  if (auto* first = dynamic_cast<PartInterface*>(toCost.front())) first->SetGeometryCancel(false);
+  if (auto* first = PartWrapperOf(toCost.front())) first->SetGeometryCancel(false);
   for (ModelInterface* part : toCost)
     if (part) part->SetCancelRequested(false);
 }

@@ -332,8 +332,10 @@ class AssemblyDoc : public AssemblyInterface {
   // ---- the component walk ----
   // Always true.
   bool ScanComponents();
-  void CollectTopLevelParts(const CString& configurationName);
-  void CollectTopLevelSubAssemblies(const CString& configurationName);
+  // The part records of the top level; gives the children whose document type is above 1, which
+  // CollectTopLevelSubAssemblies walks next without asking the host for the root's children again.
+  std::vector<CComPtr<Morvhost::IComponent>> CollectTopLevelParts(const CString& configurationName);
+  void CollectTopLevelSubAssemblies(const std::vector<CComPtr<Morvhost::IComponent>>& children);
   const std::vector<AssemblyComponentRecord>& GetPartRecords() const { return m_partRecords; }
   const std::vector<AssemblySubAssemblyRecord>& GetSubAssemblyRecords() const { return m_subAssemblyRecords; }
   std::vector<CString> GetExcludedPartNames() override { return m_excludedPartNames; }
@@ -368,10 +370,10 @@ class AssemblyDoc : public AssemblyInterface {
   const mvuEventSuppressor& GetSuppressor() const { return m_suppressor; }
   bool IsNested() const { return m_isNested; }
   bool IsTreeAttached() const { return m_treeAttached; }
-  bool AreCostsCurrent() const { return m_costsCurrent; }
+  bool AreCostsCurrent() override { return m_costsCurrent; }
   // The live cost property text of a configuration for the host's property queries; `value` takes the
   // figure behind a cost text.
-  CString GetCustomPropertyText(int32_t configurationId, int32_t kind, double* value) {
+  CString GetCustomPropertyText(int32_t configurationId, int32_t kind, double* value) override {
     return m_configurations.GetPropertyText(configurationId, kind, value);
   }
   bool IsLoaded() const { return m_loading; }
@@ -382,6 +384,7 @@ class AssemblyDoc : public AssemblyInterface {
   // empty while they name no absolute folder or no name.
   CString GetReportFilePath();
   AssemblyDocInterface* GetSink() const { return m_sink; }
+  ModelDocInterface* GetModelDocSink() override { return m_sink; }
   CString GetDocumentTitle() const { return m_documentTitle; }
 
   // ---- reports and pack and go ----
@@ -403,7 +406,7 @@ class AssemblyDoc : public AssemblyInterface {
   CString GetDefaultReportName() override;
   void PackAndGo() override;
   // The template files of the current configuration, appended, sorted and unique.
-  std::list<CString>& GetTemplateNames(std::list<CString>& names);
+  std::list<CString>& GetTemplateNames(std::list<CString>& names) override;
   // Of every part and sub-assembly wrapper at every level and of this assembly: sorted, unique.
   std::list<CString> CollectPackTemplateFiles();
   // Of every component part costed here or as a component (modes 0 and 2): sorted, unique.
@@ -466,7 +469,8 @@ class AssemblyDoc : public AssemblyInterface {
   struct ComponentFacts;
   ComponentFacts ReadComponentFacts(Morvhost::IComponent* component, const CString& parentSelection,
                                     const CString& assemblyName);
-  void AddPartRecord(Morvhost::IComponent* component, const CString& parentSelection, const CString& assemblyName,
+  // The component's document type (as its facts read it), for the caller's pass over sub-assemblies.
+  long AddPartRecord(Morvhost::IComponent* component, const CString& parentSelection, const CString& assemblyName,
                      const CString& path);
   void AddSubAssemblyRecords(Morvhost::IComponent* component, const CString& parentSelection,
                              const CString& assemblyName, const CString& path, AssemblySubAssemblyRecord* parent,

@@ -40,8 +40,8 @@ bool AsmUnresolved(int16_t state) { return state == 0 || state == 1 || state == 
 ModelDocInterface* AssemblyDoc::TargetSink() {
   if (m_isNested)
     if (WeldmentPrj* project = GetWeldmentPrj())
-      if (auto* current = dynamic_cast<AssemblyDoc*>(project->GetAssembly(false)); current && current->GetSink())
-        return current->GetSink();
+      if (AssemblyInterface* current = project->GetAssembly(false))
+        if (ModelDocInterface* sink = current->GetModelDocSink()) return sink;
   return m_sink;
 }
 

@@ -86,7 +86,7 @@ void AssemblyDoc::ShowFlaggedComponentParts() {
   GetAllComponents(components);
   std::vector<CString> texts;
   for (ModelInterface* component : components) {
-    if (!component || !dynamic_cast<PartInterface*>(component)) continue;
+    if (!component || !PartWrapperOf(component)) continue;
     if (!component->GetInstanceMark() || !component->GetComponentFlag()) continue;
     CString name;
     texts.push_back(component->GetName(name));
@@ -173,7 +173,7 @@ void AssemblyDoc::CollectOverriddenParts(ComponentDocumentList& parts) {
   ComponentDocumentList direct;
   CollectDirectComponentDocuments(direct, nullptr);
   for (ModelInterface* component : direct) {
-    auto* part = dynamic_cast<PartInterface*>(component);
+    auto* part = PartWrapperOf(component);
     if (part && part->IsComponentPart() && part->IsPartOverride()) parts.push_back(component);
     SortComponentsByName(parts);
   }
@@ -186,7 +186,7 @@ void AssemblyDoc::CollectComponentsByKind(ComponentDocumentList& costed, Compone
   // Distinct parts, so that a part used several times is costed once; the second list holds the parts
   // with their own or taken-over values, the third the Partshelf parts.
   for (ModelInterface* element : configuration->GetDistinctParts()) {
-    auto* part = dynamic_cast<PartInterface*>(element);
+    auto* part = PartWrapperOf(element);
     if (!part) continue;
     if (part->IsPartOverride())
       purchased.push_back(part);
@@ -322,7 +322,7 @@ void AssemblyDoc::RefreshComponentLists(AssemblyInterface* assembly) {
 
 void AssemblyDoc::HasUncostedPart(const ComponentDocumentList& components, bool& found) {
   for (ModelInterface* component : components) {
-    auto* part = dynamic_cast<PartInterface*>(component);
+    auto* part = PartWrapperOf(component);
     if (part && !part->GetInstanceMark() && part->NeedsRecalculation() && !part->HasConfigurationCost()) {
       found = true;
       return;
@@ -446,7 +446,7 @@ void AssemblyDoc::SortComponentsByName(ComponentDocumentList& components) {
   bool onlyParts = true;
   for (uint32_t i = 0; i < entries.size(); ++i) {
     keyed[i].second = i;
-    if (dynamic_cast<PartInterface*>(entries[i])) entries[i]->GetName(keyed[i].first).MakeLower();
+    if (PartWrapperOf(entries[i])) entries[i]->GetName(keyed[i].first).MakeLower();
     else onlyParts = false;
   }
   if (onlyParts) {
@@ -454,7 +454,7 @@ void AssemblyDoc::SortComponentsByName(ComponentDocumentList& components) {
   } else {
     std::list<std::pair<CString, uint32_t>> merged(std::make_move_iterator(keyed.begin()), std::make_move_iterator(keyed.end()));
     merged.sort([&entries](const auto& a, const auto& b) {
-      return dynamic_cast<PartInterface*>(entries[a.second]) && dynamic_cast<PartInterface*>(entries[b.second]) &&
+      return PartWrapperOf(entries[a.second]) && PartWrapperOf(entries[b.second]) &&
              a.first < b.first;
     });
     keyed.assign(std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
@@ -488,7 +488,7 @@ void AssemblyDoc::FindPartMarks(ModelInterface* part, bool& marked, bool& unmark
 
 void AssemblyDoc::FilterCostableParts(ComponentDocumentList& parts) {
   for (auto it = parts.begin(); it != parts.end();) {
-    auto* part = dynamic_cast<PartInterface*>(*it);
+    auto* part = PartWrapperOf(*it);
     if (part) part->SetCheckMark(false);
     bool marked = false, unmarked = false;
     FindPartMarks(*it, marked, unmarked);

@@ -290,7 +290,7 @@ void AssemblyDoc::UpdateChangeStamp() {
 
 void AssemblyDoc::RefreshPartChangeStamps(const ComponentDocumentList& parts) {
   for (ModelInterface* element : parts) {
-    auto* part = dynamic_cast<PartInterface*>(element);
+    auto* part = PartWrapperOf(element);
     if (!part || !part->GetSink()) continue;
     CComPtr<Morvhost::IModelDocument> document;
     part->GetModelDoc(document);
@@ -337,7 +337,7 @@ void AssemblyDoc::ApplyDocumentOptions(CostingOptions* options) {
   // already costs with them. Equal options change nothing, so they cost nothing again.
   bool changed = false;
   for (ModelInterface* element : configuration->GetDistinctParts()) {
-    auto* part = dynamic_cast<PartInterface*>(element);
+    auto* part = PartWrapperOf(element);
     ConfigurationData* partConfiguration = part ? part->GetCurrentConfiguration() : nullptr;
     if (!partConfiguration || partConfiguration->GetTotalCost(true, nullptr) <= 0.0) continue;
     for (BodyInterface* body : partConfiguration->GetBodies()) {

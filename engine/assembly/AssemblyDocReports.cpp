@@ -187,9 +187,9 @@ std::list<CString> AssemblyDoc::CollectPackTemplateFiles() {
   CollectComponentDocuments(parts, &subAssemblies);
   std::list<CString> names;
   for (ModelInterface* part : parts)
-    if (auto* wrapper = dynamic_cast<PartInterface*>(part)) wrapper->GetTemplateNames(names);
+    if (part) part->GetTemplateNames(names);
   for (AssemblyInterface* sub : subAssemblies)
-    if (auto* wrapper = dynamic_cast<AssemblyDoc*>(sub)) wrapper->GetTemplateNames(names);
+    if (sub) sub->GetTemplateNames(names);
   GetTemplateNames(names);
   AdrSortUnique(names);
   return names;
@@ -200,7 +200,7 @@ std::list<CString> AssemblyDoc::CollectStockModelFiles() {
   GetAllComponents(components);
   std::list<CString> files;
   for (ModelInterface* component : components) {
-    auto* part = dynamic_cast<PartInterface*>(component);
+    auto* part = PartWrapperOf(component);
     if (!part) continue;
     const int32_t mode = part->GetCostingMode();
     if (mode == 0 || mode == 2) part->GetStockModelFiles(files);

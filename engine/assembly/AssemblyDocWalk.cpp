@@ -3,6 +3,7 @@
 #include "AssemblyDoc.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "CostingAppBridgeInterface.h"
 #include "EngineAccessors.h"
@@ -98,41 +99,49 @@ bool AssemblyDoc::ScanComponents() {
   m_componentsNotWalked = false;
   m_missingComponents.clear();
   m_excludedPartNames.clear();
-  m_excludedComponents.clear();
   CComPtr<Morvhost::IModelDocument> document = HostDocument();
   if (CComQIPtr<Morvhost::IAssemblyDocument> assembly{document}) {
     if (const auto& queries = HostQueries(); queries) m_componentsNotWalked = queries->AreComponentsNotAvailable(document);
-    if (m_componentsNotWalked) return true;
+    if (m_componentsNotWalked) {
+      m_excludedComponents.clear();
+      return true;
+    }
   }
-  CollectTopLevelParts(CString());
-  CollectTopLevelSubAssemblies(CString());
+  {
+    // The last walk's records keep their host components until this walk has asked for them again, so
+    // that the host hands out the objects it has instead of making every one anew.
+    const std::vector<AssemblyComponentRecord> lastParts = std::exchange(m_partRecords, {});
+    const std::vector<AssemblySubAssemblyRecord> lastSubAssemblies = std::exchange(m_subAssemblyRecords, {});
+    const std::vector<ExcludedComponent> lastExcluded = std::exchange(m_excludedComponents, {});
+    CollectTopLevelSubAssemblies(CollectTopLevelParts(CString()));
+  }
   ReportMissingComponents();
   return true;
 }
 
-void AssemblyDoc::CollectTopLevelParts(const CString& configurationName) {
+std::vector<CComPtr<Morvhost::IComponent>> AssemblyDoc::CollectTopLevelParts(const CString& configurationName) {
   m_partRecords.clear();
+  std::vector<CComPtr<Morvhost::IComponent>> subAssemblies;
   RootComponent root = ReadRootComponent(configurationName);
-  if (root.childCount == 0 || !root.root) return;
-  for (const CComPtr<Morvhost::IComponent>& child : AsmChildrenOf(root.root))
-    AddPartRecord(child, CString(), root.rootName, root.rootName);
+  if (root.childCount == 0 || !root.root) return subAssemblies;
+  const std::vector<CComPtr<Morvhost::IComponent>> children = AsmChildrenOf(root.root);
+  m_partRecords.reserve(children.size());
+  for (const CComPtr<Morvhost::IComponent>& child : children)
+    if (AddPartRecord(child, CString(), root.rootName, root.rootName) > 1) subAssemblies.push_back(child);
+  return subAssemblies;
 }
 
-void AssemblyDoc::CollectTopLevelSubAssemblies(const CString& configurationName) {
+void AssemblyDoc::CollectTopLevelSubAssemblies(const std::vector<CComPtr<Morvhost::IComponent>>& children) {
   m_subAssemblyRecords.clear();
-  RootComponent root = ReadRootComponent(configurationName);
-  if (root.childCount == 0 || !root.root) return;
+  // The children come from the parts' pass, under the root it read (m_rootComponentName).
+  if (children.empty()) return;
   // The assembly's own document heads the stack: a sub-assembly that contains it is not walked again.
   std::vector<CString> documentStack;
   CComPtr<Morvhost::IModelDocument> document = HostDocument();
   CComBSTR path;
   if (document) documentStack.push_back(AsmBstrText(document->GetPathName(&path.m_str), path));
-  for (const CComPtr<Morvhost::IComponent>& child : AsmChildrenOf(root.root)) {
-    CComPtr<Morvhost::IModelDocument> model;
-    long type = 0;
-    if (SUCCEEDED(child->GetModelDoc(&model)) && model) model->GetType(&type);
-    if (type > 1) AddSubAssemblyRecords(child, CString(), root.rootName, root.rootName, nullptr, documentStack);
-  }
+  for (const CComPtr<Morvhost::IComponent>& child : children)
+    AddSubAssemblyRecords(child, CString(), m_rootComponentName, m_rootComponentName, nullptr, documentStack);
 }
 
 AssemblyDoc::ComponentFacts AssemblyDoc::ReadComponentFacts(Morvhost::IComponent* component,
@@ -155,23 +164,25 @@ AssemblyDoc::ComponentFacts AssemblyDoc::ReadComponentFacts(Morvhost::IComponent
   facts.referencedConfiguration = AsmBstrText(component->GetReferencedConfiguration(&configuration.m_str), configuration);
   facts.shortName = AsmShortName(facts.name);
   facts.selectionName = parentSelection;
-  if (!parentSelection.IsEmpty()) facts.selectionName += u"/";
-  facts.selectionName += facts.shortName + u"@" + assemblyName;
+  if (!parentSelection.IsEmpty()) facts.selectionName += u'/';
+  facts.selectionName += facts.shortName;
+  facts.selectionName += u'@';
+  facts.selectionName += assemblyName;
   return facts;
 }
 
 namespace {
 
 AssemblyComponentRecord AsmPartRecord(Morvhost::IComponent* component, const CComPtr<Morvhost::IModelDocument>& model,
-                                      const CString& name, const CString& selectionName, const CString& path,
-                                      const CString& configuration, short state) {
+                                      CString name, CString selectionName, const CString& path, CString configuration,
+                                      short state) {
   AssemblyComponentRecord record;
   record.modelDocument = model;
   record.component = component;
-  record.name = name;
-  record.selectionName = selectionName;
+  record.name = std::move(name);
+  record.selectionName = std::move(selectionName);
   record.path = path;
-  record.referencedConfiguration = configuration;
+  record.referencedConfiguration = std::move(configuration);
   record.suppressed = state == 0;
   record.lightweight = state == 1 || state == 4;
   // A resolved component always has its document; without one the file could not be opened.
@@ -181,7 +192,7 @@ AssemblyComponentRecord AsmPartRecord(Morvhost::IComponent* component, const CCo
 
 }  // namespace
 
-void AssemblyDoc::AddPartRecord(Morvhost::IComponent* component, const CString& parentSelection,
+long AssemblyDoc::AddPartRecord(Morvhost::IComponent* component, const CString& parentSelection,
                                 const CString& assemblyName, const CString& path) {
   ComponentFacts facts = ReadComponentFacts(component, parentSelection, assemblyName);
   const bool library = IsHostExcludedComponent(component);
@@ -191,10 +202,11 @@ void AssemblyDoc::AddPartRecord(Morvhost::IComponent* component, const CString& 
     NoteExcludedPart(key);
     NoteExcludedComponent(key, facts.selectionName, component);
   }
-  if (!partLike || facts.excluded || library) return;
-  m_partRecords.push_back(AsmPartRecord(component, facts.model, facts.name, facts.selectionName, path,
-                                        facts.referencedConfiguration, facts.state));
+  if (!partLike || facts.excluded || library) return facts.type;
+  m_partRecords.push_back(AsmPartRecord(component, facts.model, facts.name, std::move(facts.selectionName), path,
+                                        std::move(facts.referencedConfiguration), facts.state));
   if (m_partRecords.back().unavailable) m_missingComponents.push_back(facts.name);
+  return facts.type;
 }
 
 void AssemblyDoc::AddSubAssemblyRecords(Morvhost::IComponent* component, const CString& parentSelection,

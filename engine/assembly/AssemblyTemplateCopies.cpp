@@ -198,7 +198,7 @@ bool AssemblyTemplateCopies::CopyPartTemplate(ModelInterface* part, const CStrin
   part->GetConfigurationTemplatePath(requested);
   if (mini.IsEmpty()) {
     // The part's costing configuration copies its own templates.
-    auto* partDocument = dynamic_cast<PartInterface*>(part);
+    auto* partDocument = PartWrapperOf(part);
     return partDocument && partDocument->ExportTemplates(folder);
   }
   const CString target = TemplateCopyTarget(folder, requested);

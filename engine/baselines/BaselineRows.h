@@ -72,11 +72,15 @@ struct BaselineSetupGroupItem {
   bool operator==(const BaselineSetupGroupItem&) const = default;
 };
 
+// The figure of a body row (a body's total, a member's cost) whose body could not be costed: the row is
+// kept, its figure is none, and nothing adds it.
+constexpr double kNotCostedRowFigure = -1.0;
+
 struct BaselineBodyItem {
   CString name;
   CString secondText;
   int32_t kind = 0;
-  double totalCost = 0.0;
+  double totalCost = 0.0;  // kNotCostedRowFigure: not costed
   CString templatePath;
   CString processText;
   CString costMethodText;
@@ -85,7 +89,7 @@ struct BaselineBodyItem {
 
 struct BaselineMemberItem {
   CString texts[4];
-  double firstValue = 0.0;
+  double firstValue = 0.0;  // the members' cost; kNotCostedRowFigure: not costed
   double secondValue = 0.0;
   int32_t count = 0;
   CString lastText;

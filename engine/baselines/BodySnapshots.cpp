@@ -9,7 +9,6 @@
 #include "CostingAppBridgeInterface.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperationKindInterfaces.h"
-#include "EndProfileFeature.h"
 #include "EngineAccessors.h"
 #include "GeneralBodyInterface.h"
 #include "MachiningBodyInterface.h"
@@ -18,10 +17,6 @@
 #include "mvmBaseSetupGroupInterface.h"
 #include "mvmCustomSetupGroup.h"
 #include "mvmCutPathFeature.h"
-#include "mvmEndCutFeature.h"
-#include "mvmFaceFeat.h"
-#include "mvmHoleFeature.h"
-#include "mvmMillingFeature.h"
 #include "mvmSetupGroup.h"
 #include "mvuTextHelpers.h"
 
@@ -93,12 +88,11 @@ void AppendNoCostNames(const List& features, std::vector<const CString*>& names)
     if (feature && feature->GetCost() <= 0.0) names.push_back(&feature->GetName());
 }
 
-// Only the features of the concrete class that are active count.
-template <class Concrete, class List>
+// Only the features that take part in costing count.
+template <class List>
 void AppendActiveNoCostNames(const List& features, std::vector<const CString*>& names) {
   for (const auto* feature : features) {
-    const auto* concrete = dynamic_cast<const Concrete*>(feature);
-    if (concrete && concrete->IsIncluded() && concrete->GetCost() <= 0.0) names.push_back(&concrete->GetName());
+    if (feature && feature->IsIncluded() && feature->GetCost() <= 0.0) names.push_back(&feature->GetName());
   }
 }
 
@@ -138,8 +132,7 @@ void SnapshotCutPathFeatures(MachiningBodyInterface& body, std::vector<BaselineC
 
 void SnapshotEndCutFeatures(MachiningBodyInterface* body, std::vector<BaselineListItem>& rows) {
   if (!body) return;
-  for (const mvmEndCutFeatureInterface* feature : body->GetEndCutFeatures()) {
-    const auto* endCut = dynamic_cast<const mvmEndCutFeature*>(feature);
+  for (const mvmEndCutFeatureInterface* endCut : body->GetEndCutFeatures()) {
     if (!endCut || !endCut->IsIncluded() || endCut->GetCost() <= 0.0) continue;
     BaselineListItem row;
     row.name = row.note = endCut->GetName();
@@ -205,18 +198,18 @@ void SnapshotCustomOperations(MachiningBodyInterface& body, std::vector<NamedCos
 
 void SnapshotNoCostFeatures(MachiningBodyInterface& body, std::vector<CString>& out) {
   std::vector<const CString*> names;
-  AppendActiveNoCostNames<mvmMillingFeature>(body.GetMillFeatures(), names);
-  AppendActiveNoCostNames<mvmHoleFeature>(body.GetHoleFeatures(), names);
-  AppendActiveNoCostNames<mvmFaceFeat>(body.GetFaceFeatures(), names);
+  AppendActiveNoCostNames(body.GetMillFeatures(), names);
+  AppendActiveNoCostNames(body.GetHoleFeatures(), names);
+  AppendActiveNoCostNames(body.GetFaceFeatures(), names);
   AppendNoCostNames(body.GetChamferFeatures(), names);
   AppendNoCostNames(body.GetFilletFeatures(), names);
   AppendNoCostNames(body.GetVolumeFeatures(), names);
-  AppendActiveNoCostNames<mvmCutPathFeature>(body.GetCutPathFeatures(), names);
+  AppendActiveNoCostNames(body.GetCutPathFeatures(), names);
   AppendNoCostNames(body.GetGrooveFeatures(), names);
   for (const mvmFeatureInterface* feature : body.GetOtherFeatures())
     if (dynamic_cast<const mvmFormedFeatureInterface*>(feature) && feature->GetCost() <= 0.0)
       names.push_back(&feature->GetName());
-  AppendActiveNoCostNames<EndProfileFeature>(body.GetEndProfileFeatures(), names);
+  AppendActiveNoCostNames(body.GetEndProfileFeatures(), names);
   // An inactive end cut costs 0 and is listed.
   AppendNoCostNames(body.GetEndCutFeatures(), names);
   for (const mvmLibFeatInterface* library : body.GetLibraryFeatures())

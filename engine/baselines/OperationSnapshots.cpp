@@ -245,6 +245,13 @@ void AppendVolumeKeyRows(VolumeFeature& volume, std::vector<BaselineOperationIte
   }
 }
 
+// The body's costing kind (3 turned, 2 priced without its holes' drilling); -1 for a body that keeps no
+// baseline values.
+int32_t CostingKindOf(MachiningBodyInterface& body) {
+  auto* values = dynamic_cast<BaselineBodyValuesInterface*>(&body);
+  return values ? values->GetCostingKind() : -1;
+}
+
 void AppendVolumeRows(MachiningBodyInterface& body, int32_t category, bool withKeys,
                       std::vector<BaselineOperationItem>& rows) {
   for (VolumeFeatureInterface* feature : body.GetVolumeFeatures()) {
@@ -276,8 +283,7 @@ void SnapshotTurningOperations(MachiningBodyInterface& body, std::vector<Baselin
   }
   AppendVolumeRows(body, 2, false, rows);
   // A turned body (costing kind 3) lists its face features here, with their lathe rows.
-  auto* values = dynamic_cast<BaselineBodyValuesInterface*>(&body);
-  if (values && values->GetCostingKind() == 3) {
+  if (CostingKindOf(body) == 3) {
     for (mvmFaceFeatInterface* feature : body.GetFaceFeatures()) {
       auto* face = dynamic_cast<mvmFaceFeat*>(feature);
       if (face && face->IsIncluded()) AppendFaceTurningRows(*face, rows);
@@ -316,8 +322,7 @@ void SnapshotMillingOperations(MachiningBodyInterface& body, std::vector<Baselin
     }
   }
   // A turned body (costing kind 3) lists its face features with the turning operations instead.
-  auto* values = dynamic_cast<BaselineBodyValuesInterface*>(&body);
-  if (!values || values->GetCostingKind() != 3) {
+  if (CostingKindOf(body) != 3) {
     for (mvmFaceFeatInterface* feature : body.GetFaceFeatures()) {
       auto* face = dynamic_cast<mvmFaceFeat*>(feature);
       if (face && face->IsIncluded() && face->GetCost() > 0.0) AppendFaceRows(*face, rows);
@@ -342,8 +347,7 @@ CString GetDrillToolKindText(int32_t toolKind) {
 }
 
 void SnapshotHoleOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
-  auto* values = dynamic_cast<BaselineBodyValuesInterface*>(&body);
-  const int32_t costingKind = values ? values->GetCostingKind() : -1;
+  const int32_t costingKind = CostingKindOf(body);
   for (mvmHoleInterface* feature : body.GetHoleFeatures()) {
     auto* hole = dynamic_cast<mvmHoleFeature*>(feature);
     if (!hole || hole->GetCost() <= 0.0) continue;

@@ -26,4 +26,9 @@ CString NoticeMaterial(const CString& name) {
   return name.IsEmpty() ? PricingNoticeText(kItsMaterialText) : name;
 }
 
+CString ReportFigureText(const CString& text, bool notCosted, const CString& leftOut) {
+  if (notCosted) return PricingNoticeText(kComponentNotCostedText);
+  return leftOut.IsEmpty() ? text : text + u" " + PricingNoticeText(kPartialFigureText, leftOut);
+}
+
 }  // namespace Weldment

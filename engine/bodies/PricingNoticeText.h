@@ -22,8 +22,15 @@ constexpr UINT kNoSheetPriceNotice = 3246;
 constexpr UINT kFeatureNotPricedNotice = 3247;
 constexpr UINT kNoMoldCostNotice = 3248;
 constexpr UINT kItsMaterialText = 3249;
+// A molding or printing process the template or the body gives no time or rate for (%s: the process).
+constexpr UINT kNoProcessMachineNotice = 3285;
+constexpr UINT kNoCycleTimeNotice = 3286;
+constexpr UINT kNoCoolingDataNotice = 3289;
+constexpr UINT kNoPrintingSpeedNotice = 3290;
 // What a report prints in place of the figures of a component that is not costed.
 constexpr UINT kComponentNotCostedText = 3278;
+// What a report prints after a figure that leaves out bodies that could not be costed (%s: their names).
+constexpr UINT kPartialFigureText = 3293;
 
 // The sentence `id` of the engine's language module with `subject` in place of its %s; empty when the
 // add-in's bridge or its module is missing.
@@ -35,5 +42,9 @@ MRV_EXPORT CString StandInNotice(const CString& modelMaterial, const CString& pr
 
 // A material name for a sentence: the name, or "its material" when the body has none.
 MRV_EXPORT CString NoticeMaterial(const CString& name);
+
+// A figure's text as a report prints it: "not costed" when `notCosted`, else the text followed by the mark
+// of a partial figure when `leftOut` names the bodies it leaves out, else the text as it is.
+MRV_EXPORT CString ReportFigureText(const CString& text, bool notCosted, const CString& leftOut);
 
 }  // namespace Weldment

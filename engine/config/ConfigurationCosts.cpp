@@ -326,18 +326,17 @@ void ConfigurationData::CollectWeldSetups(SetupCostList& setups) {
 
 double ConfigurationData::GetTotalCostForQuantity(int32_t quantity) {
   double current = 0.0, atQuantity = 0.0;
-  // Setups of other classes than these two count nothing at the other quantity.
   for (CustomOperationInterface* operation : m_customOperations)
     for (mvcSetupCostInterface* setup : operation->GetSetupCosts()) {
       if (!setup) continue;
       current += setup->GetCost();
-      if (auto* custom = dynamic_cast<CustomSetupCost*>(setup)) atQuantity += custom->GetCostForQuantity(quantity);
+      atQuantity += setup->GetCostForQuantity(quantity);
     }
   for (WeldFeatureInterface* feature : m_weldFeatures) {
     mvcSetupCostInterface* setup = feature->GetSetupCost();
     if (!setup) continue;
     current += setup->GetCost();
-    if (auto* weld = dynamic_cast<WeldFeatureSetup*>(setup)) atQuantity += weld->CostForQuantity(quantity);
+    atQuantity += setup->GetCostForQuantity(quantity);
   }
   // Only the configuration's own markup is taken out and worked out again; while it is off, the bodies'
   // markups in the total stay as they are, so that the current quantity gives the total itself.

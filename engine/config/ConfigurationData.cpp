@@ -20,13 +20,18 @@
 namespace Weldment {
 
 ConfigurationData::ConfigurationData(int32_t id, PartInterface* model) : m_id(id), m_model(model) {
-  if (m_model) {
-    // Every solid body counts here, visible or not.
-    CComPtr<Morvhost::IModelDocument> document;
-    m_model->GetModelDoc(document);
-    std::vector<CComPtr<Morvhost::IBody>> hostBodies;
-    EnumeratePartBodies(document, -1, 0, hostBodies);
-    if (!m_model->HasCostingData() && (hostBodies.size() >= 2 || m_model->IsComponentPart())) ApplyDefaultTemplate();
+  // A part with costing data keeps its templates: only a part without any is given the default one, when
+  // it is a component or has several bodies (every solid body counts here, visible or not).
+  if (m_model && !m_model->HasCostingData()) {
+    bool several = m_model->IsComponentPart();
+    if (!several) {
+      CComPtr<Morvhost::IModelDocument> document;
+      m_model->GetModelDoc(document);
+      std::vector<CComPtr<Morvhost::IBody>> hostBodies;
+      EnumeratePartBodies(document, -1, 0, hostBodies);
+      several = hostBodies.size() >= 2;
+    }
+    if (several) ApplyDefaultTemplate();
   }
   m_operationsHelper = std::make_unique<ConfigurationOperationsHelper>(this, m_model);
 }

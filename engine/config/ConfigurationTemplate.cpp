@@ -74,7 +74,8 @@ std::shared_ptr<WeldmentTemplateInterface> ConfigurationData::GetAssemblyWeldmen
   WeldmentPrj* project = PeekWeldmentPrj();
   AssemblyInterface* assembly = project ? project->GetAssembly(false) : nullptr;
   // The assembly's configuration is costed like any entity, with the multibody template as its own.
-  auto* current = dynamic_cast<CostEntityInterface*>(assembly ? assembly->GetCurrentConfiguration() : nullptr);
+  AssemblyConfigInterface* configuration = assembly ? assembly->GetCurrentConfiguration() : nullptr;
+  CostEntityInterface* current = configuration ? configuration->AsCostEntity() : nullptr;
   return current ? std::dynamic_pointer_cast<WeldmentTemplateInterface>(current->GetTemplate()) : nullptr;
 }
 

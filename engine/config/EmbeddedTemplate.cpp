@@ -8,12 +8,10 @@
 #include <memory>
 
 #include "EngineAccessors.h"
-#include "MachiningTemplateInterface.h"
-#include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
+#include "TemplateInterface.h"
 #include "TemplateManagerInterface.h"
 #include "TemplateReadSharing.h"
-#include "WeldmentTemplateInterface.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 
@@ -49,25 +47,6 @@ void RemoveFile(const CString& path) {
   std::filesystem::remove(mrv::path::ToSystem(path), error);
 }
 
-// The version of an opened template of the kind; -1 when it has no header row.
-int32_t TemplateVersion(TemplateInterface* opened, int32_t kind) {
-  if (kind == 2) {
-    auto* multibody = dynamic_cast<WeldmentTemplateInterface*>(opened);
-    auto info = multibody ? multibody->GetTemplateInfo() : nullptr;
-    return info ? info->version : -1;
-  }
-  if (kind == 1) {
-    auto* machining = dynamic_cast<MachiningTemplateInterface*>(opened);
-    auto info = machining ? machining->GetTemplateInfo() : nullptr;
-    return info ? info->version : -1;
-  }
-  auto* sheetMetal = dynamic_cast<SheetMetalTemplateInterface*>(opened);
-  if (!sheetMetal) return -1;
-  mvcTemplateInfo info;
-  sheetMetal->GetTemplateInfo(info);
-  return info.version;
-}
-
 // The checks of a freshly written copy; the problem text, or empty when the copy is a usable template
 // (then `checked` holds the template the check opened for reading).
 CString CheckTemplateFile(const CString& path, int32_t kind, int32_t versionLimit,
@@ -80,7 +59,7 @@ CString CheckTemplateFile(const CString& path, int32_t kind, int32_t versionLimi
     if (!opened || opened->GetTemplateType() != kind || !opened->IsValidDocType()) {
       return u"the embedded template is not a template of its kind";
     }
-    const int32_t version = TemplateVersion(opened.get(), kind);
+    const int32_t version = opened->GetTemplateVersion();
     if (version < 0 || version >= versionLimit) {
       CString text;
       text.Format(u"the embedded template has the unsupported version %d", version);

@@ -17,7 +17,7 @@ constexpr uint64_t kStoredIdMinimumBytes = 4;
 ModelInterface* ProjectContextAssembly(bool activeDocument) {
   WeldmentPrj* project = GetWeldmentPrj();
   if (!project) return nullptr;
-  return dynamic_cast<ModelInterface*>(project->GetAssembly(activeDocument));
+  return project->GetAssembly(activeDocument);
 }
 
 ContextAssemblyFinder& CurrentContextFinder() {

@@ -64,8 +64,7 @@ bool CustomSetupCost::CalculateForQuantity(int32_t quantity) {
     FormatCurrency(m_costText, m_userCost);
     return true;
   }
-  // Configurations and bodies price per part; any other owner is an assembly.
-  const bool perAssembly = !dynamic_cast<ConfigInterface*>(owner) && !dynamic_cast<BodyInterface*>(owner);
+  const bool perAssembly = !owner || !owner->IsCostedPerPart();
   FormatSetupCostPerPartFormula(m_costText, m_cost, value, lotSize, totalQuantity, spread, perAssembly ? 1 : 0);
   if (quantity > 0 && (distribution == 0 || (distribution == 1 && lotSize == totalQuantity))) m_cost = value / quantity;
   return true;

@@ -10,6 +10,7 @@
 #include "FormulaText.h"
 #include "MachiningTemplateInterface.h"
 #include "MaterialManagerInterface.h"
+#include "PricingNoticeText.h"
 #include "MoldMachineInfo.h"
 #include "TemplateErrorException.h"
 #include "mvmStockMaterial.h"
@@ -228,6 +229,7 @@ void AdditiveFeature::Compute(int32_t quantity) {
   if (!owner) return;
   cost = 0.0;
   processTime = 0.0;
+  unpricedReason = 0;
   calculationText.Empty();
   const int32_t kind = AdditiveOwnerKind(owner);
   if (kind != kAdditivePlasticKind && kind != kAdditiveCastingKind && kind != kAdditivePrintedKind) return;
@@ -245,27 +247,40 @@ void AdditiveFeature::Compute(int32_t quantity) {
   }
   double machineRate = 0.0;
   double laborRate = 0.0;
+  bool machineFound = false;
+  bool printingSpeed = false;
   if (printed) {
     if (std::unique_ptr<AdditiveMachineInfo> machine = AdditivePrintingMachine(machiningTemplate.get(), machineId)) {
       machineRate = machine->machine_cost;
       laborRate = machine->labor_cost;
+      machineFound = true;
+      printingSpeed = machine->feed_rate > 0.0 && machine->layer_height > 0.0;
     }
   } else if (std::unique_ptr<MoldMachineInfo> machine =
                  AdditiveMoldMachine(machiningTemplate.get(), machineId, plastic)) {
     machineRate = machine->machine_cost;
     laborRate = machine->labor_cost;
+    machineFound = true;
   }
   const double rate = shopRateApplied ? owner->GetShopRate() : machineRate + laborRate;
+  bool cooling = false;
   if (printed) {
     processTime = PrintTimePerPart();
   } else {
     const MoldedData data = owner->GetMoldedData();
-    processTime = plastic && data.calculationMethod == 0 ? CoolingTimePerPart(data, quantity)
-                                                         : CycleTimePerPart(data, quantity);
+    cooling = plastic && data.calculationMethod == 0;
+    processTime = cooling ? CoolingTimePerPart(data, quantity) : CycleTimePerPart(data, quantity);
   }
+  // A process the template gives no machine or the body no time for costs 0, which is no price of 0.
+  if (!machineFound && (printed || !shopRateApplied))
+    unpricedReason = kNoProcessMachineNotice;
+  else if (!(processTime > 0.0))
+    unpricedReason = printed ? (printingSpeed ? 0u : kNoPrintingSpeedNotice)
+                             : cooling ? kNoCoolingDataNotice : kNoCycleTimeNotice;
   cost = rate * processTime;
   if (HasCostOverride()) {
     cost = costOverride;
+    unpricedReason = 0;
     FormatCurrency(calculationText, costOverride);
   } else {
     bool protectedCopy = false;
@@ -283,6 +298,12 @@ void AdditiveFeature::Compute(int32_t quantity) {
   if (!setup) setup = std::make_unique<AdditiveFeatureSetupCost>(this, machineId);
   setup->SetMachineId(machineId);
   ComputeSetup(quantity);
+}
+
+CString AdditiveFeature::GetNotPricedNotice() const {
+  // The user's cost is a price, whatever the computation lacked.
+  if (unpricedReason == 0 || HasCostOverride()) return CString();
+  return PricingNoticeText(unpricedReason, name);
 }
 
 bool AdditiveFeature::ComputeSetup(int32_t quantity) {

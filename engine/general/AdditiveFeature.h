@@ -112,6 +112,7 @@ class MRV_EXPORT_CLASS AdditiveFeature : public ProcessFeatureInterface {
   bool HasExtentWarning() override;
   bool IsCostOverridden() const override { return HasCostOverride(); }
   double GetProcessMinutes() const override { return GetTimeMinutes(); }
+  CString GetNotPricedNotice() const override;
   void UpdateProcessData(int32_t quantity) override { ComputeSetup(quantity); }
   void SelectInHost() override;
 
@@ -134,6 +135,8 @@ class MRV_EXPORT_CLASS AdditiveFeature : public ProcessFeatureInterface {
   double cost = 0.0;
   double costOverride = -1.0;
   double processTime = 0.0;
+  // The sentence of what the last computation lacked (0 when it priced the process); never stored.
+  uint32_t unpricedReason = 0;
   std::unique_ptr<AdditiveFeatureSetupCost> setup;
 };
 

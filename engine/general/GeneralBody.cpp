@@ -29,6 +29,7 @@
 #include "TemplateErrorException.h"
 #include "TemplateOpeners.h"
 #include "TemplateVersionException.h"
+#include "UnpricedFeatureNotices.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTaskpaneInterface.h"
 #include "mvcSetupCostInterface.h"
@@ -121,6 +122,7 @@ GeneralBody::GeneralBody(const GeneralBody& source, ConfigInterface* owner, cons
       templateShopRate(source.templateShopRate),
       customShopRate(source.customShopRate),
       materialValid(source.materialValid),
+      materialPickedByUser(source.materialPickedByUser),
       hostBodyStamp(source.hostBodyStamp),
       customShopRateSwitch(source.customShopRateSwitch),
       markUpType(source.markUpType),
@@ -338,8 +340,9 @@ double GeneralBody::GetTotalCost(bool calculated, CString* currency) {
 PricingState GeneralBody::GetPricingState() {
   PricingState state;
   std::vector<CString>& notices = state.notices;
-  // A custom cost is the user's figure: nothing of the template's stands behind it.
-  if (GetBodyType() == 2) return state;
+  // A custom cost, or a total the user typed over the computed one, is the user's figure: nothing of the
+  // template's stands behind it.
+  if (GetBodyType() == 2 || IsTotalCostOverridden()) return state;
   if (!templ) {
     state.notCosted = true;
     notices.push_back(PricingNoticeText(kNoMachiningTemplateNotice));
@@ -348,8 +351,9 @@ PricingState GeneralBody::GetPricingState() {
   CComPtr<Morvhost::IModelDocument> model;
   if (part) part->GetModelDoc(model);
   const int32_t kind = GetBodyKind() == 2 ? GetClassKind() : GetBodyKind();
-  const CString standIn =
-      StandInMaterialNotice(*templ, kind, ModelMaterialName(model, GetHostBody()), stockMaterial.GetMaterialName());
+  // A material the user picked is the one to price, whatever the model names.
+  const CString modelMaterial = materialPickedByUser ? CString() : ModelMaterialName(model, GetHostBody());
+  const CString standIn = StandInMaterialNotice(*templ, kind, modelMaterial, stockMaterial.GetMaterialName());
   // Figures of a material standing in for the model's are no figures of the body: nothing more to say.
   if (!standIn.IsEmpty()) {
     state.notCosted = true;
@@ -360,6 +364,8 @@ PricingState GeneralBody::GetPricingState() {
     state.materialNotPriced = true;
     notices.push_back(PricingNoticeText(kNoMaterialPriceNotice, NoticeMaterial(stockMaterial.GetMaterialName())));
   }
+  // A weldment member's machined features are priced from the template's rows as a machined body's are.
+  NoticeUnpricedFeatures(*this, notices);
   return state;
 }
 
@@ -528,7 +534,7 @@ double GeneralBody::GetTotalCostForQuantity(int32_t quantity) {
   for (CustomOperationInterface* operation : customOperations) {
     for (mvcSetupCostInterface* setup : operation->GetSetupCosts()) {
       current += setup->GetCost();
-      if (auto* custom = dynamic_cast<CustomSetupCost*>(setup)) atQuantity += custom->GetCostForQuantity(quantity);
+      atQuantity += setup->GetCostForQuantity(quantity);
     }
   }
   const bool molded = bodyKind == 4 || bodyKind == 5;
@@ -701,6 +707,7 @@ void GeneralBody::ApplyDefaultMaterial() {
       stockMaterial.SetMaterialId(materialId);
       stockMaterial.Refresh();
       materialValid = true;
+      materialPickedByUser = false;
     };
     if (wanted != 0 && std::find(classes.begin(), classes.end(), wanted) != classes.end()) {
       if (mvmIdNameReader reader = templ->GetSpecificsOfClassAndType(wanted, kind)) {

@@ -5,7 +5,7 @@
 //
 // The concrete kinds supply the body type, the per-part extra cost and the cost run.
 //
-// Stored record (v is the archive version, 15 when written by this version; every item is written, gated
+// Stored record (v is the archive version, 20 when written by this version; every item is written, gated
 // ones are read only when their version holds them):
 //   1 name STR | 2 template path STR | 3 template copy INT n, n BYTES (0 none)
 //   4 stock material record | 5 name generator record
@@ -22,6 +22,7 @@
 //   24 bodyQuantity INT, bodyLotSize INT (v >= 10)
 //   25 rule records INT n; n x (STR name, BOOL, INT m, m x STR operation name) (v >= 12)
 //   26 rule cost operations INT n; n x record, markUpRuleId INT, markUpSetByUser BOOL (v >= 14)
+//   27 material picked by the user BOOL (v >= 20)
 //   then the concrete kind's own tail.
 // Elements of the lists carry no length: an element nobody can read ends the read with
 // mvuStreamReader::mvuReadError, and nothing read so far stays with the body.
@@ -110,9 +111,11 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   double GetMoldCost() override { return 0.0; }
 
   // ---- BodyInterface ----
-  // A model material the template does not offer for the body's kind (the body is then not costed), and a
-  // material the template holds without a price.
+  // A model material the template does not offer for the body's kind (the body is then not costed), a
+  // material the template holds without a price, and the machined features no template row priced.
   PricingState GetPricingState() override;
+  bool IsMaterialPickedByUser() override { return materialPickedByUser; }
+  void SetMaterialPickedByUser(bool picked) override { materialPickedByUser = picked; }
   // The setup groups' setups and handling, the process's setup among them, which the manufacturing holds.
   double GetSetupCostShare() override;
   bool HasBeenCosted() override { return totalCost >= 0.0 || IsTotalCostOverridden(); }
@@ -474,6 +477,8 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   double templateShopRate = 0.0;
   double customShopRate = -1.0;
   bool materialValid = false;
+  // The stock material is the user's pick, not the model's or the defaults'.
+  bool materialPickedByUser = false;
   int32_t hostBodyStamp = 0;
   int32_t customShopRateSwitch = -1;
   int32_t markUpType = 0;

@@ -91,6 +91,7 @@ mvuStreamWriter& GeneralBody::Write(mvuStreamWriter& writer) {
   writer << static_cast<int32_t>(ruleCostOperations.size());
   for (CostCustomOperation* operation : ruleCostOperations) operation->Write(writer);
   writer << markUpRuleId << markUpSetByUser;
+  writer << materialPickedByUser;
   WriteTail(writer);
   return writer;
 }
@@ -174,6 +175,9 @@ mvuStreamReader& GeneralBody::Read(mvuStreamReader& reader) {
       ReadRuleCostOperations(reader);
       reader >> markUpRuleId >> markUpSetByUser;
     }
+    // Older records told no pick from the defaults: their material counts as the engine's.
+    materialPickedByUser = false;
+    if (version >= 20) reader >> materialPickedByUser;
     ReadTail(reader);
   } catch (...) {
     if (!readTemplateCopy.IsEmpty()) {

@@ -124,6 +124,11 @@ PricingState MoldedBody::GetPricingState() {
   const int32_t type = GetBodyType();
   if (!state.notCosted && (type == 4 || type == 5) && GetMachiningTemplate() && moldedData.moldCost < 0.0)
     state.notices.push_back(PricingNoticeText(kNoMoldCostNotice));
+  // The process's 0 for want of a machine, a time or the material's data is no price either.
+  if (!state.notCosted && type != 2 && !HasCustomCost() && processFeature && GetMachiningTemplate()) {
+    const CString process = processFeature->GetNotPricedNotice();
+    if (!process.IsEmpty()) state.notices.push_back(process);
+  }
   return state;
 }
 

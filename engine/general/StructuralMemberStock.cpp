@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "FormulaText.h"
 #include "MachiningTexts.h"
@@ -171,12 +170,7 @@ CString StructuralMemberStock::FormatLength(double value) const {
   return m_units ? m_units->Format(kStructuralLengthKind, value, 2) : StructuralFixed2(value);
 }
 
-double StructuralMemberStock::ParseLength(const CString& text) const {
-  if (m_units) return m_units->ParseNumber(text);
-  CString number = text;
-  number.Replace(u",", u".");
-  return std::strtod(number.ToUtf8().c_str(), nullptr);
-}
+double StructuralMemberStock::ParseLength(const CString& text) const { return ReadStockLengthText(text, m_units); }
 
 double StructuralMemberStock::StockLength() const {
   // The number stands while the text is still its display; a text typed since is read as the user meant it.

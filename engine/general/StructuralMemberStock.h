@@ -93,6 +93,10 @@ class StructuralMemberStock {
   double GetCutListItemWeight(double memberWeight) const { return memberWeight * m_cutListBodyCount; }
 
   const StockInfo& GetData() const { return m_data; }
+  // A stock bar length as the member's stock length text shows it (the unit system's length display, two
+  // decimals; without units fixed notation), and the length such a text gives (ReadStockLengthText).
+  CString FormatLength(double value) const;
+  double ParseLength(const CString& text) const;
   // The state a stored record gives back; the host's own spelling of the profile is not stored, so the
   // next refresh compares against the stored texts.
   void Restore(const StockInfo& data, double cutListLength, const CString& modelStandard, const CString& modelType,
@@ -101,8 +105,6 @@ class StructuralMemberStock {
  private:
   void ComputeBars();
   double StockLength() const;
-  CString FormatLength(double value) const;
-  double ParseLength(const CString& text) const;
 
   const UnitSystemInterface* m_units;
   StockInfo m_data;

@@ -381,6 +381,11 @@ void WeldmentBody::GetStructuralData(StockInfo& record, CString& modelStandard, 
   stock.GetStructuralData(record, modelStandard, modelType, modelSize);
 }
 
+CString WeldmentBody::FormatStockLength(double length) {
+  SyncStockUnits();
+  return stock.FormatLength(length);
+}
+
 bool WeldmentBody::IsBarStockValid() {
   const std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetMachiningTemplate();
   const int32_t materialId = GetStockMaterial() ? GetStockMaterial()->GetMaterialId() : 0;

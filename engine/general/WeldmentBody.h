@@ -105,6 +105,7 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   // The same matching over the given rows (the template's when null).
   void MatchStructuralData(StructuralStockCatalog* catalog, int32_t materialId, StockInfo& record);
   const StockInfo& GetStructuralInfo() const { return stock.GetData(); }
+  CString FormatStockLength(double length) override;
   // Bar stock: the stock material prices the member by its profile's bar row.
   int32_t GetStockType() override { return 4; }
   bool GetStructuralStockData(int32_t materialId, mvmStructuralStockData& out) override;

@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "Chamfer.h"
 #include "ConfigInterface.h"
 #include "CostCustomOperation.h"
 #include "CostingAppBridgeInterface.h"
 #include "CustomOperationInterface.h"
 #include "EngineAccessors.h"
-#include "Fillet.h"
 #include "MachiningFeatureFactories.h"
 #include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"
@@ -21,17 +19,15 @@
 #include "SetupCostInfo.h"
 #include "TemplateErrorException.h"
 #include "UnitSystemInterface.h"
-#include "VolumeFeature.h"
 #include "WeldmentBody.h"
 #include "WeldmentPrj.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmCustomSetupGroup.h"
-#include "mvmEndCutFeature.h"
 #include "mvmEndCutOperationCostInfo.h"
+#include "mvmFeatureInterface.h"
 #include "mvmHoleFeature.h"
 #include "mvmMachineInfo.h"
-#include "mvmMillingFeature.h"
-#include "mvmPatternedHole.h"
+#include "mvmPatternedHoleInterface.h"
 #include "mvmSetupGroup.h"
 #include "mvmTemplateSetupCost.h"
 #include "mvmTemplateInfo.h"
@@ -131,9 +127,7 @@ int32_t WeldmentBody::GetMachiningCategory() {
   bool milling = !millingFeatures.empty();
   bool third = false;
   for (VolumeFeatureInterface* feature : volumeFeatures) {
-    auto* volume = dynamic_cast<VolumeFeature*>(feature);
-    if (!volume) continue;
-    const int32_t kind = volume->GetMachiningMethod();
+    const int32_t kind = feature->GetMachiningMethod();
     holes = holes || kind == 1;
     milling = milling || kind == 0;
     third = third || kind == 2;
@@ -192,8 +186,7 @@ void WeldmentBody::CalculateCosts(bool refreshFromTemplate, bool regroupSetups) 
     WeldmentRefreshAll(libraryFeatures);
     WeldmentRefreshAll(millingFeatures);
     WeldmentRefreshAll(holeFeatures);
-    for (mvmPatternedHoleInterface* item : patternedHoles)
-      if (auto* pattern = dynamic_cast<mvmPatternedHole*>(item)) pattern->Recalculate();
+    for (mvmPatternedHoleInterface* pattern : patternedHoles) pattern->Recalculate();
     WeldmentRefreshAll(chamfers);
     WeldmentRefreshAll(fillets);
     WeldmentRefreshAll(volumeFeatures);
@@ -240,12 +233,10 @@ void WeldmentBody::GroupFeatureSetups(mvmFeatureInterface* feature) {
 void WeldmentBody::AssignSetupsToGroups() {
   for (auto* feature : millingFeatures) GroupFeatureSetups(feature);
   for (auto* feature : holeFeatures) GroupFeatureSetups(feature);
-  for (mvmPatternedHoleInterface* item : patternedHoles) {
-    auto* pattern = dynamic_cast<mvmPatternedHole*>(item);
-    if (!pattern) continue;
-    std::vector<mvmHoleFeature*> members;
+  std::vector<mvmHoleInterface*> members;
+  for (mvmPatternedHoleInterface* pattern : patternedHoles) {
     pattern->GetHoles(members);
-    for (mvmHoleFeature* hole : members) GroupFeatureSetups(hole);
+    for (mvmHoleInterface* hole : members) GroupFeatureSetups(hole);
   }
   for (auto* feature : chamfers) GroupFeatureSetups(feature);
   for (auto* feature : fillets) GroupFeatureSetups(feature);
@@ -433,18 +424,15 @@ double WeldmentBody::ManufacturingTotal() {
     total += (*it)->GetSetupCost() + (*it)->GetHandlingCost();
     ++it;
   }
-  for (mvmPatternedHoleInterface* item : patternedHoles)
-    if (auto* pattern = dynamic_cast<mvmPatternedHole*>(item)) total += pattern->GetCost();
-  total += WeldmentSumCosts(holeFeatures) + WeldmentSumCosts(millingFeatures) + WeldmentSumCosts(libraryFeatures) +
+  total += WeldmentSumCosts(patternedHoles) + WeldmentSumCosts(holeFeatures) + WeldmentSumCosts(millingFeatures) + WeldmentSumCosts(libraryFeatures) +
            WeldmentSumCosts(chamfers) + WeldmentSumCosts(fillets) + WeldmentSumCosts(volumeFeatures) +
            WeldmentSumCosts(endCuts);
   return total;
 }
 
 double WeldmentBody::SetupTimeSum() {
-  double minutes = WeldmentSumTimes(holeFeatures) + WeldmentSumTimes(chamfers) + WeldmentSumTimes(millingFeatures);
-  for (mvmPatternedHoleInterface* item : patternedHoles)
-    if (auto* pattern = dynamic_cast<mvmPatternedHole*>(item)) minutes += pattern->GetTime();
+  double minutes = WeldmentSumTimes(holeFeatures) + WeldmentSumTimes(chamfers) + WeldmentSumTimes(millingFeatures) +
+                   WeldmentSumTimes(patternedHoles);
   for (mvmSetupGroup* group : GetSetupGroupList()) minutes += group->GetSetupTime() + group->GetHandlingTime();
   for (mvmCustomSetupGroup* group : GetCustomSetupGroupList()) minutes += group->GetHandlingTime();
   for (mvmCustomSetupGroup* group : weldmentCustomGroups) minutes += group->GetHandlingTime();
@@ -461,8 +449,7 @@ void WeldmentBody::ResetToTemplateDefaults(int32_t flags) {
   GeneralBody::ResetToTemplateDefaults(flags);
   for (auto* f : libraryFeatures) f->Reset(flags);
   for (auto* f : holeFeatures) f->Reset(flags);
-  for (mvmPatternedHoleInterface* item : patternedHoles)
-    if (auto* pattern = dynamic_cast<mvmPatternedHole*>(item)) pattern->ResetOperations(flags);
+  for (auto* f : patternedHoles) f->Reset(flags);
   for (auto* f : chamfers) f->Reset(flags);
   for (auto* f : millingFeatures) f->Reset(flags);
   for (auto* f : fillets) f->Reset(flags);
@@ -565,11 +552,11 @@ void WeldmentBody::FillUsedTemplateRows(MachiningUsedData& usage) {
   usage.end_cut_operation_cost_ids.clear();
   if (std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetMachiningTemplate()) {
     for (mvmEndCutFeatureInterface* cut : endCuts) {
-      auto* endCut = dynamic_cast<mvmEndCutFeature*>(cut);
-      if (!endCut || endCut->GetMachineId() == 0) continue;
+      const int32_t machine = cut->GetEndCutMachineId();
+      if (machine == 0) continue;
       try {
         if (std::unique_ptr<mvmEndCutOperationCostInfo> row =
-                machiningTemplate->GetEndCutOperationCost(endCut->GetMachineId(), usage.material_id))
+                machiningTemplate->GetEndCutOperationCost(machine, usage.material_id))
           usage.end_cut_operation_cost_ids.push_back(row->id);
       } catch (const TemplateErrorException&) {
         // A row the template cannot answer for is not kept.
@@ -578,18 +565,10 @@ void WeldmentBody::FillUsedTemplateRows(MachiningUsedData& usage) {
   }
   WeldmentSortUnique(usage.end_cut_operation_cost_ids);
   usage.mill_operation_cost_ids.clear();
-  for (mvmMillingFeatInterface* feature : millingFeatures) {
-    if (auto* milling = dynamic_cast<mvmMillingFeature*>(feature)) {
-      std::list<int> ids;
-      milling->GetUsedRowIds(ids);
-      usage.mill_operation_cost_ids.insert(usage.mill_operation_cost_ids.end(), ids.begin(), ids.end());
-    }
-  }
+  for (mvmMillingFeatInterface* feature : millingFeatures) feature->GetTemplateRowIds(usage.mill_operation_cost_ids);
   for (mvmChamferInterface* chamfer : chamfers)
     if (const int32_t id = chamfer->GetMillCostRowId(); id != 0) usage.mill_operation_cost_ids.push_back(id);
-  for (mvmFilletInterface* item : fillets)
-    if (auto* fillet = dynamic_cast<Fillet*>(item); fillet && fillet->GetOperationCostId() != 0)
-      usage.mill_operation_cost_ids.push_back(fillet->GetOperationCostId());
+  for (mvmFilletInterface* fillet : fillets) fillet->GetTemplateRowIds(usage.mill_operation_cost_ids);
   WeldmentSortUnique(usage.mill_operation_cost_ids);
   usage.drill_operation_cost_ids.clear();
   for (mvmHoleInterface* item : holeFeatures) {

@@ -47,9 +47,9 @@ bool WeldmentFaceOfKind2(IDispatch* face) {
   return typed && SUCCEEDED(typed->GetFaceKind(&kind)) && kind == 2;
 }
 
-std::vector<IDispatch*> WeldmentFacesOf(mvmMillingFeature* milling) {
+std::vector<IDispatch*> WeldmentFacesOf(const mvmFeatureInterface* feature) {
   std::vector<IDispatch*> faces;
-  milling->GetFaces(faces);
+  feature->GetHostFaces(faces);
   return faces;
 }
 
@@ -117,9 +117,8 @@ void WeldmentBody::CollectPatternedHoles(const CString& prefix) {
         mvmPatternedHoleFactory::Instance().Create(mvmFeatureTypeEnum::PatternedHole, this, wrapper, id);
     if (!made) continue;
     // Named before the check: a dropped pattern has used its number.
-    auto* pattern = dynamic_cast<mvmPatternedHole*>(made);
-    if (pattern) pattern->SetName(NameGenerator().NextName(prefix));
-    if (IsCancelled() || (pattern && pattern->Refresh())) {
+    made->SetName(NameGenerator().NextName(prefix));
+    if (IsCancelled() || made->RebindHost()) {
       patternedHoles.push_back(made);
     } else {
       mvmPatternedHoleFactory::Instance().Destroy(made);
@@ -323,11 +322,10 @@ void WeldmentBody::ForgetFeatureSetups(mvmFeatureInterface* feature) {
 }
 
 void WeldmentBody::ForgetFeatureSetups(mvmPatternedHoleInterface* pattern) {
-  auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern);
-  if (!concrete) return;
-  std::vector<mvmHoleFeature*> members;
-  concrete->GetHoles(members);
-  for (mvmHoleFeature* hole : members) ForgetFeatureSetups(hole);
+  if (!pattern) return;
+  std::vector<mvmHoleInterface*> members;
+  pattern->GetHoles(members);
+  for (mvmHoleInterface* hole : members) ForgetFeatureSetups(hole);
 }
 
 void WeldmentBody::ForgetConvertedHole(mvmMillingFeatInterface* milling) {
@@ -342,9 +340,8 @@ void WeldmentBody::ForgetConvertedHole(mvmMillingFeatInterface* milling) {
 // A milling feature on a face of the host's kind 2 is the end cut's work, priced with the end cut. (End
 // cuts show no faces of their own here, so the faces they share are not compared.)
 void WeldmentBody::DeactivateEndCutMilling() {
-  for (mvmMillingFeatInterface* feature : millingFeatures) {
-    auto* milling = dynamic_cast<mvmMillingFeature*>(feature);
-    if (!milling || milling->GetValidity() == 0 || !milling->IsIncluded()) continue;
+  for (mvmMillingFeatInterface* milling : millingFeatures) {
+    if (milling->GetValidity() == 0 || !milling->IsIncluded()) continue;
     std::vector<IDispatch*> faces = WeldmentFacesOf(milling);
     const bool belongs = std::any_of(faces.begin(), faces.end(), [](IDispatch* face) { return WeldmentFaceOfKind2(face); });
     WeldmentReleaseFaces(faces);
@@ -355,9 +352,8 @@ void WeldmentBody::DeactivateEndCutMilling() {
 }
 
 void WeldmentBody::DeactivateThroughMilling() {
-  for (mvmMillingFeatInterface* feature : millingFeatures) {
-    auto* milling = dynamic_cast<mvmMillingFeature*>(feature);
-    if (!milling || milling->GetValidity() != 0 || !milling->IsIncluded()) continue;
+  for (mvmMillingFeatInterface* milling : millingFeatures) {
+    if (milling->GetValidity() != 0 || !milling->IsIncluded()) continue;
     std::vector<IDispatch*> faces = WeldmentFacesOf(milling);
     const bool through = std::any_of(faces.begin(), faces.end(), [](IDispatch* face) { return WeldmentFaceOfKind2(face); });
     WeldmentReleaseFaces(faces);

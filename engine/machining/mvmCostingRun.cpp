@@ -40,10 +40,8 @@ mvmCostingRun::mvmCostingRun() : m_outermost(tOpenRun == nullptr) {
 mvmCostingRun::~mvmCostingRun() {
   if (!m_outermost) return;
   tOpenRun = nullptr;
-  for (const std::shared_ptr<MachiningTemplateInterface>& held : m_held) {
-    Keep(held);
-    held->EndReadSnapshot();
-  }
+  for (const std::shared_ptr<MachiningTemplateInterface>& held : m_held) Keep(held);
+  for (const std::shared_ptr<MachiningTemplateInterface>& held : m_snapshots) held->EndReadSnapshot();
 }
 
 mvmCostingRun* mvmCostingRun::OpenRun() { return tOpenRun; }
@@ -56,7 +54,7 @@ std::vector<mvmCostingRun::KeptReads>& mvmCostingRun::Kept() {
 void mvmCostingRun::Hold(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate) {
   for (const std::shared_ptr<MachiningTemplateInterface>& held : m_held)
     if (held == machiningTemplate) return;
-  machiningTemplate->BeginReadSnapshot();
+  if (machiningTemplate->BeginReadSnapshot()) m_snapshots.push_back(machiningTemplate);
   m_held.push_back(machiningTemplate);
   TakeKept(machiningTemplate);
 }

@@ -88,6 +88,8 @@ class mvmCostingRun {
 
   std::vector<Entry> m_entries;
   std::vector<std::shared_ptr<MachiningTemplateInterface>> m_held;
+  // The held templates whose read snapshot this run began (a snapshot another holder began is theirs to end).
+  std::vector<std::shared_ptr<MachiningTemplateInterface>> m_snapshots;
   bool m_outermost;
 };
 

@@ -52,6 +52,10 @@ class mvmMachinedFeature : public OwnIf {
   const CString& GetName() const override { return featureName; }
   int32_t GetFeatureId() const { return featureId; }
   HostIf* GetHostFeature() const { return hostFeature; }
+  // A host interface without faces (the end cut's) gives none.
+  void GetHostFaces(std::vector<IDispatch*>& faces) const override {
+    if constexpr (requires(HostIf* host, long* count) { host->GetFaceCount(count); }) GetFaces(faces);
+  }
 
   // Appends the host feature's faces, one reference each; nothing when unbound or when the host fails.
   void GetFaces(std::vector<IDispatch*>& faces) const {

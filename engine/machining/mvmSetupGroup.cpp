@@ -342,8 +342,10 @@ void mvmSetupGroup::PriceCutSetup(mvcSetupCostInterface* setup, int32_t quantity
     setupMinutes = machine->setup_time;
     distribution = machine->setup_distribution;
     const double minutes = SpreadSetupTime(setupMinutes, distribution, body);
+    // The end-cut setup's own time is this machine's spread setup already: the group's time is replaced, as
+    // its cost is, or a member would show its saw's setup twice.
     m_setupCost = minutes * rate / 60.0;
-    m_setupTime += minutes;
+    m_setupTime = minutes;
     m_handlingCost += machine->load_unload_time * rate / 60.0;
     m_handlingTime += machine->load_unload_time;
   } else {

@@ -12,7 +12,7 @@ namespace {
 
 // The factory hands the machining side of the owning body; the body itself is the cost entity that
 // gives the document and recalculates.
-CostEntityInterface* CostEntityOf(MachiningBodyInterface* body) { return dynamic_cast<CostEntityInterface*>(body); }
+CostEntityInterface* CostEntityOf(MachiningBodyInterface* body) { return body; }
 
 template <int N>
 mvmFeatureInterface* CreateUnsupported(MachiningBodyInterface* body, MorvaneFeatureManager* manager,

@@ -235,7 +235,7 @@ class EditOperationGroupBox {
     ModelInterface* document = Document();
     if (!document) return;
     uint32_t topic = newopbox::kHelpGeneral;
-    if (auto* part = dynamic_cast<PartInterface*>(document))
+    if (auto* part = PartWrapperOf(document))
       if (BodyInterface* body = part->GetActiveBody(); body && body->GetBodyCategory() == 0)
         topic = newopbox::kHelpSheetMetal;
     if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->ShowHelp(topic);

@@ -128,9 +128,9 @@ void NewAssemblyOperationGroupBox::RefreshSummary() {
 }
 
 std::unique_ptr<WeldmentTemplateInfo> NewAssemblyOperationGroupBox::TemplateRecord() {
-  auto* assembly = dynamic_cast<AssemblyInterface*>(Document());
+  auto* assembly = AssemblyWrapperOf(Document());
   AssemblyConfigInterface* configuration = assembly ? assembly->GetCurrentConfiguration() : nullptr;
-  auto* entity = dynamic_cast<CostEntityInterface*>(configuration);
+  CostEntityInterface* entity = configuration ? configuration->AsCostEntity() : nullptr;
   std::shared_ptr<TemplateInterface> costingTemplate = entity ? entity->GetTemplate() : nullptr;
   auto* weldment = dynamic_cast<WeldmentTemplateInterface*>(costingTemplate.get());
   return weldment ? weldment->GetTemplateInfo() : nullptr;

@@ -345,7 +345,7 @@ class BodyNewOp : public SelectionNewOp<T> {
     ModelInterface* document = this->Document();
     if (!document) return;
     pageselection::Clear(document);
-    auto* part = dynamic_cast<PartInterface*>(document);
+    auto* part = PartWrapperOf(document);
     if (!part || !part->GetActiveBody()) this->SetUpControls();
     if (selectAll) pageselection::SelectAllBodies(document);
   }

@@ -45,7 +45,7 @@ void NewOperationGroupBoxBase::LoadOperation(CustomOperationInterface* operation
   const auto units = GetUnitSystem();
   m_loadedUnitText = unitKind == -1 || !units ? CString() : units->GetUnitSymbol(unitKind);
   UpdateUnitChoices(kindText, m_kindComboId);
-  auto* part = dynamic_cast<PartInterface*>(Document());
+  auto* part = PartWrapperOf(Document());
   SelectOption(kindText, part && part->GetActiveBody() && kind == 7);
   if (m_descriptionBox) m_descriptionBox->SetText(operation->GetDescription());
   if (m_rateBox) m_rateBox->SetText(FormatNumber(operation->GetRate(), 7));
@@ -225,7 +225,7 @@ void NewOperationGroupBoxBase::iOnHelp(bool& handled) {
   ModelInterface* document = Document();
   if (!document) return;
   uint32_t topic = newopbox::kHelpGeneral;
-  if (auto* part = dynamic_cast<PartInterface*>(document))
+  if (auto* part = PartWrapperOf(document))
     if (BodyInterface* body = part->GetActiveBody(); body && body->GetBodyCategory() == 0)
       topic = newopbox::kHelpSheetMetal;
   if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->ShowHelp(topic);

@@ -51,7 +51,7 @@ struct PageOwner<BodyInterface> : CostedPageOwner<BodyInterface> {
 // An assembly configuration is costed through the entity its data also is.
 template <>
 struct PageOwner<AssemblyConfigInterface> {
-  static CostEntityInterface* Entity(AssemblyConfigInterface* owner) { return dynamic_cast<CostEntityInterface*>(owner); }
+  static CostEntityInterface* Entity(AssemblyConfigInterface* owner) { return owner ? owner->AsCostEntity() : nullptr; }
   static ModelInterface* Model(AssemblyConfigInterface* owner) {
     CostEntityInterface* entity = Entity(owner);
     return entity ? entity->GetModel() : nullptr;

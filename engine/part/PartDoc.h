@@ -59,7 +59,7 @@ int32_t DefaultBodyTypeForHostBody(Morvhost::IBody* body);
 class PartDoc : public PartInterface, public mvuSerializableInterface {
  public:
   // The format every save writes; streams of a later version are kept as they are.
-  static constexpr int kStorageVersion = 19;
+  static constexpr int kStorageVersion = 20;
   // The engine texts of the two load problems (the document and the problem are put in).
   static constexpr UINT kDamagedDataText = 3710;
   static constexpr UINT kNewerDataText = 3711;
@@ -320,6 +320,10 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // The live cost property texts of a configuration (and of one of its bodies) for the host's property
   // queries: the configuration manager's property text; `value` takes the figure behind a cost text.
   CString& GetCustomPropertyValue(CString& text, int32_t configurationId, int32_t kind, double* value);
+  CString GetCustomPropertyText(int32_t configurationId, int32_t kind, double* value) override {
+    CString text;
+    return GetCustomPropertyValue(text, configurationId, kind, value);
+  }
   CString& GetBodyCustomPropertyValue(CString& text, int32_t configurationId, const CString& bodyName, int32_t kind);
   // The analyses the machined bodies of this document share; they live and go with the document.
   mvmGeometricWrapper& GetGeometricWrapper() { return m_geometricWrapper; }
@@ -332,15 +336,15 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
 
   // ---- a component wrapper the assembly set aside and takes back ----
   // Set by the assembly configuration on a wrapper whose document name it found among those it holds.
-  bool IsNameMatched() const { return m_nameMatched; }
+  bool IsNameMatched() const override { return m_nameMatched; }
   void SetNameMatched(bool matched) { m_nameMatched = matched; }
   // The wrapper let go of its host objects and what it computed from them (its component went suppressed
   // or lightweight); the costing data it read stays in the document.
-  void ResetCostingState();
-  bool NeedsReattach() const { return m_reattachNeeded; }
+  void ResetCostingState() override;
+  bool NeedsReattach() const override { return m_reattachNeeded; }
   // Binds the wrapper's passes to the document again when it is the wrapper's own, and reads its stored
   // costing data back; false, changing nothing, for any other document.
-  bool ReattachModel(Morvhost::IModelDocument* document);
+  bool ReattachModel(Morvhost::IModelDocument* document) override;
 
  protected:
   // The one way to the progress thread; tests see the messages here.
@@ -403,8 +407,6 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // Two or more bodies: a multibody part; one: single unless a cut list holds more.
   void SetSingleBodyFromCostedCount(size_t count);
   void CalculateBodies(ConfigurationData& configuration, bool withProgress);
-  // Reads the body's host model again and costs it; false when it could not be costed.
-  bool CostBodyFromModel(BodyInterface& body);
   // The configuration's weld features brought in step with the beads the weld pass finds now.
   void SynchroniseWeldFeatures(ConfigurationData& configuration);
 

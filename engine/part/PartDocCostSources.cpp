@@ -159,7 +159,7 @@ void PartDoc::SetComponentCostSource(int32_t kind) {
     ComponentDocumentList parts;
     assembly->CollectComponentDocuments(parts, nullptr);
     for (ModelInterface* model : parts) {
-      auto* part = dynamic_cast<PartInterface*>(model);
+      auto* part = PartWrapperOf(model);
       CString name;
       if (!part || part->GetName(name).CompareNoCase(ownName) != 0) continue;
       part->SetCostingMode(modeForAll);

@@ -10,7 +10,6 @@
 #include "HostModelCalls.h"
 #include "NotificationScopes.h"
 #include "PartDoc.h"
-#include "SheetMetalBodyInterface.h"
 #include "WeldmentFactoryKeys.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTaskpaneInterface.h"
@@ -198,7 +197,7 @@ void PartDoc::CalculateBodies(ConfigurationData& configuration, bool withProgres
         // A body without a figure has nothing computed to drop, and dropping would take the stock material
         // it was given with it.
         if (!withProgress && body->HasTotalCost()) body->ClearCostingData(1);
-        if (!CostBodyFromModel(*body) && body->GetBodyCategory() == 0) SetCostsInvalid(true);
+        if (!body->CostFromModel() && body->GetBodyCategory() == 0) SetCostsInvalid(true);
       }
     }
     if (withProgress) PostProgressMessage(ProgressThread::kStep);
@@ -206,13 +205,6 @@ void PartDoc::CalculateBodies(ConfigurationData& configuration, bool withProgres
   configuration.SetRecalculationSuspended(false);
   configuration.Recalculate(true);
   m_costsCurrent = true;
-}
-
-bool PartDoc::CostBodyFromModel(BodyInterface& body) {
-  // A sheet-metal body's own update does not read its model: its features, cut paths and blank come from
-  // the model read, and the pass has just reset what it computed from them.
-  if (auto* sheetMetal = dynamic_cast<SheetMetalBodyInterface*>(&body)) return sheetMetal->UpdateFromModel(true);
-  return body.Update(true);
 }
 
 void PartDoc::RecalculateAllBodies(Morvhost::IModelDocument* document) {

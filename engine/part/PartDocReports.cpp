@@ -9,7 +9,6 @@
 
 #include "BodyInterface.h"
 #include "ConfigurationData.h"
-#include "SheetMetalBodyInterface.h"
 #include "CostingAppBridgeInterface.h"
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
@@ -316,10 +315,8 @@ bool PartDoc::HasCostLockedBody() {
 bool PartDoc::IsQuoteOnly() {
   ConfigurationData* current = GetCurrentConfiguration();
   if (!current) return false;
-  for (BodyInterface* body : current->GetBodies()) {
-    auto* sheetMetal = dynamic_cast<SheetMetalBodyInterface*>(body);
-    if (sheetMetal && sheetMetal->IsQuoteOnly()) return true;
-  }
+  for (BodyInterface* body : current->GetBodies())
+    if (body && body->IsQuoteOnly()) return true;
   return false;
 }
 

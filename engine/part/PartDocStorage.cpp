@@ -180,7 +180,7 @@ mvuStreamWriter& PartDoc::Write(mvuStreamWriter& writer) {
   BaseModelInterface* optionsKey = this;
   if (m_isComponentPart)
     if (WeldmentPrj* project = PeekWeldmentPrj())
-      if (auto* assembly = dynamic_cast<BaseModelInterface*>(project->GetAssembly(false))) optionsKey = assembly;
+      if (AssemblyInterface* assembly = project->GetAssembly(false)) optionsKey = assembly;
   if (m_optionsManager)
     m_optionsManager->WriteDocumentOptions(optionsKey, writer);
   else

@@ -38,13 +38,19 @@ double StockFromMetres(StockPreviewOwnerInterface* owner, double value) {
   return TemplateLengthCode(owner, code) ? mvuConvertLength(kStockMetre, code, value) : value;
 }
 
+// The template's unit is asked once for the three values: each asking reads the template's header row.
 mvuVec3d StockToMetres(StockPreviewOwnerInterface* owner, const mvuVec3d& value) {
-  return mvuVec3d(StockToMetres(owner, value.X()), StockToMetres(owner, value.Y()), StockToMetres(owner, value.Z()));
+  int code = 0;
+  if (!TemplateLengthCode(owner, code)) return value;
+  return mvuVec3d(mvuConvertLength(code, kStockMetre, value.X()), mvuConvertLength(code, kStockMetre, value.Y()),
+                  mvuConvertLength(code, kStockMetre, value.Z()));
 }
 
 mvuVec3d StockFromMetres(StockPreviewOwnerInterface* owner, const mvuVec3d& value) {
-  return mvuVec3d(StockFromMetres(owner, value.X()), StockFromMetres(owner, value.Y()),
-                  StockFromMetres(owner, value.Z()));
+  int code = 0;
+  if (!TemplateLengthCode(owner, code)) return value;
+  return mvuVec3d(mvuConvertLength(kStockMetre, code, value.X()), mvuConvertLength(kStockMetre, code, value.Y()),
+                  mvuConvertLength(kStockMetre, code, value.Z()));
 }
 
 void ApplyStockSideOffsets(PreviewBodyManager& manager, const mvuVec3d& offsets, bool plusSide, int freeAxis) {

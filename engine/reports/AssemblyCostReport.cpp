@@ -10,6 +10,7 @@
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
 #include "ModelViewState.h"
+#include "PricingNoticeText.h"
 #include "ReportFormat.h"
 #include "ReportOptions.h"
 #include "ReportPictures.h"
@@ -153,7 +154,7 @@ bool AssemblyCostReport::CreateFromTemplate(const CString& templatePath, const C
 }
 
 bool AssemblyCostReport::Write(const CString& outputPath, double cost, int closeWhenDone) {
-  auto* assembly = dynamic_cast<AssemblyInterface*>(owner);
+  auto* assembly = AssemblyWrapperOf(owner);
   if (!assembly) return false;
   AssemblyBaseline* baseline = assembly->GetBaseline();
   AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
@@ -287,7 +288,7 @@ void AssemblyCostReport::WriteSide(const ReportIdKeys& ids, const AssemblySideFi
     Text(ids, 75, perUnit, 0);
     Text(ids, 127, currency, 0);
   }
-  auto* assembly = dynamic_cast<AssemblyInterface*>(owner);
+  auto* assembly = AssemblyWrapperOf(owner);
   const bool bySubassembly = assembly && assembly->IsRollUpByLevel();
   Text(ids, 26, mvuLoadString(resourceModule, bySubassembly ? 3598 : 3595));
   Text(ids, 27, mvuLoadString(resourceModule, bySubassembly ? 3599 : 3596));
@@ -345,7 +346,8 @@ void AssemblyCostReport::WriteTopTen(const ReportIdKeys& ids, const std::vector<
   for (size_t i = 0; i < count; ++i) {
     const TopPartRow& row = rows[i];
     for (const CString& cell : {row.partName, row.configurationName, AcrNumber(row.materialCost),
-                                AcrNumber(row.manufacturingCost), AcrNumber(row.moldCost), AcrNumber(row.cost)})
+                                AcrNumber(row.manufacturingCost), AcrNumber(row.moldCost),
+                                ReportFigureText(AcrNumber(row.cost), false, row.notCostedBodies)})
       word.TypeText(cell, 1);
     // The totals add the figures as printed, so the column adds up.
     materials += ReadPrintedNumber(AcrNumber(row.materialCost));

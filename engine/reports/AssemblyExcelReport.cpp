@@ -10,6 +10,7 @@
 #include "AssemblyBaseline.h"
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
+#include "PricingNoticeText.h"
 #include "ReportFormat.h"
 #include "ReportOptions.h"
 #include "mvuExcelWorkbook.h"
@@ -288,7 +289,7 @@ int AssemblyExcelReport::WriteTopCostTable(mvuExcelWorkbook& workbook, const std
     workbook.SetCellText(at, column + 2, AerNumber(item.materialCost));
     workbook.SetCellText(at, column + 3, AerNumber(item.manufacturingCost));
     workbook.SetCellText(at, column + 4, noMold ? noMoldText : AerNumber(item.moldCost));
-    workbook.SetCellText(at, column + 5, AerNumber(item.cost));
+    workbook.SetCellText(at, column + 5, ReportFigureText(AerNumber(item.cost), false, item.notCostedBodies));
     // The totals add the figures as printed, so the column adds up.
     materials += ReadPrintedNumber(AerNumber(item.materialCost));
     manufacturing += ReadPrintedNumber(AerNumber(item.manufacturingCost));
@@ -365,7 +366,7 @@ void AssemblyExcelReport::AddSideValues(const AssemblySideFigures* figures, Repo
     for (int id : {0, 7, 8, 9, 10, 11, 12, 13}) AerAdd(values, id, kAerRemove);
   }
   // The breakdown.
-  auto* assembly = dynamic_cast<AssemblyInterface*>(owner);
+  auto* assembly = AssemblyWrapperOf(owner);
   const bool bySubassembly = assembly && assembly->IsRollUpByLevel();
   if (figures) {
     const double total = figures->totalCost;
@@ -573,7 +574,7 @@ bool AssemblyExcelReport::Generate(const CString& templatePath, const CString& o
     }
     currentValues.clear();
     baseValues.clear();
-    auto* assembly = dynamic_cast<AssemblyInterface*>(owner);
+    auto* assembly = AssemblyWrapperOf(owner);
     AssemblyConfigInterface* configuration = assembly ? assembly->GetCurrentConfiguration() : nullptr;
     if (!configuration) {
       AerCloseUnsaved(workbook);

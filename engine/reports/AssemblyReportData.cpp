@@ -34,17 +34,15 @@ AssemblySideFigures ReadCurrentFigures(AssemblyConfigInterface& configuration) {
   figures.totalCost = configuration.GetTotalCost();
   figures.templateName = ArdFileName(configuration.GetCostingTemplatePath());
   figures.operationsCost = configuration.GetOperationsCost();
-  if (auto* entity = dynamic_cast<CostEntityInterface*>(&configuration)) {
+  if (CostEntityInterface* entity = configuration.AsCostEntity()) {
     figures.stockWeight = entity->GetStockWeight(true, &figures.weight);
     figures.quantity = entity->GetTotalQuantity();
     figures.lotSize = entity->GetLotSize();
     figures.markup = entity->IsMarkUpApplied() ? entity->GetMarkUpCost() : 0.0;
   }
-  if (auto* data = dynamic_cast<AssemblyConfigurationData*>(&configuration)) {
-    figures.calculatedCost = data->GetManufacturedComponentsCost();
-    figures.purchasedCost = data->GetPurchasedComponentsCost();
-    figures.partshelfCost = data->GetPartshelfPartsCost();
-  }
+  figures.calculatedCost = configuration.GetCalculatedShare();
+  figures.purchasedCost = configuration.GetPurchasedShare();
+  figures.partshelfCost = configuration.GetPartshelfShare();
   return figures;
 }
 
@@ -94,15 +92,14 @@ void GatherBaselineRows(const AssemblyBaseline& baseline, AssemblySideRows& rows
 
 AssemblyInterface* ReportOwnerAssembly(AssemblyConfigInterface& configuration) {
   if (AssemblyInterface* owner = configuration.GetOwnerAssembly()) return owner;
-  auto* entity = dynamic_cast<CostEntityInterface*>(&configuration);
-  return entity ? dynamic_cast<AssemblyInterface*>(entity->GetModel()) : nullptr;
+  CostEntityInterface* entity = configuration.AsCostEntity();
+  return entity ? AssemblyWrapperOf(entity->GetModel()) : nullptr;
 }
 
 ReportOptions* ReportOptionsOf(AssemblyInterface* assembly) { return assembly ? assembly->GetReportOptions() : nullptr; }
 
 double AssemblyCostAtQuantity(AssemblyConfigInterface* configuration, int32_t quantity) {
-  auto* data = dynamic_cast<AssemblyConfigurationData*>(configuration);
-  return data ? data->GetTotalCostForQuantity(quantity) : 0.0;
+  return configuration ? configuration->GetTotalCostForQuantity(quantity) : 0.0;
 }
 
 CString ReportValueText(int32_t kind, double value, int32_t decimals) {
@@ -122,13 +119,17 @@ PrintedComponentCosts PrintComponentCosts(const ComponentCostRow& row) {
   PrintedComponentCosts printed;
   // Its figure leaves a body out: printed, it would read as the part's price. Nothing of it adds to the sums.
   if (row.notCosted) {
-    printed.unit = printed.total = PricingNoticeText(kComponentNotCostedText);
+    printed.unit = printed.total = ReportFigureText(CString(), true, CString());
     return printed;
   }
   printed.unit = ReportValueText(12, row.unitCost);
   printed.unitValue = ReadPrintedNumber(printed.unit);
   printed.total = ReportValueText(12, printed.unitValue * row.instanceCount);
   printed.totalValue = ReadPrintedNumber(printed.total);
+  // A figure short of bodies that could not be costed is the part's only in part: both texts say so. It
+  // adds to the sums as the assembly's total holds it.
+  printed.unit = ReportFigureText(printed.unit, false, row.notCostedBodies);
+  printed.total = ReportFigureText(printed.total, false, row.notCostedBodies);
   return printed;
 }
 

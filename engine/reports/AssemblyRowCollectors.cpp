@@ -80,7 +80,7 @@ void CollectAssemblySetupCostRows(AssemblyConfigInterface& configuration, std::v
   std::list<mvcSetupCostInterface*> setups;
   configuration.GetCustomOperationSetups(setups);
   // Then the weld setups, each once however many beads share it, as the total counts them.
-  if (auto* data = dynamic_cast<AssemblyConfigurationData*>(&configuration)) data->GetDistinctWeldSetups(setups);
+  configuration.GetWeldSetupCosts(setups);
   for (mvcSetupCostInterface* setup : setups)
     if (setup) rows.push_back(BaselineValueItem{setup->GetName(), setup->GetCost(), 0.0});
 }

@@ -2,18 +2,16 @@
 #include "CostSummaries.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <memory>
-#include <string>
 
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
-#include "BaselineBodyValuesInterface.h"
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
+#include "EngineAccessors.h"
 #include "GeneralBodyInterface.h"
 #include "ModelInterface.h"
 #include "MultiBodyBaseline.h"
@@ -39,29 +37,9 @@ constexpr int32_t kCsPrintedKind = 6;
 // Sub-assemblies below this depth are taken for a loop in the model and not listed.
 constexpr int kCsMaxNestingDepth = 64;
 
-// The name the user sees: a general body's cut-list or own name, any other body's name.
-CString CsBodyDisplayName(BodyInterface& body) {
-  if (auto* general = dynamic_cast<GeneralBodyInterface*>(&body)) return general->GetDisplayName();
-  return body.GetName();
-}
-
 std::unique_ptr<WeldmentTemplateInfo> CsTemplateInfoOf(ConfigInterface& configuration) {
   std::shared_ptr<WeldmentTemplateInterface> costing = configuration.GetWeldmentTemplate();
   return costing ? costing->GetTemplateInfo() : nullptr;
-}
-
-// The leading number of a length text ("6.5 m" gives 6.5) read the same way in every locale; 0 when the
-// text does not start with one.
-double CsLeadingNumber(const CString& text) {
-  std::string utf8 = text.ToUtf8();
-  const size_t first = utf8.find_first_not_of(" \t");
-  if (first == std::string::npos) return 0.0;
-  const char* begin = utf8.data() + first;
-  if (*begin == '+') ++begin;
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(begin, utf8.data() + utf8.size(), value);
-  (void)end;
-  return error == std::errc() ? value : 0.0;
 }
 
 // Without template units both sizes stay in the host's units (metres, cubic metres): a weld bead's length is
@@ -80,7 +58,7 @@ double CsFilletBeadVolume(int32_t units, double cubicMetres) {
 
 // Only a sub-assembly carries an exclusion flag: an excluded part never becomes a component wrapper.
 bool CsIsExcludedComponent(ModelInterface& component) {
-  auto* assembly = dynamic_cast<AssemblyInterface*>(&component);
+  auto* assembly = component.AsAssembly();
   return assembly && assembly->GetExclusionFlag();
 }
 
@@ -133,9 +111,10 @@ void CollectBodyCostRows(ConfigInterface& configuration, std::vector<BaselineBod
   for (BodyInterface* body : configuration.GetBodies()) {
     if (!body || body->IsExcluded()) continue;
     BaselineBodyItem row;
-    row.name = CsBodyDisplayName(*body);
+    row.name = body->GetDisplayName();
     row.secondText = body->GetCostingKindText();
-    row.totalCost = body->GetTotalCost(false, nullptr);
+    // A stand-in's figure is no figure of the body's.
+    row.totalCost = IsNotCosted(*body) ? kNotCostedRowFigure : body->GetTotalCost(false, nullptr);
     row.templatePath = body->GetTemplatePath();
     int32_t kind = body->GetBodyType();
     CString method = u"Sheetmetal";
@@ -188,17 +167,16 @@ void CollectStructuralMemberRows(ConfigInterface& configuration, std::vector<Bas
   for (BodyInterface* body : configuration.GetBodies()) {
     if (!body || body->IsExcluded() || body->GetBodyType() != kCsWeldmentKind) continue;
     BaselineMemberItem row;
-    row.texts[0] = CsBodyDisplayName(*body);
+    row.texts[0] = body->GetDisplayName();
     row.texts[2] = body->GetCostingKindText();
     row.texts[3] = u"Structural Member";
     row.count = body->GetBodyCount();
-    row.firstValue = row.count * body->GetTotalCost(false, nullptr);
+    row.firstValue = IsNotCosted(*body) ? kNotCostedRowFigure : row.count * body->GetTotalCost(false, nullptr);
     row.lastText = body->GetTemplatePath();
-    auto* values = dynamic_cast<BaselineBodyValuesInterface*>(body);
-    if (values && dynamic_cast<GeneralBodyInterface*>(body)) {
+    if (auto* general = dynamic_cast<GeneralBodyInterface*>(body)) {
       StockInfo record;
       CString standard, type, size;
-      values->GetStructuralData(record, standard, type, size);
+      general->GetStructuralData(record, standard, type, size);
       // The profile the member is priced by; the model's own while none was matched.
       if (!record.standard.IsEmpty()) {
         standard = record.standard;
@@ -209,7 +187,9 @@ void CollectStructuralMemberRows(ConfigInterface& configuration, std::vector<Bas
         row.texts[2] = u"Per length";
       } else if (record.costMethod == 2) {
         row.texts[2] = u"Per Stock Length";
-        row.secondValue = record.stockLength > 0.0 ? record.stockLength : CsLeadingNumber(record.stockLengthText);
+        // The number while the member knows it; else its text, read as the member reads it.
+        row.secondValue = record.stockLength > 0.0 ? record.stockLength
+                                                   : ReadStockLengthText(record.stockLengthText, GetUnitSystem().get());
       }
       if (decimalComma) size.Replace(u'.', u',');
       row.texts[1] = standard + u"-" + type + u"-" + size;
@@ -220,7 +200,7 @@ void CollectStructuralMemberRows(ConfigInterface& configuration, std::vector<Bas
 
 void CollectNoCostBodyNames(ConfigInterface& configuration, std::vector<CString>& names) {
   for (BodyInterface* body : configuration.GetBodies())
-    if (body && body->IsExcluded()) names.push_back(CsBodyDisplayName(*body));
+    if (body && body->IsExcluded()) names.push_back(body->GetDisplayName());
 }
 
 void CollectWeldBeadRows(ConfigInterface& configuration, std::vector<BaselineWeldBeadItem>& weldBeads,
@@ -345,7 +325,7 @@ void CollectPartComponentRows(AssemblyConfigInterface& configuration, const std:
   const bool bySubassembly = assembly->IsRollUpByLevel();
   const bool processesPartshelf = assembly->GetProjectValue() != 0;
   for (ModelInterface* component : components) {
-    auto* part = dynamic_cast<PartInterface*>(component);
+    auto* part = PartWrapperOf(component);
     if (!part || CsIsLeftOutPart(*part)) continue;
     if (bySubassembly && CsIsCostedInSubassembly(configuration, *part)) continue;
     ComponentCostRow row;
@@ -375,6 +355,7 @@ void CollectPartComponentRows(AssemblyConfigInterface& configuration, const std:
       row.instanceCount = configuration.GetInstanceCount(part);
       row.totalCost = row.instanceCount * row.unitCost;
       row.notCosted = ShowsAsNotCosted(current, row.unitCost);
+      if (!row.notCosted) row.notCostedBodies = NotCostedBodyNames(current);
       if (!part->IsSingleBody()) {
         row.templateName = BaselineTemplateName(current->GetTemplatePath());
       } else if (!current->GetBodies().empty() && current->GetBodies().front()) {
@@ -406,7 +387,7 @@ void CollectExcludedPartNames(AssemblyConfigInterface& configuration, std::vecto
   if (!assembly) return;
   for (const CString& name : assembly->GetExcludedPartNames()) names.push_back(name);
   for (ModelInterface* component : configuration.GetDistinctParts()) {
-    auto* part = dynamic_cast<PartInterface*>(component);
+    auto* part = PartWrapperOf(component);
     if (!part || !part->GetInstanceMark()) continue;
     const CString key = CsComponentKey(*part);
     if (std::find(names.begin(), names.end(), key) == names.end()) names.push_back(key);
@@ -414,7 +395,7 @@ void CollectExcludedPartNames(AssemblyConfigInterface& configuration, std::vecto
 }
 
 bool IsCostlierComponent(ModelInterface* a, ModelInterface* b) {
-  if (!dynamic_cast<PartInterface*>(a) || !dynamic_cast<PartInterface*>(b)) return false;
+  if (!PartWrapperOf(a) || !PartWrapperOf(b)) return false;
   return CsPartUnitCost(*a) > CsPartUnitCost(*b);
 }
 
@@ -436,7 +417,7 @@ void CollectTopTenParts(AssemblyConfigInterface& configuration, std::vector<TopP
   std::vector<Ranked> ranked;
   ranked.reserve(components.size());
   for (ModelInterface* component : components) {
-    auto* part = dynamic_cast<PartInterface*>(component);
+    auto* part = PartWrapperOf(component);
     if (!part) continue;
     const double cost = CsPartUnitCost(*part);
     ranked.push_back({part, std::isnan(cost) ? -std::numeric_limits<double>::infinity() : cost, cost, ranked.size()});
@@ -471,6 +452,7 @@ void CollectTopTenParts(AssemblyConfigInterface& configuration, std::vector<TopP
       row.partName = key.Left(std::max(open - 1, 0));
     }
     row.cost = entry.cost;
+    if (part.GetCostingMode() != 1) row.notCostedBodies = NotCostedBodyNames(current);
     if (current && part.GetCostingMode() != 1 && !part.HasCustomCost()) {
       row.materialCost = current->GetMaterialCost();
       row.manufacturingCost = current->GetManufacturingCost();

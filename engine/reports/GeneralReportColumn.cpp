@@ -281,14 +281,12 @@ GeneralReportColumn ReadBodyColumn(MachiningBodyInterface& body, bool detailed) 
   stock.bodyType = column.bodyType;
   stock.costingKind = column.costingKind;
   stock.units = body.GetTemplateUnits();
-  if (auto* machined = dynamic_cast<MachiningBody*>(&body)) {
-    machined->GetStockBoxSize(&stock.block, false);
-    double length = 0.0, width = 0.0, thickness = 0.0;
-    machined->GetPlateDimensions(&length, &width, &thickness, &stock.plateThickness);
-    stock.turnedDiameter = machined->GetCylinderPartDiameter() + machined->GetCylinderRadialOffsetTwice();
-    stock.turnedLength =
-        machined->GetCylinderPartLength() + machined->GetCylinderPlusLength() + machined->GetCylinderMinusLength();
-  }
+  // The block, plate and cylinder stock of a machined body; a general body keeps none and leaves them 0.
+  body.GetStockBoxSize(&stock.block, false);
+  double length = 0.0, width = 0.0, thickness = 0.0;
+  body.GetPlateDimensions(&length, &width, &thickness, &stock.plateThickness);
+  stock.turnedDiameter = body.GetCylinderPartDiameter() + body.GetCylinderRadialOffsetTwice();
+  stock.turnedLength = body.GetCylinderPartLength() + body.GetCylinderPlusLength() + body.GetCylinderMinusLength();
   stock.description = body.GetStockDescription();
   if (general) {
     general->GetStructuralData(stock.structural, stock.standard, stock.type, stock.size);

@@ -224,11 +224,12 @@ void PartExcelReport::AddGeneralValues(Values& values, const PartReportFigures& 
     Put(values, 90, BookSymbol(ReportUnitSymbol(1)));
     Put(values, 10, ReportIntText(figures.quantity));
     Put(values, 11, ReportIntText(figures.lotSize));
-    Put(values, 12, FormatReportNumber(figures.total));
+    Put(values, 12, ReportPriceText(figures, FormatReportNumber(figures.total)));
     Put(values, 91, BookSymbol(ReportUnitSymbol(7)) == kBookBlank ? kBookBlank : ReportUnitSymbol(7) + u" / " + ReportUnitSymbol(2));
     Put(values, 13, BookSymbol(figures.templateName));
     const double t = figures.total;
-    if (showDetails) {
+    // A part that is not costed has no breakdown either: its 0.00 would read as prices.
+    if (showDetails && !figures.notCosted) {
       Put(values, 19, ReportUnitValue(3, figures.custom, 2));
       Put(values, 20, ReportShare(figures.custom, t));
       Put(values, 15, FormatReportNumber(figures.material) + u" " + ReportUnitSymbol(7));
@@ -419,7 +420,7 @@ int PartExcelReport::WriteBodyCostTable(mvuExcelWorkbook& workbook, const std::v
       case 6: workbook.SetCellText(row, column++, mvuLoadString(resourceModule, kBookPrintedText)); break;
       default: break;
     }
-    workbook.SetCellText(row, column++, CostText(item.totalCost));
+    workbook.SetCellText(row, column++, ReportRowCost(item.totalCost, showDetails != 0));
     workbook.SetCellText(row, column++, item.templatePath);
     if (item.kind == 0) workbook.SetCellText(row, column, item.processText);
   }
@@ -445,12 +446,12 @@ int PartExcelReport::WriteStructuralMemberTable(mvuExcelWorkbook& workbook, cons
                              method,
                              item.texts[1],
                              item.secondValue > 1e-8 ? ReportUnitValue(12, item.secondValue, 2) : CString(u"-"),
-                             CostText(item.firstValue),
+                             ReportRowCost(item.firstValue, showDetails != 0),
                              item.lastText};
     for (int c = 0; c < 8; ++c) workbook.SetCellText(row, b + c, cells[c]);
     count += item.count;
     length += item.secondValue;
-    cost += item.firstValue;
+    if (item.firstValue != kNotCostedRowFigure) cost += item.firstValue;
   }
   Put(values, 44, ReportIntText(count));
   Put(values, 45, length > 0.0 ? ReportUnitValue(12, length, 2) : CString(u"-"));

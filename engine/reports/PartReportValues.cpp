@@ -10,6 +10,7 @@
 #include "MultiBodyBaseline.h"
 #include "ModelDocInterface.h"
 #include "PartDoc.h"
+#include "PricingNoticeText.h"
 #include "ReportFormat.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrj.h"
@@ -42,7 +43,18 @@ PartReportFigures CurrentFigures(ConfigurationData* configuration) {
   figures.stockWeight = configuration->GetStockWeight(false, &figures.weight);
   figures.templateName = mrv::path::GetFileName(configuration->GetTemplatePath());
   figures.units = configuration->GetTemplateUnits();
+  figures.notCosted = ShowsAsNotCosted(configuration, figures.total);
+  if (!figures.notCosted) figures.notCostedBodies = NotCostedBodyNames(configuration);
   return figures;
+}
+
+CString ReportPriceText(const PartReportFigures& figures, const CString& text) {
+  return ReportFigureText(text, figures.notCosted, figures.notCostedBodies);
+}
+
+CString ReportRowCost(double value, bool showDetails) {
+  if (value == kNotCostedRowFigure) return ReportFigureText(CString(), true, CString());
+  return showDetails ? ReportUnitValue(12, value, 2) : CString(u"-");
 }
 
 PartReportFigures BaselineFigures(MultiBodyBaseline* baseline) {

@@ -33,6 +33,10 @@ struct PartReportFigures {
   double stockWeight = 0.0;
   CString templateName;      // without its folder
   int32_t units = -1;
+  // The part has no figure, a body of it could not be costed; else the bodies its figure leaves out for
+  // that ("Cover, Lid"), empty when none. The baseline side keeps neither.
+  bool notCosted = false;
+  CString notCostedBodies;
 };
 
 // A total the user overrode is the total the report shows and divides by.
@@ -64,6 +68,12 @@ ReportOptions* ReportOptionsOf(PartInterface* part);
 // The part's file name without folder and extension; without a document name, the project's active
 // document's, likewise without its folder.
 CString PartReportFileName(PartInterface* part);
+
+// The price as the report prints it: "not costed", or `text` marked partial when it leaves bodies out.
+CString ReportPriceText(const PartReportFigures& figures, const CString& text);
+// A body or member row's figure: "not costed" for a body that could not be costed, else its cost as the
+// report shows costs ("-" when the template keeps them hidden).
+CString ReportRowCost(double value, bool showDetails);
 
 // The unit system's text of `value` in quantity kind `kind`; two decimals without a unit system.
 CString ReportUnitValue(int32_t kind, double value, int32_t decimals);

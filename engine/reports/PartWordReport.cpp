@@ -221,7 +221,7 @@ void PartWordReport::WritePartSection(ConfigurationData* configuration) {
   ReportOptions* options = ReportOptionsOf(part);
   const bool quote = options && options->quoteReport != 0;
   const CString currency = ReportUnitSymbol(7);
-  const CString priceText = FormatReportNumber(figures.total) + u" " + currency;
+  const CString priceText = ReportPriceText(figures, FormatReportNumber(figures.total) + u" " + currency);
   word.ReplaceAllTagText(Key(currentIds, 71), currency, 0);
   if (!quote) {
     WriteDetailed(figures, currentIds);
@@ -236,8 +236,10 @@ void PartWordReport::WritePartSection(ConfigurationData* configuration) {
   word.ReplaceAllTagText(Key(currentIds, 107), currency + u" / " + ReportUnitSymbol(2), 0);
   // The total is the price as printed times the quantity, so that the two figures agree on paper.
   CString quantityText = ReportIntText(figures.quantity);
-  word.ReplaceAllTagText(Key(currentIds, 108),
-                         AlternateQuantityTotal(FormatReportNumber(figures.total), quantityText) + u" " + currency, 0);
+  word.ReplaceAllTagText(
+      Key(currentIds, 108),
+      ReportPriceText(figures, AlternateQuantityTotal(FormatReportNumber(figures.total), quantityText) + u" " + currency),
+      0);
   WriteAlternateQuantities(configuration, currentIds);
   for (int id : {109, 110, 111, 112}) word.DeleteTagRow(Key(currentIds, id));
   word.ReplaceAllTagText(Key(currentIds, 1), mvuLoadString(resourceModule, kWordPartCaptionText), 1);
@@ -254,16 +256,18 @@ void PartWordReport::WriteBaselineSection(MultiBodyBaseline* baseline) {
 void PartWordReport::WriteDetailed(const PartReportFigures& figures, const std::map<int, CString>& ids) {
   const CString currency = ReportUnitSymbol(7);
   const auto whole = [&](int id, const CString& text) { word.ReplaceAllTagText(Key(ids, id), text, 1); };
+  // A part that is not costed has no breakdown either: its 0.00 would read as prices.
+  const bool figuresShown = showDetails && !figures.notCosted;
   const auto breakdown = [&](int costId, const CString& cost, int shareId, double share) {
-    whole(costId, showDetails ? cost : CString(u"-"));
-    whole(shareId, showDetails ? ReportShare(share, figures.total) : CString(u"-"));
+    whole(costId, figuresShown ? cost : CString(u"-"));
+    whole(shareId, figuresShown ? ReportShare(share, figures.total) : CString(u"-"));
   };
   whole(7, ReportNowText());
   whole(8, ReportUnitValue(1, figures.weight, 2));
   whole(9, ReportUnitValue(1, figures.stockWeight, 2));
   whole(10, ReportIntText(figures.quantity));
   whole(11, ReportIntText(figures.lotSize));
-  whole(12, FormatReportNumber(figures.total) + u" " + currency);
+  whole(12, ReportPriceText(figures, FormatReportNumber(figures.total) + u" " + currency));
   whole(13, figures.templateName);
   breakdown(19, ReportUnitValue(3, figures.custom, 2), 20, figures.custom);
   breakdown(15, FormatReportNumber(figures.material) + u" " + currency, 16, figures.material);
@@ -344,7 +348,7 @@ void PartWordReport::WriteTables(const PartReportRows& rows, ConfigurationData* 
           cells.push_back(row.secondText);
           break;
       }
-      cells.push_back(CostText(row.totalCost));
+      cells.push_back(ReportRowCost(row.totalCost, showDetails != 0));
       cells.push_back(row.templatePath);
       table.push_back(std::move(cells));
     }
@@ -360,10 +364,10 @@ void PartWordReport::WriteTables(const PartReportRows& rows, ConfigurationData* 
     for (const BaselineMemberItem& row : rows.members) {
       table.push_back({row.texts[0], ReportIntText(row.count), row.texts[3], row.texts[2], row.texts[1],
                        row.secondValue > 1e-8 ? ReportUnitValue(12, row.secondValue, 2) : CString(u"-"),
-                       CostText(row.firstValue), row.lastText});
+                       ReportRowCost(row.firstValue, showDetails != 0), row.lastText});
       count += row.count;
       length += row.secondValue;
-      cost += row.firstValue;
+      if (row.firstValue != kNotCostedRowFigure) cost += row.firstValue;
     }
     if (WriteRows(Key(ids, 29), table)) {
       total(44, ReportIntText(count));

@@ -8,7 +8,6 @@
 #include "EngineAccessors.h"
 #include "ReportFormat.h"
 #include "ReportTagTable.h"
-#include "SheetMetalBody.h"
 #include "SheetMetalBodyInterface.h"
 #include "mvcMessageBox.h"
 #include "mvcSetupCostInterface.h"
@@ -168,14 +167,16 @@ constexpr ReportTagRow kSheetMetalReportTags[] = {
     {TagKind::Pair, 135, u"<part_OperationTime/>", u"part_OperationTime", u"<base_OperationTime/>", u"base_OperationTime", 0},
 };
 
-// The body's setups in the order the report lists them: feature setups, then the stored lists.
+// The body's setups in the order the report lists them: feature setups, then the stored lists (those the
+// template always includes, the user's own, the template setups the user added).
 SheetMetalSetupList ListSheetMetalSetups(SheetMetalBodyInterface& body) {
   SheetMetalSetupList setups;
   body.GetFeatureSetups(setups);
-  if (auto* stored = dynamic_cast<SheetMetalBody*>(&body)) {
-    for (const SheetMetalSetupList* list :
-         {&stored->GetTemplateSetups2(), &stored->GetLocalSetups(), &stored->GetTemplateSetups()})
-      setups.insert(setups.end(), list->begin(), list->end());
+  SheetMetalSetupList stored;
+  for (auto list : {&SheetMetalBodyInterface::GetTemplateSetupCosts, &SheetMetalBodyInterface::GetLocalSetupCosts,
+                    &SheetMetalBodyInterface::GetSetupCosts}) {
+    (body.*list)(stored);
+    setups.insert(setups.end(), stored.begin(), stored.end());
   }
   return setups;
 }

@@ -8,7 +8,7 @@
 #include "ReportMailer.h"
 #include "ReportOptions.h"
 #include "ReportPlaces.h"
-#include "SheetMetalBody.h"
+#include "SheetMetalBodyInterface.h"
 #include "SheetMetalReport.h"
 #include "WeldmentPrj.h"
 
@@ -58,8 +58,8 @@ bool UpdateSheetMetalReport(SheetMetalCostReport& report, const CString& templat
 }
 
 bool SendSheetMetalReportByMail(SheetMetalCostReport& report) {
-  auto* body = dynamic_cast<SheetMetalBody*>(report.body);
-  if (ReportMailer::MailReportFile(report.resourceModule, body ? body->GetReportFileName() : CString())) return true;
+  if (ReportMailer::MailReportFile(report.resourceModule, report.body ? report.body->GetReportPath() : CString()))
+    return true;
   report.ShowMessage(kSheetMetalNoReportText);
   return false;
 }

@@ -20,7 +20,6 @@
 #include "ReportOptions.h"
 #include "ReportPictures.h"
 #include "SheetMetalBaseline.h"
-#include "SheetMetalBody.h"
 #include "SheetMetalReport.h"
 #include "UnitSystemInterface.h"
 #include "mvuPathHelpers.h"
@@ -144,12 +143,11 @@ bool SheetMetalDocumentReport::UpdateExistingReport(const CString& templatePath,
 bool SheetMetalDocumentReport::FillAndSave(const CString& outputPath, double referenceCost, bool freshTemplate,
                                            bool closeAfterSave, BodyInterface* callerBody, bool detailed) {
   auto* machined = dynamic_cast<MachiningBodyInterface*>(callerBody);
-  auto* sheetMetal = dynamic_cast<SheetMetalBody*>(body);
   if (!body) return false;
   // A machined caller's own baseline comes first; else the sheet-metal body's.
   MachiningBaselineInterface* machiningBaseline = machined ? machined->GetBaseline() : nullptr;
   SheetMetalBaseline* sheetMetalBaseline =
-      machiningBaseline || !sheetMetal ? nullptr : dynamic_cast<SheetMetalBaseline*>(sheetMetal->GetSheetMetalBaseline());
+      machiningBaseline ? nullptr : dynamic_cast<SheetMetalBaseline*>(body->GetSheetMetalBaseline());
   m_badPicture.Empty();
   if (freshTemplate) {
     MarkReportTags(document, placeholderToKey);

@@ -16,7 +16,6 @@
 #include "ReportOptions.h"
 #include "ReportWorkbookScan.h"
 #include "SheetMetalBaseline.h"
-#include "SheetMetalBody.h"
 #include "SheetMetalReport.h"
 #include "UnitSystemInterface.h"
 #include "EngineAccessors.h"
@@ -339,8 +338,7 @@ bool SheetMetalWorkbookReport::Generate(const CString& templatePath, const CStri
 
   partValues.clear();
   baseValues.clear();
-  auto* sheetMetal = dynamic_cast<SheetMetalBody*>(body);
-  auto* baseline = sheetMetal ? dynamic_cast<SheetMetalBaseline*>(sheetMetal->GetSheetMetalBaseline()) : nullptr;
+  auto* baseline = body ? dynamic_cast<SheetMetalBaseline*>(body->GetSheetMetalBaseline()) : nullptr;
   bool result = true;
   try {
     PartInterface* part = body ? body->GetPartDocument() : nullptr;

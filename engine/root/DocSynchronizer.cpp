@@ -74,7 +74,7 @@ void DocSynchronizer::Synchronize(const std::map<ModelDocInterface*, BaseModelIn
       wrapper->GetModelDoc(own);
       for (const auto& [id, assemblyDocument] : savedAssemblies) {
         ModelDocInterface* assemblySink = addin ? addin->FindModelDoc(assemblyDocument) : nullptr;
-        auto* assembly = project && assemblySink ? dynamic_cast<AssemblyInterface*>(project->FindDocument(assemblySink))
+        auto* assembly = project && assemblySink ? AssemblyWrapperOf(project->FindDocument(assemblySink))
                                                  : nullptr;
         if (!assembly) continue;
         ComponentDocumentList parts;

@@ -14,7 +14,7 @@ BaseModelInterface* WrapperOf(ModelDocInterface* sink) {
   return sink && project ? project->FindDocument(sink) : nullptr;
 }
 
-AssemblyInterface* AssemblyOf(ModelDocInterface* sink) { return dynamic_cast<AssemblyInterface*>(WrapperOf(sink)); }
+AssemblyInterface* AssemblyOf(ModelDocInterface* sink) { return AssemblyWrapperOf(WrapperOf(sink)); }
 
 }  // namespace
 

@@ -174,9 +174,9 @@ void WeldmentPrj::iOnTaskpaneClosed() {
     entry.second->RestoreBodyDisplay();
   }
   if (m_pane) {
-    if (auto* part = dynamic_cast<PartInterface*>(m_currentWrapper))
+    if (PartInterface* part = GetCurrentPart())
       part->DetachTreeView(m_pane.get());
-    else if (auto* assembly = dynamic_cast<BaseModelInterface*>(GetAssembly(false)))
+    else if (AssemblyInterface* assembly = GetAssembly(false))
       assembly->DetachTreeView(m_pane.get());
   }
   m_pane.reset();
@@ -194,7 +194,7 @@ void WeldmentPrj::iOnPendingEventsDue() {
 }
 
 void WeldmentPrj::iOnCommandStarted(int32_t command, int32_t) {
-  auto* part = dynamic_cast<PartInterface*>(m_currentWrapper);
+  PartInterface* part = GetCurrentPart();
   if (!part) return;
   if (command == 45)
     if (WeldmentTreeViewInterface* tree = part->GetTreeView()) tree->SuspendUpdates();
@@ -202,7 +202,7 @@ void WeldmentPrj::iOnCommandStarted(int32_t command, int32_t) {
 }
 
 void WeldmentPrj::iOnCommandEnded(int32_t command, int32_t value) {
-  auto* part = dynamic_cast<PartInterface*>(m_currentWrapper);
+  PartInterface* part = GetCurrentPart();
   if (!part) return;
   if (command == 45 || command == 623) {
     if (m_paneShown) {
@@ -227,12 +227,12 @@ void WeldmentPrj::iOnPaneViewShown() {
   m_paneShown = true;
   ModelDocInterface* active = ActiveSink();
   for (auto& entry : m_documents) {
-    if (entry.first != active || !dynamic_cast<PartInterface*>(entry.second)) continue;
+    if (entry.first != active || !entry.second->AsPart()) continue;
     entry.second->ActivateTreeTab();
     entry.second->RevertBodyDisplay();
   }
   if (m_pendingRefresh) {
-    if (auto* part = dynamic_cast<PartInterface*>(m_currentWrapper)) {
+    if (PartInterface* part = GetCurrentPart()) {
       part->ActivateTreeTab();
       part->ResumeNotification(30);
     }
@@ -333,7 +333,7 @@ void WeldmentPrj::Show() {
     m_paneShown = true;
   }
   if (m_pendingRefresh) {
-    if (auto* part = dynamic_cast<PartInterface*>(m_currentWrapper)) {
+    if (PartInterface* part = GetCurrentPart()) {
       part->ActivateTreeTab();
       part->ResumeNotification(30);
     }
@@ -396,11 +396,11 @@ void WeldmentPrj::ActivateActiveDocument() {
   }
 }
 
-PartInterface* WeldmentPrj::GetCurrentPart() { return dynamic_cast<PartInterface*>(m_currentWrapper); }
+PartInterface* WeldmentPrj::GetCurrentPart() { return PartWrapperOf(m_currentWrapper); }
 
 AssemblyInterface* WeldmentPrj::GetAssembly(bool fromActiveDocument) {
-  if (!fromActiveDocument && m_currentWrapper) return dynamic_cast<AssemblyInterface*>(m_currentWrapper);
-  return dynamic_cast<AssemblyInterface*>(FindDocument(ActiveSink()));
+  if (!fromActiveDocument && m_currentWrapper) return m_currentWrapper->AsAssembly();
+  return AssemblyWrapperOf(FindDocument(ActiveSink()));
 }
 
 bool WeldmentPrj::GetDocCostingState(ModelDocInterface* sink, bool flag) {
@@ -418,26 +418,19 @@ CString WeldmentPrj::GetBodyCustomPropertyValue(ModelDocInterface* sink, int32_t
 
 CString WeldmentPrj::GetCustomPropertyValue(ModelDocInterface* sink, int32_t configurationId, int32_t kind,
                                             double* value) {
-  CString text;
   BaseModelInterface* wrapper = FindDocument(sink);
-  if (auto* part = dynamic_cast<PartDoc*>(wrapper))
-    part->GetCustomPropertyValue(text, configurationId, kind, value);
-  else if (auto* assembly = dynamic_cast<AssemblyDoc*>(wrapper))
-    text = assembly->GetCustomPropertyText(configurationId, kind, value);
-  return text;
+  return wrapper ? wrapper->GetCustomPropertyText(configurationId, kind, value) : CString();
 }
 
 void WeldmentPrj::RunClickToUpdate(ModelDocInterface* sink) {
   BaseModelInterface* wrapper = FindDocument(sink);
-  const bool costed = dynamic_cast<PartInterface*>(wrapper) || dynamic_cast<AssemblyInterface*>(wrapper);
+  const bool costed = wrapper && (wrapper->AsPart() || wrapper->AsAssembly());
   if (costed && m_pane) m_pane->RedrawIfVisible();
 }
 
 bool WeldmentPrj::GetDataUpdatedStatus(ModelDocInterface* sink) {
   BaseModelInterface* wrapper = FindDocument(sink);
-  if (auto* part = dynamic_cast<PartDoc*>(wrapper)) return part->AreCostsCurrent();
-  if (auto* assembly = dynamic_cast<AssemblyDoc*>(wrapper)) return assembly->AreCostsCurrent();
-  return false;
+  return wrapper && wrapper->AreCostsCurrent();
 }
 
 // ---- pages and host forwarders ----

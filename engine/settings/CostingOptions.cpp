@@ -18,7 +18,12 @@ const char16_t kSheetMetalSection[] = u"SheetMetal Options";
 }  // namespace
 
 CostingOptions::CostingOptions(CString registryRoot) {
-  registryRoot += u"Costing Options";
+  static KeptSettings<CostingOptions> kept;
+  *this = *kept.Get(registryRoot, [&](CostingOptions& read) { read.ReadFromRegistry(registryRoot); });
+}
+
+void CostingOptions::ReadFromRegistry(const CString& root) {
+  CString registryRoot = root + u"Costing Options";
   registryRoot += u"\\";
   SettingsKeyReader machining(registryRoot + kMachiningSection);
   SettingsKeyReader sheetMetal(registryRoot + kSheetMetalSection);

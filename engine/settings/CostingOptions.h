@@ -77,6 +77,8 @@ class CostingOptions : public CostingOptionsInterface {
   void SetVolumeResetRequest(bool request) { m_volumeResetRequest = request; }
 
  private:
+  void ReadFromRegistry(const CString& registryRoot);
+
   int m_simpleCosting = 0;
   int m_defaultMachiningOperation = 0;
   int m_costPerVolumeRemoved = 0;

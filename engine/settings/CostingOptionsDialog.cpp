@@ -12,7 +12,6 @@
 #include "MachiningBodyInterface.h"
 #include "PartInterface.h"
 #include "ResourceManagerInterface.h"
-#include "SheetMetalBodyInterface.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrj.h"
 #include "mvcMessageBox.h"
@@ -52,7 +51,9 @@ struct CustomCost {
 constexpr CustomCost kCustomCosts[] = {
     {3152, 232, 236, 234, 3147}, {3155, 233, 237, 235, 3149}, {3158, 238, 240, 239, 3148}};
 
-bool IsMachinedBody(BodyInterface* body) { return dynamic_cast<MachiningBodyInterface*>(body) != nullptr; }
+// The machining side of a body costed with a machining-type template (machined and general bodies): their
+// stock and feature recognition options apply.
+MachiningBodyInterface* MachinedBodyOf(BodyInterface* body) { return dynamic_cast<MachiningBodyInterface*>(body); }
 
 }  // namespace
 
@@ -123,7 +124,7 @@ BOOL CostingOptionsDialog::OnInitDialog() {
   for (UINT text = 3232; text <= 3234; ++text) m_finishList.AddString(mvuLoadString(m_resources, text).GetString());
 
   if (m_body && (m_body->GetBodyCategory() == 0 || m_body->GetBodyCategory() == 1))
-    if (auto* machined = dynamic_cast<MachiningBodyInterface*>(m_body)) m_lock = machined->GetStockType() == 2;
+    if (MachiningBodyInterface* machined = MachinedBodyOf(m_body)) m_lock = machined->GetStockType() == 2;
 
   EnableMachiningGroup(true);
   EnableSheetMetalGroup(true);
@@ -138,8 +139,7 @@ BOOL CostingOptionsDialog::OnInitDialog() {
   LoadImages();
   // A quote-only sheet-metal body's options are shown but cannot be changed.
   WeldmentPrj* project = PeekWeldmentPrj();
-  auto* sheetMetal = dynamic_cast<SheetMetalBodyInterface*>(m_body);
-  if (project && project->GetStatusByte() != 0 && sheetMetal && sheetMetal->IsQuoteOnly()) {
+  if (project && project->GetStatusByte() != 0 && m_body && m_body->IsQuoteOnly()) {
     Enable(220, false);
     Enable(3, false);
     EnableSheetMetalGroup(false);
@@ -190,7 +190,7 @@ void CostingOptionsDialog::LoadOptions(const CostingOptionsInterface& options) {
     Check(208, options.GetPocketFeatureRecognitionType() == 0);
     Check(209, options.GetSlotFeatureRecognitionType() == 0);
   }
-  if (m_body && IsMachinedBody(m_body))
+  if (MachinedBodyOf(m_body))
     for (int id : kRecognitionItems) Enable(id, !(simple || m_lock));
 
   if (options.GetVolumeFeatureCalculationType() == 1)

@@ -2,6 +2,7 @@
 // "Process Partshelf".
 #include "ReportOptions.h"
 
+#include <utility>
 #include <vector>
 
 #include "SettingsRegistry.h"
@@ -16,7 +17,7 @@ enum class ReportBlock { Always, Company, Quote };
 
 // One registry value of the record; exactly one of number and text is set.
 struct ReportValue {
-  CString name;
+  const char16_t* name;
   ReportBlock block;
   int* number;
   CString* text;
@@ -29,16 +30,14 @@ std::vector<ReportValue> ReportValues(ReportOptions& o) {
       {u"Detailed Report", ReportBlock::Always, &o.detailedReport, nullptr},
       {u"Quote Report", ReportBlock::Always, &o.quoteReport, nullptr},
   };
-  for (int i = 0; i < 5; ++i) {
-    CString name;
-    name.Format(u"Quantity%d", i + 1);
-    values.push_back({name, ReportBlock::Always, nullptr, &o.quantity[i]});
-  }
-  for (int i = 0; i < 5; ++i) {
-    CString name;
-    name.Format(u"Publish quantity%d", i + 1);
-    values.push_back({name, ReportBlock::Always, &o.publishQuantity[i], nullptr});
-  }
+  static const char16_t* const kQuantities[5] = {u"Quantity1", u"Quantity2", u"Quantity3", u"Quantity4",
+                                                  u"Quantity5"};
+  static const char16_t* const kPublishQuantities[5] = {u"Publish quantity1", u"Publish quantity2",
+                                                        u"Publish quantity3", u"Publish quantity4",
+                                                        u"Publish quantity5"};
+  for (int i = 0; i < 5; ++i) values.push_back({kQuantities[i], ReportBlock::Always, nullptr, &o.quantity[i]});
+  for (int i = 0; i < 5; ++i)
+    values.push_back({kPublishQuantities[i], ReportBlock::Always, &o.publishQuantity[i], nullptr});
   const std::vector<ReportValue> company = {
       {u"Company", ReportBlock::Company, nullptr, &o.company},
       {u"Address1", ReportBlock::Company, nullptr, &o.address1},
@@ -77,6 +76,40 @@ std::vector<ReportValue> ReportValues(ReportOptions& o) {
 
 CString ReportKey(const CString& registryRoot) { return registryRoot + u"Costing Options\\Report Options"; }
 
+// The values a load finds in the registry, each by its place in ReportValues.
+struct ReportReads {
+  std::vector<std::pair<size_t, int>> numbers;
+  std::vector<std::pair<size_t, CString>> texts;
+};
+
+void ReadReportValues(bool companyBlock, bool quoteBlock, const CString& registryRoot, ReportReads& found) {
+  SettingsKeyReader key(ReportKey(registryRoot));
+  ReportOptions scratch;
+  const std::vector<ReportValue> values = ReportValues(scratch);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const ReportValue& value = values[i];
+    if (value.block == ReportBlock::Company && !companyBlock) continue;
+    if (value.block == ReportBlock::Quote && !quoteBlock) continue;
+    if (value.text == &scratch.address2) continue;  // read together with the first line
+    if (value.text == &scratch.address1) {
+      // The two address lines change only together.
+      CString first, second;
+      if (key.ReadString(u"Address1", first) && key.ReadString(u"Address2", second)) {
+        found.texts.emplace_back(i, first);
+        found.texts.emplace_back(i + 1, second);
+      }
+      continue;
+    }
+    if (value.number) {
+      int number = 0;
+      if (key.ReadDword(value.name, number)) found.numbers.emplace_back(i, number);
+    } else {
+      CString text;
+      if (key.ReadString(value.name, text)) found.texts.emplace_back(i, text);
+    }
+  }
+}
+
 }  // namespace
 
 void ReportOptions::SaveToRegistry(const CString& registryRoot) const {
@@ -90,25 +123,13 @@ void ReportOptions::SaveToRegistry(const CString& registryRoot) const {
 }
 
 void ReportOptions::LoadFromRegistry(bool companyBlock, bool quoteBlock, const CString& registryRoot) {
-  SettingsKeyReader key(ReportKey(registryRoot));
-  for (const ReportValue& value : ReportValues(*this)) {
-    if (value.block == ReportBlock::Company && !companyBlock) continue;
-    if (value.block == ReportBlock::Quote && !quoteBlock) continue;
-    if (value.text == &address2) continue;  // read together with the first line
-    if (value.text == &address1) {
-      // The two address lines change only together.
-      CString first, second;
-      if (key.ReadString(u"Address1", first) && key.ReadString(u"Address2", second)) {
-        address1 = first;
-        address2 = second;
-      }
-      continue;
-    }
-    if (value.number)
-      key.ReadDword(value.name, *value.number);
-    else
-      key.ReadString(value.name, *value.text);
-  }
+  static KeptSettings<ReportReads> kept;
+  const CString what = registryRoot + (companyBlock ? u"|company" : u"|") + (quoteBlock ? u"|quote" : u"|");
+  const std::shared_ptr<const ReportReads> reads = kept.Get(
+      what, [&](ReportReads& found) { ReadReportValues(companyBlock, quoteBlock, registryRoot, found); });
+  const std::vector<ReportValue> values = ReportValues(*this);
+  for (const auto& [index, number] : reads->numbers) *values[index].number = number;
+  for (const auto& [index, text] : reads->texts) *values[index].text = text;
 }
 
 void ReportOptions::Write(mvuStreamWriter& writer) const {

@@ -19,6 +19,11 @@ std::function<void(const CString&)>& WarningSink() {
   return sink;
 }
 
+SettingsWarningCapture*& CurrentCapture() {
+  static thread_local SettingsWarningCapture* capture = nullptr;
+  return capture;
+}
+
 void ReportUnreadable(const CString& key, const CString& name, const char16_t* problem) {
   CString text;
   text.Format(u"registry value \"%s\" under \"%s\": %s", name.GetString(), key.GetString(), problem);
@@ -37,7 +42,13 @@ void CheckWrite(LONG result, const CString& key, const CString& name) {
 
 void SetSettingsWarningSink(std::function<void(const CString&)> sink) { WarningSink() = std::move(sink); }
 
+SettingsWarningCapture::SettingsWarningCapture() : m_previous(CurrentCapture()) { CurrentCapture() = this; }
+
+SettingsWarningCapture::~SettingsWarningCapture() { CurrentCapture() = m_previous; }
+
 void ReportSettingsWarning(const CString& text) {
+  for (SettingsWarningCapture* capture = CurrentCapture(); capture; capture = capture->m_previous)
+    capture->m_warnings.push_back(text);
   if (WarningSink()) {
     WarningSink()(text);
     return;

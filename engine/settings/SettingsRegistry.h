@@ -3,7 +3,13 @@
 // the value's name; the caller keeps its field and goes on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "base/CString.h"
 #include "base/Registry.h"
@@ -40,6 +46,63 @@ class SettingsKeyReader {
  private:
   CString m_key;
   HKEY m_handle = nullptr;
+};
+
+// Collects the warnings reported on this thread while it lives (they are still reported as usual).
+class SettingsWarningCapture {
+ public:
+  SettingsWarningCapture();
+  ~SettingsWarningCapture();
+  SettingsWarningCapture(const SettingsWarningCapture&) = delete;
+  SettingsWarningCapture& operator=(const SettingsWarningCapture&) = delete;
+  const std::vector<CString>& Warnings() const { return m_warnings; }
+
+ private:
+  friend void ReportSettingsWarning(const CString& text);
+  SettingsWarningCapture* m_previous;
+  std::vector<CString> m_warnings;
+};
+
+// Settings read from the current user's registry, kept while its contents stay the same: a document load
+// reads some sixty values, nearly always what the load before it read, and each value read is a walk of
+// the registry's tree. A change by this process or another makes the next Get read again, as a load
+// always did; the warnings the read reported are reported again whenever the kept result is given.
+template <class Result>
+class KeptSettings {
+ public:
+  // The result of `read` for `what` (the read's key and choices), read again when the registry changed.
+  std::shared_ptr<const Result> Get(const CString& what, const std::function<void(Result&)>& read) {
+    const uint64_t generation = mrv::RegistryContentGeneration(HKEY_CURRENT_USER);
+    if (generation != 0) {
+      std::lock_guard<std::mutex> guard(m_lock);
+      auto found = m_kept.find(what);
+      if (found != m_kept.end() && found->second.generation == generation) {
+        for (const CString& warning : found->second.warnings) ReportSettingsWarning(warning);
+        return found->second.result;
+      }
+    }
+    auto result = std::make_shared<Result>();
+    Kept made{generation, result, {}};
+    {
+      SettingsWarningCapture capture;
+      read(*result);
+      made.warnings = capture.Warnings();
+    }
+    if (generation != 0) {
+      std::lock_guard<std::mutex> guard(m_lock);
+      m_kept.insert_or_assign(what, std::move(made));
+    }
+    return result;
+  }
+
+ private:
+  struct Kept {
+    uint64_t generation;
+    std::shared_ptr<const Result> result;
+    std::vector<CString> warnings;
+  };
+  std::mutex m_lock;
+  std::map<CString, Kept> m_kept;
 };
 
 void WriteSettingDword(const CString& key, const CString& name, int value);

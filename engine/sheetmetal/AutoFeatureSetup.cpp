@@ -104,6 +104,7 @@ bool AutoFeatureSetup::Compute(int32_t quantity) {
 }
 
 double AutoFeatureSetup::GetCostForQuantity(int32_t quantity) {
+  if (HasUserCost()) return GetCost();
   const double keptCost = setupCost, keptTime = setupTime;
   const CString keptName = name;
   Compute(quantity);

@@ -52,8 +52,9 @@ class AutoFeatureSetup : public mvcSetupCostInterface, public SetupCostBaseInter
   // Computes for an order of `quantity` parts (0: the body's own quantities); answers whether the
   // operation has a positive setup cost.
   bool Compute(int32_t quantity);
-  // The cost per part for another order quantity; the stored results stay as they were.
-  double GetCostForQuantity(int32_t quantity);
+  // The cost per part for another order quantity (the user's cost while one is entered); the stored
+  // results stay as they were.
+  double GetCostForQuantity(int32_t quantity) override;
   double GetSetupCost() const { return setupCost; }
 
  private:

@@ -141,6 +141,7 @@ SheetMetalBody::SheetMetalBody(const SheetMetalBody& source, ConfigInterface* ow
       sheetMarginLength(source.sheetMarginLength),
       nestingOrientation(source.nestingOrientation),
       quoteOnly(source.quoteOnly),
+      materialPickedByUser(source.materialPickedByUser),
       nestingResult(source.nestingResult),
       cutPathsEdited(source.cutPathsEdited),
       cutPathsEditedLast(source.cutPathsEditedLast),

@@ -32,6 +32,7 @@
 //      INT sheets per lot, STR nesting picture path, PIC nesting picture (v >= 12)
 //   32 DBL computed value, DBL user value, INT n fixed-cost operations; n x record, INT markup rule id,
 //      INT nesting orientation (v >= 14)
+//   33 quote only BOOL (v >= 18) | 34 material picked by the user BOOL (v >= 20)
 // A kind that no factory knows ends the read: records carry no length, so skipping one would misread
 // everything after it.
 #pragma once
@@ -151,6 +152,8 @@ class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public m
   // A model material the sheet-metal template does not offer (the body is then not costed), and a material
   // or thickness the template holds without a price.
   PricingState GetPricingState() override;
+  bool IsMaterialPickedByUser() override { return materialPickedByUser; }
+  void SetMaterialPickedByUser(bool picked) override { materialPickedByUser = picked; }
   // The setups the costing tree lists under "Setup Costs", which the manufacturing cost holds.
   double GetSetupCostShare() override;
   bool HasBeenCosted() override { return totalCost >= 0.0 || totalCostOverride > -1.0; }
@@ -480,6 +483,8 @@ class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public m
   double sheetMarginLength = 0.0;
   int32_t nestingOrientation = -1;
   bool quoteOnly = false;
+  // The material is the user's pick, not the model's or the defaults'.
+  bool materialPickedByUser = false;
   bool usesOnlineTemplate = false;
   SheetMetalNestingResult nestingResult;
   bool cutPathsEdited = false;
@@ -597,7 +602,7 @@ class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public m
   void SetBaseline() override;
   void ClearBaseline() override;
   // None until one was set. The body interface's GetBaseline answers machined and general baselines only.
-  SheetMetalBaselineInterface* GetSheetMetalBaseline() const { return baselineHolder.Get(); }
+  SheetMetalBaselineInterface* GetSheetMetalBaseline() const override { return baselineHolder.Get(); }
   bool GetBaselineTotal(double& total) override;
 
  private:

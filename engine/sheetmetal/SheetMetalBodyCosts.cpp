@@ -318,7 +318,8 @@ PricingState SheetMetalBody::GetPricingState() {
   }
   CComPtr<Morvhost::IModelDocument> modelDocument;
   if (document) document->GetModelDoc(modelDocument);
-  CString modelMaterial = ModelMaterialName(modelDocument, hostBody);
+  // A material the user picked is the one to price, whatever the model names.
+  CString modelMaterial = materialPickedByUser ? CString() : ModelMaterialName(modelDocument, hostBody);
   const CString priced = GetMaterialName();
   if (!modelMaterial.IsEmpty() && modelMaterial.CompareNoCase(CString(priced).Trim().GetString()) != 0) {
     bool offered = false;

@@ -157,10 +157,9 @@ CostingOptionsInterface* SheetMetalBody::GetCostingOptions() {
   if (!manager || !costingTemplate) return nullptr;
   const int32_t units = templateInfo.units;
   if (CostingOptions* own = manager->GetBodyOptions(this, units)) return own;
-  if (auto* base = dynamic_cast<BaseModelInterface*>(document))
-    if (CostingOptions* ofDocument = manager->GetDocumentOptions(base, units)) return ofDocument;
+  if (CostingOptions* ofDocument = manager->GetDocumentOptions(document, units)) return ofDocument;
   WeldmentPrj* project = PeekWeldmentPrj();
-  auto* assembly = project ? dynamic_cast<BaseModelInterface*>(project->GetAssembly(false)) : nullptr;
+  BaseModelInterface* assembly = project ? project->GetAssembly(false) : nullptr;
   return assembly ? manager->GetDocumentOptions(assembly, units) : nullptr;
 }
 

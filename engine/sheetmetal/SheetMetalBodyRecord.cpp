@@ -59,7 +59,7 @@ void WriteKindedSetups(mvuStreamWriter& writer, const List& setups) {
   writer << static_cast<int32_t>(setups.size());
   for (mvcSetupCostInterface* setup : setups) {
     writer << static_cast<int32_t>(setup->GetType());
-    dynamic_cast<mvuSerializableInterface&>(*setup).Write(writer);
+    setup->Write(writer);
   }
 }
 
@@ -132,7 +132,7 @@ mvuStreamWriter& SheetMetalBody::Write(mvuStreamWriter& writer) {
   writer << static_cast<int32_t>(featureSetups.size());
   for (const auto& [key, entry] : featureSetups) {
     writer << static_cast<int32_t>(entry.setup->GetType()) << key;
-    dynamic_cast<mvuSerializableInterface&>(*entry.setup).Write(writer);
+    entry.setup->Write(writer);
     writer << (entry.feature != nullptr);
     if (entry.feature) entry.feature->GetPersistentId().Write(writer);
   }
@@ -180,6 +180,7 @@ mvuStreamWriter& SheetMetalBody::Write(mvuStreamWriter& writer) {
   for (CostCustomOperation* operation : fixedCostOperations) operation->Write(writer);
   writer << markUpRuleId << nestingOrientation;
   writer << quoteOnly;
+  writer << materialPickedByUser;
   return writer;
 }
 
@@ -225,7 +226,7 @@ mvuStreamReader& SheetMetalBody::Read(mvuStreamReader& reader) {
         AutoFeatureSetupFactory::Instance().Create(static_cast<mvcSetupCostTypeEnum>(kind), key, this);
     if (!setup) SheetMetalUnknownKind(u"feature setup", kind);
     auto entry = featureSetups.emplace(key, SheetMetalFeatureSetupEntry{0, setup, nullptr});
-    dynamic_cast<mvuSerializableInterface&>(*setup).Read(reader);
+    setup->Read(reader);
     if (version >= 11) {
       bool linked = false;
       reader >> linked;
@@ -250,7 +251,7 @@ mvuStreamReader& SheetMetalBody::Read(mvuStreamReader& reader) {
           SheetMetal::TemplateSetupFactory::Instance().Create(static_cast<mvcSetupCostTypeEnum>(kind), 0, this);
       if (!setup) SheetMetalUnknownKind(u"template setup", kind);
       list->push_back(setup);
-      dynamic_cast<mvuSerializableInterface&>(*setup).Read(reader);
+      setup->Read(reader);
     }
   }
   const int32_t localCount = SheetMetalReadCount(reader, u"local setup", 4);
@@ -261,7 +262,7 @@ mvuStreamReader& SheetMetalBody::Read(mvuStreamReader& reader) {
         SheetMetal::LocalSetupFactory::Instance().Create(static_cast<mvcSetupCostTypeEnum>(kind), CString());
     if (!setup) SheetMetalUnknownKind(u"local setup", kind);
     localSetups.push_back(setup);
-    dynamic_cast<mvuSerializableInterface&>(*setup).Read(reader);
+    setup->Read(reader);
   }
   const int32_t operationCount = SheetMetalReadCount(reader, u"custom operation", 4);
   for (int32_t i = 0; i < operationCount; ++i) {
@@ -342,6 +343,9 @@ mvuStreamReader& SheetMetalBody::Read(mvuStreamReader& reader) {
   }
   quoteOnly = false;
   if (version >= 18) reader >> quoteOnly;
+  // Older records told no pick from the engine's choice: their material counts as the engine's.
+  materialPickedByUser = false;
+  if (version >= 20) reader >> materialPickedByUser;
   return reader;
 }
 
@@ -411,7 +415,7 @@ void SheetMetalBody::ReadLegacyRecord(mvuStreamReader& reader) {
         AutoFeatureSetupFactory::Instance().Create(mvcSetupCostTypeEnum::SheetMetalFeatureSetup, key, this);
     if (!setup) SheetMetalUnknownKind(u"feature setup", 8);
     featureSetups.emplace(key, SheetMetalFeatureSetupEntry{0, setup, nullptr});
-    dynamic_cast<mvuSerializableInterface&>(*setup).Read(reader);
+    setup->Read(reader);
   }
   for (SheetMetalSetupList* list : {&templateSetups, &templateSetups2}) {
     const int32_t count = SheetMetalReadCount(reader, u"template setup", 4);
@@ -422,7 +426,7 @@ void SheetMetalBody::ReadLegacyRecord(mvuStreamReader& reader) {
           SheetMetal::TemplateSetupFactory::Instance().Create(mvcSetupCostTypeEnum::TemplateSetup, 0, this);
       if (!setup) SheetMetalUnknownKind(u"template setup", 10);
       list->push_back(setup);
-      dynamic_cast<mvuSerializableInterface&>(*setup).Read(reader);
+      setup->Read(reader);
     }
   }
   const int32_t localCount = SheetMetalReadCount(reader, u"local setup", 4);
@@ -433,7 +437,7 @@ void SheetMetalBody::ReadLegacyRecord(mvuStreamReader& reader) {
         SheetMetal::LocalSetupFactory::Instance().Create(mvcSetupCostTypeEnum::LocalSetup, CString());
     if (!setup) SheetMetalUnknownKind(u"local setup", 7);
     localSetups.push_back(setup);
-    dynamic_cast<mvuSerializableInterface&>(*setup).Read(reader);
+    setup->Read(reader);
   }
   const int32_t operationCount = SheetMetalReadCount(reader, u"custom operation", 4);
   for (int32_t i = 0; i < operationCount; ++i) {

@@ -133,14 +133,13 @@ double SheetMetalBody::GetCostForQuantity(int32_t quantity) {
   for (const auto& [key, entry] : featureSetups) {
     if (entry.count == 0 || !entry.setup) continue;
     current += entry.setup->GetCost();
-    if (auto* automatic = dynamic_cast<AutoFeatureSetup*>(entry.setup))
-      other += automatic->HasUserCost() ? automatic->GetCost() : automatic->GetCostForQuantity(quantity);
+    other += entry.setup->GetCostForQuantity(quantity);
   }
   SheetMetalSetupList operationSetups;
   CollectCustomOperationSetups(operationSetups);
   for (mvcSetupCostInterface* setup : operationSetups) {
     current += setup->GetCost();
-    if (auto* custom = dynamic_cast<CustomSetupCost*>(setup)) other += custom->GetCostForQuantity(quantity);
+    other += setup->GetCostForQuantity(quantity);
   }
   double material = materialCost;
   if (sheetStockKind == 2) {

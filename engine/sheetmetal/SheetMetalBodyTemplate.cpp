@@ -358,7 +358,8 @@ void SheetMetalBody::MatchMaterial(const CString& database, const CString& class
   materialResolved = false;
   if (!costingTemplate) return;
   CString db = database, cls = className, name = material;
-  if (db.IsEmpty() && cls.IsEmpty() && name.IsEmpty()) {
+  const bool modelsMaterial = db.IsEmpty() && cls.IsEmpty() && name.IsEmpty();
+  if (modelsMaterial) {
     // The host material of the part: its name and database, its class from the host's material lists.
     if (auto* part = dynamic_cast<PartDoc*>(document)) part->GetHostMaterial(0, name, db);
     if (!db.IsEmpty()) db = mrv::path::RemoveExtension(mrv::path::GetFileName(db));
@@ -387,6 +388,8 @@ void SheetMetalBody::MatchMaterial(const CString& database, const CString& class
   if (materialData.GetMaterialClassId() != 0 && materialData.GetMaterialId() != 0) {
     materialData.UpdateFromTemplate();
     materialResolved = true;
+    // The model's own material is nobody's pick; names carried over from another template keep theirs.
+    if (modelsMaterial) materialPickedByUser = false;
   }
   if (materialResolved) materialData.SelectNearestThickness(GetModelThickness());
 }
@@ -474,6 +477,7 @@ void SheetMetalBody::ChooseDefaultMaterial() {
     materialData.SetMaterialId(materialId);
     materialData.UpdateFromTemplate();
     materialResolved = true;
+    materialPickedByUser = false;
   };
   try {
     const int32_t classId = costingTemplate->GetMaterialClassId(className);

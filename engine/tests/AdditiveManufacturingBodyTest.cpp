@@ -45,7 +45,7 @@ Bytes WritePrinted(Weldment::GeneralBody& body) {
   CreateMemoryStream(&memory);
   {
     mvuStreamWriter writer(memory);
-    writer << 15;
+    writer << Weldment::PartDoc::kStorageVersion;
     body.Write(writer);
     writer.Flush();
   }

@@ -1,7 +1,11 @@
 // Costing options: registry defaults and save rules by category, the archive record across format
 // versions, comparison, unit conversion, and the per-body and per-document sets of the manager.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +179,37 @@ TEST(CostingOptions, UnscannableCostReadsZeroAndOthersStillLoad) {
   EXPECT_EQ(options.GetCostPerVolume(1), 0.0);
   EXPECT_EQ(options.GetCostPerVolume(3), 1.5);
   EXPECT_EQ(options.GetShowUndeterminedSlotsInNCAFolder(), 1);
+}
+
+// A read is kept while the registry stays the same: what it gives, and what it reports, must be what a read
+// of the registry would give and report now, whoever changed it.
+TEST(CostingOptions, AKeptReadIsTheRegistrysCurrentReadAndReportsAsOne) {
+  const CString root = FreshRoot();
+  std::vector<CString> warnings;
+  Weldment::SetSettingsWarningSink([&](const CString& text) { warnings.push_back(text); });
+  WriteRawText(MachiningKey(root), u"Roughing Cost", u"cheap");
+  WriteRawDword(MachiningKey(root), u"Slot Recognition", 2);
+  CostingOptions first(root);
+  ASSERT_EQ(warnings.size(), 1u);
+  first.SetSlotFeatureRecognitionType(0);  // a copy of its own: the next read does not see this
+  const CostingOptions again(root);
+  EXPECT_EQ(again.GetSlotFeatureRecognitionType(), 2);
+  ASSERT_EQ(warnings.size(), 2u) << "each read reports the unreadable value";
+  EXPECT_EQ(warnings[1], warnings[0]);
+
+  WriteRawText(MachiningKey(root), u"Roughing Cost", u"2.5");
+  EXPECT_EQ(CostingOptions(root).GetCostPerVolume(1), 2.5);
+  EXPECT_EQ(warnings.size(), 2u);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    Weldment::WriteSettingDword(MachiningKey(root), u"Slot Recognition", 1);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_TRUE(pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status));
+  EXPECT_EQ(CostingOptions(root).GetSlotFeatureRecognitionType(), 1) << "another process's change is read";
+  Weldment::SetSettingsWarningSink(nullptr);
 }
 
 TEST(CostingOptions, ArchiveRecordAcrossVersions) {

@@ -100,6 +100,7 @@ struct RecordFields {
   int32_t quantity = 7;
   int32_t lotSize = 3;
   int32_t markUpRuleId = 4;
+  bool materialPicked = true;
   bool cutShort = false;
   double density = 0.0;  // kg per cubic metre
   // Before version 14: the body kind and the record (without its version) of the baseline's body.
@@ -155,6 +156,7 @@ Bytes HandWrittenRecord(const RecordFields& fields) {
         Weldment::CostCustomOperation(12.0, u"Packing", 9).Write(writer);
         writer << fields.markUpRuleId << true;
       }
+      if (fields.version >= 20) writer << fields.materialPicked;
     }
     writer.Flush();
   }
@@ -181,19 +183,21 @@ TEST_F(GeneralBodyRecord, WrittenAndReadBackAtTheCurrentVersionGivesTheSameBytes
   body.SetCustomShopRate(75.0);
   body.SetShopRateApplied(true);
   body.SetUserModified();
+  body.SetMaterialPickedByUser(true);
   body.AddCustomOperation(Weldment::CustomOperationFactory::Instance().Create(
       Weldment::CustomOperationSelectionEnum::Time, &body));
-  const Bytes first = RecordOf(body);
+  const Bytes first = RecordOf(body, Weldment::PartDoc::kStorageVersion);
 
   TestGeneralBody read(nullptr, mvuPersistentID());
   ReadRecord(read, first);
-  EXPECT_EQ(RecordOf(read), first);
+  EXPECT_EQ(RecordOf(read, Weldment::PartDoc::kStorageVersion), first);
   EXPECT_DOUBLE_EQ(read.GetTotalCost(false, nullptr), 12.5);
   EXPECT_DOUBLE_EQ(read.GetSetupTime(), 30.0);
   EXPECT_DOUBLE_EQ(read.GetMarkUpPercent(), 0.2);
   EXPECT_DOUBLE_EQ(read.GetShopRate(), 75.0);
   EXPECT_TRUE(read.IsShopRateApplied());
   EXPECT_TRUE(read.IsUserModified());
+  EXPECT_TRUE(read.IsMaterialPickedByUser());
   ASSERT_EQ(read.GetCustomOperations().size(), 2u);
   // The operation the stored rule made is known as the rule's again.
   EXPECT_TRUE(read.GetCustomOperations().front()->IsRuleApplied());
@@ -773,12 +777,14 @@ TEST_F(GeneralBodyHost, ARecordReadsOnlyTheItemsItsVersionHolds) {
     int32_t ruleId;
     size_t ruleCostOperations;
     bool markUpByUser;
+    bool materialPicked;
   };
   const Case cases[] = {
-      {"version 9 keeps the defaults of everything later", 9, 100, 100, 0, 0, 0, false},
-      {"version 10 adds quantity and lot size", 10, 7, 3, 0, 0, 0, false},
-      {"version 12 adds the rule records", 12, 7, 3, 1, 0, 0, false},
-      {"version 14 adds the rule cost operations and the markup rule", 14, 7, 3, 1, 4, 1, true},
+      {"version 9 keeps the defaults of everything later", 9, 100, 100, 0, 0, 0, false, false},
+      {"version 10 adds quantity and lot size", 10, 7, 3, 0, 0, 0, false, false},
+      {"version 12 adds the rule records", 12, 7, 3, 1, 0, 0, false, false},
+      {"version 14 adds the rule cost operations and the markup rule", 14, 7, 3, 1, 4, 1, true, false},
+      {"version 20 adds the user's material pick", 20, 7, 3, 1, 4, 1, true, true},
   };
   Open(host::TestModelBuilder().Block("Housing", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
   MakePart();
@@ -795,6 +801,7 @@ TEST_F(GeneralBodyHost, ARecordReadsOnlyTheItemsItsVersionHolds) {
     EXPECT_EQ(body->GetMarkUpRuleId(), c.ruleId);
     EXPECT_EQ(body->GetFixedCostOperations().size(), c.ruleCostOperations);
     EXPECT_EQ(body->IsMarkUpSetByUser(), c.markUpByUser);
+    EXPECT_EQ(body->IsMaterialPickedByUser(), c.materialPicked);
     EXPECT_EQ(body->GetName(), CString(u"Housing"));
     EXPECT_DOUBLE_EQ(body->GetTotalCost(true, nullptr), 42.0);
     EXPECT_EQ(body->GetBodyKind(), 5);

@@ -483,7 +483,8 @@ TEST_F(mvmCostingRun_, ATemplateChangeBetweenRunsIsSeen) {
 }
 
 // A template read in place is held in one read while a run is open: an editor's save waits for the
-// outermost run to end, and is seen by the next one.
+// outermost run to end, and is seen by the next one. A snapshot begun before the run (the pane's refresh
+// holds one around its reads) is its holder's to end.
 TEST_F(mvmCostingRun_, ATemplateReadInPlaceIsHeldUntilTheOutermostRunEnds) {
   Open(host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Hole(0.010, 0.02, 1).Part());
   Recognise();
@@ -506,10 +507,19 @@ TEST_F(mvmCostingRun_, ATemplateReadInPlaceIsHeldUntilTheOutermostRunEnds) {
     EXPECT_EQ(save(), SQLITE_BUSY);
   }
   EXPECT_EQ(save(), SQLITE_OK);
-  sqlite3_close(editor);
   ASSERT_GT(before, 0.0);
   hole->Recalculate();
   EXPECT_NEAR(hole->GetCost(), before * 2.0, 1e-9);  // 45 + 75 an hour against 45 + 15
+
+  ASSERT_TRUE(body.machiningTemplate->BeginReadSnapshot());
+  {
+    const Weldment::mvmCostingRun run;
+    hole->Recalculate();
+  }
+  EXPECT_EQ(save(), SQLITE_BUSY) << "the run ended a snapshot it did not begin";
+  body.machiningTemplate->EndReadSnapshot();
+  EXPECT_EQ(save(), SQLITE_OK);
+  sqlite3_close(editor);
 }
 
 // A feature costed on its own opens a run of its own: what a run read of a template after the template's

@@ -57,7 +57,7 @@ Bytes Fixture(const std::string& name) {
   return bytes;
 }
 
-Bytes RecordOf(Weldment::MachiningBody& body, int version = 19) {
+Bytes RecordOf(Weldment::MachiningBody& body, int version = 20) {
   CComPtr<IStream> memory;
   CreateMemoryStream(&memory);
   {
@@ -278,6 +278,7 @@ class RecordBody : public Weldment::MachiningBody {
     markupUserOverride = true;
     defaultTool = 3;
     optionRate = 0.25;
+    materialPickedByUser = true;
   }
   void UseTemplateForTest(std::shared_ptr<Weldment::MachiningTemplateInterface> chosen) { machiningTemplate = chosen; }
   void UseCustomStockBodyForTest(CComPtr<Morvhost::IBody> body) {
@@ -358,7 +359,7 @@ class MachiningBody_Record : public enginetest::HostModelTest {
 };
 
 TEST_F(MachiningBody_Record, AFullyPopulatedBodyWritesTheGoldenRecordAndReadsItBack) {
-  const Bytes golden = Fixture("body-v19-full.hex");
+  const Bytes golden = Fixture("body-v20-full.hex");
   RecordBody body(nullptr, mvuPersistentID());
   body.Populate();
   EXPECT_EQ(RecordOf(body), golden);
@@ -400,6 +401,13 @@ TEST_F(MachiningBody_Record, AFullyPopulatedBodyWritesTheGoldenRecordAndReadsItB
   EXPECT_EQ(read.LastVolumeStockKind(), 1);
   EXPECT_EQ(read.GetDefaultTool(), 3);
   EXPECT_DOUBLE_EQ(read.GetRate(), 0.25);
+  EXPECT_TRUE(read.IsMaterialPickedByUser());
+  // A record of version 19 has no pick: its material is the engine's, also in a body that held a pick.
+  RecordBody unpicked(nullptr, mvuPersistentID());
+  unpicked.SetMaterialPickedByUser(true);
+  ReadRecord(unpicked, Fixture("body-v19-full.hex"));
+  EXPECT_FALSE(unpicked.IsMaterialPickedByUser());
+  EXPECT_EQ(unpicked.GetDefaultTool(), 3);
   // A record of version 16 has neither the tool option nor the rate.
   RecordBody before(nullptr, mvuPersistentID());
   ReadRecord(before, Fixture("body-v16-full.hex"));
@@ -515,7 +523,7 @@ TEST_F(MachiningBody_Record, OlderFixturesReadTheirItemsAndKeepTheDefaultsOfTheR
 
 TEST_F(MachiningBody_Record, TheImportedValueFollowsTheImportedIndexInTheGoldenRecord) {
   // Index 3 is followed by its value; with the index -1 the same eight bytes are the next item.
-  const Bytes golden = Fixture("body-v19-full.hex");
+  const Bytes golden = Fixture("body-v20-full.hex");
   RecordBody none(nullptr, mvuPersistentID());
   none.Populate();
   none.SetImportedCostIndex(-1);
@@ -540,7 +548,7 @@ TEST_F(MachiningBody_Record, ATemplateCopyOfZeroBytesMakesNoFile) {
 
 // The golden record cut after every byte: each cut is a read error that keeps nothing.
 TEST_F(MachiningBody_Record, TheGoldenRecordCutAnywhereIsRefused) {
-  const Bytes golden = Fixture("body-v19-full.hex");
+  const Bytes golden = Fixture("body-v20-full.hex");
   for (size_t cut = 4; cut < golden.size(); ++cut) {
     ExpectRefused(Bytes(golden.begin(), golden.begin() + cut), "cut at " + std::to_string(cut));
   }
@@ -549,7 +557,7 @@ TEST_F(MachiningBody_Record, TheGoldenRecordCutAnywhereIsRefused) {
 // Damage a reader cannot step over. The lists and setups of kinds nothing makes yet count as damage too:
 // their elements carry no length, so reading on would misread everything after them.
 TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
-  const Bytes golden = Fixture("body-v19-full.hex");
+  const Bytes golden = Fixture("body-v20-full.hex");
   // Item 7, the custom operation count, follows the analysis option; the lists follow it.
   const size_t operations = Find(golden, Text(u"Setup group")) + 4 + 22 + 4 + 1;
   // Item 20 (count, kind, row, cost, user cost, then "Fixture") follows item 19, the other features.
@@ -675,7 +683,7 @@ TEST_F(MachiningBody_Record, ARecordFailingAfterItsTemplateCopyLeavesNoFile) {
   body.Populate();
   body.UseTemplateForTest(fixture.Get());
   const Bytes record = RecordOf(body);
-  ASSERT_GT(record.size(), Fixture("body-v19-full.hex").size() + 1000);
+  ASSERT_GT(record.size(), Fixture("body-v20-full.hex").size() + 1000);
   ExpectRefused(Bytes(record.begin(), record.end() - 1), "cut before the last byte");
 
   RecordBody read(nullptr, mvuPersistentID());

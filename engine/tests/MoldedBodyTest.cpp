@@ -81,7 +81,7 @@ Bytes WriteBody(Weldment::GeneralBody& body) {
   CreateMemoryStream(&memory);
   {
     mvuStreamWriter writer(memory);
-    writer << 15;
+    writer << Weldment::PartDoc::kStorageVersion;
     body.Write(writer);
     writer.Flush();
   }
@@ -674,6 +674,50 @@ TEST_F(AdditiveFeature, TimeAndCostOfCastingAndPlasticParts) {
   }
 }
 
+// A process that came out at 0 for want of a machine, a time or the material's data is no price of 0: it
+// says why, and so does its body beside its figures; a price of its own or the user's cost says nothing.
+TEST_F(AdditiveFeature, AProcessItCannotPriceSaysWhy) {
+  struct Case {
+    const char* shows;
+    bool plastic, machine;
+    int32_t method;
+    double cycle, override_;
+    const char16_t* why;  // after "<process> not priced: "; empty for a price
+  };
+  // The template has no machine before the first case that adds one.
+  const Case cases[] = {
+      {"no machine in the template", true, false, 1, 2.0, -1.0, u"the template has no machine for it"},
+      {"priced by its cycle", false, true, 1, 2.0, -1.0, u""},
+      {"a casting without a cycle time", false, true, 1, 0.0, -1.0, u"no cycle time is given for it"},
+      {"a cooling time without the material's thermal data", true, true, 0, 2.0, -1.0,
+       u"its cooling time needs the material's thermal conductivity and specific heat, which the material "
+       u"library does not give; enter the cycle time"},
+      {"the user's cost", true, true, 0, 2.0, 0.0, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    if (c.machine) AddMachine(2, c.plastic);
+    std::unique_ptr<Weldment::MoldedBody> body;
+    if (c.plastic) {
+      body = Molded<Weldment::PlasticBody>(100, c.method);
+    } else {
+      body = Molded<Weldment::CastingBody>(100, c.method);
+    }
+    Weldment::MoldedData data = body->GetMoldedData();
+    data.cycleTime = c.cycle;
+    data.moldCost = 0.0;
+    body->SetMoldedData(data);
+    auto* feature = dynamic_cast<Weldment::AdditiveFeature*>(body->GetProcessFeature());
+    ASSERT_NE(feature, nullptr);
+    feature->SetCostOverride(c.override_);
+    feature->Recalculate();
+    const CString expected = CString(c.why).IsEmpty() ? CString() : feature->GetName() + u" not priced: " + c.why;
+    EXPECT_EQ(feature->GetNotPricedNotice(), expected);
+    const std::vector<CString> notices = body->GetPricingNotices();
+    EXPECT_EQ(std::find(notices.begin(), notices.end(), expected) != notices.end(), !expected.IsEmpty());
+  }
+}
+
 TEST_F(AdditiveFeature, AProtectedTemplateLeavesTheCalculationTextEmpty) {
   AddMachine(2);
   auto body = Molded<Weldment::CastingBody>(100);
@@ -820,6 +864,40 @@ TEST_F(MoldedSample, ThePlasticCoverWithACustomOperationCostsItsFiguresByHandAnd
   reopened->UseTemplate(fixture.Get(), u"");
   reopened->ComputeCosts();
   EXPECT_NEAR(reopened->GetTotalCost(true, nullptr), 20.98, 0.01);
+}
+
+// The printed bracket's PLA molded on a template of ABS only: the ABS the body takes stands in for the
+// model's material, so the body is not costed. Picked by the user, the ABS is the material to price: the
+// body is costed, and stays so once its record is read back.
+TEST_F(MoldedSample, AMaterialTheUserPicksIsPricedWhereTheModelsIsMissing) {
+  fixture.SetUnits(1);
+  Weldment::mvmPlasticMaterialInfo abs;
+  abs.cost = 3.0;
+  abs.material.name = u"ABS";
+  abs.material.general_name = u"Plastic";
+  abs.material.specific_name = u"ABS";
+  abs.material.density = 1050.0;
+  fixture.Get()->AddPlasticMaterial(abs);
+  OpenSample("printed-bracket.mrvprt");
+  auto body = BodyOf<Weldment::PlasticBody>(u"Printed");
+  body->UseTemplate(fixture.Get(), u"");
+  ASSERT_TRUE(body->SetMaterial(u"Plastic", u"ABS", false));
+  body->ComputeCosts();
+  EXPECT_EQ(body->GetPricingNotices(),
+            std::vector<CString>{u"not costed: the template has no material PLA (ABS would be priced in its place)"});
+
+  body->SetMaterialPickedByUser(true);
+  EXPECT_FALSE(Weldment::IsNotCosted(*body));
+  EXPECT_GT(body->GetMaterialCost(), 0.0);
+  const Bytes stored = WriteBody(*body);
+  body.reset();
+
+  OpenSample("printed-bracket.mrvprt");
+  auto reopened = BodyOf<Weldment::PlasticBody>(u"Printed");
+  ReadBody(*reopened, stored);
+  reopened->UseTemplate(fixture.Get(), u"");
+  EXPECT_TRUE(reopened->IsMaterialPickedByUser());
+  EXPECT_FALSE(Weldment::IsNotCosted(*reopened));
 }
 
 // The cast housing's report as a document and as a workbook from the shipped templates: its process, its

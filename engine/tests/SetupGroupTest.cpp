@@ -390,7 +390,8 @@ TEST_F(mvmSetupGroup_, ACutGroupIsPricedFromItsCutMachine) {
   mvmSetupGroup endGroup(u"Setup 2", {0, 0, 1}, endSaw, &body, true, false, true);
   endGroup.AddSetup(&endCut, false);
   endGroup.Update(0);
-  EXPECT_DOUBLE_EQ(endGroup.GetSetupTime(), 1 + 4);
+  // The machine's spread setup (4) replaces the setup's own time, as it replaces its cost.
+  EXPECT_DOUBLE_EQ(endGroup.GetSetupTime(), 4);
   EXPECT_DOUBLE_EQ(endGroup.GetSetupCost(), 4 * 120 / 60.0);
   EXPECT_DOUBLE_EQ(endGroup.GetHandlingTime(), 999);
 

@@ -357,7 +357,7 @@ namespace {
 
 // Writes the body at the version and reads it into a new body of the same configuration.
 std::unique_ptr<Weldment::SheetMetalBody> RoundTrip(Weldment::SheetMetalBody& body, Weldment::ConfigInterface* owner,
-                                                    int version = 18) {
+                                                    int version = 20) {
   Archive archive(version);
   body.Write(archive.Writer());
   archive.Writer() << 4242;
@@ -445,14 +445,15 @@ TEST_F(SheetMetalBody, TheQuoteOnlyFlagIsStoredAndOlderRecordsReadWithoutIt) {
       Weldment::SheetMetalBodyClone(body.get(), &configuration, mvuPersistentID()));
   EXPECT_TRUE(dynamic_cast<Weldment::SheetMetalBodyInterface&>(*copy).IsQuoteOnly());
 
-  // A record of version 17 ends before the flag: the same bytes without it read as a body costed fully.
+  // A record of version 17 ends before the flag (and the material pick after it): the same bytes without
+  // them read as a body costed fully.
   Archive current(17);
   body->Write(current.Writer());
   const std::vector<uint8_t> bytes = current.Bytes();
-  ASSERT_GT(bytes.size(), 5u);
-  ASSERT_EQ(bytes.back(), 1);
+  ASSERT_GT(bytes.size(), 6u);
+  ASSERT_EQ(bytes[bytes.size() - 2], 1);
   Archive older(17);
-  older.Writer().WriteBytes(static_cast<int>(bytes.size() - 5), bytes.data() + 4);
+  older.Writer().WriteBytes(static_cast<int>(bytes.size() - 6), bytes.data() + 4);
   older.Writer() << 4242;
   Weldment::SheetMetalBody read(&configuration, mvuPersistentID());
   mvuStreamReader& reader = older.Reader();
@@ -461,6 +462,33 @@ TEST_F(SheetMetalBody, TheQuoteOnlyFlagIsStoredAndOlderRecordsReadWithoutIt) {
   reader >> sentinel;
   EXPECT_EQ(sentinel, 4242);
   EXPECT_FALSE(read.IsQuoteOnly());
+}
+
+TEST_F(SheetMetalBody, TheUsersMaterialPickIsStoredAndOlderRecordsReadWithoutIt) {
+  auto body = MakeBody();
+  EXPECT_FALSE(body->IsMaterialPickedByUser());
+  body->SetMaterialPickedByUser(true);
+  EXPECT_TRUE(RoundTrip(*body, &configuration)->IsMaterialPickedByUser());
+  std::unique_ptr<Weldment::BodyInterface> copy(
+      Weldment::SheetMetalBodyClone(body.get(), &configuration, mvuPersistentID()));
+  EXPECT_TRUE(copy->IsMaterialPickedByUser());
+
+  // A record of version 19 ends before the pick: its material is the engine's, also read into a picked body.
+  Archive current(19);
+  body->Write(current.Writer());
+  const std::vector<uint8_t> bytes = current.Bytes();
+  ASSERT_EQ(bytes.back(), 1);
+  Archive older(19);
+  older.Writer().WriteBytes(static_cast<int>(bytes.size() - 5), bytes.data() + 4);
+  older.Writer() << 4242;
+  Weldment::SheetMetalBody read(&configuration, mvuPersistentID());
+  read.SetMaterialPickedByUser(true);
+  mvuStreamReader& reader = older.Reader();
+  read.Read(reader);
+  int sentinel = 0;
+  reader >> sentinel;
+  EXPECT_EQ(sentinel, 4242);
+  EXPECT_FALSE(read.IsMaterialPickedByUser());
 }
 
 TEST_F(SheetMetalBody, DamagedRecordsEndTheReadWithAReadError) {

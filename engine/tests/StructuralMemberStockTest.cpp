@@ -234,6 +234,26 @@ TEST(StructuralMemberStock, StockLengthUnderDecimalCommaKeepsItsValue) {
   EXPECT_EQ(again.stockLength, 6.5);
 }
 
+// A typed stock length is read with either separator, whatever the process locale; a text without a finite
+// number is no bar length, not an endless bar that holds every member.
+TEST(StructuralMemberStock, TypedStockLengthTextsWithoutUnits) {
+  const struct {
+    const char16_t* text;
+    double length;
+    int32_t bars;
+  } cases[] = {{u"6,5", 6.5, 1}, {u" 6.5", 6.5, 1}, {u"1e400", 0.0, 0}, {u"-inf", 0.0, 0}, {u"bar", 0.0, 0}};
+  for (const auto& c : cases) {
+    StructuralMemberStock stock;
+    PlaceStructuralMember(stock, 2.0, 3);
+    StockInfo record;
+    record.costMethod = 2;
+    record.stockLengthText = c.text;
+    stock.SetStructuralData(record);
+    EXPECT_EQ(record.stockLength, c.length) << CString(c.text).ToUtf8();
+    EXPECT_EQ(record.stockBarCount, c.bars) << CString(c.text).ToUtf8();
+  }
+}
+
 TEST(StructuralMemberStock, WeightAndMaterialCost) {
   double finished = 0.0;
   EXPECT_NEAR(StructuralMemberStock::GetWeight(0.002, 7850.0, 1, 0.0015, &finished), 15.7, 1e-9);

@@ -240,7 +240,7 @@ std::unique_ptr<WeldmentBody> Reopen(std::unique_ptr<WeldmentBody> body, Weldmen
   CreateMemoryStream(&memory);
   {
     mvuStreamWriter writer(memory);
-    writer << 15;
+    writer << Weldment::PartDoc::kStorageVersion;
     body->Write(writer);
     writer.Flush();
   }

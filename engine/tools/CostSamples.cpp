@@ -46,7 +46,7 @@
 #include "ProcessFeatureInterface.h"
 #include "SheetMetalBodyInterface.h"
 #include "SheetMetalSampleTemplate.h"
-#include "WeldmentBody.h"
+#include "WeldmentFactoryKeys.h"
 #include "CustomOperationInterface.h"
 #include "mvcCutPathInterface.h"
 #include "mvcFeatureInterface.h"
@@ -56,13 +56,8 @@
 #include "WeldmentPrjInterface.h"
 #include "WeldmentTemplateInterface.h"
 #include "mvcSetupCostInterface.h"
-#include "Chamfer.h"
-#include "EndProfileFeature.h"
-#include "GrooveFeature.h"
-#include "mvmFaceFeat.h"
-#include "mvmHoleFeature.h"
-#include "mvmMillingFeature.h"
-#include "mvmPatternedHole.h"
+#include "mvmFeatureInterface.h"
+#include "mvmPatternedHoleInterface.h"
 
 #include "com/Unknown.h"
 #include "host/HostApplication.h"
@@ -74,6 +69,10 @@ namespace {
 
 // The host preference listing the user's template folders.
 constexpr long kTemplateFoldersPreference = 77;
+// The body classes the samples cost, by their class key.
+constexpr int32_t kSheetMetalKind = static_cast<int32_t>(Weldment::BodyTypeEnum::SheetMetalBody);
+constexpr int32_t kMachinedKind = static_cast<int32_t>(Weldment::BodyTypeEnum::MachiningBody);
+constexpr int32_t kMemberKind = static_cast<int32_t>(Weldment::BodyTypeEnum::WeldmentBody);
 
 struct Document {
   std::string path;
@@ -110,10 +109,8 @@ double SetupShare(Weldment::MachiningBody& body) {
                     SumOfCosts(body.GetGrooveFeatures()) + SumOfCosts(body.GetEndProfileFeatures()) +
                     SumOfCosts(body.GetFilletFeatures()) + SumOfCosts(body.GetCutPathFeatures()) +
                     SumOfCosts(body.GetVolumeFeatures()) + SumOfCosts(body.GetLibraryFeatures());
-  for (Weldment::mvmPatternedHoleInterface* entry : body.GetPatternedHoles()) {
-    auto* pattern = dynamic_cast<Weldment::mvmPatternedHole*>(entry);
-    if (!pattern) continue;
-    std::vector<Weldment::mvmHoleFeature*> holes;
+  std::vector<Weldment::mvmHoleInterface*> holes;
+  for (Weldment::mvmPatternedHoleInterface* pattern : body.GetPatternedHoles()) {
     pattern->GetHoles(holes);
     features += SumOfCosts(holes);
   }
@@ -218,11 +215,11 @@ void PrintNotCosted(const std::string& name, const char* kind, const std::string
 std::string BasisOf(Weldment::BodyInterface& body) {
   char text[160];
   CString stock;
-  if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(&body)) {
-    std::snprintf(text, sizeof text, "sheet metal, by weight, quantity %d", sheetMetal->GetTotalQuantity());
-  } else if (auto* machined = dynamic_cast<Weldment::MachiningBody*>(&body)) {
+  if (body.GetClassKind() == kSheetMetalKind) {
+    std::snprintf(text, sizeof text, "sheet metal, by weight, quantity %d", body.GetTotalQuantity());
+  } else if (body.GetClassKind() == kMachinedKind) {
     std::snprintf(text, sizeof text, "machined on %s stock (the part's own choice), quantity %d",
-                  machined->GetStockTypeText(&stock)->ToUtf8().c_str(), machined->GetTotalQuantity());
+                  body.GetStockTypeText(&stock)->ToUtf8().c_str(), body.GetTotalQuantity());
   } else if (const int32_t type = body.GetBodyType(); type == 4 || type == 5) {
     std::snprintf(text, sizeof text, "%s on %s (the user's choice for its material), quantity %d",
                   type == 4 ? "plastic molded" : "cast",
@@ -324,20 +321,17 @@ bool CostAssembly(Morvhost::HostApplication* app, CostingAppBridgeInterface& bri
     // the part's own cost-now button does, so that the run has figures to take.
     if (Weldment::AssemblyConfigInterface* walked = assembly->GetCurrentConfiguration())
       for (Weldment::ModelInterface* component : walked->GetDistinctParts())
-        if (auto* part = dynamic_cast<Weldment::PartInterface*>(component))
+        if (auto* part = Weldment::PartWrapperOf(component))
           if (Weldment::ConfigInterface* own = part->GetCurrentConfiguration()) {
             // A body the user gives another method is replaced in the list: the list is taken first.
             const std::list<Weldment::BodyInterface*> listed(own->GetBodies().begin(), own->GetBodies().end());
             for (Weldment::BodyInterface* body : listed) {
-              if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body)) {
-                sheetMetal->UpdateFromModel(true);
-              } else if (auto* machined = dynamic_cast<Weldment::MachiningBody*>(body)) {
-                machined->Update(true);
-                if (Weldment::IsNotCosted(*machined)) {
-                  CComPtr<Morvhost::IModelDocument> partModel;
-                  part->GetModelDoc(partModel);
-                  body = ChooseMoldedMethod(bridge, *own, body, partModel, moldingPath);
-                }
+              const int32_t classKind = body->GetClassKind();
+              if (classKind == kSheetMetalKind || classKind == kMachinedKind) body->CostFromModel();
+              if (classKind == kMachinedKind && Weldment::IsNotCosted(*body)) {
+                CComPtr<Morvhost::IModelDocument> partModel;
+                part->GetModelDoc(partModel);
+                body = ChooseMoldedMethod(bridge, *own, body, partModel, moldingPath);
               }
               // A part of many bodies of one kind (the frame's members) names that basis once.
               std::string& basis = bases[component];
@@ -361,7 +355,7 @@ bool CostAssembly(Morvhost::HostApplication* app, CostingAppBridgeInterface& bri
         if (part && !part->GetInstanceMark())
           std::printf("  costing %d / %zu: %s\n", ++step, parts.size(), NameOf(*part).c_str());
       CString currency;
-      if (auto* figures = dynamic_cast<Weldment::CostEntityInterface*>(configuration))
+      if (Weldment::CostEntityInterface* figures = configuration->AsCostEntity())
         figures->GetTotalCost(false, &currency);
       const double total = configuration->GetTotalCost();
       const std::string unit = currency.IsEmpty() ? std::string("USD") : currency.ToUtf8();
@@ -376,7 +370,7 @@ bool CostAssembly(Morvhost::HostApplication* app, CostingAppBridgeInterface& bri
         // What the part's bodies could not price: a part left out of the total says why instead of a figure.
         std::vector<CString> notices;
         bool notCosted = false;
-        if (auto* wrapper = dynamic_cast<Weldment::PartInterface*>(part); wrapper && !part->GetInstanceMark())
+        if (auto* wrapper = Weldment::PartWrapperOf(part); wrapper && !part->GetInstanceMark())
           if (Weldment::ConfigInterface* own = wrapper->GetCurrentConfiguration())
             for (Weldment::BodyInterface* body : own->GetBodies()) {
               if (body->IsExcluded()) continue;
@@ -583,7 +577,7 @@ bool CostDocument(Morvhost::HostApplication* app, CostingAppBridgeInterface& bri
     if (!machined && welded) {
       // A frame's member: read from the model (cut-list length, bar stock, end cuts) by its own update, as
       // the pane's cost-now does, then priced on the multibody template's bar rows.
-      if (auto* member = dynamic_cast<Weldment::WeldmentBody*>(body)) member->UpdateFromHost(true);
+      if (body->GetClassKind() == kMemberKind) body->CostFromModel();
       CString currency;
       const double total = body->GetTotalCost(true, &currency);
       const std::vector<CString> notices = body->GetPricingNotices();

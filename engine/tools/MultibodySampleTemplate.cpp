@@ -8,13 +8,34 @@
 #include "TemplateErrorException.h"
 #include "WeldmentTemplateInterface.h"
 #include "mvmBarFullInfo.h"
+#include "mvmCutMachineInfo.h"
+#include "mvmEndCutOperationCostFullInfo.h"
 
 namespace multibodysample {
 
 namespace {
 
-// The members' square tube, priced by length, in the machining template beside the multibody one. A
-// template that has the row already keeps it as it is.
+// The saw and its speed for the bar's library material, unless the template cuts that material already.
+void AddMemberEndCuts(Weldment::MachiningTemplateInterface& store, int32_t specificId) {
+  if (store.EndCutOperationCostExists(specificId, 0)) return;
+  Weldment::mvmCutMachineInfo saw;
+  saw.name = SampleRows::kSawName;
+  saw.machine_cost = SampleRows::kSawMachineCost;
+  saw.labor_cost = SampleRows::kSawLabourCost;
+  saw.setup_time = SampleRows::kSawSetupMinutes;
+  saw.load_unload_time = SampleRows::kSawHandlingMinutes;
+  saw.setup_distribution = 0;
+  store.SetEndCutMachine(saw);
+  store.SetEndCutDefaultMachineId(saw.id);
+  Weldment::mvmEndCutOperationCostFullInfo speed;
+  speed.specific_id = specificId;
+  speed.machine_id = saw.id;
+  speed.surface_speed = SampleRows::kSawSurfaceSpeed;
+  store.SetEndCutOperationCost(speed);
+}
+
+// The members' square tube, priced by length, and the saw that cuts it, in the machining template beside
+// the multibody one. A template that has the rows already keeps them as they are.
 bool AddMemberBarStock(TemplateManagerInterface& manager, const CString& multibodyPath,
                        const CString& machiningTemplate) {
   const std::filesystem::path folder = std::filesystem::path(multibodyPath.ToUtf8()).parent_path();
@@ -35,10 +56,16 @@ bool AddMemberBarStock(TemplateManagerInterface& manager, const CString& multibo
   bar.size = SampleRows::kBarSize;
   bar.structural_stock_type = 1;  // by length
   bar.cost = SampleRows::kBarCostPerMetre;
+  bool present = false;
   if (Weldment::mvmReader<Weldment::mvmBarFullInfo> rows = store->GetBars(0, 0, u"", u"", u"", u"", 0))
     while (std::unique_ptr<Weldment::mvmBarFullInfo> row = rows->GetNext())
-      if (row->standard == bar.standard && row->shape == bar.shape && row->size == bar.size) return true;
-  store->AddBar(bar);
+      if (row->standard == bar.standard && row->shape == bar.shape && row->size == bar.size) {
+        bar.specific_id = row->specific_id;
+        present = true;
+        break;
+      }
+  if (!present) store->AddBar(bar);
+  AddMemberEndCuts(*store, bar.specific_id);
   store->Save();
   return true;
 }

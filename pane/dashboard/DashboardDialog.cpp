@@ -93,9 +93,11 @@ void DashboardDialog::SetCosts(double total, double reference, bool hasBaseline)
 }
 
 void DashboardDialog::SetPartBreakdown(double total, double material, double manufacturing, double markup,
-                                       double tooling, double configuration, bool markupApplied, bool multibody) {
+                                       double tooling, double configuration, bool markupApplied, bool multibody,
+                                       bool notCosted) {
   if (m_breakdown)
-    m_breakdown->SetPartRows(total, material, manufacturing, markup, tooling, configuration, markupApplied, multibody);
+    m_breakdown->SetPartRows(total, material, manufacturing, markup, tooling, configuration, markupApplied, multibody,
+                             notCosted);
   Layout();
 }
 

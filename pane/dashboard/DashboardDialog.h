@@ -33,8 +33,10 @@ class DashboardDialog : public PanePage {
   BOOL CreateDashboard(CWnd* parent);
   void SetTitleKind(int kind);
   void SetCosts(double total, double reference, bool hasBaseline);
+  // `notCosted`: the part has no figure (the header reads "not costed"); its rows show no amounts, whose
+  // 0.00 would read as prices.
   void SetPartBreakdown(double total, double material, double manufacturing, double markup, double tooling,
-                        double configuration, bool markupApplied, bool multibody);
+                        double configuration, bool markupApplied, bool multibody, bool notCosted = false);
   void SetAssemblyBreakdown(double total, double first, double second, double third, double markup, double fourth,
                             bool markupApplied);
   void UpdateCommands();

@@ -352,7 +352,8 @@ void DashboardBreakdownDialog::iFill(const int* ids, double amount, double total
 }
 
 void DashboardBreakdownDialog::SetPartRows(double total, double material, double manufacturing, double markup,
-                                           double tooling, double configuration, bool markupApplied, bool multibody) {
+                                           double tooling, double configuration, bool markupApplied, bool multibody,
+                                           bool notCosted) {
   for (const int* row : kAssemblyRows) iShowRow(row, false);
   for (const int* row : kPartRows) iShowRow(row, true);
   m_mode = 0;
@@ -365,6 +366,11 @@ void DashboardBreakdownDialog::SetPartRows(double total, double material, double
   SetText(this, kMarkupRow[0], Text(markup > 0.0 ? 3012 : 3132));
   if (tooling >= 0.0) iFill(kToolingRow, tooling, total, false);
   iFill(kConfigRow, configuration, total, false);
+  if (notCosted)
+    for (const int* row : {kMaterialRow, kManufacturingRow, kMarkupRow, kToolingRow, kConfigRow}) {
+      SetText(this, row[1], CString());
+      SetText(this, row[2], CString());
+    }
   Layout();
 }
 
@@ -452,6 +458,11 @@ void HorizontalDiagram::SetCost(double cost) {
   StartAnimation();
 }
 
+void HorizontalDiagram::SetCurrentText(const CString& text) {
+  m_currentText = text;
+  if (m_hWnd) Invalidate();
+}
+
 void HorizontalDiagram::StartAnimation() {
   if (std::fabs(m_current) > kEpsilon) {
     m_target = m_current;
@@ -502,7 +513,8 @@ void HorizontalDiagram::PaintTo(HDC dc) {
   FillBand(dc, 0, 0, m_baselineMode ? 1 : 2, h, kBlack);
   ::SetBkMode(dc, TRANSPARENT);
   const double reference = m_baselineMode ? m_baseline : m_previous;
-  const CString lower = FormatNumber(3, reference, 2), upper = FormatNumber(3, m_current, 2);
+  const CString lower = FormatNumber(3, reference, 2);
+  const CString upper = m_currentText.IsEmpty() ? FormatNumber(3, m_current, 2) : m_currentText;
   ::SetTextColor(dc, 0x2E2E2E);
   ::TextOutW(dc, 6, half + 1, lower.GetString(), lower.GetLength());
   ::TextOutW(dc, 6, 1, upper.GetString(), upper.GetLength());
@@ -546,12 +558,20 @@ void DashboardComparisonDialog::SetCost(double cost) {
   ShowItem(this, 3379, false);
   ShowItem(this, 3026, true);
   ShowItem(this, 3027, true);
+  m_diagram.SetCurrentText(CString());
   m_diagram.SetCost(cost);
   const double percent = ChangePercent(cost, m_last);
   SetText(this, 3026, PercentText(percent));
   m_last = cost;
   m_bArrowUp = percent > 0.0;
   SetText(this, 3027, m_bArrowUp ? CString(u"\u25B2") : CString(u"\u25BC"));
+}
+
+void DashboardComparisonDialog::ShowNotCosted() {
+  // A change against a part that has no figure is no change of price.
+  ShowItem(this, 3026, false);
+  ShowItem(this, 3027, false);
+  m_diagram.SetCurrentText(Text(kNotCostedText));
 }
 
 CString DashboardComparisonDialog::GetPercentText() const {

@@ -125,8 +125,9 @@ class DashboardBreakdownDialog : public PanePage {
 
   explicit DashboardBreakdownDialog(HINSTANCE resources) : PanePage(resources) {}
   BOOL CreateBreakdown(CWnd* parent);
+  // A part that is `notCosted` keeps its rows' captions and shows no amounts.
   void SetPartRows(double total, double material, double manufacturing, double markup, double tooling,
-                   double configuration, bool markupApplied, bool multibody);
+                   double configuration, bool markupApplied, bool multibody, bool notCosted = false);
   void SetAssemblyRows(double total, double first, double second, double third, double markup, double fourth,
                        bool markupApplied, bool nested);
   int GetMode() const { return m_mode; }
@@ -154,6 +155,9 @@ class HorizontalDiagram : public CWnd {
   void SetChangeMode(bool on, double previous);
   // The new cost: the previous value becomes the old target while animating.
   void SetCost(double cost);
+  // The text the upper bar shows in place of its figure (a part without one); empty: the figure.
+  void SetCurrentText(const CString& text);
+  const CString& GetCurrentText() const { return m_currentText; }
   void StartAnimation();
   bool IsAnimating() const { return m_animating; }
   double GetCurrentValue() const { return m_current; }
@@ -176,6 +180,7 @@ class HorizontalDiagram : public CWnd {
   bool m_animating = false;
   bool m_baselineMode = false;
   bool m_changeMode = true;
+  CString m_currentText;
 
   DECLARE_MESSAGE_MAP()
 };
@@ -190,6 +195,8 @@ class DashboardComparisonDialog : public PanePage {
   explicit DashboardComparisonDialog(HINSTANCE resources) : PanePage(resources) {}
   BOOL CreateComparison(CWnd* parent);
   void SetCost(double cost);
+  // The part has no figure: the bar reads "not costed" and no change is shown, until the next SetCost.
+  void ShowNotCosted();
   void ShowBaseline(double baseline);
   void HideBaseline(double previous);
   void SetLastCost(double cost) { m_last = cost; }

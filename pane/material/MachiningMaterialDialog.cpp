@@ -169,7 +169,10 @@ bool MachiningMaterialDialog::SelectMaterialByName(const CString& name) {
 void MachiningMaterialDialog::SetMaterialCost(double cost, int costKind) {
   if (!m_cost.GetSafeHwnd()) return;
   m_lastCost = FormatNumber(12, cost, 2);
-  m_cost.SetWindowText(m_lastCost);
+  // Set only when it changes: each stock refresh shows the cost again, and a set repaints the edit.
+  CString shownCost;
+  m_cost.GetWindowText(shownCost);
+  if (shownCost != m_lastCost) m_cost.SetWindowText(m_lastCost);
   CString unit;
   if (const auto units = GetUnitSystem()) {
     int per = -2;

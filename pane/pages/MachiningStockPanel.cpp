@@ -11,6 +11,7 @@
 #include "MachiningTemplateInterface.h"
 #include "PaneControls.h"
 #include "PaneServices.h"
+#include "TemplateReadSnapshot.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "boxes/CostingMethodDialog.h"
@@ -51,6 +52,8 @@ void MachiningTaskpane::iShowStockPanel(bool stock) {
 
 void MachiningTaskpane::RefreshStock() {
   if (!m_body || !m_stock || !m_stock->GetSafeHwnd()) return;
+  // The refresh's reads in one snapshot of the template (a costing under way keeps its own).
+  const TemplateReadSnapshot<MachiningTemplateInterface> reads(m_templateRef);
   m_generalBody = dynamic_cast<GeneralBodyInterface*>(m_body);
   iShowStockPanel(true);
   if (iBodyType() == 6) {
@@ -59,11 +62,12 @@ void MachiningTaskpane::RefreshStock() {
     return;
   }
   if (m_stock->IsAdditivePageShown()) m_stock->ShowAdditivePage(false);
-  m_stock->ClearLists();
   mvmStockMaterialInterface* material = m_body->GetStockMaterial();
   const int m = material ? material->GetMaterialId() : 0;
   if (m == 0 || !m_templateRef) {
-    // Without a material no stock control is enabled.
+    // Without a material no stock control is enabled, and the lists are empty. (With one, SetStockTypes
+    // empties what it does not keep.)
+    m_stock->ClearLists();
     EnableItem(m_stock.get(), 3077, false);
     if (StockBodyBlockDialog* block = m_stock->GetBlockPage()) block->EnableWindow(FALSE);
     if (StockBodyPlateDialog* plate = m_stock->GetPlatePage()) plate->EnableWindow(FALSE);

@@ -211,6 +211,8 @@ void MachiningTaskpane::iOnMaterialClassChosen() {
   material->SetMaterialId(0);
   material->SetUserCost(-1.0);
   m_body->SetPlateThicknessId(0);
+  // The class's first material, which the list takes, is the user's choice as much as a picked one.
+  m_body->SetMaterialPickedByUser(true);
   iRefreshMaterial();
   iRecostAfterMaterial();
 }
@@ -219,12 +221,19 @@ void MachiningTaskpane::iOnMaterialChosen() {
   mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
   if (!material) return;
   const int id = m_material->GetSelectedMaterialId();
-  if (id == material->GetMaterialId()) return;
+  if (id == material->GetMaterialId()) {
+    // The material the engine took, picked again: from now on the user's choice, priced as it stands.
+    if (id == 0 || m_body->IsMaterialPickedByUser()) return;
+    m_body->SetMaterialPickedByUser(true);
+    iRecalculateBody();
+    return;
+  }
   iSendUsage(u"Material changed");
   material->SetMaterialId(id);
   material->SetUserCost(-1.0);
   m_body->SetPlateThicknessId(0);
   m_body->SetMaterialUserSet(true);
+  m_body->SetMaterialPickedByUser(true);
   iRefreshMaterial();
   iRecostAfterMaterial();
 }

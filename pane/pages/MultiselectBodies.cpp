@@ -574,6 +574,7 @@ void MultiselectDialog::OnMaterialClassChosen() {
         own->SetMaterialId(0);
         own->SetThicknessId(0);
         own->SetMaterialId(materialId);
+        body->SetMaterialPickedByUser(true);
       }
       iFillSheetMetalMaterials(classId, materialId, templ);
     } else if (kind == 1 || (kind >= 3 && kind <= 6) || (kind == kCustomCategory && first->HasDefaultTool())) {
@@ -593,6 +594,7 @@ void MultiselectDialog::OnMaterialClassChosen() {
         material->SetMaterialId(0);
         material->SetMaterialId(materialId);
         material->Refresh();
+        body->SetMaterialPickedByUser(true);
       }
       iFillMachiningMaterials(classId, materialId, templ);
     } else {
@@ -619,12 +621,14 @@ void MultiselectDialog::OnMaterialChosen() {
         if (mvcMaterialDataInterface* data = sheet ? sheet->GetMaterialData() : nullptr) {
           data->SetMaterialId(materialId);
           data->SetThicknessId(0);
+          body->SetMaterialPickedByUser(true);
         }
       } else if (kind == 1 || (kind >= 3 && kind <= 6)) {
         MachiningBodyInterface* machined = MachiningOf(body);
         if (mvmStockMaterialInterface* material = machined ? machined->GetStockMaterial() : nullptr) {
           material->SetMaterialId(materialId);
           material->Refresh();
+          body->SetMaterialPickedByUser(true);
         }
       }
     }

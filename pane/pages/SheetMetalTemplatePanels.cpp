@@ -193,6 +193,8 @@ void SheetMetalTaskpane::iOnMaterialClassChanged() {
   data->SetMaterialId(0);
   data->SetThicknessId(0);
   data->SetUserMaterialCost(-1.0);
+  // The class's first material, which the box takes, is the user's choice as much as a picked one.
+  m_body->SetMaterialPickedByUser(true);
   iRefreshMaterialBox();
   m_body->ResetSheetStock();
   iRecalculateBody();
@@ -202,7 +204,13 @@ void SheetMetalTaskpane::iOnMaterialChanged() {
   mvcMaterialDataInterface* data = m_body ? m_body->GetMaterialData() : nullptr;
   if (!data || !IsMade(m_material.get())) return;
   const int id = m_material->GetSelectedMaterialId();
-  if (id == data->GetMaterialId()) return;
+  if (id == data->GetMaterialId()) {
+    // The material the engine took, picked again: from now on the user's choice, priced as it stands.
+    if (id == 0 || m_body->IsMaterialPickedByUser()) return;
+    m_body->SetMaterialPickedByUser(true);
+    iRecalculateBody();
+    return;
+  }
   iSendUsage(u"Specific material changed");
   iRefreshHost();
   data->SetMaterialId(id);
@@ -210,6 +218,7 @@ void SheetMetalTaskpane::iOnMaterialChanged() {
   data->SetUserMaterialCost(-1.0);
   // The user's choice is kept when the body follows the model again.
   m_body->SetMaterialUserSet(true);
+  m_body->SetMaterialPickedByUser(true);
   iRefreshMaterialBox();
   m_body->ResetSheetStock();
   iRecalculateBody();

@@ -306,12 +306,15 @@ void WeldmentMultiBodyDialog::ShowPartCosts(PartInterface* part) {
   const bool multibody = body && configuration && configuration->GetBodies().size() > 1;
   m_dashboard->SetTitleKind(multibody ? 1 : 0);
   m_dashboard->SetCosts(total, comparison, hasBaseline);
-  m_dashboard->SetPartBreakdown(total, material, manufacturing, markup, tooling, setup, markupOn, fromConfiguration);
   CString missing;
   if (!body)
     missing = NotCostedBodiesText(configuration);
   else if (notCosted)
     missing = NotCostedLine(*body);
+  // Without a figure the header reads "not costed": the rows under it show no 0.00 either.
+  const bool noFigure = !(total > 0.0) && !missing.IsEmpty();
+  m_dashboard->SetPartBreakdown(total, material, manufacturing, markup, tooling, setup, markupOn, fromConfiguration,
+                                noFigure);
   iShowNotCosted(missing, !(total > 0.0));
   m_dashboard->UpdateCommands();
   m_dashboard->Invalidate();
@@ -500,7 +503,10 @@ void WeldmentMultiBodyDialog::iShowNotCosted(const CString& why, bool noFigure) 
   if (!header) return;
   if (!why.IsEmpty()) {
     header->ShowWarning(true, why);
-    if (noFigure) header->ShowNotCosted();
+    if (noFigure) {
+      header->ShowNotCosted();
+      if (DashboardComparisonDialog* comparison = m_dashboard->GetComparison()) comparison->ShowNotCosted();
+    }
     m_bNotCostedShown = true;
   } else if (m_bNotCostedShown) {
     header->ShowWarning(false, CString());

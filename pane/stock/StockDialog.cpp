@@ -110,12 +110,34 @@ BOOL StockDialog::OnInitDialog() {
 CWnd* StockDialog::GetCurrentPage() const { return m_pCurrent; }
 
 void StockDialog::SetStockTypes(const std::vector<int>& types) {
-  ClearLists();
-  if (!m_list.GetSafeHwnd()) return;
+  std::vector<CString> texts;
+  texts.reserve(types.size());
   for (int type : types) {
     const UINT textId = StockTypeTextId(type);
-    const int index = m_list.AddString(textId ? PaneText(m_hResources, textId).GetString() : u"");
-    m_list.SetItemData(index, static_cast<DWORD_PTR>(static_cast<INT_PTR>(type)));
+    texts.push_back(textId ? PaneText(m_hResources, textId) : CString());
+  }
+  // Every refresh of the stock section comes through here, nearly always with the list it shows: that list
+  // is kept (the selection is set again by SelectStockType) instead of being emptied and filled again.
+  const bool same = m_list.GetSafeHwnd() && m_list.GetCount() == static_cast<int>(types.size()) && [&] {
+    for (size_t i = 0; i < types.size(); ++i) {
+      CString shown;
+      m_list.GetLBText(static_cast<int>(i), shown);
+      if (static_cast<int>(static_cast<INT_PTR>(m_list.GetItemData(static_cast<int>(i)))) != types[i] ||
+          shown != texts[i])
+        return false;
+    }
+    return true;
+  }();
+  if (same) {
+    if (m_pPlate) m_pPlate->ClearThicknesses();
+    m_list.SetCurSel(-1);
+  } else {
+    ClearLists();
+    if (!m_list.GetSafeHwnd()) return;
+    for (size_t i = 0; i < types.size(); ++i) {
+      const int index = m_list.AddString(texts[i].GetString());
+      m_list.SetItemData(index, static_cast<DWORD_PTR>(static_cast<INT_PTR>(types[i])));
+    }
   }
   m_list.EnableWindow(TRUE);
 }
@@ -286,8 +308,12 @@ void StockDialog::SetMultiMember(bool multi) {
 void StockDialog::ArrangeControls() {
   if (!m_list.GetSafeHwnd()) return;
   const bool header = !(m_pCurrent && (m_pCurrent == m_pWeldment || m_pCurrent == m_pAdditive));
+  bool changed = false;
   for (CWnd* control : {static_cast<CWnd*>(&m_static), static_cast<CWnd*>(&m_list), static_cast<CWnd*>(&m_preview)})
-    if (((control->GetStyle() & WS_VISIBLE) != 0) != header) control->ShowWindow(header ? SW_SHOW : SW_HIDE);
+    if (((control->GetStyle() & WS_VISIBLE) != 0) != header) {
+      control->ShowWindow(header ? SW_SHOW : SW_HIDE);
+      changed = true;
+    }
   const int g = mvcScaleX(5);
   CRect client;
   GetClientRect(&client);
@@ -299,8 +325,10 @@ void StockDialog::ArrangeControls() {
     ScreenToClient(&r);
     // A control already in its place (a resize that kept the width, a page that kept its height) is not
     // moved again: the move would change nothing and still send its messages through every control.
-    if (r.left != g || r.top != y || r.Width() != cx)
+    if (r.left != g || r.top != y || r.Width() != cx) {
       control->SetWindowPos(nullptr, g, y, cx, r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      changed = true;
+    }
     y += r.Height() + g;
   };
   if (header) {
@@ -319,7 +347,10 @@ void StockDialog::ArrangeControls() {
     }
     stack(&m_preview, m_iPreviewWidth + mvcScaleX(18));
   }
-  // Controls that moved or hid leave their old place to be painted over.
+  // Controls that moved or hid leave their old place to be painted over. A relayout that moved nothing
+  // (every resize and page notification comes through here) leaves nothing to paint: invalidating the
+  // section and each child then cost a region walk through every control.
+  if (!changed) return;
   Invalidate();
   for (CWnd* child : m_children)
     if (child && child->GetSafeHwnd()) child->Invalidate();

@@ -186,13 +186,12 @@ void OffsetDialog::SetResultText(int staticId, double value) {
   CWnd* result = GetDlgItem(staticId);
   if (!result) return;
   const auto label = m_statics.find(staticId);
-  CString text;
-  result->GetWindowText(text);
+  CString shown;
+  result->GetWindowText(shown);
+  CString text = shown;
   const int colon = text.ReverseFind(u':');
   if (colon >= 0) text = text.Left(colon + 1);
   text += u" " + FormatNumber(0, value, 2);
-  CString shown;
-  result->GetWindowText(shown);
   if (shown == text) return;
   if (label != m_statics.end())
     label->second->SetText(text);
@@ -305,8 +304,17 @@ BOOL SpecificSizeDialog::OnInitDialog() {
 
 void SpecificSizeDialog::SetSizeText(int editId, double value) {
   iSetEditText(editId, FormatNumber(0, value, 2));
-  if (CWnd* edit = GetDlgItem(editId); edit && m_toolTip.GetSafeHwnd())
-    m_toolTip.UpdateTipText(LengthTipText(value).GetString(), edit);
+  iShowLengthTip(editId, value);
+}
+
+void SpecificSizeDialog::iShowLengthTip(int editId, double value) {
+  CWnd* edit = GetDlgItem(editId);
+  if (!edit || !m_toolTip.GetSafeHwnd()) return;
+  const CString unit = UnitSymbol(0);
+  const auto shown = m_tips.find(editId);
+  if (shown != m_tips.end() && shown->second.value == value && shown->second.unit == unit) return;
+  m_toolTip.UpdateTipText(LengthTipText(value).GetString(), edit);
+  m_tips[editId] = ShownTip{value, unit};
 }
 
 void SpecificSizeDialog::SetSizes(const mvuVec3d& sizes) {
@@ -371,8 +379,7 @@ LRESULT SpecificSizeDialog::OnValueCommitted(WPARAM wParam, LPARAM lParam) {
   if (wParam) {
     const double value = *reinterpret_cast<const double*>(wParam);
     ::SetWindowTextW(edit, FormatNumber(0, value, 2).GetString());
-    if (CWnd* item = GetDlgItem(id); item && m_toolTip.GetSafeHwnd())
-      m_toolTip.UpdateTipText(LengthTipText(value).GetString(), item);
+    iShowLengthTip(id, value);
   }
   iCommit(id);
   return 0;

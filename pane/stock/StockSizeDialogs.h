@@ -103,9 +103,18 @@ class SpecificSizeDialog : public StockSizeDialogBase {
  private:
   void iUpdateSpinMinimums();
   void iCommit(int editId);
+  void iShowLengthTip(int editId, double value);
+
+  // The value and unit each edit's tip was last given: every refresh of the stock section sets the sizes
+  // again, nearly always to what they were.
+  struct ShownTip {
+    double value;
+    CString unit;
+  };
 
   mvcDoubleSpinCtrl m_spins[3];
   CToolTipCtrl m_toolTip;
+  std::map<int, ShownTip> m_tips;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -130,6 +130,10 @@ TEST_F(DashboardTest, PartBreakdownRows) {
   dashboard->SetPartBreakdown(0.0, 0.0, 0.0, 0.0, -1.0, 0.0, false, false);
   EXPECT_EQ(TextOf(rows, 3038), "0%");
   EXPECT_FALSE(Shown(rows, 3034));
+  // A part without a figure keeps the captions and shows no amounts, the multibody row's too.
+  dashboard->SetPartBreakdown(0.0, 0.0, 0.0, 0.0, -1.0, 0.0, false, true, true);
+  for (int amount : {3035, 3038, 3036, 3039, 3383, 3386}) EXPECT_EQ(TextOf(rows, amount), "") << amount;
+  EXPECT_TRUE(Shown(rows, 3032));
   dashboard->SetAssemblyBreakdown(100.0, 30.0, 70.0, 0.0, 0.0, 0.0, false);
   EXPECT_EQ(rows->GetMode(), 2);
   EXPECT_FALSE(Shown(rows, 3032));

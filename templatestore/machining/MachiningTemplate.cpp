@@ -105,25 +105,6 @@ MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager) : Framed
   m_frame.SetBeforeWorkingReplaced([this] { m_finders.Clear(); });
 }
 
-// Only a file read in place runs without a transaction: an edited or upgraded working copy is inside its
-// savepoint already. The connection is query-only, so the transaction can hold no change.
-void MachiningTemplate::BeginReadSnapshot() {
-  const TemplateDatabase& db = m_frame.Database();
-  if (db.openMode != OpenRead || !db.workingDb || !sqlite3_get_autocommit(db.workingDb)) return;
-  bool held = false;
-  if (!m_readSnapshot.compare_exchange_strong(held, true)) return;
-  if (sqlite3_exec(db.workingDb, "BEGIN DEFERRED;", nullptr, nullptr, nullptr) != SQLITE_OK) m_readSnapshot = false;
-}
-
-// A reader still stepping does not stop the commit of a read; should the commit fail all the same, the
-// rollback keeps the lock from outliving the costing.
-void MachiningTemplate::EndReadSnapshot() {
-  if (!m_readSnapshot.exchange(false)) return;
-  sqlite3* db = m_frame.Database().workingDb;
-  if (!db || sqlite3_get_autocommit(db)) return;
-  if (sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK)
-    sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
-}
 
 std::optional<TemplateContentStamp> MachiningTemplate::GetContentStamp() { return m_frame.ContentStamp(); }
 

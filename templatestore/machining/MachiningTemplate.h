@@ -2,9 +2,9 @@
 // version 5, upgrade scripts 115 to 145) and every query and change of a machining template's content.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "MachiningTemplateInterface.h"
@@ -324,8 +324,8 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   void SetRuleParameter(const mvcRuleParametersInfo& parameter) override;
   std::unique_ptr<mvcRuleParametersInfo> GetRuleParameters(int32_t ruleId) override;
   mvmReader<mvcRuleParametersInfo> GetAllRuleParameters() override;
-  void BeginReadSnapshot() override;
-  void EndReadSnapshot() override;
+  bool BeginReadSnapshot() override { return m_frame.BeginReadSnapshot(); }
+  void EndReadSnapshot() override { m_frame.EndReadSnapshot(); }
   std::optional<TemplateContentStamp> GetContentStamp() override;
 
  private:
@@ -375,9 +375,15 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
 
   // The frame belongs to the base: the statements are finalized before it closes their connection.
   FinderStatements m_finders;
-  // BeginReadSnapshot opened the read transaction that EndReadSnapshot ends. Costings on two threads may
-  // share the template: the first begin holds it, its end releases it.
-  std::atomic<bool> m_readSnapshot{false};
+  // The last reduced copy exported, for the rows as they were and the usage it was cut down to: a part
+  // saved again, and the bodies of a part on one template, export it again while the rows stay the same.
+  struct LastExport {
+    TemplateContentStamp stamp;
+    std::vector<int64_t> usage;
+    std::vector<unsigned char> bytes;
+  };
+  std::mutex m_exportLock;
+  std::optional<LastExport> m_lastExport;
 };
 
 template <class T, class Map, class Bind>

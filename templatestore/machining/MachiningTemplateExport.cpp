@@ -128,8 +128,23 @@ std::vector<int64_t> UsageKey(const MachiningUsedData& used) {
 // A reduction that stops half way would put other rows into the document than the part uses: then the
 // buffer stays empty, which tells the caller that no copy could be made.
 void MachiningTemplate::ExportUsedDataToBuffer(const MachiningUsedData& used, std::vector<unsigned char>& buffer) {
-  buffer = ExportReducedCopy(m_frame.Working(), UsageKey(used),
-                             [&used](ReducedCopy& copy) { return Reduce(copy, used); });
+  std::vector<int64_t> usage = UsageKey(used);
+  // While the rows are as they were (the content stamp), the same usage gives the copy made last: no
+  // image of the whole template is taken to be compared with the kept copies' sources.
+  const TemplateContentStamp stamp = m_frame.ContentStamp();
+  {
+    std::lock_guard<std::mutex> lock(m_exportLock);
+    if (m_lastExport && m_lastExport->stamp == stamp && m_lastExport->usage == usage) {
+      buffer = m_lastExport->bytes;
+      return;
+    }
+  }
+  buffer = ExportReducedCopy(m_frame.Working(), usage, [&used](ReducedCopy& copy) { return Reduce(copy, used); });
+  std::lock_guard<std::mutex> lock(m_exportLock);
+  if (buffer.empty())
+    m_lastExport.reset();
+  else
+    m_lastExport = LastExport{stamp, std::move(usage), buffer};
 }
 
 }  // namespace Weldment

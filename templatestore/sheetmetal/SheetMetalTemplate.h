@@ -185,6 +185,8 @@ class SheetMetalTemplate : public FramedTemplate<SheetMetalTemplateInterface> {
   SheetMetalReader<MaterialCostRowWithActualThickness> GetPricedMaterialCostTableWithActualThicknessFor(
       int32_t classId, int32_t materialId, int32_t thicknessId, int32_t stockType) override;
   SheetMetalReader<mvcRuleParametersInfo> GetAllRuleParameters() override;
+  bool BeginReadSnapshot() override { return m_frame.BeginReadSnapshot(); }
+  void EndReadSnapshot() override { m_frame.EndReadSnapshot(); }
 
  private:
   using Binder = TemplateFrame::Binder;

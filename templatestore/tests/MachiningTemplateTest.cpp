@@ -485,8 +485,8 @@ TEST(MachiningTemplate, ReadSnapshotHoldsAFileReadInPlaceUntilItEnds) {
   ASSERT_EQ(sqlite3_open_v2(path.ToUtf8().c_str(), &editor, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
   auto save = [&] { return sqlite3_exec(editor, "UPDATE Machine SET name = name || '+';", nullptr, nullptr, nullptr); };
 
-  opened.BeginReadSnapshot();
-  opened.BeginReadSnapshot();
+  EXPECT_TRUE(opened.BeginReadSnapshot());
+  EXPECT_FALSE(opened.BeginReadSnapshot()) << "the second begin leaves the end to the first";
   EXPECT_FALSE(sqlite3_get_autocommit(reading));
   ASSERT_EQ(ReadAll(*opened.GetMachines()).size(), 1u);
   EXPECT_EQ(save(), SQLITE_BUSY);
@@ -502,7 +502,7 @@ TEST(MachiningTemplate, ReadSnapshotHoldsAFileReadInPlaceUntilItEnds) {
   added.name = u"Mill";
   edited.PushUndoPoint();
   edited.SetMachine(added);
-  edited.BeginReadSnapshot();
+  EXPECT_FALSE(edited.BeginReadSnapshot()) << "a working copy is inside its savepoint already";
   edited.EndReadSnapshot();
   EXPECT_FALSE(sqlite3_get_autocommit(edited.Frame().Working()));
   edited.Undo();

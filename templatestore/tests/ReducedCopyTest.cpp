@@ -322,6 +322,34 @@ TEST(MachiningTemplate, ExportUsedDataToBufferGivesAKeptCopyOnlyForTheSameConten
   EXPECT_EQ(again, made);
 }
 
+// The copy made last is given again only while the rows are as they were: a commit of another program to a
+// file read in place makes the next export read them anew.
+TEST(MachiningTemplate, ExportUsedDataToBufferOfAFileReadInPlaceSeesAnotherProgramsCommit) {
+  storetest::ScratchFolder folder;
+  const CString path = folder.File(u"read.mrvctm");
+  {
+    MachiningTemplate made(nullptr);
+    SeedMachining(made.Frame().Working());
+    ASSERT_NE(made.SaveAs(path, false, true), nullptr);
+  }
+  MachiningTemplate opened(nullptr, path, OpenRead);
+  std::vector<unsigned char> before, same, after;
+  opened.ExportUsedDataToBuffer(PlasticPartUses(), before);
+  ASSERT_FALSE(before.empty());
+  opened.ExportUsedDataToBuffer(PlasticPartUses(), same);
+  EXPECT_EQ(same, before);
+
+  sqlite3* editor = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.ToUtf8().c_str(), &editor, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(editor, "UPDATE Block SET cost = 77.25 WHERE id_material = 1;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(editor);
+  opened.ExportUsedDataToBuffer(PlasticPartUses(), after);
+  ReducedCopyDb edited(after);
+  ASSERT_TRUE(edited.ok());
+  EXPECT_EQ(QueryInt(edited.db(), "SELECT COUNT(*) FROM Block WHERE cost = 77.25;"), 1);
+}
+
 TEST(WeldmentTemplate, ReduceToUsedDataKeepsTheListedRowsAndTheRest) {
   WeldmentTemplate t(nullptr);
   SeedMultibody(t.Frame().Working());

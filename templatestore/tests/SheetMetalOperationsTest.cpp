@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SheetMetalTestSupport.h"
+#include "StoreTestSupport.h"
 #include "TemplateBusyException.h"
 #include "TemplateErrorException.h"
 #include "sheetmetal/SheetMetalTemplate.h"
@@ -198,6 +199,38 @@ TEST(SheetMetalTemplate, OperationCosts) {
   o.t.DeleteOperation(o.laser.id);
   EXPECT_FALSE(o.t.OperationCostByIdsExists(o.material, o.th2, o.laser.id));
   EXPECT_FALSE(o.t.GetOperation(o.laser.id));
+}
+
+// A menu priced row by row holds a template read in place in one read: the file's shared lock is taken once
+// (an editor's save waits) and given back at the end; only the first begin ends it.
+TEST(SheetMetalTemplate, ReadSnapshotHoldsAFileReadInPlaceUntilItsBeginnerEndsIt) {
+  storetest::ScratchFolder folder;
+  const CString path = folder.File(u"sheet.mrvcts");
+  int32_t material = 0, thickness = 0;
+  {
+    OperationsTemplate o;
+    o.t.SetOperationCost(Cost(o.material, o.th1, o.laser.id, 1.25), {});
+    ASSERT_NE(o.t.SaveAs(path, false, true), nullptr);
+    material = o.material;
+    thickness = o.th1;
+  }
+  SheetMetalTemplate opened(nullptr, path, OpenRead);
+  sqlite3* editor = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.ToUtf8().c_str(), &editor, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  auto save = [&] { return Exec(editor, "UPDATE OperationCost SET value = value + 1;"); };
+
+  EXPECT_TRUE(opened.BeginReadSnapshot());
+  EXPECT_FALSE(opened.BeginReadSnapshot()) << "the second begin leaves the end to the first";
+  EXPECT_FALSE(sqlite3_get_autocommit(opened.Frame().Working()));
+  const auto operations = ReadAll(opened.GetOperations(1));
+  ASSERT_EQ(operations.size(), 1u);
+  EXPECT_EQ(opened.GetOperationCostValue(material, thickness, operations[0].id), 1.25);
+  EXPECT_EQ(save(), SQLITE_BUSY);
+  opened.EndReadSnapshot();
+  EXPECT_TRUE(sqlite3_get_autocommit(opened.Frame().Working()));
+  EXPECT_EQ(save(), SQLITE_OK);
+  EXPECT_EQ(opened.GetOperationCostValue(material, thickness, operations[0].id), 2.25);
+  sqlite3_close(editor);
 }
 
 TEST(SheetMetalTemplate, MissingOperationCosts) {

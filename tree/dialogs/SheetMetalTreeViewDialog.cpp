@@ -19,6 +19,7 @@
 #include "SheetMetalItems.h"
 #include "SheetMetalRowKinds.h"
 #include "SheetMetalTemplateInterface.h"
+#include "TemplateReadSnapshot.h"
 #include "mvcCutPathInterface.h"
 #include "mvcEventMenu.h"
 #include "mvcFeatureInterface.h"
@@ -306,6 +307,8 @@ void SheetMetalTreeViewDialog::AppendCutPathOperations(const NodeList& nodes, mv
   mvcMaterialDataInterface* material = m_body->GetMaterialData();
   std::shared_ptr<SheetMetalTemplateInterface> costing = m_body->GetSheetMetalTemplate();
   if (!costing) return;
+  // The cutters and a price for each, read in one snapshot of the template.
+  const TemplateReadSnapshot<SheetMetalTemplateInterface> reads(costing);
   std::vector<mvcOperationInfo> operations;
   if (SheetMetalReader<mvcOperationInfo> reader = costing->GetOperations(smdialog::kCuttingMask))
     for (mvcOperationInfo row; reader->ReadNext(row);) operations.push_back(row);

@@ -82,6 +82,7 @@ BaseFolder::~BaseFolder() = default;
 
 CString BaseFolder::GetToolTip(int) {
   if (PartInterface* part = mrv::tree::rows::CurrentPart(); part && part->HasCostLockedBody()) return CString();
+  if (mrv::tree::rows::CurrentPartHasNoFigure()) return CString();
   return mrv::tree::rows::FormatValue(3, GetValue(), 4);
 }
 
@@ -133,8 +134,22 @@ double BaseFolder::GetValue() {
   return sum;
 }
 
+CString BaseFolder::NotCostedText() const {
+  CString text;
+  text.Format(u"[%s]", static_cast<const char16_t*>(LoadText(m_resourceModule, kNotCostedValueText)));
+  return text;
+}
+
+// The sums of a part without a figure are a stand-in's, or of nothing priced: no 0.00 that reads as a price.
+// A folder that shows no sum (the rows of no cost) keeps showing none.
+void BaseFolder::GetValueText(CString& out) {
+  TreeViewNode::GetValueText(out);
+  if (!out.IsEmpty() && !IsTimeMode() && mrv::tree::rows::CurrentPartHasNoFigure()) out = NotCostedText();
+}
+
 void BaseFolder::GetValueHitText(CString& out) {
   out.Format(u"[%s]", static_cast<const char16_t*>(mrv::tree::rows::FormatValue(3, GetValue(), 2)));
+  if (GetValue() > -1.0 && mrv::tree::rows::CurrentPartHasNoFigure()) out = NotCostedText();
 }
 
 void BaseFolder::GetEditText(CString& out) { out = mrv::tree::rows::ValueEditText(GetValue()); }

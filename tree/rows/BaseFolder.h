@@ -29,6 +29,8 @@ class BaseFolder : public TreeViewNode {
   void SetChanged(bool editable) override;
   bool IsChanged() override { return m_editable; }
   double GetValue() override;
+  // "[not costed]" while the current part has no figure (CurrentPartHasNoFigure), as its dashboard reads.
+  void GetValueText(CString& out) override;
   void GetValueHitText(CString& out) override;
   void GetEditText(CString& out) override;
   bool CanRename() override { return false; }
@@ -61,6 +63,7 @@ class BaseFolder : public TreeViewNode {
 
  private:
   void ExpandSubtree(mvcTreeView* tree, TreeViewNode* node, bool expand);
+  CString NotCostedText() const;
 };
 
 }  // namespace Weldment

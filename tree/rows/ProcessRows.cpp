@@ -64,7 +64,8 @@ CString AdditiveFeatureItem::GetToolTip(int part) {
   if (part != 1) return CString();
   if (!HasPrintingMachines()) return LoadText(m_resourceModule, kNoAdditiveMachineTip);
   if (m_feature->HasExtentWarning()) return LoadText(m_resourceModule, kProcessExtentTip);
-  return CString();
+  // Its 0.00 is no price: the row says why.
+  return m_feature->GetNotPricedNotice();
 }
 
 void AdditiveFeatureItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
@@ -122,6 +123,7 @@ bool AdditiveFeatureItem::IsValueOverridden() { return m_feature && m_feature->I
 CString AdditiveFeatureItem::GetImageName() {
   GeneralBodyInterface* body = Body();
   if (!body) return CString();
+  if (!m_feature->GetNotPricedNotice().IsEmpty()) return u"WarningImage";
   switch (body->GetBodyType()) {
     case kPlasticBody: return u"InjectionMoldingImage";
     case kCastingBody: return u"CastMoldingImage";

@@ -5,6 +5,7 @@
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
 #include "CostEntityInterface.h"
+#include "ConfigInterface.h"
 #include "CostingAppBridgeInterface.h"
 #include "EnterValueDialog.h"
 #include "EstimateTreeServices.h"
@@ -38,6 +39,16 @@ std::shared_ptr<WeldmentPrjInterface> Project() { return GetWeldmentPrj(); }
 Weldment::PartInterface* CurrentPart() {
   std::shared_ptr<WeldmentPrjInterface> project = Project();
   return project ? project->GetCurrentPart() : nullptr;
+}
+
+bool CurrentPartHasNoFigure() {
+  // An assembly's tree says it of its part rows itself.
+  if (ProjectAssembly()) return false;
+  Weldment::PartInterface* part = CurrentPart();
+  if (!part) return false;
+  if (Weldment::BodyInterface* body = part->GetActiveBody()) return !body->IsExcluded() && Weldment::IsNotCosted(*body);
+  Weldment::ConfigInterface* configuration = part->GetConfiguration(-1);
+  return configuration && Weldment::ShowsAsNotCosted(configuration, configuration->GetTotalCost(false, nullptr));
 }
 
 Weldment::AssemblyInterface* ProjectAssembly() {

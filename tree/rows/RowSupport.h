@@ -39,6 +39,9 @@ CString LoadText(HMODULE module, unsigned id);
 // The project the tree library holds; null without one (no bridge, or before the engine started).
 std::shared_ptr<WeldmentPrjInterface> Project();
 Weldment::PartInterface* CurrentPart();
+// Whether the current part has no figure, as its dashboard reads "not costed": its active body could not
+// be costed, or without an active body none of its configuration's figure stands.
+bool CurrentPartHasNoFigure();
 // The project's assembly (of the active document); null when the active document is no assembly.
 Weldment::AssemblyInterface* ProjectAssembly();
 Weldment::AssemblyConfigInterface* ProjectAssemblyConfiguration();

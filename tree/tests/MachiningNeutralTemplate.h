@@ -148,7 +148,7 @@ class NeutralMachiningTemplate : public MachiningTemplateInterface {
   mvmIdNameReader GetMaterialsOfClassAndType(int32_t, int32_t) override { return {}; }
   mvmIdNameReader GetSpecificsOfClassAndType(int32_t, int32_t) override { return {}; }
   mvmReader<std::tuple<int32_t, int32_t, CString>> GetSpecificsOfType(int32_t) override { return {}; }
-  void BeginReadSnapshot() override {}
+  bool BeginReadSnapshot() override { return false; }
   void EndReadSnapshot() override {}
   std::optional<TemplateContentStamp> GetContentStamp() override { return std::nullopt; }
   mvmIdNameReader GetSpecificsOfClass(int32_t) override { return {}; }

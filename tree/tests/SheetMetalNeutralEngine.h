@@ -169,6 +169,8 @@ class NeutralSheetMetalTemplate : public SheetMetalTemplateInterface {
   SheetMetalReader<MaterialCostRow> GetPricedMaterialCostTableFor(int32_t, int32_t, int32_t, int32_t) override { return {}; }
   SheetMetalReader<MaterialCostRowWithActualThickness> GetPricedMaterialCostTableWithActualThicknessFor(int32_t, int32_t, int32_t, int32_t) override { return {}; }
   SheetMetalReader<mvcRuleParametersInfo> GetAllRuleParameters() override { return {}; }
+  bool BeginReadSnapshot() override { return false; }
+  void EndReadSnapshot() override {}
 };
 
 class NeutralMaterialData : public mvcMaterialDataInterface {

@@ -433,4 +433,25 @@ TEST(auStructuralCostAnalysisOverEngine, TheWeldedFramesMemberProfileMethodAndBa
   EXPECT_DOUBLE_EQ(Call(frame.analysis, u"CurrentStockUnitLength").dblVal, 6.5);
 }
 
+// A user who writes numbers with a decimal comma sees every stock length of the member so, as the
+// template's bar lengths show: the length a script puts is written the same way and reads back as put.
+TEST(auStructuralCostAnalysisOverEngine, AStockLengthIsWrittenWithTheUsersDecimalSeparator) {
+  FormedWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  Opened frame = OpenAs(world, "welded-frame.mrvprt", 0);
+  ASSERT_TRUE(frame.body && frame.analysis);
+  const std::shared_ptr<UnitSystemInterface> units = world.bridge->GetUnitSystem();
+  ASSERT_TRUE(units);
+  units->SetDecimalSeparator(u",");
+  Put(frame.analysis, u"CurrentCostMethodType", CComVariant(2));
+  Put(frame.analysis, u"CurrentStockUnitLength", CComVariant(6.5));
+  StockInfo record;
+  CString standard, type, size;
+  frame.body->GetStructuralData(record, standard, type, size);
+  EXPECT_EQ(record.stockLengthText, CString(u"6,50"));
+  EXPECT_EQ(record.stockLength, 6.5);
+  EXPECT_DOUBLE_EQ(Call(frame.analysis, u"CurrentStockUnitLength").dblVal, 6.5);
+  units->SetDecimalSeparator(u".");
+}
+
 }  // namespace generalengine

@@ -158,6 +158,7 @@ MachiningBody::MachiningBody(const MachiningBody& source, ConfigInterface* owner
       operationsCostOverride(source.operationsCostOverride),
       defaultTool(source.defaultTool),
       optionRate(source.optionRate),
+      materialPickedByUser(source.materialPickedByUser),
       stockType(source.stockType),
       previousStockType(source.previousStockType),
       thirdStockInt(source.thirdStockInt),

@@ -9,7 +9,7 @@
 //   MachiningBodyRecognition.cpp    body analysis and the recognition pass
 //   MachiningBodyPending.cpp        the least behaviour of the operations later work fills in
 //
-// Stored record (the body's part of the configuration record; v is the archive version, 15 when written
+// Stored record (the body's part of the configuration record; v is the archive version, 20 when written
 // by this version; a gated item is read only when its condition holds and is always written):
 //   1 body name STR | 2 template path STR | 3 template copy INT n, n BYTES (0 none)
 //   4 stock material record (classId INT, materialId INT, stockRowId INT, databaseName STR, hostMaterialId
@@ -68,6 +68,8 @@
 //   88 plate offsets minus VEC | 89 plate offsets plus VEC
 //   90 ruleCostOperations INT n; n x (INT kind, DBL cost, STR name, DBL quantity, STR description)
 //   91 markupRuleId INT | 92 markupUserOverride BOOL (items 86-92: v >= 14)
+//   93 stock kind of the last volume rebuild INT (v >= 16) | 94 tool option INT, 95 rate DBL (v >= 19)
+//   96 material picked by the user BOOL (v >= 20)
 #pragma once
 
 #include <cstdint>
@@ -258,6 +260,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void SetRate(double rate) override;
   bool HasRate() override { return optionRate > -1.0; }
   double GetRate() override { return optionRate; }
+  bool IsMaterialPickedByUser() override { return materialPickedByUser; }
+  void SetMaterialPickedByUser(bool picked) override { materialPickedByUser = picked; }
   int32_t CheckMaterial(void* value) override;
   bool RebuildFeatures() override;
   const CString& GetWorkingTemplatePath() override;
@@ -764,10 +768,10 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool FaceTouchesEdgeSet(IDispatch* face, const CutPathEdges& edges);
   // Binds an outer loop's milling features, or an inner loop's first touching hole of `unboundHoles`
   // (which loses it) or else its first touching milling feature.
-  void BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOuter, std::vector<mvmHoleFeature*>& unboundHoles);
+  void BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOuter, std::vector<mvmHoleInterface*>& unboundHoles);
   // The holes an inner loop may bind, in binding order: pattern members, then holes; cut by the profile and
   // not bound yet.
-  std::vector<mvmHoleFeature*> UnboundProfileHoles();
+  std::vector<mvmHoleInterface*> UnboundProfileHoles();
   bool AreCutLoopsChanged() const { return cutLoopsChanged; }
   bool AnyFaceTouches(const std::vector<IDispatch*>& faces, const CutPathEdges& edges);
 
@@ -788,7 +792,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool DestroyEndProfile(EndProfileFeatureInterface* profile);
   // Holes about to go with their owner leave the hole list, the cut path bindings and the milling features
   // that cost them (which then cost nothing).
-  void UntieHoles(const std::vector<mvmHoleFeature*>& gathered);
+  void UntieHoles(const std::vector<mvmHoleInterface*>& gathered);
   void ForgetHole(mvmHoleFeature& hole) override { UntieHoles({&hole}); }
   void MarkAllForRefresh();
   void StoreBodyGeometry();
@@ -1173,6 +1177,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // The tool option (0 to 6) and the rate the user chose for the body at a custom cost; -1 none.
   int32_t defaultTool = -1;
   double optionRate = -1.0;
+  // The stock material is the user's pick, not the model's or the engine's default.
+  bool materialPickedByUser = false;
 
   // ---- Stock settings ----
   int32_t stockType = -1;

@@ -10,7 +10,6 @@
 #include "MachiningFeatureFactories.h"
 #include "MachiningTexts.h"
 #include "PartDoc.h"
-#include "mvmFaceFeat.h"
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
@@ -241,10 +240,10 @@ void MachiningBody::RevertHoleToEndProfile(mvmHoleInterface* hole) {
 }
 
 void MachiningBody::ConvertFaceToEndCut(mvmFaceFeatInterface* face) {
-  auto* facing = dynamic_cast<mvmFaceFeat*>(face);
-  if (!facing) return;
-  facing->SetIncluded(false);
-  const int32_t side = facing->GetStockSide();
+  // Only a face of a stock side has a cut to become.
+  const int32_t side = face ? face->GetStockSide() : -1;
+  if (side < 0) return;
+  face->SetIncluded(false);
   const CString base = LoadEngineText(kSideEndCutBaseText);
   if (!document) return;
   auto* endCut = dynamic_cast<mvmEndCutFeature*>(
@@ -268,10 +267,9 @@ void MachiningBody::RevertEndCutToFace(mvmEndCutFeatureInterface* endCut) {
   if (!concrete) return;
   const int32_t side = concrete->GetFeatureId();
   for (mvmFaceFeatInterface* face : faces) {
-    auto* facing = dynamic_cast<mvmFaceFeat*>(face);
-    if (!facing || facing->GetStockSide() != side) continue;
-    facing->SetIncluded(true);
-    facing->Recognize();
+    if (face->GetStockSide() != side) continue;
+    face->SetIncluded(true);
+    face->Recognize();
   }
   auto found = std::find(endCuts.begin(), endCuts.end(), endCut);
   if (found != endCuts.end()) {
@@ -292,7 +290,7 @@ void MachiningBody::ForgetConvertedMilling(mvmMillingFeature* milling) {
   }
 }
 
-void MachiningBody::UntieHoles(const std::vector<mvmHoleFeature*>& gathered) {
+void MachiningBody::UntieHoles(const std::vector<mvmHoleInterface*>& gathered) {
   if (gathered.empty()) return;
   auto isGathered = [&](const mvmHoleInterface* hole) {
     return hole && std::find(gathered.begin(), gathered.end(), hole) != gathered.end();
@@ -316,7 +314,7 @@ void MachiningBody::UntieHoles(const std::vector<mvmHoleFeature*>& gathered) {
 bool MachiningBody::DestroyEndProfile(EndProfileFeatureInterface* item) {
   if (!item) return false;
   // Every hole the profile takes with it, listed or not: a milling feature may cost one either way.
-  std::vector<mvmHoleFeature*> gathered;
+  std::vector<mvmHoleInterface*> gathered;
   if (auto* profile = dynamic_cast<EndProfileFeature*>(item)) {
     if (mvmHoleFeature* nested = profile->GetNestedHole()) {
       gathered.push_back(nested);

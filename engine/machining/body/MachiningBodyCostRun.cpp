@@ -106,8 +106,7 @@ void MachiningBody::RecalculateFeatureCosts() {
   RecalculateFeatureList(libraryFeatures);
   CostRunRecalculate(millingFeatures);
   RecalculateFeatureList(holes);
-  for (mvmPatternedHoleInterface* pattern : patternedHoles)
-    if (auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern)) concrete->Recalculate();
+  for (mvmPatternedHoleInterface* pattern : patternedHoles) pattern->Recalculate();
   CostRunRecalculate(chamfers);
   RecalculateFeatureList(fillets);
   CostRunRecalculate(volumeFeatures);

@@ -6,19 +6,17 @@
 #include <cmath>
 #include <set>
 
-#include "Chamfer.h"
 #include "EngineAccessors.h"
 #include "HostModelCalls.h"
 #include "MachinedCutPathBuilder.h"
 #include "MachiningBody.h"
 #include "MachiningFeatureFactories.h"
+#include "mvmPatternedHoleInterface.h"
 #include "PartDoc.h"
 #include "SheetMetalCutPathBuilder.h"
 #include "CostingAppBridgeInterface.h"
 #include "WeldmentPrj.h"
 #include "mvmFaceFeat.h"
-#include "mvmHoleFeature.h"
-#include "mvmPatternedHole.h"
 
 #include "host/GeometryRoleInterfaces.h"
 
@@ -133,13 +131,12 @@ bool CutPathAnyFaceTouches(const std::vector<IDispatch*>& faces, const std::vect
   return std::any_of(faces.begin(), faces.end(), [&](IDispatch* face) { return CutPathFaceTouches(face, shapes); });
 }
 
-// A feature's faces as counted references (GetFaces hands out one reference each).
-template <class Feature>
-std::vector<CComPtr<IDispatch>> CutPathFeatureFaces(const Feature* feature) {
+// A feature's faces as counted references (GetHostFaces hands out one reference each).
+std::vector<CComPtr<IDispatch>> CutPathFeatureFaces(const mvmFeatureInterface* feature) {
   std::vector<CComPtr<IDispatch>> faces;
   if (!feature) return faces;
   std::vector<IDispatch*> raw;
-  feature->GetFaces(raw);
+  feature->GetHostFaces(raw);
   for (IDispatch* face : raw) {
     CComPtr<IDispatch> kept;
     kept.Attach(face);
@@ -298,33 +295,34 @@ bool MachiningBody::AnyFaceTouches(const std::vector<IDispatch*>& faceList, cons
   return CutPathAnyFaceTouches(faceList, CutPathShapesOf(edges));
 }
 
-std::vector<mvmHoleFeature*> MachiningBody::UnboundProfileHoles() {
-  std::vector<mvmHoleFeature*> candidates;
-  for (mvmPatternedHoleInterface* pattern : patternedHoles)
-    if (auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern)) concrete->GetHoles(candidates);
-  for (mvmHoleInterface* hole : holes)
-    if (auto* concrete = dynamic_cast<mvmHoleFeature*>(hole)) candidates.push_back(concrete);
-  std::erase_if(candidates, [](mvmHoleFeature* hole) {
+std::vector<mvmHoleInterface*> MachiningBody::UnboundProfileHoles() {
+  std::vector<mvmHoleInterface*> candidates;
+  for (mvmPatternedHoleInterface* pattern : patternedHoles) {
+    std::vector<mvmHoleInterface*> members;
+    pattern->GetHoles(members);
+    candidates.insert(candidates.end(), members.begin(), members.end());
+  }
+  candidates.insert(candidates.end(), holes.begin(), holes.end());
+  std::erase_if(candidates, [](mvmHoleInterface* hole) {
     return !hole->IsCutByProfile() || !hole->GetCutPathName().IsEmpty();
   });
   return candidates;
 }
 
 void MachiningBody::BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOuter,
-                                          std::vector<mvmHoleFeature*>& unboundHoles) {
+                                          std::vector<mvmHoleInterface*>& unboundHoles) {
   if (!cutPath) return;
   CutPathEdges edges;
   cutPath->GetEdges(edges);
   // The loop's shapes serve every candidate the loop is tried against.
   const std::vector<CutPathEdgeShape> shapes = CutPathShapesOf(edges);
   const CString name = cutPath->GetName();
-  auto millingTouches = [&](mvmMillingFeature* milling) {
-    return milling && !milling->IsIncluded() && milling->GetCutPathName().IsEmpty() &&
+  auto millingTouches = [&](mvmMillingFeatInterface* milling) {
+    return !milling->IsIncluded() && milling->GetCutPathName().IsEmpty() &&
            CutPathAnyFaceTouches(CutPathRawFaces(CutPathFeatureFaces(milling)), shapes);
   };
   if (isOuter) {
-    for (mvmMillingFeatInterface* item : millingFeatures) {
-      auto* milling = dynamic_cast<mvmMillingFeature*>(item);
+    for (mvmMillingFeatInterface* milling : millingFeatures) {
       if (!millingTouches(milling)) continue;
       milling->SetCutPathName(name);
       milling->SetIncluded(milling->IsSlot() && milling->GetHostOpenFlag());
@@ -332,15 +330,14 @@ void MachiningBody::BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOut
     return;
   }
   for (auto it = unboundHoles.begin(); it != unboundHoles.end(); ++it) {
-    mvmHoleFeature* hole = *it;
+    mvmHoleInterface* hole = *it;
     if (!CutPathAnyFaceTouches(CutPathRawFaces(CutPathFeatureFaces(hole)), shapes)) continue;
     cutPathHoles[name] = hole;
     hole->SetCutPathName(name);
     unboundHoles.erase(it);
     return;
   }
-  for (mvmMillingFeatInterface* item : millingFeatures) {
-    auto* milling = dynamic_cast<mvmMillingFeature*>(item);
+  for (mvmMillingFeatInterface* milling : millingFeatures) {
     if (!millingTouches(milling)) continue;
     cutPathMillings[name] = milling;
     milling->SetCutPathName(name);
@@ -371,8 +368,7 @@ void MachiningBody::UpdateCutPaths(CutLoopList& loops, const CutLoopLengths& len
     mvmCutPathFactory::Instance().Destroy(path);
   };
   if (stockType != 2) {
-    for (mvmChamferInterface* chamfer : chamfers)
-      if (auto* concrete = dynamic_cast<Chamfer*>(chamfer)) concrete->SetIncluded(true);
+    for (mvmChamferInterface* chamfer : chamfers) chamfer->SetIncluded(true);
     cutPathHoles.clear();
     cutPathMillings.clear();
     // Dropped cut paths are destroyed, never left unowned.
@@ -382,29 +378,26 @@ void MachiningBody::UpdateCutPaths(CutLoopList& loops, const CutLoopLengths& len
   }
 
   if (IsSheetMetalPlate() && !loops.empty()) {
-    for (mvmChamferInterface* chamfer : chamfers) {
-      auto* concrete = dynamic_cast<Chamfer*>(chamfer);
-      if (!concrete) continue;
-      concrete->SetIncluded(!AnyFaceTouches(CutPathRawFaces(CutPathFeatureFaces(concrete)), loops.front()));
-    }
+    for (mvmChamferInterface* chamfer : chamfers)
+      chamfer->SetIncluded(!AnyFaceTouches(CutPathRawFaces(CutPathFeatureFaces(chamfer)), loops.front()));
   }
   if (!cutLoopsChanged) return;
 
   // Bound features keep their cut path when one of their faces still touches an inner loop.
-  auto rebind = [&](auto& boundMap, auto facesOf, auto setName) {
+  auto rebind = [&](auto& boundMap) {
     for (auto it = boundMap.begin(); it != boundMap.end();) {
       const CString name = it->first;
       auto* feature = it->second;
       ++it;
       bool matched = false;
-      const auto featureFaces = facesOf(feature);
+      const auto featureFaces = CutPathFeatureFaces(feature);
       if (loops.size() >= 2) {
         for (const auto& face : featureFaces) {
           for (auto loop = std::next(loops.begin()); loop != loops.end(); ++loop) {
             if (!FaceTouchesEdgeSet(face, *loop)) continue;
             mvmCutPathFeature* path = FindCutPathByName(name);
             if (!path) continue;
-            setName(feature, name);
+            feature->SetCutPathName(name);
             path->SetEdges(*loop);
             if (!lengths.empty()) path->SetUserLength(lengthOf(*loop));
             path->UpdateGeometry();
@@ -418,23 +411,13 @@ void MachiningBody::UpdateCutPaths(CutLoopList& loops, const CutLoopLengths& len
       if (!matched && !cutPaths.empty() && name != cutPaths.front()->GetName()) RemoveCutPath(name);
     }
   };
-  rebind(
-      cutPathHoles, [](mvmHoleInterface* hole) { return CutPathFeatureFaces(dynamic_cast<mvmHoleFeature*>(hole)); },
-      [](mvmHoleInterface* hole, const CString& name) {
-    if (auto* concrete = dynamic_cast<mvmHoleFeature*>(hole)) concrete->SetCutPathName(name);
-  });
-  rebind(
-      cutPathMillings,
-      [](mvmMillingFeatInterface* milling) { return CutPathFeatureFaces(dynamic_cast<mvmMillingFeature*>(milling)); },
-      [](mvmMillingFeatInterface* milling, const CString& name) {
-    if (auto* concrete = dynamic_cast<mvmMillingFeature*>(milling)) concrete->SetCutPathName(name);
-  });
+  rebind(cutPathHoles);
+  rebind(cutPathMillings);
 
   if (!cutPaths.empty()) {
     const CString outerName = cutPaths.front()->GetName();
-    for (mvmMillingFeatInterface* item : millingFeatures) {
-      auto* milling = dynamic_cast<mvmMillingFeature*>(item);
-      if (!milling || !milling->IsSlot() || milling->GetCutPathName() != outerName) continue;
+    for (mvmMillingFeatInterface* milling : millingFeatures) {
+      if (!milling->IsSlot() || milling->GetCutPathName() != outerName) continue;
       const bool touches =
           !loops.empty() && AnyFaceTouches(CutPathRawFaces(CutPathFeatureFaces(milling)), loops.front());
       milling->SetIncluded(!touches);
@@ -452,7 +435,7 @@ void MachiningBody::UpdateCutPaths(CutLoopList& loops, const CutLoopLengths& len
   }
 
   // Listed once for all the loops: a pass over every hole for each loop made a plate of n holes cost n * n.
-  std::vector<mvmHoleFeature*> unboundHoles = UnboundProfileHoles();
+  std::vector<mvmHoleInterface*> unboundHoles = UnboundProfileHoles();
   bool first = true;
   for (CutPathEdges& edges : loops) {
     const bool isFirstLoop = first;
@@ -478,7 +461,7 @@ void MachiningBody::UpdateCutPaths(CutLoopList& loops, const CutLoopLengths& len
     created->UpdateGeometry();
     cutPaths.push_back(created);
     for (auto& [name, milling] : cutPathMillings)
-      if (auto* concrete = dynamic_cast<mvmMillingFeature*>(milling)) concrete->Refresh();
+      milling->Refresh();
   }
 
   if (!snapshot.empty() && snapshot.size() == cutPaths.size()) RestoreCutPathSettings(snapshot);

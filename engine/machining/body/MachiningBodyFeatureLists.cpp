@@ -28,15 +28,13 @@
 #include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"
 #include "ModelInterface.h"
+#include "mvmPatternedHoleInterface.h"
 #include "SetupCostInfo.h"
 #include "MorvaneFeatureManager.h"
-#include "mvmFaceFeat.h"
 #include "mvmEndCutFeature.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
-#include "mvmLibraryFeature.h"
 #include "mvmMillingFeature.h"
-#include "mvmPatternedHole.h"
 #include "mvmSetupCostFactories.h"
 #include "mvmSetupGroup.h"
 #include "mvuStreamReader.h"
@@ -93,15 +91,7 @@ void WriteStoredList(const List& list, mvuStreamWriter& writer) {
 // A hole that a compound hole, a turning feature or a (split) hole pattern owns: stored and freed with its
 // owner.
 bool IsOwnedHole(mvmHoleInterface* hole) {
-  auto* concrete = dynamic_cast<mvmHoleFeature*>(hole);
-  return concrete &&
-         (concrete->GetParentHole() != nullptr || concrete->IsTurningFeatureHole() || concrete->GetPattern() != nullptr);
-}
-
-const CString& PatternName(mvmPatternedHoleInterface* pattern) {
-  static const CString none;
-  auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern);
-  return concrete ? concrete->GetName() : none;
+  return hole->GetCompoundHole() != nullptr || hole->BelongsToEndProfile() || hole->GetPattern() != nullptr;
 }
 
 // The setup id a turning setup is grouped by: its machine, 0 (none) kept as -1 as the groups keep it.
@@ -113,16 +103,6 @@ int32_t GroupSetupId(const mvcSetupCostInterface* setup) {
 void SortUnique(std::vector<int32_t>& ids) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-}
-
-template <class Turned>
-void AddTurningStageIds(Turned* feature, std::vector<int32_t>& ids) {
-  if (!feature) return;
-  for (int32_t level = 1; level <= 3; ++level) {
-    int32_t id = 0;
-    feature->GetOperationCostId(level, id);
-    if (id != 0) ids.push_back(id);
-  }
 }
 
 }  // namespace
@@ -546,8 +526,7 @@ bool MachiningBody::DestroyFacingFeature(mvmFaceFeatInterface* face) {
   // The end cut made for the facing's stock side goes with it (at most one): left behind it would stay
   // valid and priced, and a new face for that side would be priced beside it. An end cut made on the
   // stock's side carries the side as its feature id.
-  if (auto* facing = dynamic_cast<mvmFaceFeat*>(face)) {
-    const int32_t side = facing->GetStockSide();
+  if (const int32_t side = face ? face->GetStockSide() : -1; side >= 0) {
     for (auto it = endCuts.begin(); it != endCuts.end(); ++it) {
       auto* cut = dynamic_cast<mvmEndCutFeature*>(*it);
       if (!cut || !cut->IsStockSideCut() || cut->GetFeatureId() != side) continue;
@@ -664,24 +643,15 @@ void MachiningBody::PruneFeatureList(std::vector<mvmMillingFeatInterface*>& list
 void MachiningBody::RecalculateFeatureList(LibraryFeatureList& list) {
   for (auto* feature : list) feature->RefreshFromTemplate();
 }
+// A hole or fillet left out of costing keeps its figures as they were.
 void MachiningBody::RecalculateFeatureList(HoleFeatureList& list) {
   for (auto* feature : list) {
-    auto* hole = dynamic_cast<mvmHoleFeature*>(feature);
-    if (!hole) {
-      feature->RefreshFromTemplate();
-    } else if (hole->IsIncluded()) {
-      hole->Recalculate();
-    }
+    if (feature->IsIncluded()) feature->RefreshFromTemplate();
   }
 }
 void MachiningBody::RecalculateFeatureList(FilletFeatureList& list) {
   for (auto* feature : list) {
-    auto* fillet = dynamic_cast<Fillet*>(feature);
-    if (!fillet) {
-      feature->RefreshFromTemplate();
-    } else if (fillet->IsIncluded()) {
-      fillet->Recalculate();
-    }
+    if (feature->IsIncluded()) feature->RefreshFromTemplate();
   }
 }
 
@@ -769,16 +739,14 @@ bool MachiningBody::RemoveFeatureByName(const CString& name, int32_t kind, bool 
     }
     case mvmFeatureTypeEnum::PatternedHole: {
       auto it = std::find_if(patternedHoles.begin(), patternedHoles.end(), [&](mvmPatternedHoleInterface* pattern) {
-        return PatternName(pattern).CompareNoCase(name) == 0;
+        return pattern->GetName().CompareNoCase(name) == 0;
       });
       if (it == patternedHoles.end()) return false;
       mvmPatternedHoleInterface* pattern = *it;
       patternedHoles.erase(it);
-      if (auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern)) {
-        std::vector<mvmHoleFeature*> members;
-        concrete->GetHoles(members);
-        UntieHoles(members);
-      }
+      std::vector<mvmHoleInterface*> members;
+      pattern->GetHoles(members);
+      UntieHoles(members);
       mvmPatternedHoleFactory::Instance().Destroy(pattern);
       return true;
     }
@@ -841,10 +809,10 @@ bool MachiningBody::ResetFeatureByName(const CString& name, int32_t kind) {
     }
     case mvmFeatureTypeEnum::PatternedHole: {
       auto it = std::find_if(patternedHoles.begin(), patternedHoles.end(), [&](mvmPatternedHoleInterface* pattern) {
-        return PatternName(pattern).CompareNoCase(name) == 0;
+        return pattern->GetName().CompareNoCase(name) == 0;
       });
       if (it == patternedHoles.end()) return false;
-      if (auto* pattern = dynamic_cast<mvmPatternedHole*>(*it)) pattern->ResetOperations(0);
+      (*it)->Reset(0);
       return true;
     }
     case mvmFeatureTypeEnum::Milling: {
@@ -1080,23 +1048,10 @@ void MachiningBody::CollectTemplateUsage(MachiningUsedData& usage) {
   for (mvmCutPathFeatInterface* cutPath : cutPaths) usage.cut_operation_cost_ids.push_back(cutPath->GetCutOperationCostRowId());
   SortUnique(usage.cut_operation_cost_ids);
   // Facing passes are priced from milling rows, grooves and end profiles from turning rows.
-  for (mvmFaceFeatInterface* face : faces) {
-    auto* concrete = dynamic_cast<mvmFaceFeat*>(face);
-    if (!concrete) continue;
-    for (int32_t type = 1; type <= 3; ++type) {
-      const int32_t id = concrete->GetPassRowId(type);
-      if (id != 0) usage.mill_operation_cost_ids.push_back(id);
-    }
-    std::vector<int32_t> extra;
-    concrete->GetExtraPassRowIds(extra);
-    for (int32_t id : extra) {
-      if (id != 0) usage.mill_operation_cost_ids.push_back(id);
-    }
-  }
+  for (mvmFaceFeatInterface* face : faces) face->GetTemplateRowIds(usage.mill_operation_cost_ids);
   SortUnique(usage.mill_operation_cost_ids);
-  for (GrooveFeatureInterface* groove : grooves) AddTurningStageIds(dynamic_cast<GrooveFeature*>(groove), usage.turn_operation_cost_ids);
-  for (EndProfileFeatureInterface* profile : endProfiles)
-    AddTurningStageIds(dynamic_cast<EndProfileFeature*>(profile), usage.turn_operation_cost_ids);
+  for (GrooveFeatureInterface* groove : grooves) groove->GetTemplateRowIds(usage.turn_operation_cost_ids);
+  for (EndProfileFeatureInterface* profile : endProfiles) profile->GetTemplateRowIds(usage.turn_operation_cost_ids);
   SortUnique(usage.turn_operation_cost_ids);
   for (CustomOperationInterface* operation : customOperations) {
     if (operation) usage.custom_operation_ids.push_back(operation->GetTemplateOperationId());
@@ -1115,7 +1070,7 @@ void MachiningBody::CreatePatternedHoles(const CString& baseName) {
     mvmPatternedHoleInterface* pattern =
         mvmPatternedHoleFactory::Instance().Create(mvmFeatureTypeEnum::PatternedHole, this, wrapper, id);
     if (!pattern) continue;
-    if (auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern)) concrete->SetName(featureNames.NextName(baseName));
+    pattern->SetName(featureNames.NextName(baseName));
     made.push_back(pattern);
   }
   PruneFeatureList(made);
@@ -1132,7 +1087,7 @@ void MachiningBody::CreateHoles(const CString& baseName) {
   }
   PruneFeatureList(made);
   for (mvmHoleInterface* hole : made) {
-    if (auto* concrete = dynamic_cast<mvmHoleFeature*>(hole)) concrete->SetName(featureNames.NextName(baseName));
+    hole->SetHoleName(featureNames.NextName(baseName));
     holes.push_back(hole);
   }
 }
@@ -1147,13 +1102,13 @@ void MachiningBody::CreateChamfersAndFillets(const CString& chamferBaseName, con
   }
   PruneFeatureList(made);
   for (mvmChamferInterface* chamfer : made) {
-    if (auto* concrete = dynamic_cast<Chamfer*>(chamfer)) concrete->SetName(featureNames.NextName(chamferBaseName));
+    chamfer->SetFeatureName(featureNames.NextName(chamferBaseName));
     chamfers.push_back(chamfer);
   }
   for (long id : wrapper->GetPendingFillets()) {
     mvmFilletInterface* fillet = mvmFilletFactory::Instance().Create(mvmFeatureTypeEnum::Fillet, this, wrapper, id);
     if (!fillet) continue;
-    if (auto* concrete = dynamic_cast<Fillet*>(fillet)) concrete->SetName(featureNames.NextName(filletBaseName));
+    fillet->SetFeatureName(featureNames.NextName(filletBaseName));
     fillets.push_back(fillet);
   }
 }
@@ -1172,8 +1127,7 @@ void MachiningBody::CreateLibraryFeatures() {
     }
   }
   // Each claims its host feature from the walk's pending members, so a later walk does not offer it again.
-  for (mvmLibFeatInterface* feature : made)
-    if (auto* library = dynamic_cast<mvmLibraryFeature*>(feature)) library->RebindHostFeature();
+  for (mvmLibFeatInterface* feature : made) feature->ReclaimHostFeature();
 }
 
 void MachiningBody::MarkAllForRefresh() {
@@ -1200,33 +1154,14 @@ bool MachiningBody::HasBodyGeometryChanged() {
   return FAILED(hostBody->GetEdgeCount(&count)) || count != storedEdgeCount;
 }
 void MachiningBody::CollectTemplateIds(MachiningUsedData& usage, std::list<int32_t>& ids) {
-  for (mvmMillingFeatInterface* feature : millingFeatures) {
-    if (auto* milling = dynamic_cast<mvmMillingFeature*>(feature)) {
-      std::list<int> used;
-      milling->GetUsedRowIds(used);
-      ids.insert(ids.end(), used.begin(), used.end());
-    }
-  }
+  std::vector<int32_t> millRows;
+  for (mvmMillingFeatInterface* feature : millingFeatures) feature->GetTemplateRowIds(millRows);
   for (mvmChamferInterface* chamfer : chamfers) {
-    if (const int32_t id = chamfer->GetMillCostRowId(); id != 0) ids.push_back(id);
+    if (const int32_t id = chamfer->GetMillCostRowId(); id != 0) millRows.push_back(id);
   }
-  for (mvmFilletInterface* fillet : fillets) {
-    if (auto* concrete = dynamic_cast<Fillet*>(fillet); concrete && concrete->GetOperationCostId() != 0)
-      ids.push_back(concrete->GetOperationCostId());
-  }
-  for (mvmHoleInterface* feature : holes) {
-    auto* hole = dynamic_cast<mvmHoleFeature*>(feature);
-    if (!hole) continue;
-    int32_t drill = 0, counter = 0;
-    hole->GetDrillRowId(drill);
-    hole->GetCounterRowId(counter);
-    for (int32_t id : {drill, counter, hole->GetTappingRowId()}) {
-      if (id != 0) usage.drill_operation_cost_ids.push_back(id);
-    }
-    std::vector<int32_t> further;
-    hole->GetAdditionalRowIds(further);
-    usage.drill_operation_cost_ids.insert(usage.drill_operation_cost_ids.end(), further.begin(), further.end());
-  }
+  for (mvmFilletInterface* fillet : fillets) fillet->GetTemplateRowIds(millRows);
+  ids.insert(ids.end(), millRows.begin(), millRows.end());
+  for (mvmHoleInterface* hole : holes) hole->GetTemplateRowIds(usage.drill_operation_cost_ids);
   std::sort(usage.drill_operation_cost_ids.begin(), usage.drill_operation_cost_ids.end());
   for (const SetupCostList* list : {&templateSetupCosts, &templateSetupCosts2}) {
     for (mvcSetupCostInterface* setup : *list) {

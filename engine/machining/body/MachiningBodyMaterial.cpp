@@ -213,6 +213,8 @@ void MachiningBody::ResolveMaterial(const CString& className, const CString& mat
         if (ids && ids->first != 0) {
           classId = ids->first;
           materialId = ids->second;
+          // The model's own material: nobody's pick.
+          if (materialId != 0) materialPickedByUser = false;
         }
       } catch (const TemplateErrorException&) {
         // The ids keep their values.
@@ -323,6 +325,7 @@ void MachiningBody::CopyStockMaterialFrom(MachiningBodyInterface* other, bool wi
     if (source->GetMaterialId() != 0) {
       stockMaterial.SetMaterialId(source->GetMaterialId());
       stockMaterial.SetUserCost(source->GetUserCost());
+      materialPickedByUser = other->IsMaterialPickedByUser();
     }
   }
   const CString otherTemplate = other->GetTemplatePath();

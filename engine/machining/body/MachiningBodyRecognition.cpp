@@ -32,15 +32,14 @@
 #include "MachiningTexts.h"
 #include "FeatureCounter.h"
 #include "MorvaneFeatureManager.h"
+#include "mvmPatternedHoleInterface.h"
 #include "PartDoc.h"
 #include "SheetMetalCutPathBuilder.h"
 #include "TemplateErrorException.h"
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
-#include "mvmHoleFeature.h"
 #include "mvmLibraryFeature.h"
 #include "mvmMillingFeature.h"
-#include "mvmPatternedHole.h"
 
 #include "host/MachiningInterfaces.h"
 
@@ -409,10 +408,8 @@ void MachiningBody::AddFaceFeature(int32_t faceIndex) {
   FacingManagerInterface* manager =
       stockType == 3 ? static_cast<FacingManagerInterface*>(GetCylinderFaceManager()) : GetDocumentFacingManager();
   if (!manager) return;
-  for (mvmFaceFeatInterface* face : faces) {
-    auto* feature = dynamic_cast<mvmFaceFeat*>(face);
-    if (feature && feature->GetStockSide() == faceIndex) return;
-  }
+  for (mvmFaceFeatInterface* face : faces)
+    if (face->GetStockSide() == faceIndex) return;
   FacingFaceList sideFaces;
   double volume = 0.0;
   const auto side = static_cast<StockBodySideEnum>(faceIndex);
@@ -450,10 +447,7 @@ void MachiningBody::RecognizeFeatures() {
 
   // The members of split patterns are their patterns' to keep or drop: they leave the hole list for the
   // pass and come back from the patterns that are left, whichever way the pass ends.
-  holes.remove_if([](mvmHoleInterface* hole) {
-    auto* concrete = dynamic_cast<mvmHoleFeature*>(hole);
-    return concrete && concrete->GetPattern();
-  });
+  holes.remove_if([](mvmHoleInterface* hole) { return hole->GetPattern() != nullptr; });
   // What the pass may have to put back.
   wrapper->SelectBody(this);
   const mvmGeometricWrapper::IdSet claimsBefore =
@@ -613,8 +607,7 @@ void SiftList(List& list, Valid valid, Drop drop, const std::function<bool()>& c
 
 void MachiningBody::RefreshFeatureLists() {
   if (stockType != 5) {
-    for (mvmFaceFeatInterface* face : faces)
-      if (auto* feature = dynamic_cast<mvmFaceFeat*>(face)) feature->Recognize();
+    for (mvmFaceFeatInterface* face : faces) face->Recognize();
   }
   const std::function<bool()> cancelled = [this] { return IsCostingCancelled(); };
   // Outside a pass a dropped feature goes at once.
@@ -644,19 +637,16 @@ void MachiningBody::RefreshFeatureLists() {
   SiftList(patternedHoles,
            [](mvmPatternedHoleInterface* f) { return f->RebindHost(); },
            dropWith([this](mvmPatternedHoleInterface* f) {
-             if (auto* pattern = dynamic_cast<mvmPatternedHole*>(f)) {
-               std::vector<mvmHoleFeature*> members;
-               pattern->GetHoles(members);
-               UntieHoles(members);
-             }
+             std::vector<mvmHoleInterface*> members;
+             f->GetHoles(members);
+             UntieHoles(members);
              mvmPatternedHoleFactory::Instance().Destroy(f);
            }),
            cancelled);
   // A hole that a compound hole or an end profile owns only leaves the list: its owner destroys it.
   SiftList(holes, reclaims,
            dropWith([](mvmHoleInterface* f) {
-             auto* owned = dynamic_cast<mvmHoleFeature*>(f);
-             if (owned && (owned->GetParentHole() || owned->IsTurningFeatureHole() || owned->GetPattern())) return;
+             if (f->GetCompoundHole() || f->BelongsToEndProfile() || f->GetPattern()) return;
              mvmHoleFactory::Instance().Destroy(f);
            }),
            cancelled);
@@ -759,8 +749,7 @@ void MachiningBody::RecognizeMillingFeatures(const CString& slotBaseName, const 
   // pocket the user stops costing leaves the body's cost, and comes back when switched on again.
   if (const CostingOptionsInterface* options = GetCostingOptions();
       options && (options->GetPocketRecognitionChanged() || options->GetSlotRecognitionChanged())) {
-    for (mvmMillingFeatInterface* entry : millingFeatures)
-      if (auto* feature = dynamic_cast<mvmMillingFeature*>(entry)) feature->ApplyRecognitionSwitches();
+    for (mvmMillingFeatInterface* feature : millingFeatures) feature->ApplyRecognitionSwitches();
   }
 
   std::vector<mvmMillingFeature*> candidates;
@@ -875,8 +864,7 @@ void MachiningBody::UpdateVolumeFeatures() {
     for (VolumeFeatureInterface* volume : volumeFeatures) {
       volume->SetIncluded(false);
       volume->RefreshFromTemplate();
-      if (auto* slot = dynamic_cast<mvmMillingFeature*>(volume->GetLinkedMillingFeature()))
-        slot->SetExcludedByUser(false);
+      if (mvmMillingFeatInterface* slot = volume->GetLinkedMillingFeature()) slot->SetExcludedByUser(false);
       parkedVolumeFeatures.push_back(volume);
     }
     volumeFeatures.clear();
@@ -923,7 +911,7 @@ void MachiningBody::UpdateVolumeFeatures() {
   } else if (!rebuild) {
     for (VolumeFeatureInterface* volume : parkedVolumeFeatures) {
       volume->SetIncluded(true);
-      if (auto* slot = dynamic_cast<mvmMillingFeature*>(volume->GetLinkedMillingFeature())) {
+      if (mvmMillingFeatInterface* slot = volume->GetLinkedMillingFeature()) {
         slot->SetExcludedByUser(true);
         slot->SetIncluded(false);
       }

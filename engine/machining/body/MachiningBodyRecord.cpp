@@ -140,11 +140,11 @@ mvuStreamWriter& MachiningBody::Write(mvuStreamWriter& writer) {
          << analysisLimitB << analysisCountLimit << analysisFlag << bodyCategory << shopRateSwitch << importedCost;
   if (importedCostIndex != -1) writer << importedCostBasis;
 
-  const bool withSheetMetalBody = sheetMetalBody != nullptr && dynamic_cast<mvuSerializableInterface*>(sheetMetalBody);
-  writer << withSheetMetalBody;
-  if (withSheetMetalBody) {
+  auto* sheetMetalRecord = dynamic_cast<mvuSerializableInterface*>(sheetMetalBody);
+  writer << (sheetMetalRecord != nullptr);
+  if (sheetMetalRecord) {
     sheetMetalBody->GetPersistentId().Write(writer);
-    dynamic_cast<mvuSerializableInterface*>(sheetMetalBody)->Write(writer);
+    sheetMetalRecord->Write(writer);
   }
   writer << customStockShown;
   writer << customStockSettings.filePath << customStockSettings.bodyName << customStockSettings.sourceKind
@@ -168,6 +168,7 @@ mvuStreamWriter& MachiningBody::Write(mvuStreamWriter& writer) {
   writer << markupRuleId << markupUserOverride;
   writer << lastVolumeStockKind;
   writer << defaultTool << optionRate;
+  writer << materialPickedByUser;
   return writer;
 }
 
@@ -374,6 +375,9 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
       SetDefaultTool(defaultTool);
       SetRate(optionRate);
     }
+    // Before, no pick was told from the engine's choice: an older body's material counts as the engine's.
+    materialPickedByUser = false;
+    if (version >= 20) reader >> materialPickedByUser;
   } catch (...) {
     DiscardReadObjects();
     throw;

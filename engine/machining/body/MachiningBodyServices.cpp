@@ -101,6 +101,7 @@ void MachiningBody::SelectDefaultStockMaterial() {
       stockMaterial.SetMaterial(row->first, row->second);
       stockMaterial.Refresh();
       materialUserSet = true;
+      materialPickedByUser = false;
       return true;
     }
     return false;

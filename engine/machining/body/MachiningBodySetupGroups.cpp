@@ -22,7 +22,6 @@
 #include "mvmCustomSetupGroup.h"
 #include "mvmFeatureSetupBase.h"
 #include "mvmHoleFeature.h"
-#include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 #include "mvmSetupCostFactories.h"
 #include "mvmSetupGroup.h"
@@ -321,13 +320,13 @@ void MachiningBody::MoveHoleOutOfPattern(mvmPatternedHoleInterface*& pattern, mv
 void MachiningBody::RenameCutPath(const CString& oldName, const CString& newName) {
   if (auto hole = cutPathHoles.find(oldName); hole != cutPathHoles.end()) {
     mvmHoleInterface* entry = hole->second;
-    if (auto* concrete = dynamic_cast<mvmHoleFeature*>(entry)) concrete->SetCutPathName(newName);
+    entry->SetCutPathName(newName);
     cutPathHoles.erase(hole);
     cutPathHoles[newName] = entry;
   }
   if (auto milling = cutPathMillings.find(oldName); milling != cutPathMillings.end()) {
     mvmMillingFeatInterface* entry = milling->second;
-    if (auto* concrete = dynamic_cast<mvmMillingFeature*>(entry)) concrete->SetCutPathName(newName);
+    entry->SetCutPathName(newName);
     cutPathMillings.erase(milling);
     cutPathMillings[newName] = entry;
   }
@@ -359,10 +358,8 @@ void MachiningBody::AssignSetupGroups() {
   for (EndProfileFeatureInterface* profile : endProfiles) GroupEndProfileSetups(profile);
   AssignFeatureSetupsToGroups(holes);
   for (mvmPatternedHoleInterface* pattern : patternedHoles) {
-    auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern);
     // A split pattern's members are in the hole list and were grouped with it.
-    if (!concrete || !concrete->IsCounted()) continue;
-    PlacePatternMembers(concrete);
+    if (pattern->IsCounted()) PlacePatternMembers(pattern);
   }
   AssignFeatureSetupsToGroups(faces);
   AssignFeatureSetupsToGroups(chamfers);
@@ -406,10 +403,8 @@ void MachiningBody::RestoreStoredSetupGroupMembers() {
   restoreAll(endProfiles);
   restoreAll(holes);
   for (mvmPatternedHoleInterface* pattern : patternedHoles) {
-    auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern);
-    if (!concrete) continue;
-    std::vector<mvmHoleFeature*> members;
-    concrete->GetHoles(members);
+    std::vector<mvmHoleInterface*> members;
+    pattern->GetHoles(members);
     restoreAll(members);
   }
   restoreAll(faces);
@@ -433,18 +428,16 @@ bool MachiningBody::PlaceFeatureInSetupGroups(mvmFeatureInterface* feature, bool
 }
 
 void MachiningBody::PlaceHoleInSetupGroups(mvmHoleInterface* hole, bool regroup) {
-  auto* concrete = dynamic_cast<mvmHoleFeature*>(hole);
   // A hole left out of costing sits in no group.
-  if (concrete && !concrete->IsIncluded()) return;
+  if (hole && !hole->IsIncluded()) return;
   PlaceFeatureInSetupGroups(hole, regroup);
 }
 
 void MachiningBody::PlacePatternMembers(mvmPatternedHoleInterface* pattern) {
-  auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern);
-  if (!concrete) return;
-  std::vector<mvmHoleFeature*> members;
-  concrete->GetHoles(members);
-  for (mvmHoleFeature* hole : members) {
+  if (!pattern) return;
+  std::vector<mvmHoleInterface*> members;
+  pattern->GetHoles(members);
+  for (mvmHoleInterface* hole : members) {
     if (!hole->IsIncluded()) continue;
     std::list<mvcSetupCostInterface*> setups;
     hole->GetSetups(setups);

@@ -89,8 +89,8 @@ class MRV_EXPORT_CLASS mvmEndCutFeature : public mvmEndCutFeatureBase, public mv
   double GetTime() const override { return timeOverride >= 0.0 ? timeOverride : time; }
   bool IsTimeOverridden() const { return timeOverride >= 0.0; }
   const CString& GetMachineName() const { return machineName; }
-  void SetIncluded(bool value);
-  bool IsIncluded() const { return included; }
+  void SetIncluded(bool value) override;
+  bool IsIncluded() const override { return included; }
   bool IsIncludedInCosting() const override { return included; }
   // Reads the cut's measures again; false when the host feature is gone.
   bool RebindHostFeature();

@@ -269,6 +269,15 @@ void mvmFaceFeat::GetExtraPassRowIds(std::vector<int32_t>& ids) const {
   for (const mvmFaceOperation& pass : extraPasses) ids.push_back(pass.costRowId);
 }
 
+void mvmFaceFeat::GetTemplateRowIds(std::vector<int32_t>& ids) const {
+  for (int32_t type = 1; type <= 3; ++type) {
+    if (const int32_t id = GetPassRowId(type); id != 0) ids.push_back(id);
+  }
+  for (const mvmFaceOperation& pass : extraPasses) {
+    if (pass.costRowId != 0) ids.push_back(pass.costRowId);
+  }
+}
+
 // ---- depths and volumes ----
 
 double mvmFaceFeat::GetPassDepth(int32_t type) const { return DepthOf(LevelPass(type), type); }

@@ -58,11 +58,13 @@ class MRV_EXPORT_CLASS mvmFaceFeat : public mvmFaceFeatInterface, public mvmFace
   void Select(bool, bool) override { SelectInHost(); }
   void Reset(int32_t flags) override { ResetOverrides(flags); }
   void RefreshFromTemplate() override { Recalculate(); }
+  // The milling rows of the passes and of the passes the user added; a pass without a row adds none.
+  void GetTemplateRowIds(std::vector<int32_t>& ids) const override;
   // mvmPassVolumeInterface: the volume of pass type 1 to 3.
   double GetPassVolume(int32_t type, int32_t& status) override;
 
   void AttachSetupsToGroups();
-  int32_t GetStockSide() const { return stockSide; }
+  int32_t GetStockSide() const override { return stockSide; }
   void SetName(const CString& name) { featureName = name; }
   bool IsApplicable() const { return true; }
   void SelectInHost();
@@ -114,7 +116,7 @@ class MRV_EXPORT_CLASS mvmFaceFeat : public mvmFaceFeatInterface, public mvmFace
 
   void Recalculate();
   // Reads the side's faces and volume again from the facing analysis; true when there is stock to face.
-  bool Recognize();
+  bool Recognize() override;
   // flags: 2 keeps the cost overrides, 4 the time overrides; rows, machines and added passes go.
   void ResetOverrides(int32_t flags);
   bool IsCostMissing() const;
@@ -124,7 +126,7 @@ class MRV_EXPORT_CLASS mvmFaceFeat : public mvmFaceFeatInterface, public mvmFace
   void GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const override;
   void SetFacingBody(Morvhost::IBody* value);
   CComPtr<Morvhost::IBody> GetFacingBody() const { return facingBody; }
-  void SetIncluded(bool value);
+  void SetIncluded(bool value) override;
   bool IsIncluded() const override { return included; }
   // The stock face's largest box extent and area, and the side's part faces; unchanged without a face.
   void GetSideMeasures(double& extent, double& area, FacingFaceList& sideFaces);

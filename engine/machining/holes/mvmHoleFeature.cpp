@@ -442,6 +442,13 @@ void mvmHoleFeature::GetAdditionalRowIds(std::vector<int32_t>& rowIds) const {
   for (const auto& operation : additionalOperations) rowIds.push_back(operation->costRowId);
 }
 
+void mvmHoleFeature::GetTemplateRowIds(std::vector<int32_t>& ids) const {
+  for (int32_t id : {drillOperation.GetCostRowId(), counterOperation.GetCostRowId(), tappingOperation.GetCostRowId()}) {
+    if (id != 0) ids.push_back(id);
+  }
+  GetAdditionalRowIds(ids);
+}
+
 void mvmHoleFeature::GetAdditionalRowIdsOfRule(int32_t ruleId, std::vector<int32_t>& rowIds) const {
   for (const auto& operation : additionalOperations)
     if (operation->operationKey == ruleId) rowIds.push_back(operation->costRowId);

@@ -73,6 +73,8 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   void Select(bool append, bool continuing) override;
   void Reset(int32_t flags) override { ResetOperations(flags); }
   void RefreshFromTemplate() override { Recalculate(); }
+  // The drilling, counter-drilling and tapping rows (each that has one), then every additional step's.
+  void GetTemplateRowIds(std::vector<int32_t>& ids) const override;
 
   // mvmHoleInterface and the steps' view
   double GetDiameter() const override { return diameter; }
@@ -94,20 +96,20 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   bool IsPlainHole() const { return holeType != 1 && holeType != 2 && !isTapped && !hostNoCutFlag; }
   bool IsTapped() const override { return isTapped; }
   bool IsDrillingSkipped() const { return cutByProfile && !forceDrilling; }
-  bool IsCutByProfile() const { return cutByProfile; }
+  bool IsCutByProfile() const override { return cutByProfile; }
   void SetExcludedByUser(bool value);
   bool IsExcludedByUser() const { return excludedByUser; }
-  void SetIncluded(bool value);
-  bool IsIncluded() const { return isIncluded; }
+  void SetIncluded(bool value) override;
+  bool IsIncluded() const override { return isIncluded; }
   // True when none of the counted fixed steps has a cost (computed or entered).
   bool IsCostMissing() const;
-  void SetCutPathName(const CString& name) { cutPathName = name; }
+  void SetCutPathName(const CString& name) override { cutPathName = name; }
   CString GetCutPathName() const override;
   bool GetLargeHoleMark() const { return largeHoleMark; }
   void SetLargeHoleMark(bool value) { largeHoleMark = value; }
   void SetTurningFeatureHole(bool value) { isTurningFeatureHole = value; }
   bool IsTurningFeatureHole() const { return isTurningFeatureHole; }
-  mvmPatternedHoleInterface* GetPattern() const { return pattern; }
+  mvmPatternedHoleInterface* GetPattern() const override { return pattern; }
   void SetPattern(mvmPatternedHoleInterface* owner) { pattern = owner; }
   mvmHoleFeature* GetParentHole() const { return parentHole; }
   // The sub-holes in id order; they stay the compound hole's.
@@ -159,7 +161,7 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   // The machines the drilling table prices the body's material on, in the template's order.
   void GetAvailableMachines(std::vector<std::pair<int32_t, CString>>& machines) const;
   // The host body of the hole's removed material; null without host hole or wrapper.
-  CComPtr<Morvhost::IBody> GetRemovalBody() const;
+  CComPtr<Morvhost::IBody> GetRemovalBody() const override;
   // Whether the host hole is tapped, binding it first; false when it was already bound or is not found.
   bool QueryTappedFromHost();
 

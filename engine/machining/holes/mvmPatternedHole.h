@@ -62,18 +62,19 @@ class MRV_EXPORT_CLASS mvmPatternedHole : public mvmPatternedHoleInterface {
   double GetCost() const override;
   double GetTime() const override;
   // A split pattern keeps its members (and the host's pattern) but does not count them itself.
-  bool IsCounted() const { return counted; }
+  bool IsCounted() const override { return counted; }
   void SetCounted(bool value) { counted = value; }
   bool HasHole(const mvmHoleFeature* hole) const;
   // Adds holes for new instances, drops those the host no longer has; whether the pattern still has holes.
   bool Refresh();
   bool RebindHost() override { return Refresh(); }
-  void Recalculate();
+  void Recalculate() override;
   void AddAdditionalOperation(int32_t rowId);
   // Takes the hole out of the pattern, in the host too; the caller owns it from then on.
   bool RemoveHole(mvmHoleFeature* hole, long flag);
   void GetAdditionalRowIds(std::set<int32_t>& rowIds) const;
   void ResetOperations(int32_t flags);
+  void Reset(int32_t flags) override { ResetOperations(flags); }
   const std::vector<int32_t>& GetSetupMachineIds();
   void SetMachineIdForAll(int32_t machineId);
   // The volume of the included holes and the drilling row of the last of them.

@@ -35,11 +35,11 @@ class MRV_EXPORT_CLASS Chamfer : public ChamferBase {
   bool Rebind();
   bool RebindHost() override { return Rebind(); }
   bool ReclaimHostFeature() override;
-  void SetIncluded(bool value);
+  void SetIncluded(bool value) override;
   // The machines with mill rows for the body's material; empty without one.
   std::vector<std::pair<int32_t, CString>> GetMachinesForMaterial() const;
   // The body read at recognition, else (a chamfer read from a record) the host's for its id.
-  CComPtr<Morvhost::IBody> GetRemovalBody() const;
+  CComPtr<Morvhost::IBody> GetRemovalBody() const override;
 
  protected:
   int IncludedSinceVersion() const override { return 7; }

@@ -27,6 +27,9 @@ class MRV_EXPORT_CLASS Fillet : public FilletBase {
   // The fillet names no machine of its own.
   void GetSetupMachineIds(std::vector<int32_t>& ids) const override { ids = machineIds; }
   void RefreshFromTemplate() override { Recalculate(); }
+  void GetTemplateRowIds(std::vector<int32_t>& ids) const override {
+    if (operationCostId != 0) ids.push_back(operationCostId);
+  }
 
   // Keeps the setups only.
   void Recalculate();
@@ -35,7 +38,7 @@ class MRV_EXPORT_CLASS Fillet : public FilletBase {
   bool RebindHost() override { return Rebind(); }
   bool ReclaimHostFeature() override;
   // The setups stay until the next Rebind.
-  void SetIncluded(bool value) { included = value; }
+  void SetIncluded(bool value) override { included = value; }
   CString GetTypeText() const;
 
  protected:

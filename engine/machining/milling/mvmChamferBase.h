@@ -97,7 +97,7 @@ class mvmChamferBase : public mvmMachinedFeature<MVInternalLib::IMachiningFeatur
   bool IsCostMissing() const { return !calculated && !IsCostOverridden(); }
   double GetRemovedVolume() const { return removedVolume; }
   const mvmMillMachineCostInfo& GetCostRecord() const { return costRecord; }
-  bool IsIncluded() const { return included; }
+  bool IsIncluded() const override { return included; }
   void SetName(const CString& name) { FeatureBase::SetName(name); }
 
   // ---- what the tree's rows read and change ----

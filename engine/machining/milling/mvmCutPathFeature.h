@@ -103,8 +103,8 @@ class MRV_EXPORT_CLASS mvmCutPathFeature : public mvmCutPathFeatInterface, publi
   double GetTime() const override { return timeOverride >= 0.0 ? timeOverride : time; }
   bool IsTimeOverridden() const { return timeOverride >= 0.0; }
   const CString& GetOperationName() const { return operationName; }
-  void SetIncluded(bool value) { included = value; }
-  bool IsIncluded() const { return included; }
+  void SetIncluded(bool value) override { included = value; }
+  bool IsIncluded() const override { return included; }
   const CString& GetFormulaText() const { return formulaText; }
   // Renames the body's records kept under the old name first.
   const CString& SetName(const CString& name);

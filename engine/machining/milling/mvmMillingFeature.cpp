@@ -273,6 +273,12 @@ void mvmMillingFeature::GetUsedRowIds(std::list<int>& rowIds) const {
   for (const mvmMillOperation& pass : extraPasses) rowIds.push_back(pass.costRowId);
 }
 
+void mvmMillingFeature::GetTemplateRowIds(std::vector<int32_t>& ids) const {
+  std::list<int> used;
+  GetUsedRowIds(used);
+  ids.insert(ids.end(), used.begin(), used.end());
+}
+
 void mvmMillingFeature::GetAddablePassTypes(std::list<int>& passTypes) const {
   passTypes.clear();
   if (passLevel == 1)

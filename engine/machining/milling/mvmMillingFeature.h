@@ -119,6 +119,7 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   bool IsCostMissing() const;
   bool HasCostOverride() const;
   void GetUsedRowIds(std::list<int>& rowIds) const;
+  void GetTemplateRowIds(std::vector<int32_t>& ids) const override;
   // The machines with mill rows for the body's material.
   void GetMachines(std::vector<std::pair<int32_t, CString>>& machines) const override;
 
@@ -210,7 +211,7 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   // 2 a plate's hole that the profile cut makes (hole mode).
   int Refresh() override;
   // Refresh for a changed pocket or slot switch: the pass level the feature was given stays.
-  void ApplyRecognitionSwitches();
+  void ApplyRecognitionSwitches() override;
   // flags: 2 keeps the passes' cost overrides, 4 their time overrides; rows, machines and extra passes go.
   void ResetOverrides(int32_t flags);
   int32_t GetHoleMode() const { return holeMode; }
@@ -224,16 +225,17 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   // none (the copy stays).
   bool RelinkHole();
   void SetIncluded(bool value) override;
-  bool IsIncluded() const { return included; }
+  bool IsIncluded() const override { return included; }
   void SetExcludedByUser(bool value) override { excludedByUser = value; }
-  bool IsExcludedByUser() const { return excludedByUser; }
+  bool IsExcludedByUser() const override { return excludedByUser; }
   void SetBodyExcluded(bool value);
   bool IsBodyExcluded() const { return bodyExcluded; }
-  void SetCutPathName(const CString& name) { cutPathName = name; }
-  CString GetCutPathName() const { return cutPathName; }
+  void SetCutPathName(const CString& name) override { cutPathName = name; }
+  CString GetCutPathName() const override { return cutPathName; }
   bool IsSlot() const override { return isSlot; }
+  bool IsPocket() const override { return hostFeatureType == 1; }
   int32_t GetHostFeatureType() const { return hostFeatureType; }
-  bool GetHostOpenFlag() const { return hostOpenFlag; }
+  bool GetHostOpenFlag() const override { return hostOpenFlag; }
   bool HasVolume() const { return hasVolume; }
   bool IsApplicable() const { return true; }
   int32_t GetPassLevel() const { return passLevel; }

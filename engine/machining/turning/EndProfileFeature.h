@@ -44,10 +44,10 @@ class MRV_EXPORT_CLASS EndProfileFeature : public EndProfileFeatureBase {
   double GetOuterRadius() const;
   // 1 for tool type 2, 2 for tool type 1, else 0.
   int32_t GetToolSide() const { return toolType == 2 ? 1 : toolType == 1 ? 2 : 0; }
-  bool IsIncluded() const { return included; }
+  bool IsIncluded() const override { return included; }
   int32_t GetTurningSide() const override { return GetToolSide(); }
   bool IsFeatureIncluded() const override { return included; }
-  void SetIncluded(bool value);
+  void SetIncluded(bool value) override;
   mvmHoleFeature* GetNestedHole() const { return nestedHole; }
   int32_t GetHoleId() const { return holeId; }
 

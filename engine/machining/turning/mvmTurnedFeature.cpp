@@ -132,6 +132,15 @@ bool MVM_TURNED::IsOperationCalculated(int32_t level) const {
 }
 
 MVM_TURNED_TEMPLATE
+void MVM_TURNED::GetTemplateRowIds(std::vector<int32_t>& ids) const {
+  for (int32_t level = 1; level <= 3; ++level) {
+    int32_t id = 0;
+    GetOperationCostId(level, id);
+    if (id != 0) ids.push_back(id);
+  }
+}
+
+MVM_TURNED_TEMPLATE
 void MVM_TURNED::GetOperationCostId(int32_t level, int32_t& id) const {
   if (const Operation* operation = StandardOperation(level)) id = operation->costRowId;
 }

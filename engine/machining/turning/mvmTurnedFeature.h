@@ -73,6 +73,8 @@ class mvmTurnedFeature : public mvmMachinedFeature<MVInternalLib::IMachiningTurn
   // flags: 2 keeps the passes' user costs, 4 their user times; rows and machine choices go.
   void Reset(int32_t flags) override;
   void RefreshFromTemplate() override { Recalculate(); }
+  // The turning rows of levels 1 to 3; a level without a row adds none.
+  void GetTemplateRowIds(std::vector<int32_t>& ids) const override;
   // mvmPassVolumeInterface: the share of the removed volume of a finish level.
   double GetPassVolume(int32_t level, int32_t& passCount) override;
 
@@ -137,7 +139,7 @@ class mvmTurnedFeature : public mvmMachinedFeature<MVInternalLib::IMachiningTurn
   std::vector<std::pair<int32_t, CString>> GetMachinesForMaterial() const;
   // The user's machine for the standard passes up to the finishing level.
   void SetMachineId(int32_t machineId);
-  CComPtr<Morvhost::IBody> GetRemovalBody() const { return removalBody; }
+  CComPtr<Morvhost::IBody> GetRemovalBody() const override { return removalBody; }
   void GetRemovalBodies(std::vector<CComPtr<Morvhost::IBody>>& out) const { out = removalBodies; }
   // The allowance of a level in metres: the pass's override, else the options' offset, else the row's r.
   double GetLevelAllowance(int32_t level, int32_t tool) const;

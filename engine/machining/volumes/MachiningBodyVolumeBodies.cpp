@@ -9,7 +9,6 @@
 #include "VolumeBodyMap.h"
 #include "WeldmentPrj.h"
 #include "mvmFaceFeat.h"
-#include "mvmMillingFeature.h"
 
 namespace Weldment {
 
@@ -48,9 +47,8 @@ void MachiningBody::HideVolumeBodies() {
 void MachiningBody::HideMillFeatureBodies() {
   CComQIPtr<Morvhost::IPartDocument> partModel(ModelOfDocument(document));
   if (!partModel) return;
-  for (mvmMillingFeatInterface* entry : millingFeatures)
-    if (auto* milling = dynamic_cast<mvmMillingFeature*>(entry))
-      if (CComPtr<Morvhost::IBody> shown = milling->GetRemovalBody()) shown->Hide(partModel);
+  for (mvmMillingFeatInterface* milling : millingFeatures)
+    if (CComPtr<Morvhost::IBody> shown = milling->GetRemovalBody()) shown->Hide(partModel);
 }
 
 void MachiningBody::HideFaceFeatureBodies() {

@@ -5,22 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Chamfer.h"
 #include "CostingOptionsInterface.h"
-#include "EndProfileFeature.h"
 #include "EngineAccessors.h"
-#include "Fillet.h"
-#include "GrooveFeature.h"
 #include "HostModelCalls.h"
 #include "MachiningBody.h"
 #include "MachiningFeatureFactories.h"
 #include "MachiningHostCalls.h"
 #include "MachiningTexts.h"
+#include "mvmPatternedHoleInterface.h"
 #include "VolumeFeature.h"
 #include "WeldmentPrj.h"
-#include "mvmHoleFeature.h"
-#include "mvmMillingFeature.h"
-#include "mvmPatternedHole.h"
 
 namespace Weldment {
 
@@ -35,13 +29,10 @@ constexpr int32_t kMillingKind = 5;
 constexpr int32_t kGrooveKind = 7;
 constexpr int32_t kEndProfileKind = 8;
 constexpr int32_t kChamferKind = 11;
-// Host milling type of a pocket.
-constexpr int32_t kPocketType = 1;
 
-template <class Feature>
-void AppendFeatureFaces(const Feature& feature, HostFaceList& out) {
+void AppendFeatureFaces(const mvmFeatureInterface& feature, HostFaceList& out) {
   std::vector<IDispatch*> raw;
-  feature.GetFaces(raw);
+  feature.GetHostFaces(raw);
   for (IDispatch* object : raw) {
     CComQIPtr<Morvhost::IFace2> face(object);
     if (face) out.push_back(face);
@@ -50,8 +41,7 @@ void AppendFeatureFaces(const Feature& feature, HostFaceList& out) {
 }
 
 // Takes each of the feature's faces once off the candidate list, by the host's identity of faces.
-template <class Feature>
-void EraseFeatureFaces(const Feature& feature, HostFaceList& candidates) {
+void EraseFeatureFaces(const mvmFeatureInterface& feature, HostFaceList& candidates) {
   HostFaceList own;
   AppendFeatureFaces(feature, own);
   for (const auto& face : own) {
@@ -142,44 +132,35 @@ void MachiningBodyVolumeSource::GetSimplifiedFaces(bool keepFillets, HostFaceLis
   GetPartFaces(out);
   const bool pockets = PocketRecognitionOn();
   if (pockets) {
-    for (mvmMillingFeatInterface* entry : m_body.millingFeatures) {
-      auto* milling = dynamic_cast<mvmMillingFeature*>(entry);
-      if (milling && !milling->IsSlot() && milling->GetHostFeatureType() == kPocketType)
-        EraseFeatureFaces(*milling, out);
-    }
+    for (mvmMillingFeatInterface* milling : m_body.millingFeatures)
+      if (milling->IsPocket()) EraseFeatureFaces(*milling, out);
   }
-  for (mvmChamferInterface* entry : m_body.chamfers) {
-    auto* chamfer = dynamic_cast<Chamfer*>(entry);
-    if (chamfer && chamfer->GetRemovalBody()) EraseFeatureFaces(*chamfer, out);
-  }
+  for (mvmChamferInterface* chamfer : m_body.chamfers)
+    if (chamfer->GetRemovalBody()) EraseFeatureFaces(*chamfer, out);
   if (!keepFillets) {
-    for (mvmFilletInterface* entry : m_body.fillets)
-      if (auto* fillet = dynamic_cast<Fillet*>(entry)) EraseFeatureFaces(*fillet, out);
+    for (mvmFilletInterface* fillet : m_body.fillets) EraseFeatureFaces(*fillet, out);
   }
-  auto holeFaces = [&](mvmHoleFeature* hole) {
+  auto holeFaces = [&](mvmHoleInterface* hole) {
     if (hole && (hole->IsIncluded() || pockets)) EraseFeatureFaces(*hole, out);
   };
-  for (mvmHoleInterface* entry : m_body.holes) holeFaces(dynamic_cast<mvmHoleFeature*>(entry));
-  for (mvmPatternedHoleInterface* entry : m_body.patternedHoles) {
-    auto* pattern = dynamic_cast<mvmPatternedHole*>(entry);
-    if (!pattern) continue;
-    std::vector<mvmHoleFeature*> members;
+  for (mvmHoleInterface* hole : m_body.holes) holeFaces(hole);
+  for (mvmPatternedHoleInterface* pattern : m_body.patternedHoles) {
+    std::vector<mvmHoleInterface*> members;
     pattern->GetHoles(members);
-    for (mvmHoleFeature* hole : members) holeFaces(hole);
+    for (mvmHoleInterface* hole : members) holeFaces(hole);
   }
 }
 
 void MachiningBodyVolumeSource::FileSlotToolBodies(FeatureToolBodyMap& map) {
-  for (mvmMillingFeatInterface* entry : m_body.millingFeatures) {
-    auto* milling = dynamic_cast<mvmMillingFeature*>(entry);
-    if (!milling || !milling->IsSlot() || !(milling->IsIncluded() || milling->IsExcludedByUser())) continue;
+  for (mvmMillingFeatInterface* milling : m_body.millingFeatures) {
+    if (!milling->IsSlot() || !(milling->IsIncluded() || milling->IsExcludedByUser())) continue;
     if (CComPtr<Morvhost::IBody> tool = milling->GetRemovalBody()) FileToolBody(map, milling->GetName(), kMillingKind, tool);
   }
 }
 
-void MachiningBodyVolumeSource::FileHoleToolBodies(const std::vector<mvmHoleFeature*>& holes, bool customStock,
+void MachiningBodyVolumeSource::FileHoleToolBodies(const std::vector<mvmHoleInterface*>& holes, bool customStock,
                                                    FeatureToolBodyMap& map, std::vector<CString>& unresolved) {
-  for (mvmHoleFeature* hole : holes) {
+  for (mvmHoleInterface* hole : holes) {
     if (!hole || !hole->IsIncluded()) continue;
     if (CComPtr<Morvhost::IBody> tool = hole->GetRemovalBody()) {
       if (customStock && GetBodyVolume(tool) < kLeastToolVolume) {
@@ -190,7 +171,7 @@ void MachiningBodyVolumeSource::FileHoleToolBodies(const std::vector<mvmHoleFeat
       continue;
     }
     // A hole split from a compound hole is cut by its parent's tool.
-    mvmHoleFeature* parent = hole->GetPattern() ? hole->GetParentHole() : nullptr;
+    mvmHoleInterface* parent = hole->GetPattern() ? hole->GetCompoundHole() : nullptr;
     CComPtr<Morvhost::IBody> parentTool = parent ? parent->GetRemovalBody() : nullptr;
     if (parentTool)
       FileToolBody(map, parent->GetName(), kHoleKind, parentTool);
@@ -202,16 +183,13 @@ void MachiningBodyVolumeSource::FileHoleToolBodies(const std::vector<mvmHoleFeat
 void MachiningBodyVolumeSource::FileFeatureToolBodies(int32_t stockKind, FeatureToolBodyMap& map) {
   const bool customStock = stockKind == 5;
   std::vector<CString> unresolved;
-  std::vector<mvmHoleFeature*> holes;
-  for (mvmHoleInterface* entry : m_body.holes) holes.push_back(dynamic_cast<mvmHoleFeature*>(entry));
+  const std::vector<mvmHoleInterface*> holes(m_body.holes.begin(), m_body.holes.end());
   FileHoleToolBodies(holes, customStock, map, unresolved);
   for (const CString& name : unresolved) m_body.RemoveFeatureByName(name, kHoleKind, customStock);
 
   std::vector<CString> emptyPatterns;
-  for (mvmPatternedHoleInterface* entry : m_body.patternedHoles) {
-    auto* pattern = dynamic_cast<mvmPatternedHole*>(entry);
-    if (!pattern) continue;
-    std::vector<mvmHoleFeature*> members;
+  for (mvmPatternedHoleInterface* pattern : m_body.patternedHoles) {
+    std::vector<mvmHoleInterface*> members;
     pattern->GetHoles(members);
     std::vector<CString> lost;
     FileHoleToolBodies(members, false, map, lost);
@@ -219,26 +197,21 @@ void MachiningBodyVolumeSource::FileFeatureToolBodies(int32_t stockKind, Feature
   }
   for (const CString& name : emptyPatterns) m_body.RemoveFeatureByName(name, kPatternKind, customStock);
 
-  for (mvmMillingFeatInterface* entry : m_body.millingFeatures) {
-    auto* milling = dynamic_cast<mvmMillingFeature*>(entry);
-    if (!milling || !(milling->IsIncluded() || milling->IsExcludedByUser())) continue;
+  for (mvmMillingFeatInterface* milling : m_body.millingFeatures) {
+    if (!(milling->IsIncluded() || milling->IsExcludedByUser())) continue;
     if (milling->GetRemovalVolume() < kLeastToolVolume) continue;
     if (CComPtr<Morvhost::IBody> tool = milling->GetRemovalBody()) FileToolBody(map, milling->GetName(), kMillingKind, tool);
   }
-  for (mvmChamferInterface* entry : m_body.chamfers) {
-    auto* chamfer = dynamic_cast<Chamfer*>(entry);
-    if (!chamfer) continue;
+  for (mvmChamferInterface* chamfer : m_body.chamfers) {
     if (CComPtr<Morvhost::IBody> tool = chamfer->GetRemovalBody()) FileToolBody(map, chamfer->GetName(), kChamferKind, tool);
   }
   if (stockKind != 3) return;
-  for (EndProfileFeatureInterface* entry : m_body.endProfiles) {
-    auto* profile = dynamic_cast<EndProfileFeature*>(entry);
-    CComPtr<Morvhost::IBody> tool = profile ? profile->GetRemovalBody() : nullptr;
+  for (EndProfileFeatureInterface* profile : m_body.endProfiles) {
+    CComPtr<Morvhost::IBody> tool = profile->GetRemovalBody();
     if (tool && GetBodyVolume(tool) > 0.0) FileToolBody(map, profile->GetName(), kEndProfileKind, tool);
   }
-  for (GrooveFeatureInterface* entry : m_body.grooves) {
-    auto* groove = dynamic_cast<GrooveFeature*>(entry);
-    CComPtr<Morvhost::IBody> tool = groove ? groove->GetRemovalBody() : nullptr;
+  for (GrooveFeatureInterface* groove : m_body.grooves) {
+    CComPtr<Morvhost::IBody> tool = groove->GetRemovalBody();
     if (tool && GetBodyVolume(tool) > 0.0) FileToolBody(map, groove->GetName(), kGrooveKind, tool);
   }
 }
@@ -258,9 +231,7 @@ void MachiningBodyVolumeSource::ClearMachinedFeatures() {
 }
 
 void MachiningBodyVolumeSource::GetFillets(std::vector<std::pair<CString, HostFaceList>>& out) {
-  for (mvmFilletInterface* entry : m_body.fillets) {
-    auto* fillet = dynamic_cast<Fillet*>(entry);
-    if (!fillet) continue;
+  for (mvmFilletInterface* fillet : m_body.fillets) {
     HostFaceList faces;
     AppendFeatureFaces(*fillet, faces);
     out.emplace_back(fillet->GetName(), std::move(faces));

@@ -60,7 +60,7 @@ class MachiningBodyVolumeSource final : public RemovalVolumeOwner, public Residu
 
  private:
   // Files the tool bodies of machined holes; the names of holes without a usable one go to `unresolved`.
-  void FileHoleToolBodies(const std::vector<class mvmHoleFeature*>& holes, bool customStock,
+  void FileHoleToolBodies(const std::vector<class mvmHoleInterface*>& holes, bool customStock,
                           FeatureToolBodyMap& map, std::vector<CString>& unresolved);
   bool PocketRecognitionOn();
 

@@ -149,7 +149,7 @@ class MRV_EXPORT_CLASS VolumeFeature : public VolumeFeatureInterface, public Vol
   void SetRemovalVolume(double value) { removalVolume = value; }
   bool GetBodyFlag() const { return bodyFlag; }
   void SetBodyFlag(bool value) { bodyFlag = value; }
-  bool IsIncluded() const { return included; }
+  bool IsIncluded() const override { return included; }
   // Takes the faces (one reference each) and their persistent references; the caller's list is emptied.
   void SetOffsetFaces(HostFaceList& faces);
   // The faces the volume was built from, kept the same way.
@@ -166,7 +166,7 @@ class MRV_EXPORT_CLASS VolumeFeature : public VolumeFeatureInterface, public Vol
   bool RelinkMillingFeature(const CString& name);
   int32_t GetLinkMode() const { return linkMode; }
   bool IsLinked() const { return isLinked; }
-  CComPtr<Morvhost::IBody> GetRemovalBody() const;
+  CComPtr<Morvhost::IBody> GetRemovalBody() const override;
   int RefreshLinked();
   // Hands the text and value to the body's operation of that name (VolumeBodyReceiver); keeps nothing.
   void PassToBody(const CString& text, double value);

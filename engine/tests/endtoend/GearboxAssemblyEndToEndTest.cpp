@@ -582,6 +582,115 @@ std::string Number(double value) {
 // the baseline comes back with the same figures, rows and pictures; the template, the stock sheet and the
 // nesting are not stored, so the reopened baseline has none of them (its base column prices by mass, its
 // sheet cost is 0).
+// The block's copy in the world's folder made a part of two bodies: its own and a lid of the cover's ABS.
+bool GiveTheBlockAnAbsLid(const std::string& folder) {
+  std::string problem;
+  Morvhost::ModelDescription block, cover;
+  const CString blockPath = CString::FromUtf8(folder + "/machined-block.mrvprt");
+  if (!Morvhost::DocumentFile::Read(blockPath, block, problem) ||
+      !Morvhost::DocumentFile::Read(CString::FromUtf8(folder + "/plastic-cover.mrvprt"), cover, problem))
+    return false;
+  host::GeomBody lid = cover.ActiveConfiguration()->geometry.bodies.front();
+  lid.name = "Lid";
+  lid.material = "ABS";
+  block.ActiveConfiguration()->geometry.bodies.push_back(lid);
+  return Morvhost::DocumentFile::Write(block, blockPath, problem);
+}
+
+// The block made of two bodies, the second a lid of ABS, which the machining template does not hold: the
+// lid is not costed and the block's figure is its steel body's alone. Every report row that prints that
+// figure marks it partial and names the lid: the gearbox's part rows (document and workbook) and its
+// ten costliest parts, and the block's own report, whose body table reads the lid as not costed rather than
+// at the stand-in's price.
+TEST(GearboxAssembly, APartCostedButForABodyIsMarkedPartialWhereverItsFigureIsPrinted) {
+  GearboxWorld world;
+  ASSERT_FALSE(world.assemblyPath.empty());
+  ASSERT_TRUE(world.templatesWritten);
+  ASSERT_TRUE(GiveTheBlockAnAbsLid(world.folder));
+  ASSERT_TRUE(multibodysample::WriteSampleTemplate(*world.bridge->GetTemplateManager(),
+                                                   CString::FromUtf8(world.folder + "/samples.mrvctc"), u"samples.mrvcts",
+                                                   u"samples.mrvctm"));
+  const std::string reports = world.folder + "/reports";
+  std::filesystem::create_directories(reports);
+  world.app->SetUserPreferenceText(76, CString::FromUtf8(reports));
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  const std::string shipped = std::string(source ? source : ".") + "/resources/reports/";
+  for (const char* name : {"CostingReport_Assembly.dot", "CostingReport_Assembly.xlt", "CostingReport_Part.dot",
+                           "CostingReport_Part.xlt"})
+    mrv::office::Package::FromFolder(CString::FromUtf8(shipped + name)).Write(CString::FromUtf8(reports + "/" + name));
+
+  CComPtr<Morvhost::IModelDocument> model;
+  parttest::TestAssemblySink* sink = nullptr;
+  Weldment::AssemblyInterface* assembly = world.TakeUpAssembly(model, sink);
+  ASSERT_TRUE(assembly) << world.app->LastOpenError();
+  assembly->CostAllComponents();
+  ServeMessages();
+  Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  Weldment::PartInterface* block = nullptr;
+  for (Weldment::ModelInterface* component : configuration->GetDistinctParts())
+    if (NameOf(*component).rfind("Block", 0) == 0) block = dynamic_cast<Weldment::PartInterface*>(component);
+  ASSERT_TRUE(block);
+  Weldment::ConfigInterface* own = block->GetConfiguration(-1);
+  ASSERT_TRUE(own);
+  ASSERT_EQ(own->GetBodies().size(), 2u);
+  ASSERT_EQ(Weldment::NotCostedBodyNames(own), CString(u"Lid"));
+  const double figure = block->GetCost(own->GetId(), false);
+  ASSERT_GT(figure, 0.0);
+  char printed[32];
+  std::snprintf(printed, sizeof printed, "%.2f", figure);
+  const std::string price = printed;
+  const std::string mark = "(partial: Lid not costed)";
+
+  std::shared_ptr<Weldment::CostReport> builder = Weldment::MakeAssemblyReportBuilder();
+  builder->Initialize(world.bridge->GetEngineResourceModule(), assembly);
+  for (const bool word : {true, false}) {
+    SCOPED_TRACE(word ? "assembly document" : "assembly workbook");
+    const std::string output = world.folder + (word ? "/partial.docx" : "/partial.xlsx");
+    const std::string name = word ? "CostingReport_Assembly.dot" : "CostingReport_Assembly.xlt";
+    ASSERT_TRUE(builder->BuildAssemblyReport(CString::FromUtf8(reports + "/" + name), CString::FromUtf8(output), 0.0,
+                                             true, word));
+    if (word) {
+      const std::vector<std::string> cells = Paragraphs(PackagePart(output, "word/document.xml"));
+      const auto row = std::find_if(cells.begin(), cells.end(), [](const std::string& c) { return c.rfind("Block [", 0) == 0; });
+      ASSERT_NE(row, cells.end());
+      ASSERT_GE(cells.end() - row, 5);
+      // Name, method, instances, then the unit and total figures.
+      EXPECT_EQ(row[3], price + " " + mark);
+      EXPECT_EQ(row[4], price + " " + mark);
+      // The ten costliest parts rank the block by the same figure, marked alike.
+      EXPECT_EQ(std::count(cells.begin(), cells.end(), price + " " + mark), 3);
+    } else {
+      const std::string text = PlainText(PackagePart(output, "xl/sharedStrings.xml"));
+      EXPECT_NE(text.find(price + " " + mark), std::string::npos) << text;
+    }
+  }
+
+  Weldment::PartInterface* document = block;
+  ASSERT_TRUE(document->GetReportOptions());
+  Weldment::ReportOptions& options = *document->GetReportOptions();
+  options.OutputFolder = CString::FromUtf8(world.folder + "/");
+  options.quoteReport = 0;
+  for (const bool word : {true, false}) {
+    SCOPED_TRACE(word ? "part document" : "part workbook");
+    options.TemplateName = word ? u"CostingReport_Part.dot" : u"CostingReport_Part.xlt";
+    options.ReportFormat = word ? 0 : 1;
+    options.OutputFileName = word ? u"block.docx" : u"block.xlsx";
+    document->PublishReport(0.0, true);
+    const std::string output = world.folder + (word ? "/block.docx" : "/block.xlsx");
+    ASSERT_TRUE(std::filesystem::exists(output));
+    const std::string text = word ? PlainText(PackagePart(output, "word/document.xml"))
+                                  : PlainText(PackagePart(output, "xl/sharedStrings.xml"));
+    // The document prints the price with its currency; the workbook keeps the currency in a cell of its own.
+    EXPECT_NE(text.find(price + (word ? " USD " : " ") + mark), std::string::npos) << text;
+    // The lid's row: not costed, and no price of the steel that would stand in for its ABS.
+    const size_t lid = text.find("Lid");
+    ASSERT_NE(lid, std::string::npos) << text;
+    EXPECT_NE(text.find("not costed", lid), std::string::npos) << text.substr(lid, 200);
+  }
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
 TEST(GearboxAssembly, TheBracketsBaselineIsSavedAndReopenedThroughTheHost) {
   GearboxWorld world;
   ASSERT_TRUE(world.templatesWritten);

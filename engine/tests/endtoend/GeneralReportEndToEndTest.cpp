@@ -3,7 +3,8 @@
 // block and a turned shaft on the samples' machining template, the welded frame's members on the
 // multibody template, the housing cast, the cover molded and the bracket printed on the molding and
 // additive templates), its baseline set, its quantity doubled and recosted; then its report written as a
-// document and as a workbook from the shipped templates and read back against the body's own figures.
+// document and as a workbook from the shipped templates and read back against the body's own figures. The
+// frame's members are also costed by hand from their end cuts, with and without the template's saw rows.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +31,11 @@
 #include "MachinedSampleTemplate.h"
 #include "MachiningBaselineInterface.h"
 #include "MachiningBody.h"
+#include "MachiningTemplateInterface.h"
 #include "MoldingSampleTemplate.h"
 #include "MultibodySampleTemplate.h"
 #include "PartInterface.h"
+#include "ProcessFeatureInterface.h"
 #include "ReportFormat.h"
 #include "ReportOptions.h"
 #include "SheetMetalBaseline.h"
@@ -589,6 +592,120 @@ TEST(PartDoc, AReopenedPartSavedBeforeItsNextCostingWritesWhatItRead) {
                                 << saved.size();
     EXPECT_EQ(ModalRunner::Failures(), 0);
   }
+}
+
+
+// The samples' machining template without its end-cut rows: the saw stays, nothing says how fast it cuts.
+bool RemoveEndCutRows(ReportWorld& world) {
+  std::unique_ptr<TemplateInterface> opened =
+      world.bridge->GetTemplateManager()->OpenTemplateIfExists(1, CString::FromUtf8(world.folder + "/samples.mrvctm"));
+  auto* store = dynamic_cast<Weldment::MachiningTemplateInterface*>(opened.get());
+  if (!store) return false;
+  std::vector<int32_t> rows;
+  if (Weldment::mvmReader<Weldment::mvmEndCutOperationCostFullInfo> reader = store->GetEndCutOperationCostTable(0, 0, 0))
+    while (std::unique_ptr<Weldment::mvmEndCutOperationCostFullInfo> row = reader->GetNext()) rows.push_back(row->id);
+  for (int32_t id : rows) store->DeleteEndCutOperationCost(id);
+  store->Save();
+  return !rows.empty();
+}
+
+// Each of the frame's members is cut to length at both ends: a 40 x 40 x 3 tube, so a cut 0.04 m wide
+// through 0.000444 m2 of section, a mean wall of 0.0111 m, in the feed factor's band up to 0.0111125 (0.039).
+// With the samples' saw each cut takes 0.04 / (0.039 x S) minutes at its rates; the two cuts share one
+// setup of the saw, spread over the order, and its handling. Without the saw's rows for the tube's steel the
+// cuts cost nothing and the member says so rather than pass its 0.00 manufacturing as costed.
+TEST(WeldmentBody, AMembersEndCutsArePricedOnTheSawOrNamedAsNotPriced) {
+  using Rows = multibodysample::SampleRows;
+  const double cutMinutes = 0.04 / (0.039 * Rows::kSawSurfaceSpeed);
+  const double perMinute = (Rows::kSawMachineCost + Rows::kSawLabourCost) / 60.0;
+  const double markup = 1.0 + machinedsample::SampleRows::kMarkupPercent / 100.0;
+  for (const bool priced : {true, false}) {
+    SCOPED_TRACE(priced ? "the saw's rows" : "no end-cut rows");
+    ReportWorld world;
+    ASSERT_TRUE(world.templatesWritten);
+    if (!priced) {
+      ASSERT_TRUE(RemoveEndCutRows(world));
+    }
+    Weldment::ConfigInterface* configuration = world.Open("welded-frame.mrvprt");
+    ASSERT_TRUE(configuration);
+    int members = 0;
+    for (Weldment::BodyInterface* body : configuration->GetBodies()) {
+      auto* member = dynamic_cast<Weldment::WeldmentBody*>(body);
+      if (!member) continue;
+      ++members;
+      SCOPED_TRACE(member->GetName().ToUtf8());
+      const Weldment::EndCutFeatureList& cuts = member->GetEndCutFeatures();
+      ASSERT_EQ(cuts.size(), 2u);
+      EXPECT_FALSE(Weldment::IsNotCosted(*member)) << "its material stands";
+      const double material = member->GetMaterialCost();
+      ASSERT_GT(material, 0.0);
+      if (!priced) {
+        EXPECT_EQ(member->GetPricingNotices(),
+                  (std::vector<CString>{u"End Cut 1 not priced: no row of the template fits it",
+                                        u"End Cut 2 not priced: no row of the template fits it"}));
+        EXPECT_EQ(member->GetManufacturingCost(), 0.0);
+        continue;
+      }
+      EXPECT_TRUE(member->GetPricingNotices().empty());
+      for (Weldment::mvmEndCutFeatureInterface* cut : cuts) {
+        EXPECT_DOUBLE_EQ(cut->GetSpeedFactor(), 0.039);
+        EXPECT_NEAR(cut->GetTime(), cutMinutes, 1e-12);
+        EXPECT_NEAR(cut->GetCost(), cutMinutes * perMinute, 1e-12);
+        EXPECT_EQ(cut->GetMachineNameText(), CString(Rows::kSawName));
+      }
+      const double setup = Rows::kSawSetupMinutes / member->GetTotalQuantity() * perMinute;
+      const double handling = Rows::kSawHandlingMinutes * perMinute;
+      const double manufacturing = 2.0 * cutMinutes * perMinute + setup + handling;
+      EXPECT_NEAR(member->GetManufacturingCost(), manufacturing, 1e-9);
+      EXPECT_NEAR(member->GetSetupCostShare(), setup + handling, 1e-9);
+      EXPECT_NEAR(member->GetTotalCost(false, nullptr), (material + manufacturing) * markup, 1e-9);
+    }
+    EXPECT_EQ(members, 2) << "the posts' and the rails' bodies";
+  }
+}
+
+// ---- the molded cover's press ----
+
+// The plastic cover molded on the samples' molding template as the pane leaves it: the template's defaults,
+// whose cycle time follows from the wall thickness, a cooling time that needs the thermal data of the
+// material from the host's material library. Without them the press's time is 0 and so is its cost: no
+// price of 0 but the notice of a process not priced (the part reads 23.57: material 0.23, the press's setup
+// 1.20, the mould's share 20.00 and the markup of 10%). With the press's cycle the user enters for the lot
+// (30 seconds a shot) the press is priced and the part reads 24.30, as cost_samples prints it.
+TEST(PlasticBody, TheCoversPressIsNotPricedWithoutItsCoolingDataAndPricedByTheCycleTheUserEnters) {
+  ReportWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  Weldment::ConfigInterface* configuration = world.Open("plastic-cover.mrvprt");
+  ASSERT_TRUE(configuration && !configuration->GetBodies().empty());
+  auto* cover = dynamic_cast<Weldment::GeneralBodyInterface*>(
+      configuration->ChangeBodyType(*configuration->GetBodies().begin(), 4));
+  ASSERT_TRUE(cover && cover->SetTemplate(world.molding, false));
+  cover->Update(true);
+  cover->Recalculate(true);
+  ASSERT_EQ(cover->GetMoldedData().calculationMethod, 0);
+  Weldment::ProcessFeatureInterface* press = cover->GetProcessFeature();
+  ASSERT_TRUE(press);
+  EXPECT_EQ(press->GetCost(), 0.0);
+  const CString notice = press->GetProcessName() +
+                         u" not priced: its cooling time needs the material's thermal conductivity and specific "
+                         u"heat, which the material library does not give; enter the cycle time";
+  EXPECT_EQ(cover->GetPricingNotices(), std::vector<CString>{notice});
+  EXPECT_FALSE(Weldment::IsNotCosted(*cover));
+  EXPECT_EQ(Fixed(cover->GetTotalCost(true, nullptr)), "23.57");
+
+  Weldment::MoldedData data = cover->GetMoldedData();
+  data.calculationMethod = 1;
+  data.cycleTime = moldingsample::SampleRows::kPlasticShotSeconds * cover->GetLotSize() / 3600.0;
+  cover->SetMoldedData(data);
+  cover->Recalculate(true);
+  EXPECT_TRUE(cover->GetPricingNotices().empty());
+  EXPECT_EQ(Fixed(cover->GetTotalCost(true, nullptr)), "24.30");
+  // The user's cost for the press is a price too.
+  data.calculationMethod = 0;
+  cover->SetMoldedData(data);
+  press->SetCostOverride(0.5);
+  cover->Recalculate(true);
+  EXPECT_TRUE(cover->GetPricingNotices().empty());
 }
 
 }  // namespace general_report_end_to_end_test

@@ -591,6 +591,77 @@ TEST(MachiningBody, APartOfAMaterialTheTemplateLacksIsNotCostedAndAddsNothing) {
   EXPECT_EQ(world.Part()->GetCost(configuration->GetId(), false), 0.0);
 }
 
+// What the pane's material box does when the user picks a material of the body's class by its name.
+void PickMaterial(Weldment::MachiningBody& body, const CString& name) {
+  Weldment::mvmStockMaterial* material = body.GetStockMaterial();
+  std::shared_ptr<Weldment::MachiningTemplateInterface> costing = body.GetMachiningTemplate();
+  ASSERT_TRUE(material && costing);
+  int32_t id = 0;
+  Weldment::mvmIdNameReader rows = costing->GetMaterialsOfClassAndType(material->GetClassId(), 1);
+  std::pair<int32_t, CString> row;
+  while (rows && rows->ReadNext(row))
+    if (row.second == name) id = row.first;
+  ASSERT_NE(id, 0) << name.ToUtf8();
+  material->SetMaterialId(id);
+  material->SetUserCost(-1.0);
+  body.SetMaterialPickedByUser(true);
+  material->Refresh();
+  body.Recalculate(false);
+}
+
+// The same cover once the user picks its material on the pane: a material the user chose is the one to
+// price, whatever the model names. The template's block of AISI 1020 is priced; S235, which it holds without
+// a block price, is the notice of a material not priced, not "not costed". The cover's pocket has no row of
+// the template in either case, and says so. The pick is kept with the part; the engine's own choice of the
+// defaults' material makes the cover not costed again.
+TEST(MachiningBody, AMaterialTheUserPicksIsPricedAsItStandsAndKeptWithThePart) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.Open(SamplePath("plastic-cover.mrvprt")));
+  Weldment::MachiningBody* body = world.Machined(0);
+  ASSERT_TRUE(body);
+  world.CostNow();
+  ASSERT_TRUE(Weldment::IsNotCosted(*body));
+  Weldment::ConfigInterface* configuration = world.Part()->GetConfiguration(-1);
+  ASSERT_TRUE(configuration);
+
+  const CString pocket = u"Milling 1 not priced: no row of the template fits it";
+  PickMaterial(*body, u"S235");
+  EXPECT_FALSE(Weldment::IsNotCosted(*body));
+  EXPECT_TRUE(body->GetPricingState().materialNotPriced);
+  EXPECT_EQ(body->GetPricingNotices(),
+            (std::vector<CString>{u"material not priced: the template has no price for a block of S235", pocket}));
+
+  PickMaterial(*body, u"AISI 1020");
+  EXPECT_EQ(body->GetPricingNotices(), std::vector<CString>{pocket});
+  EXPECT_FALSE(Weldment::IsNotCosted(*body));
+  const double priced = body->GetTotalCost(false, nullptr);
+  EXPECT_GT(body->GetMaterialCost(), 0.0);
+  configuration->Recalculate(true);
+  EXPECT_NEAR(configuration->GetTotalCost(false, nullptr), priced, 1e-9) << "the part's total holds the cover";
+
+  const std::string path = world.folder + "/picked cover.mrvprt";
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  ASSERT_EQ(world.model->SaveAs(CComBSTR(CString::FromUtf8(path)), 0, 0, &errors, &done), S_OK);
+  ASSERT_TRUE(done);
+  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(path))), S_OK);
+  world.Forget();
+  ASSERT_TRUE(world.Open(path));
+  Weldment::MachiningBody* reopened = world.Machined(0);
+  ASSERT_TRUE(reopened);
+  EXPECT_TRUE(reopened->IsMaterialPickedByUser());
+  world.CostNow();
+  EXPECT_EQ(reopened->GetMaterialName(), CString(u"AISI 1020"));
+  EXPECT_EQ(reopened->GetPricingNotices(), std::vector<CString>{pocket});
+  EXPECT_NEAR(reopened->GetTotalCost(false, nullptr), priced, 1e-9);
+
+  // The defaults' material the engine takes again is nobody's pick: the cover is a stand-in once more.
+  reopened->SelectDefaultStockMaterial();
+  reopened->Recalculate(false);
+  EXPECT_FALSE(reopened->IsMaterialPickedByUser());
+  EXPECT_TRUE(Weldment::IsNotCosted(*reopened));
+}
+
 // The setups' share of the block's manufacturing is one figure: the body's (what the automation's setup cost
 // and the costing tree's "Setup Costs" row read) and the setup rows the report's tables print (the body's
 // snapshot, as its baseline keeps it: setups, custom groups' setups and handling).
@@ -1200,6 +1271,33 @@ bool AddStainlessSteel(const std::string& path) {
 // The bracket costed in stainless steel at 3 mm for 25 parts, saved and opened again: the body comes back
 // with its template open (the stored file, or the copy the document carries when the file is gone) and
 // the values it was saved with, and costing it again changes no figure.
+// The bracket's part made of a plastic the sheet-metal template lacks: the sheet the body takes stands in
+// for it, so the bracket is not costed; the same sheet picked by the user is priced as it stands.
+TEST(SheetMetalBody, ASheetTheUserPicksIsPricedWhereTheModelsMaterialIsMissing) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.bridge);
+  ASSERT_TRUE(sheetmetalsample::WriteSampleTemplate(*world.bridge->GetTemplateManager(),
+                                                    CString::FromUtf8(world.folder + "/samples.mrvcts")));
+  ASSERT_TRUE(world.Open(SamplePath("sheet-metal-bracket.mrvprt")));
+  CComQIPtr<Morvhost::IPartDocument> host(world.model);
+  ASSERT_TRUE(host);
+  ASSERT_EQ(host->SetMaterial(CComBSTR(u""), CComBSTR(u""), CComBSTR(u"ABS")), S_OK);
+  auto* body = world.Bodies().empty() ? nullptr : dynamic_cast<Weldment::SheetMetalBody*>(world.Bodies().front());
+  ASSERT_TRUE(body);
+  world.project->SetDataLoaded(true);
+  world.Part()->CreateCostingTree();
+  ASSERT_TRUE(body->UpdateFromModel(true));
+  ASSERT_TRUE(Weldment::IsNotCosted(*body));
+  ASSERT_FALSE(body->GetPricingNotices().empty());
+  EXPECT_EQ(body->GetPricingNotices().front().Find(u"not costed: the template has no material ABS"), 0);
+
+  body->SetMaterialPickedByUser(true);
+  body->Recalculate(true);
+  EXPECT_FALSE(Weldment::IsNotCosted(*body));
+  EXPECT_TRUE(body->GetPricingNotices().empty());
+  EXPECT_GT(body->GetTotalCost(false, nullptr), 0.0);
+}
+
 TEST(SheetMetalBody, AReopenedBracketHasItsTemplateOpenWithTheSavedValues) {
   for (const bool fileKept : {true, false}) {
     SCOPED_TRACE(fileKept ? "template file kept" : "template file gone");

@@ -179,12 +179,15 @@ char16_t MapUnit(const CaseRun (&runs)[N], char16_t ch) {
   return static_cast<char16_t>(ch + run->delta);
 }
 
-}  // namespace
-
-char16_t CaseFold::Fold(char16_t ch) {
+// Fold, inlined where strings are compared unit by unit.
+inline char16_t FoldUnit(char16_t ch) {
   if (ch < 0x80) return (ch >= u'A' && ch <= u'Z') ? static_cast<char16_t>(ch + 32) : ch;
   return MapUnit(kFoldRuns, ch);
 }
+
+}  // namespace
+
+char16_t CaseFold::Fold(char16_t ch) { return FoldUnit(ch); }
 
 char16_t CaseFold::ToLower(char16_t ch) {
   if (ch < 0x80) return (ch >= u'A' && ch <= u'Z') ? static_cast<char16_t>(ch + 32) : ch;
@@ -199,8 +202,9 @@ char16_t CaseFold::ToUpper(char16_t ch) {
 int CaseFold::Compare(std::u16string_view a, std::u16string_view b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    const char16_t x = Fold(a[i]);
-    const char16_t y = Fold(b[i]);
+    if (a[i] == b[i]) continue;
+    const char16_t x = FoldUnit(a[i]);
+    const char16_t y = FoldUnit(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;

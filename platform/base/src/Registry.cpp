@@ -199,6 +199,12 @@ LONG CopyData(const RegistryValue& value, LPBYTE data, LPDWORD capacity) {
 
 }  // namespace
 
+uint64_t RegistryContentGeneration(HKEY predefinedKey) {
+  if (!IsPredefined(predefinedKey)) return 0;
+  RegistryStore* store = PredefinedStore(predefinedKey);
+  return store ? store->Generation() : 0;
+}
+
 void RegistryDropCachesForTesting() { RegistryStore::DropAllCaches(); }
 
 void RegistryFailNextRenameForTesting() { RegistryStore::FailNextRename(); }

@@ -30,6 +30,9 @@ std::atomic<bool> g_failNextRename{false};
 // The read batch of this thread (0: none). Numbers are never reused, so a store's note of the batch it
 // last checked in cannot match a later batch of any thread.
 std::atomic<uint64_t> g_lastBatch{0};
+// The generations of all stores are drawn from one counter: a number stands for one content of one store.
+std::atomic<uint64_t> g_lastGeneration{0};
+uint64_t NextGeneration() { return ++g_lastGeneration; }
 thread_local uint64_t t_batch = 0;
 thread_local int t_batchDepth = 0;
 
@@ -142,6 +145,7 @@ void RegistryStore::DropAllCaches() {
   for (auto& entry : map.stores) {
     std::lock_guard<std::mutex> storeGuard(entry.second->m_lock);
     entry.second->m_root = RegistryKeyNode();
+    entry.second->m_generation = NextGeneration();
     entry.second->m_stamp = 0;
     entry.second->m_loaded = false;
     entry.second->m_checkedBatch = 0;
@@ -168,6 +172,21 @@ LONG RegistryStore::Query(const std::function<LONG(const RegistryKeyNode& root)>
   }
 }
 
+uint64_t RegistryStore::Generation() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  try {
+    const uint64_t batch = t_batch;
+    if (batch == 0 || !m_loaded || m_checkedBatch != batch) {
+      if (Refresh(false) != ERROR_SUCCESS) return 0;
+      m_checkedBatch = batch;
+    }
+    return m_generation;
+  } catch (const std::bad_alloc&) {
+    m_loaded = false;
+    return 0;
+  }
+}
+
 LONG RegistryStore::Modify(const std::function<LONG(RegistryKeyNode& root, bool& changed)>& change) {
   std::lock_guard<std::mutex> guard(m_lock);
   int lockFd = LockFile();
@@ -180,6 +199,8 @@ LONG RegistryStore::Modify(const std::function<LONG(RegistryKeyNode& root, bool&
     // A damaged file that could not be moved aside is not replaced: what it holds may still be recovered.
     if (m_damagedInPlace) return ERROR_REGISTRY_CORRUPT;
     bool changed = false;
+    // A change that fails half way may still have touched the tree: any change counts as new contents.
+    m_generation = NextGeneration();
     LONG result = change(m_root, changed);
     if (result != ERROR_SUCCESS || !changed) return result;
     uint64_t stamp = NewStamp();
@@ -217,6 +238,7 @@ LONG RegistryStore::Refresh(bool haveFileLock) {
   int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
     m_damagedInPlace = false;
+    if (!m_loaded || m_stamp != 0 || m_generation == 0) m_generation = NextGeneration();
     m_root = RegistryKeyNode();
     m_stamp = 0;
     m_loaded = true;
@@ -244,6 +266,7 @@ LONG RegistryStore::Refresh(bool haveFileLock) {
     if (read && ParseRegistry(image, parsed, stamp)) {
       m_damagedInPlace = false;
       m_root = std::move(parsed);
+      m_generation = NextGeneration();
       m_stamp = stamp;
       m_loaded = true;
       return ERROR_SUCCESS;
@@ -283,6 +306,7 @@ void RegistryStore::SetAside(const std::string& why) {
     }
   }
   m_root = RegistryKeyNode();
+  m_generation = NextGeneration();
   m_stamp = 0;
   m_loaded = true;
 }

@@ -27,6 +27,10 @@ class RegistryStore {
   // `changed`, the result is written before the lock is given back.
   LONG Modify(const std::function<LONG(RegistryKeyNode& root, bool& changed)>& change);
 
+  // A number that changes whenever the contents Query answers with change (looked for as Query looks);
+  // 0 when the file could not be looked at. Never the same for two different contents of any store.
+  uint64_t Generation();
+
   const std::string& Path() const { return m_path; }
 
  private:
@@ -41,6 +45,7 @@ class RegistryStore {
   std::mutex m_lock;  // guards everything below; held across a whole query or change
   RegistryKeyNode m_root;
   uint64_t m_stamp = 0;  // 0: no file
+  uint64_t m_generation = 0;  // see Generation(); 0 until the contents are first looked at
   uint64_t m_checkedBatch = 0;  // the read batch whose first read last checked the file (0: none)
   bool m_loaded = false;
   bool m_reportedUnreadable = false;

@@ -485,6 +485,43 @@ TEST_F(RegistryStore, AReadBatchChecksTheFileOnceAndTheNextReadSeesAnotherProces
   RegCloseKey(key);
 }
 
+TEST_F(RegistryStore, TheContentGenerationChangesWithEveryChangeAndOnlyThen) {
+  HKEY key = Create(HKEY_CURRENT_USER, kOptions);
+  ASSERT_EQ(Set(key, u"v", REG_DWORD, {1, 0, 0, 0}), ERROR_SUCCESS);
+  auto writeInAnotherProcess = [key](BYTE value) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(RegSetValueExW(key, u"v", 0, REG_DWORD, &value, 1) == ERROR_SUCCESS ? 0 : 1);
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  const uint64_t first = mrv::RegistryContentGeneration(HKEY_CURRENT_USER);
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(mrv::RegistryContentGeneration(HKEY_CURRENT_USER), first) << "nothing changed";
+  EXPECT_NE(mrv::RegistryContentGeneration(HKEY_LOCAL_MACHINE), first) << "another file has its own";
+  EXPECT_EQ(mrv::RegistryContentGeneration(key), 0u) << "only the predefined keys have one";
+
+  ASSERT_EQ(Set(key, u"v", REG_DWORD, {2, 0, 0, 0}), ERROR_SUCCESS);
+  const uint64_t afterOwnWrite = mrv::RegistryContentGeneration(HKEY_CURRENT_USER);
+  EXPECT_NE(afterOwnWrite, first);
+
+  ASSERT_TRUE(writeInAnotherProcess(3));
+  uint64_t seenInBatch = 0;
+  {
+    mrv::RegistryReadBatch batch;
+    seenInBatch = mrv::RegistryContentGeneration(HKEY_CURRENT_USER);
+    EXPECT_NE(seenInBatch, afterOwnWrite) << "another process's change is seen";
+    ASSERT_TRUE(writeInAnotherProcess(4));
+    EXPECT_EQ(mrv::RegistryContentGeneration(HKEY_CURRENT_USER), seenInBatch)
+        << "a batch keeps the contents its first look found";
+  }
+  EXPECT_NE(mrv::RegistryContentGeneration(HKEY_CURRENT_USER), seenInBatch);
+
+  mrv::RegistryDropCachesForTesting();
+  const uint64_t reread = mrv::RegistryContentGeneration(HKEY_CURRENT_USER);
+  EXPECT_EQ(mrv::RegistryContentGeneration(HKEY_CURRENT_USER), reread);
+  RegCloseKey(key);
+}
+
 TEST_F(RegistryStore, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
   if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
   HKEY key = Create(HKEY_CURRENT_USER, kOptions);

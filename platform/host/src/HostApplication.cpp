@@ -2,10 +2,12 @@
 #include "host/HostApplication.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
 
+#include "base/CaseFold.h"
 #include "base/FileSystem.h"
 #include "base/Path.h"
 #include "host/DocumentFile.h"
@@ -29,14 +31,6 @@ std::string DocumentKindName(long type, bool withArticle) {
   return std::string(type == mrvDocASSEMBLY ? "an " : "a ") + name;
 }
 
-// mrv::path::Normalize of a path, kept: an assembly's open asks for its part documents once per component,
-// and normalising every open document's path for each question cost more than the rest of the open.
-const CString& NormalizedPath(const CString& path) {
-  thread_local std::unordered_map<std::u16string, CString> known;
-  if (auto it = known.find(path.str()); it != known.end()) return it->second;
-  if (known.size() >= 4096) known.clear();
-  return known.emplace(path.str(), mrv::path::Normalize(path)).first->second;
-}
 // A document is known by its absolute path: one opened by a relative path is reported, saved and found
 // again by the same path whatever folder a later caller works in, and is not opened a second time under
 // its absolute name.
@@ -45,6 +39,32 @@ CString AbsolutePath(const CString& posix) {
   std::error_code failed;
   const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(posix.ToUtf8()), failed);
   return failed ? posix : CString::FromUtf8(absolute.lexically_normal().string());
+}
+
+// A path as FindDocument compares it: absolute, normalised (mrv::path::Normalize) and case-folded unit by
+// unit, so that two keys are equal exactly when CompareNoCase finds the normalised paths equal.
+CString FoldedPathKey(const CString& path) {
+  std::u16string key = mrv::path::Normalize(AbsolutePath(mrv::path::ToPosix(path))).str();
+  for (char16_t& unit : key) unit = CaseFold::Fold(unit);
+  return CString(key);
+}
+
+// Equal units, compared as bytes: the paths compared share long folder prefixes.
+bool SameUnits(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+struct SameUnitsEqual {
+  bool operator()(const std::u16string& a, const std::u16string& b) const { return SameUnits(a, b); }
+};
+
+// The key of a path asked for, kept for an absolute one: an assembly's walk asks for each component's
+// document a few times. A relative path's key depends on the working folder and is made each time.
+CString WantedPathKey(const CString& path) {
+  thread_local std::unordered_map<std::u16string, CString, std::hash<std::u16string>, SameUnitsEqual> known;
+  if (!mrv::path::IsAbsolute(path)) return FoldedPathKey(path);
+  if (auto it = known.find(path.str()); it != known.end()) return it->second;
+  if (known.size() >= 4096) known.clear();
+  return known.emplace(path.str(), FoldedPathKey(path)).first->second;
 }
 }  // namespace
 
@@ -77,11 +97,18 @@ CComPtr<HostDocument> HostApplication::AddDocument(ModelDescription description)
 
 CComPtr<HostDocument> HostApplication::FindDocument(const CString& pathOrTitle) const {
   if (pathOrTitle.IsEmpty()) return nullptr;
-  // As mrv::path::IsSamePath compares them, each side normalised once.
-  const CString wanted = NormalizedPath(AbsolutePath(mrv::path::ToPosix(pathOrTitle)));
-  for (const auto& doc : m_documents) {
+  // As mrv::path::IsSamePath compares them, each side normalised once; a document's side is kept with the
+  // path it came from while that path is absolute (a relative one depends on the working folder).
+  const CString wanted = WantedPathKey(pathOrTitle);
+  if (m_pathKeys.size() != m_documents.size()) m_pathKeys.resize(m_documents.size());
+  for (size_t i = 0; i < m_documents.size(); ++i) {
+    const CComPtr<HostDocument>& doc = m_documents[i];
     const CString& path = doc->Description().path;
-    if (!path.IsEmpty() && NormalizedPath(AbsolutePath(path)).CompareNoCase(wanted) == 0) return doc;
+    if (path.IsEmpty()) continue;
+    PathKey& kept = m_pathKeys[i];
+    if (kept.document != doc.p || !SameUnits(kept.path.view(), path.view()) || !mrv::path::IsAbsolute(path))
+      kept = {doc.p, path, FoldedPathKey(path)};
+    if (SameUnits(kept.key.view(), wanted.view())) return doc;
   }
   return nullptr;
 }
@@ -90,11 +117,11 @@ CComPtr<HostDocument> HostApplication::OpenDocument(const CString& path, std::st
   if (alreadyOpen) *alreadyOpen = false;
   // The message belongs to this open only: an earlier failure must not show up as this one's reason.
   m_lastOpenError.clear();
-  CString target = AbsolutePath(mrv::path::ToPosix(path));
-  if (CComPtr<HostDocument> open = FindDocument(target)) {
+  if (CComPtr<HostDocument> open = FindDocument(path)) {
     if (alreadyOpen) *alreadyOpen = true;
     return open;
   }
+  const CString target = AbsolutePath(mrv::path::ToPosix(path));
   ModelDescription description;
   if (!DocumentFile::Read(target, description, error)) {
     m_lastOpenError = error;

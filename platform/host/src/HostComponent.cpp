@@ -1,6 +1,10 @@
 // Components of assemblies as the host hands them out.
 #include "HostComponent.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 #include "GeometryBridge.h"
 
 #include "host/HostApplication.h"
@@ -15,7 +19,20 @@ HostComponent::HostComponent(HostDocument* document, long configId, CString name
       m_namePath(std::move(namePath)) {}
 
 std::string HostComponent::KeyOf(long configId, const CString& namePath) {
-  return "component:" + std::to_string(configId) + ":" + namePath.ToUtf8();
+  // Made in one buffer: a walk makes a key for every child. Most names are ASCII, whose UTF-8 is the
+  // units themselves.
+  const std::u16string_view units = namePath.view();
+  const bool ascii = std::all_of(units.begin(), units.end(), [](char16_t unit) { return unit < 0x80; });
+  std::string key;
+  key.reserve(32 + units.size());
+  key += "component:";
+  key += std::to_string(configId);
+  key += ':';
+  if (!ascii) return key + namePath.ToUtf8();
+  const size_t at = key.size();
+  key.resize(at + units.size());
+  std::copy(units.begin(), units.end(), key.begin() + static_cast<std::ptrdiff_t>(at));
+  return key;
 }
 
 HRESULT HostComponent::Lookup(ModelComponent* found, CComPtr<HostDocument>* owner) {
@@ -33,9 +50,51 @@ HRESULT HostComponent::Lookup(ModelComponent* found, CComPtr<HostDocument>* owne
   return Document()->FindComponent(m_configId, m_namePath, found, owner) ? S_OK : E_FAIL;
 }
 
+namespace {
+// Equal names, compared as bytes.
+bool SameName(const CString& a, const CString& b) {
+  return a.GetLength() == b.GetLength() &&
+         std::memcmp(a.GetString(), b.GetString(), sizeof(char16_t) * static_cast<size_t>(a.GetLength())) == 0;
+}
+}  // namespace
+
+HRESULT HostComponent::Locate(const ModelComponent** record, CComPtr<HostDocument>* owner) {
+  *record = nullptr;
+  if (HRESULT hr = Check(); FAILED(hr)) return hr;
+  if (m_namePath.IsEmpty()) {
+    if (!Document()->Description().FindConfiguration(m_configId)) return E_FAIL;
+    if (owner) *owner = Document();
+    return S_OK;
+  }
+  HostDocument* document = Document();
+  const bool topLevel = m_namePath.Find(u'/') < 0;
+  if (topLevel) {
+    const ModelConfiguration* config = document->Description().FindConfiguration(m_configId);
+    if (!config) return E_FAIL;
+    const std::vector<ModelComponent>& components = config->components;
+    if (m_found.stamp == document->ChangeStamp() && m_found.first == components.data() &&
+        m_found.count == components.size() && m_found.at < components.size() &&
+        SameName(components[m_found.at].name, m_namePath)) {
+      *record = &components[m_found.at];
+      if (owner) *owner = document;
+      return S_OK;
+    }
+  }
+  CComPtr<HostDocument> holder;
+  *record = document->ComponentRecord(m_configId, m_namePath, holder);
+  if (owner) *owner = holder;
+  if (!*record) return E_FAIL;
+  if (topLevel) {
+    const std::vector<ModelComponent>& components = document->Description().FindConfiguration(m_configId)->components;
+    m_found = {document->ChangeStamp(), components.data(), components.size(),
+               static_cast<size_t>(*record - components.data())};
+  }
+  return S_OK;
+}
+
 HRESULT HostComponent::GetName(BSTR* name) {
-  ModelComponent c;
-  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
+  const ModelComponent* c = nullptr;
+  if (HRESULT hr = Locate(&c); FAILED(hr)) return hr;
   return ReturnBstr(m_namePath, name);
 }
 
@@ -46,16 +105,17 @@ HRESULT HostComponent::GetPathName(BSTR* path) {
 }
 
 HRESULT HostComponent::GetReferencedConfiguration(BSTR* configuration) {
-  ModelComponent c;
-  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
-  return ReturnBstr(c.configuration, configuration);
+  const ModelComponent* c = nullptr;
+  if (HRESULT hr = Locate(&c); FAILED(hr)) return hr;
+  if (!c) return ReturnBstr(Document()->Description().FindConfiguration(m_configId)->name, configuration);
+  return ReturnBstr(c->configuration, configuration);
 }
 
 HRESULT HostComponent::GetSuppression(short* state) {
   if (!state) return E_POINTER;
-  ModelComponent c;
-  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
-  *state = c.suppression;
+  const ModelComponent* c = nullptr;
+  if (HRESULT hr = Locate(&c); FAILED(hr)) return hr;
+  *state = c ? c->suppression : ModelComponent{}.suppression;
   return S_OK;
 }
 
@@ -84,17 +144,18 @@ HRESULT HostComponent::SetSuppression(short state, long* status) {
 
 HRESULT HostComponent::GetChildrenCount(long* count) {
   if (!count) return E_POINTER;
-  ModelComponent c;
-  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
-  *count = static_cast<long>(Document()->ComponentChildren(m_configId, m_namePath).size());
+  const ModelComponent* c = nullptr;
+  CComPtr<HostDocument> owner;
+  if (HRESULT hr = Locate(&c, std::addressof(owner)); FAILED(hr)) return hr;
+  *count = static_cast<long>(c ? owner->ComponentChildCount(*c) : Document()->ComponentChildCount(m_configId, m_namePath));
   return S_OK;
 }
 
 HRESULT HostComponent::GetChildren(VARIANT* children) {
   if (!children) return E_POINTER;
   VariantInit(children);
-  ModelComponent c;
-  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
+  const ModelComponent* c = nullptr;
+  if (HRESULT hr = Locate(&c); FAILED(hr)) return hr;
   std::vector<IDispatch*> objects;
   for (const CString& child : Document()->ComponentChildren(m_configId, m_namePath)) {
     IComponent* component = nullptr;
@@ -117,17 +178,18 @@ HRESULT HostComponent::GetParent(IComponent** parent) {
 HRESULT HostComponent::GetModelDoc(IModelDocument** doc) {
   if (!doc) return E_POINTER;
   *doc = nullptr;
-  ModelComponent c;
-  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
-  if (m_namePath.IsEmpty()) {
+  const ModelComponent* c = nullptr;
+  CComPtr<HostDocument> owner;
+  if (HRESULT hr = Locate(&c, std::addressof(owner)); FAILED(hr)) return hr;
+  if (!c) {
     *doc = Document();
     (*doc)->AddRef();
     return S_OK;
   }
   // A suppressed component has no model loaded.
-  if (c.suppression == mrvComponentSuppressed || !Document()->Application()) return S_FALSE;
+  if (c->suppression == mrvComponentSuppressed || !Document()->Application()) return S_FALSE;
   std::string error;
-  CComPtr<HostDocument> model = Document()->Application()->OpenDocument(c.path, error);
+  CComPtr<HostDocument> model = Document()->Application()->OpenDocument(owner->ReferencedPath(*c), error);
   if (!model) return S_FALSE;
   *doc = model.Detach();
   return S_OK;
@@ -189,9 +251,9 @@ HRESULT HostComponent::GetCorrespondingEntity(IDispatch* entity, IDispatch** inC
 HRESULT HostComponent::Mark(bool ModelComponent::*mark, VARIANT_BOOL* value) {
   if (!value) return E_POINTER;
   *value = VARIANT_FALSE;
-  ModelComponent c;
-  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
-  *value = c.*mark ? VARIANT_TRUE : VARIANT_FALSE;
+  const ModelComponent* c = nullptr;
+  if (HRESULT hr = Locate(&c); FAILED(hr)) return hr;
+  *value = c && c->*mark ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 

@@ -40,10 +40,21 @@ class HostComponent final : public HostObject<IComponent, IComponent2, IComponen
  private:
   // The component's record (the root has a synthetic one: the assembly itself).
   HRESULT Lookup(ModelComponent* found, CComPtr<HostDocument>* owner = nullptr);
+  // The same checks, and the record read in place for a getter of one field: null for the root, which has
+  // none (its getters answer as the synthetic record would).
+  HRESULT Locate(const ModelComponent** record, CComPtr<HostDocument>* owner = nullptr);
   HRESULT Mark(bool ModelComponent::*mark, VARIANT_BOOL* value);
 
   long m_configId;
   CString m_namePath;
+  // Where a top-level component's record was last found, valid while the document notes no edit and its
+  // list stays where it was: a walk reads several fields of each component.
+  struct FoundRecord {
+    long stamp = 0;
+    const ModelComponent* first = nullptr;
+    size_t count = 0;
+    size_t at = 0;
+  } m_found;
 };
 
 }  // namespace Morvhost

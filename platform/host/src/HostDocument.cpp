@@ -170,9 +170,18 @@ bool HostDocument::FindComponent(long configId, const CString& namePath, ModelCo
   const ModelComponent* match = WalkToComponent(configId, namePath, doc);
   if (!match) return false;
   *found = *match;
-  found->path = ReferencePath(doc->m_description.path, match->path);
+  found->path = doc->ReferencedPath(*match);
   if (owner) *owner = doc;
   return true;
+}
+
+const ModelComponent* HostDocument::ComponentRecord(long configId, const CString& namePath,
+                                                    CComPtr<HostDocument>& owner) {
+  return WalkToComponent(configId, namePath, owner);
+}
+
+CString HostDocument::ReferencedPath(const ModelComponent& record) const {
+  return ReferencePath(m_description.path, record.path);
 }
 
 bool HostDocument::MarkComponentExcluded(long configId, const CString& namePath, bool excluded) {
@@ -189,8 +198,14 @@ bool HostDocument::MarkComponentExcluded(long configId, const CString& namePath,
 
 const ModelComponent* HostDocument::WalkToComponent(long configId, const CString& namePath,
                                                     CComPtr<HostDocument>& owner) {
-  CComPtr<HostDocument> doc(this);
   const ModelConfiguration* config = m_description.FindConfiguration(configId);
+  // A top-level component, as most are asked for: no path to split and no document to follow.
+  if (namePath.Find(u'/') < 0) {
+    const ModelComponent* match = config ? ComponentNamed(*config, namePath) : nullptr;
+    if (match) owner = this;
+    return match;
+  }
+  CComPtr<HostDocument> doc(this);
   std::vector<CString> parts = SplitPath(namePath);
   for (size_t i = 0; config && i < parts.size(); ++i) {
     const ModelComponent* match = doc->ComponentNamed(*config, parts[i]);
@@ -219,12 +234,18 @@ const ModelComponent* HostDocument::ComponentNamed(const ModelConfiguration& con
       if (c.name == name) match = &c;
     return match;
   }
-  ComponentIndex& index = m_componentIndex[&config];
+  // The last configuration's index is at hand: a walk asks for one configuration's components in turn.
+  if (m_lastIndexed != &config) {
+    m_lastIndex = &m_componentIndex[&config];
+    m_lastIndexed = &config;
+  }
+  ComponentIndex& index = *m_lastIndex;
   if (index.stamp != m_changeStamp || index.first != components.data() || index.count != components.size()) {
     index.stamp = m_changeStamp;
     index.first = components.data();
     index.count = components.size();
     index.byName.clear();
+    index.byName.reserve(components.size());
     for (size_t i = 0; i < components.size(); ++i) index.byName[components[i].name.str()] = i;  // the last wins
   }
   const auto it = index.byName.find(name.view());
@@ -269,27 +290,46 @@ HRESULT HostDocument::SetComponentConfiguration(const CString& name, const CStri
   return S_OK;
 }
 
+const ModelConfiguration* HostDocument::ChildConfiguration(long configId, const CString& namePath,
+                                                           CComPtr<HostDocument>& sub) {
+  if (namePath.IsEmpty()) return m_description.FindConfiguration(configId);
+  // Asked for every component of a tree: the record is read in place, not copied.
+  CComPtr<HostDocument> owner;
+  const ModelComponent* c = WalkToComponent(configId, namePath, owner);
+  if (!c || !m_app) return nullptr;
+  return owner->ChildConfiguration(*c, sub);
+}
+
+const ModelConfiguration* HostDocument::ChildConfiguration(const ModelComponent& record, CComPtr<HostDocument>& sub) {
+  if (record.suppression == mrvComponentSuppressed || !m_app) return nullptr;
+  const CString configuration = record.configuration;  // opening may raise notifications that edit the owner
+  std::string error;
+  sub = m_app->OpenDocument(ReferencePath(m_description.path, record.path), error);
+  if (!sub || sub->m_description.type != mrvDocASSEMBLY) return nullptr;
+  return configuration.IsEmpty() ? sub->m_description.ActiveConfiguration()
+                                 : sub->m_description.FindConfiguration(configuration);
+}
+
 std::vector<CString> HostDocument::ComponentChildren(long configId, const CString& namePath) {
   std::vector<CString> names;
-  const ModelConfiguration* config = nullptr;
   CComPtr<HostDocument> sub;
-  if (namePath.IsEmpty()) {
-    config = m_description.FindConfiguration(configId);
-  } else {
-    // Asked for every component of a tree: the record is read in place, not copied.
-    CComPtr<HostDocument> owner;
-    const ModelComponent* c = WalkToComponent(configId, namePath, owner);
-    if (!c || c->suppression == mrvComponentSuppressed || !m_app) return names;
-    const CString configuration = c->configuration;  // opening may raise notifications that edit the owner
-    std::string error;
-    sub = m_app->OpenDocument(ReferencePath(owner->m_description.path, c->path), error);
-    if (!sub || sub->m_description.type != mrvDocASSEMBLY) return names;
-    config = configuration.IsEmpty() ? sub->m_description.ActiveConfiguration()
-                                     : sub->m_description.FindConfiguration(configuration);
-  }
+  const ModelConfiguration* config = ChildConfiguration(configId, namePath, sub);
   if (!config) return names;
+  names.reserve(config->components.size());
   for (const auto& c : config->components) names.push_back(namePath.IsEmpty() ? c.name : namePath + u"/" + c.name);
   return names;
+}
+
+size_t HostDocument::ComponentChildCount(long configId, const CString& namePath) {
+  CComPtr<HostDocument> sub;
+  const ModelConfiguration* config = ChildConfiguration(configId, namePath, sub);
+  return config ? config->components.size() : 0;
+}
+
+size_t HostDocument::ComponentChildCount(const ModelComponent& record) {
+  CComPtr<HostDocument> sub;
+  const ModelConfiguration* config = ChildConfiguration(record, sub);
+  return config ? config->components.size() : 0;
 }
 
 std::vector<CString> HostDocument::ReferencedFiles() {
@@ -747,8 +787,8 @@ HRESULT HostDocument::GetComponentByName(BSTR name, IComponent** component) {
   *component = nullptr;
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
   CString path = FromBstr(name);
-  ModelComponent found;
-  if (path.IsEmpty() || !FindComponent(ActiveConfigurationId(), path, &found, nullptr)) return S_FALSE;
+  CComPtr<HostDocument> owner;
+  if (path.IsEmpty() || !ComponentRecord(ActiveConfigurationId(), path, owner)) return S_FALSE;
   return GetComponentObject(ActiveConfigurationId(), path, component);
 }
 

@@ -186,6 +186,33 @@ TEST(HostDocument, ComponentsSelectionAndSuppression) {
   EXPECT_EQ(all, 0);
 }
 
+// A component object answers from its record as it stands: after an edit, after the undo that puts the
+// document's earlier description back in place, and not at all once its name changed under it.
+TEST(HostDocument, ComponentAnswersItsRecordAfterEditsUndoAndRenames) {
+  CComPtr<HostApplication> app = HostApplication::Create();
+  CComPtr<HostDocument> doc = app->AddDocument(AssemblyDescription());
+  CComPtr<IComponent> a;
+  ASSERT_EQ(doc->GetComponentByName(CComBSTR(u"a-1"), &a), S_OK);
+  short state = -1;
+  long status = -1;
+  const auto suppression = [&] {
+    state = -1;
+    return a->GetSuppression(&state) == S_OK ? state : -1;
+  };
+  EXPECT_EQ(suppression(), mrvComponentFullyResolved);
+  ASSERT_EQ(a->SetSuppression(mrvComponentSuppressed, &status), S_OK);
+  EXPECT_EQ(suppression(), mrvComponentSuppressed);
+  doc->UndoLast(&status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(suppression(), mrvComponentFullyResolved);
+  long children = -1;
+  EXPECT_EQ(a->GetChildrenCount(&children), S_OK);
+  EXPECT_EQ(children, 0);
+  doc->Description().configurations[0].components[0].name = u"renamed-1";
+  EXPECT_EQ(a->GetSuppression(&state), E_FAIL);
+  EXPECT_EQ(a->GetChildrenCount(&children), E_FAIL);
+}
+
 TEST(HostDocument, PersistentReferencesRoundTripAndForgetDeletedEntities) {
   CComPtr<HostApplication> app = HostApplication::Create();
   CComPtr<HostDocument> doc = app->AddDocument(AssemblyDescription());

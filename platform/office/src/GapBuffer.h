@@ -149,15 +149,27 @@ class StoryText : public GapBuffer<char16_t> {
     from = std::min(from, size() - m);
     const std::u16string_view front(FrontData(), split), back(BackData(), BackSize());
     if (from >= split) {
-      const size_t found = back.rfind(wanted, from - split);
+      const size_t found = LastIn(back, wanted, from - split);
       if (found != npos) return found + split;
     }
     for (size_t s = std::min(from, split == 0 ? 0 : split - 1) + 1; s-- > 0 && s + m > split;)
       if (s < split && MatchesAt(s, wanted)) return s;
-    return front.rfind(wanted, from);
+    return LastIn(front, wanted, from);
   }
 
  private:
+  // std::u16string_view::rfind, with a test of the first unit before the rest is compared: a report marks
+  // hundreds of placeholders, each looked for backwards through the whole document.
+  static size_t LastIn(std::u16string_view text, const std::u16string& wanted, size_t from) {
+    const size_t m = wanted.size();
+    if (m > text.size()) return npos;
+    const char16_t first = wanted[0];
+    for (size_t s = std::min(from, text.size() - m);; --s) {
+      if (text[s] == first && text.compare(s + 1, m - 1, std::u16string_view(wanted).substr(1)) == 0) return s;
+      if (s == 0) return npos;
+    }
+  }
+
   bool MatchesAt(size_t position, const std::u16string& wanted) const {
     if (position + wanted.size() > size()) return false;
     for (size_t i = 0; i < wanted.size(); ++i)

@@ -83,6 +83,41 @@ TEST(WeldmentTreeViewOverEngine, WeldedFramesTabShowsTheBodyListAndADoubleClickO
   EXPECT_EQ(f.view->GetCurrentDialog(), &list->Dialog());
 }
 
+// The plastic cover costed on the machining template, which has no ABS: the part has no figure, and the
+// costing tab's folders say so where they would sum a stand-in's figures (a folder of no sum keeps none).
+// Once the user picks the steel, they sum its figures again.
+TEST(MachiningTreeOverEngine, TheFoldersOfAPartWithoutAFigureReadNotCosted) {
+  SampleWorld world;
+  ASSERT_TRUE(world.templatesWritten && world.project);
+  CComPtr<Morvhost::IModelDocument> model;
+  PartInterface* part = world.OpenAndCostPart("plastic-cover.mrvprt", 1, model);
+  ASSERT_TRUE(part);
+  auto* view = dynamic_cast<View*>(part->GetTreeView());
+  ASSERT_TRUE(view);
+  BodyInterface* cover = part->GetConfiguration(-1)->GetBodies().front();
+  ASSERT_TRUE(IsNotCosted(*cover));
+  const auto texts = [&] {
+    std::vector<std::string> out;
+    mvcTreeView& tree = view->GetDialog(PartTreeDialogKind::Machining)->Controller().GetTree();
+    for (HTREEITEM item = tree.GetNextItem(nullptr, TVGN_ROOT); item; item = tree.GetNextItem(item, TVGN_NEXT)) {
+      CString value;
+      tree.GetItemNode(item)->GetValueText(value);
+      if (!value.IsEmpty()) out.push_back(value.ToUtf8());
+    }
+    return out;
+  };
+  const std::string notCosted = "[" + mrv::tree::rows::LoadText(world.Module(), 9505).ToUtf8() + "]";
+  const std::vector<std::string> before = texts();
+  ASSERT_FALSE(before.empty());
+  for (const std::string& text : before) EXPECT_EQ(text, notCosted);
+
+  cover->SetMaterialPickedByUser(true);
+  cover->Recalculate(false);
+  ASSERT_FALSE(IsNotCosted(*cover));
+  for (const std::string& text : texts()) EXPECT_NE(text, notCosted);
+  if (world.app) world.app->CloseAll();
+}
+
 class PartViewPictures : public ::testing::TestWithParam<int> {
  protected:
   rowpictures::PictureScope pictures;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the machined body record fixtures of the engine tests, item by item from the stored format, as
-annotated hex (one item a line; "#" starts a comment): body-v19-full.hex, a body with every item the
-format holds set to a value of its own, body-v16-full.hex, the same without the items version 19 added,
+annotated hex (one item a line; "#" starts a comment): body-v20-full.hex, a body with every item the
+format holds set to a value of its own, body-v19-full.hex, the same without the item version 20 added,
+body-v16-full.hex, the same without the items version 19 added too,
 body-v15-full.hex, the same without the item version 16 added too,
 body-v4/v7/v11/v14.hex, older records with the items of their
 version only, and body-legacy-v6.hex, the legacy record older costing data hands over. The tests read these files; they are written here and not by the code under test, so that a
@@ -147,6 +148,8 @@ def record(v):
         put("93 stock kind of the last volume rebuild: block", i32(1))
     if v >= 19:
         put("94-95 tool option 3, rate 0.25", i32(3) + f64(0.25))
+    if v >= 20:
+        put("96 material picked by the user", flag(1))
     return items
 
 
@@ -192,6 +195,7 @@ def write(name, v, items=None):
         f.write("\n".join(lines) + "\n")
 
 
+write("body-v20-full.hex", 20)
 write("body-v19-full.hex", 19)
 write("body-v16-full.hex", 16)
 write("body-v15-full.hex", 15)

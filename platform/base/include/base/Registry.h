@@ -104,6 +104,12 @@ PLATFORM_API LSTATUS RegFlushKey(HKEY hKey);
 
 namespace mrv {
 
+// A number that changes whenever what the registry calls answer for one of the predefined keys' files
+// changes: a write of this process, or a change another process committed, looked for as a read looks for
+// it (once per RegistryReadBatch). 0 when the file could not be looked at or the key is not predefined.
+// What is derived from the registry's values may be kept while the number stays the same.
+PLATFORM_API uint64_t RegistryContentGeneration(HKEY predefinedKey);
+
 // Test hooks. Forget every in-memory copy, so the next call reads the files as a new process would.
 PLATFORM_API void RegistryDropCachesForTesting();
 // Make the next write stop after its temporary file is complete, as if the process died before the

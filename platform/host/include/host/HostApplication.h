@@ -252,6 +252,14 @@ class PLATFORM_API HostApplication final
   PanelWindows* m_panelWindows = nullptr;
   std::vector<CComPtr<HostTaskpaneView>> m_taskpanes;
   mutable size_t m_walkPosition = 0;  // where the last NextDocument answer stood in m_documents
+  // Each open document's path as FindDocument compares it (absolute, normalised, case-folded), beside
+  // m_documents, with the document and the path it was made from: a walk of an assembly asks for a
+  // component's document several times a component.
+  struct PathKey {
+    const HostDocument* document = nullptr;
+    CString path, key;
+  };
+  mutable std::vector<PathKey> m_pathKeys;
 };
 
 }  // namespace Morvhost

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "com/ConnectionPoint.h"
@@ -105,11 +106,13 @@ class PLATFORM_API HostDocument final
   // The change stamp less its moves for the add-ins' streams: moves with every edit of what the model
   // shows (its geometry, configurations, components).
   long ModelStamp() const { return m_changeStamp - m_streamStamps; }
+  // Moves with every edit noted (NoteEdit), streams included.
+  long ChangeStamp() const { return m_changeStamp; }
 
   // One live object per entity key; `make` builds it (with one reference) when none is alive. In the
   // application's distinct-proxy mode every call makes a new object.
-  template <class T>
-  HRESULT GetEntity(const std::string& key, const std::function<T*()>& make, T** out) {
+  template <class T, class Make>
+  HRESULT GetEntity(const std::string& key, const Make& make, T** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!DistinctProxies()) {
@@ -147,6 +150,11 @@ class PLATFORM_API HostDocument final
   // Component `namePath` ("a-1/b-2") of configuration `configId`, following sub-assemblies through
   // their documents. False when there is none.
   bool FindComponent(long configId, const CString& namePath, ModelComponent* found, CComPtr<HostDocument>* owner);
+  // The same component's record read in place, valid until the next edit of the description that holds
+  // it (`owner`'s), or null: the component object's getters read one field each.
+  const ModelComponent* ComponentRecord(long configId, const CString& namePath, CComPtr<HostDocument>& owner);
+  // The document `record` of this document's description references, as FindComponent gives its path.
+  CString ReferencedPath(const ModelComponent& record) const;
   // The user's mark "excluded from costing" on component `namePath`'s record, in the document that holds
   // it (which then counts as edited). False when there is no such component.
   bool MarkComponentExcluded(long configId, const CString& namePath, bool excluded);
@@ -154,6 +162,9 @@ class PLATFORM_API HostDocument final
   const ModelComponent* ComponentNamed(const ModelConfiguration& config, const CString& name);
   // The components directly under `namePath` ("" = the root) with their "/"-paths.
   std::vector<CString> ComponentChildren(long configId, const CString& namePath);
+  // How many there are, without their paths; or how many `record` (of this document's description) has.
+  size_t ComponentChildCount(long configId, const CString& namePath);
+  size_t ComponentChildCount(const ModelComponent& record);
   // The saved files of the documents this one references, directly or through sub-assemblies, each
   // once (the document's own file first).
   std::vector<CString> ReferencedFiles();
@@ -310,6 +321,10 @@ class PLATFORM_API HostDocument final
   HRESULT CheckOpen() const;
   // The record of component `namePath` and the document whose description holds it; null when none.
   const ModelComponent* WalkToComponent(long configId, const CString& namePath, CComPtr<HostDocument>& owner);
+  // The configuration whose components are the children of `namePath` ("" = the root), opening the
+  // sub-assembly's document into `sub`; null for a part, a suppressed component or none.
+  const ModelConfiguration* ChildConfiguration(long configId, const CString& namePath, CComPtr<HostDocument>& sub);
+  const ModelConfiguration* ChildConfiguration(const ModelComponent& record, CComPtr<HostDocument>& sub);
   bool DistinctProxies() const;
   void* FindLiveEntity(const std::string& key) const;
   void RememberEntity(const std::string& key, IUnknown* entity, void* object);
@@ -340,14 +355,20 @@ class PLATFORM_API HostDocument final
   long m_streamStamps = 0;  // the stamp's moves for a stream created
   // Component positions by name, per configuration: a walk asks for each of thousands of components by
   // name. Rebuilt when the document changed or the list moved or changed its length since it was made.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+  };
   struct ComponentIndex {
     long stamp = 0;
     const ModelComponent* first = nullptr;
     size_t count = 0;
-    std::map<std::u16string, size_t, std::less<>> byName;
+    std::unordered_map<std::u16string, size_t, TextHash, std::equal_to<>> byName;
   };
   std::map<const ModelConfiguration*, ComponentIndex> m_componentIndex;
-  std::map<std::string, LiveEntity> m_entities;
+  const ModelConfiguration* m_lastIndexed = nullptr;  // and its entry in m_componentIndex
+  ComponentIndex* m_lastIndex = nullptr;
+  std::unordered_map<std::string, LiveEntity> m_entities;
   std::map<std::string, CComPtr<IStream>> m_openStreams;  // streams opened for writing, by name
   std::vector<SelectedItem> m_selection;
   std::vector<UndoRecord> m_undo;

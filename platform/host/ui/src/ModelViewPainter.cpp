@@ -167,9 +167,16 @@ bool HoleWall(const host::GeomBody& body, const host::GeomEdge& a, const host::G
   return true;
 }
 
-// Adds a body's faces as polygons.
-void AddBody(std::vector<ScenePolygon>& out, const host::GeomBody& body, const Placement& place, const std::string& bodyKey,
-             bool keysOfFaces, const std::string& componentKey) {
+// A polygon of a body in the body's own coordinates, with the direction its normal comes from: placing
+// it (PlaceBody) gives exactly what building it at the placement gives.
+struct BodyPolygon {
+  ScenePolygon polygon;
+  Vec3 direction;
+};
+
+// A body's faces as polygons in its own coordinates, keyed by face (`keysOfFaces`) or not at all.
+std::vector<BodyPolygon> BodyPolygons(const host::GeomBody& body, bool keysOfFaces) {
+  std::vector<BodyPolygon> out;
   // Circles that rim a planar face's inner loop belong to holes: their walls are not drawn.
   std::set<int> holeRims;
   for (const auto& f : body.faces)
@@ -178,30 +185,27 @@ void AddBody(std::vector<ScenePolygon>& out, const host::GeomBody& body, const P
         if (!loop.outer)
           for (int id : loop.edges) holeRims.insert(id);
   for (const auto& f : body.faces) {
-    const std::string key = keysOfFaces ? "face:" + body.name + "#" + std::to_string(f.id) : componentKey;
+    const std::string key = keysOfFaces ? "face:" + body.name + "#" + std::to_string(f.id) : std::string();
     if (f.surface == host::SurfaceKind::Plane) {
       ScenePolygon polygon;
-      polygon.normal = Unit(place.Direction(f.normal));
       polygon.colour = kModelColour;
       polygon.entityKey = key;
-      polygon.bodyKey = bodyKey;
       polygon.owner = f.owner;
       for (const auto& loop : f.loops) {
         std::vector<Vec3> outline = LoopOutline(body, loop);
-        for (Vec3& p : outline) p = place.Point(p);
         if (outline.size() >= 3) polygon.loops.push_back(std::move(outline));
       }
       if (polygon.loops.empty()) continue;
       // A face's loops after the first are openings: the face is drawn round them, then each opening dark.
-      std::vector<ScenePolygon> openings;
+      std::vector<BodyPolygon> openings;
       for (size_t i = 1; i < polygon.loops.size(); ++i) {
         ScenePolygon opening = polygon;
         opening.kind = ScenePolygon::Opening;
         opening.colour = kOpeningColour;
         opening.loops = {polygon.loops[i]};
-        openings.push_back(std::move(opening));
+        openings.push_back({std::move(opening), f.normal});
       }
-      out.push_back(std::move(polygon));
+      out.push_back({std::move(polygon), f.normal});
       for (auto& opening : openings) out.push_back(std::move(opening));
       continue;
     }
@@ -219,12 +223,9 @@ void AddBody(std::vector<ScenePolygon>& out, const host::GeomBody& body, const P
         opening.kind = ScenePolygon::Opening;
         opening.colour = kOpeningColour;
         opening.loops = {CurvePoints(*rim)};
-        for (Vec3& p : opening.loops[0]) p = place.Point(p);
-        opening.normal = Unit(place.Direction(*side));
         opening.entityKey = key;
-        opening.bodyKey = bodyKey;
         opening.owner = f.owner;
-        out.push_back(std::move(opening));
+        out.push_back({std::move(opening), *side});
       }
       continue;
     }
@@ -238,19 +239,32 @@ void AddBody(std::vector<ScenePolygon>& out, const host::GeomBody& body, const P
     for (size_t i = 0; i < ra.size(); ++i) {
       const size_t j = (i + 1) % ra.size();
       ScenePolygon piece;
-      piece.loops = {{place.Point(ra[i]), place.Point(ra[j]), place.Point(rb[j]), place.Point(rb[i])}};
+      piece.loops = {{ra[i], ra[j], rb[j], rb[i]}};
       const Vec3 middle = Scale(Add(Add(ra[i], ra[j]), Add(rb[i], rb[j])), 0.25);
       const Vec3 axis = Unit(a->axis);
       Vec3 radial = Sub(middle, a->centre);
       radial = Sub(radial, Scale(axis, Dot(radial, axis)));
-      piece.normal = Unit(place.Direction(radial));
       piece.colour = kModelColour;
       piece.entityKey = key;
-      piece.bodyKey = bodyKey;
       piece.owner = f.owner;
       piece.strip = true;
-      out.push_back(std::move(piece));
+      out.push_back({std::move(piece), radial});
     }
+  }
+  return out;
+}
+
+// Adds a body's polygons placed; those without a face's key take `componentKey`.
+void PlaceBody(std::vector<ScenePolygon>& out, const std::vector<BodyPolygon>& body, const Placement& place,
+               const std::string& bodyKey, const std::string& componentKey) {
+  for (const BodyPolygon& local : body) {
+    ScenePolygon polygon = local.polygon;
+    for (auto& loop : polygon.loops)
+      for (Vec3& p : loop) p = place.Point(p);
+    polygon.normal = Unit(place.Direction(local.direction));
+    if (polygon.entityKey.empty()) polygon.entityKey = componentKey;
+    polygon.bodyKey = bodyKey;
+    out.push_back(std::move(polygon));
   }
 }
 
@@ -375,22 +389,25 @@ void ModelViewPainter::LoadGeometry(HostDocument* document) {
     // Components' bodies, through their documents, placed by their transforms (sub-assemblies nested).
     // Each referenced document is asked for once: many components share a few documents.
     std::unordered_map<std::u16string, CComPtr<HostDocument>> opened;
+    std::unordered_map<const host::GeomBody*, std::vector<BodyPolygon>> bodies;
     std::function<void(const CString&, const Placement&, const std::string&, int)> addChildren =
         [&](const CString& parent, const Placement& outer, const std::string& topKey, int depth) {
           if (depth > 16) return;
           for (const CString& path : document->ComponentChildren(active->id, parent)) {
-            ModelComponent component;
-            if (!document->FindComponent(active->id, path, &component, nullptr) ||
-                component.suppression == mrvComponentSuppressed)
-              continue;
+            CComPtr<HostDocument> owner;
+            const ModelComponent* record = document->ComponentRecord(active->id, path, owner);
+            if (!record || record->suppression == mrvComponentSuppressed) continue;
+            // Read before any opening below: its notifications may edit the description the record is in.
+            const CString referencedPath = owner->ReferencedPath(*record);
+            const CString configuration = record->configuration;
             Placement place;
-            std::copy(component.transform, component.transform + 12, place.m);
+            std::copy(record->transform, record->transform + 12, place.m);
             const Placement combined = place.Then(outer);
             const std::string key = topKey.empty() ? "component:" + std::to_string(active->id) + ":" + path.ToUtf8() : topKey;
-            auto [slot, first] = opened.try_emplace(component.path.str());
+            auto [slot, first] = opened.try_emplace(referencedPath.str());
             if (first && document->Application()) {
               std::string error;
-              slot->second = document->Application()->OpenDocument(component.path, error);
+              slot->second = document->Application()->OpenDocument(referencedPath, error);
               if (slot->second)
                 remember(slot->second);
               else
@@ -403,18 +420,22 @@ void ModelViewPainter::LoadGeometry(HostDocument* document) {
               continue;
             }
             const ModelDescription& description = referenced->Description();
-            const ModelConfiguration* shown = component.configuration.IsEmpty()
-                                                  ? description.ActiveConfiguration()
-                                                  : description.FindConfiguration(component.configuration);
+            const ModelConfiguration* shown = configuration.IsEmpty() ? description.ActiveConfiguration()
+                                                                      : description.FindConfiguration(configuration);
             if (!shown) continue;
-            for (const auto& body : shown->geometry.bodies)
-              if (body.visible) AddBody(m_polygons, body, combined, key, false, key);
+            for (const auto& body : shown->geometry.bodies) {
+              if (!body.visible) continue;
+              // Many components show the same few bodies: each is made into polygons once.
+              auto [made, fresh] = bodies.try_emplace(&body);
+              if (fresh) made->second = BodyPolygons(body, false);
+              PlaceBody(m_polygons, made->second, combined, key, key);
+            }
           }
         };
     addChildren(CString(), Placement{}, std::string(), 0);
   } else if (active) {
     for (const auto& body : active->geometry.bodies)
-      if (body.visible) AddBody(m_polygons, body, Placement{}, "body:" + body.name, true, std::string());
+      if (body.visible) PlaceBody(m_polygons, BodyPolygons(body, true), Placement{}, "body:" + body.name, std::string());
   }
   for (auto& polygon : m_polygons) polygon.selected = false;
   for (const auto& polygon : m_polygons) Bound(polygon);

@@ -521,36 +521,10 @@ bool ComboChangesLook(HWND, UINT msg) {
     default: return false;
   }
 }
-bool ComboListChangesLook(HWND, UINT msg) {
-  switch (msg) {
-    case LB_ADDSTRING:
-    case LB_INSERTSTRING:
-    case LB_DELETESTRING:
-    case LB_RESETCONTENT:
-    case LB_SETCURSEL:
-    case LB_SETSEL:
-    case LB_SELITEMRANGE:
-    case LB_SELITEMRANGEEX:
-    case LB_SETTOPINDEX:
-    case LB_SETCARETINDEX:
-    case LB_SETANCHORINDEX:
-    case LB_SETITEMDATA:
-    case LB_SETITEMHEIGHT:
-    case LB_SELECTSTRING:
-    case LB_DIR:
-    case LB_ADDFILE:
-    case LB_SETHORIZONTALEXTENT:
-    case LB_SETCOUNT:
-    case LB_SETTABSTOPS:
-    case LB_SETCOLUMNWIDTH:
-      return true;
-    default: return false;
-  }
-}
 [[maybe_unused]] const ATOM kComboClass = RegisterControlClass(
     u"ComboBox", &RepaintingProc<&ComboBoxControl::Proc, &ComboChangesLook>, CS_DBLCLKS | CS_PARENTDC);
 [[maybe_unused]] const ATOM kComboListClass = RegisterControlClass(
-    u"ComboLBox", &RepaintingProc<&ComboBoxControl::ListProc, &ComboListChangesLook>, CS_DBLCLKS | CS_SAVEBITS);
+    u"ComboLBox", &RepaintingProc<&ComboBoxControl::ListProc, &ListMessageChangesLook>, CS_DBLCLKS | CS_SAVEBITS);
 }  // namespace
 
 }  // namespace mrv::ui::ctl

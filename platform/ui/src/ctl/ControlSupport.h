@@ -68,6 +68,8 @@ bool ControlDown();
 // an item would otherwise paint forever). Input, focus, enabling and new text change every control.
 bool ChangesEveryControl(HWND hwnd, UINT msg);
 LRESULT CallRepainting(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPROC proc, bool changesLook);
+// The list box messages that change what a list shows: a list box's and a combo box's drop-down list alike.
+bool ListMessageChangesLook(HWND hwnd, UINT msg);
 
 template <WNDPROC Proc, bool (*ChangesLook)(HWND, UINT)>
 LRESULT CALLBACK RepaintingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

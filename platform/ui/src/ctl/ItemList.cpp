@@ -1,6 +1,8 @@
 // Item storage and searching for list boxes and combo boxes.
 #include "ItemList.h"
 
+#include <algorithm>
+
 #include "ControlSupport.h"
 #include "ui/ctl/ListBoxControl.h"
 
@@ -22,19 +24,36 @@ void DeleteItemNotices(HWND owner, UINT controlType, const std::vector<ListItem>
 
 int ItemList::Add(std::u16string text, bool sorted) {
   size_t at = m_items.size();
-  if (sorted) {
+  if (sorted && m_ordered) {
+    // The first item that folds greater, as the walk below finds it in an ordered list.
+    at = static_cast<size_t>(
+        std::upper_bound(m_items.begin(), m_items.end(), text,
+                         [](const std::u16string& wanted, const std::unique_ptr<ListItem>& item) {
+                           return FoldCompare(item->text, wanted) > 0;
+                         }) -
+        m_items.begin());
+  } else if (sorted) {
     at = 0;
     while (at < m_items.size() && FoldCompare(m_items[at]->text, text) <= 0) ++at;
   }
-  m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), std::make_unique<ListItem>(ListItem{std::move(text)}));
-  return static_cast<int>(at);
+  return Insert(static_cast<int>(at), std::move(text));
 }
 
 int ItemList::Insert(int index, std::u16string text) {
   if (index == -1) index = Count();
   if (index < 0 || index > Count()) return -1;
+  const size_t at = static_cast<size_t>(index);
+  if (m_ordered)
+    m_ordered = (at == 0 || FoldCompare(m_items[at - 1]->text, text) <= 0) &&
+                (at == m_items.size() || FoldCompare(text, m_items[at]->text) <= 0);
   m_items.insert(m_items.begin() + index, std::make_unique<ListItem>(ListItem{std::move(text)}));
   return index;
+}
+
+bool ItemList::Ordered() const {
+  for (size_t i = 1; i < m_items.size(); ++i)
+    if (FoldCompare(m_items[i - 1]->text, m_items[i]->text) > 0) return false;
+  return true;
 }
 
 LRESULT ItemList::Answer(Request request, int index, LPARAM lParam) {
@@ -62,6 +81,7 @@ std::vector<ListItem> ItemList::TakeAll() {
   items.reserve(m_items.size());
   for (auto& item : m_items) items.push_back(std::move(*item));
   m_items.clear();
+  m_ordered = true;
   return items;
 }
 
@@ -90,6 +110,7 @@ bool ItemList::Replace(int count, const int* keeps, const LPCWSTR* texts, const 
   for (int k = 0; k < before; ++k)
     if (movedTo[static_cast<size_t>(k)] < 0) removed.emplace_back(k, std::move(*m_items[static_cast<size_t>(k)]));
   m_items = std::move(items);
+  m_ordered = Ordered();
   return true;
 }
 

@@ -43,7 +43,10 @@ class ItemList {
   // -1 appends; answers -1 when the index is beyond the end.
   int Insert(int index, std::u16string text);
   void Erase(int index) { m_items.erase(m_items.begin() + index); }
-  void Clear() { m_items.clear(); }
+  void Clear() {
+    m_items.clear();
+    m_ordered = true;
+  }
   // Answers -1 when nothing matches. A start outside the list searches from the first item.
   int Find(int start, std::u16string_view text, bool exact) const;
 
@@ -65,6 +68,10 @@ class ItemList {
  private:
   // Held by pointer: an insertion or deletion in a long list shifts pointers, not texts.
   std::vector<std::unique_ptr<ListItem>> m_items;
+  // The items stand in folded order (as sorted adds leave them): a sorted add then finds its place by
+  // halving, not by comparing with every item before it.
+  bool m_ordered = true;
+  bool Ordered() const;
 };
 
 }  // namespace mrv::ui::ctl

@@ -497,8 +497,7 @@ LRESULT ListBoxControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   }
 }
 
-namespace {
-bool ListBoxChangesLook(HWND, UINT msg) {
+bool ListMessageChangesLook(HWND, UINT msg) {
   switch (msg) {
     case LB_ADDSTRING:
     case LB_INSERTSTRING:
@@ -524,8 +523,10 @@ bool ListBoxChangesLook(HWND, UINT msg) {
     default: return false;
   }
 }
+
+namespace {
 [[maybe_unused]] const ATOM kListBoxClass = RegisterControlClass(
-    u"ListBox", &RepaintingProc<&ListBoxControl::Proc, &ListBoxChangesLook>, CS_DBLCLKS | CS_PARENTDC);
+    u"ListBox", &RepaintingProc<&ListBoxControl::Proc, &ListMessageChangesLook>, CS_DBLCLKS | CS_PARENTDC);
 }  // namespace
 
 }  // namespace mrv::ui::ctl

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <utility>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ControlSupport.h"
@@ -41,7 +41,8 @@ struct Item {
 };
 
 struct Tree {
-  std::set<Item*> items;
+  // The live items, asked of every handle a message names and of every item a delete visits.
+  std::unordered_set<Item*> items;
   // Owned items by address: a delete finds its own in one step, not by a pass over every item.
   std::unordered_map<const Item*, std::unique_ptr<Item>> storage;
   Item root;
@@ -304,8 +305,10 @@ bool UserExpand(HWND hwnd, const TreePtr& t, Item* p, UINT code) {
 }
 
 void Unlink(Tree& t, Item* p) {
+  // An item is among its parent's children once; found, not every child moved: emptying a tree of n
+  // children one by one would move n * n / 2 of them.
   auto& s = p->parent->children;
-  s.erase(std::remove(s.begin(), s.end(), p), s.end());
+  if (auto it = std::find(s.begin(), s.end(), p); it != s.end()) s.erase(it);
   t.items.erase(p);
   Reshaped(t);
   if (t.dropHilite == p) t.dropHilite = nullptr;

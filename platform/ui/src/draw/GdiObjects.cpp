@@ -468,11 +468,12 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits) {
   if (!bits) return total;
   LONG n = std::min(size, total);
   b->Flush();
+  // Row by row: the bits are packed, the bitmap's rows are `stride` pixels apart.
   auto* out = static_cast<uint8_t*>(bits);
-  for (LONG i = 0; i < n / 4; ++i) {
-    uint32_t v = b->Pixels()[size_t(i / b->width) * b->StridePixels() + i % b->width];
-    std::memcpy(out + size_t(i) * 4, &v, 4);
-  }
+  const uint32_t* pixels = b->Pixels();
+  const size_t stride = b->StridePixels(), width = size_t(b->width), count = size_t(n / 4);
+  for (size_t at = 0, row = 0; at < count; at += width, ++row)
+    std::memcpy(out + at * 4, pixels + row * stride, std::min(width, count - at) * 4);
   return n;
 }
 
@@ -482,10 +483,16 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits) {
   LONG n = static_cast<LONG>(std::min<DWORD>(size, DWORD(b->width * b->height * 4)));
   b->Flush();
   auto* in = static_cast<const uint8_t*>(bits);
-  for (LONG i = 0; i < n / 4; ++i) {
-    uint32_t v;
-    std::memcpy(&v, in + size_t(i) * 4, 4);
-    b->Pixels()[size_t(i / b->width) * b->StridePixels() + i % b->width] = v | 0xFF000000u;
+  uint32_t* pixels = b->Pixels();
+  const size_t stride = b->StridePixels(), width = size_t(b->width), count = size_t(n / 4);
+  for (size_t at = 0, row = 0; at < count; at += width, ++row) {
+    uint32_t* line = pixels + row * stride;
+    const size_t run = std::min(width, count - at);
+    for (size_t x = 0; x < run; ++x) {
+      uint32_t v;
+      std::memcpy(&v, in + (at + x) * 4, 4);
+      line[x] = v | 0xFF000000u;
+    }
   }
   b->MarkDirty();
   return n;

@@ -39,7 +39,9 @@ Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
   data_->px.height = height;
   data_->px.format = format;
   // New pixels are transparent black in formats with alpha, black otherwise.
-  data_->px.argb = mrv::ui::draw::TakePixels(size_t(width) * height, (format & PixelFormatAlpha) ? 0u : 0xFF000000u);
+  const uint32_t fill = (format & PixelFormatAlpha) ? 0u : 0xFF000000u;
+  data_->px.argb = mrv::ui::draw::TakePixels(size_t(width) * height, fill);
+  data_->Uniform(fill);
 }
 
 Bitmap::Bitmap(HBITMAP hbm, HPALETTE) {

@@ -3,7 +3,10 @@
 // straight-alpha values.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "GdiObjects.h"
 #include "ImageData.h"
@@ -272,25 +275,51 @@ Status Graphics::Paint(const char* op, const RectF& bounds, ARGB color, std::u16
   // surface takes their premultiplied value again so that it stays equal to the image.
   cairo_surface_t* s = data.Premultiplied();
   if (!s) return SetStatus(OutOfMemory);
+  cairo_surface_flush(s);
+  auto* base = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  auto& px = data.px;
+  // The surface equals the image before the paint: a copy of it tells the pixels the paint changed by
+  // comparing bytes, row by row, instead of premultiplying every pixel of the image after each paint.
+  // The copy's room is kept for the thread's next paint; a paint inside a paint takes its own.
+  thread_local std::vector<uint8_t> keptRoom;
+  thread_local bool roomTaken = false;
+  std::vector<uint8_t> ownRoom;
+  const bool nested = roomTaken;
+  std::vector<uint8_t>& before = nested ? ownRoom : keptRoom;
+  struct RoomHold {
+    bool& taken;
+    bool nested;
+    ~RoomHold() {
+      if (!nested) taken = false;
+    }
+  } hold{roomTaken, nested};
+  roomTaken = true;
+  const size_t rowBytes = size_t(px.width) * 4;
+  before.resize(rowBytes * size_t(px.height));
+  for (int y = 0; y < px.height; ++y) std::memcpy(before.data() + size_t(y) * rowBytes, base + size_t(y) * stride, rowBytes);
   cairo_t* cr = cairo_create(s);
   cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   paint(cr);
   cairo_destroy(cr);
   cairo_surface_flush(s);
-  auto* base = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  auto& px = data.px;
   bool alpha = (px.format & PixelFormatAlpha) != 0;
-  uint32_t* out = px.argb.data();
+  // In pieces of a row: an outline or a picture changes a few pieces of each row it crosses.
+  constexpr int kPiece = 64;
+  bool changed = false;
   for (int y = 0; y < px.height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(base + size_t(y) * stride);
-    for (uint32_t* in = row; in != row + px.width; ++in, ++out) {
-      if (*in == Premultiply(*out)) continue;
-      *out = Unpremultiply(*in);
-      if (!alpha) *out |= 0xFF000000u;
-      *in = Premultiply(*out);
+    const auto* kept = reinterpret_cast<const uint32_t*>(before.data() + size_t(y) * rowBytes);
+    if (std::memcmp(row, kept, rowBytes) == 0) continue;
+    changed = true;
+    uint32_t* out = px.argb.data() + size_t(y) * size_t(px.width);
+    for (int x = 0; x < px.width; x += kPiece) {
+      const int n = std::min(kPiece, px.width - x);
+      if (std::memcmp(row + x, kept + x, size_t(n) * 4) != 0)
+        mrv::ui::draw::TakePaintedRow(row + x, kept + x, out + x, n, !alpha);
     }
   }
+  if (changed) data.Painted();
   cairo_surface_mark_dirty(s);
   cairo_surface_destroy(s);
   return Ok;

@@ -126,10 +126,10 @@ cairo_surface_t* ImageData::Premultiplied() {
     auto* base = cairo_image_surface_get_data(premultiplied_);
     const int stride = cairo_image_surface_get_stride(premultiplied_);
     // Pointers, not the vector's operator[]: this runs over every pixel of the image.
-    const uint32_t* in = px.argb.data();
     for (int y = 0; y < px.height; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(base + size_t(y) * stride);
-      for (uint32_t* out = row; out != row + px.width; ++out, ++in) *out = mrv::ui::draw::Premultiply(*in);
+      if (uniform_) mrv::ui::draw::FillPixels(row, size_t(px.width), mrv::ui::draw::Premultiply(uniformValue_));
+      else mrv::ui::draw::PremultiplyRow(px.argb.data() + size_t(y) * size_t(px.width), row, px.width);
     }
     cairo_surface_mark_dirty(premultiplied_);
     premultipliedValid_ = true;
@@ -216,3 +216,53 @@ Status GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const CLSID* c
 }  // namespace DllExports
 
 }  // namespace Gdiplus
+
+namespace mrv::ui::draw {
+
+// Vectorised even where the build does not ask for it: these loops run over every pixel a picture paints.
+#pragma GCC push_options
+#pragma GCC optimize("tree-vectorize")
+namespace {
+// No pixel of the row has an alpha other than 0 and 255 (none of `changed` does, where it is given).
+bool OnlyWholeAlpha(const uint32_t* in, int n) {
+  unsigned partial = 0;
+  for (int x = 0; x < n; ++x) partial |= static_cast<unsigned>(((in[x] >> 24) - 1u) < 254u);
+  return partial == 0;
+}
+bool ChangesOpaque(const uint32_t* row, const uint32_t* kept, int n) {
+  unsigned other = 0;
+  for (int x = 0; x < n; ++x) other |= static_cast<unsigned>((row[x] != kept[x]) & ((row[x] >> 24) != 0xFFu));
+  return other == 0;
+}
+void CopyWholeAlpha(const uint32_t* __restrict in, uint32_t* __restrict out, int n) {
+  for (int x = 0; x < n; ++x) out[x] = (in[x] >> 24) == 0 ? 0u : in[x];
+}
+void CopyChanges(const uint32_t* __restrict row, const uint32_t* __restrict kept, uint32_t* __restrict out, int n) {
+  for (int x = 0; x < n; ++x) out[x] = row[x] != kept[x] ? row[x] : out[x];
+}
+}  // namespace
+#pragma GCC pop_options
+
+void PremultiplyRow(const uint32_t* in, uint32_t* out, int n) {
+  if (OnlyWholeAlpha(in, n)) {
+    CopyWholeAlpha(in, out, n);
+    return;
+  }
+  for (int x = 0; x < n; ++x) out[x] = Premultiply(in[x]);
+}
+
+void TakePaintedRow(uint32_t* row, const uint32_t* kept, uint32_t* out, int n, bool opaque) {
+  // An opaque pixel is the same straight and premultiplied: it goes back as it is.
+  if (ChangesOpaque(row, kept, n)) {
+    CopyChanges(row, kept, out, n);
+    return;
+  }
+  for (int x = 0; x < n; ++x) {
+    if (row[x] == kept[x]) continue;
+    out[x] = Unpremultiply(row[x]);
+    if (opaque) out[x] |= 0xFF000000u;
+    row[x] = Premultiply(out[x]);
+  }
+}
+
+}  // namespace mrv::ui::draw

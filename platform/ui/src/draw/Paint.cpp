@@ -49,6 +49,21 @@ UpdateState Current(HWND hwnd) {
   return UpdateState{WholeClient(hwnd), true, true};
 }
 
+// Whether the window's pending update already holds all of its client with the erase (and frame) asked
+// for, read in place: a control invalidates itself whole after every message that changes its look, and
+// filling a list sends it thousands of them before it paints.
+bool WhollyPending(HWND hwnd, bool erase, bool frame) {
+  if (!WindowSystem::IsPaintPending(hwnd)) return false;
+  std::lock_guard<std::mutex> lk(StateLock());
+  auto& states = States();
+  auto it = states.find(hwnd);
+  if (it == states.end()) return true;  // pending by the core alone: wholly invalid, erase and frame included
+  const UpdateState& st = it->second;
+  if ((erase && !st.erase) || (frame && !st.frame) || st.region.Kind() != SIMPLEREGION) return false;
+  const RECT box = st.region.Box(), client = paint::ClientBox(hwnd);
+  return box.left <= client.left && box.top <= client.top && box.right >= client.right && box.bottom >= client.bottom;
+}
+
 void Store(HWND hwnd, const UpdateState& state, bool internalPaint = false) {
   const bool pending = !state.region.Empty() || state.frame || internalPaint;
   {
@@ -111,7 +126,8 @@ void Change(HWND hwnd, const RegionData& area, UINT flags) {
       for (auto i = states.begin(); i != states.end();) i = IsWindow(i->first) ? std::next(i) : states.erase(i);
     }
   }
-  WindowSystem::SetPaintPending(hwnd, nowPending);
+  // The core's flag already says pending when it was and stays so.
+  if (nowPending != pending) WindowSystem::SetPaintPending(hwnd, nowPending);
 
   if (ReachesChildren(hwnd, flags)) ChangeChildren(hwnd, area, flags);
 }
@@ -188,6 +204,14 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rectUpdate, HRGN regionUpdate, UINT fla
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  // Nothing to add to a window wholly pending already, when no child of it shows to be reached.
+  if (!rect && IsWindow(hwnd) && WhollyPending(hwnd, erase != FALSE, false)) {
+    bool childShown = false;
+    if (ReachesChildren(hwnd, RDW_INVALIDATE))
+      for (HWND c = GetWindow(hwnd, GW_CHILD); c && !childShown; c = GetWindow(c, GW_HWNDNEXT))
+        childShown = (GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (!childShown) return TRUE;
+  }
   return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
 }
 

@@ -94,10 +94,15 @@ RegionData RegionData::Combine(const RegionData& a, const RegionData& b, Op op) 
     return a.bands_.empty() ? b : a;
   }
   // Invalidating a rectangle that is already to be painted, as every cell written in a grid does once
-  // the grid is pending, leaves the region as it is.
-  if (op == Op::Or && b.Kind() == SIMPLEREGION && a.CoversRect(b.bands_[0].spans[0].first, b.bands_[0].top,
-                                                               b.bands_[0].spans[0].second, b.bands_[0].bottom))
-    return a;
+  // the grid is pending, leaves the region as it is; a rectangle over one rectangle replaces it.
+  if (op == Op::Or && b.Kind() == SIMPLEREGION) {
+    const RECT y = b.Box();
+    if (a.CoversRect(y.left, y.top, y.right, y.bottom)) return a;
+    if (a.Kind() == SIMPLEREGION) {
+      const RECT x = a.Box();
+      if (y.left <= x.left && y.top <= x.top && y.right >= x.right && y.bottom >= x.bottom) return b;
+    }
+  }
   if (op == Op::And && a.Kind() == SIMPLEREGION && b.Kind() == SIMPLEREGION) {
     const Band& x = a.bands_[0];
     const Band& y = b.bands_[0];

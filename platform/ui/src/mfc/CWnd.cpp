@@ -541,6 +541,14 @@ int CWnd::GetWindowText(LPWSTR lpszStringBuf, int nMaxCount) const {
   return ::GetWindowTextW(m_hWnd, lpszStringBuf, nMaxCount);
 }
 void CWnd::GetWindowText(CString& rString) const {
+  // Most texts are short: one WM_GETTEXT into a buffer on the stack reads them whole, and only a text that
+  // fills it is asked its length and read again (two messages, each through the window's procedures).
+  char16_t shortText[256];
+  const int copiedShort = ::GetWindowTextW(m_hWnd, shortText, 256);
+  if (copiedShort >= 0 && copiedShort < 255) {
+    rString = CString(shortText);
+    return;
+  }
   int length = ::GetWindowTextLengthW(m_hWnd);
   std::u16string buffer(static_cast<size_t>(length) + 1, u'\0');
   int copied = ::GetWindowTextW(m_hWnd, buffer.data(), length + 1);

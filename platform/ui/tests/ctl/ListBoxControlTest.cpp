@@ -156,6 +156,28 @@ TEST(ListBoxControl, ItemsTextDataAndOutOfRange) {
   ::DestroyWindow(parent);
 }
 
+// A sorted add goes after the last item that does not fold greater: among equal items after them, and in a
+// list an insertion put out of order before the first item that folds greater, wherever that stands.
+TEST(ListBoxControl, SortedAddFollowsTheFoldedOrderAndAListPutOutOfOrder) {
+  HWND parent = MakeParent();
+  HWND list = MakeList(parent, LBS_SORT, 0);
+  const auto add = [&](const char16_t* text) {
+    return ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  };
+  for (int i = 0; i < 40; ++i) add(i % 2 ? u"m" : u"D");
+  EXPECT_EQ(add(u"d"), 20);  // after the twenty "D"s
+  EXPECT_EQ(add(u"M"), 41);  // at the end, after the "m"s
+  EXPECT_EQ(add(u"a"), 0);
+  // a, D x 20, d, m x 20, M with "0" put in the middle: out of order.
+  ::SendMessageW(list, LB_INSERTSTRING, 22, reinterpret_cast<LPARAM>(u"0"));
+  EXPECT_EQ(add(u"1"), 0);   // before "a", the first item that folds greater
+  EXPECT_EQ(add(u"zz"), 45);  // nothing folds greater: at the end
+  ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  for (const char16_t* text : {u"c", u"a", u"b"}) add(text);
+  EXPECT_EQ(add(u"bb"), 2);  // emptied, the list is in order again
+  ::DestroyWindow(parent);
+}
+
 // One message rebuilds the list: kept items keep their selection and take their new data, new items come
 // unselected, the others are deleted with a notice for those with data; a bad entry changes nothing.
 TEST(ListBoxControl, ReplaceItemsKeepsSelectedItemsAndDeletesTheRest) {
