@@ -238,6 +238,8 @@ class mteGridBase : public CGXGridWnd {
   // Black text again in columns 1, 2, 3 and 4 for the mask bits 8, 4, 2 and 1.
   void ResetRowTextColors(int mask, ROWCOL row);
   void SetRowNumber(ROWCOL row);
+  // The row number and the record id under `attributeId` in one write of the column-0 cell.
+  void SetRowNumberWithDBId(ROWCOL row, WORD attributeId, int id);
   // The id of the mteGridIdDBAttribute a cell keeps under `attributeId`; false when it has none there.
   BOOL GetCellDBId(ROWCOL row, ROWCOL column, int& id, WORD attributeId = mteAttGridIdDB) const;
   // Header texts with units: " (" + unit + ")" appended.

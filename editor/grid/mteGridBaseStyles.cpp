@@ -296,6 +296,13 @@ void mteGridBase::SetRowNumber(ROWCOL row) {
   WriteCellStyle(row, 0, style);
 }
 
+void mteGridBase::SetRowNumberWithDBId(ROWCOL row, WORD attributeId, int id) {
+  CGXStyle style;
+  style.SetValue(static_cast<int>(row));
+  style.SetUserAttributePtr(attributeId, new mteGridIdDBAttribute(id));  // the style owns it; the cell keeps a clone
+  WriteCellStyle(row, 0, std::move(style));
+}
+
 // --- Header texts with units ---
 
 CString mteGridBase::AppendUnitSuffix(const CString& header, int kind) const {

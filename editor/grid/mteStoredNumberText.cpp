@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <string>
+#include <string_view>
 
 #include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
@@ -64,15 +64,20 @@ CString FixedText(bool negative, uint64_t scaled, int decimals, const CString& s
     digits[--at] = static_cast<char16_t>(u'0' + rest % 10);
     rest /= 10;
   } while (rest != 0);
-  std::u16string text;
-  text.reserve(static_cast<size_t>(25 - at + separator.GetLength()));
-  if (negative) text += u'-';
-  text.append(digits + at, digits + fractionStart);
-  if (decimals > 0) {
-    text += separator.view();
-    text.append(digits + fractionStart, digits + 24);
+  const std::u16string_view point = decimals > 0 ? separator.view() : std::u16string_view();
+  char16_t text[64];
+  if (1 + (24 - at) + point.size() > sizeof text / sizeof text[0]) {
+    CString joined = negative ? CString(u"-") : CString();
+    joined += CString(digits + at, fractionStart - at);
+    joined += CString(point.data(), static_cast<int>(point.size()));
+    return joined + CString(digits + fractionStart, 24 - fractionStart);
   }
-  return CString(text.data(), static_cast<int>(text.size()));
+  size_t length = 0;
+  if (negative) text[length++] = u'-';
+  for (int i = at; i < fractionStart; ++i) text[length++] = digits[i];
+  for (char16_t ch : point) text[length++] = ch;
+  for (int i = fractionStart; i < 24; ++i) text[length++] = digits[i];
+  return CString(text, static_cast<int>(length));
 }
 
 }  // namespace

@@ -95,10 +95,12 @@ int mteWeldBeadsMainGrid::GetColumnKind(ROWCOL column) {
 void mteWeldBeadsMainGrid::OnRowRemoving(ROWCOL row, BOOL userRemoval) { RowRemoving(row, userRemoval); }
 
 void mteWeldBeadsMainGrid::AddWeldBeadRow(const CString& classText, const CString& material,
-                                          const CString& weldMethod, double size, double cost) {
+                                          const CString& weldMethod, double size, double cost, WORD idAttribute,
+                                          int32_t id) {
   const ROWCOL row = GetRowCount() + 1;
   InsertRows(row, 1);
-  SetRowNumber(row);
+  if (idAttribute != 0) SetRowNumberWithDBId(row, idAttribute, id);
+  else SetRowNumber(row);
   // Grey as the page's editability walk leaves a stored row's combos, so that the walk finds them done.
   processgrid::WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, classText, false, kGreyInterior);
   processgrid::WriteComboCell(*this, row, 2, mteMaterialSpecificCmbId, material, false, kGreyInterior);
