@@ -957,16 +957,18 @@ SheetMetalReader<mvcStockTypeInfo> SheetMetalTemplate::GetMaterialCostSizes(int3
       });
 }
 
+// A material cost is asked for by EXISTS alone: the cost table in the join as well multiplied each material by
+// every cost row of the template before DISTINCT folded them again (quadratic in the materials).
 SheetMetalReader<IdNamePair> SheetMetalTemplate::GetMaterialClassesWithCosts() {
   return m_frame.Read<IdNamePair>(
-      u"SELECT DISTINCT General.id, General.name FROM MaterialDb, General, Specific, Material, MaterialCost WHERE "
+      u"SELECT DISTINCT General.id, General.name FROM MaterialDb, General, Specific, Material WHERE "
       u"General.material_db_id = MaterialDb.id AND Specific.general_id = General.id AND Material.specific_id = "
       u"Specific.id AND EXISTS ( SELECT 1 FROM MaterialCost WHERE Material.id = MaterialCost.material_id );");
 }
 
 SheetMetalReader<IdNamePair> SheetMetalTemplate::GetMaterialsWithCostsOfClass(int32_t classId) {
   return m_frame.Read<IdNamePair>(
-      u"SELECT DISTINCT Material.id, Material.name FROM MaterialDb, General, Specific, Material, MaterialCost WHERE "
+      u"SELECT DISTINCT Material.id, Material.name FROM MaterialDb, General, Specific, Material WHERE "
       u"General.material_db_id = MaterialDb.id AND Specific.general_id = General.id AND Material.specific_id = "
       u"Specific.id AND EXISTS ( SELECT 1 FROM MaterialCost WHERE Material.id = MaterialCost.material_id ) AND "
       u"General.id = @general_id;",
@@ -1356,7 +1358,7 @@ bool SheetMetalTemplate::MissingOperationCostExists(int32_t classId, int32_t mat
                                                     int32_t operationId, int32_t typeSet) {
   try {
     CString sql =
-        u"SELECT EXISTS( SELECT 1  FROM Material, Thickness, Operation, MaterialCost LEFT JOIN OperationCost ON "
+        u"SELECT EXISTS( SELECT 1 FROM Material, Thickness, Operation LEFT JOIN OperationCost ON "
         u"Material.id = OperationCost.material_id AND Thickness.id = OperationCost.thickness_id AND Operation.id = "
         u"OperationCost.operation_id, Specific, General WHERE Material.specific_id = Specific.id AND "
         u"Specific.general_id = General.id AND OperationCost.value IS NULL AND EXISTS ( SELECT 1 FROM MaterialCost "
