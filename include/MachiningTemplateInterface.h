@@ -385,6 +385,13 @@ class MRV_EXPORT_CLASS MachiningTemplateInterface : public TemplateInterface {
   virtual bool MaterialHasDrillOperationCosts(int32_t materialId) = 0;
   virtual bool MaterialHasLibraryFeatureCosts(int32_t materialId) = 0;
   virtual bool MaterialHasTurnOperationCosts(int32_t materialId) = 0;
+  // Whether a mill, drill, turn, cut or library-feature cost names the material (a costed material is fixed on
+  // the stock page); a store answers in one query.
+  virtual bool MaterialHasAnyOperationCosts(int32_t materialId) {
+    return MaterialHasMillOperationCosts(materialId) || MaterialHasDrillOperationCosts(materialId) ||
+           MaterialHasTurnOperationCosts(materialId) || MaterialHasCutOperationCosts(materialId) ||
+           MaterialHasLibraryFeatureCosts(materialId);
+  }
   virtual bool MaterialHasBlocks(int32_t materialId) = 0;
   virtual bool MaterialHasPlates(int32_t materialId) = 0;
   virtual bool MaterialHasCylinders(int32_t materialId) = 0;

@@ -455,9 +455,7 @@ int StockMaterialTab::IsMaterialUnused(ROWCOL row) {
   if (m_editabilityPass)
     if (auto known = m_editabilityPass->unusedMaterials.find(id); known != m_editabilityPass->unusedMaterials.end())
       return known->second;
-  const bool used = m_pTemplate->MaterialHasMillOperationCosts(id) || m_pTemplate->MaterialHasDrillOperationCosts(id) ||
-                    m_pTemplate->MaterialHasTurnOperationCosts(id) || m_pTemplate->MaterialHasCutOperationCosts(id) ||
-                    m_pTemplate->MaterialHasLibraryFeatureCosts(id);
+  const bool used = m_pTemplate->MaterialHasAnyOperationCosts(id);
   if (m_editabilityPass) m_editabilityPass->unusedMaterials[id] = used ? 0 : 1;
   return used ? 0 : 1;
 }

@@ -227,6 +227,7 @@ class ForwardingMachiningTemplate : public MachiningTemplateInterface {
   bool MaterialHasDrillOperationCosts(int32_t materialId) override { return m_inner->MaterialHasDrillOperationCosts(materialId); }
   bool MaterialHasLibraryFeatureCosts(int32_t materialId) override { return m_inner->MaterialHasLibraryFeatureCosts(materialId); }
   bool MaterialHasTurnOperationCosts(int32_t materialId) override { return m_inner->MaterialHasTurnOperationCosts(materialId); }
+  bool MaterialHasAnyOperationCosts(int32_t materialId) override { return m_inner->MaterialHasAnyOperationCosts(materialId); }
   bool MaterialHasBlocks(int32_t materialId) override { return m_inner->MaterialHasBlocks(materialId); }
   bool MaterialHasPlates(int32_t materialId) override { return m_inner->MaterialHasPlates(materialId); }
   bool MaterialHasCylinders(int32_t materialId) override { return m_inner->MaterialHasCylinders(materialId); }

@@ -233,6 +233,7 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   bool MaterialHasDrillOperationCosts(int32_t materialId) override;
   bool MaterialHasLibraryFeatureCosts(int32_t materialId) override;
   bool MaterialHasTurnOperationCosts(int32_t materialId) override;
+  bool MaterialHasAnyOperationCosts(int32_t materialId) override;
   bool MaterialHasBlocks(int32_t materialId) override;
   bool MaterialHasPlates(int32_t materialId) override;
   bool MaterialHasCylinders(int32_t materialId) override;

@@ -453,4 +453,21 @@ bool MachiningTemplate::MaterialHasTurnOperationCosts(int32_t materialId) {
       materialId);
 }
 
+// The stock page asks this for every row it commits or shows: one statement kept by its text's address, where
+// the five questions apart were five statements, each found again by its whole text.
+bool MachiningTemplate::MaterialHasAnyOperationCosts(int32_t materialId) {
+  static const CString sql =
+      u"SELECT EXISTS(SELECT 1 FROM MillOperationCost WHERE MillOperationCost.id_material = @id_material) OR "
+      u"EXISTS(SELECT 1 FROM DrillOperationCost WHERE DrillOperationCost.id_material = @id_material) OR "
+      u"EXISTS(SELECT 1 FROM TurnOperationCost WHERE TurnOperationCost.id_material = @id_material) OR "
+      u"EXISTS(SELECT 1 FROM CutOperationCost WHERE CutOperationCost.id_material = @id_material) OR "
+      u"EXISTS(SELECT 1 FROM LibraryFeatureCost WHERE LibraryFeatureCost.id_material = @id_material);";
+  KeptStatement* kept = m_finders.Get(m_frame.Working(), sql);
+  if (!kept) return false;
+  const bool exists = kept->query.BindInt("@id_material", materialId) == SQLITE_OK &&
+                      kept->query.Step() == SQLITE_ROW && kept->query.GetInt(0) == 1;
+  kept->query.Reset();
+  return exists;
+}
+
 }  // namespace Weldment

@@ -132,6 +132,8 @@ TEST_F(MachiningCutCosts, TableAndLookups) {
 
   EXPECT_TRUE(t.MaterialHasCutOperationCosts(3));
   EXPECT_FALSE(t.MaterialHasCutOperationCosts(99));
+  EXPECT_TRUE(t.MaterialHasAnyOperationCosts(3));
+  EXPECT_FALSE(t.MaterialHasAnyOperationCosts(99));
 }
 
 TEST_F(MachiningCutCosts, RowExists) {

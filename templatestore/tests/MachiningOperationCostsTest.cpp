@@ -257,6 +257,27 @@ TEST_F(MachiningOperationCosts, FailedWritesRaiseAndKeepIdZero) {
   EXPECT_EQ(turn.id, 0);
 }
 
+// The stock page's one question covers each cost kind alone (cut and library-feature costs beside their own tests).
+TEST_F(MachiningOperationCosts, MaterialHasAnyOperationCostsAnswersForEachKindAlone) {
+  EXPECT_FALSE(t.MaterialHasAnyOperationCosts(1));
+  mvmMillMachineCostInfo mill = Mill(1, millA, 1, 1, 10.0);
+  t.SetMillOperationCost(mill);
+  EXPECT_TRUE(t.MaterialHasAnyOperationCosts(1));
+  EXPECT_FALSE(t.MaterialHasAnyOperationCosts(2));
+  t.DeleteMillOperationCost(mill.id);
+  EXPECT_FALSE(t.MaterialHasAnyOperationCosts(1));
+  mvmDrillMachineCostInfo drill = Drill(1, millA, 5.0);
+  t.SetDrillOperationCost(drill);
+  EXPECT_TRUE(t.MaterialHasAnyOperationCosts(1));
+  t.DeleteDrillOperationCost(drill.id);
+  EXPECT_FALSE(t.MaterialHasAnyOperationCosts(1));
+  mvmTurnMachineCostInfo turn = Turn(1, millA, 5.0, 0.4);
+  t.SetTurnOperationCost(turn);
+  EXPECT_TRUE(t.MaterialHasAnyOperationCosts(1));
+  t.DeleteTurnOperationCost(turn.id);
+  EXPECT_FALSE(t.MaterialHasAnyOperationCosts(1));
+}
+
 TEST_F(MachiningOperationCosts, DeletesRemoveTheRowAndKeepTheStock) {
   mvmMillMachineCostInfo mill = Mill(1, millA, 1, 1, 10.0);
   t.SetMillOperationCost(mill);

@@ -701,6 +701,8 @@ TEST(MachiningTemplate, LibraryFeaturesAndTheirCostTable) {
   EXPECT_TRUE(t.LibraryFeatureCostExists(key));
   EXPECT_TRUE(t.MaterialHasLibraryFeatureCosts(a.id));
   EXPECT_FALSE(t.MaterialHasLibraryFeatureCosts(b.id));
+  EXPECT_TRUE(t.MaterialHasAnyOperationCosts(a.id));
+  EXPECT_FALSE(t.MaterialHasAnyOperationCosts(b.id));
   EXPECT_EQ(t.GetLibraryFeatureIdOfMaterial(a.id, u"Slot"), features[0].id);
   EXPECT_EQ(t.GetLibraryFeatureIdOfMaterial(b.id, u"Slot"), 0);
 
