@@ -5,12 +5,14 @@
 // - moving the current cell down 20,000 rows with the down arrow next to the same key messages sent to a
 //   plain window.
 // Each reports the ratio (grid time / baseline time).
-// Where a grid's instructions go (callgrind, per cell or key): type-and-enter 770k against the bare Edit's
-// 25k (31x): the Enter's move 424k (scrolling a row in and painting it 354k: three cell texts laid out at
-// ~37k each, the window's scroll and region work ~80k, the copy from the memory DC), the edit's activation
-// 72k (focus 31k) and the edit control's own keys and paint ~190k; arrow-down 446k against the plain
-// window's 61k (7.3x), of it the paint 296k (two row-header texts at ~47k each, 11 cells filled) and the
-// scroll 85k. What is left above the goal lies in the window layer's text layout, scroll and edit paths.
+// Where a grid's instructions go (callgrind, per cell or key): type-and-enter 770k: the Enter's move 424k
+// (scrolling a row in and painting it 354k: three cell texts laid out at ~37k each, the window's scroll and
+// region work ~80k, the copy from the memory DC), the edit's activation 72k (focus 31k) and the edit control's
+// own keys and paint ~190k; the bare Edit takes the same keys and paints itself for each. Its host dialog
+// stays open on Enter as the pages do: with the default OK the first Enter hid the dialog, the floor's later
+// keys reached no window, and the floor measured 6 ms for the 1,000 values where typing them takes 30 ms.
+// Arrow-down 446k against the plain window's 61k (7.3x), of it the paint 296k (two row-header texts at ~47k
+// each, 11 cells filled) and the scroll 85k.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -44,6 +46,13 @@ class BenchGrid : public CGXGridWnd {
   }
 };
 
+// Enter in a dialog presses its default button, and OK would hide the dialog: the bare Edit's keys would then
+// reach no window. The pages keep their dialog open on Enter too.
+class HostDialog : public CDialog {
+ public:
+  void OnOK() override {}
+};
+
 struct Host {
   static constexpr UINT kGridId = 1004;
   Host() {
@@ -65,7 +74,7 @@ struct Host {
     grid.Initialize();
     TestInput::Reset();
   }
-  CDialog dialog;
+  HostDialog dialog;
   BenchGrid grid;
 };
 
@@ -76,6 +85,7 @@ void BM_GridTypeAndEnter(benchmark::State& state) {
   CEdit bare;
   bare.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 100, 20), &host.dialog, 2001);
   double gridSeconds = 0, editSeconds = 0;
+  bool typedIntoBare = true;
   for (auto _ : state) {
     host.grid.SetCurrentCell(1, 1);
     host.grid.SetFocus();
@@ -86,15 +96,18 @@ void BM_GridTypeAndEnter(benchmark::State& state) {
     }
     gridSeconds += SecondsSince(start);
     bare.SetFocus();
-    start = Clock::now();
     for (ROWCOL r = 1; r <= kTypedCells; ++r) {
+      // Each value is typed into an empty Edit, as each cell's edit starts empty; emptying it is not timed.
+      bare.SetWindowText(u"");
+      start = Clock::now();
       TestInput::TypeText(u"12.5");
       TestInput::Key(VK_RETURN);
+      editSeconds += SecondsSince(start);
+      if (bare.GetWindowTextLength() != 4) typedIntoBare = false;
     }
-    editSeconds += SecondsSince(start);
-    bare.SetWindowText(u"");
   }
   if (host.grid.GetValueRowCol(kTypedCells, 1) != CString(u"12.5")) state.SkipWithError("the grid lost a value");
+  if (!typedIntoBare) state.SkipWithError("the bare Edit missed keys");
   state.counters["grid_ms"] = 1000 * gridSeconds / static_cast<double>(state.iterations());
   state.counters["edit_ms"] = 1000 * editSeconds / static_cast<double>(state.iterations());
   state.counters["ratio_to_bare_edit"] = gridSeconds / editSeconds;
