@@ -257,7 +257,8 @@ void StockMaterialTab::FinishCommit(ROWCOL row, const mteStockMaterialUIData& ol
   m_mainGrid.SetCellAttribute(row, 3, mteAttStockMaterialUserNameId,
                               new mteStockMaterialIserNameIdAtt(newRecord.id_material));
   m_mainGrid.LockUpdate(locked);
-  if (!locked) m_mainGrid.RedrawRowCol(row, 0, row, 3);
+  // A refreshed row is redrawn whole by its editability update below.
+  if (!locked && refresh != 1) m_mainGrid.RedrawRowCol(row, 0, row, 3);
   // The class and material lists come from the template's materials and stock rows: a row that keeps its
   // material, class and form adds and removes nothing there, and refilling them reads every class again.
   const bool sameListedMaterial =
