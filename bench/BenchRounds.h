@@ -1,11 +1,12 @@
-// How many rounds a benchmark runs. scripts/run measures with the rounds each benchmark asks for; the
-// sanitize tests run every case once (MRV_BENCH_SMOKE set), so that a crash or a leak in the measured
-// code fails the tests instead of the next main job.
+// How many rounds a benchmark runs and at which sizes. scripts/run measures with the rounds each benchmark
+// asks for; the sanitize tests run every case once (MRV_BENCH_SMOKE set), so that a crash or a leak in the
+// measured code fails the tests instead of the next main job.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 
 namespace mrvbench {
 
@@ -34,6 +35,20 @@ double BestSeconds(int rounds, F&& work) {
     if (round == 0 || seconds < best) best = seconds;
   }
   return best;
+}
+
+// For ->Apply(): the sizes of a growth line, three spanning 10x up to `Largest`, each as Size() gives it.
+template <int64_t Largest, class Benchmark>
+void GrowthSizes(Benchmark* benchmark) {
+  benchmark->Arg(Size(Largest / 10))->Arg(Size(Largest * 3 / 10))->Arg(Size(Largest));
+}
+
+// The fixture of one size, made on first use and kept for the run in `made`.
+template <class Fixture, class Make>
+const Fixture& OfSize(std::map<int64_t, Fixture>& made, int64_t size, Make&& make) {
+  auto it = made.find(size);
+  if (it == made.end()) it = made.emplace(size, make(size)).first;
+  return it->second;
 }
 
 }  // namespace mrvbench

@@ -1,7 +1,7 @@
 // The sheet-metal bend page against its limits, measured in the same run: refilling the shown page (both
 // method grids, the cost grid, editability of every row, entry row) on a template of 50 materials x 40
-// thicknesses x 20 operations (10 bends, 10 hems) with 10,000 cost rows, next to the bare SELECT of those
-// priced rows prepared once; and the copy page's copy of 1,000 rows to a new thickness, next to the same
+// thicknesses x 20 operations (10 bends, 10 hems) with 10,000 cost rows (and 5 and 15 materials, 1,000 and
+// 3,000 rows, for the growth of the refill), next to the bare SELECT of those priced rows prepared once; and the copy page's copy of 1,000 rows to a new thickness, next to the same
 // 1,000 rows written by one INSERT prepared once. Each reports its ratio, best round against best round.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -49,7 +49,12 @@ struct BendTemplate {
   Weldment::SheetMetalTemplateInterface& Store() { return *t; }
 };
 
-BendTemplate MakeTemplate() {
+// The materials for about `costRows` cost rows: the template grows by its materials, each priced as densely.
+int MaterialsFor(int64_t costRows) {
+  return std::max<int>(1, static_cast<int>(costRows / (kOperations * kPricedThicknesses)));
+}
+
+BendTemplate MakeTemplate(int materials = kMaterials) {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   BendTemplate b;
   b.t = std::make_unique<Weldment::SheetMetalTemplate>(nullptr);
@@ -59,7 +64,7 @@ BendTemplate MakeTemplate() {
   info.units = 1;
   info.delimiter = 0;
   store.SetTemplateInfo(info);
-  for (int i = 0; i < kMaterials; ++i) {
+  for (int i = 0; i < materials; ++i) {
     Weldment::mvcMaterialFullInfo material;
     material.name = CString::FromUtf8("Material " + std::to_string(i));
     material.specific_name = material.name;
@@ -87,7 +92,7 @@ BendTemplate MakeTemplate() {
       Weldment::mvcMaterialCostKey key{material, thickness, 0.0, 0.0};
       store.SetMaterialCost(Weldment::MaterialCostRow{key, 0, u"", u"", u"", 1, 10.0}, Weldment::mvcMaterialCostKey{});
     }
-  for (int n = 0; n < kCostRows; ++n) {
+  for (int n = 0; n < materials * kOperations * kPricedThicknesses; ++n) {
     const size_t op = static_cast<size_t>(n % kOperations);
     const int32_t thickness = b.thicknesses[static_cast<size_t>((n / kOperations) % kPricedThicknesses)];
     const int32_t material = b.materials[static_cast<size_t>(n / (kOperations * kPricedThicknesses))];
@@ -111,7 +116,9 @@ CDialog* MakeHost() {
 
 void BM_BendPageRefill(benchmark::State& state) {
   GXInit();
-  BendTemplate b = MakeTemplate();
+  const int materials = MaterialsFor(state.range(0));
+  const int costRows = materials * kOperations * kPricedThicknesses;
+  BendTemplate b = MakeTemplate(materials);
   sqlite3* db = b.t->Frame().Working();
   std::unique_ptr<CDialog> host(MakeHost());
   Weldment::SheetMetal::BendTab page(nullptr, u"Bends", b.t.get(), Texts(), nullptr);
@@ -154,7 +161,7 @@ void BM_BendPageRefill(benchmark::State& state) {
   const ROWCOL rows = page.GetMainGrid().GetRowCount();
   page.DestroyWindow();
   host->DestroyWindow();
-  if (selected != kCostRows || rows != static_cast<ROWCOL>(kCostRows + 1))
+  if (selected != costRows || rows != static_cast<ROWCOL>(costRows + 1))
     state.SkipWithError("the cost grid does not hold the priced rows");
   state.counters["cost_rows"] = selected;
   state.counters["refill_ms"] = 1000 * bestPage;
@@ -230,6 +237,6 @@ void BM_BendCopyAs(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BendPageRefill)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_BendPageRefill)->Apply(mrvbench::GrowthSizes<kCostRows>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK(BM_BendCopyAs)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // The casting material page against its limits, measured in the same run, with material databases of
 // 2,000 materials in 200 classes behind it:
-// - showing the page of a machining template with 2,000 casting materials: the rows read, the filter
-//   lists and each row's material looked up; next to the bare GetCastingMaterials read of the same rows;
+// - showing the page of a machining template with 2,000 casting materials: the rows read, the filter lists
+//   and each row's material looked up; next to the bare GetCastingMaterials read of the same rows; and with
+//   200 and 600 (the databases as small) for the growth of the page's time;
 // - importing a 10,000-row workbook (every row a cost of one of the 2,000 materials) on that page; next to
 //   reading the same workbook's cells through the spreadsheet wrapper alone.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,15 +38,16 @@ std::filesystem::path Scratch(const std::string& name) {
   return std::filesystem::temp_directory_path() / ("bench_casting_page_" + std::to_string(getpid()) + "_" + name);
 }
 
-// The template file, written once per run.
-const std::string& TemplateFile() {
-  static const std::string file = [] {
+// The template file of `materials` casting materials (the first of the databases'), written once per run.
+std::map<int64_t, std::string> g_files;
+const std::string& TemplateFile(int64_t size = kMaterials) {
+  return mrvbench::OfSize(g_files, size, [](int64_t materials) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
-    const std::string path = Scratch("template.mrvctm").string();
+    const std::string path = Scratch("template_" + std::to_string(materials) + ".mrvctm").string();
     std::filesystem::remove(path);
     Weldment::MachiningTemplate t(nullptr);
     Weldment::MachiningTemplateInterface& store = t;
-    for (int i = 0; i < kMaterials; ++i) {
+    for (int i = 0; i < materials; ++i) {
       Weldment::mvmCastingMaterialInfo m;
       m.material.material_db_name = u"Bench";
       m.material.general_name = benchmaterials::BenchManager::ClassName(i / kMaterialsPerClass);
@@ -55,8 +58,7 @@ const std::string& TemplateFile() {
     }
     store.SaveAs(CString::FromUtf8(path), false, true);
     return path;
-  }();
-  return file;
+  });
 }
 
 // 10,000 rows naming the template's materials in turn, the cost of each read last.
@@ -83,8 +85,9 @@ const std::string& WorkbookFile() {
 }
 
 struct PageOnTemplate {
-  explicit PageOnTemplate(const std::string& file)
-      : manager(std::make_shared<benchmaterials::BenchManager>(kMaterials, kMaterialsPerClass)),
+  // The databases hold the template's materials: a smaller template stands for a smaller shop.
+  explicit PageOnTemplate(const std::string& file, int materials = kMaterials)
+      : manager(std::make_shared<benchmaterials::BenchManager>(materials, kMaterialsPerClass)),
         t(nullptr, CString::FromUtf8(file), 1),
         page(nullptr, u"Casting", nullptr, benchpage::EnglishEditorTexts(), nullptr) {
     Weldment::SetEditorServices({nullptr, manager, nullptr, nullptr});
@@ -108,10 +111,10 @@ struct PageOnTemplate {
 };
 
 void BM_CastingPageShow(benchmark::State& state) {
-  PageOnTemplate p(TemplateFile());
+  PageOnTemplate p(TemplateFile(state.range(0)), static_cast<int>(state.range(0)));
   Weldment::MachiningTemplateInterface& store = p.t;
   benchpage::ShowAgainstSelect(
-      state, p.page, kMaterials,
+      state, p.page, static_cast<size_t>(state.range(0)),
       [&store] {
         size_t rows = 0;
         if (auto reader = store.GetCastingMaterials(0, 0))
@@ -158,14 +161,14 @@ void BM_CastingImport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CastingPageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_CastingPageShow)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 BENCHMARK(BM_CastingImport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove(TemplateFile());
+  for (const auto& [materials, file] : g_files) std::filesystem::remove(file);
   std::filesystem::remove(WorkbookFile());
   return 0;
 }

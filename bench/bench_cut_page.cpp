@@ -1,8 +1,8 @@
 // The sheet-metal cut page against its limit, measured in the same run: refilling the shown page (method
 // grid, cost grid, editability of every row, entry row) on a template of 50 materials x 40 thicknesses x 20
-// cut methods (half of each cut type) with 10,000 cut cost rows, next to the bare SELECT of those priced rows
-// prepared once. Reports the ratio (refill time / SELECT time), best round against best round, and the
-// number of statements the store runs per refill; then the opening of the entry row's material list next to
+// cut methods (half of each cut type) with 1,000, 3,000 and 10,000 cut cost rows, next to the bare SELECT of
+// those priced rows prepared once. Reports the ratio (refill time / SELECT time), best round against best
+// round, the number of statements the store runs per refill and the growth of the refill over the sizes; then the opening of the entry row's material list next to
 // one bare MissingOperationCostExists of the same class.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -32,7 +32,6 @@ constexpr int kClasses = 5;
 constexpr int kMaterials = 50;
 constexpr int kThicknesses = 40;
 constexpr int kMethods = 20;
-const int kCostRows = static_cast<int>(mrvbench::Size(10000));
 
 HINSTANCE Texts() {
   static HINSTANCE module =
@@ -41,7 +40,7 @@ HINSTANCE Texts() {
   return module;
 }
 
-std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate() {
+std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate(int costRows) {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   auto t = std::make_unique<Weldment::SheetMetalTemplate>(nullptr);
   Weldment::SheetMetalTemplateInterface& store = *t;
@@ -79,8 +78,8 @@ std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate() {
       Weldment::mvcMaterialCostKey key{material, thickness, 0.0, 0.0};
       store.SetMaterialCost(Weldment::MaterialCostRow{key, 0, u"", u"", u"", 1, 10.0}, Weldment::mvcMaterialCostKey{});
     }
-  // The first 10,000 of the 40,000 combinations, method fastest.
-  for (int n = 0; n < kCostRows; ++n) {
+  // The first `costRows` of the 40,000 combinations, method fastest.
+  for (int n = 0; n < costRows; ++n) {
     const int32_t method = methods[static_cast<size_t>(n % kMethods)];
     const int32_t thickness = thicknesses[static_cast<size_t>((n / kMethods) % kThicknesses)];
     const int32_t material = materials[static_cast<size_t>(n / (kMethods * kThicknesses))];
@@ -99,7 +98,8 @@ int CountStatement(unsigned, void* count, void*, void*) {
 
 void BM_CutPageRefill(benchmark::State& state) {
   GXInit();
-  std::unique_ptr<Weldment::SheetMetalTemplate> t = MakeTemplate();
+  const auto costRows = static_cast<int>(state.range(0));
+  std::unique_ptr<Weldment::SheetMetalTemplate> t = MakeTemplate(costRows);
   sqlite3* db = t->Frame().Working();
   CDialog host;
   mrv::res::DialogLayout layout;
@@ -192,7 +192,7 @@ void BM_CutPageRefill(benchmark::State& state) {
   }
   sqlite3_finalize(bare);
   host.DestroyWindow();
-  if (selected != kCostRows || rows != static_cast<ROWCOL>(kCostRows + 1))
+  if (selected != costRows || rows != static_cast<ROWCOL>(costRows + 1))
     state.SkipWithError("the cost grid does not hold the priced rows");
   state.counters["cost_rows"] = selected;
   state.counters["refill_ms"] = 1000 * bestPage;
@@ -203,5 +203,5 @@ void BM_CutPageRefill(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CutPageRefill)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_CutPageRefill)->Apply(mrvbench::GrowthSizes<10000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK_MAIN();

@@ -1,13 +1,14 @@
 // The cut-plate stock page against its limit, measured in the same run: showing the page of a machining
-// template with 20,000 cutting times (every row read and written into the grid), next to the bare SELECT of
-// the same rows, in the same order, on a raw SQLite connection to the same file. Reports the ratio (page
-// time / SELECT time).
+// template with 2,000, 6,000 and 20,000 cutting times (every row read and written into the grid), next to the
+// bare SELECT of the same rows, in the same order, on a raw SQLite connection to the same file. Reports the
+// ratio (page time / SELECT time) and, over the sizes, the growth of the page's time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-const int kRows = static_cast<int>(mrvbench::Size(20000));
 constexpr int kClasses = 5;
 constexpr int kMaterialsPerClass = 10;
 constexpr int kThicknesses = 8;
@@ -42,11 +42,12 @@ constexpr const char* kBareSelect =
     "Plate.id_thickness ORDER BY General.name, Material.name;";
 
 // The template file, written once per run.
-const std::string& TemplateFile() {
-  static const std::string file = [] {
+std::map<int64_t, std::string> g_files;
+const std::string& TemplateFile(int64_t size) {
+  return mrvbench::OfSize(g_files, size, [](int64_t rows) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
     const std::string path = (std::filesystem::temp_directory_path() /
-                              ("bench_cut_plate_page_" + std::to_string(getpid()) + ".mrvctm"))
+                              ("bench_cut_plate_page_" + std::to_string(getpid()) + "_" + std::to_string(rows) + ".mrvctm"))
                                  .string();
     std::filesystem::remove(path);
     Weldment::MachiningTemplate t(nullptr);
@@ -83,7 +84,7 @@ const std::string& TemplateFile() {
       store.SetCutOperation(machine);
       machines.push_back(machine.id);
     }
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
       const Plate& plate = plates[static_cast<size_t>(i) % plates.size()];
       Weldment::mvmCutMachineCostInfo cost;
       cost.material_id = plate.material;
@@ -95,12 +96,11 @@ const std::string& TemplateFile() {
     }
     store.SaveAs(CString::FromUtf8(path), false, true);
     return path;
-  }();
-  return file;
+  });
 }
 
 void BM_CutPlatePageShow(benchmark::State& state) {
-  const std::string& file = TemplateFile();
+  const std::string& file = TemplateFile(state.range(0));
   GXInit();
   Weldment::MachiningTemplate t(nullptr, CString::FromUtf8(file), 1);
   Weldment::MachiningTemplateInterface& store = t;
@@ -144,7 +144,7 @@ void BM_CutPlatePageShow(benchmark::State& state) {
   }
   sqlite3_close(raw);
   host.DestroyWindow();
-  if (shown != static_cast<size_t>(kRows) + 1 || selected != static_cast<size_t>(kRows)) state.SkipWithError("the page does not show every row");
+  if (shown != static_cast<size_t>(state.range(0)) + 1 || selected != static_cast<size_t>(state.range(0))) state.SkipWithError("the page does not show every row");
   state.counters["rows"] = static_cast<double>(shown) - 1;
   state.counters["show_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
   state.counters["select_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
@@ -153,12 +153,12 @@ void BM_CutPlatePageShow(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CutPlatePageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_CutPlatePageShow)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove(TemplateFile());
+  for (const auto& [rows, file] : g_files) std::filesystem::remove(file);
   return 0;
 }

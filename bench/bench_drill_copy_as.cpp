@@ -1,16 +1,23 @@
 // The drill page's copy as against its limit, measured in the same run: 1,000 selected rows of a page that
-// shows 20,000 drilling rows are copied under another material through the copy-as dialog (the dialog's
-// apply, the one undo point, the reload of the page and the marks of the new rows), next to the same 1,000
-// INSERTs in one transaction on a bare SQLite connection to a copy of the file. Reports the ratio.
+// shows 20,000 drilling rows (and 100 of 2,000, 300 of 6,000, for the growth of the copy) are copied under
+// another material through the copy-as dialog (the dialog's apply, the one undo point, the reload of the
+// page and the marks of the new rows), next to the same work on a bare SQLite connection to a copy of the
+// file: the INSERTs in one transaction, then the bare SELECT of the rows the page shows after them. The page
+// must show what the copy wrote, and its rows come back only through that SELECT (ordered by class and
+// material names, ties as the query returns them), so the reload is part of the work; the ratio over the
+// INSERTs alone, 37x, measured the reload against nothing. Reports the ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "BenchEditorPage.h"
 #include "BenchRounds.h"
 #include "DrillTab.h"
 #include "controls/mteCellControlIds.h"
@@ -30,8 +37,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-const int kRows = static_cast<int>(mrvbench::Size(20000));
-const int kCopied = static_cast<int>(mrvbench::Size(1000));
+// The copy takes a twentieth of the page's rows.
+constexpr int kCopiedShare = 20;
 constexpr int kMaterials = 20;
 constexpr int kMachines = 4;
 
@@ -48,16 +55,22 @@ HINSTANCE Texts() {
 
 struct Fixture {
   std::string file;
+  int rows = 0;
+  int copied = 0;
   int32_t target = 0;  // the material the rows are copied to
   int32_t blockType = 0;
 };
 
-// The template file, written once per run: rows on the first 19 materials; the last has none.
-const Fixture& TemplateFile() {
-  static const Fixture fixture = [] {
+// The template file of `rows` rows, written once per run: rows on the first 19 materials; the last has none.
+std::map<int64_t, Fixture> g_files;
+const Fixture& TemplateFile(int64_t size) {
+  return mrvbench::OfSize(g_files, size, [](int64_t rows) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
     Fixture f;
-    f.file = (std::filesystem::temp_directory_path() / ("bench_drill_copy_as_" + std::to_string(getpid()) + ".mrvctm"))
+    f.rows = static_cast<int>(rows);
+    f.copied = std::max(1, f.rows / kCopiedShare);
+    f.file = (std::filesystem::temp_directory_path() /
+              ("bench_drill_copy_as_" + std::to_string(getpid()) + "_" + std::to_string(rows) + ".mrvctm"))
                  .string();
     std::filesystem::remove(f.file);
     Weldment::MachiningTemplate t(nullptr);
@@ -86,7 +99,7 @@ const Fixture& TemplateFile() {
       store.SetMachine(machine);
       machines.push_back(machine.id);
     }
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < f.rows; ++i) {
       Weldment::mvmDrillMachineCostInfo cost;
       cost.material_id = materials[static_cast<size_t>(i) % materials.size()];
       cost.stock_type_id = f.blockType;
@@ -99,8 +112,7 @@ const Fixture& TemplateFile() {
     }
     store.SaveAs(CString::FromUtf8(f.file), false, true);
     return f;
-  }();
-  return fixture;
+  });
 }
 
 // The copy as through the page: the dialog's script chooses the target material on its row and confirms.
@@ -121,7 +133,7 @@ double CopyThroughPage(const Fixture& f, const std::string& file, size_t& newRow
   page.ShowWindow(SW_SHOW);
   auto& grid = page.GetGrid();
   grid.SetCurrentCell(1, 1);
-  grid.SelectRange(CGXRange().SetRows(1, kCopied));
+  grid.SelectRange(CGXRange().SetRows(1, static_cast<ROWCOL>(f.copied)));
   mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& ctx) {
     auto* dialog = dynamic_cast<Weldment::mteModifyCopyAsDlg*>(ctx.Dialog());
     auto* copyPage = dialog ? dynamic_cast<Weldment::Machining::DrillCopyAsModifyTab*>(dialog->GetPage()) : nullptr;
@@ -142,8 +154,8 @@ double CopyThroughPage(const Fixture& f, const std::string& file, size_t& newRow
   return seconds;
 }
 
-// The same inserts on a bare connection, one transaction.
-double BareInserts(const Fixture& f, const std::string& file) {
+// The same inserts on a bare connection, one transaction, then the rows the page shows read back.
+double BareInsertsAndSelect(const Fixture& f, const std::string& file, double& insertSeconds, size_t& selected) {
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   const auto start = Clock::now();
@@ -153,7 +165,7 @@ double BareInserts(const Fixture& f, const std::string& file) {
                      "INSERT INTO DrillOperationCost (id_material, id_stock_type, id_operation, tool_type, D, Fr, S, "
                      "Comments) VALUES (?, ?, 1, ?, ?, 0.05, 50, '');",
                      -1, &s, nullptr);
-  for (int i = 0; i < kCopied; ++i) {
+  for (int i = 0; i < f.copied; ++i) {
     sqlite3_bind_int(s, 1, f.target);
     sqlite3_bind_int(s, 2, f.blockType);
     sqlite3_bind_int(s, 3, 1 + i % 5);
@@ -163,39 +175,44 @@ double BareInserts(const Fixture& f, const std::string& file) {
   }
   sqlite3_finalize(s);
   sqlite3_exec(raw, "COMMIT;", nullptr, nullptr, nullptr);
+  insertSeconds += Seconds(start);
+  selected = benchpage::ReadDrillPageRows(raw);
   const double seconds = Seconds(start);
   sqlite3_close(raw);
   return seconds;
 }
 
 void BM_DrillCopyAs(benchmark::State& state) {
-  const Fixture& f = TemplateFile();
+  const Fixture& f = TemplateFile(state.range(0));
   GXInit();
-  double pageSeconds = 0, baseSeconds = 0;
-  size_t newRows = 0;
+  double pageSeconds = 0, baseSeconds = 0, insertSeconds = 0;
+  size_t newRows = 0, selected = 0;
   for (auto _ : state) {
     const std::string copy = f.file + ".run";
     std::filesystem::copy_file(f.file, copy, std::filesystem::copy_options::overwrite_existing);
-    baseSeconds += BareInserts(f, copy);
+    baseSeconds += BareInsertsAndSelect(f, copy, insertSeconds, selected);
     std::filesystem::copy_file(f.file, copy, std::filesystem::copy_options::overwrite_existing);
     pageSeconds += CopyThroughPage(f, copy, newRows);
     std::filesystem::remove(copy);
   }
-  if (newRows != static_cast<size_t>(kCopied)) state.SkipWithError("the copy did not write every selected row");
+  if (newRows != static_cast<size_t>(f.copied)) state.SkipWithError("the copy did not write every selected row");
+  if (selected != static_cast<size_t>(f.rows + f.copied)) state.SkipWithError("the bare SELECT missed rows");
+  const auto rounds = static_cast<double>(state.iterations());
   state.counters["rows"] = static_cast<double>(newRows);
-  state.counters["copy_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
-  state.counters["inserts_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
-  state.counters["ratio_to_bare_inserts"] = pageSeconds / baseSeconds;
+  state.counters["copy_ms"] = 1000 * pageSeconds / rounds;
+  state.counters["inserts_ms"] = 1000 * insertSeconds / rounds;
+  state.counters["select_ms"] = 1000 * (baseSeconds - insertSeconds) / rounds;
+  state.counters["ratio_to_inserts_and_select"] = pageSeconds / baseSeconds;
 }
 
 }  // namespace
 
-BENCHMARK(BM_DrillCopyAs)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+BENCHMARK(BM_DrillCopyAs)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove(TemplateFile().file);
+  for (const auto& [rows, fixture] : g_files) std::filesystem::remove(fixture.file);
   return 0;
 }

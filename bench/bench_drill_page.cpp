@@ -1,12 +1,13 @@
 // The drill page against its limit, measured in the same run: showing the page of a machining template with
-// 20,000 drilling cost rows (every row read, filtered by block stock and written into the grid), next to
-// the bare SELECT of the same rows, in the same order, on a raw SQLite connection to the same file. Reports
-// the ratio (page time / SELECT time).
+// 2,000, 6,000 and 20,000 drilling cost rows (every row read, filtered by block stock and written into the
+// grid), next to the bare SELECT of the same rows, in the same order, on a raw SQLite connection to the same
+// file. Reports the ratio (page time / SELECT time) and, over the sizes, the growth of the page's time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "BenchRounds.h"
@@ -20,27 +21,18 @@
 
 namespace {
 
-const int kRows = static_cast<int>(mrvbench::Size(20000));
 constexpr int kClasses = 5;
 constexpr int kMaterialsPerClass = 10;
 constexpr int kMachines = 4;
 
-// The page's rows: drilling costs on the block stock of their material, by class then material.
-constexpr const char* kBareSelect =
-    "SELECT DrillOperationCost.id, General.id, Material.id, Block.id_stock_type, Machine.id, General.name, "
-    "Material.name, Machine.name, DrillOperationCost.tool_type, DrillOperationCost.D, DrillOperationCost.Fr, "
-    "DrillOperationCost.S, DrillOperationCost.Comments FROM General, Specific, Material, StockType, Block, Machine, "
-    "DrillOperationCost WHERE Material.specific_id = Specific.id AND Specific.general_id = General.id AND "
-    "Block.id_material = Material.id AND Block.id_stock_type = StockType.id AND DrillOperationCost.id_operation = "
-    "Machine.id AND DrillOperationCost.id_material = Block.id_material AND DrillOperationCost.id_stock_type = "
-    "Block.id_stock_type ORDER BY General.name, Material.name;";
-
-// The template file, written once per run.
-const std::string& TemplateFile() {
-  static const std::string file = [] {
+// The template file of `rows` drilling rows, written once per run.
+std::map<int64_t, std::string> g_files;
+const std::string& TemplateFile(int64_t size) {
+  return mrvbench::OfSize(g_files, size, [](int64_t rows) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("bench_drill_page_" + std::to_string(getpid()) + ".mrvctm")).string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("bench_drill_page_" + std::to_string(getpid()) + "_" + std::to_string(rows) + ".mrvctm"))
+                                 .string();
     std::filesystem::remove(path);
     Weldment::MachiningTemplate t(nullptr);
     Weldment::MachiningTemplateInterface& store = t;
@@ -69,7 +61,7 @@ const std::string& TemplateFile() {
       store.SetMachine(machine);
       machines.push_back(machine.id);
     }
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
       Weldment::mvmDrillMachineCostInfo cost;
       cost.material_id = materials[static_cast<size_t>(i) % materials.size()];
       cost.stock_type_id = blockType;
@@ -83,12 +75,11 @@ const std::string& TemplateFile() {
     }
     store.SaveAs(CString::FromUtf8(path), false, true);
     return path;
-  }();
-  return file;
+  });
 }
 
 void BM_DrillPageShow(benchmark::State& state) {
-  const std::string& file = TemplateFile();
+  const std::string& file = TemplateFile(state.range(0));
   GXInit();
   Weldment::MachiningTemplate t(nullptr, CString::FromUtf8(file), 1);
   Weldment::MachiningTemplateInterface& store = t;
@@ -104,14 +95,8 @@ void BM_DrillPageShow(benchmark::State& state) {
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   benchpage::ShowAgainstSelect(
-      state, page, kRows,
-      [raw] {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(raw, kBareSelect, -1, &s, nullptr);
-        const size_t rows = benchpage::ReadEveryRow(s, 13, [](int c) { return (c >= 5 && c <= 7) || c == 12; });
-        sqlite3_finalize(s);
-        return rows;
-      },
+      state, page, static_cast<size_t>(state.range(0)),
+      [raw] { return benchpage::ReadDrillPageRows(raw); },
       [&page] { return static_cast<size_t>(page.GetGrid().GetRowCount()); });
   sqlite3_close(raw);
   host.DestroyWindow();
@@ -119,12 +104,12 @@ void BM_DrillPageShow(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DrillPageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_DrillPageShow)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove(TemplateFile());
+  for (const auto& [rows, file] : g_files) std::filesystem::remove(file);
   return 0;
 }

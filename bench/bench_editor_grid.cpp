@@ -1,9 +1,10 @@
 // The editor's grid base against its limits, measured in the same run:
-// - filling a grid with 20,000 mill cost rows (8 columns: row number and record id, two names, four
-//   numbers) through the cell-style operations, next to the bare SELECT of the same rows from SQLite;
-// - pasting a 1,000 x 10 CSV block from the clipboard into a 1,000 x 10 selection (read, check, write as
-//   number cells), next to parsing the same text into a block alone.
-// Each reports the ratio (grid time / baseline time).
+// - filling a grid with 2,000, 6,000 and 20,000 mill cost rows (8 columns: row number and record id, two
+//   names, four numbers) through the cell-style operations, next to the bare SELECT of the same rows from
+//   SQLite;
+// - pasting a CSV block of 100, 300 and 1,000 rows x 10 from the clipboard into a selection of its size
+//   (read, check, write as number cells), next to parsing the same text into a block alone.
+// Each reports the ratio (grid time / baseline time) and, over the sizes, the growth of the grid's time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "BenchRounds.h"
 #include "mteCsvText.h"
 #include "mteGridBase.h"
 #include "ui/ctl/Clipboard.h"
@@ -20,8 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-constexpr int kMillRows = 20000;
-constexpr int kPasteRows = 1000;
 constexpr int kPasteCols = 10;
 
 // A grid as a page derives one: pastes CSV blocks of numbers into its selection.
@@ -38,7 +38,7 @@ class BenchGrid : public Weldment::mteGridBase {
   void PasteBlock(const Weldment::mteCellArrayClipboardData& block) override { WriteBlockIntoSelection(block); }
 };
 
-sqlite3* MillCostDatabase() {
+sqlite3* MillCostDatabase(int rows) {
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
   sqlite3_exec(db,
@@ -50,7 +50,7 @@ sqlite3* MillCostDatabase() {
   sqlite3_prepare_v2(db,
                      "INSERT INTO mill_cost (material, machine, diameter, feed, speed, cost) VALUES (?, ?, ?, ?, ?, ?)",
                      -1, &insert, nullptr);
-  for (int i = 0; i < kMillRows; ++i) {
+  for (int i = 0; i < rows; ++i) {
     const std::string material = "Steel " + std::to_string(i % 97);
     const std::string machine = "Mill " + std::to_string(i % 13);
     sqlite3_bind_text(insert, 1, material.c_str(), -1, SQLITE_TRANSIENT);
@@ -78,7 +78,8 @@ CString Fixed9(double value) {
 }
 
 void BM_FillMillCostRows(benchmark::State& state) {
-  sqlite3* db = MillCostDatabase();
+  const auto rows = static_cast<ROWCOL>(state.range(0));
+  sqlite3* db = MillCostDatabase(static_cast<int>(rows));
   double gridSeconds = 0, selectSeconds = 0;
   for (auto _ : state) {
     {
@@ -105,7 +106,7 @@ void BM_FillMillCostRows(benchmark::State& state) {
     const BOOL previous = grid.LockUpdate(TRUE);
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, kSelect, -1, &select, nullptr);
-    grid.SetRowCount(kMillRows);
+    grid.SetRowCount(rows);
     ROWCOL row = 0;
     while (sqlite3_step(select) == SQLITE_ROW) {
       ++row;
@@ -129,9 +130,9 @@ void BM_FillMillCostRows(benchmark::State& state) {
   state.counters["ratio_to_select"] = gridSeconds / selectSeconds;
 }
 
-std::string CsvBlockText() {
+std::string CsvBlockText(int rows) {
   std::string text;
-  for (int r = 0; r < kPasteRows; ++r) {
+  for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < kPasteCols; ++c) {
       if (c) text += ',';
       text += std::to_string(r + 1) + "." + std::to_string(c * 7 % 10000);
@@ -142,14 +143,15 @@ std::string CsvBlockText() {
 }
 
 void BM_PasteCsvBlock(benchmark::State& state) {
-  const std::string text = CsvBlockText();
+  const auto pasteRows = static_cast<int>(state.range(0));
+  const std::string text = CsvBlockText(pasteRows);
   const CString text16 = CString::FromUtf8(text);
   BenchGrid grid;
   grid.SetupGrid();
   const UINT csvId = grid.GetClipboard().GetFormatId(Weldment::mteClipboardFormatCSV);
   grid.SetColCount(kPasteCols);
-  grid.SetRowCount(kPasteRows + 1);
-  grid.SelectRange(CGXRange(1, 1, kPasteRows, kPasteCols));
+  grid.SetRowCount(pasteRows + 1);
+  grid.SelectRange(CGXRange(1, 1, pasteRows, kPasteCols));
   double pasteSeconds = 0, parseSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -179,6 +181,6 @@ void BM_PasteCsvBlock(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillMillCostRows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PasteCsvBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillMillCostRows)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteCsvBlock)->Apply(mrvbench::GrowthSizes<1000>)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // The library features page against its limits, measured in the same run, on a machining template with
 // 2,000 stock materials in 20 classes and 300 library features, 5 % of the pairs priced:
 // - showing the page (both grids loaded, the priced pairs listed) next to the bare SELECT of the priced
-//   pairs on a raw SQLite connection to the same file;
+//   pairs on a raw SQLite connection to the same file, also with 30 and 90 features for the growth of the
+//   page's time in the features (their priced pairs grow with them; the 2,000 materials stay);
 // - opening the cost table entry row's class combo with no filter next to one bare open-pair query.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "BenchRounds.h"
@@ -44,13 +46,20 @@ constexpr const char* kOpenPair =
     "LibraryFeatureCost.id_material AND LibraryFeature.id = LibraryFeatureCost.id_operation WHERE "
     "LibraryFeatureCost.Cost IS NULL);";
 
-int g_priced = 0;
+struct Fixture {
+  std::string path;
+  int priced = 0;
+};
 
-const std::string& TemplateFile() {
-  static const std::string file = [] {
+// The template of `features` library features, written once per run.
+std::map<int64_t, Fixture> g_files;
+const Fixture& TemplateFile(int64_t size = kFeatures) {
+  return mrvbench::OfSize(g_files, size, [](int64_t featureCount) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
+    Fixture made;
     const std::string path = (std::filesystem::temp_directory_path() /
-                              ("bench_library_features_page_" + std::to_string(getpid()) + ".mrvctm"))
+                              ("bench_library_features_page_" + std::to_string(getpid()) + "_" +
+                               std::to_string(featureCount) + ".mrvctm"))
                                  .string();
     std::filesystem::remove(path);
     Weldment::MachiningTemplate t(nullptr);
@@ -74,7 +83,7 @@ const std::string& TemplateFile() {
       while (auto row = ofClass ? ofClass->GetNext() : nullptr) materials.push_back(row->first);
     }
     std::vector<int32_t> features;
-    for (int f = 0; f < kFeatures; ++f) {
+    for (int f = 0; f < featureCount; ++f) {
       Weldment::mvmLibraryFeatureNameInfo feature;
       feature.name = CString::FromUtf8("Feature " + std::to_string(f));
       feature.setup_cost = 1.0;
@@ -91,17 +100,17 @@ const std::string& TemplateFile() {
           key.id_operation = feature;
           store.SetLibraryFeatureCost(Weldment::mvmLibraryFeatureCostInfo(key, 0, u"", u"", u"", 2.5),
                                       Weldment::mvmLibraryFeatureCostId{});
-          ++g_priced;
+          ++made.priced;
         }
     store.SaveAs(CString::FromUtf8(path), false, true);
-    return path;
-  }();
-  return file;
+    made.path = path;
+    return made;
+  });
 }
 
 struct PageOnTemplate {
-  PageOnTemplate()
-      : t(nullptr, CString::FromUtf8(TemplateFile()), 1),
+  explicit PageOnTemplate(const Fixture& fixture)
+      : t(nullptr, CString::FromUtf8(fixture.path), 1),
         page(nullptr, u"Library features", nullptr, nullptr, nullptr) {
     GXInit();
     mrv::res::DialogLayout layout;
@@ -123,9 +132,10 @@ struct PageOnTemplate {
 };
 
 void BM_LibraryFeaturesPageShow(benchmark::State& state) {
-  PageOnTemplate f;
+  const Fixture& fixture = TemplateFile(state.range(0));
+  PageOnTemplate f(fixture);
   sqlite3* raw = nullptr;
-  sqlite3_open_v2(TemplateFile().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(fixture.path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   double pageSeconds = 0, baseSeconds = 0;
   size_t shown = 0, selected = 0;
   for (auto _ : state) {
@@ -149,7 +159,7 @@ void BM_LibraryFeaturesPageShow(benchmark::State& state) {
     f.page.ShowWindow(SW_HIDE);
   }
   sqlite3_close(raw);
-  if (shown != static_cast<size_t>(g_priced) + 1 || selected != static_cast<size_t>(g_priced))
+  if (shown != static_cast<size_t>(fixture.priced) + 1 || selected != static_cast<size_t>(fixture.priced))
     state.SkipWithError("the page does not show every priced pair");
   state.counters["pairs"] = static_cast<double>(selected);
   state.counters["show_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
@@ -158,13 +168,13 @@ void BM_LibraryFeaturesPageShow(benchmark::State& state) {
 }
 
 void BM_LibraryFeaturesClassCombo(benchmark::State& state) {
-  PageOnTemplate f;
+  PageOnTemplate f(TemplateFile());
   f.page.ShowWindow(SW_SHOW);
   auto& grid = f.page.GetGrid();
   const ROWCOL entry = grid.GetRowCount();
   Weldment::mteGridCmb* combo = grid.GetClassCombo();
   sqlite3* raw = nullptr;
-  sqlite3_open_v2(TemplateFile().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(TemplateFile().path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   double comboSeconds = 0, baseSeconds = 0;
   int offered = 0;
   for (auto _ : state) {
@@ -193,13 +203,13 @@ void BM_LibraryFeaturesClassCombo(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LibraryFeaturesPageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_LibraryFeaturesPageShow)->Apply(mrvbench::GrowthSizes<300>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 BENCHMARK(BM_LibraryFeaturesClassCombo)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove(TemplateFile());
+  for (const auto& [features, fixture] : g_files) std::filesystem::remove(fixture.path);
   return 0;
 }

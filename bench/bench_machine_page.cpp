@@ -1,7 +1,7 @@
 // The machine page against its limit, measured in the same run: opening a machining template file with
-// 2,000 machines (and a few cutting and end-cut machines) and showing its machine page (three tables
-// filled), next to the store's open of the same file plus the bare SELECT of the 2,000 machines on its
-// connection. Reports the ratio (measured time / baseline time).
+// 200, 600 and 2,000 machines (and a few cutting and end-cut machines) and showing its machine page (three
+// tables filled), next to the store's open of the same file plus the bare SELECT of its machines on its
+// connection. Reports the ratio (measured time / baseline time) and the growth of the page's time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -26,18 +27,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-constexpr int kMachines = 2000;
+constexpr int kMachines = 2000;  // the largest template's
 
-// The template file, written once per run.
-const CString& TemplatePath() {
-  static const CString path = [] {
+// The template file of `machines` machines, written once per run.
+std::map<int64_t, CString> g_paths;
+const CString& TemplatePath(int64_t size) {
+  return mrvbench::OfSize(g_paths, size, [](int64_t machines) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("bench_machine_page_" + std::to_string(getpid()) + ".mrvctm")).string();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("bench_machine_page_" + std::to_string(getpid()) + "_" + std::to_string(machines) + ".mrvctm"))
+                                 .string();
     std::filesystem::remove(file);
     Weldment::MachiningTemplate t(nullptr);
     Weldment::MachiningTemplateInterface& store = t;
-    for (int i = 0; i < kMachines; ++i) {
+    for (int i = 0; i < machines; ++i) {
       Weldment::mvmMachineInfo machine;
       machine.name = CString::FromUtf8("Machine " + std::to_string(i));
       machine.operation_type = 1 + i % 7;
@@ -58,12 +61,11 @@ const CString& TemplatePath() {
     }
     store.SaveAs(CString::FromUtf8(file), false, true);
     return CString::FromUtf8(file);
-  }();
-  return path;
+  });
 }
 
 void BM_MachinePageOpen(benchmark::State& state) {
-  const CString& path = TemplatePath();
+  const CString& path = TemplatePath(state.range(0));
   GXInit();
   double pageSeconds = 0, baseSeconds = 0, showSeconds = 0, createSeconds = 0, destroySeconds = 0;
   size_t rows = 0;
@@ -110,7 +112,7 @@ void BM_MachinePageOpen(benchmark::State& state) {
     }
     pageSeconds += Seconds(start);
   }
-  if (rows != kMachines + 1) state.SkipWithError("the machine table is not filled");
+  if (rows != static_cast<size_t>(state.range(0)) + 1) state.SkipWithError("the machine table is not filled");
   state.counters["machines"] = static_cast<double>(rows - 1);
   state.counters["page_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
   state.counters["create_ms"] = 1000 * createSeconds / static_cast<double>(state.iterations());
@@ -122,12 +124,12 @@ void BM_MachinePageOpen(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MachinePageOpen)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_MachinePageOpen)->Apply(mrvbench::GrowthSizes<kMachines>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove(TemplatePath().ToUtf8());
+  for (const auto& [machines, path] : g_paths) std::filesystem::remove(path.ToUtf8());
   return 0;
 }

@@ -1,7 +1,7 @@
 // The casting material grid against its limits, measured in the same run:
-// - the page's fill of the grid with the 20,000 casting materials of a machining template (one row each:
-//   row number, user name, class and material combo cells, cost, the two row attributes, then the entry
-//   row), next to the bare GetCastingMaterials read of the same rows;
+// - the page's fill of the grid with the 2,000, 6,000 and 20,000 casting materials of a machining template
+//   (one row each: row number, user name, class and material combo cells, cost, the two row attributes, then
+//   the entry row), next to the bare GetCastingMaterials read of the same rows, and the growth of the fill;
 // - ResetAllRowColors on 10,000 rows, next to writing the same interior colours through the kit's style
 //   range call, one column at a time.
 // Each reports the ratio (grid time / baseline time), best round against best round.
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "BenchRounds.h"
@@ -36,9 +37,11 @@ void Run(sqlite3* db, const char* sql) {
   }
 }
 
-// 20 classes of one library, 1,000 library materials each, one casting row per library material.
-Weldment::MachiningTemplate& Template() {
-  static std::unique_ptr<Weldment::MachiningTemplate> shared = [] {
+// 20 classes of one library, `rows` library materials among them, one casting row per library material;
+// made once per run.
+std::map<int64_t, std::unique_ptr<Weldment::MachiningTemplate>> g_templates;
+Weldment::MachiningTemplate& Template(int64_t size = kCastingRows) {
+  return *mrvbench::OfSize(g_templates, size, [](int64_t rows) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
     auto t = std::make_unique<Weldment::MachiningTemplate>(nullptr);
     sqlite3* db = t->Frame().Working();
@@ -57,7 +60,7 @@ Weldment::MachiningTemplate& Template() {
                        "INSERT INTO Specific ( id, general_id, name, mv_id, density ) VALUES ( ?1, ?2, 'Alloy ' || ?1, "
                        "?1, 7.1 );",
                        -1, &s, nullptr);
-    for (int m = 1; m <= kCastingRows; ++m) {
+    for (int m = 1; m <= rows; ++m) {
       sqlite3_bind_int(s, 1, m);
       sqlite3_bind_int(s, 2, 1 + m % kClasses);
       sqlite3_step(s);
@@ -68,7 +71,7 @@ Weldment::MachiningTemplate& Template() {
                        "INSERT INTO CastingMaterial ( id_material, custom_material, cost ) VALUES ( ?1, 'Casting ' || "
                        "?1, ?2 );",
                        -1, &s, nullptr);
-    for (int m = 1; m <= kCastingRows; ++m) {
+    for (int m = 1; m <= rows; ++m) {
       sqlite3_bind_int(s, 1, m);
       sqlite3_bind_double(s, 2, 0.25 * (m % 400));
       sqlite3_step(s);
@@ -77,8 +80,7 @@ Weldment::MachiningTemplate& Template() {
     sqlite3_finalize(s);
     Run(db, "COMMIT");
     return t;
-  }();
-  return *shared;
+  });
 }
 
 CString Fixed9(double value) {
@@ -88,7 +90,7 @@ CString Fixed9(double value) {
 }
 
 void BM_FillCastingMaterialGrid(benchmark::State& state) {
-  Weldment::MachiningTemplate& t = Template();
+  Weldment::MachiningTemplate& t = Template(state.range(0));
   double bestGrid = 1e9, bestRead = 1e9;
   int rows = 0;
   for (auto _ : state) {
@@ -165,6 +167,6 @@ void BM_ResetAllRowColors(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillCastingMaterialGrid)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_FillCastingMaterialGrid)->Apply(mrvbench::GrowthSizes<kCastingRows>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK(BM_ResetAllRowColors)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
 BENCHMARK_MAIN();

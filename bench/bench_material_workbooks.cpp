@@ -1,15 +1,21 @@
 // The stock material page's workbook exchange against its limits, measured in the same run, on a page of
-// 20,000 stock rows (4,000 materials, each with a block, three plates and a cylinder):
+// 20,000 stock rows (4,000 materials, each with a block, three plates and a cylinder; the import also on
+// 2,000 and 6,000 rows, for its growth):
 // - importing the page's own 20,000-row workbook (every row matched, none changed); next to reading the
-//   same cells with libzip and pugixml alone (the sheet and its shared strings unzipped and parsed);
+//   same cells with libzip and pugixml alone (the sheet and its shared strings unzipped and parsed) and
+//   the bare SELECTs of the 20,000 rows the page shows again after the import (an import reloads the page
+//   from the template: the rows come back only through those SELECTs; over the reading alone the reload
+//   was measured against nothing);
 // - exporting the 20,000 rows; next to writing the same cells through the Office stand-in directly.
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
+#include <sqlite3.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,15 +50,16 @@ void QuitRunning() {
   if (auto running = mrv::office::ExcelApplication::GetRunning()) running->Quit();
 }
 
-// The template file, written once per run.
-const std::string& TemplateFile() {
-  static const std::string file = [] {
+// The template file of `rows` stock rows (a fifth as many materials), written once per run.
+std::map<int64_t, std::string> g_files;
+const std::string& TemplateFile(int64_t size = kRows) {
+  return mrvbench::OfSize(g_files, size, [](int64_t rows) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
-    const std::string path = Scratch("template.mrvctm").string();
+    const std::string path = Scratch("template_" + std::to_string(rows) + ".mrvctm").string();
     std::filesystem::remove(path);
     Weldment::MachiningTemplate t(nullptr);
     Weldment::MachiningTemplateInterface& store = t;
-    for (int i = 0; i < kMaterials; ++i) {
+    for (int i = 0; i < rows / 5; ++i) {
       Weldment::mvmBlockFullInfo block;
       block.material_db_name = u"Bench";
       block.general_name = benchmaterials::BenchManager::ClassName(i / kMaterialsPerClass);
@@ -80,8 +87,7 @@ const std::string& TemplateFile() {
     }
     store.SaveAs(CString::FromUtf8(path), false, true);
     return path;
-  }();
-  return file;
+  });
 }
 
 struct PageOnTemplate {
@@ -124,7 +130,7 @@ std::string PartBytes(zip_t* archive, const char* name) {
 
 // The limit of an import: the first sheet's cells of columns B to G read with libzip and pugixml, shared
 // strings resolved; answers how many of them hold something.
-size_t ReadBareCells(const std::string& path) {
+[[gnu::noinline]] size_t ReadBareCells(const std::string& path) {
   int error = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
   if (!archive) return 0;
@@ -182,7 +188,8 @@ void WriteStandInCells(const std::vector<Weldment::mteStockMaterialUIData>& reco
 }
 
 void BM_StockPageWorkbookImport(benchmark::State& state) {
-  PageOnTemplate p(TemplateFile());
+  const auto rows = static_cast<size_t>(state.range(0));
+  PageOnTemplate p(TemplateFile(state.range(0)));
   const std::string book = Scratch("import.xlsx").string();
   CString message;
   if (!Weldment::Machining::ExportStockMaterials(p.page, CString::FromUtf8(book), message)) {
@@ -190,12 +197,16 @@ void BM_StockPageWorkbookImport(benchmark::State& state) {
     return;
   }
   QuitRunning();
-  double pageSeconds = 0, baseSeconds = 0;
-  size_t cells = 0;
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(TemplateFile(state.range(0)).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  double pageSeconds = 0, baseSeconds = 0, readSeconds = 0;
+  size_t cells = 0, selected = 0;
   CString summary;
   for (auto _ : state) {
     auto start = Clock::now();
     cells = ReadBareCells(book);
+    readSeconds += Seconds(start);
+    selected = benchpage::ReadStockPageRows(raw);
     baseSeconds += Seconds(start);
 
     start = Clock::now();
@@ -203,11 +214,15 @@ void BM_StockPageWorkbookImport(benchmark::State& state) {
                                                         [](const std::vector<CString>&) { return 1; });
     pageSeconds += Seconds(start);
   }
+  sqlite3_close(raw);
   state.counters["cells"] = static_cast<double>(cells);
-  if (cells < 5u * kRows || summary.IsEmpty()) state.SkipWithError("the workbook was not read whole");
-  state.counters["import_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
-  state.counters["bare_read_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
-  state.counters["ratio_to_bare_read"] = pageSeconds / baseSeconds;
+  if (cells < 5u * rows || summary.IsEmpty()) state.SkipWithError("the workbook was not read whole");
+  if (selected != rows) state.SkipWithError("the bare SELECTs missed rows");
+  const auto rounds = static_cast<double>(state.iterations());
+  state.counters["import_ms"] = 1000 * pageSeconds / rounds;
+  state.counters["bare_read_ms"] = 1000 * readSeconds / rounds;
+  state.counters["select_ms"] = 1000 * (baseSeconds - readSeconds) / rounds;
+  state.counters["ratio_to_read_and_select"] = pageSeconds / baseSeconds;
   std::filesystem::remove(book);
 }
 
@@ -245,13 +260,13 @@ void BM_StockPageWorkbookExport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StockPageWorkbookImport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+BENCHMARK(BM_StockPageWorkbookImport)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 BENCHMARK(BM_StockPageWorkbookExport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove(TemplateFile());
+  for (const auto& [rows, file] : g_files) std::filesystem::remove(file);
   return 0;
 }

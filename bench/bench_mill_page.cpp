@@ -1,7 +1,7 @@
 // The mill page against its limits, each measured in the same run as its baseline:
-// - showing the page of a machining template with 2,000 and 20,000 milling cost rows (every row read and
-//   written into the grid, its cells made editable or static), next to the bare SELECT of the same rows, in
-//   the same order, on a raw SQLite connection to the same file (ratio page time / SELECT time; the two
+// - showing the page of a machining template with 2,000, 6,000 and 20,000 milling cost rows (every row read
+//   and written into the grid, its cells made editable or static), next to the bare SELECT of the same rows,
+//   in the same order, on a raw SQLite connection to the same file (ratio page time / SELECT time; the
 //   sizes show how the page grows);
 // - committing one typed entry row into a table of 50,000 milling rows (the duplicate test, the INSERT, the
 //   undo point and the fresh entry row), next to the bare EXISTS query and INSERT the commit needs, prepared
@@ -297,8 +297,7 @@ void BM_MillEntryRowCommit(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MillPageShow)
-    ->Arg(mrvbench::Size(2000))
-    ->Arg(mrvbench::Size(20000))
+    ->Apply(mrvbench::GrowthSizes<20000>)
     ->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 BENCHMARK(BM_MillEntryRowCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
 

@@ -1,8 +1,8 @@
 // The sheet-metal punch page against its limit, measured in the same run: refilling the shown page (tool
 // grid, cost grid, editability of every row, entry row) on a template of 50 materials x 40 thicknesses x 20
-// punch tools with 5,000 punch cost rows, next to the bare SELECT of those priced rows prepared once. Reports
-// the ratio (refill time / SELECT time), best round against best round, and the number of statements the
-// store runs per refill.
+// punch tools with 500, 1,500 and 5,000 punch cost rows, next to the bare SELECT of those priced rows prepared
+// once. Reports the ratio (refill time / SELECT time), best round against best round, the number of
+// statements the store runs per refill, and the growth of the refill over the sizes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -30,9 +30,8 @@ constexpr int kClasses = 5;
 constexpr int kMaterials = 50;
 constexpr int kThicknesses = 40;
 constexpr int kTools = 20;
-constexpr int kCostRows = 5000;
 
-std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate() {
+std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate(int costRows) {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   auto t = std::make_unique<Weldment::SheetMetalTemplate>(nullptr);
   Weldment::SheetMetalTemplateInterface& store = *t;
@@ -70,8 +69,8 @@ std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate() {
       Weldment::mvcMaterialCostKey key{material, thickness, 0.0, 0.0};
       store.SetMaterialCost(Weldment::MaterialCostRow{key, 0, u"", u"", u"", 1, 10.0}, Weldment::mvcMaterialCostKey{});
     }
-  // The first 5,000 of the 40,000 combinations, tool fastest.
-  for (int n = 0; n < kCostRows; ++n) {
+  // The first `costRows` of the 40,000 combinations, tool fastest.
+  for (int n = 0; n < costRows; ++n) {
     const int32_t tool = tools[static_cast<size_t>(n % kTools)];
     const int32_t thickness = thicknesses[static_cast<size_t>((n / kTools) % kThicknesses)];
     const int32_t material = materials[static_cast<size_t>(n / (kTools * kThicknesses))];
@@ -90,7 +89,8 @@ int CountStatement(unsigned, void* count, void*, void*) {
 
 void BM_PunchPageRefill(benchmark::State& state) {
   GXInit();
-  std::unique_ptr<Weldment::SheetMetalTemplate> t = MakeTemplate();
+  const auto costRows = static_cast<int>(state.range(0));
+  std::unique_ptr<Weldment::SheetMetalTemplate> t = MakeTemplate(costRows);
   sqlite3* db = t->Frame().Working();
   CDialog host;
   benchpage::CreateHostWindow(host, 900, 700);
@@ -143,7 +143,7 @@ void BM_PunchPageRefill(benchmark::State& state) {
   const ROWCOL rows = page.GetCostGrid().GetRowCount();
   sqlite3_finalize(bare);
   host.DestroyWindow();
-  if (selected != kCostRows || rows != static_cast<ROWCOL>(kCostRows + 1))
+  if (selected != costRows || rows != static_cast<ROWCOL>(costRows + 1))
     state.SkipWithError("the cost grid does not hold the priced rows");
   state.counters["cost_rows"] = selected;
   state.counters["refill_ms"] = 1000 * bestPage;
@@ -154,5 +154,5 @@ void BM_PunchPageRefill(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PunchPageRefill)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_PunchPageRefill)->Apply(mrvbench::GrowthSizes<5000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK_MAIN();

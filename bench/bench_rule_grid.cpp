@@ -1,8 +1,8 @@
 // The rule page's reading of rules against its limits, measured in the same run:
-// - filling the structure catalogue and the rule grid with the 10,000 rules of a machining template (one
-//   row each: name, category and structure texts looked up in the catalogue, the rule id attribute, the
-//   exclusive structures blocked, then the entry row), next to the bare SELECT of RuleStructureTable
-//   prepared once;
+// - filling the structure catalogue and the rule grid with the 1,000, 3,000 and 10,000 rules of a machining
+//   template (one row each: name, category and structure texts looked up in the catalogue, the rule id
+//   attribute, the exclusive structures blocked, then the entry row), next to the bare SELECT of
+//   RuleStructureTable prepared once, and the growth of the fill;
 // - reading every rule's parameters through the template and decoding them into rule records, next to the
 //   bare SELECT of RuleParameters prepared once.
 // Each reports the ratio (page time / baseline time), best round against best round.
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,10 @@ constexpr int kRules = 10000;
 // Structures of the shared catalogue the rules use, in turn.
 constexpr int kStructures[] = {1, 2, 12, 13, 14, 16, 17, 18, 20, 21};
 
-Weldment::MachiningTemplate& Template() {
-  static std::unique_ptr<Weldment::MachiningTemplate> shared = [] {
+// A template of `rules` rules, made once per run.
+std::map<int64_t, std::unique_ptr<Weldment::MachiningTemplate>> g_templates;
+Weldment::MachiningTemplate& Template(int64_t size = kRules) {
+  return *mrvbench::OfSize(g_templates, size, [](int64_t rules) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
     auto t = std::make_unique<Weldment::MachiningTemplate>(nullptr);
     // A new template already writes inside its own transaction.
@@ -46,7 +49,7 @@ Weldment::MachiningTemplate& Template() {
                        "RuleID ) VALUES ( ?1, 4, 'Class Name;Material Name;Cost Value;Total Cost or Material Cost', 4424, "
                        "'Steel;S' || ?1 || ';12.5;Total cost', ?1 );",
                        -1, &parameters, nullptr);
-    for (int id = 1; id <= kRules; ++id) {
+    for (int id = 1; id <= rules; ++id) {
       sqlite3_bind_int(rule, 1, id);
       sqlite3_bind_int(rule, 2, kStructures[id % 10]);
       sqlite3_step(rule);
@@ -58,8 +61,7 @@ Weldment::MachiningTemplate& Template() {
     sqlite3_finalize(rule);
     sqlite3_finalize(parameters);
     return t;
-  }();
-  return *shared;
+  });
 }
 
 // The bare read: every row of one table through one statement prepared once.
@@ -86,7 +88,7 @@ double BareSelect(sqlite3* db, const char* sql) {
 }
 
 void BM_FillRuleGrid(benchmark::State& state) {
-  Weldment::MachiningTemplate& t = Template();
+  Weldment::MachiningTemplate& t = Template(state.range(0));
   sqlite3* db = t.Frame().Working();
   double bestPage = 1e9, bestBare = 1e9;
   int rows = 0;
@@ -152,6 +154,6 @@ void BM_ReadRuleParameters(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillRuleGrid)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_FillRuleGrid)->Apply(mrvbench::GrowthSizes<kRules>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK(BM_ReadRuleParameters)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // The sheet-metal grids against their limits, measured in the same run:
-// - the page's fill of the thickness grid (metric layout) with the 20,000 material-cost rows of a
-//   sheet-metal template read through the template's reader, next to the bare SELECT of those rows on
-//   the same connection (prepared once, stepped, every column read);
+// - the page's fill of the thickness grid (metric layout) with the 2,000, 6,000 and 20,000 material-cost rows
+//   of a sheet-metal template (20 to 200 materials) read through the template's reader, next to the bare
+//   SELECT of those rows on the same connection (prepared once, stepped, every column read), and the
+//   growth of the fill;
 // - a 1,000 x 2 numeric block pasted into the rate columns of the cut time grid (checked, written as
 //   4-decimal cells, one event per cell), next to writing the same texts with the kit's value-range call.
 // Each reports the ratio (grid time / baseline time), best round against best round.
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,7 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-constexpr int kMaterials = 200;
+constexpr int kMaterials = 200;  // the largest template's
 constexpr int kThicknesses = 100;
 constexpr int kPasteRows = 1000;
 
@@ -34,15 +36,16 @@ constexpr char16_t kBareSql[] =
     u"T.id = MC.thickness_id ), Specific AS S, General AS G WHERE M.specific_id = S.id AND S.general_id = G.id "
     u"ORDER BY G.name, M.name;";
 
-// 200 materials at 100 thicknesses, one priced sheet each (the working copy holds its own transaction).
-Weldment::SheetMetalTemplate& Template() {
-  static std::unique_ptr<Weldment::SheetMetalTemplate> shared = [] {
+// `materials` materials at 100 thicknesses, one priced sheet each (the working copy holds its own transaction).
+std::map<int64_t, std::unique_ptr<Weldment::SheetMetalTemplate>> g_templates;
+Weldment::SheetMetalTemplate& Template(int64_t size) {
+  return *mrvbench::OfSize(g_templates, size, [](int64_t materials) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
     auto t = std::make_unique<Weldment::SheetMetalTemplate>(nullptr);
     std::string sql =
         "INSERT INTO MaterialDb ( id, name ) VALUES ( 1, 'Lib' );"
         "INSERT INTO General ( id, name, material_db_id ) VALUES ( 1, 'Steel', 1 );";
-    for (int m = 1; m <= kMaterials; ++m) {
+    for (int m = 1; m <= materials; ++m) {
       const std::string id = std::to_string(m);
       sql += "INSERT INTO Specific ( id, general_id, name, mv_id, density ) VALUES ( " + id + ", 1, 'S" + id + "', " +
              id + ", 7.85 );";
@@ -50,19 +53,18 @@ Weldment::SheetMetalTemplate& Template() {
     }
     for (int th = 1; th <= kThicknesses; ++th)
       sql += "INSERT INTO Thickness ( id, value ) VALUES ( " + std::to_string(th) + ", " + std::to_string(th * 0.25) + " );";
-    for (int m = 1; m <= kMaterials; ++m)
+    for (int m = 1; m <= materials; ++m)
       for (int th = 1; th <= kThicknesses; ++th)
         sql += "INSERT INTO MaterialCost ( material_id, thickness_id, id_stock_type, x_dimension, y_dimension, cost ) "
                "VALUES ( " + std::to_string(m) + ", " + std::to_string(th) + ", 2, 1000.0, 2000.0, " +
                std::to_string(m + th) + " );";
     sqlite3_exec(t->Frame().Working(), sql.c_str(), nullptr, nullptr, nullptr);
     return t;
-  }();
-  return *shared;
+  });
 }
 
 void BM_FillThicknessGrid(benchmark::State& state) {
-  Weldment::SheetMetalTemplate& t = Template();
+  Weldment::SheetMetalTemplate& t = Template(state.range(0) / kThicknesses);
   sqlite3* db = t.Frame().Working();
   double bestGrid = 1e9, bestRead = 1e9;
   int rows = 0;
@@ -137,6 +139,6 @@ void BM_PasteRatesIntoCutTimeGrid(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillThicknessGrid)->Iterations(mrvbench::Rounds(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillThicknessGrid)->Apply(mrvbench::GrowthSizes<kMaterials * kThicknesses>)->Iterations(mrvbench::Rounds(3))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteRatesIntoCutTimeGrid)->Iterations(mrvbench::Rounds(5))->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,9 +1,9 @@
 // The stock material page against its limits, measured in the same run, with material databases of 1,000
 // materials behind it:
-// - showing the page of a machining template with 5,000 stock rows (1,000 materials, each with a block,
-//   three plates and a cylinder): the rows read, the filter lists, each row's material looked up, and the
-//   editability pass with its five cost-use queries per row; next to the bare SELECTs of the same rows on a
-//   raw SQLite connection to the same file;
+// - showing the page of a machining template with 500, 1,500 and 5,000 stock rows (100 to 1,000 materials,
+//   each with a block, three plates and a cylinder): the rows read, the filter lists, each row's material
+//   looked up, and the editability pass with its five cost-use queries per material; next to the bare
+//   SELECTs of the same rows on a raw SQLite connection to the same file, and the growth of the page's time;
 // - committing one changed cost of a block row on that page; next to the bare UPDATE of that cost, prepared
 //   once on a raw connection to a copy of the file.
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -35,23 +36,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-constexpr int kMaterials = 1000;
+constexpr int kMaterials = 1000;  // the material databases' and the largest page's
 constexpr int kMaterialsPerClass = 20;
 constexpr int kRowsPerMaterial = 5;  // a block, three plates, a cylinder
 constexpr int kRows = kMaterials * kRowsPerMaterial;
 
-// The page's rows: every stock row of each form with its material's names.
-constexpr const char* kNames =
-    "Material.id, General.id, Specific.id, Material.name, Specific.name, Specific.mv_id, Specific.density, "
-    "General.name, MaterialDb.name, StockType.id, StockType.stock_type";
-constexpr const char* kJoins =
-    "JOIN Material ON Material.id = S.id_material JOIN Specific ON Specific.id = Material.specific_id JOIN General "
-    "ON General.id = Specific.general_id JOIN MaterialDb ON MaterialDb.id = General.material_db_id JOIN StockType "
-    "ON StockType.id = S.id_stock_type";
-std::string BareSelect(const std::string& table, bool plate) {
-  return std::string("SELECT ") + kNames + ", S.cost" + (plate ? ", Thickness.id, Thickness.value" : "") + " FROM " +
-         table + " AS S " + kJoins + (plate ? " JOIN Thickness ON Thickness.id = S.id_thickness" : "") + ";";
-}
 constexpr const char* kBareUpdate =
     "UPDATE Block SET id_material = ?1, id_stock_type = ?2, cost = ?3 WHERE id_material = ?1 AND id_stock_type = ?2;";
 
@@ -60,16 +49,18 @@ struct BenchManager : benchmaterials::BenchManager {
   BenchManager() : benchmaterials::BenchManager(kMaterials, kMaterialsPerClass) {}
 };
 
-// The template file, written once per run.
-const std::string& TemplateFile() {
-  static const std::string file = [] {
+// The template file of `rows` stock rows, written once per run.
+std::map<int64_t, std::string> g_files;
+const std::string& TemplateFile(int64_t rows) {
+  return mrvbench::OfSize(g_files, rows, [](int64_t size) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("bench_stock_page_" + std::to_string(getpid()) + ".mrvctm")).string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("bench_stock_page_" + std::to_string(getpid()) + "_" + std::to_string(size) + ".mrvctm"))
+                                 .string();
     std::filesystem::remove(path);
     Weldment::MachiningTemplate t(nullptr);
     Weldment::MachiningTemplateInterface& store = t;
-    for (int i = 0; i < kMaterials; ++i) {
+    for (int i = 0; i < size / kRowsPerMaterial; ++i) {
       Weldment::mvmBlockFullInfo block;
       block.material_db_name = u"Bench";
       block.general_name = BenchManager::ClassName(i / kMaterialsPerClass);
@@ -97,8 +88,7 @@ const std::string& TemplateFile() {
     }
     store.SaveAs(CString::FromUtf8(path), false, true);
     return path;
-  }();
-  return file;
+  });
 }
 
 struct PageOnTemplate {
@@ -126,31 +116,19 @@ struct PageOnTemplate {
   Weldment::Machining::StockMaterialTab page;
 };
 
-size_t SelectAll(sqlite3* raw) {
-  size_t rows = 0;
-  for (const auto& [table, plate] : {std::pair{"Block", false}, std::pair{"Plate", true}, std::pair{"Cylinder", false}}) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(raw, BareSelect(table, plate).c_str(), -1, &s, nullptr);
-    rows += benchpage::ReadEveryRow(s, sqlite3_column_count(s),
-                                    [s](int c) { return sqlite3_column_type(s, c) == SQLITE_TEXT; });
-    sqlite3_finalize(s);
-  }
-  return rows;
-}
-
 void BM_StockPageShow(benchmark::State& state) {
-  const std::string& file = TemplateFile();
+  const std::string& file = TemplateFile(state.range(0));
   PageOnTemplate p(file);
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   benchpage::ShowAgainstSelect(
-      state, p.page, kRows, [raw] { return SelectAll(raw); },
+      state, p.page, static_cast<size_t>(state.range(0)), [raw] { return benchpage::ReadStockPageRows(raw); },
       [&p] { return static_cast<size_t>(p.page.GetGrid().GetRowCount()); });
   sqlite3_close(raw);
 }
 
 void BM_StockRowCommit(benchmark::State& state) {
-  const std::string& file = TemplateFile();
+  const std::string& file = TemplateFile(kRows);
   // The page works on the template; the baseline on a copy of the same file.
   const std::string copy = file + ".raw";
   std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
@@ -201,13 +179,13 @@ void BM_StockRowCommit(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StockPageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_StockPageShow)->Apply(mrvbench::GrowthSizes<kRows>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 BENCHMARK(BM_StockRowCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(10));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove(TemplateFile());
+  for (const auto& [rows, file] : g_files) std::filesystem::remove(file);
   return 0;
 }

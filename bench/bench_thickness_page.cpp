@@ -1,7 +1,8 @@
 // The sheet-metal thickness page against its limits, measured in the same run, best round against best
 // round:
-// - showing the page (grid, editability, entry row) on 300 materials x 200 thicknesses with 2,000 material
-//   costs, next to the bare SELECT of those priced rows prepared once (ratio_to_bare_select);
+// - showing the page (grid, editability, entry row) on 300 materials x 200 thicknesses with 200, 600 and
+//   2,000 material costs, next to the bare SELECT of those priced rows prepared once (ratio_to_bare_select,
+//   and the growth of the page's time);
 // - importing a workbook of 20,000 lines (5,000 changed costs of the page's rows, 15,000 new material costs)
 //   into a page of 5,000 rows, next to opening the same workbook and reading the same cells with the
 //   Office stand-in alone, its zip and XML reading (ratio_to_open_and_read).
@@ -92,7 +93,7 @@ struct ShownPage {
 };
 
 void BM_ThicknessPageShow(benchmark::State& state) {
-  const int priced = static_cast<int>(mrvbench::Size(2000));
+  const auto priced = static_cast<int>(state.range(0));
   Made made = MakeTemplate(static_cast<int>(mrvbench::Size(300)), static_cast<int>(mrvbench::Size(200)), priced);
   sqlite3* db = made.store->Frame().Working();
   ShownPage shown(*made.store);
@@ -200,6 +201,6 @@ void BM_ThicknessPageImport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ThicknessPageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_ThicknessPageShow)->Apply(mrvbench::GrowthSizes<2000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK(BM_ThicknessPageImport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // The turning page against its limits, each measured in the same run as its baseline:
-// - showing the page of a machining template with 20,000 turning cost rows (every row read and written into
-//   the grid, its cells made editable or static by tool type and finish), next to the bare SELECT of the
-//   same rows on a raw SQLite connection to the same file (ratio page time / SELECT time);
+// - showing the page of a machining template with 2,000, 6,000 and 20,000 turning cost rows (every row read
+//   and written into the grid, its cells made editable or static by tool type and finish), next to the bare
+//   SELECT of the same rows on a raw SQLite connection to the same file (ratio page time / SELECT time, and
+//   the growth of the page's time over the sizes);
 // - pasting a block of 500 rows x 5 numbers (H, Fr, S, depth, r) into 500 stored rows (the check of every
 //   text, the cells, the writes and the one undo point), next to the 500 bare UPDATEs of the same values in
 //   one transaction on a copy of the file (ratio paste time / UPDATE time).
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-const int kShowRows = static_cast<int>(mrvbench::Size(20000));
 const int kPasteRows = static_cast<int>(mrvbench::Size(500));
 constexpr int kClasses = 5;
 constexpr int kMaterialsPerClass = 10;
@@ -104,9 +105,9 @@ std::string MakeTemplate(int rows) {
   return path;
 }
 
-const std::string& ShowFile() {
-  static const std::string path = MakeTemplate(kShowRows);
-  return path;
+std::map<int64_t, std::string> g_showFiles;
+const std::string& ShowFile(int64_t rows) {
+  return mrvbench::OfSize(g_showFiles, rows, [](int64_t n) { return MakeTemplate(static_cast<int>(n)); });
 }
 const std::string& PasteFile() {
   static const std::string path = MakeTemplate(kPasteRows);
@@ -148,7 +149,8 @@ struct PageOnTemplate {
 };
 
 void BM_TurnPageShow(benchmark::State& state) {
-  const std::string& file = ShowFile();
+  const auto rows = static_cast<size_t>(state.range(0));
+  const std::string& file = ShowFile(state.range(0));
   PageOnTemplate p(file);
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
@@ -176,7 +178,7 @@ void BM_TurnPageShow(benchmark::State& state) {
     p.page.ShowWindow(SW_HIDE);
   }
   sqlite3_close(raw);
-  if (shown != static_cast<size_t>(kShowRows) + 1 || selected != static_cast<size_t>(kShowRows)) state.SkipWithError("the page does not show every row");
+  if (shown != rows + 1 || selected != rows) state.SkipWithError("the page does not show every row");
   if (!EnglishModule()) state.SkipWithError("no English language module beside the program");
   state.counters["rows"] = static_cast<double>(shown - 1);
   state.counters["show_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
@@ -258,14 +260,14 @@ void BM_TurnPagePasteBlock(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TurnPageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_TurnPageShow)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 BENCHMARK(BM_TurnPagePasteBlock)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove(ShowFile());
+  for (const auto& [rows, file] : g_showFiles) std::filesystem::remove(file);
   std::filesystem::remove(PasteFile());
   return 0;
 }

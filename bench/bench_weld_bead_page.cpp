@@ -1,9 +1,10 @@
 // The multibody weld bead page against its limits, measured in the same run: filling the bead grid (rows,
-// method names, editability, entry row) on a template of 50 weld methods and 5,000 beads, next to the bare
-// SELECT of those beads prepared once. Reports the ratio (fill time / SELECT time), best round against best
-// round, and the number of statements the store runs per fill (one method-name question per bead would
-// show here); committing one bead at 20,000 beads next to one SetWeldBead; and importing 5,000 sheet rows
-// against 5,000 beads next to reading the workbook alone.
+// method names, editability, entry row) on a template of 50 weld methods and 500, 1,500 and 5,000 beads,
+// next to the bare SELECT of those beads prepared once. Reports the ratio (fill time / SELECT time), best
+// round against best round, the number of statements the store runs per fill (one method-name question per
+// bead would show here) and the growth of the fill; committing one bead at 20,000 beads next to one
+// SetWeldBead; and importing 1,000, 3,000 and 10,000 sheet rows against as many beads next to reading the
+// workbook alone (with the growth of the import).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -65,7 +66,8 @@ int CountBeadStatement(unsigned, void* count, void*, void*) {
 
 void BM_WeldBeadPageFill(benchmark::State& state) {
   GXInit();
-  std::unique_ptr<Weldment::WeldmentTemplate> t = MakeBeadTemplate();
+  const auto beads = static_cast<int>(state.range(0));
+  std::unique_ptr<Weldment::WeldmentTemplate> t = MakeBeadTemplate(beads);
   sqlite3* db = t->Frame().Working();
   CDialog host;
   benchpage::CreateHostWindow(host, 900, 700);
@@ -101,7 +103,7 @@ void BM_WeldBeadPageFill(benchmark::State& state) {
   sqlite3_finalize(bare);
   page.DestroyWindow();
   host.DestroyWindow();
-  if (selected != static_cast<size_t>(kBeads) || rows != static_cast<ROWCOL>(kBeads + 1))
+  if (selected != static_cast<size_t>(beads) || rows != static_cast<ROWCOL>(beads + 1))
     state.SkipWithError("the bead grid does not hold the beads");
   state.counters["beads"] = static_cast<double>(selected);
   state.counters["fill_ms"] = 1000 * bestPage;
@@ -152,6 +154,7 @@ void BM_WeldBeadCommit(benchmark::State& state) {
 // next to opening and reading the same workbook alone.
 void BM_WeldBeadImport(benchmark::State& state) {
   GXInit();
+  const auto beads = static_cast<int>(state.range(0));
   const std::string folder = "/tmp/bench_weld_bead_import_" + std::to_string(::getpid());
   std::filesystem::create_directories(folder);
   const CString path = CString::FromUtf8(folder + "/beads.xlsx");
@@ -160,7 +163,7 @@ void BM_WeldBeadImport(benchmark::State& state) {
   CString summary;
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<Weldment::WeldmentTemplate> t = MakeBeadTemplate();
+    std::unique_ptr<Weldment::WeldmentTemplate> t = MakeBeadTemplate(beads);
     CDialog host;
     benchpage::CreateHostWindow(host, 900, 700);
     Weldment::WeldBeadTab page(nullptr, u"Weld beads", nullptr, benchpage::EnglishEditorTexts(), nullptr);
@@ -210,7 +213,7 @@ void BM_WeldBeadImport(benchmark::State& state) {
     state.ResumeTiming();
   }
   std::filesystem::remove_all(folder);
-  if (read != static_cast<size_t>(kBeads) || summary.Find(CString::FromUtf8(std::to_string(kBeads))) != 0)
+  if (read != static_cast<size_t>(beads) || summary.Find(CString::FromUtf8(std::to_string(beads))) != 0)
     state.SkipWithError(("the import did not update every bead: " + summary.ToUtf8()).c_str());
   state.counters["sheet_rows"] = static_cast<double>(read);
   state.counters["import_ms"] = 1000 * bestImport;
@@ -220,7 +223,7 @@ void BM_WeldBeadImport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WeldBeadImport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+BENCHMARK(BM_WeldBeadImport)->Apply(mrvbench::GrowthSizes<10000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 BENCHMARK(BM_WeldBeadCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
-BENCHMARK(BM_WeldBeadPageFill)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_WeldBeadPageFill)->Apply(mrvbench::GrowthSizes<5000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK_MAIN();

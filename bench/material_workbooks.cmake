@@ -1,5 +1,6 @@
 # The stock material page's workbooks: importing its 20,000-row list against reading the same cells with
-# libzip and pugixml alone, and exporting it against writing the same cells through the Office stand-in.
+# libzip and pugixml alone and the bare SELECTs of the rows the page shows again, and exporting it against
+# writing the same cells through the Office stand-in.
 if(TARGET RatebookEditorObjects AND TARGET RatebookStoreObjects AND TARGET platform_office)
   pkg_check_modules(MRV_BENCH_WORKBOOK_ZIP REQUIRED IMPORTED_TARGET libzip)
   find_package(pugixml REQUIRED)

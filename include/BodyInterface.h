@@ -235,10 +235,20 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
 // priced on a stand-in.
 inline bool IsNotCosted(BodyInterface& body) { return body.GetPricingState().notCosted; }
 
-// The body's name and why it is not costed, as the views name it ("Cover: not costed: ...").
-inline CString NotCostedLine(BodyInterface& body) {
+// The body's notices as the views show them beside its figures, a line each after the body's name ("Cover:
+// Milling 1 not priced: no row of the template fits it"). A body not costed says why only: its other figures
+// are a stand-in's. A costed body no run has costed yet has nothing priced to fall short of. With
+// `notCostedOnly` a costed body says nothing. Empty when everything was priced.
+inline CString BodyNoticeLines(BodyInterface& body, bool notCostedOnly = false) {
   const PricingState state = body.GetPricingState();
-  return body.GetName() + u": " + (state.notices.empty() ? CString() : state.notices.front());
+  if (state.notCosted) return body.GetName() + u": " + (state.notices.empty() ? CString() : state.notices.front());
+  CString lines;
+  if (notCostedOnly || !body.HasBeenCosted()) return lines;
+  for (const CString& notice : state.notices) {
+    if (!lines.IsEmpty()) lines += u"\n";
+    lines += body.GetName() + u": " + notice;
+  }
+  return lines;
 }
 
 }  // namespace Weldment

@@ -141,15 +141,27 @@ inline std::vector<BodyInterface*> NotCostedBodies(ConfigInterface* configuratio
   return bodies;
 }
 
-// One line per body of NotCostedBodies, its name and why ("Cover: not costed: ..."); empty when none.
-inline CString NotCostedBodiesText(ConfigInterface* configuration) {
+// The notices of the bodies that count (not excluded), as BodyNoticeLines gives them, one line each; with
+// `notCostedOnly`, those of the bodies with no figure of their own only. Empty when none.
+inline CString BodiesNoticeText(ConfigInterface* configuration, bool notCostedOnly) {
   CString text;
-  for (BodyInterface* body : NotCostedBodies(configuration)) {
+  if (!configuration) return text;
+  for (BodyInterface* body : configuration->GetBodies()) {
+    if (!body || body->IsExcluded()) continue;
+    const CString lines = BodyNoticeLines(*body, notCostedOnly);
+    if (lines.IsEmpty()) continue;
     if (!text.IsEmpty()) text += u"\n";
-    text += NotCostedLine(*body);
+    text += lines;
   }
   return text;
 }
+
+// One line per body of NotCostedBodies, its name and why ("Cover: not costed: ..."); empty when none.
+inline CString NotCostedBodiesText(ConfigInterface* configuration) { return BodiesNoticeText(configuration, true); }
+
+// Everything the configuration's figure could not price, a line per notice of each body that counts: why a
+// body is not costed, and what a costed body's figures are short of ("Block: Milling 1 not priced: ...").
+inline CString PricingNoticesText(ConfigInterface* configuration) { return BodiesNoticeText(configuration, false); }
 
 // The names of the bodies of NotCostedBodies, ", " between them ("Cover, Lid"); empty when none.
 inline CString NotCostedBodyNames(ConfigInterface* configuration) {

@@ -88,7 +88,7 @@ class MRV_EXPORT_CLASS GeneralBodyInterface : public MachiningBodyInterface {
   virtual const CString& GetTemplateSourcePath() { return EmptyText(); }
   virtual bool IsHiddenByUser() = 0;
   virtual void SetHiddenByUser(bool hidden) = 0;
-  virtual const CString& GetDisplayName() = 0;
+  const CString& GetDisplayName() override = 0;
   virtual bool IsUserModified() = 0;
   virtual void SetUserModified() = 0;
   virtual bool IsMarkUpSetByUser() = 0;

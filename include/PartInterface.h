@@ -40,7 +40,7 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual WeldmentTreeViewInterface* GetTreeView() { return nullptr; }
   virtual BodyInterface* GetActiveBody() { return nullptr; }
   virtual ConfigurationData* GetCurrentConfiguration() { return nullptr; }
-  virtual bool AreCostsCurrent() { return true; }
+  bool AreCostsCurrent() override { return true; }
   virtual bool GetSingleBodyFlatPatternState() { return false; }
   virtual bool IsSingleBodyAssigned() { return false; }
   // The summed volume of a weld bead's host objects; 0 when no bead has that id.

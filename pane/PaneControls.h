@@ -45,6 +45,10 @@ constexpr mvuNumberRange kMarkupPercentRange{-100.0, 100.0};
 constexpr double kRefusedBoxNumber = -1.0;
 // What the pane shows in place of the figure of a part its template could not cost.
 constexpr UINT kNotCostedText = 3952;
+// The pages' stock notices of a material the template has no price for: in the chosen stock (machining),
+// at the sheet's thickness (sheet metal).
+constexpr UINT kStockNotPricedText = 3950;
+constexpr UINT kSheetNotPricedText = 3951;
 // The number typed into a box's edit, through the one checked reading (mvuReadTypedNumber): its text
 // without a "%" and without `unit`, the unit text the box writes after its numbers. A text that is no
 // number of `range` is told beside the edit, naming the field (FieldNameOf) and the form a number takes,

@@ -1,6 +1,7 @@
 // One truth for figures: each command that changes a cost, given in the host as a user gives it (the host
 // program's script lines, on the samples), is followed by one announcement of the recalculated costs, and
-// after it the pane's dashboard, the engine and the costing tab read the same figures.
+// after it the pane's dashboard, the engine and the costing tab read the same figures; what a figure could
+// not price is told beside it.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -247,6 +248,16 @@ class FiguresSession {
   // Rows added to the samples' multibody template (the one that prices welds) once it is written.
   void AddMultibodyRows(std::string sql) { m_multibodySql = std::move(sql); }
 
+  // `sql` run on the template file `path`, as the template editor saves a user's change; true when done.
+  static bool Sql(const std::string& path, const std::string& sql) {
+    if (sql.empty()) return true;
+    sqlite3* db = nullptr;
+    const bool done = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+  }
+
   std::shared_ptr<WeldmentPrjInterface> Engine() { return m_addin->GetBridge()->GetEngine(); }
   Morvhost::HostMainWindow* Window() { return m_script->Window(); }
   Morvhost::HostApplication* Application() { return m_script->Application(); }
@@ -316,15 +327,6 @@ class FiguresSession {
     return "";
   }
 
-  static bool Sql(const std::string& path, const std::string& sql) {
-    if (sql.empty()) return true;
-    sqlite3* db = nullptr;
-    const bool done = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-                      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return done;
-  }
-
   std::ostringstream m_out;
   std::string m_folder;
   std::string m_registryBefore;
@@ -384,6 +386,13 @@ std::ostream& operator<<(std::ostream& out, const CommandCase& c) { return out <
 
 const std::vector<std::string> kCostTheBlock = {"menu &Run mrvCosting", "idle", "click panetab Costing",
                                                  "pane \"Cost now\" click", "idle", "click tab Costing", "idle"};
+// The gearbox and its parts; the gearbox costed part by part from its page.
+const std::vector<std::string> kGearboxDocuments = {"gearbox-assembly.mrvasm", "machined-block.mrvprt", "turned-shaft.mrvprt",
+                                           "sheet-metal-bracket.mrvprt", "plastic-cover.mrvprt"};
+const std::vector<std::string> kCostTheGearbox = {
+    "menu &Run mrvCosting", "idle", "click panetab Costing", "idle", "click tab Costing", "idle",
+    "answer menu \"Show in Task Pane\"", "rightclick costing No Cost Assigned/Block [Default]", "idle",
+    "pane \"Cost now\" click", "idle", "wait 1", "idle"};
 const char* const kWaterjet =
     "INSERT INTO Operation (id, name, type, setup_cost, setup_distribution) VALUES (6, 'Waterjet', 1, 0, 0);"
     "INSERT INTO OperationCost (material_id, thickness_id, operation_id, value, extra_cost, Unit) "
@@ -492,12 +501,8 @@ std::vector<CommandCase> Cases() {
   cases.push_back(Case("MultibodyDropOnNoCost", frame, showTheFrame,
                        {"drag costing Structural Members/Post1(2) => No Cost Assigned", "idle"}, 77.39));
   // The assembly's rows, on the gearbox costed part by part from its page.
-  const std::vector<std::string> gearbox = {"gearbox-assembly.mrvasm", "machined-block.mrvprt", "turned-shaft.mrvprt",
-                                            "sheet-metal-bracket.mrvprt", "plastic-cover.mrvprt"};
-  const std::vector<std::string> costGearbox = {
-      "menu &Run mrvCosting", "idle", "click panetab Costing", "idle", "click tab Costing", "idle",
-      "answer menu \"Show in Task Pane\"", "rightclick costing No Cost Assigned/Block [Default]", "idle",
-      "pane \"Cost now\" click", "idle", "wait 1", "idle"};
+  const std::vector<std::string>& gearbox = kGearboxDocuments;
+  const std::vector<std::string>& costGearbox = kCostTheGearbox;
   const std::string blockRow = "Parts/Block [Default] (1)";
   // The gearbox with every part it can cost costed on its own (the cover's plastic is in no template of this
   // world, so it is not costed and adds nothing), and its block's share.
@@ -924,6 +929,201 @@ TEST(WeldmentTaskpane, AStockDragReachesThePage) {
   ASSERT_EQ(shows.size(), shown + 1) << "one warning";
   EXPECT_EQ(shows.back().message.ToUtf8(), "This margin leaves the stock smaller than the body.");
   EXPECT_EQ(length(), "Length (X): 130.00 mm") << "the stock kept";
+}
+
+// What a figure could not price, told beside it. ------------------------------------------------------------
+
+// The lines of the dashboard header's warning (the picture beside the total) while it is set to show, whether
+// or not the dashboard itself is shown; none when the warning is hidden. The header is found as
+// DashboardFigure finds the total: a page's box may hold the same ids before it.
+std::vector<std::string> DashboardWarningLines(HWND panel) {
+  HWND header = nullptr;
+  std::function<void(HWND)> walk = [&](HWND parent) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (::GetDlgCtrlID(child) == 3014 && ::GetDlgItem(parent, 3015)) header = parent;
+      walk(child);
+    }
+  };
+  if (panel) walk(panel);
+  HWND warning = header ? ::GetDlgItem(header, 3049) : nullptr;
+  std::vector<std::string> lines;
+  if (!warning || !(::GetWindowLongW(warning, GWL_STYLE) & WS_VISIBLE)) return lines;
+  std::istringstream tip(morvane::PaneInput::TipOf(warning));
+  for (std::string line; std::getline(tip, line);) lines.push_back(line);
+  return lines;
+}
+
+// A figure short of what the template could not price: the session up to it, the warning's lines then,
+// the user's remedy (a priced choice, or the template's missing row added as the template editor saves it,
+// then costed again), and the figures before and after it.
+struct NoticeCase {
+  const char* name;
+  std::vector<std::string> documents;
+  std::vector<std::string> before;
+  std::vector<std::string> notices;
+  std::vector<std::string> remedy;
+  double figure = -1.0;  // the figure beside the notices, when the case knows it
+  double remedied = -1.0;
+  // A template of the samples' (its file's name) as the session finds it, and as the remedy leaves it.
+  std::string templateFile;
+  std::string sql;
+  std::string remedySql;
+};
+
+std::ostream& operator<<(std::ostream& out, const NoticeCase& c) { return out << c.name; }
+
+class ShowPartCosts : public ::testing::TestWithParam<NoticeCase> {};
+
+// The dashboard keeps the engine's figure, short of what could not be priced, and its header's warning says
+// what that is: the body's notices (each body's for a configuration, each part's for an assembly), the same
+// sentences the engine gives every view, once each (a page's own word that the material is not priced is
+// not repeated beside them). Once the user's remedy prices it and the part is costed again, the warning goes.
+TEST_P(ShowPartCosts, TheFiguresNoticesShowBesideItUntilTheyGo) {
+  const NoticeCase& c = GetParam();
+  mrv::mfc::ModalRunner::Reset();
+  FiguresSession session;
+  ASSERT_EQ(session.Open(c.documents, std::string(), std::string()), "");
+  ASSERT_TRUE(FiguresSession::Sql(session.Folder() + "/" + c.templateFile, c.sql)) << c.templateFile;
+  ASSERT_EQ(session.Lines(c.before), "") << session.Output();
+  std::shared_ptr<WeldmentPrjInterface> engine = session.Engine();
+  ASSERT_TRUE(engine);
+  Weldment::PartInterface* part = engine->GetCurrentPart();
+  Weldment::AssemblyInterface* assembly = part ? nullptr : engine->GetAssembly(false);
+  HWND panel = session.Window()->PanePanel();
+  const double total = EngineTotal(part, assembly);
+  if (c.figure >= 0.0) {
+    EXPECT_EQ(Figure(total), Figure(c.figure)) << "the engine's figure";
+  }
+  EXPECT_EQ(DashboardFigure(panel), Figure(total)) << "the figure stays beside its notices";
+  EXPECT_EQ(DashboardWarningLines(panel), c.notices);
+
+  if (!c.remedySql.empty()) {
+    ASSERT_TRUE(FiguresSession::Sql(session.Folder() + "/" + c.templateFile, c.remedySql)) << c.templateFile;
+  }
+  ASSERT_EQ(session.Lines(c.remedy), "") << session.Output();
+  const double after = EngineTotal(part, assembly);
+  if (c.remedied >= 0.0) {
+    EXPECT_EQ(Figure(after), Figure(c.remedied)) << "the engine's figure once priced";
+  }
+  EXPECT_EQ(DashboardFigure(panel), Figure(after));
+  EXPECT_EQ(DashboardWarningLines(panel), std::vector<std::string>{}) << "the warning goes with the notice";
+  engine.reset();
+  session.Close();
+  EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
+}
+
+NoticeCase Notice(const char* name, std::vector<std::string> documents, std::vector<std::string> before,
+                  std::vector<std::string> notices, std::vector<std::string> remedy, double figure, double remedied) {
+  NoticeCase made;
+  made.name = name;
+  made.documents = std::move(documents);
+  made.before = std::move(before);
+  made.notices = std::move(notices);
+  made.remedy = std::move(remedy);
+  made.figure = figure;
+  made.remedied = remedied;
+  return made;
+}
+
+std::vector<NoticeCase> NoticeCases() {
+  const std::vector<std::string> costNow = {"pane \"Cost now\" click", "idle"};
+  // The part costed again once its template changed, as the host's rebuild costs it.
+  const std::vector<std::string> costAgain = {"rebuild", "idle"};
+  const std::vector<std::string> costAsMolded = {"pane \"Costing method/3228\" pick Plastic", "idle",
+                                                 "pane \"Machining template/3007\" pick samples_molding", "idle",
+                                                 "pane \"Cost now\" click", "idle"};
+  const std::vector<std::string> costAsPrinted = {"pane \"Costing method/3228\" pick \"Additive manufacturing\"", "idle",
+                                                  "pane \"Machining template/3007\" pick samples_additive", "idle",
+                                                  "pane \"Cost now\" click", "idle"};
+  const std::string notFitted = " not priced: no row of the template fits it";
+  std::vector<NoticeCase> cases;
+  // The block picked in AISI 4140, which the template holds without a block price: the page's own word on
+  // the material is the engine's sentence, told once. AISI 1020 again is priced.
+  cases.push_back(Notice("MachinedBlockOnAMaterialWithoutAPrice", {"machined-block.mrvprt"},
+                         Then(kCostTheBlock, {"pane \"Material/Material\" pick \"AISI 4140\"", "idle"}),
+                         {"Block: material not priced: the template has no price for a block of AISI 4140"},
+                         {"pane \"Material/Material\" pick \"AISI 1020\"", "idle"}, -1.0, 9.13));
+  // The plastic cover machined on a picked AISI 1020: its pocket has no row of the template, and its
+  // manufacturing reads 0.00 for it. A 4 mm flat end mill added for AISI 1020 blocks (the shell's pocket
+  // takes no larger tool; the samples' smallest is 8 mm) prices it.
+  cases.push_back(Notice("PlasticCoverMachinedOnAPickedMaterial", {"plastic-cover.mrvprt"},
+                         Then(Then(kShowThePane, costNow), {"pane \"Material/Material\" pick S235", "idle",
+                                                            "pane \"Material/Material\" pick \"AISI 1020\"", "idle"}),
+                         {"Cover: Milling 1" + notFitted}, costAgain, 9.33, -1.0));
+  cases.back().templateFile = "samples.mrvctm";
+  cases.back().remedySql =
+      "INSERT INTO MillOperationCost (id, id_material, id_stock_type, id_operation, tool_type, surface_finish, D, Fr, S,"
+      " depth, r, tool_engagement_ratio) VALUES (20, 1, 1, 1, 1, 1, 4.0, 0.05, 120.0, 4.0, 0.0, 100.0);";
+  // The cover molded at the template's defaults: the press's cooling time needs thermal data the host's
+  // library lacks. The cycle the user enters prices the press.
+  cases.push_back(Notice("PlasticCoverMoldedAtTheTemplatesDefaults", {"plastic-cover.mrvprt"},
+                         Then(kShowThePane, costAsMolded),
+                         {"Cover: Injection Molding not priced: its cooling time needs the material's thermal "
+                          "conductivity and specific heat, which the material library does not give; enter the cycle time"},
+                         {"pane \"By the cycle time\" click", "pane 3263 type 3000", "idle"}, 23.57, 24.30));
+  // The bracket picked in a sheet the template has no thickness of: nothing of the sheet is priced, its
+  // 0.00 told as no price. Galvanised steel again is priced.
+  cases.push_back(Notice("SheetMetalBracketOnASheetWithoutAPrice", {"sheet-metal-bracket.mrvprt"},
+                         Then(kCostTheBlock, {"pane \"Material/Material\" pick \"Stainless steel\"", "idle"}),
+                         {"Bracket: material not priced: the template has no thickness of Stainless steel for the sheet"},
+                         {"pane \"Material/Material\" pick \"Galvanised steel\"", "idle"}, -1.0, 5.90));
+  cases.back().templateFile = "samples.mrvcts";
+  cases.back().sql = "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (2, 1, 'Stainless steel', -1, 8000);"
+                     "INSERT INTO Material (id, specific_id, name) VALUES (2, 2, 'Stainless steel');";
+  // The welded frame's members on a template without the band saw's end-cut row: the part's figure (no
+  // body active) names each member's end cuts. The row back, the frame is costed again.
+  cases.push_back(Notice("WeldedFramesMembersWithoutAnEndCutRow", {"welded-frame.mrvprt"},
+                         {"menu &Run mrvCosting", "idle", "click panetab Costing", "idle"},
+                         {"Post1: End Cut 1" + notFitted, "Post1: End Cut 2" + notFitted, "Rail1: End Cut 1" + notFitted,
+                          "Rail1: End Cut 2" + notFitted},
+                         costAgain, 88.24, 94.71));
+  cases.back().templateFile = "samples.mrvctm";
+  cases.back().sql = "DELETE FROM EndCutOperationCost;";
+  cases.back().remedySql =
+      "INSERT INTO EndCutOperationCost (id, id_specific_material, id_machine, surface_speed) VALUES (1, 4, 1, 2.5);";
+  // The printed bracket on a printer without a feed rate: its printing is not priced. The rate back, the
+  // bracket is costed again.
+  cases.push_back(Notice("PrintedBracketOnAPrinterWithoutAFeedRate", {"printed-bracket.mrvprt"},
+                         Then(kShowThePane, costAsPrinted),
+                         {"Printed: 3D printing not priced: the printing machine has no feed rate or layer height"},
+                         costAgain, -1.0, 37.12));
+  cases.back().templateFile = "samples_additive.mrvctm";
+  cases.back().sql = "UPDATE AdditiveMfgMachine SET Feed_rate = 0;";
+  cases.back().remedySql = "UPDATE AdditiveMfgMachine SET Feed_rate = 60.0;";
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ShowPartCosts, ::testing::ValuesIn(NoticeCases()),
+                         [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
+
+// The gearbox's dashboard (its figure the parts' sum) names what each part's figure could not price: the
+// block on a template without its block price beside the cover, which no template here costs. The block
+// bought at a price of the user's, its line goes and the cover's stays.
+TEST(ShowAssemblyCosts, EachPartsNoticesShowBesideTheTotalUntilTheyGo) {
+  FiguresSession session;
+  ASSERT_EQ(session.Open(kGearboxDocuments, std::string(), "UPDATE Block SET cost = NULL WHERE id_material = 1;"), "");
+  ASSERT_EQ(session.Lines(kCostTheGearbox), "") << session.Output();
+  std::shared_ptr<WeldmentPrjInterface> engine = session.Engine();
+  Weldment::AssemblyInterface* assembly = engine->GetAssembly(false);
+  ASSERT_NE(assembly, nullptr);
+  HWND panel = session.Window()->PanePanel();
+  const double total = EngineTotal(nullptr, assembly);
+  EXPECT_GT(total, 0.0);
+  EXPECT_EQ(DashboardFigure(panel), Figure(total)) << "the parts' sum stays";
+  const std::string cover =
+      "Cover [Default] - Cover: not costed: the template has no material ABS (AISI 1020 would be priced in its place)";
+  EXPECT_EQ(DashboardWarningLines(panel),
+            (std::vector<std::string>{
+                "Block [Default] - Block: material not priced: the template has no price for a block of AISI 1020", cover}));
+
+  ASSERT_EQ(session.Lines({"pane \"Components/Costed as\" pick Purchased", "pane \"Components/3330\" pick \"Block*\"",
+                           "pane \"Components/3334\" type 12.5", "pane \"Cost now\" click", "idle", "wait 1", "idle"}),
+            "")
+      << session.Output();
+  EXPECT_EQ(DashboardFigure(panel), Figure(EngineTotal(nullptr, assembly)));
+  EXPECT_GT(EngineTotal(nullptr, assembly), total) << "the block at its price";
+  EXPECT_EQ(DashboardWarningLines(panel), std::vector<std::string>{cover});
+  engine.reset();
 }
 
 }  // namespace figurestest

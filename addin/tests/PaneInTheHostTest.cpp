@@ -914,23 +914,27 @@ struct GearboxInTheHost : BracketInTheHost {
   }
 };
 
-// Whether the dashboard header's warning picture is set to show, whether or not the dashboard is shown.
-bool DashboardWarningSet(HWND panel) {
-  bool set = false;
+// What the dashboard header's warning picture says while it is set to show, whether or not the dashboard is
+// shown; nothing while it is hidden.
+std::optional<std::string> DashboardWarning(HWND panel) {
+  std::optional<std::string> said;
   std::function<void(HWND)> walk = [&](HWND parent) {
     for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      if (::GetDlgCtrlID(child) == 3049 && ::GetDlgItem(parent, 3014))
-        set = (::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0;
+      if (::GetDlgCtrlID(child) == 3049 && ::GetDlgItem(parent, 3014) && ::GetDlgItem(parent, 3015)) {
+        said.reset();
+        if (::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) said = morvane::PaneInput::TipOf(child);
+      }
       walk(child);
     }
   };
   walk(panel);
-  return set;
+  return said;
 }
 
 // The plastic cover costed alone on the machining template, which has no ABS: "Cost now" and the rebuild
 // after it leave the dashboard reading "not costed" with its warning, never the stand-in steel's 9.33. Once
-// the user picks the plastic method and the molding template, the cover is priced.
+// the user picks the plastic method and the molding template, the cover is priced, and the warning says
+// only what that figure lacks: the press, whose time the template's defaults cannot give.
 TEST(WeldmentMultiBodyDialog, ThePlasticCoverIsNotCostedOnTheMachiningTemplateAndPricedOnTheMoldingOne) {
   PluginModule plugin;
   ASSERT_TRUE(plugin.handle) << ::dlerror();
@@ -953,7 +957,7 @@ TEST(WeldmentMultiBodyDialog, ThePlasticCoverIsNotCostedOnTheMachiningTemplateAn
   ASSERT_TRUE(user("\"Cost now\" click"));
   rebuild();
   EXPECT_EQ(DashboardFigure(main.PanePanel()), "not costed");
-  EXPECT_TRUE(DashboardWarningSet(main.PanePanel()));
+  EXPECT_EQ(DashboardWarning(main.PanePanel()).value_or("(hidden)").rfind("Cover: not costed: ", 0), 0u);
 
   ASSERT_TRUE(user("\"Costing method/3228\" pick Plastic"));
   ASSERT_TRUE(user("\"Machining template/3007\" pick samples_molding"));
@@ -961,7 +965,7 @@ TEST(WeldmentMultiBodyDialog, ThePlasticCoverIsNotCostedOnTheMachiningTemplateAn
   const std::string figure = DashboardFigure(main.PanePanel());
   EXPECT_NE(figure, "not costed");
   EXPECT_GT(std::atof(figure.c_str()), 0.0) << figure;
-  EXPECT_FALSE(DashboardWarningSet(main.PanePanel()));
+  EXPECT_EQ(DashboardWarning(main.PanePanel()).value_or("(hidden)").rfind("Cover: Injection Molding not priced: ", 0), 0u);
   mrv::ui::TestInput::Reset();
   session.Close();
 }
@@ -1089,7 +1093,7 @@ TEST(AssemblyTreeView, TheGearboxsTreeInTheHostsCostingTabDrivesTheAssemblysPage
             testing::PrintToString(std::vector<std::string>{"Block [Default] (1)", "Shaft [Default] (1)",
                                                             "Bracket [Default] (2)", "Cover [Default] (1)"}));
   // The dashboard's total is short of the cover: its header's warning is set (shown with the dashboard).
-  EXPECT_TRUE(DashboardWarningSet(main.PanePanel()));
+  EXPECT_TRUE(DashboardWarning(main.PanePanel()));
   // As below: the focus leaves the tree while the pane lives.
   ::SetFocus(nullptr);
   Pump();

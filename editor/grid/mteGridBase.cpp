@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <exception>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "TemplateErrorException.h"
@@ -621,16 +620,50 @@ BOOL mteGridBase::OnPasteCells(const mteCellArrayClipboardData&, mteClipboardFor
 BOOL mteGridBase::CanPaste(std::map<int, mteClipboardFormatsEnum>& formats) {
   if (!GetPasteFormats(formats)) return FALSE;
   for (const auto& [order, format] : formats) {
-    mteCellArrayClipboardData block;
-    if (m_clipboard.Read(format, block) && !block.IsEmpty() && OnPasteCells(block, format)) return TRUE;
+    mteCellArrayClipboardData scratch;
+    const mteCellArrayClipboardData* block = ReadPasteBlock(format, scratch);
+    if (block && !block->IsEmpty() && OnPasteCells(*block, format)) return TRUE;
   }
   return FALSE;
 }
 
+// What one paste learns once: each format's block as the clipboard holds it, and each cell's display form
+// and verdict in the block of those last checked, by its place (a block of 10,000 cells is checked once or
+// twice, then written). `written` is the cell being written into the grid, if it comes from that block.
+// Blocks a page reads itself are not remembered: another could later take the same place in memory.
 struct mteGridBase::PasteNumbers {
-  std::unordered_map<std::u16string, CString> shown;
-  std::unordered_map<std::u16string, bool> pastable;
+  struct Number {
+    std::optional<CString> shown;
+    std::optional<bool> pastable;
+  };
+  std::map<mteClipboardFormatsEnum, std::optional<mteCellArrayClipboardData>> blocks;
+  const mteCellArrayClipboardData* checked = nullptr;
+  std::vector<Number> numbers;
+  const CString* written = nullptr;
+  Number* writtenNumber = nullptr;
+
+  bool Holds(const mteCellArrayClipboardData& block) const {
+    for (const auto& [format, held] : blocks)
+      if (held && &*held == &block) return true;
+    return false;
+  }
+  Number& At(const mteCellArrayClipboardData& block, int row, int column) {
+    const auto width = static_cast<size_t>(block.GetColumnCount());
+    if (checked != &block) {
+      checked = &block;
+      numbers.assign(static_cast<size_t>(block.GetRowCount()) * width, Number());
+    }
+    return numbers[static_cast<size_t>(row) * width + static_cast<size_t>(column)];
+  }
 };
+
+const mteCellArrayClipboardData* mteGridBase::ReadPasteBlock(mteClipboardFormatsEnum format,
+                                                             mteCellArrayClipboardData& scratch) {
+  if (!m_pasteNumbers) return m_clipboard.Read(format, scratch) ? &scratch : nullptr;
+  auto [it, added] = m_pasteNumbers->blocks.try_emplace(format);
+  if (added && m_clipboard.Read(format, scratch)) it->second = std::move(scratch);
+  return it->second ? &*it->second : nullptr;
+}
 
 void mteGridBase::OnPasteCommand() {
   // The memory lasts for this paste only: the separator and the clipboard may change before the next.
@@ -642,13 +675,14 @@ void mteGridBase::OnPasteCommand() {
   std::map<int, mteClipboardFormatsEnum> formats;
   if (!CanPaste(formats)) return;
   for (const auto& [order, format] : formats) {
-    mteCellArrayClipboardData block;
-    if (!m_clipboard.Read(format, block) || block.IsEmpty() || !OnPasteCells(block, format)) continue;
+    mteCellArrayClipboardData scratch;
+    const mteCellArrayClipboardData* block = ReadPasteBlock(format, scratch);
+    if (!block || block->IsEmpty() || !OnPasteCells(*block, format)) continue;
     TransferCurrentCell(TRUE);
-    if (block.IsSingleCell()) {
-      PasteValue(block, format);
+    if (block->IsSingleCell()) {
+      PasteValue(*block, format);
     } else {
-      PasteBlock(block);
+      PasteBlock(*block);
     }
     return;
   }
@@ -671,19 +705,23 @@ bool IsPastableNumber(const CString& shown, const CString& separator) {
 }  // namespace
 
 CString mteGridBase::PastedNumberText(const CString& text) {
-  if (!m_pasteNumbers) return mvuDecimalText::Display(text, m_decimalSeparator, 4);
-  auto [it, added] = m_pasteNumbers->shown.try_emplace(std::u16string(text.view()));
-  if (added) it->second = mvuDecimalText::Display(text, m_decimalSeparator, 4);
-  return it->second;
+  if (m_pasteNumbers && m_pasteNumbers->written == &text) {
+    std::optional<CString>& shown = m_pasteNumbers->writtenNumber->shown;
+    if (!shown) shown = mvuDecimalText::Display(text, m_decimalSeparator, 4);
+    return *shown;
+  }
+  return mvuDecimalText::Display(text, m_decimalSeparator, 4);
 }
 
 bool mteGridBase::IsPastableCell(const mteCellArrayClipboardData& block, int row, int column) {
   if (block.GetCellType(row, column) != ClipboardCell::Number) return false;
   const CString& text = block.GetCell(row, column);
-  if (!m_pasteNumbers) return IsPastableNumber(PastedNumberText(text), m_decimalSeparator);
-  auto [it, added] = m_pasteNumbers->pastable.try_emplace(std::u16string(text.view()));
-  if (added) it->second = IsPastableNumber(PastedNumberText(text), m_decimalSeparator);
-  return it->second;
+  if (!m_pasteNumbers || !m_pasteNumbers->Holds(block))
+    return IsPastableNumber(PastedNumberText(text), m_decimalSeparator);
+  PasteNumbers::Number& number = m_pasteNumbers->At(block, row, column);
+  if (!number.shown) number.shown = mvuDecimalText::Display(text, m_decimalSeparator, 4);
+  if (!number.pastable) number.pastable = IsPastableNumber(*number.shown, m_decimalSeparator);
+  return *number.pastable;
 }
 
 // Only cells that hold digits and at most one separator pass: "1,234.5", "-1" and "1e5" once read as 1,
@@ -709,7 +747,16 @@ void mteGridBase::WriteBlockIntoSelection(const mteCellArrayClipboardData& block
   const int height = std::min<int>(block.GetRowCount(), static_cast<int>(rows.size()));
   const int width = std::min<int>(block.GetColumnCount(), static_cast<int>(columns.size()));
   for (int i = 0; i < height; ++i) {
-    for (int j = 0; j < width; ++j) SetNumberCell4(rows[i], columns[j], block.GetCell(i, j));
+    for (int j = 0; j < width; ++j) {
+      const CString& text = block.GetCell(i, j);
+      // The cell's display form, found when the block was checked, is shown as it was found.
+      if (m_pasteNumbers && m_pasteNumbers->checked == &block) {
+        m_pasteNumbers->written = &text;
+        m_pasteNumbers->writtenNumber = &m_pasteNumbers->At(block, i, j);
+      }
+      SetNumberCell4(rows[i], columns[j], text);
+      if (m_pasteNumbers) m_pasteNumbers->written = nullptr;
+    }
     if (width > 0) RowChanged(rows[i], 0);
   }
 }

@@ -102,6 +102,8 @@ class mteGridBase : public CGXGridWnd {
   virtual void SetNumberCellColored(ROWCOL row, ROWCOL column, const CString& text, int decimals, COLORREF color);
   virtual void SetNumberCell(ROWCOL row, ROWCOL column, const CString& text, int decimals);
   virtual void SetNumberCell4(ROWCOL row, ROWCOL column, const CString& text);
+  // A number cell holding `shown` as it stands (a text already in the grid's form), `interior` when given.
+  void WriteShownNumber(ROWCOL row, ROWCOL column, const CString& shown, std::optional<COLORREF> interior);
   virtual BOOL CanCopy(std::vector<mteClipboardFormatsEnum>& formats);
   virtual BOOL CanPaste(std::map<int, mteClipboardFormatsEnum>& formats);
   virtual BOOL CanDeleteSelectedRows();
@@ -236,6 +238,8 @@ class mteGridBase : public CGXGridWnd {
   // Black text again in columns 1, 2, 3 and 4 for the mask bits 8, 4, 2 and 1.
   void ResetRowTextColors(int mask, ROWCOL row);
   void SetRowNumber(ROWCOL row);
+  // The row number and the record id under `attributeId` in one write of the column-0 cell.
+  void SetRowNumberWithDBId(ROWCOL row, WORD attributeId, int id);
   // The id of the mteGridIdDBAttribute a cell keeps under `attributeId`; false when it has none there.
   BOOL GetCellDBId(ROWCOL row, ROWCOL column, int& id, WORD attributeId = mteAttGridIdDB) const;
   // Header texts with units: " (" + unit + ")" appended.
@@ -316,6 +320,9 @@ class mteGridBase : public CGXGridWnd {
   std::shared_ptr<PasteNumbers> m_pasteNumbers;
   // Display(text, separator, 4), from the paste's memory while a paste runs.
   CString PastedNumberText(const CString& text);
+  // The clipboard's block of `format` (read into `scratch`, or once per paste while one runs); null when
+  // the clipboard has none.
+  const mteCellArrayClipboardData* ReadPasteBlock(mteClipboardFormatsEnum format, mteCellArrayClipboardData& scratch);
   bool IsPastableCell(const mteCellArrayClipboardData& block, int row, int column);
 };
 

@@ -111,19 +111,22 @@ void mteGridBase::WriteCellStyle(ROWCOL row, ROWCOL column, CGXStyle&& style, GX
 // --- Number cells ---
 
 void mteGridBase::SetNumberCell(ROWCOL row, ROWCOL column, const CString& text, int decimals) {
-  CGXStyle style;
-  style.SetValue(decimals == 4 ? PastedNumberText(text) : mvuDecimalText::Display(text, m_decimalSeparator, decimals));
-  style.SetReadOnly(FALSE).SetAllowEnter(FALSE).SetHorizontalAlignment(DT_RIGHT);
-  SetTextCellLook(style);
-  WriteCellStyle(row, column, std::move(style));
+  WriteShownNumber(row, column,
+                   decimals == 4 ? PastedNumberText(text) : mvuDecimalText::Display(text, m_decimalSeparator, decimals),
+                   std::nullopt);
 }
 
 void mteGridBase::SetNumberCell4(ROWCOL row, ROWCOL column, const CString& text) { SetNumberCell(row, column, text, 4); }
 
 void mteGridBase::SetNumberCellColored(ROWCOL row, ROWCOL column, const CString& text, int decimals, COLORREF color) {
+  WriteShownNumber(row, column, mvuDecimalText::Display(text, m_decimalSeparator, decimals), color);
+}
+
+void mteGridBase::WriteShownNumber(ROWCOL row, ROWCOL column, const CString& shown, std::optional<COLORREF> interior) {
   CGXStyle style;
-  style.SetValue(mvuDecimalText::Display(text, m_decimalSeparator, decimals));
-  style.SetReadOnly(FALSE).SetAllowEnter(FALSE).SetHorizontalAlignment(DT_RIGHT).SetInterior(color);
+  style.SetValue(shown);
+  style.SetReadOnly(FALSE).SetAllowEnter(FALSE).SetHorizontalAlignment(DT_RIGHT);
+  if (interior) style.SetInterior(*interior);
   SetTextCellLook(style);
   WriteCellStyle(row, column, std::move(style));
 }
@@ -291,6 +294,13 @@ void mteGridBase::SetRowNumber(ROWCOL row) {
   CGXStyle style;
   style.SetValue(static_cast<int>(row));
   WriteCellStyle(row, 0, style);
+}
+
+void mteGridBase::SetRowNumberWithDBId(ROWCOL row, WORD attributeId, int id) {
+  CGXStyle style;
+  style.SetValue(static_cast<int>(row));
+  style.SetUserAttributePtr(attributeId, new mteGridIdDBAttribute(id));  // the style owns it; the cell keeps a clone
+  WriteCellStyle(row, 0, std::move(style));
 }
 
 // --- Header texts with units ---

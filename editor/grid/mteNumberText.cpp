@@ -1,6 +1,7 @@
 // Number checks of cell texts.
 #include "mteNumberText.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "base/WideCrt.h"
@@ -24,11 +25,42 @@ bool mteNumberText::IsValidNumber() const {
   return true;
 }
 
+namespace {
+
+// A plain decimal ("-12.5": digits on both sides of one point, if any) read as "%lf" reads it, with `comma`
+// taken for the point; anything else answers false and goes to the scanner.
+bool ReadPlainNumber(std::u16string_view text, bool comma, double& value) {
+  char ascii[64];
+  if (text.empty() || text.size() > sizeof ascii) return false;
+  size_t at = 0, digits = 0;
+  bool point = false;
+  if (text[0] == u'-') ascii[at++] = '-';
+  for (; at < text.size(); ++at) {
+    char16_t ch = text[at];
+    if (comma && ch == u',') ch = u'.';
+    if (IsDigit(ch)) {
+      ++digits;
+    } else if (ch == u'.' && !point && digits > 0 && at + 1 < text.size()) {
+      point = true;
+    } else {
+      return false;
+    }
+    ascii[at] = static_cast<char>(ch);
+  }
+  if (digits == 0) return false;
+  const auto read = std::from_chars(ascii, ascii + text.size(), value);
+  return read.ec == std::errc() && read.ptr == ascii + text.size();
+}
+
+}  // namespace
+
 bool mteNumberText::IsBelowResolution(int decimals) const {
-  CString text(m_text);
-  if (m_separator == u",") text.Replace(u',', u'.');
   double value = 0.0;
-  if (swscanf(text.GetString(), u"%lf", &value) != 1) value = 0.0;
+  if (!ReadPlainNumber(m_text.view(), m_separator == u",", value)) {
+    CString text(m_text);
+    if (m_separator == u",") text.Replace(u',', u'.');
+    if (swscanf(text.GetString(), u"%lf", &value) != 1) value = 0.0;
+  }
   double threshold = 0.001;
   if (decimals < 0) {
     threshold = 1.0;

@@ -7,6 +7,7 @@
 #include "controls/mteEditorServices.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteNumberText.h"
+#include "grid/mteStoredNumberText.h"
 #include "materials/mteStockDataDlg.h"
 #include "mvcMessageBox.h"
 #include "mvuDecimalText.h"
@@ -115,7 +116,7 @@ void CastingMaterialTab::OnStockRowChanged(ROWCOL row) {
 }
 
 CString CastingMaterialTab::StockCellText(double value, ROWCOL column) const {
-  return mvuDecimalText::Display(FormatDoubleFixed9(value), GetDecimalSeparator(), StockDecimals(column));
+  return mteStoredNumberText(value, GetDecimalSeparator(), StockDecimals(column));
 }
 
 }  // namespace Weldment::Machining

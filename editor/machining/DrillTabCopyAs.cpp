@@ -1,6 +1,7 @@
 // The drill page's copy-as and modify commands: the selected rows and their common record, the dialog,
 // and the rows it wrote marked in the reloaded grid.
 #include <algorithm>
+#include <unordered_set>
 
 #include "DrillTab.h"
 #include "mteCopyAsCommands.h"
@@ -53,9 +54,11 @@ void DrillTab::OpenCopyAsDialog(int copyAs, int modify) {
 int DrillTab::HighlightNewRows(const std::vector<int32_t>& ids) {
   if (ids.empty()) return 0;
   int first = -1;
+  // A copy of a thousand rows into a page of twenty thousand asks about each row once, not once per id.
+  const std::unordered_set<int32_t> written(ids.begin(), ids.end());
   const BOOL locked = m_mainGrid.LockUpdate(TRUE);
   for (ROWCOL row = 1; row + 1 <= m_mainGrid.GetRowCount() && !IsEntryRow(row); ++row) {
-    if (std::find(ids.begin(), ids.end(), RowId(row)) == ids.end()) continue;
+    if (!written.count(RowId(row))) continue;
     m_mainGrid.MarkRowNew(row);
     if (first < 0) first = static_cast<int>(row);
   }

@@ -6,6 +6,7 @@
 #include "MachineTab.h"
 #include "controls/mteGridCmb.h"
 #include "grid/mteNumberText.h"
+#include "grid/mteStoredNumberText.h"
 #include "mvcDPIScaling.h"
 #include "mvuDecimalText.h"
 #include "grid/mteGridServices.h"
@@ -136,7 +137,7 @@ void MachineGridDialogBase::LayoutGrid() {
 }
 
 CString MachineGridDialogBase::ValueToText(double value, int decimals) const {
-  return mvuDecimalText::Display(FormatDoubleFixed9(value), GetDecimalSeparator(), decimals);
+  return mteStoredNumberText(value, GetDecimalSeparator(), decimals);
 }
 
 double MachineGridDialogBase::TextToValue(const CString& text) {

@@ -359,6 +359,7 @@ void MoldMaterialTab::LoadRows() {
   m_records = ReadMaterials(classId, materialId);
   m_grid.SetRowCount(m_grid.GetFirstDataRow() - 1);
   m_grid.LockUpdate(TRUE);
+  const mteLoadingClassTextsScope classTexts(m_loadingClassTexts);
   for (const mteMaterialStockUIData& record : m_records) {
     const ROWCOL row = m_grid.GetRowCount() + 1;
     m_grid.InsertRows(row, 1);
@@ -382,9 +383,8 @@ void MoldMaterialTab::LoadRows() {
 }
 
 CString MoldMaterialTab::GetClassDisplayText(const CString& databaseName, const CString& className) const {
-  if (databaseName.CompareNoCase(u"morvane materials") != 0 && databaseName.CompareNoCase(u"morvane din materials") != 0)
-    return mteGeneralMaterialUIData(databaseName, className, m_hLanguageResources).GetDisplayText();
-  return GetMaterialClassDisplayName(className);
+  return m_loadingClassTexts ? m_loadingClassTexts->Text(databaseName, className, m_hLanguageResources)
+                             : MaterialClassDisplayText(databaseName, className, m_hLanguageResources);
 }
 
 void MoldMaterialTab::FillRow(ROWCOL row, const mteMaterialStockUIData& record) {
@@ -404,7 +404,7 @@ void MoldMaterialTab::FillRow(ROWCOL row, const mteMaterialStockUIData& record) 
   m_grid.SetClassCell(row, 1, GetClassDisplayText(record.databaseName, record.className),
                       material ? material->GetClass() : nullptr);
   m_grid.SetMaterialCell(row, 2, material ? material->GetLocalName() : record.materialName, material);
-  m_grid.SetNumberCell4(row, 4, FormatDoubleFixed9(record.cost));
+  m_grid.SetStoredNumberCell4(row, 4, record.cost);
 }
 
 std::optional<mteMaterialStockUIData> MoldMaterialTab::GetRowRecord(ROWCOL row) const {

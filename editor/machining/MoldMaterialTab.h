@@ -231,6 +231,8 @@ class MoldMaterialTab : public mteMachiningTab {
   std::vector<mteMaterialStockUIData> m_records;
   // The filter choices while every row's editability is set: read once, not once per row.
   std::optional<mteFilterChoices> m_choicesForAllRows;
+  // The class texts of the rows loading (none between loads).
+  mutable std::optional<mteLoadingClassTexts> m_loadingClassTexts;
   std::unique_ptr<mteExportOrUpdateMaterialNewDlg> m_pPanel;
   // The workbook transfer with its file and sheet dialogs, unless another is set.
   std::unique_ptr<mteStockDataDlg> m_pStockPanel;

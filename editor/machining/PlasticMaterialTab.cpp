@@ -10,6 +10,7 @@
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteNumberText.h"
+#include "grid/mteStoredNumberText.h"
 #include "materials/mteStockDataDlg.h"
 #include "mteMaterialWorkbookTransfer.h"
 #include "mvcMessageBox.h"
@@ -112,7 +113,7 @@ void PlasticMaterialTab::OnStockDataEdited(ROWCOL row) {
         // A cell still showing its stored value, rounded to the column's decimals, keeps the stored value.
         auto read = [&](ROWCOL column, int decimals, double& field) {
           const CString text = m_pStockGrid->GetValueRowCol(row, column);
-          if (text == mvuDecimalText::Display(FormatDoubleFixed9(field), GetDecimalSeparator(), decimals)) return;
+          if (text == mteStoredNumberText(field, GetDecimalSeparator(), decimals)) return;
           if (const std::optional<double> value = plasticpage::PlasticCellNumber(text)) field = *value;
         };
         read(3, 4, data.mold_cost);

@@ -130,9 +130,8 @@ CString ImportStockMaterials(StockMaterialTab& page, const CString& path,
     sheetRecord.cost = *cost;
     auto matches = [&](const mteStockMaterialUIData& r) {
       // Only a plate has a thickness to compare.
-      mteStockMaterialUIData probe = sheetRecord;
-      if (!plate) probe.thickness = r.thickness;
-      return probe.IsSameStockMaterial(r);
+      return sheetRecord.stockKind == r.stockKind && (!plate || sheetRecord.thickness == r.thickness) &&
+             IsSameMaterial(sheetRecord, r);
     };
     auto same = records.end();
     if (auto bucket = byShownNames.find(stockexchange::ShownNamesKey(sheetRecord.className, sheetRecord.materialName));

@@ -10,6 +10,7 @@
 #include "MaterialManagerInterface.h"
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
+#include "grid/mteStoredNumberText.h"
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellAttributes.h"
@@ -194,9 +195,8 @@ int StockMaterialTab::GetStockTypeByName(const CString& text) const { return mte
 CString StockMaterialTab::GetStockTypeName(int code) const { return mtePageTexts::TextOf(m_stockTypeNames, code); }
 
 CString StockMaterialTab::GetClassDisplayText(const CString& databaseName, const CString& className) const {
-  if (databaseName.CompareNoCase(u"morvane materials") != 0 && databaseName.CompareNoCase(u"morvane din materials") != 0)
-    return mteGeneralMaterialUIData(databaseName, className, m_hLanguageResources).GetDisplayText();
-  return GetMaterialClassDisplayName(className);
+  return m_loadingClassTexts ? m_loadingClassTexts->Text(databaseName, className, m_hLanguageResources)
+                             : MaterialClassDisplayText(databaseName, className, m_hLanguageResources);
 }
 
 CString StockMaterialTab::FormatFixed(double value, int decimals) {
@@ -360,9 +360,15 @@ void StockMaterialTab::LoadRows() {
   m_mainGrid.SetRowCount(m_mainGrid.GetFirstDataRow() - 1);
   m_mainGrid.LockUpdate(TRUE);
   if (!m_importPending) {
-    std::stable_sort(records.begin(), records.end(), [](const mteStockMaterialUIData& a,
-                                                        const mteStockMaterialUIData& b) { return a.IsLessByClass(b); });
-    m_records = std::move(records);
+    // Sorted by place, then moved once each: sorting the records themselves moved every record's texts
+    // at every step of the merge.
+    std::vector<size_t> order(records.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&records](size_t a, size_t b) { return records[a].IsLessByClass(records[b]); });
+    m_records.clear();
+    m_records.reserve(records.size());
+    for (size_t i : order) m_records.push_back(std::move(records[i]));
   }
   auto append = [this](const mteStockMaterialUIData& record) {
     const ROWCOL row = m_mainGrid.GetRowCount() + 1;
@@ -371,6 +377,7 @@ void StockMaterialTab::LoadRows() {
     FillRow(row, record);
     m_mainGrid.SetCellAttribute(row, 0, mteAttStockMaterialUIData, new mteStockMaterialUIUserAtt(record));
   };
+  const mteLoadingClassTextsScope classTexts(m_loadingClassTexts);
   for (const mteStockMaterialUIData& record : m_records) append(record);
   if (m_importPending) {
     for (const mteStockMaterialUIData& record : m_newRecords) {
@@ -412,7 +419,7 @@ void StockMaterialTab::FillRow(ROWCOL row, const mteStockMaterialUIData& record)
     m_mainGrid.SetNumberCellColored(row, 5, FormatDoubleFixed9(record.thickness), 4, kWhite);
   else
     m_mainGrid.SetStaticCellText(row, 5, CString());
-  m_mainGrid.SetNumberCell4(row, 6, FormatDoubleFixed9(record.cost));
+  m_mainGrid.SetStoredNumberCell4(row, 6, record.cost);
 }
 
 MaterialInterface* StockMaterialTab::GetRowRecord(ROWCOL row, std::optional<mteStockMaterialUIData>& record) {
@@ -434,38 +441,52 @@ bool StockMaterialTab::HasValidMaterial(ROWCOL row) { return m_cells.HasMaterial
 
 // --- Row state ---
 
+const mteStockMaterialUIData* StockMaterialTab::RowData(ROWCOL row) const {
+  if (row == 0 || row > m_mainGrid.GetRowCount()) return nullptr;
+  const CGXStyle* style = m_mainGrid.PeekStyleRowCol(row, 0);
+  const auto* att = style ? mteFindAttribute<mteStockMaterialUIUserAtt>(*style, mteAttStockMaterialUIData) : nullptr;
+  return att ? &att->GetData() : nullptr;
+}
+
 int StockMaterialTab::IsMaterialUnused(ROWCOL row) {
-  std::optional<mteStockMaterialUIData> record;
-  GetRowRecord(row, record);
+  const mteStockMaterialUIData* record = RowData(row);
   if (!record || !m_pTemplate) return 1;
   const int32_t id = record->id_material;
-  if (m_unusedMaterials)
-    if (auto known = m_unusedMaterials->find(id); known != m_unusedMaterials->end()) return known->second;
+  if (m_editabilityPass)
+    if (auto known = m_editabilityPass->unusedMaterials.find(id); known != m_editabilityPass->unusedMaterials.end())
+      return known->second;
   const bool used = m_pTemplate->MaterialHasMillOperationCosts(id) || m_pTemplate->MaterialHasDrillOperationCosts(id) ||
                     m_pTemplate->MaterialHasTurnOperationCosts(id) || m_pTemplate->MaterialHasCutOperationCosts(id) ||
                     m_pTemplate->MaterialHasLibraryFeatureCosts(id);
-  if (m_unusedMaterials) (*m_unusedMaterials)[id] = used ? 0 : 1;
+  if (m_editabilityPass) m_editabilityPass->unusedMaterials[id] = used ? 0 : 1;
   return used ? 0 : 1;
 }
 
 void StockMaterialTab::UpdateAllRowsEditability() {
-  m_unusedMaterials.emplace();
+  m_editabilityPass.emplace(EditabilityPass{{}, ReadFilterChoices(), mvuLoadString(m_hLanguageResources, kTextBlock)});
   try {
     mteMachiningTab::UpdateAllRowsEditability();
   } catch (...) {
-    m_unusedMaterials.reset();
+    m_editabilityPass.reset();
     throw;
   }
-  m_unusedMaterials.reset();
+  m_editabilityPass.reset();
 }
 
 void StockMaterialTab::UpdateRowEditability(ROWCOL row) {
   if (!m_mainGrid.m_hWnd || row == 0) return;
-  const mteFilterChoices choices = ReadFilterChoices();
-  const bool c = choices.at(kClassFilter).value != 0;
-  const bool m = choices.at(kMaterialFilter).value != 0;
-  const bool k = choices.at(kStockFormFilter).value != 0;
+  // Only the filters' ids matter here, not their texts.
+  auto filtered = [this](int filterId) {
+    return (m_editabilityPass ? m_editabilityPass->choices.at(filterId).value
+                              : GetComboSelectedData(GetFilterCombo(filterId))) != 0;
+  };
+  const bool c = filtered(kClassFilter);
+  const bool m = filtered(kMaterialFilter);
+  const bool k = filtered(kStockFormFilter);
   const bool used = IsMaterialUnused(row) == 0;
+  // The row's cells are rewritten under the grid's lock and the row is redrawn once: every cell written
+  // asking the window for its own repaint cost more than the writes.
+  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
   if (c || used) m_mainGrid.MakeCellStatic(row, 1);
   else m_mainGrid.SetCellControl(row, 1, kMaterialGeneralCmbId);
   if (m || used) m_mainGrid.MakeCellStatic(row, 2);
@@ -478,8 +499,10 @@ void StockMaterialTab::UpdateRowEditability(ROWCOL row) {
   if (m || used) mask |= 0x08;
   if (c || m || k) mask |= 0x04;
   m_mainGrid.ResetEntryRowTextColors(mask, row);
-  if (m_mainGrid.GetValueRowCol(row, 4).CompareNoCase(mvuLoadString(m_hLanguageResources, kTextBlock)) == 0)
-    m_mainGrid.SetStaticCellText(row, 5, CString());
+  const CString block = m_editabilityPass ? m_editabilityPass->blockText : mvuLoadString(m_hLanguageResources, kTextBlock);
+  if (m_mainGrid.GetValueRowCol(row, 4).CompareNoCase(block) == 0) m_mainGrid.SetStaticCellText(row, 5, CString());
+  m_mainGrid.LockUpdate(locked);
+  if (!locked) m_mainGrid.RedrawRowCol(row, 0, row, m_mainGrid.GetColCount());
 }
 
 void StockMaterialTab::ApplyFilters() {
@@ -590,7 +613,7 @@ void StockMaterialTab::PropagateValueChange(double newValue, double oldValue, RO
     double value = 0.0;
     if (swscanf(text.GetString(), u"%lf", &value) != 1) value = 0.0;
     if (std::fabs(value - oldValue) >= 1e-8) continue;
-    const CString shown = mvuDecimalText::Display(FormatDoubleFixed9(newValue), GetDecimalSeparator(), 4);
+    const CString shown = mteStoredNumberText(newValue, GetDecimalSeparator(), 4);
     m_mainGrid.SetNumberCellColored(row, 5, shown, 4, kWhite);
     m_mainGrid.RedrawRowCol(row, 5);
     std::optional<mteStockMaterialUIData> record;

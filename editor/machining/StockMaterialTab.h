@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "MachiningTemplateInterface.h"
@@ -285,8 +286,18 @@ class StockMaterialTab : public mteMachiningTab {
   std::vector<mteStockMaterialUIData> m_updatedRecords;
   std::vector<mteStockMaterialUIData> m_newRecords;
   bool m_importPending = false;
-  // Material id to IsMaterialUnused while an editability pass runs.
-  std::optional<std::map<int32_t, int>> m_unusedMaterials;
+  // What an editability pass over every row asks once: IsMaterialUnused by material id, the filter
+  // choices and the block form's text (the filters and the language cannot change during the pass).
+  struct EditabilityPass {
+    std::unordered_map<int32_t, int> unusedMaterials;
+    mteFilterChoices choices;
+    CString blockText;
+  };
+  std::optional<EditabilityPass> m_editabilityPass;
+  // The class texts of the rows loading (none between loads).
+  mutable std::optional<mteLoadingClassTexts> m_loadingClassTexts;
+  // The record a row keeps on its column-0 cell, read in place; null for rows without one.
+  const mteStockMaterialUIData* RowData(ROWCOL row) const;
   // Rows of the block being pasted (none while no block is pasted).
   std::optional<std::vector<ROWCOL>> m_pastedRows;
   // Deletions of one user command: how many went through, and whether one failed.

@@ -251,9 +251,13 @@ void StockMaterialTab::FinishCommit(ROWCOL row, const mteStockMaterialUIData& ol
   } else if (row >= 1 && row <= m_records.size()) {
     m_records[row - 1] = newRecord;
   }
+  // The row's two records are written under the grid's lock and its cells redrawn once.
+  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
   m_mainGrid.SetCellAttribute(row, 0, mteAttStockMaterialUIData, new mteStockMaterialUIUserAtt(newRecord));
   m_mainGrid.SetCellAttribute(row, 3, mteAttStockMaterialUserNameId,
                               new mteStockMaterialIserNameIdAtt(newRecord.id_material));
+  m_mainGrid.LockUpdate(locked);
+  if (!locked) m_mainGrid.RedrawRowCol(row, 0, row, 3);
   // The class and material lists come from the template's materials and stock rows: a row that keeps its
   // material, class and form adds and removes nothing there, and refilling them reads every class again.
   const bool sameListedMaterial =
@@ -416,7 +420,7 @@ void StockMaterialTab::AddImportedRecord(mteStockMaterialUIData& record) {
 void StockMaterialTab::ApplyPendingChanges() {
   for (size_t i = 0; i < m_updatedRecords.size() && i < m_updatedRows.size(); ++i) {
     const ROWCOL row = m_updatedRows[i];
-    m_mainGrid.SetNumberCell4(row, 6, FormatDoubleFixed9(m_updatedRecords[i].cost));
+    m_mainGrid.SetStoredNumberCell4(row, 6, m_updatedRecords[i].cost);
     CommitRow(row, 1);
   }
   ROWCOL count = static_cast<ROWCOL>(m_records.size());

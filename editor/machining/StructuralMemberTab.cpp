@@ -275,7 +275,7 @@ void StructuralMemberTab::FillRow(ROWCOL row, const mteStructuralMaterialUIData&
     m_grid.SetNumberCellColored(row, 8, FormatDoubleFixed9(record.unitLength), 4, kWhite);
   else
     m_grid.SetStaticCellText(row, 8, CString());
-  m_grid.SetNumberCell4(row, 9, FormatDoubleFixed9(record.cost));
+  m_grid.SetStoredNumberCell4(row, 9, record.cost);
   m_grid.SetStaticCell(row, 10, RateUnitText(record.structuralStockType));
 }
 

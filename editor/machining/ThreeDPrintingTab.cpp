@@ -243,7 +243,7 @@ void ThreeDPrintingTab::FillRow(ROWCOL row, const mteAdditiveMaterialUIData& rec
                       material ? material->GetClass() : nullptr);
   m_grid.SetMaterialCell(row, 2, material ? material->GetLocalName() : record.materialName, material);
   m_grid.SetNumberCellColored(row, 4, FormatDoubleFixed9(record.coolingTime), 2, kWhite);
-  m_grid.SetNumberCell4(row, 5, FormatDoubleFixed9(record.cost));
+  m_grid.SetStoredNumberCell4(row, 5, record.cost);
 }
 
 std::optional<mteAdditiveMaterialUIData> ThreeDPrintingTab::GetRowRecord(ROWCOL row) const {

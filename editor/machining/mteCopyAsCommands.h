@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "MachiningTemplateInterface.h"
@@ -80,10 +81,11 @@ class mteCopyAsCommands {
   static int MarkNewRows(Grid& grid, const std::vector<int32_t>& ids, RowId rowId, Mark mark) {
     if (ids.empty()) return 0;
     int first = -1;
+    const std::unordered_set<int32_t> written(ids.begin(), ids.end());
     const BOOL locked = grid.LockUpdate(TRUE);
     for (ROWCOL row = 1; row < grid.GetRowCount(); ++row) {
       int id = 0;
-      if (!rowId(row, id) || std::find(ids.begin(), ids.end(), id) == ids.end()) continue;
+      if (!rowId(row, id) || !written.count(id)) continue;
       mark(row);
       if (first < 0) first = static_cast<int>(row);
     }

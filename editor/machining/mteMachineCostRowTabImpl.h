@@ -14,6 +14,7 @@
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellAttributes.h"
+#include "grid/mteStoredNumberText.h"
 #include "pages/mtePageTexts.h"
 #include "mvcDPIScaling.h"
 #include "mvuDecimalText.h"
@@ -354,11 +355,8 @@ bool mteMachineCostRowTab<Grid, Record>::AddRecordRow(Record& record) {
                              ToolTypeText(record.tool_type), this->GetKindText(record.surface_finish)};
   // A stored number as the page shows it: "%.9f", then fixed with the column's decimals and the separator.
   const std::vector<double Record::*> numbers = NumberFields();
-  for (ROWCOL column = kFirstNumberColumn; column <= m_machinePage.lastNumberColumn; ++column) {
-    CString raw;
-    raw.Format(u"%.9f", record.*numbers[column - kFirstNumberColumn]);
-    texts.push_back(mvuDecimalText::Display(raw, separator, this->DecimalsOf(column)));
-  }
+  for (ROWCOL column = kFirstNumberColumn; column <= m_machinePage.lastNumberColumn; ++column)
+    texts.push_back(mteStoredNumberText(record.*numbers[column - kFirstNumberColumn], separator, this->DecimalsOf(column)));
   texts.push_back(record.comments);
   AddRowTexts(texts);
   return true;

@@ -247,10 +247,29 @@ int32_t HostNumberOf(MaterialInterface* material) {
   return static_cast<int32_t>(wcstol(material->GetId().GetString(), nullptr, 10));
 }
 
+namespace {
+
+bool IsHostDatabase(const CString& databaseName) {
+  return databaseName.CompareNoCase(u"morvane materials") == 0 || databaseName.CompareNoCase(u"morvane din materials") == 0;
+}
+
+}  // namespace
+
 CString MaterialClassDisplayText(const CString& databaseName, const CString& className, HINSTANCE hLanguage) {
-  if (databaseName.CompareNoCase(u"morvane materials") != 0 && databaseName.CompareNoCase(u"morvane din materials") != 0)
-    return mteGeneralMaterialUIData(databaseName, className, hLanguage).GetDisplayText();
+  if (!IsHostDatabase(databaseName)) return mteGeneralMaterialUIData(databaseName, className, hLanguage).GetDisplayText();
   return mteTabBase::GetMaterialClassDisplayName(className);
+}
+
+CString mteLoadingClassTexts::Text(const CString& databaseName, const CString& className, HINSTANCE hLanguage) {
+  if (IsHostDatabase(databaseName)) return mteTabBase::GetMaterialClassDisplayName(className);
+  if (!m_held || m_language != hLanguage || m_databaseName != databaseName || m_className != className) {
+    m_text = mteGeneralMaterialUIData(databaseName, className, hLanguage).GetDisplayText();
+    m_databaseName = databaseName;
+    m_className = className;
+    m_language = hLanguage;
+    m_held = true;
+  }
+  return m_text;
 }
 
 }  // namespace Weldment

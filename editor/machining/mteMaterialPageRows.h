@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -132,6 +133,30 @@ bool TakeSheetMaterial(mteMaterialUIData& record, MaterialManagerInterface* mana
 double ReadStockCellNumber(CString text);
 // The class text of a row: the host databases' own class name, any other database's composed text.
 CString MaterialClassDisplayText(const CString& databaseName, const CString& className, HINSTANCE hLanguage);
+
+// The class texts of one load of a page's rows. Rows come sorted by class and composing a text loads its
+// pattern from the language resources, so the last one composed is kept while the load runs.
+class mteLoadingClassTexts {
+ public:
+  CString Text(const CString& databaseName, const CString& className, HINSTANCE hLanguage);
+
+ private:
+  CString m_databaseName, m_className, m_text;
+  HINSTANCE m_language = nullptr;
+  bool m_held = false;
+};
+
+// Holds `texts` for the lifetime of the scope: a page's loading of its rows.
+class mteLoadingClassTextsScope {
+ public:
+  explicit mteLoadingClassTextsScope(std::optional<mteLoadingClassTexts>& texts) : m_texts(texts) { texts.emplace(); }
+  ~mteLoadingClassTextsScope() { m_texts.reset(); }
+  mteLoadingClassTextsScope(const mteLoadingClassTextsScope&) = delete;
+  mteLoadingClassTextsScope& operator=(const mteLoadingClassTextsScope&) = delete;
+
+ private:
+  std::optional<mteLoadingClassTexts>& m_texts;
+};
 
 // A plate of the template as the thickness checks see it.
 struct mtePlateKey {

@@ -11,6 +11,7 @@
 #include "mvuTextHelpers.h"
 #include "controls/mteGridCmb.h"
 #include "grid/mteGridBase.h"
+#include "grid/mteStoredNumberText.h"
 #include "ui/ctl/CComboBox.h"
 
 namespace Weldment {
@@ -43,7 +44,7 @@ bool mteOperationRowEditing::IsNumberText(const CString& text, const CString& se
 }
 
 CString mteOperationRowEditing::ShowNumber(double value, const CString& separator, int decimals) {
-  return mvuDecimalText::Display(mvuFixedText(value, 9), separator, decimals);
+  return mteStoredNumberText(value, separator, decimals);
 }
 
 double mteOperationRowEditing::CellValue(const CString& cellText, double loaded, const CString& separator,

@@ -9,6 +9,7 @@
 #include "controls/mteEditorServices.h"
 #include "controls/mteGridEdit.h"
 #include "grid/CGXFont.h"
+#include "grid/mteStoredNumberText.h"
 #include "mteCellAttributes.h"
 #include "mvuDecimalText.h"
 #include "mteMaterialGridLook.h"
@@ -302,10 +303,20 @@ void mteMaterialFamilyGrid::RestyleUserNameCell(ROWCOL row) {
   WriteCellStyle(row, 3, style, gxCopy);
 }
 
-void mteMaterialFamilyGrid::SetNumberCell4(ROWCOL row, ROWCOL column, const CString& text) {
+// A number written over a marked cell ends the row's mark.
+void mteMaterialFamilyGrid::EndMarkBeforeNumber(ROWCOL row, ROWCOL column) {
   const COLORREF interior = GetCellInterior(row, column);
   if (interior == kHighlightInterior || interior == kCostUpdatedInterior) ResetRowColors(row);
+}
+
+void mteMaterialFamilyGrid::SetNumberCell4(ROWCOL row, ROWCOL column, const CString& text) {
+  EndMarkBeforeNumber(row, column);
   mteFiltersGrid::SetNumberCell4(row, column, text);
+}
+
+void mteMaterialFamilyGrid::SetStoredNumberCell4(ROWCOL row, ROWCOL column, double value) {
+  EndMarkBeforeNumber(row, column);
+  WriteShownNumber(row, column, mteStoredNumberText(value, GetDecimalSeparator(), 4), std::nullopt);
 }
 
 CGXStyle& mteMaterialFamilyGrid::SetGreyCellStyle(CGXStyle& style, void* itemData, const CString& text) {
@@ -316,7 +327,7 @@ CGXStyle& mteMaterialFamilyGrid::SetGreyCellStyle(CGXStyle& style, void* itemDat
 // --- Colours ---
 
 COLORREF mteMaterialFamilyGrid::GetCellInterior(ROWCOL row, ROWCOL column) const {
-  const CGXStyle style = ReadCellStyle(row, column);
+  const CGXStyle& style = OwnCellStyle(row, column);
   return style.GetIncludeInterior() ? style.GetInterior() : kWhite;
 }
 

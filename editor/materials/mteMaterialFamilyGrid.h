@@ -90,6 +90,8 @@ class mteMaterialFamilyGrid : public mteFiltersGrid {
   int GetColumnTotal() override { return static_cast<int>(m_layout.columns); }
   void AppendEntryRow() override;
   void SetNumberCell4(ROWCOL row, ROWCOL column, const CString& text) override;
+  // A stored value as SetNumberCell4 writes its "%.9f" print, without the print.
+  void SetStoredNumberCell4(ROWCOL row, ROWCOL column, double value);
   BOOL GetCopyFormats(std::vector<mteClipboardFormatsEnum>& formats) override;
   BOOL GetPasteFormats(std::map<int, mteClipboardFormatsEnum>& formats) override;
   BOOL OnPasteCells(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override;
@@ -163,6 +165,7 @@ class mteMaterialFamilyGrid : public mteFiltersGrid {
   int m_userNameEditing = 0;
 
  private:
+  void EndMarkBeforeNumber(ROWCOL row, ROWCOL column);
   // What the combos' events call: copies of the grid's lists taken in SetupGrid.
   std::unique_ptr<ComboEvent> m_generalChangedCopy;
   std::unique_ptr<ComboCellEvent> m_generalLeftCopy;

@@ -4,7 +4,8 @@
 namespace Weldment {
 
 bool mteStockMaterialUIData::IsSameStockMaterial(const mteStockMaterialUIData& other) const {
-  return IsSameMaterial(*this, other) && stockKind == other.stockKind && thickness == other.thickness;
+  // The form and thickness first: they settle most comparisons without folding a name.
+  return stockKind == other.stockKind && thickness == other.thickness && IsSameMaterial(*this, other);
 }
 
 bool mteStockMaterialUIData::IsLessByClass(const mteStockMaterialUIData& other) const {

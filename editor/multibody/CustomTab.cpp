@@ -7,6 +7,7 @@
 #include "controls/mteEditorServices.h"
 #include "controls/mteGridCmb.h"
 #include "grid/mteNumberText.h"
+#include "grid/mteStoredNumberText.h"
 #include "process/mteProcessNumberTexts.h"
 
 #include "CustomOperationInfo.h"
@@ -155,8 +156,8 @@ void CustomTab::FillGrids() {
   const CString separator = GetDecimalSeparator();
   std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
   for (const CustomOperationInfo& record : records) {
-    const CString cost = mvuDecimalText::Display(FormatDoubleFixed9(record.cost), separator, 4);
-    const CString setup = mvuDecimalText::Display(FormatDoubleFixed9(record.setup_cost), separator, 4);
+    const CString cost = mteStoredNumberText(record.cost, separator, 4);
+    const CString setup = mteStoredNumberText(record.setup_cost, separator, 4);
     CString unit;
     if (CustomTabHasUnitChoice(record.type)) unit = units ? units->GetRateUnitSymbol(7, record.unit_type) : CString();
     else unit = GetOperationTypeRateUnit(record.type);

@@ -6,6 +6,7 @@
 
 #include "controls/mteEditorServices.h"
 #include "grid/mteNumberText.h"
+#include "grid/mteStoredNumberText.h"
 #include "mvcDPIScaling.h"
 #include "machining/MachiningDocumentPages.h"
 #include "process/mteProcessNumberTexts.h"
@@ -205,7 +206,7 @@ void GeneralTab::iGuarded(Body&& body) {
 }
 
 CString GeneralTab::iFormatRate(double rate) const {
-  return mvuDecimalText::Display(FormatDoubleFixed9(rate), GetDecimalSeparator(), 4);
+  return mteStoredNumberText(rate, GetDecimalSeparator(), 4);
 }
 
 CString GeneralTab::iResolve(const CString& reference) const {

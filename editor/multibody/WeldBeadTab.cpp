@@ -442,8 +442,7 @@ void WeldBeadTab::FillGrids() {
   m_beadRows = std::move(beads);
   for (const WeldmentBeadInfo& bead : m_beadRows) {
     m_beadGrid.AddWeldBeadRow(bead.weld_bead_category, bead.weld_bead_type, iMethodName(bead.id_weld_method),
-                              FormatDoubleFixed9(bead.weld_bead_size), FormatDoubleFixed9(bead.cost_per_length));
-    m_beadGrid.SetCellDBId(m_beadGrid.GetRowCount(), 0, kBeadIdAttribute, bead.id);
+                              bead.weld_bead_size, bead.cost_per_length, kBeadIdAttribute, bead.id);
   }
   m_beadGrid.CommitEntryRow();
   UpdateAllRowsEditability();

@@ -229,10 +229,12 @@ void mteMachiningTab::FillCustomClassFilter(mteFilterCombobox* combo, int32_t bo
   combo->InsertString(0, noFilterText);
   combo->SetItemData(0, 0);
   std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+  // The texts listed, folded as the combo box compares them (as the material filter keeps them).
+  std::unordered_set<std::u16string> listed{Folded(noFilterText)};
   for (const auto& [id, name] : mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(bodyKind))) {
     CString text = name;
     if (MaterialClassInterface* found = manager ? manager->FindClass(name) : nullptr) text = found->GetDisplayName();
-    if (combo->FindStringExact(-1, text) >= 0) continue;
+    if (!listed.insert(Folded(text)).second) continue;
     const int index = combo->AddString(text);
     if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
   }

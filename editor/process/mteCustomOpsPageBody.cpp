@@ -8,6 +8,7 @@
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteNumberText.h"
+#include "grid/mteStoredNumberText.h"
 #include "mteCustomOpsGrid.h"
 #include "mteProcessNumberTexts.h"
 #include "pages/mteTabBase.h"
@@ -185,7 +186,7 @@ int mteCustomOpsPageBody::DistributionOfText(const CString& text) const {
 }
 
 CString mteCustomOpsPageBody::NumberText(double value) const {
-  return mvuDecimalText::Display(FormatDoubleFixed9(value), m_site.DecimalSeparator(), 4);
+  return mteStoredNumberText(value, m_site.DecimalSeparator(), 4);
 }
 
 CString mteCustomOpsPageBody::UnitText(int kind) const {

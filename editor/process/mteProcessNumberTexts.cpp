@@ -1,13 +1,12 @@
 // Locale-free number texts of the process pages.
 #include "mteProcessNumberTexts.h"
 
+#include "mvuTextHelpers.h"
+
 namespace Weldment {
 
-CString FormatDoubleFixed9(double value) {
-  CString text;
-  text.Format(u"%.9f", value);
-  return text;
-}
+// mvuFixedText prints what "%.9f" prints without parsing a format for every cell of a page.
+CString FormatDoubleFixed9(double value) { return mvuFixedText(value, 9); }
 
 CString FormatUInt(int32_t value) {
   CString text;

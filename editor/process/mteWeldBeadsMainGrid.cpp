@@ -3,6 +3,7 @@
 
 #include "controls/mteCellControlIds.h"
 #include "controls/mteGridCmb.h"
+#include "grid/mteStoredNumberText.h"
 #include "materials/mteMaterialGridCmbs.h"
 #include "mteProcessGridSupport.h"
 #include "mvcDPIScaling.h"
@@ -94,16 +95,18 @@ int mteWeldBeadsMainGrid::GetColumnKind(ROWCOL column) {
 void mteWeldBeadsMainGrid::OnRowRemoving(ROWCOL row, BOOL userRemoval) { RowRemoving(row, userRemoval); }
 
 void mteWeldBeadsMainGrid::AddWeldBeadRow(const CString& classText, const CString& material,
-                                          const CString& weldMethod, const CString& size, const CString& cost) {
+                                          const CString& weldMethod, double size, double cost, WORD idAttribute,
+                                          int32_t id) {
   const ROWCOL row = GetRowCount() + 1;
   InsertRows(row, 1);
-  SetRowNumber(row);
+  if (idAttribute != 0) SetRowNumberWithDBId(row, idAttribute, id);
+  else SetRowNumber(row);
   // Grey as the page's editability walk leaves a stored row's combos, so that the walk finds them done.
   processgrid::WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, classText, false, kGreyInterior);
   processgrid::WriteComboCell(*this, row, 2, mteMaterialSpecificCmbId, material, false, kGreyInterior);
   processgrid::WriteComboCell(*this, row, 3, mteWeldBeadsMethodsCmbId, weldMethod, false, kGreyInterior);
-  SetNumberCellColored(row, 4, size, 4, kWhite);
-  SetNumberCellColored(row, 5, cost, 4, kWhite);
+  WriteShownNumber(row, 4, mteStoredNumberText(size, GetDecimalSeparator(), 4), kWhite);
+  WriteShownNumber(row, 5, mteStoredNumberText(cost, GetDecimalSeparator(), 4), kWhite);
   SetRowHeight(row, row, mvcScaleX(kProcessRowHeight));
 }
 

@@ -37,8 +37,10 @@ class mteWeldBeadsMainGrid : public mteFiltersGrid {
   void CommitEntryRow() { AppendEntryRow(); }
   void OnRowRemoving(ROWCOL row, BOOL userRemoval) override;
 
-  void AddWeldBeadRow(const CString& classText, const CString& material, const CString& weldMethod,
-                      const CString& size, const CString& cost);
+  // A stored bead's row; its size and cost as the template holds them, its id (when given) under
+  // `idAttribute` on the row's number cell.
+  void AddWeldBeadRow(const CString& classText, const CString& material, const CString& weldMethod, double size,
+                      double cost, WORD idAttribute = 0, int32_t id = 0);
   void ResetWeldBeadEntryRow();
   // Bits 4 class (key text), 2 material, 1 weld method of the entry row put back.
   void ResetWeldBeadEntryCells(int mask);

@@ -1,9 +1,14 @@
-// The clipboard formats: CSV and plain text both ways, cell classification and the number checks, the
-// factories, and the grid clipboard object with delayed rendering between two windows.
+// The clipboard formats: CSV and plain text both ways, cell classification, the number checks and the
+// stored-number text, the factories, and the grid clipboard object with delayed rendering between two windows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <iomanip>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "GridBaseFixture.h"
 #include "mteCellArrayClipboardData.h"
@@ -13,6 +18,9 @@
 #include "mteCsvText.h"
 #include "mteGridClipboard.h"
 #include "mteNumberText.h"
+#include "mteStoredNumberText.h"
+#include "mvuDecimalText.h"
+#include "mvuTextHelpers.h"
 #include "ui/ctl/Clipboard.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
@@ -170,7 +178,8 @@ TEST(mteNumberText, Checks) {
     bool below;
   } resolution[] = {{u"0.0005", 0, true}, {u"0.01", 0, false},  {u"1", -1, true},      {u"1.5", -1, false},
                     {u"0.01", 1, true},   {u"0.02", 1, false},  {u"0.001", 2, true},   {u"0.00001", 4, true},
-                    {u"0.0001", 4, false}, {u"abc", 4, true},   {u"0,5", 4, false}};
+                    {u"0.0001", 4, false}, {u"abc", 4, true},   {u"0,5", 4, false},   {u".00002", 4, false},
+                    {u"5.", 0, false},    {u"-3", 4, true},     {u"0,00002", 4, false}, {u"1,5.2", -1, false}};
   for (const auto& c : resolution)
     EXPECT_EQ(mteNumberText(c.text, u",").IsBelowResolution(c.decimals), c.below)
         << CString(c.text).ToUtf8() << " at " << c.decimals;
@@ -185,6 +194,33 @@ TEST(mteNumberText, Checks) {
     EXPECT_EQ(mteNumberText(c.text, u".").IsValidIntegerText(), c.integer) << CString(c.text).ToUtf8();
   EXPECT_TRUE(mteNumberText(u"105", u".").IsDigitsWithoutLeadingZero());
   EXPECT_FALSE(mteNumberText(u"015", u".").IsDigitsWithoutLeadingZero());
+}
+
+// The short way must show what printing "%.9f" and displaying that text shows, the rounding of both steps
+// included, for every separator and count of decimals, and at the ends of the range.
+TEST(mteStoredNumberText, ShowsWhatDisplayShowsOfTheNineDecimalPrint) {
+  std::vector<double> values = {0.0, -0.0, 1.0, -12.5, 0.00005, 0.000049999999, 0.0000499999996, 2.675, 1e-9,
+                                -1e-12, 5e-9, -1.5e-8, 0.125, 0.375, 2.5, 3.5, -0.5, 0.00015, 9007199.254740991,
+                                9007199.254740993, 123456789.123456789, 1e15 + 0.125, 1e40, -1e300,
+                                std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  // And values across the ranges the fast path takes and leaves, their ties of 9 and of 4 decimals among them.
+  std::mt19937_64 random(139);
+  for (int i = 0; i < 20000; ++i) {
+    const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-12.0, 12.0)(random));
+    values.push_back((i % 2 ? -1 : 1) * magnitude);
+    values.push_back(static_cast<double>(random() % 2000000) / (i % 3 ? 8192.0 : 1024.0));
+  }
+  for (double value : values)
+    for (const char16_t* separator : {u".", u","})
+      for (int decimals : {0, 2, 4, 7})
+        ASSERT_EQ(mteStoredNumberText(value, separator, decimals).ToUtf8(),
+                  mvuDecimalText::Display(mvuFixedText(value, 9), separator, decimals).ToUtf8())
+            << std::setprecision(17) << value << " with " << decimals << " decimals and "
+            << CString(separator).ToUtf8();
+  EXPECT_EQ(mteStoredNumberText(-12.5, u",", 4).ToUtf8(), "-12,5000");
+  EXPECT_EQ(mteStoredNumberText(0.0000499999996, u".", 4).ToUtf8(), "0.0001");
 }
 
 TEST(mteClipboardRFactory, KnowsTextAndCsv) {

@@ -51,8 +51,8 @@ struct BeadFixture {
     g.MoveWindow(0, 40, 520, 120);
     g.ApplyGridSettings();
     g.SetupGrid();
-    g.AddWeldBeadRow(u"Steel", u"S235", u"MAG", u"3", u"1.2");
-    g.AddWeldBeadRow(u"Aluminium", u"AlMg3", u"TIG", u"0.5", u"2.75");
+    g.AddWeldBeadRow(u"Steel", u"S235", u"MAG", 3, 1.2);
+    g.AddWeldBeadRow(u"Aluminium", u"AlMg3", u"TIG", 0.5, 2.75);
     g.CommitEntryRow();
     TestInput::Reset();
   }

@@ -30,8 +30,6 @@ namespace {
 
 constexpr int kMaterialCostEdit = 3019;
 constexpr int kEditMaterialLink = 3023;
-// The stock notice of a material the template has no price for in the chosen stock.
-constexpr uint32_t kMachiningNotPricedText = 3950;
 
 }  // namespace
 
@@ -177,7 +175,7 @@ void MachiningTaskpane::iShowMaterialCost(bool hasRecord, double recordCost) {
   if (m_shell) {
     // Unless the user prices the stock, its material is not priced: the figure below is no price of 0.
     if (!priced && !material->IsCostOverridden() && m_body->GetStockType() != 5) {
-      m_shell->ShowStockNotice(true, kMachiningNotPricedText);
+      m_shell->ShowStockNotice(true, kStockNotPricedText);
       m_bMaterialNotPricedShown = true;
     } else if (m_bMaterialNotPricedShown) {
       m_shell->ShowStockNotice(false, 0);

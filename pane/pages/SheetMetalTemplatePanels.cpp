@@ -40,8 +40,6 @@ constexpr int kSheetMetalMaterialList = 3013;
 constexpr int kSheetMetalThicknessList = 3016;
 constexpr int kSheetMetalCostEdit = 3140;
 constexpr int kSheetMetalSetMaterial = 3222;
-// The notice of a material the template has no price for at the sheet's thickness.
-constexpr uint32_t kMaterialNotPricedText = 3951;
 constexpr int kThicknessMarker = 3049;
 
 }  // namespace
@@ -385,7 +383,7 @@ void SheetMetalTaskpane::iRefreshMaterialCost() {
   // Unless the user prices the sheet, its material is not priced: the figure below is no price of 0.
   const bool priced = cost > 0.0 || data->HasUserMaterialCost();
   if (m_shell && !priced) {
-    m_shell->ShowStockNotice(true, kMaterialNotPricedText);
+    m_shell->ShowStockNotice(true, kSheetNotPricedText);
     m_bMaterialNotPricedShown = true;
   } else if (m_shell && m_bMaterialNotPricedShown) {
     m_shell->ShowStockNotice(false, 0);

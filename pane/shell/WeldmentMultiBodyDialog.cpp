@@ -42,6 +42,11 @@ WeldmentMultiBodyDialog* g_container = nullptr;
 
 bool MultiBodyIsWindowObject(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd()); }
 
+// Whether a body the figure counts says, since a run costed it, that its material is not priced.
+bool SaysMaterialNotPriced(BodyInterface* body) {
+  return body && !body->IsExcluded() && body->HasBeenCosted() && body->GetPricingState().materialNotPriced;
+}
+
 // The model the pane shows: the project's current part, else its assembly.
 ModelInterface* CurrentModel(WeldmentPrjInterface& engine) {
   if (PartInterface* part = engine.GetCurrentPart()) return part;
@@ -306,16 +311,24 @@ void WeldmentMultiBodyDialog::ShowPartCosts(PartInterface* part) {
   const bool multibody = body && configuration && configuration->GetBodies().size() > 1;
   m_dashboard->SetTitleKind(multibody ? 1 : 0);
   m_dashboard->SetCosts(total, comparison, hasBaseline);
-  CString missing;
-  if (!body)
-    missing = NotCostedBodiesText(configuration);
-  else if (notCosted)
-    missing = NotCostedLine(*body);
-  // Without a figure the header reads "not costed": the rows under it show no 0.00 either.
-  const bool noFigure = !(total > 0.0) && !missing.IsEmpty();
+  // What the figure could not price stands beside it: the active body's notices, else every body's. A figure
+  // short of what was not priced is still a figure; one that leaves out a body not costed and holds nothing
+  // else is none, and the header reads "not costed" (the rows under it show no 0.00 either).
+  CString notices;
+  bool materialNotPriced = false, uncosted = notCosted;
+  if (!body) {
+    notices = PricingNoticesText(configuration);
+    uncosted = !NotCostedBodies(configuration).empty();
+    if (configuration)
+      for (BodyInterface* each : configuration->GetBodies()) materialNotPriced = materialNotPriced || SaysMaterialNotPriced(each);
+  } else if (!body->IsExcluded()) {
+    notices = BodyNoticeLines(*body);
+    materialNotPriced = SaysMaterialNotPriced(body);
+  }
+  const bool noFigure = !(total > 0.0) && uncosted;
   m_dashboard->SetPartBreakdown(total, material, manufacturing, markup, tooling, setup, markupOn, fromConfiguration,
                                 noFigure);
-  iShowNotCosted(missing, !(total > 0.0));
+  iShowCostNotices(notices, materialNotPriced, noFigure);
   m_dashboard->UpdateCommands();
   m_dashboard->Invalidate();
 }
@@ -367,21 +380,27 @@ void WeldmentMultiBodyDialog::ShowAssemblyCosts(AssemblyInterface* assembly) {
   m_dashboard->SetTitleKind(2);
   m_dashboard->SetCosts(total, comparison, hasBaseline);
   m_dashboard->SetAssemblyBreakdown(total, purchased, parts, operations, markup, other, markupOn);
-  // The total leaves out the parts the run could not cost: they are named, never added as 0.00.
-  CString missing;
+  // The total leaves out the parts the run could not cost and is short of what their figures could not
+  // price: each part says so, never adding a 0.00 silently.
+  CString notices;
+  bool materialNotPriced = false, uncosted = false;
   if (configuration)
     for (ModelInterface* model : configuration->GetDistinctParts()) {
       if (!model || model->GetCostingMode() == 1) continue;
       // A part no run has costed yet has no figure to be short of.
       ConfigInterface* own = model->GetConfiguration(-1);
       const std::vector<BodyInterface*> missed = NotCostedBodies(own);
-      if (std::none_of(missed.begin(), missed.end(), [](BodyInterface* b) { return b->HasBeenCosted(); })) continue;
-      const CString why = NotCostedBodiesText(own);
+      if (!missed.empty() && std::none_of(missed.begin(), missed.end(), [](BodyInterface* b) { return b->HasBeenCosted(); }))
+        continue;
+      const CString why = PricingNoticesText(own);
+      if (why.IsEmpty()) continue;
+      uncosted = uncosted || !missed.empty();
+      for (BodyInterface* each : own->GetBodies()) materialNotPriced = materialNotPriced || SaysMaterialNotPriced(each);
       CString name;
-      if (!missing.IsEmpty()) missing += u"\n";
-      missing += model->GetName(name) + u" - " + why;
+      if (!notices.IsEmpty()) notices += u"\n";
+      notices += model->GetName(name) + u" - " + why;
     }
-  iShowNotCosted(missing, !(total > 0.0));
+  iShowCostNotices(notices, materialNotPriced, !(total > 0.0) && uncosted);
   assembly->SetShownTotal(total);
   m_dashboard->UpdateCommands();
   m_dashboard->Invalidate();
@@ -498,26 +517,30 @@ void WeldmentMultiBodyDialog::MarkResultsOutdated(bool recalculate) {
     ShowUpdateNotice(false);
 }
 
-void WeldmentMultiBodyDialog::iShowNotCosted(const CString& why, bool noFigure) {
+void WeldmentMultiBodyDialog::iShowCostNotices(const CString& notices, bool materialNotPriced, bool noFigure) {
+  m_costNotices = notices;
+  m_bCostsOnMaterial = materialNotPriced;
+  iShowWarning();
   DashboardHeader* header = m_dashboard ? m_dashboard->GetHeader() : nullptr;
-  if (!header) return;
-  if (!why.IsEmpty()) {
-    header->ShowWarning(true, why);
-    if (noFigure) {
-      header->ShowNotCosted();
-      if (DashboardComparisonDialog* comparison = m_dashboard->GetComparison()) comparison->ShowNotCosted();
-    }
-    m_bNotCostedShown = true;
-  } else if (m_bNotCostedShown) {
-    header->ShowWarning(false, CString());
-    m_bNotCostedShown = false;
-  }
+  if (!header || !noFigure) return;
+  header->ShowNotCosted();
+  if (DashboardComparisonDialog* comparison = m_dashboard->GetComparison()) comparison->ShowNotCosted();
 }
 
 void WeldmentMultiBodyDialog::ShowStockNotice(bool show, uint32_t textId) {
+  m_pageNotice = show ? iText(textId) : CString();
+  m_bPageNoticeOnMaterial = show && (textId == kStockNotPricedText || textId == kSheetNotPricedText);
+  iShowWarning();
+}
+
+void WeldmentMultiBodyDialog::iShowWarning() {
   DashboardHeader* header = m_dashboard ? m_dashboard->GetHeader() : nullptr;
-  if (header) header->ShowWarning(show, show ? iText(textId) : CString());
-  m_bNotCostedShown = false;
+  if (!header) return;
+  // A page's word that the material is not priced is what the figures' notices say already, naming the
+  // stock and the material: beside them it would say it twice.
+  CString text = m_bPageNoticeOnMaterial && m_bCostsOnMaterial ? CString() : m_pageNotice;
+  if (!m_costNotices.IsEmpty()) text += (text.IsEmpty() ? CString() : CString(u"\n")) + m_costNotices;
+  header->ShowWarning(!text.IsEmpty(), text);
 }
 
 void WeldmentMultiBodyDialog::UpdateCurrentModel() {

@@ -93,9 +93,12 @@ class WeldmentMultiBodyDialog : public CDialog, public PaneShellInterface {
   CString iText(UINT id) const;
   // The notice in `mode` with `text`, laid out and painted at once.
   void iShowNotice(int mode, const CString& text);
-  // The header's warning with `why` (one line per body not costed), "not costed" in place of the total when
-  // there is no figure; the warning leaves when nothing is missing any more.
-  void iShowNotCosted(const CString& why, bool noFigure);
+  // What the figures shown could not price (`notices`, a line each; `materialNotPriced` when a body's
+  // material is among them) in the header's warning, "not costed" in place of the total when `noFigure`.
+  void iShowCostNotices(const CString& notices, bool materialNotPriced, bool noFigure);
+  // The header's one warning: the page's stock notice and the figures' notices together, shown while either
+  // has something to say.
+  void iShowWarning();
   double iToolingFigure(BodyInterface* body, ConfigInterface* configuration);
 
   ModelInterface* m_currentModel = nullptr;
@@ -109,8 +112,12 @@ class WeldmentMultiBodyDialog : public CDialog, public PaneShellInterface {
   bool m_bBusyNotice = false;
   // The engine's total last shown, handed to the report as its reference.
   double m_lastTotal = 0.0;
-  // The header's warning names what is not costed (and was not set by a page's stock notice).
-  bool m_bNotCostedShown = false;
+  // The header warning's two sources: the shown page's stock notice (and whether it says the material is not
+  // priced), and what the figures shown could not price (and whether a material is among it).
+  CString m_pageNotice;
+  bool m_bPageNoticeOnMaterial = false;
+  CString m_costNotices;
+  bool m_bCostsOnMaterial = false;
   bool m_bSubscribed = false;
 
   DECLARE_MESSAGE_MAP()

@@ -11,6 +11,7 @@
 #include "CDPIHelper_c.h"
 #include "NeutralAssembly.h"
 #include "PaneBodyFakes.h"
+#include "PaneControls.h"
 #include "PaneTestSupport.h"
 #include "WeldmentTaskpaneInterface.h"
 #include "boxes/TaskpaneUpdateResultsDialog.h"
@@ -476,6 +477,60 @@ TEST(WeldmentMultiBodyDialog, TheComparisonIsTheEnginesPreviousFigureOrTheBaseli
   body.baseline = 18.0;
   EXPECT_EQ(announced(9.0), "-50%") << "against the baseline";
   EXPECT_TRUE(comparison->IsBaselineShown());
+}
+
+// The header's one warning has two sources, the page's stock notice and what the figures could not price:
+// either one going leaves the other shown, and a page's word that the material is not priced gives way to
+// the figures' own sentence on it rather than say it twice.
+TEST(WeldmentMultiBodyDialog, TheStockNoticeAndTheFiguresNoticesShareTheWarning) {
+  ShellWorld world;
+  ASSERT_NE(world.Container(), nullptr);
+  struct NoticedBody : panetest::PageBody {
+    Weldment::PricingState state;
+    CString name = u"Block";
+    const CString& GetName() override { return name; }
+    double GetTotalCost(bool, CString*) override { return 9.13; }
+    Weldment::PricingState GetPricingState() override { return state; }
+  } body;
+  world.part.active = &body;
+  Weldment::DashboardHeader* header = world.Container()->GetDashboard()->GetHeader();
+  ASSERT_NE(header, nullptr);
+  const mvcPictureView& warning = header->GetWarningPicture();
+  // Set to show, whether or not the dashboard is.
+  auto shown = [&] {
+    return (::GetWindowLongW(warning.GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) ? warning.GetToolTipText().ToUtf8()
+                                                                            : std::string("(hidden)");
+  };
+  const std::string changed = world.Text(3323).ToUtf8(), materialWord = world.Text(Weldment::kStockNotPricedText).ToUtf8();
+  const std::string milling = "Milling 1 not priced: no row of the template fits it";
+  const std::string material = "material not priced: the template has no price for a block of S235";
+  auto costs = [&](std::vector<std::string> notices, bool materialNotPriced = false) {
+    body.state.notices.clear();
+    for (const std::string& notice : notices) body.state.notices.push_back(CString::FromUtf8(notice));
+    body.state.materialNotPriced = materialNotPriced;
+    world.Container()->ShowPartCosts(&world.part);
+    return shown();
+  };
+
+  world.Container()->ShowStockNotice(true, 3323);
+  EXPECT_EQ(shown(), changed);
+  EXPECT_EQ(costs({milling}), changed + "\nBlock: " + milling);
+  CString figure;
+  header->GetDlgItem(3014)->GetWindowText(figure);
+  EXPECT_EQ(figure.ToUtf8(), "9.13") << "the figure stays beside its notice";
+  world.Container()->ShowStockNotice(false, 0);
+  EXPECT_EQ(shown(), "Block: " + milling) << "the page's notice went, the figure's stays";
+  world.Container()->ShowStockNotice(true, 3323);
+  EXPECT_EQ(costs({}), changed) << "the figure's notice went, the page's stays";
+  world.Container()->ShowStockNotice(false, 0);
+  EXPECT_EQ(shown(), "(hidden)");
+
+  world.Container()->ShowStockNotice(true, Weldment::kStockNotPricedText);
+  EXPECT_EQ(shown(), materialWord) << "before the figures say it";
+  EXPECT_EQ(costs({material, milling}, true), "Block: " + material + "\nBlock: " + milling);
+  EXPECT_EQ(costs({milling}), materialWord + "\nBlock: " + milling) << "the page's word while it stands";
+  world.Container()->ShowStockNotice(false, 0);
+  EXPECT_EQ(costs({}), "(hidden)");
 }
 
 // ---- the page switcher ----

@@ -206,8 +206,10 @@ int CGXGridCore::VisibleDataRows() const {
 
 void CGXGridCore::ClampScrollPositions() {
   const ROWCOL oldLeft = m_leftCol, oldTop = m_topRow;
-  m_topRow = std::clamp<ROWCOL>(m_topRow, 1, MaxTopRow());
-  m_leftCol = std::clamp<ROWCOL>(m_leftCol, 1, MaxLeftCol());
+  // The largest positions are never below 1: a grid at its top (or left edge) stays there without asking
+  // the window its size, as a fill that appends or removes row after row would at every row.
+  if (m_topRow != 1) m_topRow = std::clamp<ROWCOL>(m_topRow, 1, MaxTopRow());
+  if (m_leftCol != 1) m_leftCol = std::clamp<ROWCOL>(m_leftCol, 1, MaxLeftCol());
   if ((m_leftCol != oldLeft || m_topRow != oldTop) && m_currentControl) m_currentControl->FollowCell();
   if (m_leftCol != oldLeft && Hwnd()) OnLeftColChanged();
 }

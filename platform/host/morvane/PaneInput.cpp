@@ -17,6 +17,7 @@
 #include "ui/ctl/EditControl.h"
 #include "ui/ctl/ListBoxControl.h"
 #include "ui/ctl/ScrollBarControl.h"
+#include "ui/ctl/ToolTipControl.h"
 
 namespace morvane {
 
@@ -168,6 +169,23 @@ std::string PaneInput::ValueOf(HWND control) {
     return chosen < 0 ? std::string() : ItemText(control, false, chosen);
   }
   return TextOf(control);
+}
+
+// A tooltip is a top-level window of its own: the one that keeps a tool for the control answers its text.
+std::string PaneInput::TipOf(HWND control) {
+  for (HWND tip = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); tip;
+       tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = GetParent(control) ? GetParent(control) : control;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    if (!SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) continue;
+    std::u16string text(4096, u'\0');
+    tool.lpszText = text.data();
+    SendMessageW(tip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    return CString(text.c_str()).ToUtf8();
+  }
+  return std::string();
 }
 
 // Each step of "box/.../control" is looked for inside the windows the step before found: by id, or by the
@@ -360,19 +378,28 @@ bool PaneInput::Do(const std::string& argument, const std::vector<PaneNotice>& l
     problem = "a pane line is \"pane <control> <action> [text]\"";
     return false;
   }
-  static const char* const kActions[] = {"click", "type", "pick", "add", "check", "uncheck", "read", "expect", "noticed"};
+  static const char* const kActions[] = {"click", "type", "pick", "add", "check", "uncheck", "read", "expect", "noticed",
+                                         "tip", "absent"};
   if (std::find_if(std::begin(kActions), std::end(kActions), [&](const char* a) { return action == a; }) ==
       std::end(kActions)) {
     problem = "unknown pane action " + Quoted(action);
     return false;
   }
-  if ((action == "type" || action == "pick" || action == "add" || action == "noticed") && text.empty()) {
+  if ((action == "type" || action == "pick" || action == "add" || action == "noticed" || action == "tip") &&
+      text.empty()) {
     problem = action + " needs a text";
+    return false;
+  }
+  const std::string where = "pane " + Quoted(reference);
+  if (action == "absent") {
+    // Only a name that answers no shown window is absent: one that answers several is shown.
+    std::string missing;
+    if (!Find(reference, missing) && missing.rfind("no control", 0) == 0) return true;
+    problem = missing.empty() ? where + " is shown" : missing;
     return false;
   }
   HWND control = Find(reference, problem);
   if (!control) return false;
-  const std::string where = "pane " + Quoted(reference);
   if (action == "read") {
     m_out << where << ": " << ValueOf(control) << "\n";
     return true;
@@ -384,6 +411,17 @@ bool PaneInput::Do(const std::string& argument, const std::vector<PaneNotice>& l
       return false;
     }
     return true;
+  }
+  if (action == "tip") {
+    const std::string tip = TipOf(control);
+    // A tip of several lines matches by any of them.
+    for (size_t start = 0; start <= tip.size();) {
+      const size_t end = std::min(tip.find('\n', start), tip.size());
+      if (Matches(tip.substr(start, end - start), text)) return true;
+      start = end + 1;
+    }
+    problem = where + " tips " + Quoted(tip) + ", expected a line " + Quoted(text);
+    return false;
   }
   if (action == "noticed") {
     RECT own{};

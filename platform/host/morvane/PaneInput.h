@@ -26,7 +26,8 @@ class PaneInput {
   PaneInput(HWND panel, std::ostream& out) : m_panel(panel), m_out(out) {}
 
   // "<control> <action> [text]": click, type <text> (replacing what is there, then Enter), pick <entry>,
-  // check, uncheck, read, expect <text>, noticed <text> (a notice of the previous pane line at the control);
+  // check, uncheck, read, expect <text>, noticed <text> (a notice of the previous pane line at the control),
+  // tip <text> (a line of the tip the control shows under the pointer), absent (no such control is shown);
   // an entry or expected text ending in "*" is matched by what comes before it. A control is its id, its label, or its text
   // (quoted when it has blanks), after the boxes holding it: "Quantity/Total quantity". False with
   // `problem` when the control is not there or the action cannot be done or does not read as expected.
@@ -36,6 +37,8 @@ class PaneInput {
   // The value a user reads in the control: an edit's or a label's text, a combo box's or list box's
   // chosen entry, "checked"/"unchecked" for a check box or option.
   static std::string ValueOf(HWND control);
+  // The text of the tip the control shows while the pointer rests on it; empty when it has none.
+  static std::string TipOf(HWND control);
 
  private:
   HWND Find(const std::string& reference, std::string& problem) const;

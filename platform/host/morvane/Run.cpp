@@ -803,7 +803,8 @@ class HostSession {
     PaneInput input(panel, m_out);
     const bool done = input.Do(argument, m_paneNotices, problem);
     // The notices of the user's last input on the pane, for a following "noticed".
-    if (action != "read" && action != "expect" && action != "noticed") {
+    // A line that only reads what is shown leaves them as they were.
+    if (action != "read" && action != "expect" && action != "noticed" && action != "tip" && action != "absent") {
       m_paneNotices.clear();
       const auto& shows = m_app->NotifierShows();
       for (size_t i = shown; i < shows.size(); ++i)

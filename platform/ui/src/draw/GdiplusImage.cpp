@@ -220,8 +220,11 @@ Status GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const CLSID* c
 namespace mrv::ui::draw {
 
 // Vectorised even where the build does not ask for it: these loops run over every pixel a picture paints.
+// (clang vectorises such loops at -O2 by itself and knows no such pragma.)
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC push_options
 #pragma GCC optimize("tree-vectorize")
+#endif
 namespace {
 // No pixel of the row has an alpha other than 0 and 255 (none of `changed` does, where it is given).
 bool OnlyWholeAlpha(const uint32_t* in, int n) {
@@ -241,7 +244,9 @@ void CopyChanges(const uint32_t* __restrict row, const uint32_t* __restrict kept
   for (int x = 0; x < n; ++x) out[x] = row[x] != kept[x] ? row[x] : out[x];
 }
 }  // namespace
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC pop_options
+#endif
 
 void PremultiplyRow(const uint32_t* in, uint32_t* out, int n) {
   if (OnlyWholeAlpha(in, n)) {

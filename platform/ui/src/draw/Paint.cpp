@@ -89,24 +89,45 @@ bool ReachesChildren(HWND hwnd, UINT flags) {
 void ChangeChildren(HWND hwnd, const RegionData& area, UINT flags);
 
 // Adds (RDW_INVALIDATE) or removes (RDW_VALIDATE) `area` in the window and, by the flags, its children.
+// The state changes where it is kept: a grid invalidates every cell it writes, and copying the region out
+// and back in cost more than the change.
 void Change(HWND hwnd, const RegionData& area, UINT flags) {
-  UpdateState st = Current(hwnd);
-  bool same = false;  // an invalidation that adds nothing to what is pending already
-  if (flags & RDW_INVALIDATE) {
-    RegionData grown = RegionData::Combine(st.region, area, RegionData::Op::Or);
-    same = !st.region.Empty() && grown == st.region && (st.erase || !(flags & RDW_ERASE) || area.Empty()) &&
-           (st.frame || !(flags & RDW_FRAME)) && !(flags & RDW_INTERNALPAINT);
-    st.region = std::move(grown);
-    if ((flags & RDW_ERASE) && !area.Empty()) st.erase = true;
-    if (flags & RDW_FRAME) st.frame = true;
-  } else if (flags & RDW_VALIDATE) {
-    st.region = RegionData::Combine(st.region, area, RegionData::Op::Diff);
-    if (flags & RDW_NOERASE) st.erase = false;
-    if (flags & RDW_NOFRAME) st.frame = false;
-    if (st.region.Empty()) st.erase = false;
-  }
+  const bool pending = WindowSystem::IsPaintPending(hwnd);
   const bool internal = (flags & RDW_INTERNALPAINT) != 0;
-  if (!same) Store(hwnd, st, internal);
+  bool nowPending = false;
+  {
+    std::lock_guard<std::mutex> lk(StateLock());
+    auto& states = States();
+    auto it = states.find(hwnd);
+    if (!pending && it != states.end()) {
+      states.erase(it);
+      it = states.end();
+    }
+    // As Current answers: pending without a kept state is wholly invalid.
+    if (it == states.end())
+      it = states.emplace(hwnd, pending ? UpdateState{WholeClient(hwnd), true, true} : UpdateState{}).first;
+    UpdateState& st = it->second;
+    if (flags & RDW_INVALIDATE) {
+      const RECT box = area.Box();
+      if (area.Kind() != SIMPLEREGION || !st.region.CoversRect(box.left, box.top, box.right, box.bottom))
+        st.region = RegionData::Combine(st.region, area, RegionData::Op::Or);
+      if ((flags & RDW_ERASE) && !area.Empty()) st.erase = true;
+      if (flags & RDW_FRAME) st.frame = true;
+    } else if (flags & RDW_VALIDATE) {
+      st.region = RegionData::Combine(st.region, area, RegionData::Op::Diff);
+      if (flags & RDW_NOERASE) st.erase = false;
+      if (flags & RDW_NOFRAME) st.frame = false;
+      if (st.region.Empty()) st.erase = false;
+    }
+    nowPending = !st.region.Empty() || st.frame || internal;
+    if (!nowPending) {
+      states.erase(it);
+      // Destroyed windows leave their entries behind; handles are never reused, so drop them here.
+      for (auto i = states.begin(); i != states.end();) i = IsWindow(i->first) ? std::next(i) : states.erase(i);
+    }
+  }
+  // The core's flag already says pending when it was and stays so.
+  if (nowPending != pending) WindowSystem::SetPaintPending(hwnd, nowPending);
 
   if (ReachesChildren(hwnd, flags)) ChangeChildren(hwnd, area, flags);
 }

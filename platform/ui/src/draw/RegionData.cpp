@@ -93,11 +93,15 @@ RegionData RegionData::Combine(const RegionData& a, const RegionData& b, Op op) 
     if (op == Op::Diff) return a;
     return a.bands_.empty() ? b : a;
   }
-  if (op == Op::Or && a.Kind() == SIMPLEREGION && b.Kind() == SIMPLEREGION) {
-    // One rectangle inside the other, as a control's repeated invalidation of its whole client is.
-    const RECT x = a.Box(), y = b.Box();
-    if (x.left <= y.left && x.top <= y.top && x.right >= y.right && x.bottom >= y.bottom) return a;
-    if (y.left <= x.left && y.top <= x.top && y.right >= x.right && y.bottom >= x.bottom) return b;
+  // Invalidating a rectangle that is already to be painted, as every cell written in a grid does once
+  // the grid is pending, leaves the region as it is; a rectangle over one rectangle replaces it.
+  if (op == Op::Or && b.Kind() == SIMPLEREGION) {
+    const RECT y = b.Box();
+    if (a.CoversRect(y.left, y.top, y.right, y.bottom)) return a;
+    if (a.Kind() == SIMPLEREGION) {
+      const RECT x = a.Box();
+      if (y.left <= x.left && y.top <= x.top && y.right >= x.right && y.bottom >= x.bottom) return b;
+    }
   }
   if (op == Op::And && a.Kind() == SIMPLEREGION && b.Kind() == SIMPLEREGION) {
     const Band& x = a.bands_[0];
@@ -132,6 +136,27 @@ RegionData RegionData::Combine(const RegionData& a, const RegionData& b, Op op) 
       r.bands_.push_back({y, edges[i + 1], s});
   }
   return r;
+}
+
+bool RegionData::CoversRect(int left, int top, int right, int bottom) const {
+  if (left >= right || top >= bottom) return true;
+  // Bands are sorted and disjoint and a band's spans are joined where they touch: the rectangle is
+  // covered when bands without gaps run from its top to its bottom, each with one span over its width.
+  int y = top;
+  for (const Band& band : bands_) {
+    if (band.bottom <= y) continue;
+    if (band.top > y) return false;
+    bool spanned = false;
+    for (const auto& span : band.spans)
+      if (span.first <= left && span.second >= right) {
+        spanned = true;
+        break;
+      }
+    if (!spanned) return false;
+    y = band.bottom;
+    if (y >= bottom) return true;
+  }
+  return false;
 }
 
 void RegionData::Normalize() {

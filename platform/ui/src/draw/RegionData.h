@@ -28,6 +28,8 @@ class RegionData {
   void Offset(int dx, int dy);
   bool Contains(int x, int y) const;
   bool Intersects(const RECT& rect) const;
+  // Whether every pixel of [left, right) x [top, bottom) is in the region (an empty rectangle always is).
+  bool CoversRect(int left, int top, int right, int bottom) const;
   bool Empty() const { return bands_.empty(); }
   RECT Box() const;
   // NULLREGION, SIMPLEREGION or COMPLEXREGION.
