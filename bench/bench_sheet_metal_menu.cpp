@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchRounds.h"
+#include "BenchRowSelects.h"
 #include "RatebookStore.h"
 #include "RowNeutralEngine.h"
 #include "RowSupport.h"
@@ -149,24 +150,10 @@ void BM_SheetMetalOperationMenu(benchmark::State& state) {
                        "SELECT value FROM OperationCost WHERE material_id = ?1 AND thickness_id = ?2 AND "
                        "operation_id = ?3",
                        -1, &price, nullptr);
-    const auto readAll = [](sqlite3_stmt* statement) {
-      int rows = 0;
-      while (sqlite3_step(statement) == SQLITE_ROW) {
-        ++rows;
-        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-          if (sqlite3_column_type(statement, i) == SQLITE_TEXT)
-            benchmark::DoNotOptimize(sqlite3_column_text16(statement, i));
-          else
-            benchmark::DoNotOptimize(sqlite3_column_double(statement, i));
-        }
-      }
-      sqlite3_reset(statement);
-      return rows;
-    };
     // The prices found.
     auto bare = [&] {
-      readAll(cutters);
-      readAll(settings);
+      benchrows::ReadAllRows(cutters);
+      benchrows::ReadAllRows(settings);
       int found = 0;
       for (int id = 1; id <= kOperations; ++id) {
         sqlite3_bind_int(price, 1, 1);

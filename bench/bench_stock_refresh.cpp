@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchRounds.h"
+#include "BenchRowSelects.h"
 #include "MachiningTemplateInterface.h"
 #include "PaneEngineWorld.h"
 #include "mvmBarFullInfo.h"
@@ -83,18 +84,7 @@ class BareSelects {
   // Each statement with a lock of the file of its own; the rows returned.
   size_t Run() {
     size_t rows = 0;
-    for (sqlite3_stmt* statement : m_statements) {
-      while (sqlite3_step(statement) == SQLITE_ROW) {
-        ++rows;
-        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-          if (sqlite3_column_type(statement, i) == SQLITE_TEXT)
-            benchmark::DoNotOptimize(sqlite3_column_text16(statement, i));
-          else
-            benchmark::DoNotOptimize(sqlite3_column_double(statement, i));
-        }
-      }
-      sqlite3_reset(statement);
-    }
+    for (sqlite3_stmt* statement : m_statements) rows += benchrows::ReadAllRows(statement);
     return rows;
   }
 
