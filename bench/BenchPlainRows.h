@@ -1,5 +1,7 @@
 // What a tree dialog's rebuild is measured against: the same number of plain rows deleted and inserted
-// under a few folders of another tree of the same kind.
+// under a few folders of another tree of the same kind. The rows are there from the start, as a dialog's
+// are once it was built: every rebuild measured deletes them as well (a first one into empty folders took
+// a third less time, and being the best of the rounds it set the floor).
 #pragma once
 
 #include <string>
@@ -16,6 +18,7 @@ class PlainRows {
       m_folders.push_back(new Row(CString::FromUtf8("Folder" + std::to_string(i))));
       m_tree.tree->InsertRootNode(m_folders.back());
     }
+    Rebuild();
   }
   void Rebuild() {
     m_tree.tree->SetRedrawSuspended(true);

@@ -55,6 +55,27 @@ inline int TraceEveryConnection(sqlite3* db, char**, const sqlite3_api_routines*
   return SQLITE_OK;
 }
 
+// Reads every column of the row a statement stands on once, as a reader of the row would.
+inline void ReadColumns(sqlite3_stmt* statement) {
+  for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+    if (sqlite3_column_type(statement, i) == SQLITE_TEXT)
+      benchmark::DoNotOptimize(sqlite3_column_text16(statement, i));
+    else
+      benchmark::DoNotOptimize(sqlite3_column_double(statement, i));
+  }
+}
+
+// Steps a statement to its end, every column of each row read once, and resets it; the rows returned.
+inline size_t ReadAllRows(sqlite3_stmt* statement) {
+  size_t rows = 0;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    ++rows;
+    ReadColumns(statement);
+  }
+  sqlite3_reset(statement);
+  return rows;
+}
+
 // The limit: one prepared SELECT by id per table, on a connection of its own to the same file as the store
 // reads it (a shared lock per statement), or on a copy of the file in memory.
 class BareRowSelects {
@@ -90,12 +111,7 @@ class BareRowSelects {
       sqlite3_bind_int64(statement, 1, id);
       if (sqlite3_step(statement) == SQLITE_ROW) {
         ++found;
-        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-          if (sqlite3_column_type(statement, i) == SQLITE_TEXT)
-            benchmark::DoNotOptimize(sqlite3_column_text16(statement, i));
-          else
-            benchmark::DoNotOptimize(sqlite3_column_double(statement, i));
-        }
+        ReadColumns(statement);
       }
       sqlite3_reset(statement);
     }

@@ -1,10 +1,13 @@
 // An assembly configuration of N part instances of D distinct parts (every instance a direct component),
 // timed while it refreshes its component lists and while it recalculates, each against the floor of that
-// work over the same wrappers (ratio_to_lookup_floor: every instance's key looked up among the distinct
-// parts and its figures read through its configuration), and beside it one pass summing the same figures
-// over a plain vector of the instances (times_plain_vector, no floor: it calls nothing), and the same pass as
-// the floor's with each instance's distinct part found beforehand (times_memo_pass: what a repeated pass
-// needs once a memo of each look-up is kept, as the recalculation keeps one; printed, no goal). Named by D,
+// work over the same wrappers. The refresh finds each instance's part: its floor looks every instance's key
+// up among the distinct parts and reads its figures through its configuration (ratio_to_lookup_floor). The
+// recalculation finds each instance's part through the memo the refresh left it: its floor is the same pass
+// with each instance's distinct part found beforehand (ratio_to_memo_floor), which skips the memo's look-up
+// and the lists, counts and figures the product keeps; the look-up floor is printed beside it
+// (times_lookup_floor), as the memo floor is beside the refresh's (times_memo_pass). Beside both, one pass
+// summing the same figures over a plain vector of the instances (times_plain_vector, no floor: it calls
+// nothing). Named by D,
 // then N (BM_AssemblyRecalculate/D/N), so that the table reads the growth in N at each D from ms_per_run;
 // fastest_ms and floor_fastest_ms are the fastest rounds the ratio is taken from. From 1,000 to 20,000
 // instances the wrappers (about a kilobyte each) outgrow the caches: the floor over the same wrappers grows
@@ -201,7 +204,7 @@ using FloorIndex = std::unordered_map<std::u16string, FloorEntry, Weldment::Fold
 }
 
 // The same pass with each instance's distinct part found beforehand (as a memo of the last look-up would
-// give it): the mark set, the configuration asked for and its two shares read. Printed beside the floor.
+// give it): the mark set, the configuration asked for and its two shares read. The recalculation's floor.
 [[gnu::noinline]] double MemoPass(std::vector<Weldment::ModelInterface*>& wrappers, std::vector<FloorEntry*>& slots,
                                   FloorIndex& index) {
   for (auto& [key, entry] : index) entry = FloorEntry{};
@@ -269,11 +272,14 @@ void RunAgainstPlainPass(benchmark::State& state, bool recalculate) {
   state.counters["times_plain_vector"] = plain > 0 ? ours / plain : 0;
   // The fastest round of each: a pass of a tenth of a millisecond taken off its core by a busy machine
   // swung a ratio of sums from 0.1 to 5 between runs.
-  state.counters["ratio_to_lookup_floor"] = fastestFloor > 0 ? fastestOurs / fastestFloor : 0;
+  const double toLookup = fastestFloor > 0 ? fastestOurs / fastestFloor : 0;
+  const double toMemo = fastestMemo > 0 ? fastestOurs / fastestMemo : 0;
+  state.counters[recalculate ? "times_lookup_floor" : "ratio_to_lookup_floor"] = toLookup;
+  state.counters[recalculate ? "ratio_to_memo_floor" : "times_memo_pass"] = toMemo;
   state.counters["floor_minus_plain"] = floorSum - checksum;
   state.counters["fastest_ms"] = fastestOurs * 1e3;
   state.counters["floor_fastest_ms"] = fastestFloor * 1e3;
-  state.counters["times_memo_pass"] = fastestMemo > 0 ? fastestOurs / fastestMemo : 0;
+  state.counters["memo_fastest_ms"] = fastestMemo * 1e3;
 }
 
 void BM_AssemblyRefreshComponentLists(benchmark::State& state) { RunAgainstPlainPass(state, false); }

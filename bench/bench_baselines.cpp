@@ -94,7 +94,8 @@ void BM_MachiningBaseline(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["ratio_to_walk"] = walking > 0 ? taking / walking : 0;
 }
-BENCHMARK(BM_MachiningBaseline)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+// Three sizes spanning 10x for the growth line.
+BENCHMARK(BM_MachiningBaseline)->Arg(500)->Arg(1500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -108,13 +108,17 @@ void BM_CutListWalk(benchmark::State& state) {
   app->CloseAll();
 }
 
+// Three sizes at each number of cut lists for the growth lines, 8 rounds each: at 3 rounds the largest size's
+// mean swung from 19 to 30 ms between runs on a loaded machine, and the exponent with it.
 BENCHMARK(BM_CutListWalk)
     ->Args({10, mrvbench::Size(500)})
+    ->Args({10, mrvbench::Size(1500)})
     ->Args({10, mrvbench::Size(5000)})
     ->Args({200, mrvbench::Size(500)})
+    ->Args({200, mrvbench::Size(1500)})
     ->Args({200, mrvbench::Size(5000)})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(mrvbench::Rounds(3));
+    ->Iterations(mrvbench::Rounds(8));
 
 }  // namespace
 

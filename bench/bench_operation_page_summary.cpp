@@ -145,7 +145,10 @@ void BM_FaceSummaryPerKeystroke(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(mrvbench::Size(5000))->Iterations(mrvbench::Rounds(5))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(mrvbench::Size(50000))->Iterations(mrvbench::Rounds(2))->Unit(benchmark::kMillisecond);
+// Three sizes for the growth line, each with rounds enough for some 30 ms or more: at 5 rounds of 1.5 ms
+// the smallest size's mean swung by half between runs on a loaded machine, and the exponent with it.
+BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(mrvbench::Size(5000))->Iterations(mrvbench::Rounds(20))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(mrvbench::Size(15000))->Iterations(mrvbench::Rounds(8))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(mrvbench::Size(50000))->Iterations(mrvbench::Rounds(4))->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
 // The task pane against its limits, each measured in the same run:
 // - one part event through the pane (the switcher's and the container's loading of the sheet-metal page, each
-//   listing the template folders, and the dashboard's figures) with 1,000 template files in four folders,
-//   next to listing the same folders twice and reading the same body and template values directly;
+//   listing the template folders into the page's template list, and the dashboard's figures) with 1,000
+//   template files in four folders, next to the work the event must do without the pane: listing the same
+//   folders twice, each time filling a bare combo box of the same style with the same names and paths and
+//   reading the same body and template values, then painting the page once;
 // - 10,000 apply calls through the pane's interface, next to the same calls on the sheet-metal page itself.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -25,6 +27,8 @@
 #include "shell/WeldmentMultiBodyDialog.h"
 #include "shell/WeldmentTaskpane.h"
 #include "ui/WinUser.h"
+#include "ui/ctl/ComboBoxControl.h"
+#include "ui/draw/Paint.h"
 #include "ui/draw/TextMeasure.h"
 #include "ui/mfc/CWnd.h"
 #include "ui/mfc/ModalRunner.h"
@@ -180,14 +184,59 @@ double ReadBodyValues(sheetpagetest::PageSheetBody& body) {
   return sum;
 }
 
+// The first window under `root` (depth first) with the control id `id`.
+HWND FindControl(HWND root, int id) {
+  for (HWND child = ::GetWindow(root, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (::GetDlgCtrlID(child) == id) return child;
+    if (HWND found = FindControl(child, id)) return found;
+  }
+  return nullptr;
+}
+
+// A combo box of the page's template list's style beside the page, filled as a list of templates is: each
+// entry shows the file's title and holds its path.
+class BareTemplateList {
+ public:
+  BareTemplateList(HWND parent, HWND like) {
+    const DWORD style = like ? static_cast<DWORD>(::GetWindowLongPtrW(like, GWL_STYLE)) : CBS_DROPDOWNLIST;
+    list = ::CreateWindowExW(0, u"ComboBox", u"", (style & ~WS_VISIBLE) | WS_CHILD | WS_VISIBLE, 0, 0, 200, 200,
+                             parent, nullptr, nullptr, nullptr);
+  }
+  ~BareTemplateList() { ::DestroyWindow(list); }
+  BareTemplateList(const BareTemplateList&) = delete;
+  BareTemplateList& operator=(const BareTemplateList&) = delete;
+
+  void Fill(const std::list<CString>& files) {
+    ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    paths.assign(files.begin(), files.end());
+    for (const CString& path : paths) {
+      const int separator = path.ReverseFind(u'/');
+      const int dot = path.ReverseFind(u'.');
+      const CString title = path.Mid(separator + 1, dot - separator - 1);
+      const auto at = ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(title.GetString()));
+      ::SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&path));
+    }
+    ::SendMessageW(list, CB_SETCURSEL, 0, 0);
+  }
+  int Count() const { return static_cast<int>(::SendMessageW(list, CB_GETCOUNT, 0, 0)); }
+
+  HWND list = nullptr;
+  std::vector<CString> paths;
+};
+
+constexpr int kTemplateListId = 3007;
+
 void BM_PanePartEvent(benchmark::State& state) {
   const int files = static_cast<int>(state.range(0));
   TemplateFolders templates(files);
   PaneWorld world(templates);
-  if (!world.Ready()) {
-    state.SkipWithError("the pane shows no sheet-metal page");
+  auto* pageWindow = dynamic_cast<CWnd*>(world.page);
+  HWND productList = pageWindow ? FindControl(pageWindow->GetSafeHwnd(), kTemplateListId) : nullptr;
+  if (!world.Ready() || !productList) {
+    state.SkipWithError("the pane shows no sheet-metal page with its template list");
     return;
   }
+  BareTemplateList bare(world.parent.GetSafeHwnd(), productList);
   constexpr int kEvents = 20;
   double paneSeconds = 0, directSeconds = 0;
   double sink = 0;
@@ -200,8 +249,11 @@ void BM_PanePartEvent(benchmark::State& state) {
       for (int load = 0; load < 2; ++load) {
         std::list<CString> listed;
         templates.List(u"mrvcts", listed);
+        bare.Fill(listed);
         sink += static_cast<double>(listed.size()) + ReadBodyValues(world.body);
       }
+      ::RedrawWindow(pageWindow->GetSafeHwnd(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
     directSeconds += Seconds(start);
     world.log.clear();
@@ -210,6 +262,8 @@ void BM_PanePartEvent(benchmark::State& state) {
   std::list<CString> listed;
   templates.List(u"mrvcts", listed);
   if (static_cast<int>(listed.size()) != files) state.SkipWithError("the folders do not hold the templates");
+  if (static_cast<int>(::SendMessageW(productList, CB_GETCOUNT, 0, 0)) != bare.Count())
+    state.SkipWithError("the page lists other templates than the bare list");
   const double events = static_cast<double>(state.iterations()) * kEvents;
   state.counters["pane_event_ms"] = 1000 * paneSeconds / events;
   state.counters["direct_ms"] = 1000 * directSeconds / events;

@@ -3,8 +3,10 @@
 // plain list box given the same strings and drawn by itself. The multiple-selection page on an assembly
 // of 2,000 component instances (400 documents of five instances), 200 of them selected and switched to
 // the assembly's template and then to purchased, against the same template applied and costs set
-// through the components directly; each template application reads a template file of 256 KiB, as
-// opening it does. And a selection change over the 500 bodies of a multibody part, against reading the
+// through the components directly and, for each switch, the same rows listed again in two bare list boxes
+// of the page's lists' style (one message each) with the selected rows selected and the page painted once
+// (the switch shows or hides the cost row, which lays the page out again); each template application reads
+// a template file of 256 KiB, as opening it does. And a selection change over the 500 bodies of a multibody part, against reading the
 // same values of every body directly and listing their names, all selected, in a plain list box.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "BenchRounds.h"
@@ -34,6 +37,7 @@
 #include "ui/WinUser.h"
 #include "ui/ctl/CListBox.h"
 #include "ui/ctl/ListBoxControl.h"
+#include "ui/ctl/ListBoxReplace.h"
 #include "ui/draw/Gdiplus.h"
 #include "ui/draw/Paint.h"
 #include "ui/draw/TextMeasure.h"
@@ -271,6 +275,49 @@ struct PageBench {
   std::unique_ptr<Weldment::MultiselectDialog> page;
 };
 
+// Two list boxes of the style of the page's manufactured and purchased lists, beside the page, refilled
+// as the page lists the components after a switch: split by costing mode, each list in one message, the
+// selected components selected.
+class BareComponentLists {
+ public:
+  BareComponentLists(HWND parent, HWND like) {
+    const DWORD style = like ? static_cast<DWORD>(::GetWindowLongPtrW(like, GWL_STYLE)) : LBS_EXTENDEDSEL;
+    for (HWND& list : lists)
+      list = ::CreateWindowExW(0, u"ListBox", u"", (style & ~WS_VISIBLE) | WS_CHILD | WS_VISIBLE, 0, 0, 380, 300,
+                               parent, nullptr, nullptr, nullptr);
+  }
+  ~BareComponentLists() {
+    for (HWND list : lists) ::DestroyWindow(list);
+  }
+  BareComponentLists(const BareComponentLists&) = delete;
+  BareComponentLists& operator=(const BareComponentLists&) = delete;
+
+  void Fill(const std::vector<std::unique_ptr<BenchComponent>>& components,
+            const std::unordered_set<const Weldment::ModelInterface*>& selected) {
+    std::vector<CString> names[2];
+    std::vector<int> chosen[2];
+    for (const auto& component : components) {
+      const int at = component->GetCostingMode() == 0 ? 0 : 1;
+      if (selected.count(component.get())) chosen[at].push_back(static_cast<int>(names[at].size()));
+      CString name;
+      names[at].push_back(component->GetName(name));
+    }
+    for (int i = 0; i < 2; ++i) {
+      std::vector<LBREPLACEITEM> entries(names[i].size());
+      for (size_t k = 0; k < entries.size(); ++k) entries[k] = {names[i][k].GetString(), 0, -1};
+      ::SendMessageW(lists[i], LB_MRV_REPLACEITEMS, entries.size(), reinterpret_cast<LPARAM>(entries.data()));
+      for (int index : chosen[i]) ::SendMessageW(lists[i], LB_SETSEL, TRUE, index);
+    }
+  }
+  int SelectedCount() const {
+    int count = 0;
+    for (HWND list : lists) count += static_cast<int>(::SendMessageW(list, LB_GETSELCOUNT, 0, 0));
+    return count;
+  }
+
+  HWND lists[2] = {};
+};
+
 void BM_ComponentsSwitchedToTemplateAndPurchased(benchmark::State& state) {
   constexpr int kInstancesPerDocument = 5;
   const int instances = static_cast<int>(mrvbench::Size(2000));
@@ -297,6 +344,14 @@ void BM_ComponentsSwitchedToTemplateAndPurchased(benchmark::State& state) {
   // Every tenth instance: 200 distinct documents with four more instances each.
   std::vector<Weldment::ModelInterface*> selected;
   for (int i = 0; i < instances; i += 10) selected.push_back(assembly.components[static_cast<size_t>(i)].get());
+  const std::unordered_set<const Weldment::ModelInterface*> selectedSet(selected.begin(), selected.end());
+  BareComponentLists bare(
+      bench.parent.GetSafeHwnd(),
+      bench.page->GetComponentBox()->GetList(Weldment::ComponentTypeDialog::kManufacturedList).GetSafeHwnd());
+  const auto paintPage = [&] {
+    ::RedrawWindow(bench.page->GetSafeHwnd(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  };
   auto reset = [&] {
     for (auto& component : assembly.components) {
       component->mode = 2;
@@ -335,6 +390,8 @@ void BM_ComponentsSwitchedToTemplateAndPurchased(benchmark::State& state) {
       for (Weldment::ModelInterface* instance : component->documentWrapper->instances) instance->SetCostingMode(0);
       component->ApplyTemplate(path, false, true);
     }
+    bare.Fill(assembly.components, selectedSet);
+    paintPage();
     for (Weldment::ModelInterface* model : selected) {
       auto* component = static_cast<BenchComponent*>(model);
       const double cost = component->HasCustomCost() ? component->GetCustomCost(nullptr) : 0.0;
@@ -343,11 +400,13 @@ void BM_ComponentsSwitchedToTemplateAndPurchased(benchmark::State& state) {
         static_cast<BenchComponent*>(instance)->SetCustomCost(cost, -1);
       }
     }
+    bare.Fill(assembly.components, selectedSet);
+    paintPage();
     directSeconds += Seconds(start);
     directOpens = opens();
   }
   if (static_cast<int>(bench.page->GetComponentBox()->GetSelectedComponents().size()) != selectedCount ||
-      pageOpens != selectedCount) {
+      pageOpens != selectedCount || bare.SelectedCount() != selectedCount) {
     state.SkipWithError("the page did not switch the selected components with one template open each");
     return;
   }

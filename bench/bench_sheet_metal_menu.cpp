@@ -1,12 +1,13 @@
 // The sheet-metal tree dialog's menu for two selected cut paths on a template file of 500 cutting
-// operations, each priced for the body's material and thickness: the operations read once, one price read
-// per operation through the store's prepared lookup, one entry per operation with its price. Next to it the
-// 500 bare indexed SELECTs of the same prices by their key on a connection of their own (the limit of
-// reading them): goal ratio_to_bare_select 1.5 or less. The menu reads its cutters and prices in one read
-// snapshot of the template, a bare SELECT locks and unlocks the file on its own (some 10 us of its 11 on
-// this machine), so the menu is well inside that limit; the same SELECTs in one read transaction are
-// printed beside it (times_selects_in_one_read): the rest is building and measuring 503 menu entries (the
-// popup's text measure of every entry is 40% of a menu's instructions).
+// operations, each priced for the body's material and thickness: the cutters read once, one price read per
+// cutter through the store's prepared lookup, one entry per cutter with its price, the popup measured and
+// shown. The limit: the same reads on a connection of their own to the same file, in one read transaction
+// as the menu reads them in one snapshot of the template: the SELECTs of the cutters and of the template's
+// settings stepped to the end, and the 500 indexed SELECTs of the prices by their key, one statement
+// prepared once and bound anew for each (goal ratio_to_selects_in_one_read 3 or less); the menu also builds,
+// measures and shows its 503 entries, which the limit skips. The same reads each with a lock of the file of
+// its own (some 10 us of syscalls a statement on this machine against 1 of reading) are printed beside it
+// (times_selects_one_lock_each).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "BenchRounds.h"
+#include "BenchRowSelects.h"
 #include "RatebookStore.h"
 #include "RowNeutralEngine.h"
 #include "RowSupport.h"
@@ -134,15 +136,24 @@ void BM_SheetMetalOperationMenu(benchmark::State& state) {
       });
       dialog.GetTree().MultiContextMenu({&firstRow, &secondRow}, &dialog.GetTree(), CPoint(5, 5));
     };
-    // The limit: the same 500 prices by their key, one prepared SELECT bound anew for each.
+    // The limit: the cutters, the template's settings and the 500 prices by their key, one prepared SELECT
+    // bound anew for each.
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* cutters = nullptr;
+    sqlite3_stmt* settings = nullptr;
     sqlite3_stmt* price = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Operation WHERE Operation.type = 1 OR Operation.type = 2", -1, &cutters,
+                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM Template", -1, &settings, nullptr);
     sqlite3_prepare_v2(db,
                        "SELECT value FROM OperationCost WHERE material_id = ?1 AND thickness_id = ?2 AND "
                        "operation_id = ?3",
                        -1, &price, nullptr);
+    // The prices found.
     auto bare = [&] {
+      benchrows::ReadAllRows(cutters);
+      benchrows::ReadAllRows(settings);
       int found = 0;
       for (int id = 1; id <= kOperations; ++id) {
         sqlite3_bind_int(price, 1, 1);
@@ -157,26 +168,27 @@ void BM_SheetMetalOperationMenu(benchmark::State& state) {
       return found;
     };
     menu();
-    double best = 1e9, bestBare = 1e9, bestInOneRead = 1e9;
+    double best = 1e9, bestInOneRead = 1e9, bestEachLocked = 1e9;
     int found = 0;
     for (auto _ : state) {
       auto start = Clock::now();
       menu();
       best = std::min(best, seconds(start));
       start = Clock::now();
-      found = bare();
-      bestBare = std::min(bestBare, seconds(start));
-      start = Clock::now();
       sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
-      bare();
+      found = bare();
       sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
       bestInOneRead = std::min(bestInOneRead, seconds(start));
+      start = Clock::now();
+      bare();
+      bestEachLocked = std::min(bestEachLocked, seconds(start));
     }
-    sqlite3_finalize(price);
+    for (sqlite3_stmt* statement : {cutters, settings, price}) sqlite3_finalize(statement);
     sqlite3_close(db);
-    state.counters["ratio_to_bare_select"] = bestBare > 0 ? best / bestBare : 0;
+    state.counters["ratio_to_selects_in_one_read"] = bestInOneRead > 0 ? best / bestInOneRead : 0;
+    state.counters["times_selects_one_lock_each"] = bestEachLocked > 0 ? best / bestEachLocked : 0;
     state.counters["ms_per_menu"] = best * 1e3;
-    state.counters["times_selects_in_one_read"] = bestInOneRead > 0 ? best / bestInOneRead : 0;
+    state.counters["ms_selects_in_one_read"] = bestInOneRead * 1e3;
     state.counters["menu_entries"] = static_cast<double>(entries);
     // The 500 cutters, a separator and the two value commands.
     if (found != kOperations || entries != kOperations + 3) state.SkipWithError("the menu does not list every cutter");

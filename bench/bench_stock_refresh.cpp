@@ -3,12 +3,12 @@
 // engine, put on that template and shown on the page. Timed:
 // `MachiningTaskpane::RefreshStock` of the block body, best round against best round next to the limit: the
 // SELECTs the refresh starts, with the values it binds, prepared once on a connection of their own to the
-// same file and stepped to the end, each column read once. The refresh reads in one snapshot of the template
-// (one lock of the file read in place) while each bare statement locks and unlocks the file on its own, some
-// 20 us a statement on this machine against a few of reading: the limit is the reads' cost as a reader
-// that does not batch them pays it, and what the refresh adds to its own reads is its controls. The same
-// SELECTs in one read transaction are printed beside it (times_selects_in_one_read): the rest of the refresh
-// is its controls' texts, some 25 window messages through the controls' procedures.
+// same file and stepped to the end in one read transaction, each column read once, as the refresh reads
+// them in one snapshot of the template (one lock of the file read in place). What the refresh adds to its
+// reads is its controls: the stock type, size, margin and cost texts, some 25 window messages through the
+// controls' procedures, which the limit skips. The same SELECTs each with a lock of the file of its own
+// (some 20 us of syscalls a statement on this machine against a few of reading) are printed beside it
+// (times_selects_one_lock_each).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchRounds.h"
+#include "BenchRowSelects.h"
 #include "MachiningTemplateInterface.h"
 #include "PaneEngineWorld.h"
 #include "mvmBarFullInfo.h"
@@ -55,8 +56,8 @@ int TraceConnection(sqlite3* db, char**, const sqlite3_api_routines*) {
   return SQLITE_OK;
 }
 
-// The limit: the same SELECTs with the same values, each prepared once on a connection of its own to the
-// template file, stepped to the end with every column read once.
+// The same SELECTs with the same values, each prepared once on a connection of its own to the template
+// file, stepped to the end with every column read once.
 class BareSelects {
  public:
   BareSelects(const std::string& path, const std::vector<std::string>& statements) {
@@ -80,21 +81,10 @@ class BareSelects {
     sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr);
     return rows;
   }
-  // The rows returned.
+  // Each statement with a lock of the file of its own; the rows returned.
   size_t Run() {
     size_t rows = 0;
-    for (sqlite3_stmt* statement : m_statements) {
-      while (sqlite3_step(statement) == SQLITE_ROW) {
-        ++rows;
-        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-          if (sqlite3_column_type(statement, i) == SQLITE_TEXT)
-            benchmark::DoNotOptimize(sqlite3_column_text16(statement, i));
-          else
-            benchmark::DoNotOptimize(sqlite3_column_double(statement, i));
-        }
-      }
-      sqlite3_reset(statement);
-    }
+    for (sqlite3_stmt* statement : m_statements) rows += benchrows::ReadAllRows(statement);
     return rows;
   }
 
@@ -204,26 +194,26 @@ void BM_RefreshStock(benchmark::State& state) {
   if (std::getenv("MRV_BENCH_PRINT")) for (const std::string& sql : statements) std::printf("   %s\n", sql.c_str());
 
   BareSelects bare(large.ToUtf8(), statements);
-  double best = 1e9, bestBare = 1e9, bestInOneRead = 1e9;
+  double best = 1e9, bestInOneRead = 1e9, bestEachLocked = 1e9;
   size_t rows = 0;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
     page->RefreshStock();
     best = std::min(best, Seconds(start));
     start = Clock::now();
-    rows = bare.Run();
-    bestBare = std::min(bestBare, Seconds(start));
-    start = Clock::now();
-    bare.RunInOneRead();
+    rows = bare.RunInOneRead();
     bestInOneRead = std::min(bestInOneRead, Seconds(start));
+    start = Clock::now();
+    bare.Run();
+    bestEachLocked = std::min(bestEachLocked, Seconds(start));
   }
   state.counters["rows_in_template"] = added;
   state.counters["selects"] = static_cast<double>(statements.size());
   state.counters["rows_read"] = static_cast<double>(rows);
   state.counters["ms_refresh"] = best * 1e3;
-  state.counters["ms_bare"] = bestBare * 1e3;
-  state.counters["ratio_to_bare_select"] = bestBare > 0 ? best / bestBare : 0;
-  state.counters["times_selects_in_one_read"] = bestInOneRead > 0 ? best / bestInOneRead : 0;
+  state.counters["ms_selects_in_one_read"] = bestInOneRead * 1e3;
+  state.counters["ratio_to_selects_in_one_read"] = bestInOneRead > 0 ? best / bestInOneRead : 0;
+  state.counters["times_selects_one_lock_each"] = bestEachLocked > 0 ? best / bestEachLocked : 0;
   if (bare.Prepared() != statements.size()) state.SkipWithError("a SELECT of the refresh did not prepare bare");
   if (statements.empty()) state.SkipWithError("the refresh read nothing");
   sqlite3_reset_auto_extension();

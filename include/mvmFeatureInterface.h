@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "BaselineOperationTable.h"
 #include "WeldmentFactoryKeys.h"
 #include "mrvExport.h"
 #include "mvuSerializableInterface.h"
@@ -68,6 +69,11 @@ class MRV_EXPORT_CLASS mvmFeatureInterface : public mvuSerializableInterface {
   virtual CComPtr<Morvhost::IBody> GetRemovalBody() const { return nullptr; }
   // Appends the ids of the template rows the feature's operations are priced from.
   virtual void GetTemplateRowIds(std::vector<int32_t>& /*ids*/) const {}
+  // Appends the feature's rows to the baseline's table of operations `table` of a body of costing kind
+  // `costingKind` (3 turned, 2 priced without its holes' drilling, -1 none); a kind listed in no such
+  // table adds none.
+  virtual void AppendBaselineOperations(BaselineOperationTable /*table*/, int32_t /*costingKind*/,
+                                        std::vector<BaselineOperationItem>& /*rows*/) {}
 };
 
 // The volume removed by the pass of a surface finish (or tool type); status receives the feature's
@@ -504,6 +510,8 @@ class MRV_EXPORT_CLASS mvmCutPathFeatInterface : public mvmFeatureInterface {
   virtual void SetChosenCostRow(int32_t /*rowId*/) {}
   // Metres: the user's length when entered, else the measured one.
   virtual double GetCutLength() const { return 0.0; }
+  // Metres: the length the user entered; not above 1e-5 when none.
+  virtual double GetUserLength() const { return -1.0; }
   // The hole this cut path makes (the plate cuts it instead of drilling it); null when none.
   virtual mvmHoleInterface* GetLinkedHole() const { return nullptr; }
   // Left out of costing: the cut path costs 0 and keeps its values.

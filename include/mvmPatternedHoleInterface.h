@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "BaselineOperationTable.h"
 #include "WeldmentFactoryKeys.h"
 #include "mrvExport.h"
 #include "mvuSerializableInterface.h"
@@ -48,6 +49,10 @@ class MRV_EXPORT_CLASS mvmPatternedHoleInterface : public mvuSerializableInterfa
   virtual void Recalculate() {}
   // flags: 2 keeps the members' user costs, 4 their user times.
   virtual void Reset(int32_t /*flags*/) {}
+  // Appends the pattern's rows to the baseline's table of operations `table` of a body of costing kind
+  // `costingKind`; a kind of pattern the baseline does not list adds none.
+  virtual void AppendBaselineOperations(BaselineOperationTable /*table*/, int32_t /*costingKind*/,
+                                        std::vector<BaselineOperationItem>& /*rows*/) {}
 };
 
 }  // namespace Weldment

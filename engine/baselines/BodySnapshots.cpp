@@ -1,9 +1,9 @@
-// Body-level snapshot rows. The builders read the concrete feature classes where the feature interfaces do
-// not carry what a row needs (active flags, user values, quantities); a feature of another class is
-// passed over.
+// Body-level snapshot rows, built from what the body's lists and the feature interfaces answer; the bends
+// and hems are the formed features of the body's other features.
 #include "BodySnapshots.h"
 
-#include "AdditiveFeature.h"
+#include <utility>
+
 #include "BodyInterface.h"
 #include "CostCustomOperation.h"
 #include "CostingAppBridgeInterface.h"
@@ -13,10 +13,11 @@
 #include "GeneralBodyInterface.h"
 #include "MachiningBodyInterface.h"
 #include "MaterialManagerInterface.h"
+#include "ProcessFeatureInterface.h"
 #include "WeldmentFactoryKeys.h"
 #include "mvmBaseSetupGroupInterface.h"
 #include "mvmCustomSetupGroup.h"
-#include "mvmCutPathFeature.h"
+#include "mvmFeatureInterface.h"
 #include "mvmSetupGroup.h"
 #include "mvuTextHelpers.h"
 
@@ -34,7 +35,7 @@ void AppendSetupGroupRows(const mvmBaseSetupGroupInterface& group, const CString
   first.push_back(row);
   row.cost = group.GetHandlingCost();
   row.time = group.GetHandlingTime();
-  second.push_back(row);
+  second.push_back(std::move(row));
 }
 
 void AppendCustomSetupGroupRows(const CustomSetupGroupList& groups, std::vector<BaselineCostItem>& first,
@@ -117,46 +118,47 @@ void SnapshotExtraSetupGroups(MachiningBodyInterface& body, std::vector<Baseline
 }
 
 void SnapshotCutPathFeatures(MachiningBodyInterface& body, std::vector<BaselineCostItem>& rows) {
-  for (const mvmCutPathFeatInterface* feature : body.GetCutPathFeatures()) {
-    const auto* cutPath = dynamic_cast<const mvmCutPathFeature*>(feature);
+  for (const mvmCutPathFeatInterface* cutPath : body.GetCutPathFeatures()) {
     if (!cutPath || cutPath->GetCost() <= 0.0) continue;
     BaselineCostItem row;
     row.name = cutPath->GetName();
     row.cost = cutPath->GetCost();
-    row.value = cutPath->GetUserLength() > 0.00001 ? cutPath->GetUserLength() : cutPath->GetLength();
+    const double userLength = cutPath->GetUserLength();
+    row.value = userLength > 0.00001 ? userLength : cutPath->GetCutLength();
     row.time = cutPath->GetTime();
-    row.note = cutPath->GetOperationName();
-    rows.push_back(row);
+    row.note = cutPath->GetCutOperationName();
+    rows.push_back(std::move(row));
   }
 }
 
 void SnapshotEndCutFeatures(MachiningBodyInterface* body, std::vector<BaselineListItem>& rows) {
   if (!body) return;
+  rows.reserve(rows.size() + body->GetEndCutFeatures().size());
   for (const mvmEndCutFeatureInterface* endCut : body->GetEndCutFeatures()) {
     if (!endCut || !endCut->IsIncluded() || endCut->GetCost() <= 0.0) continue;
     BaselineListItem row;
     row.name = row.note = endCut->GetName();
     row.cost = row.secondCost = endCut->GetCost();
     row.time = endCut->GetTime();
-    rows.push_back(row);
+    rows.push_back(std::move(row));
   }
 }
 
 void SnapshotProcessFeature(std::vector<BaselineProcessItem>& additive, std::vector<BaselineProcessItem>& molded,
                             GeneralBodyInterface& body) {
-  auto* feature = dynamic_cast<AdditiveFeature*>(body.GetProcessFeature());
+  ProcessFeatureInterface* feature = body.GetProcessFeature();
   if (!feature) return;
   const auto type = static_cast<BodyTypeEnum>(body.GetBodyType());
   const bool isMolded = type == BodyTypeEnum::PlasticBody || type == BodyTypeEnum::CastingBody;
   BaselineProcessItem row;
-  row.name = feature->GetName();
-  row.time = feature->GetTimeMinutes();
+  row.name = feature->GetProcessName();
+  row.time = feature->GetProcessMinutes();
   row.cost = feature->GetCost();
   row.bodyValue = isMolded ? body.GetMoldCostPerPart() : -1.0;
   if (type == BodyTypeEnum::AdditiveManufacturingBody) {
-    additive.push_back(row);
+    additive.push_back(std::move(row));
   } else if (isMolded) {
-    molded.push_back(row);
+    molded.push_back(std::move(row));
   }
 }
 
@@ -182,7 +184,7 @@ void SnapshotCustomOperations(MachiningBodyInterface& body, std::vector<NamedCos
                body.GetFilletFeatures().size());
   for (CustomOperationInterface* operation : body.GetCustomOperations()) {
     NamedCostRecord row;
-    if (operation && CustomOperationRow(*operation, row) && row.cost > 0.0) rows.push_back(row);
+    if (operation && CustomOperationRow(*operation, row) && row.cost > 0.0) rows.push_back(std::move(row));
   }
   for (const CostCustomOperation* operation : body.GetFixedCostOperations()) {
     if (!operation) continue;

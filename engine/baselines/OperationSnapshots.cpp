@@ -1,5 +1,7 @@
-// Hole operation rows. Every row copies what it shows out of the operation and its drill row, so the row
-// owns its texts; the drill row's class and material names are not kept.
+// The rows of a machined body's operations in its baseline: each kind of feature and the hole patterns
+// add their own (AppendBaselineOperations), list by list in the table's order. Every row copies what it
+// shows out of the operation and its cost row, so the row owns its texts; a drill row's class and material
+// names are not kept.
 #include "OperationSnapshots.h"
 
 #include "BaselineBodyValuesInterface.h"
@@ -20,6 +22,8 @@
 #include "mvmPatternedHole.h"
 
 #include <initializer_list>
+#include <list>
+#include <utility>
 
 namespace Weldment {
 
@@ -110,12 +114,12 @@ void AppendFaceRows(mvmFaceFeat& face, std::vector<BaselineOperationItem>& rows)
     main.cost = face.GetCost();
     main.time = face.GetTime();
     main.operation = main.note = CString();
-    rows.push_back(main);
+    rows.push_back(std::move(main));
   } else if (first->millRow.tool_type != 2) {
     main.cost = first->GetEffectiveCost();
     main.time = first->GetEffectiveTime();
     FillMillRecord(main, first->millRow, first->removedVolume);
-    rows.push_back(main);
+    rows.push_back(std::move(main));
   }
   std::vector<int32_t> keys;
   face.GetExtraPassRowIds(keys);
@@ -128,7 +132,7 @@ void AppendFaceRows(mvmFaceFeat& face, std::vector<BaselineOperationItem>& rows)
     row.note = row.operation = GetPassKindText(passKind);
     // A pass kind above the feature's pass level is the added pass itself.
     if (mvmFaceOperation* pass = face.GetPass(passKind)) FillMillRecord(row, pass->millRow, pass->removedVolume);
-    rows.push_back(row);
+    rows.push_back(std::move(row));
   }
 }
 
@@ -147,7 +151,7 @@ void AppendTurnedRows(Feature& feature, std::vector<BaselineOperationItem>& rows
     row.note = row.operation = GetPassKindText(level);
     FillCutRecord(row, operation->costRow, operation->removedVolume, operation->costRow.H);
     row.toolKind = GetTurnToolKindText(feature.GetToolType());
-    rows.push_back(row);
+    rows.push_back(std::move(row));
   }
   std::vector<int32_t> keys;
   feature.GetAdditionalOperations(keys);
@@ -162,7 +166,7 @@ void AppendTurnedRows(Feature& feature, std::vector<BaselineOperationItem>& rows
     row.machine = row.comments = row.toolKind = CString(u"N/A");
     for (double& parameter : row.parameters) parameter = -1.0;
     row.volume = row.firstParameter = row.rate = -1.0;
-    rows.push_back(row);
+    rows.push_back(std::move(row));
   }
 }
 
@@ -177,7 +181,7 @@ void AppendFaceTurningPass(mvmFaceFeat& face, int32_t passKind, std::vector<Base
   row.note = row.operation = GetPassKindText(passKind);
   FillCutRecord(row, pass->turnRow, pass->removedVolume, pass->turnRow.H);
   row.toolKind = GetTurnToolKindText(pass->turnRow.tool_type);
-  rows.push_back(row);
+  rows.push_back(std::move(row));
 }
 
 // A face feature of a turned body: its passes, then the passes the user added (each the operation of its
@@ -207,7 +211,7 @@ void AppendVolumePassRows(VolumeFeature& volume, int32_t category, std::vector<B
     if (!pass) {
       row.cost = volume.GetCost();
       row.time = volume.GetTime();
-      rows.push_back(row);
+      rows.push_back(std::move(row));
       continue;
     }
     row.cost = pass->GetEffectiveCost();
@@ -223,7 +227,7 @@ void AppendVolumePassRows(VolumeFeature& volume, int32_t category, std::vector<B
       row.rate = byRate ? VolumeRateOf(*pass) : 0.0;
       row.toolKind = GetVolumeToolKindText(pass->toolCode == 7 ? pass->rowToolCode : pass->toolCode);
     }
-    rows.push_back(row);
+    rows.push_back(std::move(row));
   }
 }
 
@@ -241,7 +245,7 @@ void AppendVolumeKeyRows(VolumeFeature& volume, std::vector<BaselineOperationIte
       row.note = row.operation = GetPassKindText(pass->surfaceFinish);
       FillMillRecord(row, pass->millRow, pass->removedVolume);
     }
-    rows.push_back(row);
+    rows.push_back(std::move(row));
   }
 }
 
@@ -252,14 +256,12 @@ int32_t CostingKindOf(MachiningBodyInterface& body) {
   return values ? values->GetCostingKind() : -1;
 }
 
-void AppendVolumeRows(MachiningBodyInterface& body, int32_t category, bool withKeys,
-                      std::vector<BaselineOperationItem>& rows) {
-  for (VolumeFeatureInterface* feature : body.GetVolumeFeatures()) {
-    auto* volume = dynamic_cast<VolumeFeature*>(feature);
-    if (!volume || volume->GetCost() <= 0.0) continue;
-    AppendVolumePassRows(*volume, category, rows);
-    if (withKeys) AppendVolumeKeyRows(*volume, rows);
-  }
+// Each feature of a list adds its rows to the table.
+template <class List>
+void AppendOperationsOf(List& features, BaselineOperationTable table, int32_t costingKind,
+                        std::vector<BaselineOperationItem>& rows) {
+  for (auto* feature : features)
+    if (feature) feature->AppendBaselineOperations(table, costingKind, rows);
 }
 
 }  // namespace
@@ -273,22 +275,11 @@ CString GetTurnToolKindText(int32_t toolKind) {
 }
 
 void SnapshotTurningOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
-  for (GrooveFeatureInterface* feature : body.GetGrooveFeatures()) {
-    auto* groove = dynamic_cast<GrooveFeature*>(feature);
-    if (groove && groove->GetCost() > 0.0) AppendTurnedRows(*groove, rows);
-  }
-  for (EndProfileFeatureInterface* feature : body.GetEndProfileFeatures()) {
-    auto* profile = dynamic_cast<EndProfileFeature*>(feature);
-    if (profile && profile->IsIncluded() && profile->GetCost() > 0.0) AppendTurnedRows(*profile, rows);
-  }
-  AppendVolumeRows(body, 2, false, rows);
-  // A turned body (costing kind 3) lists its face features here, with their lathe rows.
-  if (CostingKindOf(body) == 3) {
-    for (mvmFaceFeatInterface* feature : body.GetFaceFeatures()) {
-      auto* face = dynamic_cast<mvmFaceFeat*>(feature);
-      if (face && face->IsIncluded()) AppendFaceTurningRows(*face, rows);
-    }
-  }
+  const int32_t costingKind = CostingKindOf(body);
+  AppendOperationsOf(body.GetGrooveFeatures(), BaselineOperationTable::Turning, costingKind, rows);
+  AppendOperationsOf(body.GetEndProfileFeatures(), BaselineOperationTable::Turning, costingKind, rows);
+  AppendOperationsOf(body.GetVolumeFeatures(), BaselineOperationTable::Turning, costingKind, rows);
+  AppendOperationsOf(body.GetFaceFeatures(), BaselineOperationTable::Turning, costingKind, rows);
 }
 
 CString GetPassKindText(int32_t passKind) {
@@ -299,47 +290,11 @@ CString GetPassKindText(int32_t passKind) {
 CString GetMillToolKindText(int32_t toolKind) { return BaselineKindText(toolKind, 1, {3225, 3226, 3227, 3377}); }
 
 void SnapshotMillingOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
-  for (mvmMillingFeatInterface* feature : body.GetMillFeatures()) {
-    auto* milling = dynamic_cast<mvmMillingFeature*>(feature);
-    if (!milling) continue;
-    const int32_t passes = milling->GetPassLevel();
-    if (milling->GetCost() > 0.0 && passes >= 1 && passes <= 3) {
-      // The floor tool machines only a floor with a radius.
-      const int32_t tools = milling->GetFloorRadius() > 0.0 ? 2 : 1;
-      for (int32_t tool = 1; tool <= tools; ++tool)
-        for (int32_t pass = 1; pass <= passes; ++pass)
-          rows.push_back(MillPassRow(milling->GetName(), milling->GetPass(pass, tool), pass, tool));
-    }
-    std::list<int> keys;
-    milling->GetExtraPassRowIds(keys);
-    for (int key : keys) {
-      const mvmMillOperation* extra = milling->GetExtraPass(key);
-      const int32_t tool = extra ? extra->costRow.tool_type : 0;
-      if (tool == 2 && milling->GetFloorRadius() <= 0.0) continue;
-      int32_t passKind = 0;
-      milling->GetExtraPassType(key, passKind);
-      rows.push_back(MillPassRow(milling->GetName(), extra, passKind, tool));
-    }
-  }
-  // A turned body (costing kind 3) lists its face features with the turning operations instead.
-  if (CostingKindOf(body) != 3) {
-    for (mvmFaceFeatInterface* feature : body.GetFaceFeatures()) {
-      auto* face = dynamic_cast<mvmFaceFeat*>(feature);
-      if (face && face->IsIncluded() && face->GetCost() > 0.0) AppendFaceRows(*face, rows);
-    }
-  }
-  for (mvmChamferInterface* feature : body.GetChamferFeatures()) {
-    auto* chamfer = dynamic_cast<Chamfer*>(feature);
-    if (!chamfer || chamfer->GetCost() <= 0.0) continue;
-    BaselineOperationItem row;
-    row.name = chamfer->GetName();
-    row.cost = chamfer->GetCost();
-    row.time = chamfer->GetTime();
-    row.note = row.operation = GetPassKindText(1);
-    FillMillRecord(row, chamfer->GetCostRecord(), chamfer->GetRemovedVolume());
-    rows.push_back(row);
-  }
-  AppendVolumeRows(body, 0, true, rows);
+  const int32_t costingKind = CostingKindOf(body);
+  AppendOperationsOf(body.GetMillFeatures(), BaselineOperationTable::Milling, costingKind, rows);
+  AppendOperationsOf(body.GetFaceFeatures(), BaselineOperationTable::Milling, costingKind, rows);
+  AppendOperationsOf(body.GetChamferFeatures(), BaselineOperationTable::Milling, costingKind, rows);
+  AppendOperationsOf(body.GetVolumeFeatures(), BaselineOperationTable::Milling, costingKind, rows);
 }
 
 CString GetDrillToolKindText(int32_t toolKind) {
@@ -348,56 +303,135 @@ CString GetDrillToolKindText(int32_t toolKind) {
 
 void SnapshotHoleOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
   const int32_t costingKind = CostingKindOf(body);
-  for (mvmHoleInterface* feature : body.GetHoleFeatures()) {
-    auto* hole = dynamic_cast<mvmHoleFeature*>(feature);
-    if (!hole || hole->GetCost() <= 0.0) continue;
-
-    mvmDrillMachineCostInfo drillRecord;
-    double holeVolume = 0.0;
-    hole->GetDrillCostRecord(drillRecord, holeVolume);
-    mvmDrillOperation& drilling = hole->GetDrillOperation();
-    BaselineOperationItem drillingRow =
-        HoleRow(hole->GetName(), drilling.GetCost(), drilling.GetTime(), LoadEngineText(kDrillingLabel), &drillRecord,
-                holeVolume, GetDrillToolKindText(drillRecord.tool_type));
-    // A body priced without its holes' drilling keeps the drill data but none of its figures.
-    if (costingKind == 2 && hole->IsDrillingSkipped()) drillingRow.cost = drillingRow.time = drillingRow.volume = 0.0;
-    rows.push_back(drillingRow);
-
-    if (hole->IsTapped()) {
-      mvmTappingOperation& tapping = hole->GetTappingOperation();
-      rows.push_back(HoleRow(CString(), tapping.GetCost(), tapping.GetTime(), LoadEngineText(kTappingLabel), nullptr,
-                             tapping.GetVolume(), GetDrillToolKindText(5)));
-    }
-    const int32_t kind = hole->GetHoleType();
-    if (kind == 1 || kind == 2) {
-      mvmCDrillOperation& counter = hole->GetCounterOperation();
-      rows.push_back(HoleRow(CString(), counter.GetCost(), counter.GetTime(),
-                             LoadEngineText(kind == 1 ? kCounterDrillingLabel1 : kCounterDrillingLabel2), nullptr,
-                             counter.GetVolume(), GetDrillToolKindText(1)));
-    }
-    std::vector<int32_t> keys;
-    hole->GetAdditionalRowIds(keys);
-    for (int32_t key : keys) {
-      double cost = 0.0;
-      double time = 0.0;
-      hole->GetAdditionalCost(key, cost);
-      hole->GetAdditionalTime(key, time);
-      const int32_t toolKind = hole->GetRowToolType(key);
-      rows.push_back(HoleRow(CString(), cost, time, AdditionalOperationLabel(toolKind), nullptr, 0.0,
-                             GetDrillToolKindText(toolKind)));
-    }
-  }
-  for (mvmPatternedHoleInterface* entry : body.GetPatternedHoles()) {
-    auto* pattern = dynamic_cast<mvmPatternedHole*>(entry);
-    if (!pattern || pattern->GetCost() <= 0.0) continue;
-    mvmDrillMachineCostInfo record;
-    double volume = 0.0;
-    pattern->GetDrillVolume(record, volume);
-    rows.push_back(HoleRow(pattern->GetName(), pattern->GetCost(), pattern->GetTime(), LoadEngineText(kDrillingLabel),
-                           &record, volume, GetDrillToolKindText(record.tool_type)));
-  }
+  AppendOperationsOf(body.GetHoleFeatures(), BaselineOperationTable::Holes, costingKind, rows);
+  AppendOperationsOf(body.GetPatternedHoles(), BaselineOperationTable::Holes, costingKind, rows);
   // Volume features drilled: their passes only (the added passes are listed with the milling table).
-  AppendVolumeRows(body, 1, false, rows);
+  AppendOperationsOf(body.GetVolumeFeatures(), BaselineOperationTable::Holes, costingKind, rows);
+}
+
+void GrooveFeature::AppendBaselineOperations(BaselineOperationTable table, int32_t,
+                                             std::vector<BaselineOperationItem>& rows) {
+  if (table == BaselineOperationTable::Turning && GetCost() > 0.0) AppendTurnedRows(*this, rows);
+}
+
+void EndProfileFeature::AppendBaselineOperations(BaselineOperationTable table, int32_t,
+                                                 std::vector<BaselineOperationItem>& rows) {
+  if (table == BaselineOperationTable::Turning && IsIncluded() && GetCost() > 0.0) AppendTurnedRows(*this, rows);
+}
+
+// A priced volume feature lists its passes in the table of its tool family; the milling table also lists
+// the passes the user added.
+void VolumeFeature::AppendBaselineOperations(BaselineOperationTable table, int32_t,
+                                             std::vector<BaselineOperationItem>& rows) {
+  if (GetCost() <= 0.0) return;
+  switch (table) {
+    case BaselineOperationTable::Milling:
+      AppendVolumePassRows(*this, 0, rows);
+      AppendVolumeKeyRows(*this, rows);
+      break;
+    case BaselineOperationTable::Holes:
+      AppendVolumePassRows(*this, 1, rows);
+      break;
+    case BaselineOperationTable::Turning:
+      AppendVolumePassRows(*this, 2, rows);
+      break;
+  }
+}
+
+// A turned body (costing kind 3) lists its face features with the turning operations, with their lathe
+// rows; any other body with the milling operations.
+void mvmFaceFeat::AppendBaselineOperations(BaselineOperationTable table, int32_t costingKind,
+                                           std::vector<BaselineOperationItem>& rows) {
+  if (!IsIncluded()) return;
+  if (table == BaselineOperationTable::Milling && costingKind != 3 && GetCost() > 0.0)
+    AppendFaceRows(*this, rows);
+  else if (table == BaselineOperationTable::Turning && costingKind == 3)
+    AppendFaceTurningRows(*this, rows);
+}
+
+void mvmMillingFeature::AppendBaselineOperations(BaselineOperationTable table, int32_t,
+                                                 std::vector<BaselineOperationItem>& rows) {
+  if (table != BaselineOperationTable::Milling) return;
+  const int32_t passes = GetPassLevel();
+  if (GetCost() > 0.0 && passes >= 1 && passes <= 3) {
+    // The floor tool machines only a floor with a radius.
+    const int32_t tools = GetFloorRadius() > 0.0 ? 2 : 1;
+    for (int32_t tool = 1; tool <= tools; ++tool)
+      for (int32_t pass = 1; pass <= passes; ++pass)
+        rows.push_back(MillPassRow(GetName(), GetPass(pass, tool), pass, tool));
+  }
+  std::list<int> keys;
+  GetExtraPassRowIds(keys);
+  for (int key : keys) {
+    const mvmMillOperation* extra = GetExtraPass(key);
+    const int32_t tool = extra ? extra->costRow.tool_type : 0;
+    if (tool == 2 && GetFloorRadius() <= 0.0) continue;
+    int32_t passKind = 0;
+    GetExtraPassType(key, passKind);
+    rows.push_back(MillPassRow(GetName(), extra, passKind, tool));
+  }
+}
+
+void Chamfer::AppendBaselineOperations(BaselineOperationTable table, int32_t,
+                                       std::vector<BaselineOperationItem>& rows) {
+  if (table != BaselineOperationTable::Milling || GetCost() <= 0.0) return;
+  BaselineOperationItem row;
+  row.name = GetName();
+  row.cost = GetCost();
+  row.time = GetTime();
+  row.note = row.operation = GetPassKindText(1);
+  FillMillRecord(row, GetCostRecord(), GetRemovedVolume());
+  rows.push_back(std::move(row));
+}
+
+// A hole's drilling, then its tapping, counter drilling and the operations the user added.
+void mvmHoleFeature::AppendBaselineOperations(BaselineOperationTable table, int32_t costingKind,
+                                              std::vector<BaselineOperationItem>& rows) {
+  if (table != BaselineOperationTable::Holes || GetCost() <= 0.0) return;
+  mvmDrillMachineCostInfo drillRecord;
+  double holeVolume = 0.0;
+  GetDrillCostRecord(drillRecord, holeVolume);
+  mvmDrillOperation& drilling = GetDrillOperation();
+  BaselineOperationItem drillingRow =
+      HoleRow(GetName(), drilling.GetCost(), drilling.GetTime(), LoadEngineText(kDrillingLabel), &drillRecord,
+              holeVolume, GetDrillToolKindText(drillRecord.tool_type));
+  // A body priced without its holes' drilling keeps the drill data but none of its figures.
+  if (costingKind == 2 && IsDrillingSkipped()) drillingRow.cost = drillingRow.time = drillingRow.volume = 0.0;
+  rows.push_back(std::move(drillingRow));
+
+  if (IsTapped()) {
+    mvmTappingOperation& tapping = GetTappingOperation();
+    rows.push_back(HoleRow(CString(), tapping.GetCost(), tapping.GetTime(), LoadEngineText(kTappingLabel), nullptr,
+                           tapping.GetVolume(), GetDrillToolKindText(5)));
+  }
+  const int32_t kind = GetHoleType();
+  if (kind == 1 || kind == 2) {
+    mvmCDrillOperation& counter = GetCounterOperation();
+    rows.push_back(HoleRow(CString(), counter.GetCost(), counter.GetTime(),
+                           LoadEngineText(kind == 1 ? kCounterDrillingLabel1 : kCounterDrillingLabel2), nullptr,
+                           counter.GetVolume(), GetDrillToolKindText(1)));
+  }
+  std::vector<int32_t> keys;
+  GetAdditionalRowIds(keys);
+  for (int32_t key : keys) {
+    double cost = 0.0;
+    double time = 0.0;
+    GetAdditionalCost(key, cost);
+    GetAdditionalTime(key, time);
+    const int32_t toolKind = GetRowToolType(key);
+    rows.push_back(HoleRow(CString(), cost, time, AdditionalOperationLabel(toolKind), nullptr, 0.0,
+                           GetDrillToolKindText(toolKind)));
+  }
+}
+
+void mvmPatternedHole::AppendBaselineOperations(BaselineOperationTable table, int32_t,
+                                                std::vector<BaselineOperationItem>& rows) {
+  if (table != BaselineOperationTable::Holes || GetCost() <= 0.0) return;
+  mvmDrillMachineCostInfo record;
+  double volume = 0.0;
+  GetDrillVolume(record, volume);
+  rows.push_back(HoleRow(GetName(), GetCost(), GetTime(), LoadEngineText(kDrillingLabel), &record, volume,
+                         GetDrillToolKindText(record.tool_type)));
 }
 
 }  // namespace Weldment

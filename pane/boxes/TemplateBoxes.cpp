@@ -21,18 +21,13 @@ CString TemplateDisplayName(const CString& path) { return mvuGetFileTitle(path, 
 
 TemplateComboBox::~TemplateComboBox() = default;
 
-void TemplateComboBox::FreePaths() {
-  if (!m_hWnd) return;
-  for (int i = 0; i < GetCount(); ++i) {
-    delete static_cast<CString*>(GetItemDataPtr(i));
-    SetItemDataPtr(i, nullptr);
-  }
-}
-
+// The items go before their paths: no item is left pointing at a freed path.
 void TemplateComboBox::Clear() {
   if (!m_hWnd) return;
-  FreePaths();
+  std::vector<CString*> paths(static_cast<size_t>(std::max(0, GetCount())));
+  for (size_t i = 0; i < paths.size(); ++i) paths[i] = static_cast<CString*>(GetItemDataPtr(static_cast<int>(i)));
   ResetContent();
+  for (CString* path : paths) delete path;
 }
 
 int TemplateComboBox::AddTemplate(const CString& shown, const CString& path) {
@@ -156,7 +151,7 @@ void MachiningTemplateDialog::OnSize(UINT nType, int cx, int cy) {
 }
 
 void MachiningTemplateDialog::OnDestroy() {
-  m_list.FreePaths();
+  m_list.Clear();
   mvcGroupBox::OnDestroy();
 }
 
@@ -395,9 +390,9 @@ void TaskpaneTemplateDialog::OnSize(UINT nType, int cx, int cy) {
 }
 
 void TaskpaneTemplateDialog::OnDestroy() {
-  m_multibody.FreePaths();
-  m_sheetMetal.FreePaths();
-  m_machining.FreePaths();
+  m_multibody.Clear();
+  m_sheetMetal.Clear();
+  m_machining.Clear();
   mvcGroupBox::OnDestroy();
 }
 

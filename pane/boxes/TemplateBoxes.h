@@ -21,7 +21,7 @@ CString TemplateDisplayName(const CString& path);
 class TemplateComboBox : public mvcBaseComboBox {
  public:
   ~TemplateComboBox() override;
-  // Frees the paths and empties the list.
+  // Frees the paths and empties the list (also as the list is being destroyed).
   void Clear();
   int AddTemplate(const CString& shown, const CString& path);
   void DeleteTemplate(int index);
@@ -30,8 +30,6 @@ class TemplateComboBox : public mvcBaseComboBox {
   CString GetSelectedPath() const { return m_hWnd ? GetPath(GetCurSel()) : CString(); }
   // The first entry whose path equals `path` ignoring case; -1 when none.
   int FindPath(const CString& path) const;
-  // Frees the paths of the entries still held (the list is being destroyed).
-  void FreePaths();
 };
 
 class MachiningTemplateDialog : public mvcGroupBox {

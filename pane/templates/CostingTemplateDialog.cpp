@@ -210,15 +210,14 @@ CString CostingTemplateDialog::DisplayName(const CString& path) {
   return path.Mid(separator + 1, dot - separator - 1);
 }
 
+// The list's items point into the held texts: the items go first, in one message, then the texts.
 void CostingTemplateDialog::iFreeTemplateData() {
-  if (m_templates.GetSafeHwnd())
-    for (int i = 0; i < m_templates.GetCount(); ++i) m_templates.SetItemDataPtr(i, nullptr);
+  if (m_templates.GetSafeHwnd()) m_templates.ResetContent();
   m_templateData.clear();
 }
 
 void CostingTemplateDialog::iFreeManufacturerData() {
-  if (m_manufacturers.GetSafeHwnd())
-    for (int i = 0; i < m_manufacturers.GetCount(); ++i) m_manufacturers.SetItemDataPtr(i, nullptr);
+  if (m_manufacturers.GetSafeHwnd()) m_manufacturers.ResetContent();
   m_manufacturerData.clear();
 }
 
@@ -303,7 +302,6 @@ void CostingTemplateDialog::OnOnlineChosen() {
   if (PartInterface* part = project ? project->GetCurrentPart() : nullptr) part->SetUsesOnlineTemplate(true);
   FillManufacturers();
   iFreeTemplateData();
-  m_templates.ResetContent();
   iSetOnlineControls(true);
   m_site.EnableWindow(FALSE);
   iFitAndArrange();
@@ -319,7 +317,6 @@ void CostingTemplateDialog::FillManufacturers() {
   if (session->GetManufacturerIds().empty())
     iReadListing(address, CMVFileDownloadInternetSession::kManufacturerListing);
   iFreeManufacturerData();
-  m_manufacturers.ResetContent();
   m_manufacturerData.push_back(std::make_unique<CString>(m_manufacturerPlaceholder));
   m_manufacturers.InsertString(0, m_manufacturerPlaceholder.GetString());
   m_manufacturers.SetItemDataPtr(0, m_manufacturerData.back().get());
@@ -350,7 +347,6 @@ void CostingTemplateDialog::OnManufacturerSelected() {
   session->SetManufacturer(name);
   if (selected <= 0) {
     iFreeTemplateData();
-    m_templates.ResetContent();
     m_templates.EnableWindow(FALSE);
     m_site.EnableWindow(FALSE);
     return;
@@ -407,7 +403,6 @@ void CostingTemplateDialog::FillTemplateList(const std::list<CString>& pathsIn, 
   if (m_templates.GetCount() > 0)
     if (const CString* data = ItemText(m_templates, m_templates.GetCurSel())) remembered = *data;
   iFreeTemplateData();
-  m_templates.ResetContent();
   std::list<CString> paths = pathsIn;
   if (m_bOnlineMode) {
     GetOnlineTemplates(paths);
@@ -417,12 +412,13 @@ void CostingTemplateDialog::FillTemplateList(const std::list<CString>& pathsIn, 
       m_templates.SetItemDataPtr(0, m_templateData.back().get());
     }
   }
+  const bool rememberedPlaceholder = !selectFirst && remembered.CompareNoCase(m_templatePlaceholder) == 0;
   for (const CString& path : paths) {
     m_templateData.push_back(std::make_unique<CString>(path));
     const int index = m_templates.AddString(DisplayName(path).GetString());
     m_templates.SetItemDataPtr(index, m_templateData.back().get());
     if (!selectFirst) {
-      if (remembered.CompareNoCase(m_templatePlaceholder) == 0) m_templates.SetCurSel(0);
+      if (rememberedPlaceholder) m_templates.SetCurSel(0);
       if (path.CompareNoCase(remembered) == 0) m_templates.SetCurSel(index);
     }
   }

@@ -47,6 +47,9 @@ class MRV_EXPORT_CLASS mvmFaceFeat : public mvmFaceFeatInterface, public mvmFace
   // A face whose reference no longer resolves is dropped (and logged); the rest of the record reads.
   mvuStreamReader& Read(mvuStreamReader& reader) override;
   mvmFeatureTypeEnum GetFeatureType() const override { return mvmFeatureTypeEnum::Facing; }
+  // Its rows in the baseline's tables of operations (the baselines' snapshots of operations).
+  void AppendBaselineOperations(BaselineOperationTable table, int32_t costingKind,
+                                std::vector<BaselineOperationItem>& rows) override;
   MachiningBodyInterface* GetBody() const override { return body; }
   const CString& GetName() const override { return featureName; }
   const mvuVec3d& GetDirection() const override { return direction; }

@@ -63,6 +63,9 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
 
   // mvmFeatureInterface
   mvmFeatureTypeEnum GetFeatureType() const override { return mvmFeatureTypeEnum::Hole; }
+  // Its rows in the baseline's tables of operations (the baselines' snapshots of operations).
+  void AppendBaselineOperations(BaselineOperationTable table, int32_t costingKind,
+                                std::vector<BaselineOperationItem>& rows) override;
   MachiningBodyInterface* GetBody() const override { return body; }
   const mvuVec3d& GetDirection() const override { return direction; }
   int32_t GetValidity() const override { return hostFeature ? 1 : 0; }

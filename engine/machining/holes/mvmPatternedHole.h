@@ -46,6 +46,9 @@ class MRV_EXPORT_CLASS mvmPatternedHole : public mvmPatternedHoleInterface {
   mvuStreamWriter& Write(mvuStreamWriter& writer) override;
   mvuStreamReader& Read(mvuStreamReader& reader) override;
   mvmFeatureTypeEnum GetFeatureType() const override { return mvmFeatureTypeEnum::PatternedHole; }
+  // Its rows in the baseline's tables of operations (the baselines' snapshots of operations).
+  void AppendBaselineOperations(BaselineOperationTable table, int32_t costingKind,
+                                std::vector<BaselineOperationItem>& rows) override;
 
   MachiningBodyInterface* GetBody() const override { return body; }
   // The member holes in host-id order; they stay the pattern's.

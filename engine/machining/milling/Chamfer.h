@@ -26,6 +26,9 @@ class MRV_EXPORT_CLASS Chamfer : public ChamferBase {
   static bool Register();
 
   mvmFeatureTypeEnum GetFeatureType() const override { return mvmFeatureTypeEnum::Chamfer; }
+  // Its rows in the baseline's tables of operations (the baselines' snapshots of operations).
+  void AppendBaselineOperations(BaselineOperationTable table, int32_t costingKind,
+                                std::vector<BaselineOperationItem>& rows) override;
   int32_t GetMillCostRowId() const override { return operationCostId; }
   void GetSetupMachineIds(std::vector<int32_t>& ids) const override;
   void RefreshFromTemplate() override { Recalculate(); }

@@ -114,7 +114,7 @@ class MRV_EXPORT_CLASS mvmCutPathFeature : public mvmCutPathFeatInterface, publi
   int32_t GetPreferredRowId() const { return preferredRowId; }
   void SetPreferredRow(int32_t id) { preferredRowId = id; }
   double GetLength() const { return length; }
-  double GetUserLength() const { return userLength; }
+  double GetUserLength() const override { return userLength; }
   void Recalculate();
   bool UpdateGeometry();
   // flags: 2 keeps the user cost, 4 the user time; the user length always goes.

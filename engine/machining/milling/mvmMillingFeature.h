@@ -69,6 +69,9 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
 
   // mvmFeatureInterface
   mvmFeatureTypeEnum GetFeatureType() const override { return mvmFeatureTypeEnum::Milling; }
+  // Its rows in the baseline's tables of operations (the baselines' snapshots of operations).
+  void AppendBaselineOperations(BaselineOperationTable table, int32_t costingKind,
+                                std::vector<BaselineOperationItem>& rows) override;
   MachiningBodyInterface* GetBody() const override { return body; }
   const mvuVec3d& GetDirection() const override { return direction; }
   int32_t GetValidity() const override;

@@ -28,6 +28,9 @@ class MRV_EXPORT_CLASS EndProfileFeature : public EndProfileFeatureBase {
   mvuStreamReader& Read(mvuStreamReader& reader) override;
 
   mvmFeatureTypeEnum GetFeatureType() const override { return mvmFeatureTypeEnum::EndProfile; }
+  // Its rows in the baseline's tables of operations (the baselines' snapshots of operations).
+  void AppendBaselineOperations(BaselineOperationTable table, int32_t costingKind,
+                                std::vector<BaselineOperationItem>& rows) override;
   double GetTurningRadius() override { return GetOuterRadius(); }
   // An excluded profile costs nothing: its nested hole is costed as a hole instead.
   double GetCost() const override { return included ? cost : 0.0; }

@@ -24,6 +24,9 @@ class MRV_EXPORT_CLASS GrooveFeature : public GrooveFeatureBase {
   mvuStreamReader& Read(mvuStreamReader& reader) override;
 
   mvmFeatureTypeEnum GetFeatureType() const override { return mvmFeatureTypeEnum::Groove; }
+  // Its rows in the baseline's tables of operations (the baselines' snapshots of operations).
+  void AppendBaselineOperations(BaselineOperationTable table, int32_t costingKind,
+                                std::vector<BaselineOperationItem>& rows) override;
   // The length the host reports for the groove, the size the turning rows are chosen by.
   double GetDiameter() const override { return hostDimension; }
 

@@ -50,6 +50,9 @@ class MRV_EXPORT_CLASS VolumeFeature : public VolumeFeatureInterface, public Vol
 
   // ---- mvmFeatureInterface ----
   mvmFeatureTypeEnum GetFeatureType() const override { return mvmFeatureTypeEnum::RemovalVolume; }
+  // Its rows in the baseline's tables of operations (the baselines' snapshots of operations).
+  void AppendBaselineOperations(BaselineOperationTable table, int32_t costingKind,
+                                std::vector<BaselineOperationItem>& rows) override;
   MachiningBodyInterface* GetBody() const override { return body; }
   const CString& GetName() const override { return featureName; }
   const mvuVec3d& GetDirection() const override { return direction; }

@@ -148,11 +148,10 @@ BodyObject* BodyObject::MakeTemporary(GeomBody description) {
 
 GeomBody* BodyObject::Data() {
   if (m_owned) return m_owned.get();
-  GeometryState* state = m_link.State();
-  if (!state || !m_link.Connected()) return nullptr;
   // Every call of a body object asks for its body, and walks make an object per body: a scan each time made
-  // them quadratic.
-  return FindBodyNamed(*state->Data(), m_name, m_place);
+  // them quadratic. The document's active geometry is found once a call (its configuration by name).
+  HostGeometry* geometry = m_link.ConnectedData();
+  return geometry ? FindBodyNamed(*geometry, m_name, m_place) : nullptr;
 }
 
 HRESULT BodyObject::Unavailable() const { return m_link.Connected() ? E_FAIL : RPC_E_DISCONNECTED; }

@@ -3,13 +3,77 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <vector>
+
+#include <sanitizer/asan_interface.h>
 
 #include "FeatureObject.h"
 #include "GeometryVectorMath.h"
 #include "SurfaceObject.h"
 
 namespace host {
+
+namespace {
+
+// Face objects side by side in blocks of their own. A body's faces are made together and walked together
+// (a measure of all faces, a selection), and made among the other allocations each face brings (its keys,
+// its entries in the document's tables) a walk over 50,000 of them touched a page for every few faces:
+// its time grew faster than the faces. Freed places are reused, and poisoned meanwhile in a build with the
+// address sanitizer; the blocks stay for the process.
+class FacePool {
+ public:
+  void* Take() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_free.empty()) Grow();
+    void* place = m_free.back();
+    m_free.pop_back();
+    ASAN_UNPOISON_MEMORY_REGION(place, sizeof(FaceObject));
+    return place;
+  }
+  void Give(void* place) {
+    if (!place) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ASAN_POISON_MEMORY_REGION(place, sizeof(FaceObject));
+    m_free.push_back(place);
+  }
+
+ private:
+  struct alignas(FaceObject) Slot {
+    unsigned char bytes[sizeof(FaceObject)];
+  };
+  static constexpr size_t kBlock = 256;
+  void Grow() {
+    m_blocks.push_back(std::make_unique<Slot[]>(kBlock));
+    Slot* block = m_blocks.back().get();
+    ASAN_POISON_MEMORY_REGION(block, sizeof(Slot) * kBlock);
+    // Taken from the back: handed out in address order.
+    for (size_t i = kBlock; i-- > 0;) m_free.push_back(&block[i]);
+  }
+
+  std::mutex m_mutex;
+  std::vector<std::unique_ptr<Slot[]>> m_blocks;
+  std::vector<void*> m_free;
+};
+
+FacePool& Faces() {
+  static FacePool* pool = new FacePool;  // never destroyed: faces may outlive static destruction
+  return *pool;
+}
+
+}  // namespace
+
+void* FaceObject::operator new(size_t size) {
+  if (size != sizeof(FaceObject)) return ::operator new(size);
+  return Faces().Take();
+}
+
+void FaceObject::operator delete(void* place, size_t size) {
+  if (size != sizeof(FaceObject)) return ::operator delete(place);
+  Faces().Give(place);
+}
 
 FaceObject::FaceObject(BodyObject* body, int id)
     : GeometryObject("Morvhost.Face"), m_child(body, "F" + std::to_string(id)), m_id(id) {

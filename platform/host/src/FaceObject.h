@@ -9,6 +9,9 @@ namespace host {
 class FaceObject final : public GeometryObject<Morvhost::IFace2, Morvhost::IEntity, Morvhost::IFace3> {
  public:
   FaceObject(BodyObject* body, int id);
+  // Faces come from a pool of their own (FaceObject.cpp).
+  static void* operator new(size_t size);
+  static void operator delete(void* place, size_t size);
 
   HRESULT GetBody(Morvhost::IBody** body) override;
   HRESULT GetFeatureCount(long* count) override;

@@ -135,10 +135,12 @@ class GeometryObject : public First, public Rest..., public Morvhost::IHostEntit
   }
 
  private:
+  // Next to the interfaces' table pointers: a walk over many objects counts references and calls through
+  // them, and touches one cache line of each object instead of two.
+  std::atomic<ULONG> m_refs{1};
   Morvhost::HostDocument* m_document = nullptr;  // the state holds the reference
   std::string m_entityKey;
   long m_selectType = 0;
-  std::atomic<ULONG> m_refs{1};
   com::RefLedger::Token m_token;
 };
 
@@ -165,6 +167,11 @@ class StateLink {
   }
   // True when the object still speaks for its document (temporary objects have no state and always do).
   bool Connected() const { return !m_state || (m_state->Data() && m_state->Generation() == m_generation); }
+  // The document's geometry while the object speaks for it; null when disconnected or without a state.
+  HostGeometry* ConnectedData() const {
+    HostGeometry* data = m_state ? m_state->Data() : nullptr;
+    return data && m_state->Generation() == m_generation ? data : nullptr;
+  }
   GeometryState* State() const { return m_state.get(); }
   const std::shared_ptr<GeometryState>& SharedState() const { return m_state; }
   const std::string& Key() const { return m_key; }

@@ -502,17 +502,27 @@ LRESULT ComboBoxControl::ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 }
 
 namespace {
-bool ComboChangesLook(HWND, UINT msg) {
+// Filling a closed drop-down box leaves its face as it was: the field shows the selected item, which an add
+// or an insert only moves, and an item's data shows only through the selected item. Ten thousand adds need
+// no invalidation each.
+bool ItemChangeShows(HWND hwnd, UINT msg, WPARAM wParam) {
+  if (KindOf(hwnd) == CBS_SIMPLE) return true;
+  const auto s = StateOf<ComboState>(hwnd);
+  if (!s || s->dropped) return true;
+  return msg == CB_SETITEMDATA && static_cast<int>(wParam) == s->sel;
+}
+
+bool ComboChangesLook(HWND hwnd, UINT msg, WPARAM wParam) {
   switch (msg) {
     case CB_ADDSTRING:
     case CB_INSERTSTRING:
+    case CB_SETITEMDATA: return ItemChangeShows(hwnd, msg, wParam);
     case CB_DELETESTRING:
     case CB_RESETCONTENT:
     case CB_SETCURSEL:
     case CB_SELECTSTRING:
     case CB_SETEDITSEL:
     case CB_SHOWDROPDOWN:
-    case CB_SETITEMDATA:
     case CB_SETITEMHEIGHT:
     case CB_DIR:
     case CB_SETTOPINDEX:
@@ -521,8 +531,12 @@ bool ComboChangesLook(HWND, UINT msg) {
     default: return false;
   }
 }
-[[maybe_unused]] const ATOM kComboClass = RegisterControlClass(
-    u"ComboBox", &RepaintingProc<&ComboBoxControl::Proc, &ComboChangesLook>, CS_DBLCLKS | CS_PARENTDC);
+LRESULT CALLBACK ComboRepaintingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return CallRepainting(hwnd, msg, wParam, lParam, &ComboBoxControl::Proc,
+                        ChangesEveryControl(hwnd, msg) || ComboChangesLook(hwnd, msg, wParam));
+}
+[[maybe_unused]] const ATOM kComboClass =
+    RegisterControlClass(u"ComboBox", &ComboRepaintingProc, CS_DBLCLKS | CS_PARENTDC);
 [[maybe_unused]] const ATOM kComboListClass = RegisterControlClass(
     u"ComboLBox", &RepaintingProc<&ComboBoxControl::ListProc, &ListMessageChangesLook>, CS_DBLCLKS | CS_SAVEBITS);
 }  // namespace

@@ -1,5 +1,5 @@
 // The "ComboBox" control: sorted and unsorted items, the Win32 searches, CB_ERR answers, the user's
-// open-pick-close sequence and the edit child of an editable combo box.
+// open-pick-close sequence, the edit child of an editable combo box and which changes repaint its face.
 #include <gtest/gtest.h>
 
 #include "CtlTestSupport.h"
@@ -234,5 +234,36 @@ TEST(ComboBoxControl, ScrollBarStylesLeaveTheBoxItsWholeWidth) {
     EXPECT_EQ(client.bottom, window.bottom - window.top) << "kind " << kind;
     ::DestroyWindow(combo);
   }
+  ::DestroyWindow(parent);
+}
+
+// A closed drop-down box shows only its selected item: filling it leaves the face valid, while a change of
+// the selection, of the selected item's data or of the items' count under the selection repaints it.
+TEST(ComboBoxControl, RepaintsTheFaceOnlyForWhatItShows) {
+  HWND parent = MakeParent();
+  HWND combo = MakeControl(u"ComboBox", CBS_DROPDOWNLIST | CBS_SORT, {10, 10, 200, 200}, parent, 5);
+  for (auto* t : {u"b", u"d"}) Add(combo, t);
+  ::SendMessageW(combo, CB_SETCURSEL, 1, 0);  // "d"
+  struct Step {
+    const char* what;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool repaints;
+  } steps[] = {
+      {"a sorted add before the selection", CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"a"), false},
+      {"an insert", CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u"c"), false},
+      {"data of an item not shown", CB_SETITEMDATA, 0, 7, false},
+      {"data of the selected item", CB_SETITEMDATA, 3, 7, true},
+      {"a new selection", CB_SETCURSEL, 0, 0, true},
+      {"deleting an item", CB_DELETESTRING, 2, 0, true},
+      {"emptying the list", CB_RESETCONTENT, 0, 0, true},
+  };
+  for (const Step& step : steps) {
+    ::ValidateRect(combo, nullptr);
+    ::SendMessageW(combo, step.msg, step.wParam, step.lParam);
+    EXPECT_EQ(::GetUpdateRect(combo, nullptr, FALSE) != FALSE, step.repaints) << step.what;
+  }
+  EXPECT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
   ::DestroyWindow(parent);
 }
