@@ -3,7 +3,7 @@
 // cut methods (half of each cut type) with 1,000, 3,000 and 10,000 cut cost rows, next to the bare SELECT of
 // those priced rows prepared once. Reports the ratio (refill time / SELECT time), best round against best
 // round, the number of statements the store runs per refill and the growth of the refill over the sizes; then the opening of the entry row's material list next to
-// one bare MissingOperationCostExists of the same class.
+// the bare SELECT of the same class's open combinations, which the list reads to offer each material that still has one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -186,9 +186,42 @@ void BM_CutPageRefill(benchmark::State& state) {
     const bool exists = store.MissingOperationCostExists(classId, 0, 0, 0, 3);
     const double question = Seconds(start);
     benchmark::DoNotOptimize(exists);
+    // The limit: the class's open combinations read bare, as the list must read them to know which
+    // materials still have one (the yes-or-no question above stops at the first, so it is printed only).
+    sqlite3_stmt* openRows = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT Material.id, Thickness.id, Operation.id, General.id, General.name, Material.name, "
+                       "Thickness.value, Operation.name, OperationCost.value FROM Material JOIN Thickness JOIN "
+                       "Operation LEFT JOIN OperationCost ON Material.id = OperationCost.material_id AND Thickness.id = "
+                       "OperationCost.thickness_id AND Operation.id = OperationCost.operation_id, Specific, General "
+                       "WHERE Material.specific_id = Specific.id AND Specific.general_id = General.id AND "
+                       "OperationCost.value IS NULL AND EXISTS ( SELECT 1 FROM MaterialCost WHERE Material.id = "
+                       "MaterialCost.material_id ) AND General.id = ?1 AND ( Operation.type = 1 OR Operation.type = 2) "
+                       "ORDER BY General.name, Material.name;",
+                       -1, &openRows, nullptr);
+    sqlite3_bind_int(openRows, 1, classId);
+    double bestOpen = 1e9;
+    int openCount = 0;
+    for (int round = 0; round < 3; ++round) {
+      const auto begin = Clock::now();
+      openCount = 0;
+      double sum = 0;
+      while (sqlite3_step(openRows) == SQLITE_ROW) {
+        for (int c = 0; c < 9; ++c)
+          sum += (c == 4 || c == 5 || c == 7) ? sqlite3_column_bytes16(openRows, c) : sqlite3_column_double(openRows, c);
+        ++openCount;
+      }
+      sqlite3_reset(openRows);
+      benchmark::DoNotOptimize(sum);
+      bestOpen = std::min(bestOpen, Seconds(begin));
+    }
+    sqlite3_finalize(openRows);
+    if (openCount == 0 || offered < 2) state.SkipWithError("the class has no open combination to list");
     state.counters["material_list_ms"] = 1000 * bestCombo;
     state.counters["materials_offered"] = offered;
-    state.counters["material_list_ratio_to_exists_question"] = bestCombo / question;
+    state.counters["open_rows"] = openCount;
+    state.counters["material_list_times_exists_question"] = bestCombo / question;
+    state.counters["material_list_ratio_to_open_select"] = bestCombo / bestOpen;
   }
   sqlite3_finalize(bare);
   host.DestroyWindow();
