@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "GdiObjects.h"
 #include "Painter.h"
@@ -359,6 +362,20 @@ bool NeedsSource(DWORD rop) {
 }
 
 // Copies the source rectangle out first, so that a blit within one bitmap reads what was there before.
+// A row of source pixels copied as opaque. A double-buffered paint copies every pixel it drew through here,
+// four at a time where the processor has the vector unit.
+void CopyOpaque(uint32_t* out, const uint32_t* in, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(v, alpha));
+  }
+#endif
+  for (; i < n; ++i) out[i] = in[i] | 0xFF000000u;
+}
+
 BOOL Blit(DeviceContext& dst, RECT d, DeviceContext* src, RECT s, DWORD rop, const char* op) {
   if (dst.recording) {
     auto c = MakeCall(dst, op, d);
@@ -390,11 +407,7 @@ BOOL Blit(DeviceContext& dst, RECT d, DeviceContext* src, RECT s, DWORD rop, con
             const int from = sourceRow ? std::clamp(-shift, sp.first, sp.second) : sp.second;
             const int to = sourceRow ? std::clamp(sb->width - shift, from, sp.second) : sp.second;
             std::fill(row + sp.first, row + from, 0xFF000000u);
-            if (to > from) {
-              const uint32_t* in = sourceRow + (from + shift);
-              uint32_t* out = row + from;
-              for (int i = 0, n = to - from; i < n; ++i) out[i] = in[i] | 0xFF000000u;
-            }
+            if (to > from) CopyOpaque(row + from, sourceRow + (from + shift), to - from);
             std::fill(row + to, row + sp.second, 0xFF000000u);
           }
         }

@@ -59,11 +59,37 @@ void FillSpan(uint32_t* from, uint32_t* to, uint32_t pixel) {
 
 }  // namespace
 
+namespace {
+
+// A region that is one rectangle (or none) narrows `box` to it; false for any other shape.
+bool NarrowToRect(const std::optional<RegionData>& region, RECT& box) {
+  if (!region) return true;
+  const auto& bands = region->Bands();
+  if (bands.empty()) {
+    box = RECT{0, 0, 0, 0};
+    return true;
+  }
+  if (bands.size() != 1 || bands[0].spans.size() != 1) return false;
+  box.left = std::max<LONG>(box.left, bands[0].spans[0].first);
+  box.top = std::max<LONG>(box.top, bands[0].top);
+  box.right = std::min<LONG>(box.right, bands[0].spans[0].second);
+  box.bottom = std::min<LONG>(box.bottom, bands[0].bottom);
+  return true;
+}
+
+}  // namespace
+
 Painter::Painter(DeviceContext& dc) : bitmap_(DCBitmap(dc)) {
-  clip_ = DrawableArea(dc, *bitmap_);
-  const auto& bands = clip_.Bands();
-  clipIsRect_ = bands.size() == 1 && bands[0].spans.size() == 1;
-  if (clipIsRect_) clipBox_ = RECT{bands[0].spans[0].first, bands[0].top, bands[0].spans[0].second, bands[0].bottom};
+  // The clip of a memory DC or a plain window DC is a rectangle: it is found without combining regions.
+  RECT box{0, 0, bitmap_->width, bitmap_->height};
+  clipIsRect_ = NarrowToRect(dc.s.clip, box) && NarrowToRect(dc.reach, box);
+  if (clipIsRect_) {
+    if (box.left >= box.right || box.top >= box.bottom) box = RECT{0, 0, 0, 0};
+    clipBox_ = box;
+  } else {
+    clip_ = DrawableArea(dc, *bitmap_);
+    clipBuilt_ = true;
+  }
   bitmap_->Flush();
   pixels_ = bitmap_->Pixels();
   stride_ = bitmap_->StridePixels();
@@ -71,8 +97,16 @@ Painter::Painter(DeviceContext& dc) : bitmap_(DCBitmap(dc)) {
 
 Painter::~Painter() { bitmap_->MarkDirty(); }
 
+const RegionData& Painter::Clip() const {
+  if (!clipBuilt_) {
+    clip_ = RegionData::FromRect(clipBox_.left, clipBox_.top, clipBox_.right, clipBox_.bottom);
+    clipBuilt_ = true;
+  }
+  return clip_;
+}
+
 void Painter::FillRegion(const RegionData& area, uint32_t pixel, int rop2) {
-  RegionData r = RegionData::Combine(area, clip_, RegionData::Op::And);
+  RegionData r = RegionData::Combine(area, Clip(), RegionData::Op::And);
   for (auto& band : r.Bands())
     for (int y = band.top; y < band.bottom; ++y) {
       uint32_t* row = Row(y);
@@ -109,7 +143,7 @@ void Painter::FillRect(int left, int top, int right, int bottom, uint32_t pixel,
 
 void Painter::Plot(int x, int y, uint32_t pixel, int rop2) {
   if (clipIsRect_ ? x < clipBox_.left || x >= clipBox_.right || y < clipBox_.top || y >= clipBox_.bottom
-                  : !clip_.Contains(x, y))
+                  : !Clip().Contains(x, y))
     return;
   uint32_t& p = Row(y)[x];
   p = rop2 == R2_COPYPEN ? pixel : ApplyRop2(rop2, pixel, p);
@@ -142,7 +176,7 @@ void Painter::Line(int x0, int y0, int x1, int y1, uint32_t pixel, int rop2, con
 
 void Painter::Shape(const RECT& bounds, const std::function<void(cairo_t*)>& path, bool stroke, double lineWidth,
                     bool evenOdd, uint32_t pixel, int rop2) {
-  RECT box = clip_.Box();
+  RECT box = Clip().Box();
   RECT b{std::max(bounds.left, box.left), std::max(bounds.top, box.top), std::min(bounds.right, box.right),
          std::min(bounds.bottom, box.bottom)};
   if (b.left >= b.right || b.top >= b.bottom) return;
@@ -164,7 +198,7 @@ void Painter::Shape(const RECT& bounds, const std::function<void(cairo_t*)>& pat
   cairo_surface_flush(mask);
   const uint8_t* m = cairo_image_surface_get_data(mask);
   int ms = cairo_image_surface_get_stride(mask);
-  RegionData area = RegionData::Combine(clip_, RegionData::FromRect(b.left, b.top, b.right, b.bottom),
+  RegionData area = RegionData::Combine(Clip(), RegionData::FromRect(b.left, b.top, b.right, b.bottom),
                                         RegionData::Op::And);
   for (auto& band : area.Bands())
     for (int y = band.top; y < band.bottom; ++y) {

@@ -27,7 +27,7 @@ class Painter {
   Painter& operator=(const Painter&) = delete;
 
   // The clip in device pixels, limited to the bitmap.
-  const RegionData& Clip() const { return clip_; }
+  const RegionData& Clip() const;
   void FillRegion(const RegionData& area, uint32_t pixel, int rop2);
   void FillRect(int left, int top, int right, int bottom, uint32_t pixel, int rop2);
   void Plot(int x, int y, uint32_t pixel, int rop2);
@@ -44,8 +44,10 @@ class Painter {
 
  private:
   std::shared_ptr<BitmapObject> bitmap_;
-  RegionData clip_;
-  bool clipIsRect_ = false;  // the clip is the one rectangle clipBox_: fills and plots skip the bands
+  // Built on first use when the clip is the one rectangle clipBox_ (most DCs): a fill then makes no region.
+  mutable RegionData clip_;
+  mutable bool clipBuilt_ = false;
+  bool clipIsRect_ = false;  // the clip is the one rectangle clipBox_ (maybe empty): fills and plots skip the bands
   RECT clipBox_{};
   uint32_t* pixels_;
   int stride_;
