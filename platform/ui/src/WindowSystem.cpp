@@ -15,7 +15,8 @@ struct Settings {
   int screenWidth = 1920;
   int screenHeight = 1080;
   RECT workArea{0, 0, 1920, 1040};
-  int dpi = 96;
+  // Read on every row height and font a paint computes: no lock for it.
+  std::atomic<int> dpi{96};
   std::map<int, int> overrides;
   WindowSystem::PaintHandler paint;
   WindowSystem::SurfaceHandler surfaceChanged;
@@ -117,7 +118,7 @@ int GetSystemMetrics(int index) {
   auto it = Config().overrides.find(index);
   if (it != Config().overrides.end()) return it->second;
   const int value = BuiltInMetric(index);
-  return FollowsDpi(index) ? ::MulDiv(value, Config().dpi, 96) : value;
+  return FollowsDpi(index) ? ::MulDiv(value, Config().dpi.load(std::memory_order_relaxed), 96) : value;
 }
 
 BOOL SystemParametersInfoW(UINT action, UINT, LPVOID pvParam, UINT) {
@@ -186,15 +187,9 @@ RECT WindowSystem::WorkArea() {
   return Config().workArea;
 }
 
-int WindowSystem::Dpi() {
-  std::lock_guard<std::mutex> lk(ConfigLock());
-  return Config().dpi;
-}
+int WindowSystem::Dpi() { return Config().dpi.load(std::memory_order_relaxed); }
 
-void WindowSystem::SetDpi(int dpi) {
-  std::lock_guard<std::mutex> lk(ConfigLock());
-  Config().dpi = dpi > 0 ? dpi : 96;
-}
+void WindowSystem::SetDpi(int dpi) { Config().dpi.store(dpi > 0 ? dpi : 96, std::memory_order_relaxed); }
 
 void WindowSystem::SetSystemMetric(int index, int value) {
   std::lock_guard<std::mutex> lk(ConfigLock());
