@@ -134,6 +134,9 @@ void Change(HWND hwnd, const RegionData& area, UINT flags) {
 
 // Change for the visible children under `area` (the window's client coordinates).
 void ChangeChildren(HWND hwnd, const RegionData& area, UINT flags) {
+  if (area.Empty()) return;
+  // Most children (a grid's scroll bars beside its cells) lie outside the area's box: no region for them.
+  const RECT box = area.Box();
   for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     // A hidden child has nothing on the screen; showing it repaints it whole.
     if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE)) continue;
@@ -142,6 +145,8 @@ void ChangeChildren(HWND hwnd, const RegionData& area, UINT flags) {
     POINT o{0, 0};
     ScreenToClient(hwnd, &o);
     OffsetRect(&wr, o.x, o.y);  // the child's window rectangle in our client coordinates
+    RECT overlap{};
+    if (!IntersectRect(&overlap, &wr, &box)) continue;
     RegionData part = RegionData::Combine(area, RegionData::FromRect(wr.left, wr.top, wr.right, wr.bottom),
                                           RegionData::Op::And);
     if (part.Empty()) continue;
@@ -240,22 +245,25 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
   if (scroll) area = RegionData::Combine(area, fromRect(*scroll), RegionData::Op::And);
   if (clip) area = RegionData::Combine(area, fromRect(*clip), RegionData::Op::And);
   // Pixels move only from and to where the window shows itself, never from under a child or from what
-  // is still to be painted.
-  RegionData shown = paint::ClientReach(hwnd);
-  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+  // is still to be painted. Only the shown part within the area counts: a child beside it (a grid's scroll
+  // bar) leaves it a rectangle.
+  RegionData shown = RegionData::Combine(paint::ClientReach(hwnd), area, RegionData::Op::And);
+  const RECT areaBox = area.Empty() ? RECT{0, 0, 0, 0} : area.Box();
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c && !shown.Empty(); c = GetWindow(c, GW_HWNDNEXT)) {
     if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE)) continue;
     RECT wr{};
     GetWindowRect(c, &wr);
     POINT o{0, 0};
     ScreenToClient(hwnd, &o);
     OffsetRect(&wr, o.x, o.y);
+    RECT overlap{};
+    if (!IntersectRect(&overlap, &wr, &areaBox)) continue;
     shown = RegionData::Combine(shown, fromRect(wr), RegionData::Op::Diff);
   }
   UpdateState st = Current(hwnd);
-  RegionData moved = RegionData::Combine(RegionData::Combine(area, shown, RegionData::Op::And), st.region,
-                                         RegionData::Op::Diff);
+  RegionData moved = RegionData::Combine(shown, st.region, RegionData::Op::Diff);
   moved.Offset(dx, dy);
-  moved = RegionData::Combine(RegionData::Combine(moved, area, RegionData::Op::And), shown, RegionData::Op::And);
+  moved = RegionData::Combine(moved, shown, RegionData::Op::And);
   if (dx != 0 || dy != 0) paint::MovePixels(hwnd, moved, dx, dy);
   const RegionData left = RegionData::Combine(area, moved, RegionData::Op::Diff);
   // The pending paint inside the area now lies where its pixels went; outside it stays.
