@@ -11,8 +11,10 @@
 // own keys and paint ~190k; the bare Edit takes the same keys and paints itself for each. Its host dialog
 // stays open on Enter as the pages do: with the default OK the first Enter hid the dialog, the floor's later
 // keys reached no window, and the floor measured 6 ms for the 1,000 values where typing them takes 30 ms.
-// Arrow-down 446k against the plain window's 61k (7.3x), of it the paint 296k (two row-header texts at ~47k
-// each, 11 cells filled) and the scroll 85k.
+// Arrow-down ~350k against the plain window's ~60k, of it the paint 235k (two row-header texts 86k: the row
+// coming in shaped, ~33k, and drawn, the one before drawn a second time, which keeps its coverage; 39 fills
+// 57k; the copy from the memory DC 25k) and the scroll 66k (the pixels moved 35k). The time ratio runs above
+// the instruction ratio: the grid's path walks the window and object tables and the surface's pixels.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
