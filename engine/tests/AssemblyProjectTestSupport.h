@@ -69,6 +69,8 @@ class AssemblyProjectTest : public enginetest::HostModelTest {
   }
   void StopProject() {
     project.reset();
+    // The template watch's last records wait in this thread's queue, as they would for the host's loop.
+    for (MSG message; ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);) ::DispatchMessageW(&message);
     Weldment::SetProcessAddin(nullptr);
     Weldment::AssemblyDoc::SetHostQueries(nullptr);
   }
