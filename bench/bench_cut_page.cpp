@@ -13,6 +13,7 @@
 #include <string>
 
 #include "BenchRounds.h"
+#include "BenchRowSelects.h"
 #include "CutTab.h"
 #include "controls/mteGridCmb.h"
 #include "grid/GridDefs.h"
@@ -201,25 +202,17 @@ void BM_CutPageRefill(benchmark::State& state) {
                        -1, &openRows, nullptr);
     sqlite3_bind_int(openRows, 1, classId);
     double bestOpen = 1e9;
-    int openCount = 0;
+    size_t openCount = 0;
     for (int round = 0; round < 3; ++round) {
       const auto begin = Clock::now();
-      openCount = 0;
-      double sum = 0;
-      while (sqlite3_step(openRows) == SQLITE_ROW) {
-        for (int c = 0; c < 9; ++c)
-          sum += (c == 4 || c == 5 || c == 7) ? sqlite3_column_bytes16(openRows, c) : sqlite3_column_double(openRows, c);
-        ++openCount;
-      }
-      sqlite3_reset(openRows);
-      benchmark::DoNotOptimize(sum);
+      openCount = benchrows::ReadAllRows(openRows);
       bestOpen = std::min(bestOpen, Seconds(begin));
     }
     sqlite3_finalize(openRows);
     if (openCount == 0 || offered < 2) state.SkipWithError("the class has no open combination to list");
     state.counters["material_list_ms"] = 1000 * bestCombo;
     state.counters["materials_offered"] = offered;
-    state.counters["open_rows"] = openCount;
+    state.counters["open_rows"] = static_cast<double>(openCount);
     state.counters["material_list_times_exists_question"] = bestCombo / question;
     state.counters["material_list_ratio_to_open_select"] = bestCombo / bestOpen;
   }
