@@ -512,6 +512,10 @@ def machining_body_records():
     put("machining_body_record", "body-v19-full.bin", b"\x00" + v19)
     # Cut inside the tool option and rate that end the record.
     put("machining_body_record", "damaged-v19-cut-in-the-tool-option.bin", b"\x00" + v19[:-10])
+    # Format 20 ends with whether the user picked the material; a stream cut just before it.
+    v20 = fixture("body-v20-full.hex")
+    put("machining_body_record", "body-v20-full.bin", b"\x00" + v20)
+    put("machining_body_record", "damaged-v20-cut-before-the-material-pick.bin", b"\x00" + v20[:-1])
     for v in (4, 7, 11, 14):
         put("machining_body_record", "body-v%d.bin" % v, b"\x00" + fixture("body-v%d.hex" % v))
     legacy = fixture("body-legacy-v6.hex")
