@@ -314,7 +314,7 @@ LRESULT ButtonControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 namespace {
-bool ButtonChangesLook(HWND, UINT msg) {
+bool ButtonChangesLook(HWND, UINT msg, WPARAM) {
   switch (msg) {
     case BM_SETCHECK:
     case BM_SETSTATE:

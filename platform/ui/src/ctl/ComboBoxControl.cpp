@@ -531,12 +531,8 @@ bool ComboChangesLook(HWND hwnd, UINT msg, WPARAM wParam) {
     default: return false;
   }
 }
-LRESULT CALLBACK ComboRepaintingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return CallRepainting(hwnd, msg, wParam, lParam, &ComboBoxControl::Proc,
-                        ChangesEveryControl(hwnd, msg) || ComboChangesLook(hwnd, msg, wParam));
-}
-[[maybe_unused]] const ATOM kComboClass =
-    RegisterControlClass(u"ComboBox", &ComboRepaintingProc, CS_DBLCLKS | CS_PARENTDC);
+[[maybe_unused]] const ATOM kComboClass = RegisterControlClass(
+    u"ComboBox", &RepaintingProc<&ComboBoxControl::Proc, &ComboChangesLook>, CS_DBLCLKS | CS_PARENTDC);
 [[maybe_unused]] const ATOM kComboListClass = RegisterControlClass(
     u"ComboLBox", &RepaintingProc<&ComboBoxControl::ListProc, &ListMessageChangesLook>, CS_DBLCLKS | CS_SAVEBITS);
 }  // namespace

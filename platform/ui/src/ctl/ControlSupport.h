@@ -69,11 +69,12 @@ bool ControlDown();
 bool ChangesEveryControl(HWND hwnd, UINT msg);
 LRESULT CallRepainting(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPROC proc, bool changesLook);
 // The list box messages that change what a list shows: a list box's and a combo box's drop-down list alike.
-bool ListMessageChangesLook(HWND hwnd, UINT msg);
+bool ListMessageChangesLook(HWND hwnd, UINT msg, WPARAM wParam);
 
-template <WNDPROC Proc, bool (*ChangesLook)(HWND, UINT)>
+template <WNDPROC Proc, bool (*ChangesLook)(HWND, UINT, WPARAM)>
 LRESULT CALLBACK RepaintingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return CallRepainting(hwnd, msg, wParam, lParam, Proc, ChangesEveryControl(hwnd, msg) || ChangesLook(hwnd, msg));
+  return CallRepainting(hwnd, msg, wParam, lParam, Proc,
+                        ChangesEveryControl(hwnd, msg) || ChangesLook(hwnd, msg, wParam));
 }
 
 }  // namespace mrv::ui::ctl

@@ -364,7 +364,7 @@ LRESULT PickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-bool PickerChangesLook(HWND, UINT msg) {
+bool PickerChangesLook(HWND, UINT msg, WPARAM) {
   switch (msg) {
     case DTM_SETSYSTEMTIME:
     case DTM_SETFORMATW:

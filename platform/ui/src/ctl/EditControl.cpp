@@ -605,7 +605,7 @@ LRESULT EditControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 namespace {
-bool EditChangesLook(HWND, UINT msg) {
+bool EditChangesLook(HWND, UINT msg, WPARAM) {
   switch (msg) {
     case EM_SETSEL:
     case EM_REPLACESEL:

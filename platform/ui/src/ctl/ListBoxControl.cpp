@@ -497,7 +497,7 @@ LRESULT ListBoxControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   }
 }
 
-bool ListMessageChangesLook(HWND, UINT msg) {
+bool ListMessageChangesLook(HWND, UINT msg, WPARAM) {
   switch (msg) {
     case LB_ADDSTRING:
     case LB_INSERTSTRING:

@@ -124,7 +124,7 @@ LRESULT StaticControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 namespace {
-bool StaticChangesLook(HWND, UINT msg) {
+bool StaticChangesLook(HWND, UINT msg, WPARAM) {
   switch (msg) {
     case STM_SETIMAGE:
     case STM_SETICON:

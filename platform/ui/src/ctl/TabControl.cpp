@@ -288,7 +288,7 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-bool TabChangesLook(HWND, UINT msg) {
+bool TabChangesLook(HWND, UINT msg, WPARAM) {
   switch (msg) {
     case TCM_INSERTITEMW:
     case TCM_DELETEITEM:

@@ -1079,7 +1079,7 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-bool TreeChangesLook(HWND, UINT msg) {
+bool TreeChangesLook(HWND, UINT msg, WPARAM) {
   switch (msg) {
     case TVM_INSERTITEMW:
     case TVM_DELETEITEM:

@@ -281,7 +281,7 @@ LRESULT UpDownControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 namespace {
-bool UpDownChangesLook(HWND, UINT msg) {
+bool UpDownChangesLook(HWND, UINT msg, WPARAM) {
   switch (msg) {
     case UDM_SETPOS:
     case UDM_SETPOS32:
