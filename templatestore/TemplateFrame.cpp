@@ -190,13 +190,18 @@ int32_t TemplateFrame::ReadIntKept(const char16_t* sql, int32_t fallback, const 
 
 bool TemplateFrame::ReadRowKept(const char16_t* sql, const Binder& bind,
                                 const std::function<void(const MvcSQLite::Query&)>& fill) {
+  return StepRowKept(sql, bind, fill) == SQLITE_ROW;
+}
+
+int TemplateFrame::StepRowKept(const char16_t* sql, const Binder& bind,
+                               const std::function<void(const MvcSQLite::Query&)>& fill) {
   MvcSQLite::Query* query = Kept(sql, false);
   if (!query) throw TemplateErrorException("a template query could not be prepared: " + CString(sql).ToUtf8());
   if (bind) bind(*query);
-  const bool found = query->Step() == SQLITE_ROW;
-  if (found) fill(*query);
+  const int rc = query->Step();
+  if (rc == SQLITE_ROW) fill(*query);
   query->Reset();
-  return found;
+  return rc;
 }
 
 int TemplateFrame::WriteKept(const char16_t* sql, const Binder& bind) {

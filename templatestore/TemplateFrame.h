@@ -95,6 +95,9 @@ class TemplateFrame {
   // The first row of a kept query handed to `fill`; false when there is none. TemplateErrorException when
   // the text does not prepare.
   bool ReadRowKept(const char16_t* sql, const Binder& bind, const std::function<void(const MvcSQLite::Query&)>& fill);
+  // ReadRowKept's step code: SQLITE_ROW when `fill` saw the first row, SQLITE_DONE when there is none, else
+  // the failed step's code.
+  int StepRowKept(const char16_t* sql, const Binder& bind, const std::function<void(const MvcSQLite::Query&)>& fill);
 
   // Moves whenever the working connection's rows may have changed: its row writes, other connections'
   // commits to the file, every savepoint statement (undo rolls back without counting changes) and a

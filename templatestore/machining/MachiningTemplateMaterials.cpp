@@ -52,7 +52,22 @@ void MachiningTemplate::SetMaterial(mvmMaterialFullInfo& material, int32_t oldMa
 
   int32_t oldSpecificId = 0;
   // The page commits rows one at a time: the statements of a stored row's material are kept prepared.
-  if (oldMaterialId != 0) {
+  // A row written back onto its own stock material leaves that material as it is: its UPDATE would only
+  // run the cascade of same-value writes through every stock row of the material.
+  const bool storedStock = kind == 1 && material.id != 0;
+  bool unchanged = false;
+  if (storedStock) {
+    int32_t storedSpecificId = 0;
+    m_frame.ReadRowKept(
+        u"SELECT specific_id, name FROM Material WHERE Material.id = @material_id;",
+        [&](MvcSQLite::Statement& query) { query.BindInt("@material_id", material.id); },
+        [&](const MvcSQLite::Query& row) {
+          storedSpecificId = row.GetInt(0);
+          unchanged = !row.IsNull(0) && !row.IsNull(1) && storedSpecificId == specificId && row.GetText(1) == material.name;
+        });
+    if (oldMaterialId == material.id) oldSpecificId = storedSpecificId;
+  }
+  if (oldMaterialId != 0 && !(storedStock && oldMaterialId == material.id)) {
     oldSpecificId = m_frame.ReadIntKept(u"SELECT specific_id FROM Material WHERE Material.id = @material_id;", 0,
                                         [&](MvcSQLite::Statement& query) { query.BindInt("@material_id", oldMaterialId); });
   }
@@ -60,7 +75,7 @@ void MachiningTemplate::SetMaterial(mvmMaterialFullInfo& material, int32_t oldMa
   if (kind == 1) {
     if (material.id != 0) {
       const char16_t* update = u"UPDATE Material SET specific_id = @specific_id, name = @name WHERE id = @id;";
-      const int rc = m_frame.WriteKept(update, [&](MvcSQLite::Statement& s) {
+      const int rc = unchanged ? SQLITE_DONE : m_frame.WriteKept(update, [&](MvcSQLite::Statement& s) {
         s.BindInt("@id", material.id);
         s.BindInt("@specific_id", specificId);
         s.BindText("@name", material.name);
@@ -317,15 +332,20 @@ int32_t MachiningTemplate::GetMaterialId(const mvmMaterialFullInfo& material) {
 }
 
 int32_t MachiningTemplate::GetSpecificId(const mvmMaterialFullInfo& material) {
-  MvcSQLite::Query query;
-  Prepare(query,
-          u"SELECT Specific.id FROM Specific, General, MaterialDb WHERE MaterialDb.name = @material_db_name AND "
-          u"MaterialDb.id = General.material_db_id AND General.name = @general_name AND General.id = "
-          u"Specific.general_id AND Specific.name = @specific_name;");
-  query.BindText("@material_db_name", material.material_db_name);
-  query.BindText("@general_name", material.general_name);
-  query.BindText("@specific_name", material.specific_name);
-  return StepIdOrThrow(query, m_frame.GetTemplatePath());
+  // A page asks this for every row it commits: the lookup is kept prepared.
+  int32_t id = 0;
+  const int rc = m_frame.StepRowKept(
+      u"SELECT Specific.id FROM Specific, General, MaterialDb WHERE MaterialDb.name = @material_db_name AND "
+      u"MaterialDb.id = General.material_db_id AND General.name = @general_name AND General.id = "
+      u"Specific.general_id AND Specific.name = @specific_name;",
+      [&](MvcSQLite::Statement& query) {
+        query.BindText("@material_db_name", material.material_db_name);
+        query.BindText("@general_name", material.general_name);
+        query.BindText("@specific_name", material.specific_name);
+      },
+      [&](const MvcSQLite::Query& row) { id = row.GetInt(0); });
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowTemplateError("a material lookup failed", m_frame.GetTemplatePath());
+  return id;
 }
 
 int32_t MachiningTemplate::GetMaterialClassId(const CString& className) {
@@ -338,13 +358,13 @@ int32_t MachiningTemplate::GetMaterialClassId(const CString& className) {
 }
 
 int32_t MachiningTemplate::GetMaterialClassIdInDatabase(const CString& databaseName, const CString& className) {
-  MvcSQLite::Query query;
-  Prepare(query,
-          u"SELECT General.id FROM General JOIN MaterialDb ON General.material_db_id = MaterialDb.id WHERE "
-          u"MaterialDb.name = @material_db_name AND General.name = @general_name;");
-  query.BindText("@material_db_name", databaseName);
-  query.BindText("@general_name", className);
-  return StepInt(query, 0);
+  return m_frame.ReadIntKept(
+      u"SELECT General.id FROM General JOIN MaterialDb ON General.material_db_id = MaterialDb.id WHERE "
+      u"MaterialDb.name = @material_db_name AND General.name = @general_name;",
+      0, [&](MvcSQLite::Statement& query) {
+        query.BindText("@material_db_name", databaseName);
+        query.BindText("@general_name", className);
+      });
 }
 
 int32_t MachiningTemplate::GetMaterialIdByName(const CString& className, const CString& materialName) {

@@ -270,10 +270,8 @@ void MachiningTemplate::SetThickness(mvmThicknessInfo& thickness) {
 }
 
 int32_t MachiningTemplate::GetStockTypeId(int32_t stockType) {
-  MvcSQLite::Query query;
-  Prepare(query, u"SELECT StockType.id FROM StockType WHERE StockType.stock_type = @stock_type;");
-  query.BindInt("@stock_type", stockType);
-  return StepInt(query, 0);
+  return m_frame.ReadIntKept(u"SELECT StockType.id FROM StockType WHERE StockType.stock_type = @stock_type;", 0,
+                             [&](MvcSQLite::Statement& query) { query.BindInt("@stock_type", stockType); });
 }
 
 int32_t MachiningTemplate::GetThicknessId(double thickness) {

@@ -19,6 +19,7 @@ using machiningtest::Exec;
 using machiningtest::Int;
 using machiningtest::ReadAll;
 using machiningtest::Real;
+using machiningtest::Text;
 
 template <class T>
 T StockChoice(const char16_t* library, const char16_t* cls, const char16_t* specific, const char16_t* name,
@@ -247,6 +248,31 @@ TEST_F(MachiningStock, BlockAndCylinderWrites) {
   t.DeleteBlock({moved.stock_material_id, 1});
   EXPECT_EQ(Int(db, "SELECT count(*) FROM Block;"), 0);
   EXPECT_EQ(Int(db, "SELECT count(*) FROM MillOperationCost;"), 0);
+}
+
+// A row written back onto its own stock material: a new cost alone leaves the material as it is, a new
+// name of the material is stored with the cost; undo takes either back.
+TEST_F(MachiningStock, UpdateBlockOnItsOwnMaterial) {
+  for (const char16_t* name : {u"1020 block", u"1020 block, sawn"}) {
+    SCOPED_TRACE(CString(name).ToUtf8());
+    auto block = StockChoice<mvmBlockFullInfo>(u"Lib", u"Steel", u"1020", u"1020 block", 1, 5.0);
+    t.AddBlock(block);
+    t.PushUndoPoint();
+    mvmBlockFullInfo changed = block;
+    changed.name = name;
+    changed.cost = 7.5;
+    t.UpdateBlock(block, changed);
+    EXPECT_EQ(changed.stock_material_id, block.stock_material_id);
+    EXPECT_EQ(Int(db, "SELECT count(*) FROM Material;"), 1);
+    EXPECT_EQ(Text(db, "SELECT name FROM Material;"), CString(name).ToUtf8());
+    EXPECT_DOUBLE_EQ(Real(db, "SELECT cost FROM Block;"), 7.5);
+    t.PushUndoPoint();
+    t.Undo();
+    EXPECT_EQ(Text(db, "SELECT name FROM Material;"), "1020 block");
+    EXPECT_DOUBLE_EQ(Real(db, "SELECT cost FROM Block;"), 5.0);
+    t.DeleteBlock({block.stock_material_id, 1});
+    t.DeleteMaterial(block.id);
+  }
 }
 
 TEST_F(MachiningStock, SetPlateKeepsToTheNamedMaterial) {
