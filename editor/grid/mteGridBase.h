@@ -104,6 +104,8 @@ class mteGridBase : public CGXGridWnd {
   virtual void SetNumberCell4(ROWCOL row, ROWCOL column, const CString& text);
   // A number cell holding `shown` as it stands (a text already in the grid's form), `interior` when given.
   void WriteShownNumber(ROWCOL row, ROWCOL column, const CString& shown, std::optional<COLORREF> interior);
+  // The look of such a cell (no value).
+  static void ShownNumberLook(CGXStyle& style, std::optional<COLORREF> interior);
   virtual BOOL CanCopy(std::vector<mteClipboardFormatsEnum>& formats);
   virtual BOOL CanPaste(std::map<int, mteClipboardFormatsEnum>& formats);
   virtual BOOL CanDeleteSelectedRows();

@@ -122,12 +122,16 @@ void mteGridBase::SetNumberCellColored(ROWCOL row, ROWCOL column, const CString&
   WriteShownNumber(row, column, mvuDecimalText::Display(text, m_decimalSeparator, decimals), color);
 }
 
-void mteGridBase::WriteShownNumber(ROWCOL row, ROWCOL column, const CString& shown, std::optional<COLORREF> interior) {
-  CGXStyle style;
-  style.SetValue(shown);
+void mteGridBase::ShownNumberLook(CGXStyle& style, std::optional<COLORREF> interior) {
   style.SetReadOnly(FALSE).SetAllowEnter(FALSE).SetHorizontalAlignment(DT_RIGHT);
   if (interior) style.SetInterior(*interior);
   SetTextCellLook(style);
+}
+
+void mteGridBase::WriteShownNumber(ROWCOL row, ROWCOL column, const CString& shown, std::optional<COLORREF> interior) {
+  CGXStyle style;
+  style.SetValue(shown);
+  ShownNumberLook(style, interior);
   WriteCellStyle(row, column, std::move(style));
 }
 

@@ -430,8 +430,13 @@ void WeldBeadTab::FillGrids() {
       if (auto reader = m_pTemplate->GetWeldmentSetUpCosts())
         while (auto method = reader->GetNext()) m_methodNames[method->id] = method->weld_method;
       const int32_t methodId = methodFilter.IsEmpty() ? 0 : m_pTemplate->GetWeldMethodId(methodFilter);
-      if (auto reader = m_pTemplate->GetWeldBeads(category, type, methodId))
-        while (auto bead = reader->GetNext()) beads.push_back(std::move(*bead));
+      // Each row is read into its place in the list: no record of its own to allocate, move and free.
+      if (auto reader = m_pTemplate->GetWeldBeads(category, type, methodId)) {
+        beads.reserve(m_beadRows.size());
+        while (reader->ReadNext(beads.emplace_back())) {
+        }
+        beads.pop_back();
+      }
     } catch (const TemplateErrorException& error) {
       ReportTemplateError(CString::FromUtf8(error.what()));
     }
@@ -440,9 +445,10 @@ void WeldBeadTab::FillGrids() {
   m_beadGrid.SetRowCount(m_beadGrid.GetFirstDataRow() - 1);
   m_beadGrid.ClearFilledColumns();
   m_beadRows = std::move(beads);
+  mteWeldBeadsMainGrid::StoredRowWriter rows(m_beadGrid, kBeadIdAttribute);
   for (const WeldmentBeadInfo& bead : m_beadRows) {
-    m_beadGrid.AddWeldBeadRow(bead.weld_bead_category, bead.weld_bead_type, iMethodName(bead.id_weld_method),
-                              bead.weld_bead_size, bead.cost_per_length, kBeadIdAttribute, bead.id);
+    rows.Add(bead.weld_bead_category, bead.weld_bead_type, iMethodName(bead.id_weld_method), bead.weld_bead_size,
+             bead.cost_per_length, bead.id);
   }
   m_beadGrid.CommitEntryRow();
   UpdateAllRowsEditability();

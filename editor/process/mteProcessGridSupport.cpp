@@ -119,12 +119,17 @@ void WritePlainEditCell(mteGridBase& grid, ROWCOL row, ROWCOL column) {
   grid.RedrawRowCol(row, column);
 }
 
+void ComboCellLook(CGXStyle& style, WORD control, bool hint, COLORREF interior) {
+  style.SetControl(control).SetInterior(interior).SetItemDataPtr(nullptr);
+  style.SetTextColor(hint ? kHintTextColor : kBlack).SetFont(CGXFont().SetItalic(hint ? TRUE : FALSE));
+  style.SetWrapText(FALSE).SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, 1);
+}
+
 void WriteComboCell(mteGridBase& grid, ROWCOL row, ROWCOL column, WORD control, const CString& text, bool hint,
                     COLORREF interior) {
   CGXStyle style;
-  style.SetControl(control).SetInterior(interior).SetValue(text).SetItemDataPtr(nullptr);
-  style.SetTextColor(hint ? kHintTextColor : kBlack).SetFont(CGXFont().SetItalic(hint ? TRUE : FALSE));
-  style.SetWrapText(FALSE).SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, 1);
+  style.SetValue(text);
+  ComboCellLook(style, control, hint, interior);
   const BOOL wasLocked = grid.UnlockReadOnly();
   grid.SetStyleRange(CGXRange(row, column), std::move(style));
   if (wasLocked) grid.LockReadOnly();

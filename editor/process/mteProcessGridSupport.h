@@ -53,6 +53,8 @@ bool ExplainRefusedPaste(mteGridBase& grid);
 void WriteEmptyWhiteCell(mteGridBase& grid, ROWCOL row, ROWCOL column);
 // The plain edit look of a name cell being typed into (the hint goes).
 void WritePlainEditCell(mteGridBase& grid, ROWCOL row, ROWCOL column);
+// The look of a combo cell: black and upright, or, with `hint`, grey italics (no value).
+void ComboCellLook(CGXStyle& style, WORD control, bool hint, COLORREF interior);
 // A combo cell: `text` black and upright, or, with `hint`, grey italics.
 void WriteComboCell(mteGridBase& grid, ROWCOL row, ROWCOL column, WORD control, const CString& text, bool hint,
                     COLORREF interior = kProcessComboInterior);

@@ -3,6 +3,7 @@
 
 #include "controls/mteCellControlIds.h"
 #include "controls/mteGridCmb.h"
+#include "grid/mteCellAttributes.h"
 #include "grid/mteStoredNumberText.h"
 #include "materials/mteMaterialGridCmbs.h"
 #include "mteProcessGridSupport.h"
@@ -97,17 +98,35 @@ void mteWeldBeadsMainGrid::OnRowRemoving(ROWCOL row, BOOL userRemoval) { RowRemo
 void mteWeldBeadsMainGrid::AddWeldBeadRow(const CString& classText, const CString& material,
                                           const CString& weldMethod, double size, double cost, WORD idAttribute,
                                           int32_t id) {
-  const ROWCOL row = GetRowCount() + 1;
-  InsertRows(row, 1);
-  if (idAttribute != 0) SetRowNumberWithDBId(row, idAttribute, id);
-  else SetRowNumber(row);
+  StoredRowWriter(*this, idAttribute).Add(classText, material, weldMethod, size, cost, id);
+}
+
+mteWeldBeadsMainGrid::StoredRowWriter::StoredRowWriter(mteWeldBeadsMainGrid& grid, WORD idAttribute)
+    : m_grid(grid), m_idAttribute(idAttribute), m_rowHeight(mvcScaleX(kProcessRowHeight)) {
   // Grey as the page's editability walk leaves a stored row's combos, so that the walk finds them done.
-  processgrid::WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, classText, false, kGreyInterior);
-  processgrid::WriteComboCell(*this, row, 2, mteMaterialSpecificCmbId, material, false, kGreyInterior);
-  processgrid::WriteComboCell(*this, row, 3, mteWeldBeadsMethodsCmbId, weldMethod, false, kGreyInterior);
-  WriteShownNumber(row, 4, mteStoredNumberText(size, GetDecimalSeparator(), 4), kWhite);
-  WriteShownNumber(row, 5, mteStoredNumberText(cost, GetDecimalSeparator(), 4), kWhite);
-  SetRowHeight(row, row, mvcScaleX(kProcessRowHeight));
+  const WORD controls[] = {mteMaterialGeneralCmbId, mteMaterialSpecificCmbId, mteWeldBeadsMethodsCmbId};
+  for (int i = 0; i < 3; ++i) processgrid::ComboCellLook(m_combos[i], controls[i], false, kGreyInterior);
+  mteGridBase::ShownNumberLook(m_shownNumber, kWhite);
+}
+
+void mteWeldBeadsMainGrid::StoredRowWriter::Add(const CString& classText, const CString& material,
+                                                const CString& weldMethod, double size, double cost, int32_t id) {
+  const ROWCOL row = m_grid.GetRowCount() + 1;
+  m_grid.InsertRows(row, 1);
+  m_number.SetValue(static_cast<int>(row));
+  // The style owns the id; the cell keeps a clone.
+  if (m_idAttribute != 0) m_number.SetUserAttributePtr(m_idAttribute, new mteGridIdDBAttribute(id));
+  m_grid.WriteCellStyle(row, 0, m_number);
+  const CString* texts[] = {&classText, &material, &weldMethod};
+  for (int i = 0; i < 3; ++i) {
+    m_combos[i].SetValue(*texts[i]);
+    m_grid.WriteCellStyle(row, static_cast<ROWCOL>(i + 1), m_combos[i]);
+  }
+  m_shownNumber.SetValue(mteStoredNumberText(size, m_grid.GetDecimalSeparator(), 4));
+  m_grid.WriteCellStyle(row, 4, m_shownNumber);
+  m_shownNumber.SetValue(mteStoredNumberText(cost, m_grid.GetDecimalSeparator(), 4));
+  m_grid.WriteCellStyle(row, 5, m_shownNumber);
+  m_grid.SetRowHeight(row, row, m_rowHeight);
 }
 
 void mteWeldBeadsMainGrid::AppendEntryRow() {

@@ -41,6 +41,22 @@ class mteWeldBeadsMainGrid : public mteFiltersGrid {
   // `idAttribute` on the row's number cell.
   void AddWeldBeadRow(const CString& classText, const CString& material, const CString& weldMethod, double size,
                       double cost, WORD idAttribute = 0, int32_t id = 0);
+  // Stored beads' rows added one after another (a fill), each as AddWeldBeadRow adds it: the looks of a
+  // row's cells are built once and a row changes only their values, not a style built and freed per cell.
+  class StoredRowWriter {
+   public:
+    StoredRowWriter(mteWeldBeadsMainGrid& grid, WORD idAttribute);
+    void Add(const CString& classText, const CString& material, const CString& weldMethod, double size, double cost,
+             int32_t id);
+
+   private:
+    mteWeldBeadsMainGrid& m_grid;
+    WORD m_idAttribute;
+    int m_rowHeight;
+    CGXStyle m_number;
+    CGXStyle m_combos[3];
+    CGXStyle m_shownNumber;
+  };
   void ResetWeldBeadEntryRow();
   // Bits 4 class (key text), 2 material, 1 weld method of the entry row put back.
   void ResetWeldBeadEntryCells(int mask);
