@@ -37,6 +37,8 @@ class mteGridIdDBAttribute : public mteCellAttribute {
   ~mteGridIdDBAttribute() override = default;
   CGXAbstractUserAttribute* Clone() const override { return new mteGridIdDBAttribute(m_id); }
   int32_t GetId() const { return m_id; }
+  // For a style written to one row after another: each cell keeps a clone of the id it was written with.
+  void SetId(int32_t id) { m_id = id; }
 
  private:
   int32_t m_id;

@@ -24,11 +24,13 @@ namespace {
 CGXFont Italic(BOOL italic) { return CGXFont().SetItalic(italic); }
 
 // Text widths in pixels at 100 percent (96 DPI) in the given fonts. One measure of the grid's columns
-// asks a few fonts for every shown cell: each font is made once, on one device context.
+// asks a few fonts for every shown cell: each font is made once, on one device context, and stays
+// selected until another is asked for.
 class TextMeasure {
  public:
   TextMeasure() : m_dc(::CreateCompatibleDC(nullptr)) {}
   ~TextMeasure() {
+    if (m_selected) ::SelectObject(m_dc, m_original);
     for (const auto& [key, handle] : m_fonts) ::DeleteObject(handle);
     ::DeleteDC(m_dc);
   }
@@ -46,10 +48,13 @@ class TextMeasure {
                                    0, key.face.c_str());
       found = m_fonts.emplace(key, handle).first;
     }
-    HGDIOBJ old = ::SelectObject(m_dc, found->second);
+    if (m_selected != found->second) {
+      HGDIOBJ previous = ::SelectObject(m_dc, found->second);
+      if (!m_selected) m_original = previous;
+      m_selected = found->second;
+    }
     SIZE size{};
     ::GetTextExtentPoint32W(m_dc, text.GetString(), text.GetLength(), &size);
-    ::SelectObject(m_dc, old);
     return size.cx;
   }
 
@@ -65,6 +70,8 @@ class TextMeasure {
   };
   HDC m_dc;
   std::map<Key, HFONT> m_fonts;
+  HFONT m_selected = nullptr;
+  HGDIOBJ m_original = nullptr;
 };
 
 }  // namespace

@@ -427,8 +427,10 @@ void WeldBeadTab::FillGrids() {
   if (m_pTemplate) {
     try {
       // The methods are read once: a name per bead would ask the template once per row.
-      if (auto reader = m_pTemplate->GetWeldmentSetUpCosts())
+      if (auto reader = m_pTemplate->GetWeldmentSetUpCosts()) {
         while (auto method = reader->GetNext()) m_methodNames[method->id] = method->weld_method;
+        m_methodNamesOfFill = true;
+      }
       const int32_t methodId = methodFilter.IsEmpty() ? 0 : m_pTemplate->GetWeldMethodId(methodFilter);
       // Each row is read into its place in the list: no record of its own to allocate, move and free.
       if (auto reader = m_pTemplate->GetWeldBeads(category, type, methodId)) {
@@ -451,6 +453,7 @@ void WeldBeadTab::FillGrids() {
              bead.cost_per_length, bead.id);
   }
   m_beadGrid.CommitEntryRow();
+  m_methodNamesOfFill = false;
   UpdateAllRowsEditability();
   m_beadGrid.LockUpdate(locked);
   m_beadGrid.Redraw();
@@ -506,12 +509,17 @@ void WeldBeadTab::FillMethodList(mteGridCmb* combo) {
   }
   combo->ResetContent();
   if (m_pTemplate) {
+    auto add = [combo](int32_t id, const CString& name) {
+      const int at = combo->AddString(name.GetString());
+      combo->SetItemData(at, static_cast<DWORD_PTR>(id));
+    };
     try {
-      if (auto reader = m_pTemplate->GetWeldmentSetUpCosts())
-        while (auto method = reader->GetNext()) {
-          const int at = combo->AddString(method->weld_method.GetString());
-          combo->SetItemData(at, static_cast<DWORD_PTR>(method->id));
-        }
+      // The entry row of a fill lists the methods the fill has just read.
+      if (m_methodNamesOfFill) {
+        for (const auto& [id, name] : m_methodNames) add(id, name);
+      } else if (auto reader = m_pTemplate->GetWeldmentSetUpCosts()) {
+        while (auto method = reader->GetNext()) add(method->id, method->weld_method);
+      }
     } catch (const TemplateErrorException& error) {
       ReportTemplateError(CString::FromUtf8(error.what()));
     }

@@ -148,6 +148,8 @@ class WeldBeadTab : public WeldmentTab {
   std::unique_ptr<mteExportOrUpdateMaterialNewDlg> m_pPanel;
   std::vector<WeldmentBeadInfo> m_beadRows;  // the beads the bead grid shows, with their ids
   std::map<int32_t, CString> m_methodNames;  // read once per fill
+  // While a fill adds its entry row: m_methodNames holds every method, in the template's order (by id).
+  bool m_methodNamesOfFill = false;
   std::vector<WeldmentBeadInfo> m_updatedBeads;
   std::vector<WeldmentBeadInfo> m_addedBeads;
   std::vector<ROWCOL> m_updatedRows;

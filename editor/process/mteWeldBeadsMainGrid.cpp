@@ -1,6 +1,8 @@
 // The weld-bead cost table: columns, key combos, the entry row and row colours.
 #include "mteWeldBeadsMainGrid.h"
 
+#include <bit>
+
 #include "controls/mteCellControlIds.h"
 #include "controls/mteGridCmb.h"
 #include "grid/mteCellAttributes.h"
@@ -102,11 +104,16 @@ void mteWeldBeadsMainGrid::AddWeldBeadRow(const CString& classText, const CStrin
 }
 
 mteWeldBeadsMainGrid::StoredRowWriter::StoredRowWriter(mteWeldBeadsMainGrid& grid, WORD idAttribute)
-    : m_grid(grid), m_idAttribute(idAttribute), m_rowHeight(mvcScaleX(kProcessRowHeight)) {
+    : m_grid(grid), m_rowHeight(mvcScaleX(kProcessRowHeight)) {
   // Grey as the page's editability walk leaves a stored row's combos, so that the walk finds them done.
   const WORD controls[] = {mteMaterialGeneralCmbId, mteMaterialSpecificCmbId, mteWeldBeadsMethodsCmbId};
   for (int i = 0; i < 3; ++i) processgrid::ComboCellLook(m_combos[i], controls[i], false, kGreyInterior);
   mteGridBase::ShownNumberLook(m_shownNumber, kWhite);
+  if (idAttribute != 0) {
+    // The style owns the id; each row's number cell keeps a clone.
+    m_rowId = new mteGridIdDBAttribute(0);
+    m_number.SetUserAttributePtr(idAttribute, m_rowId);
+  }
 }
 
 void mteWeldBeadsMainGrid::StoredRowWriter::Add(const CString& classText, const CString& material,
@@ -114,19 +121,28 @@ void mteWeldBeadsMainGrid::StoredRowWriter::Add(const CString& classText, const 
   const ROWCOL row = m_grid.GetRowCount() + 1;
   m_grid.InsertRows(row, 1);
   m_number.SetValue(static_cast<int>(row));
-  // The style owns the id; the cell keeps a clone.
-  if (m_idAttribute != 0) m_number.SetUserAttributePtr(m_idAttribute, new mteGridIdDBAttribute(id));
+  if (m_rowId) m_rowId->SetId(id);
   m_grid.WriteCellStyle(row, 0, m_number);
   const CString* texts[] = {&classText, &material, &weldMethod};
   for (int i = 0; i < 3; ++i) {
     m_combos[i].SetValue(*texts[i]);
     m_grid.WriteCellStyle(row, static_cast<ROWCOL>(i + 1), m_combos[i]);
   }
-  m_shownNumber.SetValue(mteStoredNumberText(size, m_grid.GetDecimalSeparator(), 4));
+  m_shownNumber.SetValue(ShownText(size));
   m_grid.WriteCellStyle(row, 4, m_shownNumber);
-  m_shownNumber.SetValue(mteStoredNumberText(cost, m_grid.GetDecimalSeparator(), 4));
+  m_shownNumber.SetValue(ShownText(cost));
   m_grid.WriteCellStyle(row, 5, m_shownNumber);
   m_grid.SetRowHeight(row, row, m_rowHeight);
+}
+
+const CString& mteWeldBeadsMainGrid::StoredRowWriter::ShownText(double value) {
+  // Bounded: a table of ever new numbers makes each text as it comes once the memory is full.
+  constexpr size_t kKeptTexts = 4096;
+  const auto bits = std::bit_cast<uint64_t>(value);
+  if (const auto found = m_shownTexts.find(bits); found != m_shownTexts.end()) return found->second;
+  CString text = mteStoredNumberText(value, m_grid.GetDecimalSeparator(), 4);
+  if (m_shownTexts.size() >= kKeptTexts) m_shownTexts.clear();
+  return m_shownTexts.emplace(bits, std::move(text)).first->second;
 }
 
 void mteWeldBeadsMainGrid::AppendEntryRow() {

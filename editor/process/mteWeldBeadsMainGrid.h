@@ -3,7 +3,9 @@
 // grid offers no copy or paste.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "costingDelegateDefine.h"
 #include "grid/mteFiltersGrid.h"
@@ -11,6 +13,7 @@
 namespace Weldment {
 
 class mteGridCmb;
+class mteGridIdDBAttribute;
 class mteMaterialGeneralGridCmb;
 class mteMaterialSpecificGridCmb;
 
@@ -46,16 +49,22 @@ class mteWeldBeadsMainGrid : public mteFiltersGrid {
   class StoredRowWriter {
    public:
     StoredRowWriter(mteWeldBeadsMainGrid& grid, WORD idAttribute);
+    StoredRowWriter(const StoredRowWriter&) = delete;
+    StoredRowWriter& operator=(const StoredRowWriter&) = delete;
     void Add(const CString& classText, const CString& material, const CString& weldMethod, double size, double cost,
              int32_t id);
 
    private:
+    // A stored number's text, made once per value: a bead table repeats its sizes and costs.
+    const CString& ShownText(double value);
+
     mteWeldBeadsMainGrid& m_grid;
-    WORD m_idAttribute;
     int m_rowHeight;
     CGXStyle m_number;
+    mteGridIdDBAttribute* m_rowId = nullptr;  // m_number's, when the rows carry ids
     CGXStyle m_combos[3];
     CGXStyle m_shownNumber;
+    std::unordered_map<uint64_t, CString> m_shownTexts;
   };
   void ResetWeldBeadEntryRow();
   // Bits 4 class (key text), 2 material, 1 weld method of the entry row put back.
