@@ -172,6 +172,22 @@ TEST(WeldBeadTab, ShowsTheMethodsAndTheBeadsWithTheirEntryRows) {
   EXPECT_EQ(f.BeadRow(1), "Butt|V|MIG|2.0000|1.5000|");
   EXPECT_EQ(f.BeadRow(3), "Fillet|Convex|TIG|3.0000|3.5000|");
   EXPECT_EQ(f.FilterItems(WeldBeadTab::kCategoryFilter), "#4078*,Butt,Fillet,");
+  // Every stored row carries its own bead's id, and the entry row lists every method.
+  ASSERT_EQ(f.page->GetBeadRows().size(), 3u);
+  for (ROWCOL row = 1; row <= 3; ++row) {
+    int id = 0;
+    ASSERT_TRUE(f.Beads().GetCellDBId(row, 0, id, 194)) << row;
+    EXPECT_EQ(id, f.page->GetBeadRows()[row - 1].id) << row;
+  }
+  Weldment::mteGridCmb* methods = f.Beads().GetWeldMethodCombo();
+  ASSERT_NE(methods, nullptr);
+  std::string listed;
+  for (int i = 0; i < methods->GetCount(); ++i) {
+    CString item;
+    methods->GetLBText(i, item);
+    listed += item.ToUtf8() + ",";
+  }
+  EXPECT_EQ(listed, "MIG,TIG,");
 }
 
 TEST(WeldBeadTab, WithoutMethodsTheBeadEntryRowOffersNoLists) {
