@@ -143,6 +143,16 @@ struct BeadPage {
     page->GetFilterBar().SendMessage(WM_COMMAND, MAKEWPARAM(combo->GetDlgCtrlID(), CBN_CLOSEUP),
                                      reinterpret_cast<LPARAM>(combo->m_hWnd));
   }
+  // A combo's items, each followed by a comma.
+  static std::string ListItems(CComboBox* combo) {
+    std::string text;
+    for (int i = 0; combo && i < combo->GetCount(); ++i) {
+      CString item;
+      combo->GetLBText(i, item);
+      text += item.ToUtf8() + ",";
+    }
+    return text;
+  }
   std::string FilterItems(int filterId) {
     std::string text;
     Weldment::mteFilterCombobox* combo = page->GetFilterCombo(filterId);
@@ -179,15 +189,7 @@ TEST(WeldBeadTab, ShowsTheMethodsAndTheBeadsWithTheirEntryRows) {
     ASSERT_TRUE(f.Beads().GetCellDBId(row, 0, id, 194)) << row;
     EXPECT_EQ(id, f.page->GetBeadRows()[row - 1].id) << row;
   }
-  Weldment::mteGridCmb* methods = f.Beads().GetWeldMethodCombo();
-  ASSERT_NE(methods, nullptr);
-  std::string listed;
-  for (int i = 0; i < methods->GetCount(); ++i) {
-    CString item;
-    methods->GetLBText(i, item);
-    listed += item.ToUtf8() + ",";
-  }
-  EXPECT_EQ(listed, "MIG,TIG,");
+  EXPECT_EQ(BeadPage::ListItems(f.Beads().GetWeldMethodCombo()), "MIG,TIG,");
 }
 
 TEST(WeldBeadTab, WithoutMethodsTheBeadEntryRowOffersNoLists) {
@@ -301,14 +303,7 @@ TEST(WeldBeadTab, ANewBeadIsStoredAndACategoryChoiceStartsItsTypesOver) {
   const int undos = f.Undos();
   f.PickCategory(4, u"Butt");
   EXPECT_EQ(f.Beads().GetValueRowCol(4, 2).ToUtf8(), "#32961");
-  Weldment::mteGridCmb* types = f.Beads().GetMaterialCombo();
-  std::string offered;
-  for (int i = 0; i < types->GetCount(); ++i) {
-    CString item;
-    types->GetLBText(i, item);
-    offered += item.ToUtf8() + ",";
-  }
-  EXPECT_EQ(offered, "#32961,Square,V,");
+  EXPECT_EQ(BeadPage::ListItems(f.Beads().GetMaterialCombo()), "#32961,Square,V,");
   f.PickType(4, u"Square");
   f.PickMethod(4, u"TIG");
   f.TypeAndTab(f.Beads(), 4, 4, u"5");
