@@ -243,9 +243,10 @@ void WeldBeadTab::iRefillAfterError(const TemplateErrorException& error, const C
   FillGrids();
 }
 
-CString WeldBeadTab::iMethodName(int32_t id) {
+const CString& WeldBeadTab::iMethodName(int32_t id) const {
+  static const CString none;
   const auto found = m_methodNames.find(id);
-  return found == m_methodNames.end() ? CString() : found->second;
+  return found == m_methodNames.end() ? none : found->second;
 }
 
 // --- Weld method grid ---
@@ -447,10 +448,12 @@ void WeldBeadTab::FillGrids() {
   m_beadGrid.SetRowCount(m_beadGrid.GetFirstDataRow() - 1);
   m_beadGrid.ClearFilledColumns();
   m_beadRows = std::move(beads);
-  mteWeldBeadsMainGrid::StoredRowWriter rows(m_beadGrid, kBeadIdAttribute);
-  for (const WeldmentBeadInfo& bead : m_beadRows) {
-    rows.Add(bead.weld_bead_category, bead.weld_bead_type, iMethodName(bead.id_weld_method), bead.weld_bead_size,
-             bead.cost_per_length, bead.id);
+  {
+    mteWeldBeadsMainGrid::StoredRowWriter rows(m_beadGrid, kBeadIdAttribute, static_cast<ROWCOL>(m_beadRows.size()));
+    for (const WeldmentBeadInfo& bead : m_beadRows) {
+      rows.Add(bead.weld_bead_category, bead.weld_bead_type, iMethodName(bead.id_weld_method), bead.weld_bead_size,
+               bead.cost_per_length, bead.id);
+    }
   }
   m_beadGrid.CommitEntryRow();
   m_methodNamesOfFill = false;

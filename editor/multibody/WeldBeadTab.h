@@ -133,7 +133,8 @@ class WeldBeadTab : public WeldmentTab {
   void iReportBeadRowProblem(int code, ROWCOL row);
   bool iChooseInCombo(mteGridCmb* combo, ROWCOL row, ROWCOL column, bool category);
   void iUpdatePanelButtons();
-  CString iMethodName(int32_t id);
+  // The method's name as the last fill read it; valid until the next fill.
+  const CString& iMethodName(int32_t id) const;
   void iPaintHighlights();
   // Which key columns (1 to 3) a chosen filter makes static, read once for a walk over the rows.
   using FilteredColumns = std::array<bool, 4>;

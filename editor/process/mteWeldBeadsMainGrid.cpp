@@ -100,11 +100,12 @@ void mteWeldBeadsMainGrid::OnRowRemoving(ROWCOL row, BOOL userRemoval) { RowRemo
 void mteWeldBeadsMainGrid::AddWeldBeadRow(const CString& classText, const CString& material,
                                           const CString& weldMethod, double size, double cost, WORD idAttribute,
                                           int32_t id) {
-  StoredRowWriter(*this, idAttribute).Add(classText, material, weldMethod, size, cost, id);
+  StoredRowWriter(*this, idAttribute, 1).Add(classText, material, weldMethod, size, cost, id);
 }
 
-mteWeldBeadsMainGrid::StoredRowWriter::StoredRowWriter(mteWeldBeadsMainGrid& grid, WORD idAttribute)
-    : m_grid(grid), m_rowHeight(mvcScaleX(kProcessRowHeight)) {
+mteWeldBeadsMainGrid::StoredRowWriter::StoredRowWriter(mteWeldBeadsMainGrid& grid, WORD idAttribute, ROWCOL count)
+    : m_grid(grid), m_first(grid.GetRowCount() + 1), m_next(m_first), m_end(m_first + count) {
+  if (count != 0) m_grid.InsertRows(m_first, count);
   // Grey as the page's editability walk leaves a stored row's combos, so that the walk finds them done.
   const WORD controls[] = {mteMaterialGeneralCmbId, mteMaterialSpecificCmbId, mteWeldBeadsMethodsCmbId};
   for (int i = 0; i < 3; ++i) processgrid::ComboCellLook(m_combos[i], controls[i], false, kGreyInterior);
@@ -116,10 +117,19 @@ mteWeldBeadsMainGrid::StoredRowWriter::StoredRowWriter(mteWeldBeadsMainGrid& gri
   }
 }
 
+mteWeldBeadsMainGrid::StoredRowWriter::~StoredRowWriter() {
+  // Rows inserted and never written go again; they hold no record to announce.
+  if (m_next < m_end) m_grid.CGXGridCore::RemoveRows(m_next, m_end - 1);
+  if (m_next > m_first) m_grid.SetRowHeight(m_first, m_next - 1, mvcScaleX(kProcessRowHeight));
+}
+
 void mteWeldBeadsMainGrid::StoredRowWriter::Add(const CString& classText, const CString& material,
                                                 const CString& weldMethod, double size, double cost, int32_t id) {
-  const ROWCOL row = m_grid.GetRowCount() + 1;
-  m_grid.InsertRows(row, 1);
+  if (m_next == m_end) {
+    m_grid.InsertRows(m_end, 1);
+    ++m_end;
+  }
+  const ROWCOL row = m_next++;
   m_number.SetValue(static_cast<int>(row));
   if (m_rowId) m_rowId->SetId(id);
   m_grid.WriteCellStyle(row, 0, m_number);
@@ -132,7 +142,6 @@ void mteWeldBeadsMainGrid::StoredRowWriter::Add(const CString& classText, const 
   m_grid.WriteCellStyle(row, 4, m_shownNumber);
   m_shownNumber.SetValue(ShownText(cost));
   m_grid.WriteCellStyle(row, 5, m_shownNumber);
-  m_grid.SetRowHeight(row, row, m_rowHeight);
 }
 
 const CString& mteWeldBeadsMainGrid::StoredRowWriter::ShownText(double value) {

@@ -44,11 +44,13 @@ class mteWeldBeadsMainGrid : public mteFiltersGrid {
   // `idAttribute` on the row's number cell.
   void AddWeldBeadRow(const CString& classText, const CString& material, const CString& weldMethod, double size,
                       double cost, WORD idAttribute = 0, int32_t id = 0);
-  // Stored beads' rows added one after another (a fill), each as AddWeldBeadRow adds it: the looks of a
-  // row's cells are built once and a row changes only their values, not a style built and freed per cell.
+  // `count` stored beads' rows added at the end one after another (a fill), each as AddWeldBeadRow adds
+  // it: the rows are inserted at once, the looks of a row's cells are built once and a row changes only
+  // their values, not a style built and freed per cell; the rows get their height when the writer goes.
   class StoredRowWriter {
    public:
-    StoredRowWriter(mteWeldBeadsMainGrid& grid, WORD idAttribute);
+    StoredRowWriter(mteWeldBeadsMainGrid& grid, WORD idAttribute, ROWCOL count);
+    ~StoredRowWriter();
     StoredRowWriter(const StoredRowWriter&) = delete;
     StoredRowWriter& operator=(const StoredRowWriter&) = delete;
     void Add(const CString& classText, const CString& material, const CString& weldMethod, double size, double cost,
@@ -59,7 +61,9 @@ class mteWeldBeadsMainGrid : public mteFiltersGrid {
     const CString& ShownText(double value);
 
     mteWeldBeadsMainGrid& m_grid;
-    int m_rowHeight;
+    ROWCOL m_first;
+    ROWCOL m_next;
+    ROWCOL m_end;
     CGXStyle m_number;
     mteGridIdDBAttribute* m_rowId = nullptr;  // m_number's, when the rows carry ids
     CGXStyle m_combos[3];
