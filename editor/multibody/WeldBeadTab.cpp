@@ -457,7 +457,9 @@ void WeldBeadTab::FillGrids() {
   }
   m_beadGrid.CommitEntryRow();
   m_methodNamesOfFill = false;
-  UpdateAllRowsEditability();
+  // Without a filter the walk would find every stored row as the writer left it.
+  const FilteredColumns filtered = iReadFilteredColumns();
+  if (std::find(filtered.begin(), filtered.end(), true) != filtered.end()) UpdateAllRowsEditability();
   m_beadGrid.LockUpdate(locked);
   m_beadGrid.Redraw();
 }
