@@ -9,6 +9,7 @@
 #include "Painter.h"
 #include "TextEngine.h"
 #include "TextLayout.h"
+#include "ui/draw/SolidFills.h"
 
 using namespace mrv::ui::draw;
 
@@ -134,6 +135,28 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
   if (options & ETO_OPAQUE) dc->s.bkMode = TRANSPARENT;
   PaintLines(*dc, {Placed{cell.left, cell.top, &line}}, (options & ETO_CLIPPED) && rect ? &device : nullptr, height);
   dc->s.bkMode = mode;
+  return TRUE;
+}
+
+BOOL mrv::ui::draw::FillSolidRects(HDC hdc, const SolidFill* fills, size_t count) {
+  auto dc = FindDC(hdc);
+  if (!dc) return FALSE;
+  if (count == 0) return TRUE;
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  const POINT o = dc->s.viewportOrg;
+  Painter p(*dc);
+  for (size_t i = 0; i < count; ++i) {
+    const RECT& rect = fills[i].rect;
+    RECT device{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
+                std::max(rect.top, rect.bottom)};
+    OffsetRect(&device, o.x, o.y);
+    if (dc->recording) {
+      auto c = MakeCall(*dc, "FillSolidRect", device);
+      c.bkColor = c.color = fills[i].color;
+      Record(*dc, std::move(c));
+    }
+    p.FillRect(device.left, device.top, device.right, device.bottom, ToPixel(fills[i].color), R2_COPYPEN);
+  }
   return TRUE;
 }
 
