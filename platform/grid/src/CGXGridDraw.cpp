@@ -66,12 +66,15 @@ void CGXGridCore::OnGridDraw(CDC* pDC, const CRect* dirty, HRGN update) {
       DrawGrid(pDC->m_hDC, area, part, CPoint(0, 0), update);
     }
   }
-  // The corner between two scroll bars.
+  // The corner between two scroll bars, when the paint reaches it (a key's paint is a row or two, and the
+  // DC draws nothing outside what the paint renews).
   if (m_vBar && m_hBar && ::IsWindowVisible(m_vBar) && ::IsWindowVisible(m_hBar)) {
     CRect client;
     ::GetClientRect(hwnd, &client);
-    FillArea(pDC->m_hDC, area.right, area.bottom, client.right - area.right, client.bottom - area.bottom,
-             ::GetSysColor(COLOR_BTNFACE));
+    const CRect corner(area.right, area.bottom, client.right, client.bottom);
+    CRect reached;
+    if (!dirty || reached.IntersectRect(corner, *dirty))
+      FillArea(pDC->m_hDC, corner.left, corner.top, corner.Width(), corner.Height(), ::GetSysColor(COLOR_BTNFACE));
   }
 }
 

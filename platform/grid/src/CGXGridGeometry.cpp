@@ -356,8 +356,9 @@ void CGXGridCore::UpdateScrollbars() {
   m_keptGridRect.reset();
 
   const ROWCOL oldLeft = m_leftCol;
-  m_topRow = std::clamp<ROWCOL>(m_topRow, 1, MaxTopRow());
-  m_leftCol = std::clamp<ROWCOL>(m_leftCol, 1, MaxLeftCol());
+  const ROWCOL maxTop = MaxTopRow(), maxLeft = MaxLeftCol();
+  m_topRow = std::clamp<ROWCOL>(m_topRow, 1, maxTop);
+  m_leftCol = std::clamp<ROWCOL>(m_leftCol, 1, maxLeft);
   // Positions are 0-based first scrollable rows (columns); the page is what fits at the far end, so the
   // last position shows the last row in full.
   auto setBar = [](HWND bar, ROWCOL count, ROWCOL maxFirst, ROWCOL first) {
@@ -367,8 +368,8 @@ void CGXGridCore::UpdateScrollbars() {
     si.nPos = static_cast<int>(first - 1);
     ::SetScrollInfo(bar, SB_CTL, &si, TRUE);
   };
-  setBar(m_vBar, GetRowCount(), MaxTopRow(), m_topRow);
-  setBar(m_hBar, GetColCount(), MaxLeftCol(), m_leftCol);
+  setBar(m_vBar, GetRowCount(), maxTop, m_topRow);
+  setBar(m_hBar, GetColCount(), maxLeft, m_leftCol);
   if (m_leftCol != oldLeft) OnLeftColChanged();
 }
 
