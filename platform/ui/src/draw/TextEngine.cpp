@@ -223,8 +223,9 @@ class Engine {
   const Shaped* KeptMask(FontEntry& e, std::u16string_view text) {
     Shaped& s = ShapedText(e, text);
     if (s.mask) return &s;
-    // Made at the first draw: the A8 mask costs about what drawing onto the target through a Cairo context
-    // costs, and a row number scrolled in is drawn again as soon as the current row moves on.
+    // Made at the first draw: the A8 mask costs a little more than one draw through a Cairo context (a third
+    // more for a short label) and each later draw through it a fifth of one; a row number scrolled in is
+    // drawn again as soon as the current row moves on.
     if (s.maskTried) return nullptr;
     s.maskTried = true;
     if (!e.plain || !OneGlyphRun(s.layout)) return nullptr;
