@@ -3,6 +3,8 @@
 #include "grid/CGXGridCore.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -421,15 +423,35 @@ BOOL CGXGridCore::ChangeStandardStyle(const CGXStyle& style, GXModifyType mode) 
 
 // --- Sizes ---
 
-int CGXGridCore::GetDefaultRowHeight() {
-  return MulDiv(mrv::grid::kDefaultRowHeight96, mrv::ui::WindowSystem::Dpi(), 96);
-}
-int CGXGridCore::GetDefaultColWidth() {
-  return MulDiv(mrv::grid::kDefaultColWidth96, mrv::ui::WindowSystem::Dpi(), 96);
-}
-int CGXGridCore::GetDefaultRowHeaderWidth() {
-  return MulDiv(mrv::grid::kRowHeaderWidth96, mrv::ui::WindowSystem::Dpi(), 96);
-}
+namespace {
+
+// A size at 96 DPI scaled to the process's DPI, kept with the DPI it was scaled for: every row and column
+// measured (scrolling, painting, the largest top row) asks, a hundred times a key.
+class ScaledSize {
+ public:
+  explicit constexpr ScaledSize(int size96) : size96_(size96) {}
+  int Get() {
+    const int dpi = mrv::ui::WindowSystem::Dpi();
+    const uint64_t kept = kept_.load(std::memory_order_relaxed);
+    if (static_cast<int>(kept >> 32) == dpi) return static_cast<int>(static_cast<uint32_t>(kept));
+    const int size = MulDiv(size96_, dpi, 96);
+    kept_.store(uint64_t{static_cast<uint32_t>(dpi)} << 32 | static_cast<uint32_t>(size), std::memory_order_relaxed);
+    return size;
+  }
+
+ private:
+  const int size96_;
+  std::atomic<uint64_t> kept_{0};  // DPI in the high half (0: none yet), the size in the low
+};
+
+ScaledSize g_defaultRowHeight(mrv::grid::kDefaultRowHeight96), g_defaultColWidth(mrv::grid::kDefaultColWidth96),
+    g_rowHeaderWidth(mrv::grid::kRowHeaderWidth96);
+
+}  // namespace
+
+int CGXGridCore::GetDefaultRowHeight() { return g_defaultRowHeight.Get(); }
+int CGXGridCore::GetDefaultColWidth() { return g_defaultColWidth.Get(); }
+int CGXGridCore::GetDefaultRowHeaderWidth() { return g_rowHeaderWidth.Get(); }
 
 BOOL CGXGridCore::SetRowHeight(ROWCOL fromRow, ROWCOL toRow, int height, UINT flags) {
   if (fromRow > toRow || toRow > GetRowCount() || height < 0) return FALSE;

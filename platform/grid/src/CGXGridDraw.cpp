@@ -26,16 +26,10 @@ void FillArea(HDC dc, int x, int y, int cx, int cy, COLORREF color) {
   ::SetBkColor(dc, old);
 }
 
-// The same inside a drawing pass, which restores the DC at its end: the background colour is set only when
-// it changes, as most fills of a row share one.
-void FillArea(HDC dc, int x, int y, int cx, int cy, COLORREF color, mrv::grid::GridFonts& pass) {
+// The same inside a drawing pass: the pass keeps the fill until it draws something else (or ends).
+void FillArea(int x, int y, int cx, int cy, COLORREF color, mrv::grid::GridFonts& pass) {
   if (cx <= 0 || cy <= 0) return;
-  const RECT r{x, y, x + cx, y + cy};
-  if (pass.fillColor != color) {
-    ::SetBkColor(dc, color);
-    pass.fillColor = color;
-  }
-  ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+  pass.AddFill(x, y, cx, cy, color);
 }
 
 }  // namespace
@@ -72,12 +66,15 @@ void CGXGridCore::OnGridDraw(CDC* pDC, const CRect* dirty, HRGN update) {
       DrawGrid(pDC->m_hDC, area, part, CPoint(0, 0), update);
     }
   }
-  // The corner between two scroll bars.
+  // The corner between two scroll bars, when the paint reaches it (a key's paint is a row or two, and the
+  // DC draws nothing outside what the paint renews).
   if (m_vBar && m_hBar && ::IsWindowVisible(m_vBar) && ::IsWindowVisible(m_hBar)) {
     CRect client;
     ::GetClientRect(hwnd, &client);
-    FillArea(pDC->m_hDC, area.right, area.bottom, client.right - area.right, client.bottom - area.bottom,
-             ::GetSysColor(COLOR_BTNFACE));
+    const CRect corner(area.right, area.bottom, client.right, client.bottom);
+    CRect reached;
+    if (!dirty || reached.IntersectRect(corner, *dirty))
+      FillArea(pDC->m_hDC, corner.left, corner.top, corner.Width(), corner.Height(), ::GetSysColor(COLOR_BTNFACE));
   }
 }
 
@@ -85,7 +82,7 @@ void CGXGridCore::DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint 
   mrv::grid::GridFonts fonts;
   const int saved = ::SaveDC(dc);
   ::SetBkMode(dc, TRANSPARENT);
-  FillArea(dc, part.left - origin.x, part.top - origin.y, part.Width(), part.Height(), mrv::grid::kOutsideCells, fonts);
+  FillArea(part.left - origin.x, part.top - origin.y, part.Width(), part.Height(), mrv::grid::kOutsideCells, fonts);
   // The rows and columns shown, each with its place; those outside the part are left out.
   std::vector<std::pair<ROWCOL, int>> rows, cols;
   int y = 0;
@@ -125,12 +122,13 @@ void CGXGridCore::DrawGrid(HDC dc, const CRect& area, const CRect& part, CPoint 
       cell.OffsetRect(-origin.x, -origin.y);
       const int l = cell.left, t = cell.top, w = cell.Width() - 1, h = cell.Height() - 1;
       const COLORREF frame = mrv::grid::kCurrentCellFrame;
-      FillArea(dc, l, t, w, 2, frame, fonts);
-      FillArea(dc, l, t + h - 2, w, 2, frame, fonts);
-      FillArea(dc, l, t, 2, h, frame, fonts);
-      FillArea(dc, l + w - 2, t, 2, h, frame, fonts);
+      FillArea(l, t, w, 2, frame, fonts);
+      FillArea(l, t + h - 2, w, 2, frame, fonts);
+      FillArea(l, t, 2, h, frame, fonts);
+      FillArea(l + w - 2, t, 2, h, frame, fonts);
     }
   }
+  fonts.FlushFills(dc);
   ::RestoreDC(dc, saved);
 }
 
@@ -143,16 +141,17 @@ void CGXGridCore::DrawOneCell(HDC dc, ROWCOL row, ROWCOL col, const CRect& rect,
     interior = BlendForSelection(interior, mrv::grid::kSelectionTint);
   auto& pass = *static_cast<mrv::grid::GridFonts*>(fontCache);
   CRect inner(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
-  FillArea(dc, inner.left, inner.top, inner.Width(), inner.Height(), interior, pass);
+  FillArea(inner.left, inner.top, inner.Width(), inner.Height(), interior, pass);
   const COLORREF lines = header ? mrv::grid::kHeaderLines : m_param.GetProperties()->GetColor(CGXProperties::GridLines);
-  FillArea(dc, rect.right - 1, rect.top, 1, rect.Height(), lines, pass);
-  FillArea(dc, rect.left, rect.bottom - 1, rect.Width(), 1, lines, pass);
+  FillArea(rect.right - 1, rect.top, 1, rect.Height(), lines, pass);
+  FillArea(rect.left, rect.bottom - 1, rect.Width(), 1, lines, pass);
 
   // Cells of a control of their own draw through it (the kit's static, header and edit cells draw text).
   if (!header) {
     CGXControl* control = const_cast<CGXGridCore*>(this)->GetControl(row, col);
     const bool kitText = control == m_kitEdit.get() || control == m_kitStatic.get() || control == m_kitHeader.get();
     if (control && !kitText) {
+      pass.FlushFills(dc);
       CDC cdc;
       cdc.Attach(dc);
       const int saved = ::SaveDC(dc);
@@ -170,6 +169,7 @@ void CGXGridCore::DrawCellText(HDC dc, const CRect& inner, const CGXStyle& style
                                void* fontCache) const {
   auto& fonts = *static_cast<mrv::grid::GridFonts*>(fontCache);
   if (text.IsEmpty()) return;
+  fonts.FlushFills(dc);
   CRect textRect = inner;
   const int margin = mrv::grid::CellMargin();
   textRect.DeflateRect(margin, 0);

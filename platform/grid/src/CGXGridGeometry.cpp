@@ -19,15 +19,31 @@ constexpr int kRowsPerWheelNotch = 3;
 
 // --- Positions ---
 
+// Keeps the grid's rectangle while a message is handled.
+class GridRectScope {
+ public:
+  explicit GridRectScope(CGXGridCore& grid) : grid_(grid) { ++grid_.m_gridRectScopes; }
+  ~GridRectScope() {
+    if (--grid_.m_gridRectScopes == 0) grid_.m_keptGridRect.reset();
+  }
+  GridRectScope(const GridRectScope&) = delete;
+  GridRectScope& operator=(const GridRectScope&) = delete;
+
+ private:
+  CGXGridCore& grid_;
+};
+
 CRect CGXGridCore::GetGridRect() const {
   HWND hwnd = Hwnd();
   if (!hwnd) return CRect(0, 0, 0, 0);
+  if (m_keptGridRect) return *m_keptGridRect;
   CRect rc;
   ::GetClientRect(hwnd, &rc);
   if (m_vBar && ::IsWindowVisible(m_vBar)) rc.right -= ::GetSystemMetrics(SM_CXVSCROLL);
   if (m_hBar && ::IsWindowVisible(m_hBar)) rc.bottom -= ::GetSystemMetrics(SM_CYHSCROLL);
   rc.right = std::max(rc.right, rc.left);
   rc.bottom = std::max(rc.bottom, rc.top);
+  if (m_gridRectScopes > 0) m_keptGridRect = rc;
   return rc;
 }
 
@@ -297,6 +313,7 @@ void CGXGridCore::CreateScrollBars() {
 }
 
 void CGXGridCore::ForgetScrollBars() {
+  m_keptGridRect.reset();
   m_vBar = m_hBar = nullptr;
   m_lastTrackPos[0] = m_lastTrackPos[1] = -1;
 }
@@ -336,10 +353,12 @@ void CGXGridCore::UpdateScrollbars() {
   ::MoveWindow(m_hBar, 0, client.bottom - sbh, std::max(0, client.Width() - (vertical ? sbw : 0)), sbh, FALSE);
   if ((::IsWindowVisible(m_vBar) != FALSE) != vertical) ::ShowWindow(m_vBar, vertical ? SW_SHOWNA : SW_HIDE);
   if ((::IsWindowVisible(m_hBar) != FALSE) != horizontal) ::ShowWindow(m_hBar, horizontal ? SW_SHOWNA : SW_HIDE);
+  m_keptGridRect.reset();
 
   const ROWCOL oldLeft = m_leftCol;
-  m_topRow = std::clamp<ROWCOL>(m_topRow, 1, MaxTopRow());
-  m_leftCol = std::clamp<ROWCOL>(m_leftCol, 1, MaxLeftCol());
+  const ROWCOL maxTop = MaxTopRow(), maxLeft = MaxLeftCol();
+  m_topRow = std::clamp<ROWCOL>(m_topRow, 1, maxTop);
+  m_leftCol = std::clamp<ROWCOL>(m_leftCol, 1, maxLeft);
   // Positions are 0-based first scrollable rows (columns); the page is what fits at the far end, so the
   // last position shows the last row in full.
   auto setBar = [](HWND bar, ROWCOL count, ROWCOL maxFirst, ROWCOL first) {
@@ -349,8 +368,8 @@ void CGXGridCore::UpdateScrollbars() {
     si.nPos = static_cast<int>(first - 1);
     ::SetScrollInfo(bar, SB_CTL, &si, TRUE);
   };
-  setBar(m_vBar, GetRowCount(), MaxTopRow(), m_topRow);
-  setBar(m_hBar, GetColCount(), MaxLeftCol(), m_leftCol);
+  setBar(m_vBar, GetRowCount(), maxTop, m_topRow);
+  setBar(m_hBar, GetColCount(), maxLeft, m_leftCol);
   if (m_leftCol != oldLeft) OnLeftColChanged();
 }
 
@@ -541,6 +560,7 @@ void CGXGridCore::MoveCurrentCell(int dRows, int dCols, bool extend) {
 }
 
 BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT repeat, UINT flags) {
+  GridRectScope keep(*this);
   if (ProcessKeys(m_pGridWnd, WM_KEYDOWN, nChar, repeat, flags)) return TRUE;
   const bool shift = ::GetKeyState(VK_SHIFT) < 0, ctrl = ::GetKeyState(VK_CONTROL) < 0;
   if (ctrl) {

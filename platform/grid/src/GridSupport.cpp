@@ -26,6 +26,17 @@ GridFonts::~GridFonts() {
   if (m_measure) ::DeleteDC(m_measure);
 }
 
+void GridFonts::FlushFills(HDC dc) {
+  if (m_fills.empty()) return;
+  mrv::ui::draw::FillSolidRects(dc, m_fills.data(), m_fills.size());
+  // The DC's background ends in the last fill's colour, as filling one at a time left it.
+  if (fillColor != m_fills.back().color) {
+    fillColor = m_fills.back().color;
+    ::SetBkColor(dc, fillColor);
+  }
+  m_fills.clear();
+}
+
 HFONT GridFonts::Get(const CGXFont& font) {
   // Sizes are points (tenths kept) at the window system's DPI.
   const int tenths = static_cast<int>(font.GetSize() * 10 + 0.5);

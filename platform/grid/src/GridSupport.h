@@ -4,10 +4,12 @@
 
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "base/CString.h"
 #include "grid/CGXFont.h"
 #include "grid/CGXGridCore.h"
+#include "ui/draw/SolidFills.h"
 #include "ui/draw/WinGdi.h"
 
 namespace mrv::grid {
@@ -71,9 +73,15 @@ class GridFonts {
     textColor = fillColor = CLR_INVALID;
   }
 
+  // A pass's fills wait here and go to the DC in one call before anything else is drawn: most of a row's
+  // three dozen fills (interiors, lines, the current cell's frame) come between two texts.
+  void AddFill(int x, int y, int cx, int cy, COLORREF color) { m_fills.push_back({RECT{x, y, x + cx, y + cy}, color}); }
+  void FlushFills(HDC dc);
+
  private:
   std::map<std::tuple<CString, int, int, int>, HFONT> m_fonts;
   HDC m_measure = nullptr;
+  std::vector<mrv::ui::draw::SolidFill> m_fills;
 };
 
 }  // namespace mrv::grid

@@ -122,10 +122,11 @@ namespace gridtest {
 
 // A grid made the way a page makes it: a "GXWND" item of a dialog layout, subclassed and initialised, then
 // placed at (0, 0) with an exact pixel size.
-class GridInDialog {
+template <class Grid = RecordingGrid<CGXGridWnd>>
+class GridInDialogOf {
  public:
   static constexpr UINT kGridId = 1004;
-  explicit GridInDialog(int width = 300, int height = 200) {
+  explicit GridInDialogOf(int width = 300, int height = 200) {
     GXInit();
     mrv::res::DialogLayout layout;
     layout.extended = true;
@@ -150,9 +151,10 @@ class GridInDialog {
   POINT At(int x, int y) const { return mrv::ui::TestInput::ScreenPoint(grid.m_hWnd, POINT{x, y}); }
 
   CDialog dialog;
-  RecordingGrid<CGXGridWnd> grid;
+  Grid grid;
   bool created = false;
   BOOL initialised = FALSE;
 };
+using GridInDialog = GridInDialogOf<>;
 
 }  // namespace gridtest

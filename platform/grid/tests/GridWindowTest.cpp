@@ -225,6 +225,30 @@ TEST(CGXGridCore, MouseAndKeyboardSelectCellsBlocksAndWholeRows) {
   EXPECT_EQ(Rows((d.grid.GetSelectedWholeRows(rows), rows)), (std::vector<ROWCOL>{2, 3}));
 }
 
+// A key works with the grid's rectangle it found first; a hook that resizes the window meanwhile (or a scroll
+// bar that comes or goes) must not leave the key scrolling by the old size.
+TEST(CGXGridCore, AKeyScrollsByTheSizeAHookGaveTheWindowMeanwhile) {
+  struct ShrinkingGrid : gridtest::RecordingGrid<CGXGridWnd> {
+    BOOL OnLeftCell(ROWCOL r, ROWCOL c, ROWCOL nr, ROWCOL nc) override {
+      MoveWindow(0, 0, 300, 100);
+      return RecordingGrid::OnLeftCell(r, c, nr, nc);
+    }
+  };
+  gridtest::GridInDialogOf<ShrinkingGrid> d;  // rows 19 high under a 19-pixel header
+  d.grid.SetColCount(2);
+  d.grid.SetRowCount(50);
+  d.grid.SetCurrentCell(6, 1);  // shown at 200 pixels, not at 100
+  d.grid.SetFocus();
+  TestInput::Key(VK_DOWN);
+  ASSERT_TRUE(d.grid.IsCurrentCell(7, 1));
+  const CRect grid = d.grid.GetGridRect();
+  EXPECT_EQ(grid.Height(), 100);
+  EXPECT_EQ(d.grid.GetTopRow(), 4u);  // rows 4 to 7 fill the 81 pixels below the header
+  const CRect cell = d.grid.CalcClientRectFromRowCol(7, 1);
+  EXPECT_EQ(cell, d.grid.CalcRectFromRowCol(7, 1));  // in full
+  EXPECT_LE(cell.bottom, grid.bottom);
+}
+
 TEST(CGXGridCore, HeaderClicksReachTheHooksAndAHeaderDoubleClickOnlyFitsTheColumn) {
   mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
   {

@@ -396,6 +396,12 @@ class PLATFORM_API CGXGridCore {
   HWND m_vBar = nullptr, m_hBar = nullptr;
   int m_lastTrackPos[2] = {-1, -1};
 
+  // A key asks for the grid's rectangle a dozen times (scrolling, the largest top row, the paint it causes):
+  // while one is handled the first answer is kept, and dropped when the bars or the window's size change.
+  int m_gridRectScopes = 0;
+  mutable std::optional<CRect> m_keptGridRect;
+  friend class GridRectScope;
+
   // The memory DC paints go through, kept with its bitmap (grown, never shrunk) from one paint to the next.
   HDC m_drawDC = nullptr;
   HBITMAP m_drawBitmap = nullptr, m_drawDefaultBitmap = nullptr;

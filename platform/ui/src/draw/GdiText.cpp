@@ -9,6 +9,7 @@
 #include "Painter.h"
 #include "TextEngine.h"
 #include "TextLayout.h"
+#include "ui/draw/SolidFills.h"
 
 using namespace mrv::ui::draw;
 
@@ -86,6 +87,15 @@ void PaintLines(DeviceContext& dc, const std::vector<Placed>& lines, const RECT*
   bmp->MarkDirty();
 }
 
+// An opaque rectangle in device coordinates. It may come with its edges swapped (MFC's Draw3dRect passes
+// negative extents).
+RECT DeviceRect(const DeviceContext& dc, const RECT& rect) {
+  RECT device{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
+              std::max(rect.top, rect.bottom)};
+  OffsetRect(&device, dc.s.viewportOrg.x, dc.s.viewportOrg.y);
+  return device;
+}
+
 void RecordText(DeviceContext& dc, const char* op, RECT device, std::u16string text, UINT flags) {
   if (!dc.recording) return;
   auto c = MakeCall(dc, op, device);
@@ -104,13 +114,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
   std::u16string_view t = TextOf(text, static_cast<int>(count));
   POINT o = dc->s.viewportOrg;
-  RECT device{};
-  if (rect) {
-    // The rectangle may come with its edges swapped (MFC's Draw3dRect passes negative extents).
-    device = RECT{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
-                  std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
-    OffsetRect(&device, o.x, o.y);
-  }
+  const RECT device = rect ? DeviceRect(*dc, *rect) : RECT{};
   if ((options & ETO_OPAQUE) && rect) {
     if (dc->recording) {
       auto c = MakeCall(*dc, t.empty() ? "FillSolidRect" : "ExtTextOut", device);
@@ -134,6 +138,24 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
   if (options & ETO_OPAQUE) dc->s.bkMode = TRANSPARENT;
   PaintLines(*dc, {Placed{cell.left, cell.top, &line}}, (options & ETO_CLIPPED) && rect ? &device : nullptr, height);
   dc->s.bkMode = mode;
+  return TRUE;
+}
+
+BOOL mrv::ui::draw::FillSolidRects(HDC hdc, const SolidFill* fills, size_t count) {
+  auto dc = FindDC(hdc);
+  if (!dc) return FALSE;
+  if (count == 0) return TRUE;
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  Painter p(*dc);
+  for (size_t i = 0; i < count; ++i) {
+    const RECT device = DeviceRect(*dc, fills[i].rect);
+    if (dc->recording) {
+      auto c = MakeCall(*dc, "FillSolidRect", device);
+      c.bkColor = c.color = fills[i].color;
+      Record(*dc, std::move(c));
+    }
+    p.FillRect(device.left, device.top, device.right, device.bottom, ToPixel(fills[i].color), R2_COPYPEN);
+  }
   return TRUE;
 }
 

@@ -183,11 +183,10 @@ class Engine {
   }
 
   // Painting draws the same labels again and again: their shaped layouts are kept, with the baseline
-  // each line box puts the text on. A label drawn a second time also keeps its coverage (see KeptMask).
+  // each line box puts the text on, and its coverage from the first draw on (see KeptMask).
   struct Shaped {
     PangoLayout* layout = nullptr;
     int baseline = 0;
-    int draws = 0;
     bool maskTried = false;
     pixman_image_t* mask = nullptr;
     int maskLeft = 0;  // the mask's top-left from the cell's top-left
@@ -224,8 +223,10 @@ class Engine {
   const Shaped* KeptMask(FontEntry& e, std::u16string_view text) {
     Shaped& s = ShapedText(e, text);
     if (s.mask) return &s;
-    // A text drawn once (a new row number scrolled in) is not worth a mask of its own.
-    if (s.maskTried || ++s.draws < 2) return nullptr;
+    // Made at the first draw: the A8 mask costs a little more than one draw through a Cairo context (a third
+    // more for a short label) and each later draw through it a fifth of one; a row number scrolled in is
+    // drawn again as soon as the current row moves on.
+    if (s.maskTried) return nullptr;
     s.maskTried = true;
     if (!e.plain || !OneGlyphRun(s.layout)) return nullptr;
     PangoRectangle ink;

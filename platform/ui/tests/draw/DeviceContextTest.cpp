@@ -7,6 +7,8 @@
 #include "DrawTestSupport.h"
 #include "ui/WinUser.h"
 #include "ui/WindowSystem.h"
+#include "ui/draw/DrawRecording.h"
+#include "ui/draw/SolidFills.h"
 
 using drawtest::MemoryCanvas;
 
@@ -294,6 +296,44 @@ TEST(FillRect, AcceptsSystemColourIndexPlusOne) {
   EXPECT_TRUE(FillRect(canvas.dc, &r, reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1))));
   EXPECT_EQ(GetPixel(canvas.dc, 3, 3), GetSysColor(COLOR_BTNFACE));
   EXPECT_FALSE(FillRect(canvas.dc, &r, nullptr));
+}
+
+// The batch is the same as one ExtTextOut fill after another: pixels under a clip region and a viewport
+// origin (a rectangle with swapped edges too), the recorded calls, and the DC's background colour.
+TEST(FillSolidRects, MatchFillsMadeOneAtATime) {
+  using mrv::ui::DrawRecording;
+  using mrv::ui::draw::SolidFill;
+  const SolidFill fills[] = {{{0, 0, 60, 30}, RGB(200, 10, 10)},
+                             {{10, 5, 70, 12}, RGB(10, 200, 10)},
+                             {{50, 25, 20, 8}, RGB(10, 10, 200)},  // edges swapped
+                             {{5, 5, 5, 40}, RGB(0, 0, 0)}};       // empty
+  MemoryCanvas one(80, 40), batch(80, 40);
+  for (HDC dc : {one.dc, batch.dc}) {
+    HRGN clip = CreateEllipticRgn(4, 2, 76, 38);
+    SelectClipRgn(dc, clip);
+    DeleteObject(clip);
+    SetViewportOrgEx(dc, 3, 1, nullptr);
+    SetBkColor(dc, RGB(1, 2, 3));
+    DrawRecording::Start(dc);
+  }
+  for (const SolidFill& f : fills) {
+    SetBkColor(one.dc, f.color);
+    ExtTextOutW(one.dc, 0, 0, ETO_OPAQUE, &f.rect, nullptr, 0, nullptr);
+  }
+  SetBkColor(one.dc, RGB(1, 2, 3));
+  ASSERT_TRUE(mrv::ui::draw::FillSolidRects(batch.dc, fills, std::size(fills)));
+  EXPECT_EQ(GetBkColor(batch.dc), RGB(1, 2, 3));
+  EXPECT_EQ(Snapshot(batch.bitmap), Snapshot(one.bitmap));
+  const auto made = DrawRecording::Calls(one.dc), batched = DrawRecording::Calls(batch.dc);
+  ASSERT_EQ(batched.size(), made.size());
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(batched[i].op, made[i].op);
+    EXPECT_TRUE(EqualRect(&batched[i].rect, &made[i].rect)) << i;
+    EXPECT_EQ(batched[i].color, made[i].color) << i;
+    EXPECT_EQ(batched[i].bkColor, made[i].bkColor) << i;
+    EXPECT_EQ(batched[i].clipped, made[i].clipped) << i;
+  }
+  EXPECT_FALSE(mrv::ui::draw::FillSolidRects(nullptr, fills, std::size(fills)));
 }
 
 TEST(DrawIcon, StandardIconsAreTransparentPictures) {
