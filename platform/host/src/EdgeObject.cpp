@@ -11,7 +11,7 @@
 namespace host {
 
 EdgeObject::EdgeObject(BodyObject* body, int id)
-    : GeometryObject("Morvhost.Edge"), m_child(body, "E" + std::to_string(id)), m_id(id) {
+    : GeometryObject("Morvhost.Edge"), m_child(body, MakeChildKey('E', id)), m_id(id) {
   m_child.Register(Unknown());
   SetEntity(body->Doc(), body->PartKey("edge", std::to_string(id)), 1);
 }
@@ -41,7 +41,7 @@ HRESULT EdgeObject::GetCurve(Morvhost::ICurve** curve) {
   HRESULT hr;
   if (!Data(hr)) return hr;
   BodyObject* body = m_child.Body();
-  IUnknown* u = body->Child("C" + std::to_string(m_id),
+  IUnknown* u = body->Child(MakeChildKey('C', m_id),
                             [&]() -> IUnknown* { return (new CurveObject(body, m_id))->Unknown(); });
   *curve = static_cast<Morvhost::ICurve*>(u);
   return S_OK;
