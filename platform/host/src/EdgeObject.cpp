@@ -20,7 +20,11 @@ namespace {
 std::atomic<uint64_t> g_geometryQueries{0};
 }  // namespace
 
-void TallyGeometryQuery() { g_geometryQueries.fetch_add(1, std::memory_order_relaxed); }
+// A read and a write, not a locked add: every face and edge query counts, and a locked instruction per query
+// kept a walk's next loads from starting before it. Two threads querying at once may count one query once.
+void TallyGeometryQuery() {
+  g_geometryQueries.store(g_geometryQueries.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 uint64_t GeometryQueryCallCount() { return g_geometryQueries.load(std::memory_order_relaxed); }
 
 const GeomEdge* EdgeObject::Data(HRESULT& hr) {

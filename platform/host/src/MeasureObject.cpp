@@ -26,6 +26,17 @@ void MeasureObject::Take(IDispatch* entity, int& edges, int& faces) {
   }
 }
 
+namespace {
+
+// A one-dimensional array of dispatch pointers, whose elements can be read in place.
+bool InPlace(SAFEARRAY* array) {
+  VARTYPE vt = VT_EMPTY;
+  return SafeArrayGetDim(array) == 1 && SUCCEEDED(SafeArrayGetVartype(array, &vt)) && vt == VT_DISPATCH &&
+         SafeArrayGetElemsize(array) == sizeof(IDispatch*);
+}
+
+}  // namespace
+
 HRESULT MeasureObject::Calculate(VARIANT entities, VARIANT_BOOL* success) {
   if (success) *success = VARIANT_FALSE;
   m_length = m_totalLength = m_area = m_totalArea = 0;
@@ -33,6 +44,17 @@ HRESULT MeasureObject::Calculate(VARIANT entities, VARIANT_BOOL* success) {
   int edges = 0, faces = 0;
   if (entities.vt == VT_DISPATCH) {
     Take(entities.pdispVal, edges, faces);
+  } else if (entities.vt == (VT_ARRAY | VT_DISPATCH) && entities.parray && InPlace(entities.parray)) {
+    // The array holds a reference on each element for the call, so they are read where they lie: copying
+    // each out took a reference and gave it back, two locked instructions an element, and a locked
+    // instruction keeps the next element's loads from starting before it ends.
+    void* data = nullptr;
+    if (SUCCEEDED(SafeArrayAccessData(entities.parray, &data))) {
+      IDispatch* const* items = static_cast<IDispatch* const*>(data);
+      for (ULONG i = 0, n = entities.parray->rgsabound[0].cElements; i < n; ++i)
+        if (items[i]) Take(items[i], edges, faces);
+      SafeArrayUnaccessData(entities.parray);
+    }
   } else if (entities.vt == (VT_ARRAY | VT_DISPATCH) && entities.parray) {
     LONG lo = 0, hi = -1;
     SafeArrayGetLBound(entities.parray, 1, &lo);
