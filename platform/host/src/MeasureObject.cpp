@@ -1,28 +1,43 @@
 // The measure tool (see MeasureObject.h).
 #include "MeasureObject.h"
 
+#include <typeinfo>
+
+#include "EdgeObject.h"
+#include "FaceObject.h"
 #include "com/SmartPtr.h"
 
 namespace host {
 
 void MeasureObject::Take(IDispatch* entity, int& edges, int& faces) {
   if (!entity) return;
+  // The host's own faces and edges are measured as what they are: the caller holds them for the call, and a
+  // query took and gave back a reference, two locked instructions an entity that each kept the next
+  // entity's loads from starting before it ended. Anything else is asked as COM asks.
+  // The whole object, whichever of its dispatch interfaces `entity` is.
+  void* object = dynamic_cast<void*>(entity);
+  const std::type_info& type = typeid(*entity);
+  if (type == typeid(FaceObject)) return TakeArea(static_cast<FaceObject*>(object), faces);
+  if (type == typeid(EdgeObject)) return TakeLength(static_cast<EdgeObject*>(object), edges);
   CComQIPtr<Morvhost::IEdge> edge(com::AsUnknown(entity));
-  if (edge) {
-    double l = 0;
-    if (SUCCEEDED(edge->GetLength(&l))) {
-      m_totalLength += l;
-      m_length = ++edges == 1 ? l : 0;
-    }
-    return;
-  }
+  if (edge) return TakeLength(edge, edges);
   CComQIPtr<Morvhost::IFace2> face(com::AsUnknown(entity));
-  if (face) {
-    double a = 0;
-    if (SUCCEEDED(face->GetArea(&a))) {
-      m_totalArea += a;
-      m_area = ++faces == 1 ? a : 0;
-    }
+  if (face) TakeArea(face, faces);
+}
+
+void MeasureObject::TakeLength(Morvhost::IEdge* edge, int& edges) {
+  double l = 0;
+  if (SUCCEEDED(edge->GetLength(&l))) {
+    m_totalLength += l;
+    m_length = ++edges == 1 ? l : 0;
+  }
+}
+
+void MeasureObject::TakeArea(Morvhost::IFace2* face, int& faces) {
+  double a = 0;
+  if (SUCCEEDED(face->GetArea(&a))) {
+    m_totalArea += a;
+    m_area = ++faces == 1 ? a : 0;
   }
 }
 
