@@ -98,6 +98,9 @@ class EntityCustomOperation : public CustomOperationBase<Interface>, public Prev
   void CopyEntities(const HostEntityList& entities) override {
     m_selection.Replace(entities, m_selection.ResolvingDocument(this->m_owner), false);
   }
+  void CopyEntitiesOf(HostEntityList&& entities) override {
+    m_selection.Replace(std::move(entities), m_selection.ResolvingDocument(this->m_owner), false);
+  }
   void AppendEntities(const HostEntityList& entities) override { m_selection.Append(entities); }
   bool ResolveSelection() override {
     ModelInterface* document = m_selection.ResolvingDocument(this->m_owner);
@@ -205,6 +208,10 @@ class MeasuredCustomOperation : public EntityCustomOperation<Interface, 1> {
   void CopyEntities(const HostEntityList& entities) override {
     m_stale = true;
     EntityCustomOperation<Interface, 1>::CopyEntities(entities);
+  }
+  void CopyEntitiesOf(HostEntityList&& entities) override {
+    m_stale = true;
+    EntityCustomOperation<Interface, 1>::CopyEntitiesOf(std::move(entities));
   }
   void AppendEntities(const HostEntityList& entities) override {
     m_stale = true;

@@ -62,8 +62,9 @@ Container EntityDispatches(const HostEntityList& entities) {
   Container dispatches;
   if constexpr (requires { dispatches.reserve(entities.size()); }) dispatches.reserve(entities.size());
   for (const CComPtr<IUnknown>& entity : entities) {
+    // Moved in: the query's reference is the list's (a copy took a second and gave the query's back).
     CComQIPtr<IDispatch> item(entity.p);
-    if (item) dispatches.emplace_back(item.p);
+    if (item) dispatches.emplace_back(std::move(item));
   }
   return dispatches;
 }

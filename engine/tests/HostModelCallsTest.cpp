@@ -359,6 +359,28 @@ class FakeMeasure final : public HostObject<IMeasure> {
   double m_reading;
 };
 
+// A measure that keeps a copy of what it was given, as a host may, and reads no value.
+class KeepingMeasure final : public HostObject<IMeasure> {
+ public:
+  KeepingMeasure() : HostObject(nullptr, "", "KeepingMeasure") {}
+  HRESULT Calculate(VARIANT entities, VARIANT_BOOL* success) override {
+    *success = VARIANT_FALSE;
+    return VariantCopy(&kept, &entities);
+  }
+  HRESULT GetLength(double*) override { return E_NOTIMPL; }
+  HRESULT GetTotalLength(double*) override { return E_NOTIMPL; }
+  HRESULT GetArea(double*) override { return E_NOTIMPL; }
+  HRESULT GetTotalArea(double*) override { return E_NOTIMPL; }
+  HRESULT GetValue(double*) override { return E_NOTIMPL; }
+  CComVariant kept;
+};
+
+// The references held on `object` now.
+ULONG References(IUnknown* object) {
+  object->AddRef();
+  return object->Release();
+}
+
 ModelProperty Property(const char16_t* name, const char16_t* value) { return ModelProperty{name, value}; }
 
 }  // namespace
@@ -512,6 +534,36 @@ TEST_F(MeasureEntitiesPrimary_, OneCallPicksSingleOrTotalReading) {
   EXPECT_EQ(area->m_last, "area");
   EXPECT_EQ(MeasureEntitiesSecondary(area, all), 2.5);
   EXPECT_EQ(area->m_last, "total area");
+}
+
+using MeasureEntitiesSecondary_ = HostModelTest;
+
+// The array handed to the host holds the caller's entities for the call only: a copy the host keeps takes
+// references of its own, and nothing is released that the array did not take.
+TEST_F(MeasureEntitiesSecondary_, LeavesEachEntityItsReferencesAndAKeptCopyItsOwn) {
+  Open(TwoBlocks().Part());
+  std::vector<CComPtr<IFace2>> faces;
+  GetBodyFaces(Body(u"Block"), faces);
+  ASSERT_EQ(faces.size(), 6u);
+  HostObjectList all(faces.begin(), faces.end());
+  all.insert(all.begin() + 2, nullptr);  // a gap stays empty
+  std::vector<ULONG> before;
+  for (const auto& face : faces) before.push_back(References(face));
+
+  CComPtr<KeepingMeasure> measure;
+  measure.Attach(new KeepingMeasure);
+  EXPECT_EQ(MeasureEntitiesSecondary(measure, all), 0.0);
+  ASSERT_EQ(measure->kept.vt, VT_ARRAY | VT_DISPATCH);
+  SAFEARRAY* copy = measure->kept.parray;
+  ASSERT_EQ(copy->rgsabound[0].cElements, 7u);
+  for (LONG i = 0; i < 7; ++i) {
+    CComPtr<IDispatch> item;
+    ASSERT_EQ(SafeArrayGetElement(copy, &i, &item.p), S_OK);
+    EXPECT_EQ(item.p, all[static_cast<size_t>(i)].p) << i;
+  }
+  for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(References(faces[i]), before[i] + 1) << i;
+  measure->kept.Clear();
+  for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(References(faces[i]), before[i]) << i;
 }
 
 using GetObjectsByPersistentID_ = HostModelTest;

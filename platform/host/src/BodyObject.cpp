@@ -156,7 +156,7 @@ GeomBody* BodyObject::Data() {
 
 HRESULT BodyObject::Unavailable() const { return m_link.Connected() ? E_FAIL : RPC_E_DISCONNECTED; }
 
-IUnknown* BodyObject::Child(const std::string& key, const std::function<IUnknown*()>& make) {
+IUnknown* BodyObject::Child(ChildKey key, const std::function<IUnknown*()>& make) {
   if (!DistinctProxies()) {
     auto it = m_children.find(key);
     if (it != m_children.end()) {
@@ -169,7 +169,7 @@ IUnknown* BodyObject::Child(const std::string& key, const std::function<IUnknown
   return child;
 }
 
-void BodyObject::ForgetChild(const std::string& key, IUnknown* child) {
+void BodyObject::ForgetChild(ChildKey key, IUnknown* child) {
   auto it = m_children.find(key);
   if (it != m_children.end() && it->second == child) m_children.erase(it);
 }
@@ -177,14 +177,14 @@ void BodyObject::ForgetChild(const std::string& key, IUnknown* child) {
 Morvhost::IFace2* BodyObject::Face(int id) {
   GeomBody* b = Data();
   if (!b || !FindFace(*b, id)) return nullptr;
-  IUnknown* u = Child("F" + std::to_string(id), [&]() -> IUnknown* { return (new FaceObject(this, id))->Unknown(); });
+  IUnknown* u = Child(MakeChildKey('F', id), [&]() -> IUnknown* { return (new FaceObject(this, id))->Unknown(); });
   return static_cast<Morvhost::IFace2*>(u);
 }
 
 Morvhost::IEdge* BodyObject::Edge(int id) {
   GeomBody* b = Data();
   if (!b || !FindEdge(*b, id)) return nullptr;
-  IUnknown* u = Child("E" + std::to_string(id), [&]() -> IUnknown* { return (new EdgeObject(this, id))->Unknown(); });
+  IUnknown* u = Child(MakeChildKey('E', id), [&]() -> IUnknown* { return (new EdgeObject(this, id))->Unknown(); });
   return static_cast<Morvhost::IEdge*>(u);
 }
 
@@ -192,7 +192,7 @@ Morvhost::IVertex* BodyObject::Vertex(int id) {
   GeomBody* b = Data();
   if (!b || !FindVertex(*b, id)) return nullptr;
   IUnknown* u =
-      Child("V" + std::to_string(id), [&]() -> IUnknown* { return (new VertexObject(this, id))->Unknown(); });
+      Child(MakeChildKey('V', id), [&]() -> IUnknown* { return (new VertexObject(this, id))->Unknown(); });
   return static_cast<Morvhost::IVertex*>(u);
 }
 
@@ -200,7 +200,7 @@ Morvhost::ILoop2* BodyObject::Loop(int faceId, int index) {
   GeomBody* b = Data();
   const GeomFace* f = b ? FindFace(*b, faceId) : nullptr;
   if (!f || index < 0 || index >= static_cast<int>(f->loops.size())) return nullptr;
-  IUnknown* u = Child("L" + std::to_string(faceId) + "." + std::to_string(index),
+  IUnknown* u = Child(MakeChildKey('L', faceId, index),
                       [&]() -> IUnknown* { return (new LoopObject(this, faceId, index))->Unknown(); });
   return static_cast<Morvhost::ILoop2*>(u);
 }

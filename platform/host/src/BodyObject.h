@@ -17,6 +17,15 @@ namespace host {
 // geometry's index by name (checked too: any edit can move the bodies), and a scan that rebuilds the index.
 GeomBody* FindBodyNamed(HostGeometry& geometry, const std::string& name, size_t& place);
 
+// The key of a body's child object: its kind letter ('F' face, 'E' edge, 'V' vertex, 'L' loop, 'S' surface,
+// 'C' curve) and its id (a loop also its index in the face), packed into one number. A string key made
+// every child object 24 bytes larger and every look-up build and compare text.
+using ChildKey = uint64_t;
+constexpr ChildKey MakeChildKey(char kind, int id, int index = 0) {
+  return (static_cast<ChildKey>(static_cast<unsigned char>(kind)) << 56) |
+         (static_cast<ChildKey>(static_cast<uint32_t>(id)) << 24) | (static_cast<uint32_t>(index) & 0xFFFFFFu);
+}
+
 class BodyObject final
     : public GeometryObject<Morvhost::IBody, Morvhost::IBody2, Morvhost::IEntity, Morvhost::ISelectable, Morvhost::IBodyCheck,
                             Morvhost::IBodyExtremePoint, Morvhost::IBodyOffsetAlong> {
@@ -44,9 +53,9 @@ class BodyObject final
   }
   const std::shared_ptr<GeometryState>& SharedState() const { return m_link.SharedState(); }
 
-  // Stable children by key ("F3", "E7", ...): the existing object AddRef'd, else one made by `make`.
-  IUnknown* Child(const std::string& key, const std::function<IUnknown*()>& make);
-  void ForgetChild(const std::string& key, IUnknown* child);
+  // Stable children by key (MakeChildKey('F', 3), ...): the existing object AddRef'd, else one made by `make`.
+  IUnknown* Child(ChildKey key, const std::function<IUnknown*()>& make);
+  void ForgetChild(ChildKey key, IUnknown* child);
   bool DistinctProxies() const { return m_link.State() && m_link.State()->Distinct(); }
 
   // Child objects for ids of this body (one reference each; null when the id is unknown).
@@ -116,7 +125,7 @@ class BodyObject final
   std::string m_name;
   size_t m_place = 0;  // where the body was last found: checked before a scan
   std::unique_ptr<GeomBody> m_owned;
-  std::map<std::string, IUnknown*> m_children;
+  std::map<ChildKey, IUnknown*> m_children;
   long m_stamp = 1;
   bool m_displayed = false;
   long m_displayOption = 0;
@@ -129,7 +138,7 @@ class BodyObject final
 // leaves the body's child map when it goes.
 class BodyChild {
  public:
-  BodyChild(BodyObject* body, std::string key) : m_body(body), m_key(std::move(key)) { m_body->AddRef(); }
+  BodyChild(BodyObject* body, ChildKey key) : m_body(body), m_key(key) { m_body->AddRef(); }
   ~BodyChild() {
     m_body->ForgetChild(m_key, m_self);
     m_body->Release();
@@ -141,7 +150,7 @@ class BodyChild {
 
  private:
   BodyObject* m_body;
-  std::string m_key;
+  ChildKey m_key;
   IUnknown* m_self = nullptr;
 };
 

@@ -6,7 +6,7 @@
 namespace host {
 
 CurveObject::CurveObject(BodyObject* body, int edgeId)
-    : GeometryObject("Morvhost.Curve"), m_child(body, "C" + std::to_string(edgeId)), m_edgeId(edgeId) {
+    : GeometryObject("Morvhost.Curve"), m_child(body, MakeChildKey('C', edgeId)), m_edgeId(edgeId) {
   m_child.Register(Unknown());
 }
 

@@ -11,7 +11,7 @@
 namespace host {
 
 EdgeObject::EdgeObject(BodyObject* body, int id)
-    : GeometryObject("Morvhost.Edge"), m_child(body, "E" + std::to_string(id)), m_id(id) {
+    : GeometryObject("Morvhost.Edge"), m_child(body, MakeChildKey('E', id)), m_id(id) {
   m_child.Register(Unknown());
   SetEntity(body->Doc(), body->PartKey("edge", std::to_string(id)), 1);
 }
@@ -20,7 +20,11 @@ namespace {
 std::atomic<uint64_t> g_geometryQueries{0};
 }  // namespace
 
-void TallyGeometryQuery() { g_geometryQueries.fetch_add(1, std::memory_order_relaxed); }
+// A read and a write, not a locked add: every face and edge query counts, and a locked instruction per query
+// kept a walk's next loads from starting before it. Two threads querying at once may count one query once.
+void TallyGeometryQuery() {
+  g_geometryQueries.store(g_geometryQueries.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 uint64_t GeometryQueryCallCount() { return g_geometryQueries.load(std::memory_order_relaxed); }
 
 const GeomEdge* EdgeObject::Data(HRESULT& hr) {
@@ -41,7 +45,7 @@ HRESULT EdgeObject::GetCurve(Morvhost::ICurve** curve) {
   HRESULT hr;
   if (!Data(hr)) return hr;
   BodyObject* body = m_child.Body();
-  IUnknown* u = body->Child("C" + std::to_string(m_id),
+  IUnknown* u = body->Child(MakeChildKey('C', m_id),
                             [&]() -> IUnknown* { return (new CurveObject(body, m_id))->Unknown(); });
   *curve = static_cast<Morvhost::ICurve*>(u);
   return S_OK;

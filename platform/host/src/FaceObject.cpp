@@ -21,8 +21,10 @@ namespace {
 // Face objects side by side in blocks of their own. A body's faces are made together and walked together
 // (a measure of all faces, a selection), and made among the other allocations each face brings (its keys,
 // its entries in the document's tables) a walk over 50,000 of them touched a page for every few faces:
-// its time grew faster than the faces. Freed places are reused, and poisoned meanwhile in a build with the
-// address sanitizer; the blocks stay for the process.
+// its time grew faster than the faces. Each place starts a cache line and takes two: a measure reads the
+// first (the table pointers and the count) and the second (body and id) and nothing of a neighbour; at 152
+// bytes a face side by side straddled its lines, and every reference counted could miss twice. Freed places
+// are reused, and poisoned meanwhile in a build with the address sanitizer; the blocks stay for the process.
 class FacePool {
  public:
   void* Take() {
@@ -41,9 +43,11 @@ class FacePool {
   }
 
  private:
-  struct alignas(FaceObject) Slot {
+  static constexpr size_t kLine = 64;
+  struct alignas(kLine) Slot {
     unsigned char bytes[sizeof(FaceObject)];
   };
+  static_assert(sizeof(Slot) == 2 * kLine, "a face object takes two cache lines");
   static constexpr size_t kBlock = 256;
   void Grow() {
     m_blocks.push_back(std::make_unique<Slot[]>(kBlock));
@@ -76,7 +80,7 @@ void FaceObject::operator delete(void* place, size_t size) {
 }
 
 FaceObject::FaceObject(BodyObject* body, int id)
-    : GeometryObject("Morvhost.Face"), m_child(body, "F" + std::to_string(id)), m_id(id) {
+    : GeometryObject("Morvhost.Face"), m_child(body, MakeChildKey('F', id)), m_id(id) {
   m_child.Register(Unknown());
   SetEntity(body->Doc(), body->PartKey("face", std::to_string(id)), 2);
 }
@@ -242,7 +246,7 @@ HRESULT FaceObject::GetSurface(Morvhost::ISurface** surface) {
   *surface = nullptr;
   FACE_OR_FAIL(f);
   (void)f;
-  IUnknown* u = Body()->Child("S" + std::to_string(m_id),
+  IUnknown* u = Body()->Child(MakeChildKey('S', m_id),
                               [&]() -> IUnknown* { return (new SurfaceObject(Body(), m_id))->Unknown(); });
   *surface = static_cast<Morvhost::ISurface*>(u);
   return S_OK;

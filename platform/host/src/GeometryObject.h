@@ -131,16 +131,17 @@ class GeometryObject : public First, public Rest..., public Morvhost::IHostEntit
   void SetEntity(Morvhost::HostDocument* document, std::string key, long selectType) {
     m_document = document;
     m_entityKey = std::move(key);
-    m_selectType = selectType;
+    m_selectType = static_cast<int32_t>(selectType);
   }
 
  private:
   // Next to the interfaces' table pointers: a walk over many objects counts references and calls through
-  // them, and touches one cache line of each object instead of two.
+  // them, and touches one cache line of each object instead of two. The select type fills the count's
+  // padding, so the members a subclass adds begin 8 bytes earlier (a face's hot ones in its second line).
   std::atomic<ULONG> m_refs{1};
+  int32_t m_selectType = 0;
   Morvhost::HostDocument* m_document = nullptr;  // the state holds the reference
   std::string m_entityKey;
-  long m_selectType = 0;
   com::RefLedger::Token m_token;
 };
 

@@ -5,7 +5,7 @@ namespace host {
 
 LoopObject::LoopObject(BodyObject* body, int faceId, int index)
     : GeometryObject("Morvhost.Loop"),
-      m_child(body, "L" + std::to_string(faceId) + "." + std::to_string(index)),
+      m_child(body, MakeChildKey('L', faceId, index)),
       m_faceId(faceId),
       m_index(index) {
   m_child.Register(Unknown());

@@ -24,6 +24,8 @@ class MeasureObject final : public GeometryObject<Morvhost::IMeasure> {
     return S_OK;
   }
   void Take(IDispatch* entity, int& edges, int& faces);
+  void TakeLength(Morvhost::IEdge* edge, int& edges);
+  void TakeArea(Morvhost::IFace2* face, int& faces);
 
   double m_length = 0, m_totalLength = 0, m_area = 0, m_totalArea = 0;
   int m_edges = 0, m_faces = 0;

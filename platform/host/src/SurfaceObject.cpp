@@ -6,7 +6,7 @@
 namespace host {
 
 SurfaceObject::SurfaceObject(BodyObject* body, int faceId)
-    : GeometryObject("Morvhost.Surface"), m_child(body, "S" + std::to_string(faceId)), m_faceId(faceId) {
+    : GeometryObject("Morvhost.Surface"), m_child(body, MakeChildKey('S', faceId)), m_faceId(faceId) {
   m_child.Register(Unknown());
 }
 

@@ -4,7 +4,7 @@
 namespace host {
 
 VertexObject::VertexObject(BodyObject* body, int id)
-    : GeometryObject("Morvhost.Vertex"), m_child(body, "V" + std::to_string(id)), m_id(id) {
+    : GeometryObject("Morvhost.Vertex"), m_child(body, MakeChildKey('V', id)), m_id(id) {
   m_child.Register(Unknown());
   SetEntity(body->Doc(), body->PartKey("vertex", std::to_string(id)), 3);
 }

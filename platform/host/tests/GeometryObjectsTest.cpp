@@ -381,4 +381,46 @@ TEST(MeasureObject, EdgeLengthsAndFaceAreas) {
   EXPECT_NEAR(area, 0.06 * 0.02, 1e-15);
 }
 
+// Each entity counts once for what it is, whichever of its dispatch interfaces it is handed as; an object
+// that is no face or edge counts for nothing.
+TEST(MeasureObject, TakesAnEntityThroughAnyOfItsInterfaces) {
+  host::HostGeometry g = SampleGeometry();
+  host::GeometryModel model(g);
+  CComPtr<IBody> body;
+  model.BodyByName("Block", &body);
+  CComPtr<IFace2> face;
+  body->GetFirstFace(&face);
+  CComQIPtr<IEntity> faceEntity(face);
+  CComVariant edges;
+  body->GetEdges(&edges);
+  CComPtr<IDispatch> first;
+  LONG at = 0;
+  ASSERT_EQ(SafeArrayGetElement(edges.parray, &at, &first.p), S_OK);
+  CComQIPtr<IEdge> edge(first);
+  CComQIPtr<IEntity> edgeEntity(first);
+  ASSERT_TRUE(faceEntity && edge && edgeEntity);
+  CComPtr<IMeasure> measure;
+  ASSERT_EQ(CreateMeasure(nullptr, &measure), S_OK);
+  double length = 0;
+  edge->GetLength(&length);
+
+  IDispatch* given[] = {face, faceEntity, edgeEntity, measure, nullptr};
+  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, 5);
+  for (LONG i = 0; i < 5; ++i) ASSERT_EQ(SafeArrayPutElement(array, &i, given[i]), S_OK);
+  CComVariant list;
+  list.vt = VT_ARRAY | VT_DISPATCH;
+  list.parray = array;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(measure->Calculate(list, &ok), S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  double area = 0, single = -1, total = 0;
+  measure->GetTotalArea(&area);
+  measure->GetArea(&single);
+  measure->GetTotalLength(&total);
+  EXPECT_NEAR(area, 2 * 0.06 * 0.02, 1e-15);
+  EXPECT_EQ(single, 0);  // two faces
+  EXPECT_NEAR(total, length, 1e-15);
+  EXPECT_GT(length, 0);
+}
+
 }  // namespace
