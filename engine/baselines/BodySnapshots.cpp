@@ -226,9 +226,8 @@ class FeatureListWalk {
       });
     if (m_names)
       ForEachFeature(body.GetLibraryFeatures(), [this](const mvmLibFeatInterface& library) {
-        if (library.GetCost() <= 0.0 && !library.HasCostOverride()) m_found.push_back(&library.GetName());
+        if (library.GetCost() <= 0.0 && !library.HasCostOverride()) m_names->push_back(library.GetName());
       });
-    if (m_names) CopyNames();
   }
 
  private:
@@ -236,25 +235,16 @@ class FeatureListWalk {
   void Operations(Feature& feature, BaselineOperationTable table, std::vector<BaselineOperationItem>* rows) {
     if (rows) feature.AppendBaselineOperations(table, m_costingKind, *rows);
   }
+  // A name is copied while its feature is at hand: gathered by reference and copied after the walk, the
+  // features had to be read again once the cache had let them go.
   template <class Feature>
   void Name(const Feature& feature) {
-    if (m_names && feature.GetCost() <= 0.0) m_found.push_back(&feature.GetName());
+    if (m_names && feature.GetCost() <= 0.0) m_names->push_back(feature.GetName());
   }
   // Only the features that take part in costing count.
   template <class Feature>
   void ActiveName(const Feature& feature) {
-    if (m_names && feature.IsIncluded() && feature.GetCost() <= 0.0) m_found.push_back(&feature.GetName());
-  }
-  // The names are gathered by reference (the features outlive the walk) and copied once the count is
-  // known, so the list is allocated once.
-  void CopyNames() {
-    m_names->reserve(m_names->size() + m_found.size());
-    const size_t count = m_found.size();
-    for (size_t i = 0; i < count; ++i) {
-      if (i + kPrefetchAhead < count) __builtin_prefetch(m_found[i + kPrefetchAhead]);
-      if (i + kPrefetchNameAhead < count) __builtin_prefetch(m_found[i + kPrefetchNameAhead]->view().data());
-      m_names->push_back(*m_found[i]);
-    }
+    if (m_names && feature.IsIncluded() && feature.GetCost() <= 0.0) m_names->push_back(feature.GetName());
   }
   static void AppendRows(std::vector<BaselineOperationItem>& from, std::vector<BaselineOperationItem>& to) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
@@ -262,7 +252,6 @@ class FeatureListWalk {
 
   const FeatureListRows& m_out;
   std::vector<CString>* const m_names = m_out.noCostNames;
-  std::vector<const CString*> m_found;
   const int32_t m_costingKind;
 };
 
