@@ -153,6 +153,14 @@ class FeatureListWalk {
 
   void Run(MachiningBodyInterface& body) {
     if (m_out.customOperations) AppendCustomOperationRows(body, *m_out.customOperations);
+    // At most every listed feature is unpriced: sized once, the names are not moved as the list grows.
+    if (m_names)
+      m_names->reserve(m_names->size() + body.GetMillFeatures().size() + body.GetHoleFeatures().size() +
+                       body.GetFaceFeatures().size() + body.GetChamferFeatures().size() +
+                       body.GetFilletFeatures().size() + body.GetVolumeFeatures().size() +
+                       body.GetCutPathFeatures().size() + body.GetGrooveFeatures().size() +
+                       body.GetOtherFeatures().size() + body.GetEndProfileFeatures().size() +
+                       body.GetEndCutFeatures().size() + body.GetLibraryFeatures().size());
     // The turning rows of volume and face features follow those of the grooves and end profiles, which
     // are walked after them.
     std::vector<BaselineOperationItem> turnedVolumes, turnedFaces;
