@@ -40,6 +40,21 @@ void SnapshotCustomOperations(MachiningBodyInterface& body, std::vector<NamedCos
 // The names of recognised features priced at zero, list by list in a fixed order.
 void SnapshotNoCostFeatures(MachiningBodyInterface& body, std::vector<CString>& names);
 
+// The targets of SnapshotFeatureLists; a null target is not gathered.
+struct FeatureListRows {
+  std::vector<BaselineOperationItem>* milling = nullptr;
+  std::vector<BaselineOperationItem>* holes = nullptr;
+  std::vector<BaselineOperationItem>* turning = nullptr;
+  std::vector<NamedCostRecord>* customOperations = nullptr;
+  std::vector<BaselineListItem>* endCuts = nullptr;
+  std::vector<CString>* noCostNames = nullptr;
+};
+// Appends to each target of `out` what its own builder above appends (SnapshotMillingOperations,
+// SnapshotHoleOperations, SnapshotTurningOperations, SnapshotCustomOperations, SnapshotEndCutFeatures,
+// SnapshotNoCostFeatures), walking each feature list once for all of them: on a body of thousands of
+// features the lists no longer stay in the cache from one walk to the next.
+void SnapshotFeatureLists(MachiningBodyInterface& body, const FeatureListRows& out);
+
 // The material's name in the user's language when the bridge's material manager knows it; otherwise the
 // name as given (also without a bridge).
 CString GetLocalizedMaterialName(const CString& materialName);

@@ -4,14 +4,14 @@
 #include "BaselineBodyValuesInterface.h"
 #include "BodySnapshots.h"
 #include "MachiningBodyInterface.h"
-#include "OperationSnapshots.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 
 namespace Weldment {
 
 MachiningBaseline::MachiningBaseline(MachiningBodyInterface& body) {
-  TakeCommon(body);
+  const bool turned = body.GetBodyCategory() != 0;
+  TakeCommon(body, turned ? &m_turningRows : nullptr);
   if (auto* values = dynamic_cast<BaselineBodyValuesInterface*>(&body)) {
     values->GetStockBox(m_stockBox[0], m_stockBox[1], m_stockBox[2], m_stockBox[3]);
     m_referenceName = values->GetReferenceName();
@@ -26,11 +26,7 @@ MachiningBaseline::MachiningBaseline(MachiningBodyInterface& body) {
   body.GetStockBoxSize(&m_stockSize, true);
   SnapshotCutPathFeatures(body, m_cutPathRows);
   SnapshotLibraryFeatures(body, m_libraryRows);
-  if (body.GetBodyCategory() != 0) {
-    SnapshotTurningOperations(body, m_turningRows);
-  } else {
-    SnapshotBendAndHemFeatures(body, m_bendAndHemRows);
-  }
+  if (!turned) SnapshotBendAndHemFeatures(body, m_bendAndHemRows);
 }
 
 void MachiningBaseline::GetStockBox(double& a, double& b, double& c, double& d) {

@@ -9,7 +9,6 @@
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
 #include "ModelViewState.h"
-#include "OperationSnapshots.h"
 #include "UnitSystemInterface.h"
 #include "mvmBaseSetupGroupInterface.h"
 #include "mvmCustomSetupGroup.h"
@@ -150,7 +149,7 @@ double MachiningBaselineBase::ConvertLength(double metres) {
   return metres;
 }
 
-void MachiningBaselineBase::TakeCommon(MachiningBodyInterface& body) {
+void MachiningBaselineBase::TakeCommon(MachiningBodyInterface& body, std::vector<BaselineOperationItem>* turningRows) {
   mvmStockMaterial* stockMaterial = body.GetStockMaterial();
   if (!stockMaterial) throw BaselineNotTaken("the body has no stock material");
   ClearCommonLists();
@@ -189,11 +188,14 @@ void MachiningBaselineBase::TakeCommon(MachiningBodyInterface& body) {
 
   SnapshotSetupGroups(body, m_firstSetupRows, m_secondSetupRows);
   SnapshotExtraSetupGroups(body, m_extraSetupRows, m_secondSetupRows);
-  SnapshotMillingOperations(body, m_millingRows);
-  SnapshotHoleOperations(body, m_holeRows);
-  SnapshotCustomOperations(body, m_customOperationRows);
-  SnapshotNoCostFeatures(body, m_noCostNames);
-  SnapshotEndCutFeatures(&body, m_endCutRows);
+  FeatureListRows lists;
+  lists.milling = &m_millingRows;
+  lists.holes = &m_holeRows;
+  lists.turning = turningRows;
+  lists.customOperations = &m_customOperationRows;
+  lists.endCuts = &m_endCutRows;
+  lists.noCostNames = &m_noCostNames;
+  SnapshotFeatureLists(body, lists);
 }
 
 void MachiningBaselineBase::ClearCommonLists() {

@@ -75,8 +75,9 @@ class MRV_EXPORT_CLASS MachiningBaselineBase : public MachiningBaselineInterface
   MachiningBaselineBase& operator=(const MachiningBaselineBase&) = delete;
 
   // The common snapshot and the ten shared lists, in the order both baselines take them. Throws
-  // BaselineNotTaken when the body has no stock material.
-  void TakeCommon(MachiningBodyInterface& body);
+  // BaselineNotTaken when the body has no stock material. With `turningRows`, the turning table's rows
+  // are appended to it in the same walk of the feature lists.
+  void TakeCommon(MachiningBodyInterface& body, std::vector<BaselineOperationItem>* turningRows = nullptr);
   void WriteCommon(mvuStreamWriter& writer);
   void ReadCommon(mvuStreamReader& reader);
   // Empties every shared list before a read.

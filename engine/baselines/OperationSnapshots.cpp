@@ -5,6 +5,7 @@
 #include "OperationSnapshots.h"
 
 #include "BaselineBodyValuesInterface.h"
+#include "BodySnapshots.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTexts.h"
 #include "mvmDrillMachineCostInfo.h"
@@ -249,22 +250,12 @@ void AppendVolumeKeyRows(VolumeFeature& volume, std::vector<BaselineOperationIte
   }
 }
 
-// The body's costing kind (3 turned, 2 priced without its holes' drilling); -1 for a body that keeps no
-// baseline values.
-int32_t CostingKindOf(MachiningBodyInterface& body) {
+}  // namespace
+
+int32_t BaselineCostingKind(MachiningBodyInterface& body) {
   auto* values = dynamic_cast<BaselineBodyValuesInterface*>(&body);
   return values ? values->GetCostingKind() : -1;
 }
-
-// Each feature of a list adds its rows to the table.
-template <class List>
-void AppendOperationsOf(List& features, BaselineOperationTable table, int32_t costingKind,
-                        std::vector<BaselineOperationItem>& rows) {
-  for (auto* feature : features)
-    if (feature) feature->AppendBaselineOperations(table, costingKind, rows);
-}
-
-}  // namespace
 
 CString GetVolumeToolKindText(int32_t toolKind) {
   return BaselineKindText(toolKind, 0, {3225, 3226, 3227, 3228, 3229, 3013, 3014});
@@ -275,11 +266,9 @@ CString GetTurnToolKindText(int32_t toolKind) {
 }
 
 void SnapshotTurningOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
-  const int32_t costingKind = CostingKindOf(body);
-  AppendOperationsOf(body.GetGrooveFeatures(), BaselineOperationTable::Turning, costingKind, rows);
-  AppendOperationsOf(body.GetEndProfileFeatures(), BaselineOperationTable::Turning, costingKind, rows);
-  AppendOperationsOf(body.GetVolumeFeatures(), BaselineOperationTable::Turning, costingKind, rows);
-  AppendOperationsOf(body.GetFaceFeatures(), BaselineOperationTable::Turning, costingKind, rows);
+  FeatureListRows out;
+  out.turning = &rows;
+  SnapshotFeatureLists(body, out);
 }
 
 CString GetPassKindText(int32_t passKind) {
@@ -290,11 +279,9 @@ CString GetPassKindText(int32_t passKind) {
 CString GetMillToolKindText(int32_t toolKind) { return BaselineKindText(toolKind, 1, {3225, 3226, 3227, 3377}); }
 
 void SnapshotMillingOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
-  const int32_t costingKind = CostingKindOf(body);
-  AppendOperationsOf(body.GetMillFeatures(), BaselineOperationTable::Milling, costingKind, rows);
-  AppendOperationsOf(body.GetFaceFeatures(), BaselineOperationTable::Milling, costingKind, rows);
-  AppendOperationsOf(body.GetChamferFeatures(), BaselineOperationTable::Milling, costingKind, rows);
-  AppendOperationsOf(body.GetVolumeFeatures(), BaselineOperationTable::Milling, costingKind, rows);
+  FeatureListRows out;
+  out.milling = &rows;
+  SnapshotFeatureLists(body, out);
 }
 
 CString GetDrillToolKindText(int32_t toolKind) {
@@ -302,11 +289,9 @@ CString GetDrillToolKindText(int32_t toolKind) {
 }
 
 void SnapshotHoleOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
-  const int32_t costingKind = CostingKindOf(body);
-  AppendOperationsOf(body.GetHoleFeatures(), BaselineOperationTable::Holes, costingKind, rows);
-  AppendOperationsOf(body.GetPatternedHoles(), BaselineOperationTable::Holes, costingKind, rows);
-  // Volume features drilled: their passes only (the added passes are listed with the milling table).
-  AppendOperationsOf(body.GetVolumeFeatures(), BaselineOperationTable::Holes, costingKind, rows);
+  FeatureListRows out;
+  out.holes = &rows;
+  SnapshotFeatureLists(body, out);
 }
 
 void GrooveFeature::AppendBaselineOperations(BaselineOperationTable table, int32_t,

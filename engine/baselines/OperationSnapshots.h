@@ -16,6 +16,9 @@ namespace Weldment {
 
 class MachiningBodyInterface;
 
+// The body's costing kind (3 turned, 2 priced without its holes' drilling) the features' rows are taken
+// for; -1 for a body that keeps no baseline values.
+int32_t BaselineCostingKind(MachiningBodyInterface& body);
 // Appends the milling table's rows; never clears `rows`.
 void SnapshotMillingOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows);
 // Appends the turning table's rows (grooves, then active end profiles); never clears `rows`.

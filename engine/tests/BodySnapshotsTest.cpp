@@ -2,15 +2,18 @@
 // and what the row holds; which features are listed as costing nothing, and in what order; a missing body
 // gives nothing.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "BaselineOperationFakes.h"
+#include "BaselineOperationTable.h"
 #include "BodySnapshots.h"
 #include "CostCustomOperation.h"
 #include "CustomOperationKindInterfaces.h"
 #include "FakeMachiningBody.h"
+#include "OperationSnapshots.h"
 #include "WeldmentFactoryKeys.h"
 
 namespace Weldment {
@@ -92,6 +95,107 @@ TEST(SnapshotNoCostFeatures, AppendsTheUnpricedNamesListByListInTheirOrder) {
   SnapshotNoCostFeatures(body, names);
   const std::vector<CString> expected{u"Kept", u"Chamfer 1", u"Fillet 2", u"Fillet 1", u"Groove 1", u"End cut 1"};
   EXPECT_EQ(names, expected);
+}
+
+// A feature that answers each table with one row holding its name and the table.
+template <class Fake>
+struct TableRowFeature : Fake {
+  using Fake::Fake;
+  void AppendBaselineOperations(BaselineOperationTable table, int32_t,
+                                std::vector<BaselineOperationItem>& rows) override {
+    BaselineOperationItem row;
+    row.name = this->name;
+    row.operation = table == BaselineOperationTable::Milling ? u"milling"
+                    : table == BaselineOperationTable::Holes ? u"holes"
+                                                              : u"turning";
+    rows.push_back(std::move(row));
+  }
+};
+
+std::vector<CString> RowNames(const std::vector<BaselineOperationItem>& rows) {
+  std::vector<CString> names;
+  for (const BaselineOperationItem& row : rows) names.push_back(row.name);
+  return names;
+}
+
+// One walk fills every target as its own builder does; the turning table keeps the grooves and end
+// profiles ahead of the volume and face features, which the walk meets first.
+TEST(SnapshotFeatureLists, EachTargetGetsItsOwnBuildersRowsInTheirOrder) {
+  machiningtest::FakeMachiningBody body;
+  TableRowFeature<machiningtest::FakeMilling> mill(&body);
+  TableRowFeature<machiningtest::FakeHole> hole(&body);
+  TableRowFeature<machiningtest::FakeFace> face(&body);
+  TableRowFeature<machiningtest::FakeChamfer> chamfer(&body);
+  TableRowFeature<machiningtest::FakeVolume> volume(&body);
+  TableRowFeature<machiningtest::FakeGroove> groove(&body);
+  TableRowFeature<machiningtest::FakeEndProfile> endProfile(&body);
+  machiningtest::FakeFillet fillet(&body), pricedFillet(&body);
+  machiningtest::FakeEndCut endCut(&body), pricedEndCut(&body);
+  mill.name = u"Mill";
+  hole.name = u"Hole";
+  face.name = u"Face";
+  chamfer.name = u"Chamfer";
+  volume.name = u"Volume";
+  groove.name = u"Groove";
+  endProfile.name = u"End profile";
+  fillet.name = u"Fillet";
+  pricedFillet.name = u"Priced fillet";
+  pricedFillet.cost = 2.0;
+  endCut.name = u"End cut";
+  pricedEndCut.name = u"Priced end cut";
+  pricedEndCut.cost = 3.0;
+  body.millFeatures = {&mill, nullptr};
+  body.holeFeatures = {&hole};
+  body.faceFeatures = {&face};
+  body.chamferFeatures = {&chamfer};
+  body.filletFeatures = {&pricedFillet, &fillet};
+  body.volumeFeatures = {&volume};
+  body.grooveFeatures = {&groove};
+  body.endProfileFeatures = {&endProfile};
+  body.endCutFeatures = {&pricedEndCut, nullptr, &endCut};
+
+  std::vector<BaselineOperationItem> milling, holes, turning;
+  std::vector<NamedCostRecord> customOperations;
+  std::vector<BaselineListItem> endCuts;
+  std::vector<CString> names;
+  FeatureListRows out;
+  out.milling = &milling;
+  out.holes = &holes;
+  out.turning = &turning;
+  out.customOperations = &customOperations;
+  out.endCuts = &endCuts;
+  out.noCostNames = &names;
+  SnapshotFeatureLists(body, out);
+
+  EXPECT_EQ(RowNames(milling), (std::vector<CString>{u"Mill", u"Face", u"Chamfer", u"Volume"}));
+  EXPECT_EQ(RowNames(holes), (std::vector<CString>{u"Hole", u"Volume"}));
+  EXPECT_EQ(RowNames(turning), (std::vector<CString>{u"Groove", u"End profile", u"Volume", u"Face"}));
+  EXPECT_EQ(names, (std::vector<CString>{u"Mill", u"Hole", u"Face", u"Chamfer", u"Fillet", u"Volume", u"Groove",
+                                         u"End profile", u"End cut"}));
+  ASSERT_EQ(customOperations.size(), 1u);
+  EXPECT_EQ(customOperations[0].name, u"Priced fillet");
+  ASSERT_EQ(endCuts.size(), 1u);
+  EXPECT_EQ(endCuts[0].name, u"Priced end cut");
+
+  // Each builder alone gives the same rows.
+  std::vector<BaselineOperationItem> alone;
+  SnapshotMillingOperations(body, alone);
+  EXPECT_EQ(alone, milling);
+  alone.clear();
+  SnapshotHoleOperations(body, alone);
+  EXPECT_EQ(alone, holes);
+  alone.clear();
+  SnapshotTurningOperations(body, alone);
+  EXPECT_EQ(alone, turning);
+  std::vector<NamedCostRecord> customAlone;
+  SnapshotCustomOperations(body, customAlone);
+  EXPECT_EQ(customAlone, customOperations);
+  std::vector<BaselineListItem> endCutsAlone;
+  SnapshotEndCutFeatures(&body, endCutsAlone);
+  EXPECT_EQ(endCutsAlone, endCuts);
+  std::vector<CString> namesAlone;
+  SnapshotNoCostFeatures(body, namesAlone);
+  EXPECT_EQ(namesAlone, names);
 }
 
 TEST(SnapshotEndCutFeatures, AMissingBodyGivesNoRow) {
