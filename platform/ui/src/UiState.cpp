@@ -65,9 +65,11 @@ ThreadQueue& CurrentQueue() {
 }
 
 Window* FindWindowLocked(HWND hwnd) {
-  auto& windows = State().windows;
-  auto it = windows.find(hwnd);
-  return it == windows.end() ? nullptr : it->second.get();
+  const auto& slots = State().windowSlots;
+  // Below the base the subtraction wraps to an index past the end.
+  const uintptr_t offset = reinterpret_cast<uintptr_t>(hwnd) - kHandleBase;
+  if (offset % 4 != 0 || offset / 4 >= slots.size()) return nullptr;
+  return slots[offset / 4];
 }
 
 Window* FindWindowOrFailLocked(HWND hwnd) {

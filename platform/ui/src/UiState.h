@@ -109,9 +109,16 @@ struct Hook {
   bool removed = false;
 };
 
+// Window and hook handles are kHandleBase plus a multiple of four, counted up as they are made.
+inline constexpr uintptr_t kHandleBase = 0x10040;
+
 struct UiState {
   std::mutex lock;
   std::unordered_map<HWND, std::shared_ptr<Window>> windows;
+  // The same windows by handle number, for FindWindowLocked: a message's handling looks windows up some
+  // hundreds of times, and handles count up from one start by four (a slot is null where a hook's handle
+  // or a gone window is).
+  std::vector<Window*> windowSlots;
   std::vector<HWND> topLevel;  // z-order, topmost first
   std::vector<std::shared_ptr<WindowClass>> classes;
   std::unordered_map<std::u16string, UINT> registeredMessages;
@@ -123,7 +130,7 @@ struct UiState {
   // keep the procedures of its own windows without the lock while it stays the same.
   std::atomic<uint64_t> windowsGeneration{0};
   std::set<HWND> paintPending;  // ordered by handle, so by creation: WM_PAINT comes in that order
-  uintptr_t nextHandle = 0x10040;
+  uintptr_t nextHandle = kHandleBase;
   ATOM nextAtom = 0xC000;
   UINT_PTR nextThreadTimerId = 0x7FF0;
   HWND capture = nullptr;

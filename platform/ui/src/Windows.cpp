@@ -73,6 +73,9 @@ void RemoveWindow(HWND hwnd) {
   w.cls->windows--;
   s.paintPending.erase(hwnd);
   s.windows.erase(it);
+  auto& slots = s.windowSlots;
+  slots[(reinterpret_cast<uintptr_t>(hwnd) - kHandleBase) / 4] = nullptr;
+  while (!slots.empty() && !slots.back()) slots.pop_back();
   s.windowsGeneration.fetch_add(1, std::memory_order_release);
 }
 
@@ -157,6 +160,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
     cls->windows++;
     s.windows.emplace(hwnd, w);
+    const size_t slot = (reinterpret_cast<uintptr_t>(hwnd) - kHandleBase) / 4;
+    if (s.windowSlots.size() <= slot) s.windowSlots.resize(slot + 1, nullptr);
+    s.windowSlots[slot] = w.get();
     // Children go to the bottom of the z-order (so creation order is tab order), top-level windows on top.
     if (child)
       FindWindowLocked(parent)->children.push_back(hwnd);

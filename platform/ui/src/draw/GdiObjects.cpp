@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "base/Geometry.h"
@@ -310,24 +311,24 @@ using namespace mrv::ui::draw;
 
 HGDIOBJ GetStockObject(int index) {
   static HGDIOBJ stock[DC_PEN + 1] = {};
+  // The stock fonts' heights as made: only these objects follow the DPI, so a DC's pen and brush are
+  // answered without looking their objects up.
+  static std::optional<LONG> fontHeights[DC_PEN + 1];
   static std::once_flag once;
   std::call_once(once, [] {
     for (int i = 0; i <= DC_PEN; ++i) stock[i] = MakeStock(i);
+    for (int i = 0; i <= DC_PEN; ++i)
+      if (auto font = std::dynamic_pointer_cast<FontObject>(ObjectTable::Find(stock[i])))
+        fontHeights[i] = font->font.lfHeight;
   });
   if (index < 0 || index > DC_PEN) return nullptr;
+  const std::optional<LONG> base = fontHeights[index];
+  if (!base) return stock[index];
   // The stock fonts are made for the system DPI, as Windows makes them at logon; here the DPI can change
   // between tests, so their height follows it.
   if (auto f = std::dynamic_pointer_cast<FontObject>(ObjectTable::Find(stock[index]))) {
-    static const auto* baseHeights = [] {
-      auto* heights = new std::unordered_map<int, LONG>();
-      for (int i = 0; i <= DC_PEN; ++i)
-        if (auto font = std::dynamic_pointer_cast<FontObject>(ObjectTable::Find(stock[i])))
-          (*heights)[i] = font->font.lfHeight;
-      return heights;
-    }();
-    const auto base = baseHeights->find(index);
     std::lock_guard<std::recursive_mutex> lock(GdiLock());
-    if (base != baseHeights->end()) f->font.lfHeight = ::MulDiv(base->second, mrv::ui::WindowSystem::Dpi(), 96);
+    f->font.lfHeight = ::MulDiv(*base, mrv::ui::WindowSystem::Dpi(), 96);
   }
   return stock[index];
 }

@@ -296,25 +296,32 @@ void MovePixels(HWND hwnd, const RegionData& moved, int dx, int dy) {
     surface->Flush();
     uint32_t* pixels = surface->Pixels();
     const size_t stride = size_t(surface->StridePixels());
-    auto moveRow = [&](const RegionData::Band& band, int y) {
-      const int sy = oy + y, fy = sy - dy;
-      if (sy < 0 || sy >= surface->height || fy < 0 || fy >= surface->height) return;
-      for (const auto& span : band.spans) {
-        const int x0 = std::max({ox + span.first, 0, dx}), x1 = std::min({ox + span.second, surface->width,
-                                                                             surface->width + dx});
-        if (x1 > x0)
-          std::memmove(pixels + size_t(sy) * stride + x0, pixels + size_t(fy) * stride + (x0 - dx),
-                       size_t(x1 - x0) * sizeof *pixels);
+    const int width = surface->width, height = surface->height;
+    // A band's rows whose source and destination both lie on the surface, each span cut to it; the bounds
+    // are taken once a band, not at every row.
+    auto moveBand = [&](const RegionData::Band& band, bool bottomUp) {
+      const int yFrom = std::max({band.top, -oy, dy - oy});
+      const int yTo = std::min({band.bottom, height - oy, height + dy - oy});
+      auto moveRow = [&](int y) {
+        uint32_t* row = pixels + size_t(oy + y) * stride;
+        const uint32_t* from = pixels + size_t(oy + y - dy) * stride;
+        for (const auto& span : band.spans) {
+          const int x0 = std::max({ox + span.first, 0, dx}), x1 = std::min({ox + span.second, width, width + dx});
+          if (x1 > x0) std::memmove(row + x0, from + (x0 - dx), size_t(x1 - x0) * sizeof *pixels);
+        }
+      };
+      if (bottomUp) {
+        for (int y = yTo - 1; y >= yFrom; --y) moveRow(y);
+      } else {
+        for (int y = yFrom; y < yTo; ++y) moveRow(y);
       }
     };
     // Rows are moved in the order that reads each source row before it is written over.
     const auto& bands = moved.Bands();
     if (dy > 0) {
-      for (auto band = bands.rbegin(); band != bands.rend(); ++band)
-        for (int y = band->bottom - 1; y >= band->top; --y) moveRow(*band, y);
+      for (auto band = bands.rbegin(); band != bands.rend(); ++band) moveBand(*band, true);
     } else {
-      for (const auto& band : bands)
-        for (int y = band.top; y < band.bottom; ++y) moveRow(band, y);
+      for (const auto& band : bands) moveBand(band, false);
     }
     surface->MarkDirty();
   }

@@ -10,7 +10,7 @@ namespace mrv::ui::draw {
 
 namespace {
 
-using Spans = std::vector<std::pair<int, int>>;
+using Spans = RegionData::Spans;
 
 // The spans where `op` holds of the two sides, joined where they touch, into `out`; `xs` is scratch.
 void CombineSpans(const Spans& a, const Spans& b, RegionData::Op op, std::vector<int>& xs, Spans& out) {
@@ -40,6 +40,16 @@ void CombineSpans(const Spans& a, const Spans& b, RegionData::Op op, std::vector
     else
       out.push_back({xs[i], xs[i + 1]});
   }
+}
+
+struct Scratch {
+  std::vector<int> edges, xs;
+};
+
+// Asked once a call: the thread's slot found once, not at every push.
+[[gnu::noinline]] Scratch& ThreadScratch() {
+  thread_local Scratch scratch;
+  return scratch;
 }
 
 const Spans* SpansAt(const std::vector<RegionData::Band>& bands, int y) {
@@ -110,15 +120,18 @@ RegionData RegionData::Combine(const RegionData& a, const RegionData& b, Op op) 
     const int top = std::max(x.top, y.top), bottom = std::min(x.bottom, y.bottom);
     return left < right && top < bottom ? FromRect(left, top, right, bottom) : RegionData();
   }
-  std::vector<int> edges;
-  edges.reserve(2 * (a.bands_.size() + b.bands_.size()));
+  // The edges and the x scratch are kept per thread: Combine runs many times a paint and never nests.
+  Scratch& scratch = ThreadScratch();
+  std::vector<int>& edges = scratch.edges;
+  std::vector<int>& xs = scratch.xs;
+  edges.clear();
   for (auto& band : a.bands_) { edges.push_back(band.top); edges.push_back(band.bottom); }
   for (auto& band : b.bands_) { edges.push_back(band.top); edges.push_back(band.bottom); }
   std::sort(edges.begin(), edges.end());
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
   RegionData r;
+  r.bands_.reserve(edges.size() - 1);
   static const Spans kNone;
-  std::vector<int> xs;
   Spans s;
   // Both sides' bands are sorted and disjoint: one pass finds the band of each side at every edge.
   size_t ia = 0, ib = 0;

@@ -2,6 +2,9 @@
 // regions works band by band, so rectangles, round corners and their unions stay exact to the pixel.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -11,10 +14,85 @@ namespace mrv::ui::draw {
 
 class RegionData {
  public:
+  // A band's spans. Nearly every band holds one or two, kept in place: a rectangle's region then costs one
+  // allocation instead of two, and clipping and invalidation build and copy such regions all the time.
+  class Spans {
+   public:
+    using value_type = std::pair<int, int>;
+    Spans() = default;
+    Spans(std::initializer_list<value_type> spans) {
+      Reserve(static_cast<uint32_t>(spans.size()));
+      for (const value_type& span : spans) push_back(span);
+    }
+    Spans(const Spans& other) { *this = other; }
+    Spans(Spans&& other) noexcept { Take(other); }
+    Spans& operator=(const Spans& other) {
+      if (this == &other) return *this;
+      size_ = 0;
+      Reserve(other.size_);
+      std::copy(other.begin(), other.end(), data());
+      size_ = other.size_;
+      return *this;
+    }
+    Spans& operator=(Spans&& other) noexcept {
+      if (this == &other) return *this;
+      delete[] heap_;
+      Take(other);
+      return *this;
+    }
+    ~Spans() { delete[] heap_; }
+
+    value_type* begin() { return data(); }
+    value_type* end() { return data() + size_; }
+    const value_type* begin() const { return data(); }
+    const value_type* end() const { return data() + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    value_type& operator[](size_t i) { return data()[i]; }
+    const value_type& operator[](size_t i) const { return data()[i]; }
+    value_type& front() { return data()[0]; }
+    const value_type& front() const { return data()[0]; }
+    value_type& back() { return data()[size_ - 1]; }
+    const value_type& back() const { return data()[size_ - 1]; }
+    void clear() { size_ = 0; }
+    void push_back(const value_type& span) {
+      if (size_ == capacity_) Reserve(capacity_ * 2);
+      data()[size_++] = span;
+    }
+    bool operator==(const Spans& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+
+   private:
+    static constexpr uint32_t kInPlace = 2;
+    value_type* data() { return heap_ ? heap_ : inPlace_; }
+    const value_type* data() const { return heap_ ? heap_ : inPlace_; }
+    // Room for `capacity` spans, keeping the ones held.
+    void Reserve(uint32_t capacity) {
+      if (capacity <= capacity_) return;
+      auto* grown = new value_type[capacity];
+      std::copy(begin(), end(), grown);
+      delete[] heap_;
+      heap_ = grown;
+      capacity_ = capacity;
+    }
+    void Take(Spans& other) {
+      heap_ = other.heap_;
+      size_ = other.size_;
+      capacity_ = other.capacity_;
+      if (!heap_) std::copy(other.inPlace_, other.inPlace_ + size_, inPlace_);
+      other.heap_ = nullptr;
+      other.size_ = 0;
+      other.capacity_ = kInPlace;
+    }
+    value_type* heap_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = kInPlace;
+    value_type inPlace_[kInPlace];
+  };
+
   struct Band {
     int top;
     int bottom;
-    std::vector<std::pair<int, int>> spans;
+    Spans spans;
   };
 
   RegionData() = default;

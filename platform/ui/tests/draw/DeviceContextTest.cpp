@@ -234,6 +234,38 @@ TEST(CombineRgn, EmptySidesAndRectanglesAndRectInRegion) {
   for (HRGN r : {empty, box, out, right, over, row, cell, shape}) DeleteObject(r);
 }
 
+// A band keeps its first spans in place and the rest on the heap: a comb of five teeth crosses that line,
+// and its copies, moves and merges must keep every tooth and gap.
+TEST(CombineRgn, BandsOfManySpansKeepEveryOneThroughCopiesAndMerges) {
+  HRGN comb = CreateRectRgn(0, 0, 0, 0), tall = CreateRectRgn(0, 0, 0, 0), copy = CreateRectRgn(0, 0, 0, 0);
+  for (int tooth = 0; tooth < 5; ++tooth) {
+    HRGN top = CreateRectRgn(tooth * 10, 0, tooth * 10 + 4, 5);
+    HRGN whole = CreateRectRgn(tooth * 10, 0, tooth * 10 + 4, 10);
+    CombineRgn(comb, comb, top, RGN_OR);
+    CombineRgn(tall, tall, whole, RGN_OR);
+    DeleteObject(top);
+    DeleteObject(whole);
+  }
+  EXPECT_EQ(CombineRgn(copy, comb, nullptr, RGN_COPY), COMPLEXREGION);
+  OffsetRgn(copy, 0, 5);
+  // The comb and its copy moved below it are one band again: the tall comb.
+  HRGN both = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(both, comb, copy, RGN_OR);
+  EXPECT_TRUE(EqualRgn(both, tall));
+  for (int x = 0; x < 50; ++x)
+    for (int y : {0, 4, 5, 9}) {
+      const bool tooth = x % 10 < 4;
+      EXPECT_EQ(PtInRegion(both, x, y) != FALSE, tooth) << x << "," << y;
+      EXPECT_EQ(PtInRegion(comb, x, y) != FALSE, tooth && y < 5) << x << "," << y;
+      EXPECT_EQ(PtInRegion(copy, x, y) != FALSE, tooth && y >= 5) << x << "," << y;
+    }
+  // Taking the middle teeth out of the tall comb leaves the two ends, back within the band's own room.
+  HRGN middle = CreateRectRgn(10, 0, 35, 10), ends = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(CombineRgn(ends, tall, middle, RGN_DIFF), COMPLEXREGION);
+  for (int x = 0; x < 50; ++x) EXPECT_EQ(PtInRegion(ends, x, 3) != FALSE, x < 4 || (x >= 40 && x < 44)) << x;
+  for (HRGN r : {comb, tall, copy, both, middle, ends}) DeleteObject(r);
+}
+
 TEST(CreateRoundRectRgn, CornersAreCutAndFrameRgnPaintsTheEdge) {
   HRGN round = CreateRoundRectRgn(0, 0, 20, 10, 6, 6);
   EXPECT_FALSE(PtInRegion(round, 0, 0));
