@@ -47,15 +47,13 @@ class PreviewSelectionInterface {
   ~PreviewSelectionInterface() = default;
 };
 
-// SetEntities takes over the list; CopyEntities takes references of its own; both record the entities'
-// persistent ids. CopyEntitiesOf is CopyEntities for a list the caller gives up (a page's fresh copy of the
-// host selection), taken over instead of copied. AppendEntities adds to the selection without recording ids.
+// SetEntities and CopyEntities take the list (a caller that keeps its own passes a copy); both record the
+// entities' persistent ids. AppendEntities adds to the selection without recording ids.
 class BodyCustomOperationInterface : public CustomOperationInterface {
  public:
   virtual int32_t GetEntityCount() const = 0;
   virtual void SetEntities(HostEntityList entities) = 0;
-  virtual void CopyEntities(const HostEntityList& entities) = 0;
-  virtual void CopyEntitiesOf(HostEntityList&& entities) { CopyEntities(entities); }
+  virtual void CopyEntities(HostEntityList entities) = 0;
   virtual void AppendEntities(const HostEntityList& entities) = 0;
   void CoverWholePart(PartInterface& part) override { SetEntities(part.GetAllSolidBodies()); }
 };
@@ -67,8 +65,7 @@ class StrokeCustomOperationInterface : public CustomOperationInterface {
   virtual int32_t GetStrokeCount() const = 0;
   virtual int32_t GetEntityCount() const = 0;
   virtual void SetEntities(HostEntityList entities) = 0;
-  virtual void CopyEntities(const HostEntityList& entities) = 0;
-  virtual void CopyEntitiesOf(HostEntityList&& entities) { CopyEntities(entities); }
+  virtual void CopyEntities(HostEntityList entities) = 0;
   virtual void AppendEntities(const HostEntityList& entities) = 0;
   // A stroke count set by hand stands for the selection.
   int32_t GetCountedQuantity() const override { return GetStrokeCount() >= 1 ? GetStrokeCount() : GetEntityCount(); }
@@ -79,8 +76,7 @@ class EdgeCustomOperationInterface : public GeometryBasedCustomOperationInterfac
  public:
   virtual int32_t GetEntityCount() const = 0;
   virtual void SetEntities(HostEntityList entities) = 0;
-  virtual void CopyEntities(const HostEntityList& entities) = 0;
-  virtual void CopyEntitiesOf(HostEntityList&& entities) { CopyEntities(entities); }
+  virtual void CopyEntities(HostEntityList entities) = 0;
   virtual void AppendEntities(const HostEntityList& entities) = 0;  int32_t GetCountedQuantity() const override { return GetEntityCount(); }
   void CoverWholePart(PartInterface& part) override { SetEntities(part.GetAllEdges()); }
 };
@@ -89,16 +85,14 @@ class FaceCustomOperationInterface : public GeometryBasedCustomOperationInterfac
  public:
   virtual int32_t GetEntityCount() const = 0;
   virtual void SetEntities(HostEntityList entities) = 0;
-  virtual void CopyEntities(const HostEntityList& entities) = 0;
-  virtual void CopyEntitiesOf(HostEntityList&& entities) { CopyEntities(entities); }
+  virtual void CopyEntities(HostEntityList entities) = 0;
   virtual void AppendEntities(const HostEntityList& entities) = 0;  int32_t GetCountedQuantity() const override { return GetEntityCount(); }
   void CoverWholePart(PartInterface& part) override { SetEntities(part.GetAllFaces()); }
 };
 
 class VolumeCustomOperationInterface : public GeometryBasedCustomOperationInterface {
  public:
-  virtual void CopyEntities(const HostEntityList& entities) = 0;
-  virtual void CopyEntitiesOf(HostEntityList&& entities) { CopyEntities(entities); }
+  virtual void CopyEntities(HostEntityList entities) = 0;
   virtual void AppendEntities(const HostEntityList& entities) = 0;
   virtual int32_t GetEntityCount() const = 0;
   void CoverWholePart(PartInterface& part) override { CopyEntities(part.GetAllSolidBodies()); }

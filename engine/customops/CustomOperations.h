@@ -95,10 +95,7 @@ class EntityCustomOperation : public CustomOperationBase<Interface>, public Prev
   void ReplaceEntities(HostEntityList entities) {
     m_selection.Replace(std::move(entities), m_selection.ResolvingDocument(this->m_owner), true);
   }
-  void CopyEntities(const HostEntityList& entities) override {
-    m_selection.Replace(entities, m_selection.ResolvingDocument(this->m_owner), false);
-  }
-  void CopyEntitiesOf(HostEntityList&& entities) override {
+  void CopyEntities(HostEntityList entities) override {
     m_selection.Replace(std::move(entities), m_selection.ResolvingDocument(this->m_owner), false);
   }
   void AppendEntities(const HostEntityList& entities) override { m_selection.Append(entities); }
@@ -205,13 +202,9 @@ class MeasuredCustomOperation : public EntityCustomOperation<Interface, 1> {
     m_stale = true;
     this->ReplaceEntities(std::move(entities));
   }
-  void CopyEntities(const HostEntityList& entities) override {
+  void CopyEntities(HostEntityList entities) override {
     m_stale = true;
-    EntityCustomOperation<Interface, 1>::CopyEntities(entities);
-  }
-  void CopyEntitiesOf(HostEntityList&& entities) override {
-    m_stale = true;
-    EntityCustomOperation<Interface, 1>::CopyEntitiesOf(std::move(entities));
+    EntityCustomOperation<Interface, 1>::CopyEntities(std::move(entities));
   }
   void AppendEntities(const HostEntityList& entities) override {
     m_stale = true;

@@ -281,7 +281,7 @@ class SelectionNewOp : public NewOpOption<T> {
     auto* target = dynamic_cast<Kind*>(operation);
     ModelInterface* document = this->Document();
     if (!target || !this->m_owner || !document) return;
-    target->CopyEntitiesOf(pageselection::GetSelected(document));
+    target->CopyEntities(pageselection::GetSelected(document));
   }
 
   PropertyPageRadioButtonInterface* m_radioA;
@@ -422,7 +422,7 @@ class StrokeNewOp : public NewOpOption<T> {
     auto* stroke = dynamic_cast<StrokeCustomOperationInterface*>(operation);
     if (!stroke || !this->m_owner) return;
     if (this->IsChecked(m_radioA)) {
-      if (ModelInterface* document = this->Document()) stroke->CopyEntitiesOf(pageselection::GetSelected(document));
+      if (ModelInterface* document = this->Document()) stroke->CopyEntities(pageselection::GetSelected(document));
     } else {
       // -1 would mean "count the selection": a typed count never asks for that.
       stroke->SetStrokeCount(std::max<int32_t>(0, ParseCountText(m_countBox ? m_countBox->GetText() : CString())));

@@ -59,7 +59,7 @@ struct SnapshotEntityOperation : SnapshotKindOperation<Kind> {
       : SnapshotKindOperation<Kind>(kind, std::move(name), cost), entities(entities), strokes(strokes) {}
   int32_t GetEntityCount() const override { return entities; }
   void SetEntities(Weldment::HostEntityList) override {}
-  void CopyEntities(const Weldment::HostEntityList&) override {}
+  void CopyEntities(Weldment::HostEntityList) override {}
   void AppendEntities(const Weldment::HostEntityList&) override {}
   int32_t entities;
   int32_t strokes;

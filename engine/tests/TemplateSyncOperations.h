@@ -90,8 +90,8 @@ struct EntityOperation : StoredOperation<Interface> {
     this->entities = std::move(list);
     ++this->measured;
   }
-  void CopyEntities(const HostEntityList& list) override {
-    this->entities = list;
+  void CopyEntities(HostEntityList list) override {
+    this->entities = std::move(list);
     ++this->measured;
   }
   void AppendEntities(const HostEntityList& list) override {
@@ -121,8 +121,8 @@ struct VolumeOperation : StoredOperation<VolumeCustomOperationInterface> {
   using StoredOperation::StoredOperation;
   void SetUnitType(int32_t value) override { unitType = value; }
   int32_t GetUnitType() const override { return unitType; }
-  void CopyEntities(const HostEntityList& list) override {
-    entities = list;
+  void CopyEntities(HostEntityList list) override {
+    entities = std::move(list);
     ++measured;
   }
   void AppendEntities(const HostEntityList& list) override { entities.insert(entities.end(), list.begin(), list.end()); }

@@ -96,6 +96,18 @@ RECT DeviceRect(const DeviceContext& dc, const RECT& rect) {
   return device;
 }
 
+// `device` filled in `color` as an opaque ExtTextOut fills it, recorded as `op` with the text drawn over it.
+void FillOpaque(DeviceContext& dc, Painter& painter, const RECT& device, COLORREF color, const char* op,
+                std::u16string_view text) {
+  if (dc.recording) {
+    auto c = MakeCall(dc, op, device);
+    c.bkColor = c.color = color;
+    c.text = std::u16string(text);
+    Record(dc, std::move(c));
+  }
+  painter.FillRect(device.left, device.top, device.right, device.bottom, ToPixel(color), R2_COPYPEN);
+}
+
 void RecordText(DeviceContext& dc, const char* op, RECT device, std::u16string text, UINT flags) {
   if (!dc.recording) return;
   auto c = MakeCall(dc, op, device);
@@ -116,14 +128,8 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
   POINT o = dc->s.viewportOrg;
   const RECT device = rect ? DeviceRect(*dc, *rect) : RECT{};
   if ((options & ETO_OPAQUE) && rect) {
-    if (dc->recording) {
-      auto c = MakeCall(*dc, t.empty() ? "FillSolidRect" : "ExtTextOut", device);
-      c.color = dc->s.bkColor;
-      c.text = std::u16string(t);
-      Record(*dc, std::move(c));
-    }
     Painter p(*dc);
-    p.FillRect(device.left, device.top, device.right, device.bottom, ToPixel(dc->s.bkColor), R2_COPYPEN);
+    FillOpaque(*dc, p, device, dc->s.bkColor, t.empty() ? "FillSolidRect" : "ExtTextOut", t);
   }
   if (t.empty()) return TRUE;
   LOGFONTW font = DCFont(*dc);
@@ -147,15 +153,8 @@ BOOL mrv::ui::draw::FillSolidRects(HDC hdc, const SolidFill* fills, size_t count
   if (count == 0) return TRUE;
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
   Painter p(*dc);
-  for (size_t i = 0; i < count; ++i) {
-    const RECT device = DeviceRect(*dc, fills[i].rect);
-    if (dc->recording) {
-      auto c = MakeCall(*dc, "FillSolidRect", device);
-      c.bkColor = c.color = fills[i].color;
-      Record(*dc, std::move(c));
-    }
-    p.FillRect(device.left, device.top, device.right, device.bottom, ToPixel(fills[i].color), R2_COPYPEN);
-  }
+  for (size_t i = 0; i < count; ++i)
+    FillOpaque(*dc, p, DeviceRect(*dc, fills[i].rect), fills[i].color, "FillSolidRect", {});
   return TRUE;
 }
 
