@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <mutex>
 
@@ -46,13 +47,42 @@ namespace {
 
 constexpr const char* kFace = "DejaVu Sans";
 
+// A coverage in A8 with its top-left from the cell's top-left; only the covered box is kept.
+struct Coverage {
+  pixman_image_t* mask = nullptr;
+  int left = 0;
+  int top = 0;
+};
+
+// The ten digits of one font, each shaped alone: a line of digits is the digits side by side (checked
+// against Pango for every pair when first asked), so a number is measured and its coverage put together
+// without shaping it. Row numbers are new texts on every scrolled row.
+struct DigitGlyphs {
+  int advance[10] = {};
+  Coverage coverage[10];
+  int baseline = 0;
+  ~DigitGlyphs() {
+    for (auto& c : coverage)
+      if (c.mask) pixman_image_unref(c.mask);
+  }
+};
+
 struct FontEntry {
   std::u16string key;
   PangoLayout* layout = nullptr;
   FontMetrics metrics;
   double xScale = 1.0;  // lfWidth asks for narrower or wider glyphs
   bool plain = false;   // glyphs alone: no underline or strike-out line, no width scaling
+  bool digitsTried = false;
+  std::shared_ptr<const DigitGlyphs> digits;  // null when untried or the font's digits do not compose
 };
+
+bool AllDigits(std::u16string_view text) {
+  if (text.empty()) return false;
+  for (char16_t c : text)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
 
 // Kept widths and layouts are found by font and text without building a key string for each question.
 struct TextKey {
@@ -173,9 +203,15 @@ class Engine {
     if (it != widths_.end()) return it->second;
     // Measured on the layout that will draw it: a text laid out and then painted (a new cell coming into
     // view) is shaped once, not twice.
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(ShapedText(e, text).layout, nullptr, &logical);
-    int w = logical.width;
+    const Shaped& s = ShapedText(e, text);
+    int w = 0;
+    if (s.layout) {
+      PangoRectangle logical;
+      pango_layout_get_pixel_extents(s.layout, nullptr, &logical);
+      w = logical.width;
+    } else {
+      for (char16_t c : text) w += e.digits->advance[c - u'0'];
+    }
     if (e.xScale != 1.0) w = static_cast<int>(std::lround(w * e.xScale));
     if (widths_.size() >= 8192) widths_.clear();
     widths_.emplace(TextKey{&e, std::u16string(text)}, w);
@@ -185,7 +221,7 @@ class Engine {
   // Painting draws the same labels again and again: their shaped layouts are kept, with the baseline
   // each line box puts the text on, and its coverage from the first draw on (see KeptMask).
   struct Shaped {
-    PangoLayout* layout = nullptr;
+    PangoLayout* layout = nullptr;  // null for a line of digits until a draw through Cairo needs it
     int baseline = 0;
     bool maskTried = false;
     pixman_image_t* mask = nullptr;
@@ -197,18 +233,138 @@ class Engine {
     if (it != shaped_.end()) return it->second;
     if (shaped_.size() >= 2048) DropShaped();
     Shaped s;
-    s.layout = pango_layout_copy(e.layout);
-    std::string utf8 = mrv::Utf16ToUtf8(text);
-    pango_layout_set_text(s.layout, utf8.data(), static_cast<int>(utf8.size()));
-    PangoLayoutIter* iter = pango_layout_get_iter(s.layout);
-    s.baseline = pango_layout_iter_get_baseline(iter) / PANGO_SCALE;
-    pango_layout_iter_free(iter);
+    if (AllDigits(text) && Digits(e)) {
+      s.baseline = e.digits->baseline;
+    } else {
+      s.layout = NewLayout(e, text);
+      s.baseline = Baseline(s.layout);
+    }
     return shaped_.emplace(TextKey{&e, std::u16string(text)}, s).first->second;
+  }
+
+  // The layout of a kept text, made when a line of digits is first drawn through Cairo.
+  PangoLayout* LayoutOf(FontEntry& e, std::u16string_view text, Shaped& s) {
+    if (!s.layout) s.layout = NewLayout(e, text);
+    return s.layout;
+  }
+
+  static PangoLayout* NewLayout(const FontEntry& e, std::u16string_view text) {
+    PangoLayout* layout = pango_layout_copy(e.layout);
+    std::string utf8 = mrv::Utf16ToUtf8(text);
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    return layout;
+  }
+
+  static int Baseline(PangoLayout* layout) {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    const int baseline = pango_layout_iter_get_baseline(iter) / PANGO_SCALE;
+    pango_layout_iter_free(iter);
+    return baseline;
+  }
+
+  // The font's digits when each is one whole-pixel glyph and every pair of them shapes, measures and covers
+  // exactly as the two alone side by side; null otherwise (each text is then shaped whole).
+  const DigitGlyphs* Digits(FontEntry& e) {
+    if (e.digitsTried) return e.digits.get();
+    e.digitsTried = true;
+    if (!e.plain) return nullptr;
+    auto digits = std::make_shared<DigitGlyphs>();
+    for (int d = 0; d < 10; ++d) {
+      const char16_t text[] = {char16_t(u'0' + d), 0};
+      PangoLayout* layout = NewLayout(e, text);
+      const int baseline = Baseline(layout);
+      bool whole = false;
+      if (OneGlyphRun(layout)) {
+        auto* run = static_cast<PangoGlyphItem*>(pango_layout_get_line_readonly(layout, 0)->runs->data);
+        const PangoGlyphInfo& g = run->glyphs->glyphs[0];
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        whole = run->glyphs->num_glyphs == 1 && g.geometry.x_offset == 0 && g.geometry.y_offset == 0 &&
+                g.geometry.width % PANGO_SCALE == 0 && logical.x == 0 && logical.width == g.geometry.width &&
+                (d == 0 || baseline == digits->baseline);
+        digits->advance[d] = g.geometry.width / PANGO_SCALE;
+        digits->baseline = baseline;
+      }
+      if (whole) digits->coverage[d] = RenderCoverage(e, layout, baseline);
+      g_object_unref(layout);
+      if (!whole || !digits->coverage[d].mask) return nullptr;
+    }
+    for (int a = 0; a < 10; ++a)
+      for (int b = 0; b < 10; ++b) {
+        const char16_t text[] = {char16_t(u'0' + a), char16_t(u'0' + b), 0};
+        PangoLayout* layout = NewLayout(e, text);
+        PangoRectangle logical;
+        pango_layout_get_pixel_extents(layout, nullptr, &logical);
+        bool same = Baseline(layout) == digits->baseline &&
+                    logical.width == digits->advance[a] + digits->advance[b] && OneGlyphRun(layout);
+        if (same) {
+          const Coverage shaped = RenderCoverage(e, layout, digits->baseline);
+          const Coverage composed = Compose(*digits, text);
+          same = SameCoverage(shaped, composed);
+          if (shaped.mask) pixman_image_unref(shaped.mask);
+          if (composed.mask) pixman_image_unref(composed.mask);
+        }
+        g_object_unref(layout);
+        if (!same) return nullptr;
+      }
+    e.digits = std::move(digits);
+    return e.digits.get();
+  }
+
+  // A line of digits' coverage, each digit's at its pen position; none (null mask) where two digits' covered
+  // boxes would meet, as Cairo then adds their coverages where a copy side by side would not.
+  static Coverage Compose(const DigitGlyphs& digits, std::u16string_view text) {
+    Coverage out;
+    int pen = 0, right = 0, top = 0, bottom = 0;
+    bool first = true;
+    for (char16_t c : text) {
+      const Coverage& g = digits.coverage[c - u'0'];
+      const int l = pen + g.left, t = g.top;
+      const int r = l + pixman_image_get_width(g.mask), b = t + pixman_image_get_height(g.mask);
+      if (first) {
+        out.left = l, top = t, bottom = b;
+        first = false;
+      } else {
+        if (l < right) return {};
+        top = std::min(top, t), bottom = std::max(bottom, b);
+      }
+      right = r;
+      pen += digits.advance[c - u'0'];
+    }
+    out.top = top;
+    out.mask = pixman_image_create_bits(PIXMAN_a8, right - out.left, bottom - top, nullptr, 0);
+    if (!out.mask) return {};
+    auto* bits = reinterpret_cast<unsigned char*>(pixman_image_get_data(out.mask));
+    const int stride = pixman_image_get_stride(out.mask);
+    pen = 0;
+    for (char16_t c : text) {
+      const Coverage& g = digits.coverage[c - u'0'];
+      const auto* from = reinterpret_cast<const unsigned char*>(pixman_image_get_data(g.mask));
+      const int fromStride = pixman_image_get_stride(g.mask), w = pixman_image_get_width(g.mask);
+      for (int y = 0; y < pixman_image_get_height(g.mask); ++y)
+        std::memcpy(bits + size_t(g.top - top + y) * stride + (pen + g.left - out.left), from + size_t(y) * fromStride,
+                    size_t(w));
+      pen += digits.advance[c - u'0'];
+    }
+    return out;
+  }
+
+  static bool SameCoverage(const Coverage& a, const Coverage& b) {
+    if (!a.mask || !b.mask || a.left != b.left || a.top != b.top) return false;
+    const int w = pixman_image_get_width(a.mask), h = pixman_image_get_height(a.mask);
+    if (w != pixman_image_get_width(b.mask) || h != pixman_image_get_height(b.mask)) return false;
+    const auto* x = reinterpret_cast<const unsigned char*>(pixman_image_get_data(a.mask));
+    const auto* y = reinterpret_cast<const unsigned char*>(pixman_image_get_data(b.mask));
+    for (int row = 0; row < h; ++row)
+      if (std::memcmp(x + size_t(row) * pixman_image_get_stride(a.mask), y + size_t(row) * pixman_image_get_stride(b.mask),
+                      size_t(w)) != 0)
+        return false;
+    return true;
   }
 
   void DropShaped() {
     for (auto& s : shaped_) {
-      g_object_unref(s.second.layout);
+      if (s.second.layout) g_object_unref(s.second.layout);
       if (s.second.mask) pixman_image_unref(s.second.mask);
     }
     shaped_.clear();
@@ -228,24 +384,40 @@ class Engine {
     // drawn again as soon as the current row moves on.
     if (s.maskTried) return nullptr;
     s.maskTried = true;
-    if (!e.plain || !OneGlyphRun(s.layout)) return nullptr;
+    if (!e.plain) return nullptr;
+    Coverage kept;
+    if (!s.layout) kept = Compose(*e.digits, text);
+    if (!kept.mask) {
+      PangoLayout* layout = LayoutOf(e, text, s);
+      if (!OneGlyphRun(layout)) return nullptr;
+      kept = RenderCoverage(e, layout, s.baseline);
+    }
+    if (!kept.mask) return nullptr;
+    s.mask = kept.mask;
+    s.maskLeft = kept.left;
+    s.maskTop = kept.top;
+    return &s;
+  }
+
+  // A one-run line's coverage through the same drawing call as a draw through Cairo, into A8.
+  static Coverage RenderCoverage(const FontEntry& e, PangoLayout* layout, int baseline) {
     PangoRectangle ink;
-    pango_layout_get_pixel_extents(s.layout, &ink, nullptr);
-    if (ink.width <= 0 || ink.height <= 0) return nullptr;
+    pango_layout_get_pixel_extents(layout, &ink, nullptr);
+    if (ink.width <= 0 || ink.height <= 0) return {};
     // Glyph images may reach a pixel past the ink box Pango rounds out.
     constexpr int kMargin = 2;
-    const int shift = e.metrics.ascent - s.baseline;
+    const int shift = e.metrics.ascent - baseline;
     const int left = ink.x - kMargin, top = ink.y + shift - kMargin;
     const int width = ink.width + 2 * kMargin, height = ink.height + 2 * kMargin;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(surface);
-      return nullptr;
+      return {};
     }
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_move_to(cr, -left, shift - top);
-    pango_cairo_show_layout(cr, s.layout);
+    pango_cairo_show_layout(cr, layout);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     // Only the covered box is kept: a pixel the mask does not cover is left as it is either way.
@@ -258,18 +430,18 @@ class Engine {
           x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
           y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
         }
-    if (x0 < x1) s.mask = pixman_image_create_bits(PIXMAN_a8, x1 - x0, y1 - y0, nullptr, 0);
-    if (s.mask) {
-      auto* bits = reinterpret_cast<unsigned char*>(pixman_image_get_data(s.mask));
-      const int keptStride = pixman_image_get_stride(s.mask);
+    Coverage out;
+    if (x0 < x1) out.mask = pixman_image_create_bits(PIXMAN_a8, x1 - x0, y1 - y0, nullptr, 0);
+    if (out.mask) {
+      auto* bits = reinterpret_cast<unsigned char*>(pixman_image_get_data(out.mask));
+      const int keptStride = pixman_image_get_stride(out.mask);
       for (int y = y0; y < y1; ++y)
         std::memcpy(bits + size_t(y - y0) * keptStride, data + size_t(y) * stride + x0, size_t(x1 - x0));
+      out.left = left + x0;
+      out.top = top + y0;
     }
     cairo_surface_destroy(surface);
-    if (!s.mask) return nullptr;
-    s.maskLeft = left + x0;
-    s.maskTop = top + y0;
-    return &s;
+    return out;
   }
 
   static bool OneGlyphRun(PangoLayout* layout) {
@@ -392,12 +564,13 @@ void TextEngine::Draw(cairo_t* cr, const LOGFONTW& font, double x, double y, std
   Engine& e = Engine::Get();
   std::lock_guard<std::mutex> lock(e.mutex);
   FontEntry& entry = e.Entry(font);
-  const auto& shaped = e.ShapedText(entry, text);
+  auto& shaped = e.ShapedText(entry, text);
+  PangoLayout* layout = e.LayoutOf(entry, text, shaped);
   cairo_translate(cr, x, y);
   if (entry.xScale != 1.0) cairo_scale(cr, entry.xScale, 1.0);
   // The layout's line box starts at the ascent Pango computes; align it to our rounded ascent.
   cairo_move_to(cr, 0, entry.metrics.ascent - shaped.baseline);
-  pango_cairo_show_layout(cr, shaped.layout);
+  pango_cairo_show_layout(cr, layout);
   cairo_restore(cr);
 }
 

@@ -303,3 +303,89 @@ TEST(DrawTextW, ARepeatedLabelDrawsTheSamePixelsAsItsFirstDraw) {
       EXPECT_TRUE(LabelOverStripes(c.text, lf, c.colour, c.at, c.format) == first) << what << ", draw " << again + 2;
   }
 }
+
+namespace {
+
+// A number drawn at (4, 3) on stripes: plainly, or with a prefix underline under its first digit, which takes
+// the glyph path through the number's whole layout. The plain one gets the same underline drawn after it.
+std::vector<COLORREF> NumberOverStripes(const std::u16string& number, const LOGFONTW& lf, COLORREF colour,
+                                        bool throughLayout) {
+  constexpr int kWidth = 200, kHeight = 40;
+  MemoryCanvas canvas(kWidth, kHeight);
+  const COLORREF stripes[] = {RGB(255, 255, 255), RGB(30, 60, 90), RGB(200, 180, 20)};
+  for (int x = 0; x < kWidth; x += 2) {
+    RECT r{x, 0, x + 2, kHeight};
+    HBRUSH b = CreateSolidBrush(stripes[(x / 2) % 3]);
+    FillRect(canvas.dc, &r, b);
+    DeleteObject(b);
+  }
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ old = SelectObject(canvas.dc, font);
+  SetBkMode(canvas.dc, TRANSPARENT);
+  SetTextColor(canvas.dc, colour);
+  RECT at{4, 3, kWidth, kHeight};
+  const std::u16string text = throughLayout ? u"&" + number : number;
+  DrawTextW(canvas.dc, text.c_str(), static_cast<int>(text.size()), &at,
+            throughLayout ? DT_SINGLELINE : DT_SINGLELINE | DT_NOPREFIX);
+  if (!throughLayout) {
+    TEXTMETRICW tm{};
+    GetTextMetricsW(canvas.dc, &tm);
+    SIZE first{};
+    GetTextExtentPoint32W(canvas.dc, number.c_str(), 1, &first);
+    RECT line{at.left, at.top + tm.tmAscent + 1, at.left + first.cx, at.top + tm.tmAscent + 2};
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(canvas.dc, &line, b);
+    DeleteObject(b);
+  }
+  std::vector<COLORREF> px;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) px.push_back(GetPixel(canvas.dc, x, y));
+  SelectObject(canvas.dc, old);
+  DeleteObject(font);
+  return px;
+}
+
+}  // namespace
+
+TEST(DrawTextW, ANumberDrawsAndMeasuresAsItsWholeLayout) {
+  // A line of digits is measured and covered from the digits alone; drawn first, its coverage is made that
+  // way, and the same number drawn through its layout must give the same pixels. Every case's numbers are
+  // drawn by no other test.
+  struct Case {
+    int height;
+    int weight;
+    bool italic;
+    COLORREF colour;
+  } cases[] = {{-12, FW_NORMAL, false, RGB(0, 0, 0)},
+               {-16, FW_BOLD, false, RGB(24, 144, 255)},
+               {-11, FW_NORMAL, true, RGB(250, 250, 250)},
+               {-23, FW_NORMAL, false, RGB(128, 0, 64)}};
+  const std::u16string numbers[] = {u"3", u"1111", u"80808", u"41970", u"9876543210123", u"6502650265"};
+  for (const auto& c : cases) {
+    LOGFONTW lf{};
+    lf.lfHeight = c.height;
+    lf.lfWeight = c.weight;
+    lf.lfItalic = c.italic;
+    std::char_traits<char16_t>::copy(lf.lfFaceName, u"Segoe UI", 9);
+    LOGFONTW underlined = lf;
+    underlined.lfUnderline = TRUE;
+    for (const auto& n : numbers) {
+      const std::string what = std::to_string(c.height) + " " + std::string(n.begin(), n.end());
+      const auto plain = NumberOverStripes(n, lf, c.colour, false);
+      EXPECT_TRUE(NumberOverStripes(n, lf, c.colour, true) == plain) << what;
+      // An underlined face is always shaped whole, and its underline takes no width.
+      MemoryCanvas canvas(1, 1);
+      SIZE digits{}, whole{};
+      HFONT font = CreateFontIndirectW(&lf), other = CreateFontIndirectW(&underlined);
+      HGDIOBJ old = SelectObject(canvas.dc, font);
+      GetTextExtentPoint32W(canvas.dc, n.c_str(), static_cast<int>(n.size()), &digits);
+      SelectObject(canvas.dc, other);
+      GetTextExtentPoint32W(canvas.dc, n.c_str(), static_cast<int>(n.size()), &whole);
+      SelectObject(canvas.dc, old);
+      DeleteObject(font);
+      DeleteObject(other);
+      EXPECT_EQ(digits.cx, whole.cx) << what;
+      EXPECT_GT(digits.cx, 0) << what;
+    }
+  }
+}
