@@ -11,13 +11,13 @@
 // own keys and paint ~190k; the bare Edit takes the same keys and paints itself for each. Its host dialog
 // stays open on Enter as the pages do: with the default OK the first Enter hid the dialog, the floor's later
 // keys reached no window, and the floor measured 6 ms for the 1,000 values where typing them takes 30 ms.
-// Arrow-down ~254k against the plain window's ~63k, of it the paint 173k (two row-header texts ~62k: the row
-// coming in shaped, ~32k, its coverage kept at that first draw and put through again for the row before; 39
-// fills sent to the DC in three calls 26k; the copy from the memory DC 25k), the scroll 54k (the pixels moved
-// 34k) and the two cells' invalidation 13k. The window system's own costs (regions, window lookups, a DC's
-// stock objects) fall for the plain window's repaint as well, so their savings leave the instruction ratio
-// near 4. The time ratio runs above it: the grid's path walks the window and object tables and the surface's
-// pixels.
+// Arrow-down (per key, 20,001 rows) 215k against the plain window's 51k, of it the paint 126k (two row-header
+// texts 22k: a number is measured and covered from its font's digits, kept per font, where shaping each new
+// row number and making its coverage through Pango and Cairo cost ~60k and half the key's time, missing the
+// instruction cache at every key; 39 fills sent to the DC in three calls 29k; the copy from the memory DC 21k),
+// the scroll 54k (the pixels moved 34k) and the two cells' invalidation 13k. The window system's own costs
+// (regions, window lookups, a DC's stock objects) fall for the plain window's repaint as well. The time ratio
+// now runs near the instruction ratio (~4).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
