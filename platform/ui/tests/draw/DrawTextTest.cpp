@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,10 +227,11 @@ TEST(TextOutW, AKeptLabelDrawsAsFreshlyShapedInItsOwnFont) {
 
 namespace {
 
-// A label drawn on stripes of colours (so the text's blending shows), read back whole.
+// A label drawn on stripes of colours (so the text's blending shows), then `after` on the same DC, read back
+// whole.
 std::vector<COLORREF> LabelOverStripes(const std::u16string& text, const LOGFONTW& lf, COLORREF colour, RECT at,
-                                       UINT format) {
-  constexpr int kWidth = 160, kHeight = 40;
+                                       UINT format, const std::function<void(HDC)>& after = {}) {
+  constexpr int kWidth = 200, kHeight = 40;
   MemoryCanvas canvas(kWidth, kHeight);
   const COLORREF stripes[] = {RGB(255, 255, 255), RGB(30, 60, 90), RGB(200, 180, 20), RGB(0, 0, 0)};
   for (int x = 0; x < kWidth; x += 3) {
@@ -243,6 +245,7 @@ std::vector<COLORREF> LabelOverStripes(const std::u16string& text, const LOGFONT
   SetBkMode(canvas.dc, TRANSPARENT);
   SetTextColor(canvas.dc, colour);
   DrawTextW(canvas.dc, text.c_str(), static_cast<int>(text.size()), &at, format);
+  if (after) after(canvas.dc);
   std::vector<COLORREF> px;
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) px.push_back(GetPixel(canvas.dc, x, y));
@@ -310,39 +313,18 @@ namespace {
 // the glyph path through the number's whole layout. The plain one gets the same underline drawn after it.
 std::vector<COLORREF> NumberOverStripes(const std::u16string& number, const LOGFONTW& lf, COLORREF colour,
                                         bool throughLayout) {
-  constexpr int kWidth = 200, kHeight = 40;
-  MemoryCanvas canvas(kWidth, kHeight);
-  const COLORREF stripes[] = {RGB(255, 255, 255), RGB(30, 60, 90), RGB(200, 180, 20)};
-  for (int x = 0; x < kWidth; x += 2) {
-    RECT r{x, 0, x + 2, kHeight};
-    HBRUSH b = CreateSolidBrush(stripes[(x / 2) % 3]);
-    FillRect(canvas.dc, &r, b);
-    DeleteObject(b);
-  }
-  HFONT font = CreateFontIndirectW(&lf);
-  HGDIOBJ old = SelectObject(canvas.dc, font);
-  SetBkMode(canvas.dc, TRANSPARENT);
-  SetTextColor(canvas.dc, colour);
-  RECT at{4, 3, kWidth, kHeight};
-  const std::u16string text = throughLayout ? u"&" + number : number;
-  DrawTextW(canvas.dc, text.c_str(), static_cast<int>(text.size()), &at,
-            throughLayout ? DT_SINGLELINE : DT_SINGLELINE | DT_NOPREFIX);
-  if (!throughLayout) {
+  const RECT at{4, 3, 200, 40};
+  if (throughLayout) return LabelOverStripes(u"&" + number, lf, colour, at, DT_SINGLELINE);
+  return LabelOverStripes(number, lf, colour, at, DT_SINGLELINE | DT_NOPREFIX, [&](HDC dc) {
     TEXTMETRICW tm{};
-    GetTextMetricsW(canvas.dc, &tm);
+    GetTextMetricsW(dc, &tm);
     SIZE first{};
-    GetTextExtentPoint32W(canvas.dc, number.c_str(), 1, &first);
-    RECT line{at.left, at.top + tm.tmAscent + 1, at.left + first.cx, at.top + tm.tmAscent + 2};
+    GetTextExtentPoint32W(dc, number.c_str(), 1, &first);
+    const RECT line{at.left, at.top + tm.tmAscent + 1, at.left + first.cx, at.top + tm.tmAscent + 2};
     HBRUSH b = CreateSolidBrush(colour);
-    FillRect(canvas.dc, &line, b);
+    FillRect(dc, &line, b);
     DeleteObject(b);
-  }
-  std::vector<COLORREF> px;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) px.push_back(GetPixel(canvas.dc, x, y));
-  SelectObject(canvas.dc, old);
-  DeleteObject(font);
-  return px;
+  });
 }
 
 }  // namespace
