@@ -55,6 +55,12 @@ double ConvertByLengthPower(int from, int to, double x, int power) {
 
 double mvuConvertLength(int from, int to, double x) { return ConvertByLengthPower(from, to, x, 1); }
 
+double mvuLengthFactor(int from, int to) {
+  double r = 1.0;
+  if (from == to || !Ratio(LengthFactor, from, to, r)) return 1.0;
+  return r;
+}
+
 double mvuConvertArea(int from, int to, double x) { return ConvertByLengthPower(from, to, x, 2); }
 
 double mvuConvertVolume(int from, int to, double x) { return ConvertByLengthPower(from, to, x, 3); }
