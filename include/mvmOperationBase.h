@@ -93,6 +93,14 @@ class MRV_EXPORT_CLASS mvmOperationBase : public mvuSerializableInterface {
   bool machineFixed = false;
 
  protected:
+  // As the public forms, with the body's template the caller already holds: a pass asks for it once.
+  double ToTemplateUnits(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate, double metres) const;
+  bool LoadRowValues(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
+                     const mvmMillMachineCostInfo& row, double& S, double& Fr, double& depth, double& D, double& r,
+                     double& toolEngagement) const;
+  void ApplyCostRule(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
+                     const mvmMachineInfo& machine);
+
   // The class's cost table: reads row `rowId` for the material into the class's found row and answers its
   // machine id; nothing when the row is missing.
   virtual std::optional<int32_t> ReadRow(MachiningTemplateInterface& machiningTemplate, int32_t rowId,

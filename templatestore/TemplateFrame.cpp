@@ -130,6 +130,9 @@ TemplateContentStamp TemplateFrame::ContentStamp() {
   TemplateContentStamp stamp;
   stamp.rewinds = m_rewinds;
   stamp.ownChanges = sqlite3_total_changes64(m_db.workingDb);
+  // Only a file read in place has other connections: a working copy (of an edited, new or upgraded
+  // template) is a private database of its own connection, where no other commit can happen.
+  if (m_db.workingDb != m_db.fileDb) return stamp;
   // Kept: a costing asks once per feature, and preparing the pragma costs several times its step.
   stamp.otherCommits = ReadIntKept(u"PRAGMA data_version;", 0, nullptr);
   return stamp;

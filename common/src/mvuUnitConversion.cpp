@@ -2,34 +2,47 @@
 // rounded values stored costs were computed with (an inch is 39.3701 per metre), so they stay rounded.
 #include "mvuUnitConversion.h"
 
-#include <map>
+#include <optional>
 
 namespace {
 
-using FactorTable = std::map<int, double>;
-
-const FactorTable& LengthFactors() {
-  static const FactorTable table = {{0, 1000.0}, {1, 100.0}, {2, 1.0}, {3, 39.3701}, {4, 3.2808}, {11, 1.0936}};
-  return table;
+// Switches rather than lookup tables: a costing converts every row value of every pass.
+std::optional<double> LengthFactor(int code) {
+  switch (code) {
+    case 0: return 1000.0;
+    case 1: return 100.0;
+    case 2: return 1.0;
+    case 3: return 39.3701;
+    case 4: return 3.2808;
+    case 11: return 1.0936;
+    default: return std::nullopt;
+  }
 }
 
-const FactorTable& MassFactors() {
-  static const FactorTable table = {{0, 1000000.0}, {1, 1000.0}, {2, 1.0}, {3, 2.2046}};
-  return table;
+std::optional<double> MassFactor(int code) {
+  switch (code) {
+    case 0: return 1000000.0;
+    case 1: return 1000.0;
+    case 2: return 1.0;
+    case 3: return 2.2046;
+    default: return std::nullopt;
+  }
 }
+
+using FactorOf = std::optional<double> (*)(int);
 
 // Ratio factor(to) / factor(from), computed as (1 / factor(from)) * factor(to); false for an unknown code.
-bool Ratio(const FactorTable& table, int from, int to, double& ratio) {
-  const auto f = table.find(from);
-  const auto t = table.find(to);
-  if (f == table.end() || t == table.end()) return false;
-  ratio = (1.0 / f->second) * t->second;
+bool Ratio(FactorOf factor, int from, int to, double& ratio) {
+  const std::optional<double> f = factor(from);
+  const std::optional<double> t = factor(to);
+  if (!f || !t) return false;
+  ratio = (1.0 / *f) * *t;
   return true;
 }
 
 double ConvertByLengthPower(int from, int to, double x, int power) {
   double r = 0.0;
-  if (from == to || !Ratio(LengthFactors(), from, to, r)) return x;
+  if (from == to || !Ratio(LengthFactor, from, to, r)) return x;
   switch (power) {
     case 1: return x * r;
     case 2: return x * r * r;
@@ -42,6 +55,12 @@ double ConvertByLengthPower(int from, int to, double x, int power) {
 
 double mvuConvertLength(int from, int to, double x) { return ConvertByLengthPower(from, to, x, 1); }
 
+double mvuLengthFactor(int from, int to) {
+  double r = 1.0;
+  if (from == to || !Ratio(LengthFactor, from, to, r)) return 1.0;
+  return r;
+}
+
 double mvuConvertArea(int from, int to, double x) { return ConvertByLengthPower(from, to, x, 2); }
 
 double mvuConvertVolume(int from, int to, double x) { return ConvertByLengthPower(from, to, x, 3); }
@@ -50,7 +69,7 @@ double mvuConvertPerVolume(int from, int to, double x) { return ConvertByLengthP
 
 double mvuConvertMass(int from, int to, double x) {
   double m = 0.0;
-  if (from == to || !Ratio(MassFactors(), from, to, m)) return x;
+  if (from == to || !Ratio(MassFactor, from, to, m)) return x;
   return x * m;
 }
 
@@ -58,6 +77,6 @@ double mvuConvertDensity(int lengthFrom, int massFrom, int lengthTo, int massTo,
   if (lengthFrom == lengthTo && massFrom == massTo) return x;
   double r = 0.0;
   double m = 0.0;
-  if (!Ratio(LengthFactors(), lengthFrom, lengthTo, r) || !Ratio(MassFactors(), massFrom, massTo, m)) return x;
+  if (!Ratio(LengthFactor, lengthFrom, lengthTo, r) || !Ratio(MassFactor, massFrom, massTo, m)) return x;
   return x * m / (r * r * r);
 }

@@ -68,11 +68,13 @@ void mvmCostingRun::TakeKept(const std::shared_ptr<MachiningTemplateInterface>& 
   kept.erase(found);
   // Read in the run's snapshot, before anything else of the template, so the run's reads match it.
   const std::optional<TemplateContentStamp> stamp = ReadStamp(*machiningTemplate);
-  m_entries.push_back({machiningTemplate, Kind::ContentStamp, 0,
+  const bool same = stamp && *stamp == reads.stamp;
+  m_entries.reserve(m_entries.size() + 1 + (same ? reads.entries.size() : 0));
+  m_entries.push_back({machiningTemplate.get(), Kind::ContentStamp, 0,
                        std::make_shared<const std::optional<TemplateContentStamp>>(stamp)});
-  if (!stamp || !(*stamp == reads.stamp)) return;
+  if (!same) return;
   for (Entry& entry : reads.entries) {
-    entry.machiningTemplate = machiningTemplate;
+    entry.machiningTemplate = machiningTemplate.get();
     m_entries.push_back(std::move(entry));
   }
 }
@@ -81,15 +83,16 @@ void mvmCostingRun::Keep(const std::shared_ptr<MachiningTemplateInterface>& mach
   // Only what was read after the stamp: a read before it could be older than the stamp says.
   KeptReads reads;
   bool stamped = false;
-  for (const Entry& entry : m_entries) {
-    if (entry.machiningTemplate != machiningTemplate) continue;
+  for (Entry& entry : m_entries) {
+    if (entry.machiningTemplate != machiningTemplate.get()) continue;
     if (entry.kind == Kind::ContentStamp) {
       const auto* stamp = static_cast<const std::optional<TemplateContentStamp>*>(entry.value.get());
       if (!stamp || !*stamp) return;
       reads.stamp = **stamp;
       stamped = true;
+      reads.entries.reserve(m_entries.size());
     } else if (stamped) {
-      reads.entries.push_back({nullptr, entry.kind, entry.key, entry.value});
+      reads.entries.push_back({nullptr, entry.kind, entry.key, std::move(entry.value)});
     }
   }
   if (!stamped) return;

@@ -57,17 +57,18 @@ class mvmCostingRun {
     if (!run) return read(*machiningTemplate);
     run->Hold(machiningTemplate);
     for (const Entry& entry : run->m_entries)
-      if (entry.kind == kind && entry.key == key && entry.machiningTemplate == machiningTemplate)
+      if (entry.kind == kind && entry.key == key && entry.machiningTemplate == machiningTemplate.get())
         return std::static_pointer_cast<const T>(entry.value);
     std::shared_ptr<const T> value = read(*machiningTemplate);
-    run->m_entries.push_back({machiningTemplate, kind, key, value});
+    run->m_entries.push_back({machiningTemplate.get(), kind, key, value});
     return value;
   }
 
  private:
   struct Entry {
-    // The template is held so its address cannot be reused by another one while the run lasts.
-    std::shared_ptr<MachiningTemplateInterface> machiningTemplate;
+    // One of m_held, which keeps its address from being reused by another template while the run lasts;
+    // null in kept reads.
+    const MachiningTemplateInterface* machiningTemplate;
     Kind kind;
     int32_t key;
     std::shared_ptr<const void> value;
@@ -84,6 +85,7 @@ class mvmCostingRun {
   void Hold(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate);
   // On the run's first use of a template: the last run's reads of it, if its stamp is still the same.
   void TakeKept(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate);
+  // Moves the template's reads out of the ending run.
   void Keep(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate);
 
   std::vector<Entry> m_entries;

@@ -46,8 +46,11 @@ int32_t mvmOperationBase::GetMaterialId() const {
   return material ? material->GetMaterialId() : 0;
 }
 
-double mvmOperationBase::ToTemplateUnits(double metres) const {
-  const std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(GetTemplate());
+double mvmOperationBase::ToTemplateUnits(double metres) const { return ToTemplateUnits(GetTemplate(), metres); }
+
+double mvmOperationBase::ToTemplateUnits(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
+                                         double metres) const {
+  const std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(machiningTemplate);
   if (!info) return 0.0;
   if (info->units == 0) return mvuConvertLength(kLengthMetre, kLengthInch, metres);
   if (info->units == 1) return mvuConvertLength(kLengthMetre, kLengthMillimetre, metres);
@@ -60,16 +63,16 @@ namespace {
 bool ConvertRowValues(const mvmTemplateInfo* info, double rowS, double& S,
                       std::initializer_list<std::pair<double, double*>> lengths) {
   if (!info) return false;
-  int from = -1;
+  // Other units take the lengths as they are (and leave S alone).
+  double factor = 1.0;
   if (info->units == 0) {
-    from = kLengthInch;
-    S = mvuConvertLength(kLengthInch, kLengthMetre, rowS);
+    factor = mvuLengthFactor(kLengthInch, kLengthMetre);
+    S = rowS * factor;
   } else if (info->units == 1) {
-    from = kLengthMillimetre;
+    factor = mvuLengthFactor(kLengthMillimetre, kLengthMetre);
     S = rowS;
   }
-  for (const auto& [value, destination] : lengths)
-    *destination = from < 0 ? value : mvuConvertLength(from, kLengthMetre, value);
+  for (const auto& [value, destination] : lengths) *destination = value * factor;
   return true;
 }
 
@@ -83,7 +86,13 @@ bool mvmOperationBase::LoadRowValues(const mvmTurnMachineCostInfo& row, double& 
 
 bool mvmOperationBase::LoadRowValues(const mvmMillMachineCostInfo& row, double& S, double& Fr, double& depth,
                                      double& D, double& r, double& toolEngagement) const {
-  const std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(GetTemplate());
+  return LoadRowValues(GetTemplate(), row, S, Fr, depth, D, r, toolEngagement);
+}
+
+bool mvmOperationBase::LoadRowValues(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
+                                     const mvmMillMachineCostInfo& row, double& S, double& Fr, double& depth,
+                                     double& D, double& r, double& toolEngagement) const {
+  const std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(machiningTemplate);
   if (!ConvertRowValues(info.get(), row.S, S, {{row.D, &D}, {row.Fr, &Fr}, {row.depth, &depth}, {row.r, &r}}))
     return false;
   toolEngagement = row.tool_engagement_ratio;
@@ -112,7 +121,10 @@ double mvmOperationBase::GetHourlyRate(const mvmMachineInfo& machine) const {
   return machine.machine_cost + machine.labor_cost;
 }
 
-void mvmOperationBase::ApplyCostRule(const mvmMachineInfo& machine) {
+void mvmOperationBase::ApplyCostRule(const mvmMachineInfo& machine) { ApplyCostRule(GetTemplate(), machine); }
+
+void mvmOperationBase::ApplyCostRule(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
+                                     const mvmMachineInfo& machine) {
   const double t = GetEffectiveTime();
   const double rate = GetHourlyRate(machine);
   cost = rate > 1e-8 ? t / 60.0 * rate : 0.0;
@@ -123,7 +135,7 @@ void mvmOperationBase::ApplyCostRule(const mvmMachineInfo& machine) {
     formulaText = std::move(text);
     return;
   }
-  const std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(GetTemplate());
+  const std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(machiningTemplate);
   if (info && info->protected_copy) return;
   MachiningBodyInterface* body = GetBody();
   const double shopRate = body ? body->GetShopRate() : 0.0;

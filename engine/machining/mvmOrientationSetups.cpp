@@ -28,11 +28,11 @@ bool mvmOrientationSetup<Feature, kind>::Update() {
       FormatSumTimesValueFormula(costText, cost, machine->machine_cost, machine->labor_cost, time);
     if (userCost >= 0.0) {
       cost = userCost;
-      costText = FormatMoney(cost, 2);
+      costText = moneyText.Format(cost, 2);
       OnUserCostApplied();
     }
   } else {
-    costText = FormatMoney(cost, 2);
+    costText = moneyText.Format(cost, 2);
   }
   return cost > 0.0;
 }

@@ -3,6 +3,7 @@
 // a user cost and show the calculation; hole, milling and volume setups do not, and show the cost alone.
 #pragma once
 
+#include "MachiningTexts.h"
 #include "mvmFeatureSetupBase.h"
 
 namespace Weldment {
@@ -54,6 +55,8 @@ class mvmOrientationSetup : public mvmFeatureSetupBase<Feature, kind> {
   CString costText;
   int32_t machineId = 0;
   double time = 0.0;
+  // Where costText's money comes from; a copy starts afresh.
+  MoneyText moneyText;
 };
 
 class GrooveFeatSetup : public mvmOrientationSetup<GrooveFeatureInterface, mvcSetupCostTypeEnum::TurnSetup> {

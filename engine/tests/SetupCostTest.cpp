@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineAccessors.h"
 #include "FakeMachiningBody.h"
 #include "FormulaText.h"
+#include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"
+#include "RecordingUnitSystem.h"
+#include "UnitSystemInterface.h"
+#include "mvmMachineInfo.h"
 #include "mvmCutMachineSetups.h"
 #include "mvmLibraryFeatureSetupCost.h"
 #include "mvmOrientationSetups.h"
@@ -229,6 +234,84 @@ TEST_F(mvmOrientationSetup, OrientationSetupWithoutMachineKeepsItsValuesButAnswe
   setup.SetUserCost(-1.0);
   setup.Update();
   EXPECT_EQ(setup.GetCostText(), FormatMoney(5.0, 2));
+}
+
+// The milling setup keeps its money text between updates: whatever changes what the text reads (the
+// machine's rates, the currency, the decimal separator, the unit system) writes it again.
+TEST_F(mvmOrientationSetup, TheKeptCostTextFollowsTheMachineAndTheUnitSystem) {
+  const int machine = store.AddMachine(40.0, 20.0, 30.0);
+  const std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
+  ASSERT_NE(units, nullptr);
+  auto setRates = [&](double machineCost) {
+    std::unique_ptr<mvmMachineInfo> info = store.Get()->GetMachine(machine);
+    info->machine_cost = machineCost;
+    store.Get()->SetMachine(*info);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    double cost;
+    bool readsOtherwise;
+  };
+  const Case cases[] = {
+      {"first", [] {}, 30.0, true},
+      {"nothing changed", [] {}, 30.0, false},
+      {"the machine's rate edited", [&] { setRates(100.0); }, 60.0, true},
+      {"another currency", [&] { units->SetCurrencySymbol(u"USD"); }, 60.0, true},
+      {"a decimal comma", [&] { units->SetDecimalSeparator(u","); }, 60.0, true},
+      {"the inch unit system", [&] { units->SetUnitSystem(0, u".", u"GBP"); }, 60.0, true},
+      {"the rate back", [&] { setRates(40.0); }, 30.0, true},
+  };
+  FakeMilling milling(&body);
+  Machining::mvmMillSetupCost setup(milling);
+  setup.SetMachineId(machine);
+  CString last;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    ASSERT_TRUE(setup.Update());
+    EXPECT_DOUBLE_EQ(setup.GetCost(), c.cost);
+    const CString fresh = FormatMoney(c.cost, 2);
+    EXPECT_EQ(setup.GetCostText(), fresh);
+    // Each change shows in the text: the case would not tell a stale one otherwise.
+    EXPECT_EQ(fresh != last, c.readsOtherwise);
+    last = fresh;
+  }
+  units->SetUnitSystem(1, u".", u"EUR");
+}
+
+namespace {
+
+// Money as "<currency> <value>" with no frozen format: every text must be written at once.
+class UnfrozenMoneyUnits : public enginetest::RecordingUnitSystem {
+ public:
+  CString Format(int32_t, double value, int32_t decimals) const override {
+    CString text;
+    text.Format(decimals == 2 ? u"%s %.2f" : u"%s %f", currency.GetString(), value);
+    return text;
+  }
+};
+
+}  // namespace
+
+TEST(MoneyText, IsWrittenAgainForAnotherValueOrDecimalsOrWithoutAFrozenFormat) {
+  MachiningTextsScope texts;
+  MoneyText money;
+  struct Case {
+    double value;
+    int32_t decimals;
+  };
+  // 0 then -0: equal values that may read otherwise.
+  for (const Case& c : {Case{30.0, 2}, Case{30.0, 2}, Case{30.25, 2}, Case{30.25, 4}, Case{0.0, 2}, Case{-0.0, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.value << " with " << c.decimals);
+    EXPECT_EQ(money.Format(c.value, c.decimals), FormatMoney(c.value, c.decimals));
+  }
+  const auto unfrozen = std::make_shared<UnfrozenMoneyUnits>();
+  unfrozen->currency = u"EUR";
+  SetProcessUnitSystem(unfrozen);
+  EXPECT_EQ(money.Format(5.0, 2), u"EUR 5.00");
+  unfrozen->currency = u"USD";
+  EXPECT_EQ(money.Format(5.0, 2), u"USD 5.00");
 }
 
 TEST_F(mvmOrientationSetup, ChamferSetupNotesTheMillRowOfAUserCost) {

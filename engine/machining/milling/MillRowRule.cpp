@@ -63,18 +63,18 @@ std::unique_ptr<mvmMillMachineCostInfo> MillRowOfOption(MachiningTemplateInterfa
 
 }  // namespace
 
-bool ApplyMillRule(mvmMillOperation& operation, const std::vector<int32_t>& machines) {
+bool ApplyMillRule(mvmMillOperation& operation, const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
+                   const std::vector<int32_t>& machines) {
   const int32_t finish = operation.surfaceFinish;
   const int32_t tool = operation.toolType;
   const int32_t structure = finish == 1 ? kMillRoughingRuleStructure : kMillFinishingRuleStructure;
-  std::shared_ptr<MachiningTemplateInterface> machiningTemplate = operation.GetTemplate();
   if (!machiningTemplate || !operation.GetBody()) return false;
   const std::optional<std::vector<CString>> pieces = FindChoiceRule(machiningTemplate, structure);
   if (!pieces || pieces->size() != 2 || (*pieces)[0].IsEmpty() || (*pieces)[1].IsEmpty()) return false;
   if (tool != 1 && tool != 2) return false;
   const int32_t materialId = operation.GetMaterialId();
   const double offset = ParseDouble((*pieces)[0]);
-  const double wanted = operation.GetWantedDiameter(tool);
+  const double wanted = operation.GetWantedDiameter(machiningTemplate, tool);
 
   bool read = false;
   std::unique_ptr<mvmMillMachineCostInfo> row =

@@ -4,15 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Weldment {
 
+class MachiningTemplateInterface;
 class mvmMillOperation;
 
 // True when the single rule of the pass's structure chose a row; the pass then holds it (row, values,
-// costRowId, valid) and the feature has been given the row's machine. `machines` are the candidates of
-// the pass's search.
-bool ApplyMillRule(mvmMillOperation& operation, const std::vector<int32_t>& machines);
+// costRowId, valid) and the feature has been given the row's machine. `machiningTemplate` is the pass's
+// (its body's), `machines` the candidates of the pass's search.
+bool ApplyMillRule(mvmMillOperation& operation, const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
+                   const std::vector<int32_t>& machines);
 
 }  // namespace Weldment

@@ -62,10 +62,13 @@ void mvmMillOperation::SetOwner(mvmMillingFeatInterface* owner) {
   m_milling = owner;
 }
 
-double mvmMillOperation::GetWantedDiameter(int32_t tool) {
+double mvmMillOperation::GetWantedDiameter(int32_t tool) { return GetWantedDiameter(GetTemplate(), tool); }
+
+double mvmMillOperation::GetWantedDiameter(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
+                                           int32_t tool) {
   if (!m_milling) return 0.0;
   const double radius = tool == 2 ? m_milling->GetRadiusForToolType2() : m_milling->GetRadiusForToolType1();
-  return 2.0 * ToTemplateUnits(radius);
+  return 2.0 * ToTemplateUnits(machiningTemplate, radius);
 }
 
 std::optional<int32_t> mvmMillOperation::ReadRow(MachiningTemplateInterface& machiningTemplate, int32_t rowId,
@@ -100,7 +103,7 @@ bool mvmMillOperation::SearchRow(MachiningTemplateInterface& machiningTemplate, 
 void mvmMillOperation::SearchRowRemembered(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
                                            const std::vector<int32_t>& machines, int32_t materialId) {
   const std::optional<TemplateContentStamp> stamp = mvmCostingRun::ContentStamp(machiningTemplate);
-  const double wanted = GetWantedDiameter(toolType);
+  const double wanted = GetWantedDiameter(machiningTemplate, toolType);
   // The owner test compares the control blocks, so a template made later at the same address is not taken
   // for the remembered one.
   const bool same = stamp && m_remembered && !m_remembered->source.owner_before(machiningTemplate) &&
@@ -129,13 +132,15 @@ void mvmMillOperation::TakeRow(const mvmMillMachineCostInfo& row) {
   valid = true;
 }
 
-void mvmMillOperation::TakeFoundRow() {
+void mvmMillOperation::TakeFoundRow() { TakeFoundRow(GetTemplate()); }
+
+void mvmMillOperation::TakeFoundRow(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate) {
   // The row's tool type and finish stay the row's: the pass keeps its own.
   if (m_costRowSource != foundRow) {
     costRow = *foundRow;
     m_costRowSource = foundRow;
   }
-  LoadRowValues(costRow, S, Fr, depth, D, r, toolEngagement);
+  LoadRowValues(machiningTemplate, costRow, S, Fr, depth, D, r, toolEngagement);
   costRowId = costRow.id;
 }
 
@@ -163,20 +168,20 @@ void mvmMillOperation::SelectCostRow() {
         costRowId = 0;
         userCostRowId = 0;
         foundRow = machiningTemplate->FindMillCostNearestDiameter(materialId, toolType, surfaceFinish,
-                                                                  GetWantedDiameter(toolType), true);
+                                                                  GetWantedDiameter(machiningTemplate, toolType), true);
         if (foundRow) machineId = foundRow->machine_id;
       }
     } else {
       const std::vector<int32_t> machines = GetCandidateMachines();
       // A rule may choose only for a pass that has been priced before.
-      if (computed && ApplyMillRule(*this, machines)) return;
+      if (computed && ApplyMillRule(*this, machiningTemplate, machines)) return;
       SearchRowRemembered(machiningTemplate, machines, materialId);
     }
   } catch (const TemplateErrorException&) {
     // A failed query counts as no row; a row found before it still serves.
   }
   if (!foundRow) return;
-  TakeFoundRow();
+  TakeFoundRow(machiningTemplate);
   valid = true;
 }
 
@@ -208,7 +213,7 @@ int mvmMillOperation::CalculateTime() {
   if (!machine) return 1;
   if (!SetTimeFromRemovalRate(removedVolume, MillRemovalRate(S, Fr, D, depth, toolEngagement, machine->max_rpm)))
     return 1;
-  ApplyCostRule(*machine);
+  ApplyCostRule(machiningTemplate, *machine);
   return 0;
 }
 

@@ -33,8 +33,10 @@ class MRV_EXPORT_CLASS mvmMillOperation : public mvmPassOperationBase {
   // (a zero speed, feed, depth or diameter): cost and time then stay 0.
   int CalculateTime();
 
-  // The wanted tool diameters of tool types 1 and 2, in template units.
+  // The wanted tool diameters of tool types 1 and 2, in template units (of the body's template, or of the
+  // one given, which the caller took from the body).
   double GetWantedDiameter(int32_t tool);
+  double GetWantedDiameter(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate, int32_t tool);
   // Takes a row a rule chose: copies it, loads its values and makes it the pass's row.
   void TakeRow(const mvmMillMachineCostInfo& row);
   void SetOwner(mvmMillingFeatInterface* owner);
@@ -83,6 +85,7 @@ class MRV_EXPORT_CLASS mvmMillOperation : public mvmPassOperationBase {
   };
 
   double StageVolume();
+  void TakeFoundRow(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate);
   // SearchRow, answered from the remembered search when its inputs and the template's stamp are the same.
   void SearchRowRemembered(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
                            const std::vector<int32_t>& machines, int32_t materialId);

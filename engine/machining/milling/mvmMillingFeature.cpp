@@ -347,15 +347,10 @@ bool mvmMillingFeature::PassDocument(Morvhost::IModelDocument* document) {
 }
 
 double mvmMillingFeature::GetOffsetVolume(double thickness, int32_t& status) {
-  long id = -1;
-  if (hostFeature)
-    id = ReadFeatureValue(hostFeature.p, &IMachiningMillingFeature::GetId).value_or(featureId);
-  else if (holeFeature)
-    id = holeFeature->GetFeatureId();
-  else
-    return 0.0;
+  if (!hostFeature && !holeFeature) return 0.0;
   // Within one costing run the stages ask for the same layers again (roughing and semi-finishing share
-  // the outer one, semi-finishing and finishing the inner one): the recogniser measures each once.
+  // the outer one, semi-finishing and finishing the inner one): the recogniser measures each once. The
+  // feature's id is asked of the host only for a layer it measures.
   if (offsetCacheOpen) {
     for (const OffsetLayer& known : offsetCache) {
       if (known.thickness == thickness) {
@@ -364,6 +359,8 @@ double mvmMillingFeature::GetOffsetVolume(double thickness, int32_t& status) {
       }
     }
   }
+  const long id = hostFeature ? ReadFeatureValue(hostFeature.p, &IMachiningMillingFeature::GetId).value_or(featureId)
+                              : holeFeature->GetFeatureId();
   ++offsetQueries;
   const std::optional<OffsetLayerVolume> layer = GetFeatureOffsetVolume(geometry, id, hostOpenFlag ? 1 : 0, thickness);
   if (offsetCacheOpen)
