@@ -9,9 +9,11 @@
 // summing the same figures over a plain vector of the instances (times_plain_vector, no floor: it calls
 // nothing). Named by D,
 // then N (BM_AssemblyRecalculate/D/N), so that the table reads the growth in N at each D from ms_per_run;
-// fastest_ms and floor_fastest_ms are the fastest rounds the ratio is taken from. From 1,000 to 20,000
-// instances the wrappers (about a kilobyte each) outgrow the caches: the floor over the same wrappers grows
-// as n^1.2 there, the work it does being linear. Beside it, a purchased-price refresh of 1,000 components against a template table of
+// fastest_ms and floor_fastest_ms are the fastest rounds the ratio is taken from. A wrapper here is 256
+// bytes, the part interface's unbound events a pointer each (1.4 kB when each event held its lists inline,
+// which spread 20,000 wrappers over 27 MB, some 6,800 pages): at 20,000 instances the lines a pass reads of
+// them, three or four an instance, outgrow the second-level cache only. Beside it, a purchased-price
+// refresh of 1,000 components against a template table of
 // 5,000 rows: the rows it reads per component looked up (rows_per_lookup) and its time against what it needs
 // done directly (ratio_to_indexed_lookups): the table's rows read once by a bare SELECT into a hash table, in the
 // first round as the refresh's first read, and the 1,000 look-ups in it every round.

@@ -1,9 +1,13 @@
 // The multicast event type used between all deliverables: an event source owns one delegate per event,
 // listeners bind (object, member function) pairs to it, and raising calls them in binding order.
+// A delegate is one pointer until something binds to it: a part wrapper holds eighteen of them, nearly all
+// unbound, and their lists inline made a wrapper 1.3 kB, so that a pass over a large assembly's wrappers
+// ran out of the caches.
 #pragma once
 
 #include <cstddef>
 #include <list>
+#include <memory>
 #include <utility>
 
 namespace costingDelegateDefine {
@@ -36,22 +40,25 @@ class delegate<void(Args...)> {
 
   delegate() = default;
   delegate(const delegate& other) {
-    for (DelegateImplBase* entry : other.m_entries)
+    if (!other.m_state) return;
+    for (DelegateImplBase* entry : other.m_state->entries)
       if (entry) Append(entry->Clone());
   }
   delegate& operator=(const delegate& other) {
     if (this != &other) {
       delegate copy(other);
       Clear();
-      for (DelegateImplBase*& entry : copy.m_entries) {
+      if (!copy.m_state) return *this;
+      for (DelegateImplBase*& entry : copy.m_state->entries) {
         Append(entry);
         entry = nullptr;
       }
-      copy.m_live = 0;
+      copy.m_state->live = 0;
     }
     return *this;
   }
   ~delegate() {
+    if (!m_state) return;
     Clear();
     ReleaseRemoved();
   }
@@ -65,7 +72,8 @@ class delegate<void(Args...)> {
   // Removes the first entry bound to the same object and the same member function.
   template <class T, class Method>
   bool operator-=(const std::pair<T*, Method>& pair) {
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+    if (!m_state) return false;
+    for (auto it = m_state->entries.begin(); it != m_state->entries.end(); ++it) {
       auto* impl = dynamic_cast<DelegateImpl<std::pair<T*, Method>>*>(*it);
       if (impl && impl->Holds(pair)) {
         Remove(it);
@@ -76,71 +84,82 @@ class delegate<void(Args...)> {
   }
 
   void Clear() {
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
+    if (!m_state) return;
+    for (auto it = m_state->entries.begin(); it != m_state->entries.end();) {
       auto next = std::next(it);
       if (*it) Remove(it);
       it = next;
     }
-    ++m_clears;
+    ++m_state->clears;
   }
 
-  bool IsEmpty() const { return m_live == 0; }
+  bool IsEmpty() const { return !m_state || m_state->live == 0; }
 
   // Raising calls entries appended by a handler in the same raise, and stops once a handler has cleared
   // the list or emptied it. Entries removed while a raise is running are only marked, so that a handler
   // may unbind itself or others without pulling the list node from under the raise.
   void operator()(Args... args) {
+    // The state, once made, lives as long as the delegate: a handler that binds or clears keeps it.
+    if (!m_state) return;
+    State& state = *m_state;
     RaiseScope scope(*this);
-    const unsigned clearsBefore = m_clears;
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+    const unsigned clearsBefore = state.clears;
+    for (auto it = state.entries.begin(); it != state.entries.end(); ++it) {
       DelegateImplBase* entry = *it;
       if (!entry) continue;
       entry->Invoke(args...);
-      if (m_live == 0 || m_clears != clearsBefore) break;
+      if (state.live == 0 || state.clears != clearsBefore) break;
     }
   }
 
  private:
+  struct State {
+    std::list<DelegateImplBase*> entries;
+    std::list<DelegateImplBase*> removed;  // unbound during a raise, deleted when the raise ends
+    std::size_t live = 0;
+    std::size_t holes = 0;
+    unsigned raising = 0;
+    unsigned clears = 0;
+  };
+
   struct RaiseScope {
-    explicit RaiseScope(delegate& d) : owner(d) { ++owner.m_raising; }
+    explicit RaiseScope(delegate& d) : owner(d) { ++owner.m_state->raising; }
     ~RaiseScope() {
-      if (--owner.m_raising == 0) owner.ReleaseRemoved();
+      if (--owner.m_state->raising == 0) owner.ReleaseRemoved();
     }
     delegate& owner;
   };
 
   void Append(DelegateImplBase* entry) {
-    m_entries.push_back(entry);
-    ++m_live;
+    if (!m_state) m_state = std::make_unique<State>();
+    m_state->entries.push_back(entry);
+    ++m_state->live;
   }
 
   void Remove(typename std::list<DelegateImplBase*>::iterator it) {
-    --m_live;
-    if (m_raising > 0) {
-      m_removed.push_back(*it);
+    State& state = *m_state;
+    --state.live;
+    if (state.raising > 0) {
+      state.removed.push_back(*it);
       *it = nullptr;
-      ++m_holes;
+      ++state.holes;
     } else {
       delete *it;
-      m_entries.erase(it);
+      state.entries.erase(it);
     }
   }
 
   void ReleaseRemoved() {
-    for (DelegateImplBase* entry : m_removed) delete entry;
-    m_removed.clear();
-    if (m_holes) {
-      m_entries.remove(nullptr);
-      m_holes = 0;
+    State& state = *m_state;
+    for (DelegateImplBase* entry : state.removed) delete entry;
+    state.removed.clear();
+    if (state.holes) {
+      state.entries.remove(nullptr);
+      state.holes = 0;
     }
   }
 
-  std::list<DelegateImplBase*> m_entries;
-  std::list<DelegateImplBase*> m_removed;  // unbound during a raise, deleted when the raise ends
-  std::size_t m_live = 0;
-  std::size_t m_holes = 0;
-  unsigned m_raising = 0;
-  unsigned m_clears = 0;
+  std::unique_ptr<State> m_state;
 };
 
 }  // namespace costingDelegateDefine

@@ -172,6 +172,30 @@ TEST(delegate, CopiesCloneTheEntries) {
   EXPECT_EQ(d.calls, 6);
 }
 
+// An event nothing ever bound holds no list: clearing it, unbinding from it and copying it do nothing,
+// and assigning it over a bound event unbinds that one.
+TEST(delegate, UnboundEventsCopyAndAssignAsEmpty) {
+  Derived d;
+  IntEvent unbound;
+  unbound.Clear();
+  EXPECT_FALSE(unbound -= std::make_pair(static_cast<Base*>(&d), &Base::Handle));
+  EXPECT_TRUE(unbound.IsEmpty());
+  IntEvent copy(unbound);
+  copy += std::make_pair(static_cast<Base*>(&d), &Base::Handle);
+  EXPECT_TRUE(unbound.IsEmpty());
+  unbound(5);
+  EXPECT_EQ(d.calls, 0);
+  copy(1);
+  EXPECT_EQ(d.calls, 1);
+  copy = unbound;
+  EXPECT_TRUE(copy.IsEmpty());
+  copy(1);
+  EXPECT_EQ(d.calls, 1);
+  copy += std::make_pair(static_cast<Base*>(&d), &Base::Handle);  // bound again after the assignment
+  copy(2);
+  EXPECT_EQ(d.calls, 3);
+}
+
 TEST(delegate, HandlerExceptionLeavesTheRaise) {
   struct Thrower {
     int calls = 0;

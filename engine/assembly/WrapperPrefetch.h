@@ -5,15 +5,18 @@
 
 #include <cstddef>
 
+#include "PartInterface.h"
+
 namespace Weldment {
 
-// The first cache lines of a wrapper: its virtual table pointer and the state its getters read.
+// The lines of a wrapper a pass reads: the first (its virtual table pointer and the look-up memo) and the
+// first two of the wrapper's own state, which starts where the part interface's members end.
 inline void PrefetchWrapper(const void* wrapper) {
   if (!wrapper) return;
   const char* bytes = static_cast<const char*>(wrapper);
   __builtin_prefetch(bytes);
-  __builtin_prefetch(bytes + 64);
-  __builtin_prefetch(bytes + 128);
+  __builtin_prefetch(bytes + sizeof(PartInterface));
+  __builtin_prefetch(bytes + sizeof(PartInterface) + 64);
 }
 
 // Calls visit(element) for every element of `list` in order.
