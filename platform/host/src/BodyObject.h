@@ -25,6 +25,8 @@ constexpr ChildKey MakeChildKey(char kind, int id, int index = 0) {
   return (static_cast<ChildKey>(static_cast<unsigned char>(kind)) << 56) |
          (static_cast<ChildKey>(static_cast<uint32_t>(id)) << 24) | (static_cast<uint32_t>(index) & 0xFFFFFFu);
 }
+// The id a child key was made with.
+constexpr int ChildKeyId(ChildKey key) { return static_cast<int>(static_cast<uint32_t>(key >> 24)); }
 
 class BodyObject final
     : public GeometryObject<Morvhost::IBody, Morvhost::IBody2, Morvhost::IEntity, Morvhost::ISelectable, Morvhost::IBodyCheck,
@@ -147,6 +149,7 @@ class BodyChild {
   BodyChild& operator=(const BodyChild&) = delete;
   void Register(IUnknown* self) { m_self = self; }
   BodyObject* Body() const { return m_body; }
+  ChildKey Key() const { return m_key; }
 
  private:
   BodyObject* m_body;

@@ -80,8 +80,8 @@ void FaceObject::operator delete(void* place, size_t size) {
 }
 
 FaceObject::FaceObject(BodyObject* body, int id)
-    : GeometryObject("Morvhost.Face"), m_child(body, MakeChildKey('F', id)), m_id(id) {
-  m_child.Register(Unknown());
+    : GeometryObjectWith("Morvhost.Face", body, MakeChildKey('F', id)) {
+  m_lead.Register(Unknown());
   SetEntity(body->Doc(), body->PartKey("face", std::to_string(id)), 2);
 }
 
@@ -92,7 +92,7 @@ const GeomFace* FaceObject::Data(HRESULT& hr) {
     hr = Body()->Unavailable();
     return nullptr;
   }
-  const GeomFace* f = FindFace(*b, m_id);
+  const GeomFace* f = FindFace(*b, Id());
   hr = f ? S_OK : E_FAIL;
   return f;
 }
@@ -113,7 +113,7 @@ std::vector<const GeomFeature*> FaceObject::Features() {
   CollectFeatures(state->Data()->features, false, all);
   for (const GeomFeature* f : all)
     for (const auto& r : f->faces)
-      if (r.body == Body()->Name() && r.face == m_id) {
+      if (r.body == Body()->Name() && r.face == Id()) {
         out.push_back(f);
         break;
       }
@@ -180,7 +180,7 @@ HRESULT FaceObject::GetLoops(VARIANT* loops) {
   if (loops) VariantInit(loops);
   FACE_OR_FAIL(f);
   std::vector<IDispatch*> items;
-  for (size_t i = 0; i < f->loops.size(); ++i) items.push_back(Body()->Loop(m_id, static_cast<int>(i)));
+  for (size_t i = 0; i < f->loops.size(); ++i) items.push_back(Body()->Loop(Id(), static_cast<int>(i)));
   return MakeDispatchArray(items, loops);
 }
 
@@ -189,7 +189,7 @@ HRESULT FaceObject::GetFirstLoop(Morvhost::ILoop2** loop) {
   *loop = nullptr;
   FACE_OR_FAIL(f);
   if (f->loops.empty()) return S_FALSE;
-  *loop = Body()->Loop(m_id, 0);
+  *loop = Body()->Loop(Id(), 0);
   return S_OK;
 }
 
@@ -223,6 +223,13 @@ HRESULT FaceObject::GetNextFace(Morvhost::IFace2** next) {
   return S_FALSE;
 }
 
+bool FaceObject::AreaIn(const GeomBody* body, double& area) const {
+  TallyGeometryQuery();
+  const GeomFace* f = body ? FindFace(*body, Id()) : nullptr;
+  if (f) area = f->area;
+  return f != nullptr;
+}
+
 HRESULT FaceObject::GetArea(double* area) {
   if (!area) return E_POINTER;
   *area = 0;
@@ -246,8 +253,8 @@ HRESULT FaceObject::GetSurface(Morvhost::ISurface** surface) {
   *surface = nullptr;
   FACE_OR_FAIL(f);
   (void)f;
-  IUnknown* u = Body()->Child(MakeChildKey('S', m_id),
-                              [&]() -> IUnknown* { return (new SurfaceObject(Body(), m_id))->Unknown(); });
+  IUnknown* u = Body()->Child(MakeChildKey('S', Id()),
+                              [&]() -> IUnknown* { return (new SurfaceObject(Body(), Id()))->Unknown(); });
   *surface = static_cast<Morvhost::ISurface*>(u);
   return S_OK;
 }
@@ -311,13 +318,13 @@ HRESULT FaceObject::IsSame(Morvhost::IFace2* other, VARIANT_BOOL* same) {
   bool sameBody = o->Body() == Body() ||
                   (!Body()->IsTemporary() && !o->Body()->IsTemporary() && Body()->Name() == o->Body()->Name() &&
                    Body()->State() == o->Body()->State());
-  *same = VBool(sameBody && o->m_id == m_id);
+  *same = VBool(sameBody && o->Id() == Id());
   return S_OK;
 }
 
 HRESULT FaceObject::GetId(long* id) {
   if (!id) return E_POINTER;
-  *id = m_id;
+  *id = Id();
   return S_OK;
 }
 
