@@ -123,10 +123,11 @@ class BodyObject final
   BodyObject(const std::shared_ptr<GeometryState>& state, const std::string& key);
   std::vector<const GeomFeature*> Features();
 
-  StateLink m_link;
-  std::string m_name;
-  size_t m_place = 0;  // where the body was last found: checked before a scan
+  // What Data() reads, side by side: a measure of many faces asks it of each of their bodies.
   std::unique_ptr<GeomBody> m_owned;
+  size_t m_place = 0;  // where the body was last found: checked before a scan
+  std::string m_name;
+  StateLink m_link;
   std::map<ChildKey, IUnknown*> m_children;
   long m_stamp = 1;
   bool m_displayed = false;

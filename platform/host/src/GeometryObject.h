@@ -171,7 +171,7 @@ class StateLink {
  public:
   StateLink() = default;
   StateLink(std::shared_ptr<GeometryState> state, std::string key)
-      : m_state(std::move(state)), m_key(std::move(key)), m_generation(m_state ? m_state->Generation() : 0) {}
+      : m_state(std::move(state)), m_generation(m_state ? m_state->Generation() : 0), m_key(std::move(key)) {}
   ~StateLink() { Forget(); }
   StateLink(const StateLink&) = delete;
   StateLink& operator=(const StateLink&) = delete;
@@ -198,10 +198,11 @@ class StateLink {
   const std::string& Key() const { return m_key; }
 
  private:
+  // What a connection test reads first, side by side.
   std::shared_ptr<GeometryState> m_state;
-  std::string m_key;
   unsigned m_generation = 0;
   IUnknown* m_self = nullptr;
+  std::string m_key;
 };
 
 // Looks up a stable object by key; AddRef'd, or null when there is none (or proxies are distinct).
