@@ -25,6 +25,8 @@ constexpr ChildKey MakeChildKey(char kind, int id, int index = 0) {
   return (static_cast<ChildKey>(static_cast<unsigned char>(kind)) << 56) |
          (static_cast<ChildKey>(static_cast<uint32_t>(id)) << 24) | (static_cast<uint32_t>(index) & 0xFFFFFFu);
 }
+// The id a child key was made with.
+constexpr int ChildKeyId(ChildKey key) { return static_cast<int>(static_cast<uint32_t>(key >> 24)); }
 
 class BodyObject final
     : public GeometryObject<Morvhost::IBody, Morvhost::IBody2, Morvhost::IEntity, Morvhost::ISelectable, Morvhost::IBodyCheck,
@@ -121,10 +123,11 @@ class BodyObject final
   BodyObject(const std::shared_ptr<GeometryState>& state, const std::string& key);
   std::vector<const GeomFeature*> Features();
 
-  StateLink m_link;
-  std::string m_name;
-  size_t m_place = 0;  // where the body was last found: checked before a scan
+  // What Data() reads, side by side: a measure of many faces asks it of each of their bodies.
   std::unique_ptr<GeomBody> m_owned;
+  size_t m_place = 0;  // where the body was last found: checked before a scan
+  std::string m_name;
+  StateLink m_link;
   std::map<ChildKey, IUnknown*> m_children;
   long m_stamp = 1;
   bool m_displayed = false;
@@ -147,6 +150,7 @@ class BodyChild {
   BodyChild& operator=(const BodyChild&) = delete;
   void Register(IUnknown* self) { m_self = self; }
   BodyObject* Body() const { return m_body; }
+  ChildKey Key() const { return m_key; }
 
  private:
   BodyObject* m_body;

@@ -2,6 +2,8 @@
 #include "FaceObject.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
 
 #include "FeatureObject.h"
 #include "GeometryVectorMath.h"
@@ -22,9 +25,12 @@ namespace {
 // (a measure of all faces, a selection), and made among the other allocations each face brings (its keys,
 // its entries in the document's tables) a walk over 50,000 of them touched a page for every few faces:
 // its time grew faster than the faces. Each place starts a cache line and takes two: a measure reads the
-// first (the table pointers and the count) and the second (body and id) and nothing of a neighbour; at 152
-// bytes a face side by side straddled its lines, and every reference counted could miss twice. Freed places
-// are reused, and poisoned meanwhile in a build with the address sanitizer; the blocks stay for the process.
+// first (the table pointers, the count, the body and key) and nothing of a neighbour; at 152 bytes a face
+// side by side straddled its lines, and every reference counted could miss twice. Past the first blocks
+// the pool takes 2 MiB at a time, aligned and offered to the kernel for a huge page: a walk over tens of
+// thousands of faces then needs one address translation where it needed one every 32 faces, and those no
+// longer fit the translation cache once a part has some 20,000 faces. Freed places are reused, and
+// poisoned meanwhile in a build with the address sanitizer; the blocks stay for the process.
 class FacePool {
  public:
   void* Take() {
@@ -48,17 +54,29 @@ class FacePool {
     unsigned char bytes[sizeof(FaceObject)];
   };
   static_assert(sizeof(Slot) == 2 * kLine, "a face object takes two cache lines");
-  static constexpr size_t kBlock = 256;
+  static constexpr size_t kSmallBlock = 256;                // 32 KiB: a small part's faces
+  static constexpr size_t kSmallBlocks = 8;                 // then huge blocks
+  static constexpr size_t kHugeBytes = size_t{2} << 20;     // one huge page
+  static constexpr size_t kHugeBlock = kHugeBytes / sizeof(Slot);
+  struct Free {
+    void operator()(Slot* block) const { std::free(block); }
+  };
   void Grow() {
-    m_blocks.push_back(std::make_unique<Slot[]>(kBlock));
-    Slot* block = m_blocks.back().get();
-    ASAN_POISON_MEMORY_REGION(block, sizeof(Slot) * kBlock);
+    const bool huge = m_blocks.size() >= kSmallBlocks;
+    const size_t count = huge ? kHugeBlock : kSmallBlock;
+    Slot* block = static_cast<Slot*>(std::aligned_alloc(huge ? kHugeBytes : alignof(Slot), count * sizeof(Slot)));
+    if (!block) throw std::bad_alloc();
+    m_blocks.emplace_back(block);
+#ifdef MADV_HUGEPAGE
+    if (huge) madvise(block, kHugeBytes, MADV_HUGEPAGE);  // advice only: without it the block works the same
+#endif
+    ASAN_POISON_MEMORY_REGION(block, sizeof(Slot) * count);
     // Taken from the back: handed out in address order.
-    for (size_t i = kBlock; i-- > 0;) m_free.push_back(&block[i]);
+    for (size_t i = count; i-- > 0;) m_free.push_back(&block[i]);
   }
 
   std::mutex m_mutex;
-  std::vector<std::unique_ptr<Slot[]>> m_blocks;
+  std::vector<std::unique_ptr<Slot[], Free>> m_blocks;
   std::vector<void*> m_free;
 };
 
@@ -80,8 +98,8 @@ void FaceObject::operator delete(void* place, size_t size) {
 }
 
 FaceObject::FaceObject(BodyObject* body, int id)
-    : GeometryObject("Morvhost.Face"), m_child(body, MakeChildKey('F', id)), m_id(id) {
-  m_child.Register(Unknown());
+    : GeometryObjectWith("Morvhost.Face", body, MakeChildKey('F', id)) {
+  m_lead.Register(Unknown());
   SetEntity(body->Doc(), body->PartKey("face", std::to_string(id)), 2);
 }
 
@@ -92,7 +110,7 @@ const GeomFace* FaceObject::Data(HRESULT& hr) {
     hr = Body()->Unavailable();
     return nullptr;
   }
-  const GeomFace* f = FindFace(*b, m_id);
+  const GeomFace* f = FindFace(*b, Id());
   hr = f ? S_OK : E_FAIL;
   return f;
 }
@@ -113,7 +131,7 @@ std::vector<const GeomFeature*> FaceObject::Features() {
   CollectFeatures(state->Data()->features, false, all);
   for (const GeomFeature* f : all)
     for (const auto& r : f->faces)
-      if (r.body == Body()->Name() && r.face == m_id) {
+      if (r.body == Body()->Name() && r.face == Id()) {
         out.push_back(f);
         break;
       }
@@ -180,7 +198,7 @@ HRESULT FaceObject::GetLoops(VARIANT* loops) {
   if (loops) VariantInit(loops);
   FACE_OR_FAIL(f);
   std::vector<IDispatch*> items;
-  for (size_t i = 0; i < f->loops.size(); ++i) items.push_back(Body()->Loop(m_id, static_cast<int>(i)));
+  for (size_t i = 0; i < f->loops.size(); ++i) items.push_back(Body()->Loop(Id(), static_cast<int>(i)));
   return MakeDispatchArray(items, loops);
 }
 
@@ -189,7 +207,7 @@ HRESULT FaceObject::GetFirstLoop(Morvhost::ILoop2** loop) {
   *loop = nullptr;
   FACE_OR_FAIL(f);
   if (f->loops.empty()) return S_FALSE;
-  *loop = Body()->Loop(m_id, 0);
+  *loop = Body()->Loop(Id(), 0);
   return S_OK;
 }
 
@@ -223,6 +241,13 @@ HRESULT FaceObject::GetNextFace(Morvhost::IFace2** next) {
   return S_FALSE;
 }
 
+bool FaceObject::AreaIn(const GeomBody* body, double& area) const {
+  TallyGeometryQuery();
+  const GeomFace* f = body ? FindFace(*body, Id()) : nullptr;
+  if (f) area = f->area;
+  return f != nullptr;
+}
+
 HRESULT FaceObject::GetArea(double* area) {
   if (!area) return E_POINTER;
   *area = 0;
@@ -246,8 +271,8 @@ HRESULT FaceObject::GetSurface(Morvhost::ISurface** surface) {
   *surface = nullptr;
   FACE_OR_FAIL(f);
   (void)f;
-  IUnknown* u = Body()->Child(MakeChildKey('S', m_id),
-                              [&]() -> IUnknown* { return (new SurfaceObject(Body(), m_id))->Unknown(); });
+  IUnknown* u = Body()->Child(MakeChildKey('S', Id()),
+                              [&]() -> IUnknown* { return (new SurfaceObject(Body(), Id()))->Unknown(); });
   *surface = static_cast<Morvhost::ISurface*>(u);
   return S_OK;
 }
@@ -311,13 +336,13 @@ HRESULT FaceObject::IsSame(Morvhost::IFace2* other, VARIANT_BOOL* same) {
   bool sameBody = o->Body() == Body() ||
                   (!Body()->IsTemporary() && !o->Body()->IsTemporary() && Body()->Name() == o->Body()->Name() &&
                    Body()->State() == o->Body()->State());
-  *same = VBool(sameBody && o->m_id == m_id);
+  *same = VBool(sameBody && o->Id() == Id());
   return S_OK;
 }
 
 HRESULT FaceObject::GetId(long* id) {
   if (!id) return E_POINTER;
-  *id = m_id;
+  *id = Id();
   return S_OK;
 }
 

@@ -6,7 +6,9 @@
 
 namespace host {
 
-class FaceObject final : public GeometryObject<Morvhost::IFace2, Morvhost::IEntity, Morvhost::IFace3> {
+// Its body and key lead (GeometryObjectWith): a measure of many faces reads them and the reference count,
+// one cache line a face.
+class FaceObject final : public GeometryObjectWith<BodyChild, Morvhost::IFace2, Morvhost::IEntity, Morvhost::IFace3> {
  public:
   FaceObject(BodyObject* body, int id);
   // Faces come from a pool of their own (FaceObject.cpp).
@@ -29,9 +31,9 @@ class FaceObject final : public GeometryObject<Morvhost::IFace2, Morvhost::IEnti
   HRESULT GetFaceKind(long* kind) override;
   HRESULT IsSame(Morvhost::IFace2* other, VARIANT_BOOL* same) override;
   HRESULT GetId(long* id) override;
-  HRESULT CheckConnected() const override { return m_child.Body()->CheckConnected(); }
+  HRESULT CheckConnected() const override { return Body()->CheckConnected(); }
   // IEntity: the component of the body.
-  HRESULT GetComponent(Morvhost::IComponent** component) override { return m_child.Body()->GetComponent(component); }
+  HRESULT GetComponent(Morvhost::IComponent** component) override { return Body()->GetComponent(component); }
   HRESULT GetEntityList(long option, VARIANT* entities) override;
   HRESULT GetTessTriangles(VARIANT* triangles) override;
   HRESULT GetMinimumDistance(Morvhost::IFace2* other, double* distance, double* pointHere, double* pointThere,
@@ -44,17 +46,18 @@ class FaceObject final : public GeometryObject<Morvhost::IFace2, Morvhost::IEnti
   HRESULT RemoveAttribute(BSTR name) override;
   HRESULT IsReferenceFace(VARIANT_BOOL* yes) override;
 
-  BodyObject* Body() const { return m_child.Body(); }
-  int Id() const { return m_id; }
+  // The face's area as `body` (its body's description, Body()->Data(), which a caller measuring many faces
+  // finds once a body) describes it; false, as GetArea fails, when the body or the face is gone.
+  bool AreaIn(const GeomBody* body, double& area) const;
+
+  BodyObject* Body() const { return m_lead.Body(); }
+  int Id() const { return ChildKeyId(m_lead.Key()); }
 
  private:
   // The face's description, or null with `hr` telling why.
   const GeomFace* Data(HRESULT& hr);
   std::vector<int> EdgeIds(const GeomFace& face) const;
   std::vector<const GeomFeature*> Features();
-
-  BodyChild m_child;
-  int m_id;
 };
 
 }  // namespace host

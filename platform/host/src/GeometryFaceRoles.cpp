@@ -32,7 +32,7 @@ HRESULT FaceObject::GetOwningFeature(Morvhost::IFeature** feature) {
   if (!feature) return E_POINTER;
   *feature = nullptr;
   HRESULT hr = S_OK;
-  const GeomFace* f = MutableFace(Body(), m_id, hr);
+  const GeomFace* f = MutableFace(Body(), Id(), hr);
   if (!f) return hr;
   // Copies and modeller bodies are outside the feature tree.
   if (!f->owner || Body()->IsTemporary()) return S_FALSE;
@@ -46,7 +46,7 @@ HRESULT FaceObject::GetAttributeCount(long* count) {
   if (!count) return E_POINTER;
   *count = 0;
   HRESULT hr = S_OK;
-  const GeomFace* f = MutableFace(Body(), m_id, hr);
+  const GeomFace* f = MutableFace(Body(), Id(), hr);
   if (!f) return hr;
   *count = static_cast<long>(f->attributes.size());
   return S_OK;
@@ -56,7 +56,7 @@ HRESULT FaceObject::AddAttribute(BSTR name) {
   const std::string text = AttributeName(name);
   if (text.empty()) return E_INVALIDARG;
   HRESULT hr = S_OK;
-  GeomFace* f = MutableFace(Body(), m_id, hr);
+  GeomFace* f = MutableFace(Body(), Id(), hr);
   if (!f) return hr;
   if (std::find(f->attributes.begin(), f->attributes.end(), text) == f->attributes.end())
     f->attributes.push_back(text);
@@ -67,7 +67,7 @@ HRESULT FaceObject::RemoveAttribute(BSTR name) {
   const std::string text = AttributeName(name);
   if (text.empty()) return E_INVALIDARG;
   HRESULT hr = S_OK;
-  GeomFace* f = MutableFace(Body(), m_id, hr);
+  GeomFace* f = MutableFace(Body(), Id(), hr);
   if (!f) return hr;
   auto it = std::find(f->attributes.begin(), f->attributes.end(), text);
   if (it == f->attributes.end()) return S_FALSE;
@@ -80,7 +80,7 @@ HRESULT FaceObject::IsReferenceFace(VARIANT_BOOL* yes) {
   if (!yes) return E_POINTER;
   *yes = VARIANT_FALSE;
   HRESULT hr = S_OK;
-  const GeomFace* f = MutableFace(Body(), m_id, hr);
+  const GeomFace* f = MutableFace(Body(), Id(), hr);
   if (!f) return hr;
   const GeomBody* b = Body()->Data();
   if (b->kind != BodyKind::SheetMetal || f->surface != SurfaceKind::Plane) return S_OK;

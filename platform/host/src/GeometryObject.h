@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "com/RefLedger.h"
@@ -76,13 +77,21 @@ struct GeometryState {
   }
 };
 
+// No lead members (GeometryObjectWith).
+struct NoLead {};
+
 // The document objects compare and reference geometry entities through IHostEntity: the entity key
 // ("face:Block#3"), the document, the selection item type and the connection test.
-template <class First, class... Rest>
-class GeometryObject : public First, public Rest..., public Morvhost::IHostEntity {
+// `Lead` is what a subclass reads on every call of a walk over many of its objects (a face: its body and
+// id); it lies beside the reference count, in the object's first cache line, where the members a subclass
+// declares itself begin after the key and the ledger token, in the second or third.
+template <class Lead, class First, class... Rest>
+class GeometryObjectWith : public First, public Rest..., public Morvhost::IHostEntity {
  public:
-  explicit GeometryObject(const char* kind) : m_token(kind) {}
-  virtual ~GeometryObject() = default;
+  template <class... LeadArgs>
+  explicit GeometryObjectWith(const char* kind, LeadArgs&&... lead)
+      : m_lead(std::forward<LeadArgs>(lead)...), m_token(kind) {}
+  virtual ~GeometryObjectWith() = default;
 
   const std::string& EntityKey() const override { return m_entityKey; }
   Morvhost::HostDocument* Document() const override { return m_document; }
@@ -137,12 +146,23 @@ class GeometryObject : public First, public Rest..., public Morvhost::IHostEntit
  private:
   // Next to the interfaces' table pointers: a walk over many objects counts references and calls through
   // them, and touches one cache line of each object instead of two. The select type fills the count's
-  // padding, so the members a subclass adds begin 8 bytes earlier (a face's hot ones in its second line).
+  // padding, so the lead members begin 8 bytes earlier.
   std::atomic<ULONG> m_refs{1};
   int32_t m_selectType = 0;
+
+ protected:
+  [[no_unique_address]] Lead m_lead;
+
+ private:
   Morvhost::HostDocument* m_document = nullptr;  // the state holds the reference
   std::string m_entityKey;
   com::RefLedger::Token m_token;
+};
+
+template <class First, class... Rest>
+class GeometryObject : public GeometryObjectWith<NoLead, First, Rest...> {
+ public:
+  explicit GeometryObject(const char* kind) : GeometryObjectWith<NoLead, First, Rest...>(kind) {}
 };
 
 // Ties an object to its document's state: connected while the state's data lives and its generation is
@@ -151,7 +171,7 @@ class StateLink {
  public:
   StateLink() = default;
   StateLink(std::shared_ptr<GeometryState> state, std::string key)
-      : m_state(std::move(state)), m_key(std::move(key)), m_generation(m_state ? m_state->Generation() : 0) {}
+      : m_state(std::move(state)), m_generation(m_state ? m_state->Generation() : 0), m_key(std::move(key)) {}
   ~StateLink() { Forget(); }
   StateLink(const StateLink&) = delete;
   StateLink& operator=(const StateLink&) = delete;
@@ -178,10 +198,11 @@ class StateLink {
   const std::string& Key() const { return m_key; }
 
  private:
+  // What a connection test reads first, side by side.
   std::shared_ptr<GeometryState> m_state;
-  std::string m_key;
   unsigned m_generation = 0;
   IUnknown* m_self = nullptr;
+  std::string m_key;
 };
 
 // Looks up a stable object by key; AddRef'd, or null when there is none (or proxies are distinct).

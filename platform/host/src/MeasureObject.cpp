@@ -9,7 +9,7 @@
 
 namespace host {
 
-void MeasureObject::Take(IDispatch* entity, int& edges, int& faces) {
+void MeasureObject::Take(IDispatch* entity, Tally& tally) {
   if (!entity) return;
   // The host's own faces and edges are measured as what they are: the caller holds them for the call, and a
   // query took and gave back a reference, two locked instructions an entity that each kept the next
@@ -17,12 +17,24 @@ void MeasureObject::Take(IDispatch* entity, int& edges, int& faces) {
   // The whole object, whichever of its dispatch interfaces `entity` is.
   void* object = dynamic_cast<void*>(entity);
   const std::type_info& type = typeid(*entity);
-  if (type == typeid(FaceObject)) return TakeArea(static_cast<FaceObject*>(object), faces);
-  if (type == typeid(EdgeObject)) return TakeLength(static_cast<EdgeObject*>(object), edges);
+  if (type == typeid(FaceObject)) return TakeFace(static_cast<FaceObject*>(object), tally);
+  if (type == typeid(EdgeObject)) return TakeLength(static_cast<EdgeObject*>(object), tally.edges);
   CComQIPtr<Morvhost::IEdge> edge(com::AsUnknown(entity));
-  if (edge) return TakeLength(edge, edges);
+  if (edge) return TakeLength(edge, tally.edges);
   CComQIPtr<Morvhost::IFace2> face(com::AsUnknown(entity));
-  if (face) TakeArea(face, faces);
+  if (face) TakeArea(face, tally.faces);
+}
+
+void MeasureObject::TakeFace(FaceObject* face, Tally& tally) {
+  // A selection lists a body's faces together: its description is found once for them (asking each face
+  // went through the body object, the document and its active configuration, some 250 instructions and
+  // three cache lines a face). Nothing changes the geometry during the call.
+  if (face->Body() != tally.body) {
+    tally.body = face->Body();
+    tally.description = tally.body->Data();
+  }
+  double a = 0;
+  if (face->AreaIn(tally.description, a)) AddArea(a, tally.faces);
 }
 
 void MeasureObject::TakeLength(Morvhost::IEdge* edge, int& edges) {
@@ -35,10 +47,12 @@ void MeasureObject::TakeLength(Morvhost::IEdge* edge, int& edges) {
 
 void MeasureObject::TakeArea(Morvhost::IFace2* face, int& faces) {
   double a = 0;
-  if (SUCCEEDED(face->GetArea(&a))) {
-    m_totalArea += a;
-    m_area = ++faces == 1 ? a : 0;
-  }
+  if (SUCCEEDED(face->GetArea(&a))) AddArea(a, faces);
+}
+
+void MeasureObject::AddArea(double area, int& faces) {
+  m_totalArea += area;
+  m_area = ++faces == 1 ? area : 0;
 }
 
 namespace {
@@ -56,9 +70,9 @@ HRESULT MeasureObject::Calculate(VARIANT entities, VARIANT_BOOL* success) {
   if (success) *success = VARIANT_FALSE;
   m_length = m_totalLength = m_area = m_totalArea = 0;
   m_edges = m_faces = 0;
-  int edges = 0, faces = 0;
+  Tally tally;
   if (entities.vt == VT_DISPATCH) {
-    Take(entities.pdispVal, edges, faces);
+    Take(entities.pdispVal, tally);
   } else if (entities.vt == (VT_ARRAY | VT_DISPATCH) && entities.parray && InPlace(entities.parray)) {
     // The array holds a reference on each element for the call, so they are read where they lie: copying
     // each out took a reference and gave it back, two locked instructions an element, and a locked
@@ -67,7 +81,7 @@ HRESULT MeasureObject::Calculate(VARIANT entities, VARIANT_BOOL* success) {
     if (SUCCEEDED(SafeArrayAccessData(entities.parray, &data))) {
       IDispatch* const* items = static_cast<IDispatch* const*>(data);
       for (ULONG i = 0, n = entities.parray->rgsabound[0].cElements; i < n; ++i)
-        if (items[i]) Take(items[i], edges, faces);
+        if (items[i]) Take(items[i], tally);
       SafeArrayUnaccessData(entities.parray);
     }
   } else if (entities.vt == (VT_ARRAY | VT_DISPATCH) && entities.parray) {
@@ -77,13 +91,15 @@ HRESULT MeasureObject::Calculate(VARIANT entities, VARIANT_BOOL* success) {
     for (LONG i = lo; i <= hi; ++i) {
       IDispatch* item = nullptr;
       if (SUCCEEDED(SafeArrayGetElement(entities.parray, &i, &item)) && item) {
-        Take(item, edges, faces);
+        Take(item, tally);
         item->Release();
+        tally.body = nullptr;  // the face may have held the last reference on its body
       }
     }
   } else {
     return E_INVALIDARG;
   }
+  const int edges = tally.edges, faces = tally.faces;
   // A single reading stands only when exactly one entity of its kind was measured.
   if (edges != 1) m_length = 0;
   if (faces != 1) m_area = 0;

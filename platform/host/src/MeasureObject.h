@@ -6,6 +6,9 @@
 
 namespace host {
 
+class BodyObject;
+class FaceObject;
+
 class MeasureObject final : public GeometryObject<Morvhost::IMeasure> {
  public:
   MeasureObject() : GeometryObject("Morvhost.Measure") {}
@@ -23,9 +26,17 @@ class MeasureObject final : public GeometryObject<Morvhost::IMeasure> {
     *out = value > 0 ? value : 0;  // unavailable or negative readings are 0
     return S_OK;
   }
-  void Take(IDispatch* entity, int& edges, int& faces);
+  // What one Calculate has counted, and the body its last face was of with that body's description.
+  struct Tally {
+    int edges = 0, faces = 0;
+    BodyObject* body = nullptr;
+    const GeomBody* description = nullptr;
+  };
+  void Take(IDispatch* entity, Tally& tally);
   void TakeLength(Morvhost::IEdge* edge, int& edges);
   void TakeArea(Morvhost::IFace2* face, int& faces);
+  void TakeFace(FaceObject* face, Tally& tally);
+  void AddArea(double area, int& faces);
 
   double m_length = 0, m_totalLength = 0, m_area = 0, m_totalArea = 0;
   int m_edges = 0, m_faces = 0;

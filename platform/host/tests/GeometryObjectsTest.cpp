@@ -381,6 +381,51 @@ TEST(MeasureObject, EdgeLengthsAndFaceAreas) {
   EXPECT_NEAR(area, 0.06 * 0.02, 1e-15);
 }
 
+// One calculate over faces of bodies given in turn counts each face in its own body, and a face of a body
+// that is gone for nothing.
+TEST(MeasureObject, FacesOfSeveralBodiesEachInTheirOwn) {
+  host::HostGeometry g = host::TestModelBuilder()
+                             .Block("A", {0, 0, 0}, {0.1, 0.06, 0.02})
+                             .Block("B", {1, 0, 0}, {1.3, 0.2, 0.1})
+                             .Block("C", {2, 0, 0}, {2.1, 0.1, 0.1})
+                             .Geometry();
+  host::GeometryModel model(g);
+  auto face = [&](const char* body, int id) {
+    CComPtr<IBody> b;
+    model.BodyByName(body, &b);
+    CComPtr<IFace2> first, f;
+    b->GetFirstFace(&first);
+    for (f = first; f && --id > 0;) {
+      CComPtr<IFace2> next;
+      f->GetNextFace(&next);
+      f = next;
+    }
+    return f;
+  };
+  auto areaOf = [](IFace2* f) {
+    double a = 0;
+    f->GetArea(&a);
+    return a;
+  };
+  CComPtr<IFace2> given[] = {face("A", 1), face("B", 1), face("B", 2), face("A", 2), face("C", 1), face("B", 1)};
+  const double expected = 2 * areaOf(given[1]) + areaOf(given[2]) + areaOf(given[0]) + areaOf(given[3]);
+  ASSERT_GT(areaOf(given[1]), 10 * areaOf(given[0]));
+  g.bodies.pop_back();  // C
+  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, 6);
+  for (LONG i = 0; i < 6; ++i) ASSERT_EQ(SafeArrayPutElement(array, &i, given[i].p), S_OK);
+  CComVariant list;
+  list.vt = VT_ARRAY | VT_DISPATCH;
+  list.parray = array;
+  CComPtr<IMeasure> measure;
+  ASSERT_EQ(CreateMeasure(nullptr, &measure), S_OK);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(measure->Calculate(list, &ok), S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  double total = 0;
+  measure->GetTotalArea(&total);
+  EXPECT_NEAR(total, expected, 1e-12);
+}
+
 // Each entity counts once for what it is, whichever of its dispatch interfaces it is handed as; an object
 // that is no face or edge counts for nothing.
 TEST(MeasureObject, TakesAnEntityThroughAnyOfItsInterfaces) {

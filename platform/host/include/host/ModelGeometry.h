@@ -193,6 +193,8 @@ struct Carving {
 
 struct GeomBody {
   std::string name;
+  // Beside the name: a face of the body is found by name, then by its place among these.
+  std::vector<GeomFace> faces;
   bool sheet = false;  // sheet (surface) body rather than solid
   BodyKind kind = BodyKind::None;
   bool visible = true;
@@ -201,7 +203,6 @@ struct GeomBody {
   Vec3 boxMin, boxMax;
   double density = 0;    // kg/m³; 0 = the document material's
   std::string material;  // override of the configuration material; "" = none
-  std::vector<GeomFace> faces;
   std::vector<GeomEdge> edges;
   std::vector<GeomVertex> vertices;
   std::optional<SheetMetalData> sheetMetal;
