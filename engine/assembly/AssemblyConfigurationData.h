@@ -400,10 +400,12 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   using PassFigures = PointerSlotTable<ConfigInterface, PartFigures>;
   // Kept in the pass's table, or without one (no part met twice) read afresh into `single`.
   PartFigures& FiguresOf(ConfigInterface* configuration, PassFigures* figures, PartFigures& single);
-  // What one wrapper's representative among the current assembly's parts adds to the totals; the figures
-  // of the representative's own configuration when that is what was added (its body values need it too).
-  PartFigures* AddPartComponentCost(AssemblyInterface* current, ModelInterface* representative,
-                                    uint32_t processPartshelf, PassFigures* figures, PartFigures& single);
+  // What one wrapper's representative among the current assembly's parts adds to the totals, given its
+  // costing mode and Partshelf mark; the figures of the representative's own configuration when that is
+  // what was added (its body values need it too).
+  PartFigures* AddPartComponentCost(AssemblyInterface* current, ModelInterface* representative, int32_t mode,
+                                    bool partshelf, uint32_t processPartshelf, PassFigures* figures,
+                                    PartFigures& single);
   void AddPartCostsAndBodyValues();
   void AddSubAssemblyCosts();
   void StartComponentSums();

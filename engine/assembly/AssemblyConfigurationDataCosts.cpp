@@ -333,10 +333,8 @@ AssemblyConfigurationData::PartFigures& AssemblyConfigurationData::FiguresOf(Con
 }
 
 AssemblyConfigurationData::PartFigures* AssemblyConfigurationData::AddPartComponentCost(
-    AssemblyInterface* current, ModelInterface* representative, uint32_t processPartshelf, PassFigures* figures,
-    PartFigures& single) {
-  const int32_t mode = representative->GetCostingMode();
-  const bool partshelf = AccIsPartshelf(representative);
+    AssemblyInterface* current, ModelInterface* representative, int32_t mode, bool partshelf,
+    uint32_t processPartshelf, PassFigures* figures, PartFigures& single) {
   if (mode != 0 && mode != 2) {
     if (partshelf && processPartshelf == 0) return nullptr;
     ModelInterface* first = FindPartOf(representative);
@@ -391,13 +389,22 @@ void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
     if (!wrapper || wrapper->GetInstanceMark()) return;
     ModelInterface* representative = nullptr;
     PartFigures* added = nullptr;
+    int32_t mode = 0;
+    bool partshelf = false;
     if (current) {
       representative = resolver ? resolver->ResolvePartWrapperIn(resolving, wrapper) : current->ResolvePartWrapper(wrapper);
       if (!representative) representative = wrapper;
-      added = AddPartComponentCost(current, representative, processPartshelf, figures, single);
+      mode = representative->GetCostingMode();
+      partshelf = AccIsPartshelf(representative);
+      added = AddPartComponentCost(current, representative, mode, partshelf, processPartshelf, figures, single);
     }
-    if (AccIsPartshelf(wrapper)) return;
-    const int32_t mode = wrapper->GetCostingMode();
+    // A wrapper that is its own representative was read above, and only its configuration's getters ran
+    // since when it added figures.
+    if (!added || representative != wrapper) {
+      partshelf = AccIsPartshelf(wrapper);
+      if (!partshelf) mode = wrapper->GetCostingMode();
+    }
+    if (partshelf) return;
     if (mode != 0 && mode != 2) return;
     PartFigures* read = added;
     if (!read) {
