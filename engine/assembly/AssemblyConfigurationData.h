@@ -398,11 +398,14 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   };
   // Sized once a pass by the distinct parts: a pass allocates nothing per part configuration.
   using PassFigures = PointerSlotTable<ConfigInterface, PartFigures>;
-  PartFigures& FiguresOf(ConfigInterface* configuration, PassFigures& figures);
-  // What one wrapper's representative among the current assembly's parts adds to the totals; the figures
-  // of the representative's own configuration when that is what was added (its body values need it too).
-  PartFigures* AddPartComponentCost(AssemblyInterface* current, ModelInterface* representative,
-                                    uint32_t processPartshelf, PassFigures& figures);
+  // Kept in the pass's table, or without one (no part met twice) read afresh into `single`.
+  PartFigures& FiguresOf(ConfigInterface* configuration, PassFigures* figures, PartFigures& single);
+  // What one wrapper's representative among the current assembly's parts adds to the totals, given its
+  // costing mode and Partshelf mark; the figures of the representative's own configuration when that is
+  // what was added (its body values need it too).
+  PartFigures* AddPartComponentCost(AssemblyInterface* current, ModelInterface* representative, int32_t mode,
+                                    bool partshelf, uint32_t processPartshelf, PassFigures* figures,
+                                    PartFigures& single);
   void AddPartCostsAndBodyValues();
   void AddSubAssemblyCosts();
   void StartComponentSums();
@@ -440,6 +443,10 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   CString m_keyScratch;
   // Set whenever an entry leaves the distinct parts: the index may then name a destroyed wrapper.
   bool m_distinctIndexStale = false;
+  // Whether the last refresh of the lists met a part a second time. Only a hint for the roll-up, which keeps
+  // each part configuration's figures for its other instances when it is set; unset, a part added since is
+  // read once per instance, to the same figures.
+  bool m_partsRepeat = true;
   // Unique among all configurations, so that a memo made for another configuration is never taken.
   static uint64_t NextPartsStamp();
   uint64_t m_partsStamp = NextPartsStamp();

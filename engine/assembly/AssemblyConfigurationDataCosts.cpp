@@ -5,6 +5,8 @@
 #include "AssemblyConfigurationData.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 #include "AssemblyDoc.h"
 #include "AssemblyFeatureInterface.h"
@@ -315,8 +317,11 @@ void AssemblyConfigurationData::AddShares(const ConfigurationShares& shares) {
 }
 
 AssemblyConfigurationData::PartFigures& AssemblyConfigurationData::FiguresOf(ConfigInterface* configuration,
-                                                                             PassFigures& figures) {
-  auto [slot, added] = figures.TryAdd(configuration);
+                                                                             PassFigures* figures, PartFigures& single) {
+  bool added = true;
+  PartFigures* slot = &single;
+  if (figures) std::tie(slot, added) = figures->TryAdd(configuration);
+  else single = PartFigures();
   PartFigures& read = *slot;
   if (added) {
     read.configuration = configuration;
@@ -328,9 +333,8 @@ AssemblyConfigurationData::PartFigures& AssemblyConfigurationData::FiguresOf(Con
 }
 
 AssemblyConfigurationData::PartFigures* AssemblyConfigurationData::AddPartComponentCost(
-    AssemblyInterface* current, ModelInterface* representative, uint32_t processPartshelf, PassFigures& figures) {
-  const int32_t mode = representative->GetCostingMode();
-  const bool partshelf = AccIsPartshelf(representative);
+    AssemblyInterface* current, ModelInterface* representative, int32_t mode, bool partshelf,
+    uint32_t processPartshelf, PassFigures* figures, PartFigures& single) {
   if (mode != 0 && mode != 2) {
     if (partshelf && processPartshelf == 0) return nullptr;
     ModelInterface* first = FindPartOf(representative);
@@ -359,7 +363,7 @@ AssemblyConfigurationData::PartFigures* AssemblyConfigurationData::AddPartCompon
   ConfigInterface* configuration = representative->GetConfiguration(-1);
   if (!configuration) return nullptr;
   // The total entered for the part configuration (the part wrapper's configuration cost value).
-  PartFigures& read = FiguresOf(configuration, figures);
+  PartFigures& read = FiguresOf(configuration, figures, single);
   if (read.overridden) m_totalCost += read.totalOverride;
   else AddShares(read.shares);
   return &read;
@@ -373,27 +377,40 @@ void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
   auto* resolver = dynamic_cast<AssemblyDoc*>(current);
   AssemblyConfigInterface* resolving = resolver ? resolver->PartResolvingConfiguration() : nullptr;
   // The instances of a part share its configuration: its figures are read from it once in the pass (its
-  // getters change nothing) and added for every instance as before.
-  PassFigures figures(m_distinctParts.size());
+  // getters change nothing) and added for every instance as before. With no part met twice there is
+  // nothing to keep them for: the table, filled afresh each pass, cost more than the reads it saved.
+  std::optional<PassFigures> kept;
+  if (m_partsRepeat) kept.emplace(m_distinctParts.size());
+  PassFigures* figures = kept ? &*kept : nullptr;
+  PartFigures single;
   // One pass: each wrapper's representative is resolved once for both its cost and its body values, and
   // the wrappers are walked once (their objects are scattered, so every walk of them is cache misses).
   ForEachWrapperFetchingAhead(m_partComponents, [&](ModelInterface* wrapper) {
     if (!wrapper || wrapper->GetInstanceMark()) return;
     ModelInterface* representative = nullptr;
     PartFigures* added = nullptr;
+    int32_t mode = 0;
+    bool partshelf = false;
     if (current) {
       representative = resolver ? resolver->ResolvePartWrapperIn(resolving, wrapper) : current->ResolvePartWrapper(wrapper);
       if (!representative) representative = wrapper;
-      added = AddPartComponentCost(current, representative, processPartshelf, figures);
+      mode = representative->GetCostingMode();
+      partshelf = AccIsPartshelf(representative);
+      added = AddPartComponentCost(current, representative, mode, partshelf, processPartshelf, figures, single);
     }
-    if (AccIsPartshelf(wrapper)) return;
-    const int32_t mode = wrapper->GetCostingMode();
+    // A wrapper that is its own representative was read above, and only its configuration's getters ran
+    // since when it added figures.
+    if (!added || representative != wrapper) {
+      partshelf = AccIsPartshelf(wrapper);
+      if (!partshelf) mode = wrapper->GetCostingMode();
+    }
+    if (partshelf) return;
     if (mode != 0 && mode != 2) return;
     PartFigures* read = added;
     if (!read) {
       ConfigInterface* configuration = representative ? representative->GetConfiguration(-1) : AccPartConfiguration(current, wrapper);
       if (!configuration) return;
-      read = &FiguresOf(configuration, figures);
+      read = &FiguresOf(configuration, figures, single);
     }
     if (!read->bodyValueRead) {
       read->bodyValue = read->configuration->GetBodyValueSum();

@@ -85,6 +85,7 @@ void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembl
   auto nextDistinct = m_distinctParts.begin();
   m_distinctIndexStale = false;
   m_partsStamp = NextPartsStamp();
+  m_partsRepeat = false;
   auto count = [this, &nextDistinct](ModelInterface* element) {
     PartInterface* part = element ? element->AsPart() : nullptr;
     if (!part) return;
@@ -100,6 +101,7 @@ void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembl
     }
     ModelInterface* found = slot->second.part;
     ++slot->second.count;
+    m_partsRepeat = true;
     part->SetAssemblyMark(true);
     const int32_t mode = found->GetCostingMode();
     part->SetCostingMode(mode);
