@@ -79,12 +79,16 @@ bool AddStainlessSteel(const std::string& path) {
       "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES (2, 1, 5.0), (2, 2, 6.0), (1, 2, 3.5);");
 }
 
-void Pump() {
+// Returns how many messages it dispatched.
+int Pump() {
   MSG message;
+  int dispatched = 0;
   while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
+    ++dispatched;
   }
+  return dispatched;
 }
 
 // A costing's progress window belongs to a thread of its own, which shows and closes it when its turn comes:
@@ -470,9 +474,10 @@ void CheckHostWindowPictures(Morvhost::HostApplication* app, Morvhost::HostDocum
     {
       Morvhost::HostMainWindow shown(app, document, 900, 560);
       ::ShowWindow(shown.Frame(), SW_SHOWNOACTIVATE);
-      // The dashboard's bar moves every 30 ms for 30 steps after a new cost: the picture waits for its end.
-      for (int step = 0; step < 150; ++step) {
-        Pump();
+      // The dashboard's bar moves every 30 ms for 30 steps after a new cost: the picture waits for its end,
+      // seen as 300 ms without a message (ten of its steps), for at most the 1.5 s a whole run takes.
+      for (int step = 0, quiet = 0; step < 150 && quiet < 30; ++step) {
+        quiet = Pump() ? 0 : quiet + 1;
         ::usleep(10000);
       }
       ASSERT_TRUE(picture ? picture(shown, actual.string()) : shown.SavePicture(actual.string()));
