@@ -62,20 +62,27 @@ NamedCostRecord SnapshotNamedCost(const CString& name, double cost, int32_t kind
   return row;
 }
 
-// A row made in its place at the end of `rows`: the name is copied once, straight into the row that keeps
-// it, and the row is not moved.
-void AppendNamedCost(std::vector<NamedCostRecord>& rows, const CString& name, double cost, int32_t kind = 0,
-                     int32_t count = 1) {
-  NamedCostRecord& row = rows.emplace_back();
+// A row made in its place at the end of `rows` and filled there: its texts are copied once, straight into
+// the row that keeps them, and the row is not moved. A fill that throws leaves no row.
+template <class Row, class Fill>
+void EmplaceRow(std::vector<Row>& rows, Fill&& fill) {
+  Row& row = rows.emplace_back();
   try {
-    row.name = name;
+    fill(row);
   } catch (...) {
     rows.pop_back();
     throw;
   }
-  row.cost = cost;
-  row.kind = kind;
-  row.count = count;
+}
+
+void AppendNamedCost(std::vector<NamedCostRecord>& rows, const CString& name, double cost, int32_t kind = 0,
+                     int32_t count = 1) {
+  EmplaceRow(rows, [&](NamedCostRecord& row) {
+    row.name = name;
+    row.cost = cost;
+    row.kind = kind;
+    row.count = count;
+  });
 }
 
 // The row of one custom operation by its kind; false for the kinds that never give one.
@@ -108,11 +115,11 @@ void AppendFormedFeatureRow(const mvmFormedFeatureInterface& feature, std::vecto
 // One end cut's row when it takes part in costing and costs something.
 void AppendEndCutRow(const mvmEndCutFeatureInterface& endCut, std::vector<BaselineListItem>& rows) {
   if (!endCut.IsIncluded() || endCut.GetCost() <= 0.0) return;
-  BaselineListItem row;
-  row.name = row.note = endCut.GetName();
-  row.cost = row.secondCost = endCut.GetCost();
-  row.time = endCut.GetTime();
-  rows.push_back(std::move(row));
+  EmplaceRow(rows, [&endCut](BaselineListItem& row) {
+    row.name = row.note = endCut.GetName();
+    row.cost = row.secondCost = endCut.GetCost();
+    row.time = endCut.GetTime();
+  });
 }
 
 // The priced custom operations and fixed-cost operations, with room made for the fillets' rows that follow.
