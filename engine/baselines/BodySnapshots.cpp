@@ -193,9 +193,13 @@ class GatheredFeatures {
           m_end = m_features.get() + total;
           void** at = m_features.get();
           ((chase.Into(at), at += chase.Count()), ...);
-          for (bool more = true; more;) {
+          bool more = true;
+          const auto step = [&more](auto& list) {
+            if (list.Step()) more = true;
+          };
+          while (more) {
             more = false;
-            ((more = chase.Step() | more), ...);
+            (step(chase), ...);
           }
         },
         chases);
