@@ -115,11 +115,13 @@ void AppendFormedFeatureRow(const mvmFormedFeatureInterface& feature, std::vecto
 // One end cut's row when it takes part in costing and costs something.
 void AppendEndCutRow(const mvmEndCutFeatureInterface& endCut, std::vector<BaselineListItem>& rows) {
   if (!endCut.IsIncluded() || endCut.GetCost() <= 0.0) return;
-  EmplaceRow(rows, [&endCut](BaselineListItem& row) {
-    row.name = row.note = endCut.GetName();
-    row.cost = row.secondCost = endCut.GetCost();
-    row.time = endCut.GetTime();
-  });
+  // Built aside and moved in: made in its place, the row would first be zeroed whole, and writing 120
+  // bytes by one string instruction costs more than the two texts' moves.
+  BaselineListItem row;
+  row.name = row.note = endCut.GetName();
+  row.cost = row.secondCost = endCut.GetCost();
+  row.time = endCut.GetTime();
+  rows.push_back(std::move(row));
 }
 
 // The priced custom operations and fixed-cost operations, with room made for the fillets' rows that follow.
