@@ -62,27 +62,20 @@ NamedCostRecord SnapshotNamedCost(const CString& name, double cost, int32_t kind
   return row;
 }
 
-// A row made in its place at the end of `rows` and filled there: its texts are copied once, straight into
-// the row that keeps them, and the row is not moved. A fill that throws leaves no row.
-template <class Row, class Fill>
-void EmplaceRow(std::vector<Row>& rows, Fill&& fill) {
-  Row& row = rows.emplace_back();
+// A row made in its place at the end of `rows`: the name is copied once, straight into the row that keeps
+// it, and the row is not moved. A copy that throws leaves no row.
+void AppendNamedCost(std::vector<NamedCostRecord>& rows, const CString& name, double cost, int32_t kind = 0,
+                     int32_t count = 1) {
+  NamedCostRecord& row = rows.emplace_back();
   try {
-    fill(row);
+    row.name = name;
   } catch (...) {
     rows.pop_back();
     throw;
   }
-}
-
-void AppendNamedCost(std::vector<NamedCostRecord>& rows, const CString& name, double cost, int32_t kind = 0,
-                     int32_t count = 1) {
-  EmplaceRow(rows, [&](NamedCostRecord& row) {
-    row.name = name;
-    row.cost = cost;
-    row.kind = kind;
-    row.count = count;
-  });
+  row.cost = cost;
+  row.kind = kind;
+  row.count = count;
 }
 
 // The row of one custom operation by its kind; false for the kinds that never give one.
