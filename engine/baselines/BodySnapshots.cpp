@@ -2,7 +2,11 @@
 // and hems are the formed features of the body's other features.
 #include "BodySnapshots.h"
 
+#include <algorithm>
 #include <iterator>
+#include <memory>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "BaselineOperationTable.h"
@@ -58,6 +62,22 @@ NamedCostRecord SnapshotNamedCost(const CString& name, double cost, int32_t kind
   return row;
 }
 
+// A row made in its place at the end of `rows`: the name is copied once, straight into the row that keeps
+// it, and the row is not moved. A copy that throws leaves no row.
+void AppendNamedCost(std::vector<NamedCostRecord>& rows, const CString& name, double cost, int32_t kind = 0,
+                     int32_t count = 1) {
+  NamedCostRecord& row = rows.emplace_back();
+  try {
+    row.name = name;
+  } catch (...) {
+    rows.pop_back();
+    throw;
+  }
+  row.cost = cost;
+  row.kind = kind;
+  row.count = count;
+}
+
 // The row of one custom operation by its kind; false for the kinds that never give one.
 bool CustomOperationRow(CustomOperationInterface& operation, NamedCostRecord& row) {
   row = SnapshotNamedCost(operation.GetName(), operation.GetCost(), operation.GetKind(), -1, -1.0);
@@ -82,12 +102,14 @@ bool CustomOperationRow(CustomOperationInterface& operation, NamedCostRecord& ro
 
 void AppendFormedFeatureRow(const mvmFormedFeatureInterface& feature, std::vector<NamedCostRecord>& rows) {
   const double cost = feature.IsCostOverridden() ? feature.GetCostOverride() : feature.GetCost();
-  if (cost > 0.0 || feature.IsCostOverridden()) rows.push_back(SnapshotNamedCost(feature.GetName(), cost, -1, 1, -1.0));
+  if (cost > 0.0 || feature.IsCostOverridden()) AppendNamedCost(rows, feature.GetName(), cost, -1);
 }
 
 // One end cut's row when it takes part in costing and costs something.
 void AppendEndCutRow(const mvmEndCutFeatureInterface& endCut, std::vector<BaselineListItem>& rows) {
   if (!endCut.IsIncluded() || endCut.GetCost() <= 0.0) return;
+  // Built aside and moved in: made in its place, the row would first be zeroed whole, and writing 120
+  // bytes by one string instruction costs more than the two texts' moves.
   BaselineListItem row;
   row.name = row.note = endCut.GetName();
   row.cost = row.secondCost = endCut.GetCost();
@@ -108,13 +130,13 @@ void AppendCustomOperationRows(MachiningBodyInterface& body, std::vector<NamedCo
   for (const CostCustomOperation* operation : body.GetFixedCostOperations()) {
     if (!operation) continue;
     const double cost = operation->GetCost();
-    if (cost > 0.0) rows.push_back(SnapshotNamedCost(operation->GetDisplayText(), cost, 0, 1, -1.0));
+    if (cost > 0.0) AppendNamedCost(rows, operation->GetDisplayText(), cost);
   }
 }
 
-// How many nodes ahead a walk asks for the feature it will read: on a body of thousands of features the
-// lists' nodes and features are scattered over more memory than the cache holds.
-constexpr int kPrefetchAhead = 8;
+// How many features ahead a walk asks for the feature it will read: on a body of thousands of features
+// the features are scattered over more memory than the cache holds.
+constexpr size_t kPrefetchAhead = 8;
 
 inline void PrefetchFeature(const void* feature) {
   __builtin_prefetch(feature);
@@ -122,27 +144,85 @@ inline void PrefetchFeature(const void* feature) {
 }
 
 // The name's text is asked for nearer: it can be found only once the feature has come in.
-constexpr int kPrefetchNameAhead = 4;
+constexpr size_t kPrefetchNameAhead = 4;
 
-template <class List, class Each>
-void ForEachFeature(List& features, Each&& each) {
-  const auto end = features.end();
-  auto ahead = features.begin();
-  for (int i = 0; i < kPrefetchAhead && ahead != end; ++i) ++ahead;
-  auto nameAhead = features.begin();
-  for (int i = 0; i < kPrefetchNameAhead && nameAhead != end; ++i) ++nameAhead;
-  for (auto it = features.begin(); it != end; ++it) {
-    if (ahead != end) {
-      if (*ahead) PrefetchFeature(*ahead);
-      ++ahead;
-    }
-    if (nameAhead != end) {
-      if (*nameAhead) __builtin_prefetch((*nameAhead)->GetName().view().data());
-      ++nameAhead;
-    }
-    if (*it) each(**it);
+// One list's walk while the lists are gathered side by side; a null list gives nothing.
+template <class List>
+class ListChase {
+ public:
+  explicit ListChase(List* list) {
+    if (!list) return;
+    m_it = list->begin();
+    m_end = list->end();
+    m_count = list->size();
   }
-}
+  size_t Count() const { return m_count; }
+  void Into(void** at) { m_to = at; }
+  // The next feature into its place; false once the list is done.
+  bool Step() {
+    if (m_it == m_end) return false;
+    *m_to++ = *m_it;
+    ++m_it;
+    return true;
+  }
+
+ private:
+  typename List::iterator m_it{};
+  typename List::iterator m_end{};
+  size_t m_count = 0;
+  void** m_to = nullptr;
+};
+
+// The features of the lists a walk reads, gathered list after list into one array. A list's nodes are
+// found only one after the other, each a miss on a body of thousands of features; chased side by side,
+// the lists' misses overlap, and the walk then reads the array in order and asks ahead by index.
+class GatheredFeatures {
+ public:
+  template <class... Lists>
+  explicit GatheredFeatures(Lists*... lists) {
+    std::tuple<ListChase<Lists>...> chases{ListChase<Lists>(lists)...};
+    std::apply(
+        [this](auto&... chase) {
+          const size_t total = (chase.Count() + ... + 0);
+          m_features = std::make_unique_for_overwrite<void*[]>(total);
+          m_end = m_features.get() + total;
+          void** at = m_features.get();
+          ((chase.Into(at), at += chase.Count()), ...);
+          bool more = true;
+          const auto step = [&more](auto& list) {
+            if (list.Step()) more = true;
+          };
+          while (more) {
+            more = false;
+            (step(chase), ...);
+          }
+        },
+        chases);
+    m_next = m_features.get();
+  }
+
+  // The next gathered list, which must be `list`, given in the order of the constructor's lists.
+  template <class List, class Each>
+  void ForEach(List& list, Each&& each) {
+    using Feature = std::remove_pointer_t<typename List::value_type>;
+    void** const from = m_next;
+    const size_t count = std::min(list.size(), static_cast<size_t>(m_end - m_next));
+    m_next += count;
+    for (size_t i = 0; i < count; ++i) {
+      if (i + kPrefetchAhead < count && from[i + kPrefetchAhead]) PrefetchFeature(from[i + kPrefetchAhead]);
+      if constexpr (requires(Feature& feature) { feature.GetName(); }) {
+        if (i + kPrefetchNameAhead < count && from[i + kPrefetchNameAhead])
+          __builtin_prefetch(static_cast<Feature*>(from[i + kPrefetchNameAhead])->GetName().view().data());
+      }
+      if (from[i]) each(*static_cast<Feature*>(from[i]));
+    }
+  }
+
+ private:
+  std::unique_ptr<void*[]> m_features;
+  void** m_next = nullptr;
+  void** m_end = nullptr;
+};
 
 // The walk of the feature lists for the targets of `out`, each list once and only when a target reads it.
 class FeatureListWalk {
@@ -166,58 +246,77 @@ class FeatureListWalk {
     std::vector<BaselineOperationItem> turnedVolumes, turnedFaces;
     std::vector<BaselineOperationItem>* volumeTurning = m_out.turning ? &turnedVolumes : nullptr;
     std::vector<BaselineOperationItem>* faceTurning = m_out.turning ? &turnedFaces : nullptr;
-    if (m_out.milling || m_names)
-      ForEachFeature(body.GetMillFeatures(), [this](mvmMillingFeatInterface& feature) {
+    const bool names = m_names != nullptr;
+    const bool mills = m_out.milling || names;
+    const bool holes = m_out.holes || names;
+    const bool patterns = m_out.holes != nullptr;
+    const bool faces = m_out.milling || faceTurning || names;
+    const bool chamfers = m_out.milling || names;
+    const bool fillets = m_out.customOperations || names;
+    const bool volumes = m_out.milling || m_out.holes || volumeTurning || names;
+    const bool grooves = m_out.turning || names;
+    const bool endProfiles = m_out.turning || names;
+    const bool endCuts = m_out.endCuts || names;
+    // The lists in the order they are walked below, a list not walked left out.
+    GatheredFeatures gathered(
+        mills ? &body.GetMillFeatures() : nullptr, holes ? &body.GetHoleFeatures() : nullptr,
+        patterns ? &body.GetPatternedHoles() : nullptr, faces ? &body.GetFaceFeatures() : nullptr,
+        chamfers ? &body.GetChamferFeatures() : nullptr, fillets ? &body.GetFilletFeatures() : nullptr,
+        volumes ? &body.GetVolumeFeatures() : nullptr, names ? &body.GetCutPathFeatures() : nullptr,
+        grooves ? &body.GetGrooveFeatures() : nullptr, names ? &body.GetOtherFeatures() : nullptr,
+        endProfiles ? &body.GetEndProfileFeatures() : nullptr, endCuts ? &body.GetEndCutFeatures() : nullptr,
+        names ? &body.GetLibraryFeatures() : nullptr);
+    if (mills)
+      gathered.ForEach(body.GetMillFeatures(), [this](mvmMillingFeatInterface& feature) {
         Operations(feature, BaselineOperationTable::Milling, m_out.milling);
         ActiveName(feature);
       });
-    if (m_out.holes || m_names)
-      ForEachFeature(body.GetHoleFeatures(), [this](mvmHoleInterface& feature) {
+    if (holes)
+      gathered.ForEach(body.GetHoleFeatures(), [this](mvmHoleInterface& feature) {
         Operations(feature, BaselineOperationTable::Holes, m_out.holes);
         ActiveName(feature);
       });
-    if (m_out.holes)
-      ForEachFeature(body.GetPatternedHoles(), [this](mvmPatternedHoleInterface& pattern) {
+    if (patterns)
+      gathered.ForEach(body.GetPatternedHoles(), [this](mvmPatternedHoleInterface& pattern) {
         pattern.AppendBaselineOperations(BaselineOperationTable::Holes, m_costingKind, *m_out.holes);
       });
-    if (m_out.milling || faceTurning || m_names)
-      ForEachFeature(body.GetFaceFeatures(), [&](mvmFaceFeatInterface& feature) {
+    if (faces)
+      gathered.ForEach(body.GetFaceFeatures(), [&](mvmFaceFeatInterface& feature) {
         Operations(feature, BaselineOperationTable::Milling, m_out.milling);
         Operations(feature, BaselineOperationTable::Turning, faceTurning);
         ActiveName(feature);
       });
-    if (m_out.milling || m_names)
-      ForEachFeature(body.GetChamferFeatures(), [this](mvmChamferInterface& feature) {
+    if (chamfers)
+      gathered.ForEach(body.GetChamferFeatures(), [this](mvmChamferInterface& feature) {
         Operations(feature, BaselineOperationTable::Milling, m_out.milling);
         Name(feature);
       });
-    if (m_out.customOperations || m_names)
-      ForEachFeature(body.GetFilletFeatures(), [this](const mvmFilletInterface& fillet) {
+    if (fillets)
+      gathered.ForEach(body.GetFilletFeatures(), [this](const mvmFilletInterface& fillet) {
         const double cost = fillet.GetCost();
-        if (m_out.customOperations && cost > 0.0)
-          m_out.customOperations->push_back(SnapshotNamedCost(fillet.GetName(), cost, 0, 1, -1.0));
+        if (m_out.customOperations && cost > 0.0) AppendNamedCost(*m_out.customOperations, fillet.GetName(), cost);
         Name(fillet);
       });
-    if (m_out.milling || m_out.holes || volumeTurning || m_names)
-      ForEachFeature(body.GetVolumeFeatures(), [&](VolumeFeatureInterface& feature) {
+    if (volumes)
+      gathered.ForEach(body.GetVolumeFeatures(), [&](VolumeFeatureInterface& feature) {
         Operations(feature, BaselineOperationTable::Milling, m_out.milling);
         // Volume features drilled: their passes only (the added passes are listed with the milling table).
         Operations(feature, BaselineOperationTable::Holes, m_out.holes);
         Operations(feature, BaselineOperationTable::Turning, volumeTurning);
         Name(feature);
       });
-    if (m_names) ForEachFeature(body.GetCutPathFeatures(), [this](const auto& feature) { ActiveName(feature); });
-    if (m_out.turning || m_names)
-      ForEachFeature(body.GetGrooveFeatures(), [this](GrooveFeatureInterface& feature) {
+    if (names) gathered.ForEach(body.GetCutPathFeatures(), [this](const auto& feature) { ActiveName(feature); });
+    if (grooves)
+      gathered.ForEach(body.GetGrooveFeatures(), [this](GrooveFeatureInterface& feature) {
         Operations(feature, BaselineOperationTable::Turning, m_out.turning);
         Name(feature);
       });
-    if (m_names)
-      ForEachFeature(body.GetOtherFeatures(), [this](const mvmFeatureInterface& feature) {
+    if (names)
+      gathered.ForEach(body.GetOtherFeatures(), [this](const mvmFeatureInterface& feature) {
         if (dynamic_cast<const mvmFormedFeatureInterface*>(&feature)) Name(feature);
       });
-    if (m_out.turning || m_names)
-      ForEachFeature(body.GetEndProfileFeatures(), [this](EndProfileFeatureInterface& feature) {
+    if (endProfiles)
+      gathered.ForEach(body.GetEndProfileFeatures(), [this](EndProfileFeatureInterface& feature) {
         Operations(feature, BaselineOperationTable::Turning, m_out.turning);
         ActiveName(feature);
       });
@@ -226,14 +325,14 @@ class FeatureListWalk {
       AppendRows(turnedFaces, *m_out.turning);
     }
     if (m_out.endCuts) m_out.endCuts->reserve(m_out.endCuts->size() + body.GetEndCutFeatures().size());
-    if (m_out.endCuts || m_names)
-      ForEachFeature(body.GetEndCutFeatures(), [this](const mvmEndCutFeatureInterface& endCut) {
+    if (endCuts)
+      gathered.ForEach(body.GetEndCutFeatures(), [this](const mvmEndCutFeatureInterface& endCut) {
         if (m_out.endCuts) AppendEndCutRow(endCut, *m_out.endCuts);
         // An inactive end cut costs 0 and is listed.
         Name(endCut);
       });
-    if (m_names)
-      ForEachFeature(body.GetLibraryFeatures(), [this](const mvmLibFeatInterface& library) {
+    if (names)
+      gathered.ForEach(body.GetLibraryFeatures(), [this](const mvmLibFeatInterface& library) {
         if (library.GetCost() <= 0.0 && !library.HasCostOverride()) m_names->push_back(library.GetName());
       });
   }
@@ -327,7 +426,7 @@ void SnapshotLibraryFeatures(MachiningBodyInterface& body, std::vector<NamedCost
     if (!library) continue;
     const double cost = library->GetCost();
     if (cost > 0.0 || library->HasCostOverride())
-      rows.push_back(SnapshotNamedCost(library->GetName(), cost, -1, library->GetQuantity(), -1.0));
+      AppendNamedCost(rows, library->GetName(), cost, -1, library->GetQuantity());
   }
 }
 

@@ -52,7 +52,8 @@ struct FeatureListRows {
 // Appends to each target of `out` what its own builder above appends (SnapshotMillingOperations,
 // SnapshotHoleOperations, SnapshotTurningOperations, SnapshotCustomOperations, SnapshotEndCutFeatures,
 // SnapshotNoCostFeatures), walking each feature list once for all of them: on a body of thousands of
-// features the lists no longer stay in the cache from one walk to the next.
+// features the lists no longer stay in the cache from one walk to the next. The lists' nodes are chased
+// side by side, so that their cache misses overlap.
 void SnapshotFeatureLists(MachiningBodyInterface& body, const FeatureListRows& out);
 
 // The material's name in the user's language when the bridge's material manager knows it; otherwise the
