@@ -1,7 +1,9 @@
 // The custom operations priced on selected host entities of a part: strokes, bodies, the bodies' volume,
 // the edges' length and the faces' area, with the conversion of measured metres into the unit of the
 // operation's unit type under the template's unit system.
+#include <list>
 #include <memory>
+#include <vector>
 
 #include "CustomOperations.h"
 #include "EngineAccessors.h"
@@ -56,11 +58,9 @@ CString GeometryRateUnitText(int32_t unitType) {
   return units ? units->GetRateUnitSymbol(kGeometryMoneyUnitKind, unitType) : CString(u"/");
 }
 
-// The entities that are dispatch objects, in order, into any container of CComPtr<IDispatch>.
-template <class Container>
-Container EntityDispatches(const HostEntityList& entities) {
-  Container dispatches;
-  if constexpr (requires { dispatches.reserve(entities.size()); }) dispatches.reserve(entities.size());
+// The entities that are dispatch objects, in order.
+std::list<CComPtr<IDispatch>> EntityDispatchList(const HostEntityList& entities) {
+  std::list<CComPtr<IDispatch>> dispatches;
   for (const CComPtr<IUnknown>& entity : entities) {
     // Moved in: the query's reference is the list's (a copy took a second and gave the query's back).
     CComQIPtr<IDispatch> item(entity.p);
@@ -69,9 +69,33 @@ Container EntityDispatches(const HostEntityList& entities) {
   return dispatches;
 }
 
-std::list<CComPtr<IDispatch>> EntityDispatchList(const HostEntityList& entities) {
-  return EntityDispatches<std::list<CComPtr<IDispatch>>>(entities);
-}
+// The entities that are dispatch objects, in order, lent to one call. Each is held from then on as its
+// dispatch interface: the query's reference takes the place of the one held, while the object's line is
+// still in the cache, and the list borrows the selection's references and gives them back unreleased. A
+// list of its own took a reference on every entity in one pass and released them all in another, each a
+// walk over every face object, which at tens of thousands of faces no longer fit the cache.
+class LentDispatches {
+ public:
+  explicit LentDispatches(HostEntityList& entities) {
+    m_list.reserve(entities.size());
+    for (CComPtr<IUnknown>& entity : entities) {
+      CComQIPtr<IDispatch> item(entity.p);
+      if (!item) continue;
+      IDispatch* dispatch = item.Detach();
+      entity.Attach(dispatch);
+      m_list.emplace_back().p = dispatch;
+    }
+  }
+  ~LentDispatches() {
+    for (CComPtr<IDispatch>& item : m_list) item.Detach();
+  }
+  LentDispatches(const LentDispatches&) = delete;
+  LentDispatches& operator=(const LentDispatches&) = delete;
+  const std::vector<CComPtr<IDispatch>>& List() const { return m_list; }
+
+ private:
+  std::vector<CComPtr<IDispatch>> m_list;
+};
 
 }  // namespace
 
@@ -261,8 +285,9 @@ double EdgeCustomOperation::ConvertMeasure(double metres, int32_t templateUnits)
 }
 
 double FaceCustomOperation::MeasureSelection(ModelInterface& document) {
-  // Straight into the vector the measure takes: every keystroke of the page's summary measures the selection.
-  return document.MeasureEntitiesSecondary(EntityDispatches<std::vector<CComPtr<IDispatch>>>(m_selection.entities));
+  // Every keystroke of the page's summary measures the selection: the faces are lent, not counted again.
+  const LentDispatches faces(m_selection.entities);
+  return document.MeasureEntitiesSecondary(faces.List());
 }
 
 double FaceCustomOperation::ConvertMeasure(double squareMetres, int32_t templateUnits) const {

@@ -223,6 +223,48 @@ TEST_F(FaceCustomOperation, AreasFollowTheUnitTypeAndTheTemplateUnits) {
        {24, 0, 0.0184 * kYard * kYard}, {24, 1, 0.0184}, {5, 1, 0.0}, {4, -1, 0.0}});
 }
 
+// The measure lends the selection's own references to the host: whatever interface a face was given
+// through, and whatever is no dispatch object, the operation still holds each entity once, measures the
+// same area when its list is given back to it, and leaves every count as it found it.
+TEST_F(FaceCustomOperation, MeasuringKeepsEachEntityGivenWithOneReference) {
+  const auto count = [](IUnknown* object) {
+    object->AddRef();
+    return object->Release();
+  };
+  HostEntityList given;
+  for (const CComPtr<IUnknown>& face : AllFaces()) {
+    CComQIPtr<Morvhost::IFace3> other(face.p);
+    ASSERT_TRUE(other);
+    given.emplace_back(other.p);
+  }
+  // Not the pointer a query for the dispatch interface gives: the measure holds the face another way.
+  ASSERT_NE(given[0].p, static_cast<IUnknown*>(CComQIPtr<IDispatch>(given[0].p).p));
+  CComPtr<IUnknown> plain;
+  plain.Attach(com::CountedObject::Create());
+  given.emplace_back(plain);
+  std::vector<ULONG> before;
+  for (const CComPtr<IUnknown>& entity : given) before.push_back(count(entity));
+  {
+    OperationPtr operation = MakeOperation(2, &owner);
+    auto& face = dynamic_cast<Weldment::FaceCustomOperation&>(*operation);
+    face.CopyEntities(given);
+    face.SetRate(2.0);
+    EXPECT_NEAR(face.GetCost(), 2.0 * 18400.0, 1e-6);
+    const HostEntityList held = face.GetEntities();
+    ASSERT_EQ(held.size(), given.size());
+    for (size_t i = 0; i < held.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(CComPtr<IUnknown>(held[i].p).IsEqualObject(given[i].p));
+      // Ours, the operation's and the copy just taken.
+      EXPECT_EQ(count(given[i]), before[i] + 2);
+    }
+    face.SetEntities(held);
+    EXPECT_NEAR(face.GetCost(), 2.0 * 18400.0, 1e-6);
+    EXPECT_EQ(wrapper->measures, 2);
+  }
+  for (size_t i = 0; i < given.size(); ++i) EXPECT_EQ(count(given[i]), before[i]) << i;
+}
+
 TEST_F(VolumeCustomOperation, VolumesFollowTheUnitTypeAndUnitType11IsCubicMetresUnderMetricUnits) {
   ExpectConversions(
       7, owner, [&](Weldment::CustomOperationInterface& op) {
