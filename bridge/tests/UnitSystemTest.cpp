@@ -224,13 +224,15 @@ TEST(UnitSystem, IndependentOfTheProcessLocale) {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
   const char* comma = std::setlocale(LC_ALL, "de_DE.UTF-8");
   if (!comma) {
-    // Build the locale privately (once per machine) when the system has none installed.
+    // Build the locale privately (once per temp folder) when the system has none installed, before the C
+    // library looks in that folder: it remembers a locale it did not find there and never looks again.
     const std::string folder = ::testing::TempDir() + "mrv_locales";
-    setenv("LOCPATH", folder.c_str(), 1);
-    comma = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    const std::string command =
-        "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (!comma && std::system(command.c_str()) == 0) comma = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    const std::string command = "test -d '" + folder + "/de_DE.UTF-8' || { mkdir -p '" + folder +
+                                "' && localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1; }";
+    if (std::system(command.c_str()) == 0) {
+      setenv("LOCPATH", folder.c_str(), 1);
+      comma = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    }
   }
   if (!comma) GTEST_SKIP() << "no locale with a decimal comma";
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
