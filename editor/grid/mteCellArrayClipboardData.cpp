@@ -21,10 +21,13 @@ int mteCellArrayClipboardData::GetColumnCount() const {
   return m_rows.empty() ? 0 : static_cast<int>(m_rows[0].size());
 }
 
-CString mteCellArrayClipboardData::GetCell(int row, int column) const {
-  if (row < 0 || column < 0 || row >= GetRowCount()) return CString();
+CString mteCellArrayClipboardData::GetCell(int row, int column) const { return CellText(row, column); }
+
+const CString& mteCellArrayClipboardData::CellText(int row, int column) const {
+  static const CString none;
+  if (row < 0 || column < 0 || row >= GetRowCount()) return none;
   const Row& cells = m_rows[static_cast<size_t>(row)];
-  if (column >= static_cast<int>(cells.size())) return CString();
+  if (column >= static_cast<int>(cells.size())) return none;
   return cells[static_cast<size_t>(column)].text;
 }
 

@@ -29,6 +29,8 @@ class mteCellArrayClipboardData {
   int GetColumnCount() const;
   // Empty when the row or the column does not exist.
   CString GetCell(int row, int column) const;
+  // The same, read in place (a shared empty text when the cell does not exist).
+  const CString& CellText(int row, int column) const;
   int GetCellType(int row, int column) const;
   CString GetFirstCell() const { return GetCell(0, 0); }
   // Appends a cell made from the text to row `row` when it exists, else a new row at the end.

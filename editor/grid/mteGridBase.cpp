@@ -698,29 +698,34 @@ void mteGridBase::PasteValue(const mteCellArrayClipboardData&, mteClipboardForma
 namespace {
 
 // A pasted value passes when it is a number (digits and one separator) above the resolution of 4 decimals.
+// Read in place: a shown text of 8 characters or more is a heap copy.
 bool IsPastableNumber(const CString& shown, const CString& separator) {
-  return !mteNumberText(shown, separator).IsBelowResolution(4);
+  return !mteNumberText::IsBelowResolution(shown.view(), separator.view(), 4);
 }
 
 }  // namespace
 
 CString mteGridBase::PastedNumberText(const CString& text) {
   if (m_pasteNumbers && m_pasteNumbers->written == &text) {
+    // The cell takes the text found when the block was checked; a later read of it finds it again.
     std::optional<CString>& shown = m_pasteNumbers->writtenNumber->shown;
-    if (!shown) shown = mvuDecimalText::Display(text, m_decimalSeparator, 4);
-    return *shown;
+    if (!shown) return mvuDecimalText::Display(text, m_decimalSeparator, 4);
+    CString taken = std::move(*shown);
+    shown.reset();
+    return taken;
   }
   return mvuDecimalText::Display(text, m_decimalSeparator, 4);
 }
 
 bool mteGridBase::IsPastableCell(const mteCellArrayClipboardData& block, int row, int column) {
   if (block.GetCellType(row, column) != ClipboardCell::Number) return false;
-  const CString& text = block.GetCell(row, column);
+  const CString& text = block.CellText(row, column);
   if (!m_pasteNumbers || !m_pasteNumbers->Holds(block))
     return IsPastableNumber(PastedNumberText(text), m_decimalSeparator);
   PasteNumbers::Number& number = m_pasteNumbers->At(block, row, column);
+  if (number.pastable) return *number.pastable;
   if (!number.shown) number.shown = mvuDecimalText::Display(text, m_decimalSeparator, 4);
-  if (!number.pastable) number.pastable = IsPastableNumber(*number.shown, m_decimalSeparator);
+  number.pastable = IsPastableNumber(*number.shown, m_decimalSeparator);
   return *number.pastable;
 }
 
@@ -748,7 +753,7 @@ void mteGridBase::WriteBlockIntoSelection(const mteCellArrayClipboardData& block
   const int width = std::min<int>(block.GetColumnCount(), static_cast<int>(columns.size()));
   for (int i = 0; i < height; ++i) {
     for (int j = 0; j < width; ++j) {
-      const CString& text = block.GetCell(i, j);
+      const CString& text = block.CellText(i, j);
       // The cell's display form, found when the block was checked, is shown as it was found.
       if (m_pasteNumbers && m_pasteNumbers->checked == &block) {
         m_pasteNumbers->written = &text;

@@ -103,7 +103,7 @@ class mteGridBase : public CGXGridWnd {
   virtual void SetNumberCell(ROWCOL row, ROWCOL column, const CString& text, int decimals);
   virtual void SetNumberCell4(ROWCOL row, ROWCOL column, const CString& text);
   // A number cell holding `shown` as it stands (a text already in the grid's form), `interior` when given.
-  void WriteShownNumber(ROWCOL row, ROWCOL column, const CString& shown, std::optional<COLORREF> interior);
+  void WriteShownNumber(ROWCOL row, ROWCOL column, CString shown, std::optional<COLORREF> interior);
   // The look of such a cell (no value).
   static void ShownNumberLook(CGXStyle& style, std::optional<COLORREF> interior);
   virtual BOOL CanCopy(std::vector<mteClipboardFormatsEnum>& formats);
@@ -320,7 +320,8 @@ class mteGridBase : public CGXGridWnd {
   // number once.
   struct PasteNumbers;
   std::shared_ptr<PasteNumbers> m_pasteNumbers;
-  // Display(text, separator, 4), from the paste's memory while a paste runs.
+  // Display(text, separator, 4), from the paste's memory while a paste runs (the cell being written takes
+  // the remembered text: each cell of a block is written once).
   CString PastedNumberText(const CString& text);
   // The clipboard's block of `format` (read into `scratch`, or once per paste while one runs); null when
   // the clipboard has none.

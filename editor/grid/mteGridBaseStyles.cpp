@@ -135,9 +135,9 @@ void mteGridBase::ShownNumberLook(CGXStyle& style, std::optional<COLORREF> inter
   SetTextCellLook(style);
 }
 
-void mteGridBase::WriteShownNumber(ROWCOL row, ROWCOL column, const CString& shown, std::optional<COLORREF> interior) {
+void mteGridBase::WriteShownNumber(ROWCOL row, ROWCOL column, CString shown, std::optional<COLORREF> interior) {
   CGXStyle style;
-  style.SetValue(shown);
+  style.SetValue(std::move(shown));
   ShownNumberLook(style, interior);
   WriteCellStyle(row, column, std::move(style));
 }

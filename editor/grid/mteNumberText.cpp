@@ -54,11 +54,12 @@ bool ReadPlainNumber(std::u16string_view text, bool comma, double& value) {
 
 }  // namespace
 
-bool mteNumberText::IsBelowResolution(int decimals) const {
+bool mteNumberText::IsBelowResolution(std::u16string_view number, std::u16string_view separator, int decimals) {
   double value = 0.0;
-  if (!ReadPlainNumber(m_text.view(), m_separator == u",", value)) {
-    CString text(m_text);
-    if (m_separator == u",") text.Replace(u',', u'.');
+  const bool comma = separator == u",";
+  if (!ReadPlainNumber(number, comma, value)) {
+    CString text(number);
+    if (comma) text.Replace(u',', u'.');
     if (swscanf(text.GetString(), u"%lf", &value) != 1) value = 0.0;
   }
   double threshold = 0.001;

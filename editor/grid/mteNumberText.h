@@ -2,6 +2,8 @@
 // values and the integer check of the thickness pages. A text with its decimal separator ("." or ",").
 #pragma once
 
+#include <string_view>
+
 #include "base/CString.h"
 
 namespace Weldment {
@@ -15,7 +17,9 @@ class mteNumberText {
   bool IsValidNumber() const;
   // Whether the value is at or below the resolution of `decimals` decimals: 0.001 for 0 decimals, 1 for a
   // negative count, else 10^-(decimals + 1). A text that does not read counts as 0.
-  bool IsBelowResolution(int decimals) const;
+  bool IsBelowResolution(int decimals) const { return IsBelowResolution(m_text.view(), m_separator.view(), decimals); }
+  // The same check of a text read in place.
+  static bool IsBelowResolution(std::u16string_view text, std::u16string_view separator, int decimals);
   // One digit; "00" or two digits not starting with 0; 3 to 6 digits not all zeros. Letters never pass.
   bool IsValidIntegerText() const;
   // Every character a digit and the first not 0.

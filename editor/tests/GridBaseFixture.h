@@ -114,6 +114,7 @@ class TestGrid : public Weldment::mteGridBase {
   std::vector<Weldment::mteClipboardFormatsEnum> copyFormats{Weldment::mteClipboardFormatCSV,
                                                            Weldment::mteClipboardFormatText};
   bool acceptPaste = true;
+  int blockWrites = 1;  // how often PasteBlock writes the block
   std::vector<std::string> formatsOffered;
 
   void AppendEntryRow() override {
@@ -151,7 +152,7 @@ class TestGrid : public Weldment::mteGridBase {
   }
   void PasteBlock(const Weldment::mteCellArrayClipboardData& block) override {
     log.push_back("PasteBlock");
-    WriteBlockIntoSelection(block);
+    for (int i = 0; i < blockWrites; ++i) WriteBlockIntoSelection(block);
   }
   void PasteValue(const Weldment::mteCellArrayClipboardData& block, Weldment::mteClipboardFormatsEnum format) override {
     log.push_back("PasteValue(" + std::to_string(format) + ")");

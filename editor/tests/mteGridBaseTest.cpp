@@ -464,6 +464,26 @@ TEST(mteGridBase, RepeatedTextsOfAPasteAndTheNextPasteAfterASeparatorChange) {
   EXPECT_EQ(Column(grid, 3), "1,5000,2,0000,C3,");
 }
 
+// A written cell takes the display form the check found; a page writing the block again in the same paste
+// gets the form again, long texts (kept on the heap) as short ones.
+TEST(mteGridBase, ABlockWrittenTwiceInOnePasteShowsItsNumbersBothTimes) {
+  Environment env;
+  GridWindow window(env.module);
+  window.Fill();
+  auto& grid = window.grid;
+  const UINT csvId = grid.GetClipboard().GetFormatId(mteClipboardFormatCSV);
+  grid.SelectRange(CGXRange(1, 2, 2, 3));
+  for (int writes : {1, 2}) {
+    grid.blockWrites = writes;
+    PutOnClipboard(csvId, "12345.678,1.5\r\n98765432.1,2");
+    grid.OnCommand(kGridCmdPaste, 0);
+    EXPECT_EQ(Column(grid, 2), "12345.6780,98765432.1000,12.0000,") << writes;
+    EXPECT_EQ(Column(grid, 3), "1.5000,2.0000,C3,") << writes;
+    grid.SetNumberCell4(1, 2, u"1");
+    grid.SetNumberCell4(2, 3, u"1");
+  }
+}
+
 TEST(mteGridBase, PasteChecksAcceptOnlyPositiveNumbers) {
   Environment env;
   GridWindow window(env.module);

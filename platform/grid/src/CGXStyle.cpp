@@ -51,6 +51,11 @@ CGXStyle& CGXStyle::SetValue(const CString& value) {
   return Include(kValue, TRUE);
 }
 
+CGXStyle& CGXStyle::SetValue(CString&& value) {
+  m_value = std::move(value);
+  return Include(kValue, TRUE);
+}
+
 CGXStyle& CGXStyle::SetValue(const char16_t* value) { return SetValue(CString(value ? value : u"")); }
 
 CGXStyle& CGXStyle::SetValue(int value) {
@@ -61,7 +66,7 @@ CGXStyle& CGXStyle::SetValue(int value) {
 CGXStyle& CGXStyle::SetValue(double value) {
   CString text;
   text.Format(u"%g", value);
-  return SetValue(text);
+  return SetValue(std::move(text));
 }
 
 CGXStyle& CGXStyle::SetControl(WORD controlId) {

@@ -23,6 +23,7 @@ class PLATFORM_API CGXStyle {
 
   // --- Value ---
   CGXStyle& SetValue(const CString& value);
+  CGXStyle& SetValue(CString&& value);
   CGXStyle& SetValue(const char16_t* value);
   CGXStyle& SetValue(int value);
   CGXStyle& SetValue(double value);
