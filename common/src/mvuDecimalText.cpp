@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "base/WideCrt.h"
@@ -10,7 +11,8 @@
 
 CString mvuDecimalText::Point(const CString& text) {
   CString point(text);
-  return mvuCommaToPoint(point);
+  mvuCommaToPoint(point);
+  return point;
 }
 
 namespace {
@@ -45,7 +47,11 @@ bool ReadPlainDecimal(std::u16string_view text, double& value) {
 
 CString mvuDecimalText::Display(const CString& text, const CString& decimalSeparator, int decimals) {
   if (text.IsEmpty()) return text;
-  const CString point = Point(text);
+  // The text is its own point form unless a comma stands for the point: a grid fill shows tens of
+  // thousands of numbers, and a copy of a text of 8 characters or more is an allocation.
+  std::optional<CString> converted;
+  if (text.Find(u'.') < 0 && text.Find(u',') >= 0) converted = Point(text);
+  const CString& point = converted ? *converted : text;
   double value = 0.0;
   if (!ReadPlainDecimal(point.view(), value) && swscanf(point.GetString(), u"%lf", &value) != 1) value = 0.0;
   // The lower bound once was 1e-8, which sent every negative value into exponent notation ("-3,00E+00");
