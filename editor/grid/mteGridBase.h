@@ -220,7 +220,7 @@ class mteGridBase : public CGXGridWnd {
   void SetEditCell(ROWCOL row, ROWCOL column, const CString& text);
   static void SetEditCellStyle(CGXStyle& style);
   void SetHintCell(ROWCOL row, ROWCOL column);
-  void SetControlCell(ROWCOL row, ROWCOL column, WORD control, const CString& text, BOOL hint);
+  void SetControlCell(ROWCOL row, ROWCOL column, WORD control, CString text, BOOL hint);
   void SetStaticCell(ROWCOL row, ROWCOL column, const CString& text);
   void SetStaticCellText(ROWCOL row, ROWCOL column, const CString& text);
   void SetBoldHeaderCell(ROWCOL row, ROWCOL column, const CString& text);

@@ -165,10 +165,10 @@ void mteGridBase::SetHintCell(ROWCOL row, ROWCOL column) {
   WriteCellStyle(row, column, std::move(style));
 }
 
-void mteGridBase::SetControlCell(ROWCOL row, ROWCOL column, WORD control, const CString& text, BOOL hint) {
-  CGXStyle style;
-  style.SetControl(control).SetInterior(kGreyInterior).SetValue(text);
+void mteGridBase::SetControlCell(ROWCOL row, ROWCOL column, WORD control, CString text, BOOL hint) {
   const bool grey = !text.IsEmpty() && hint;
+  CGXStyle style;
+  style.SetControl(control).SetInterior(kGreyInterior).SetValue(std::move(text));
   style.SetTextColor(grey ? kHintTextColor : kBlack).SetFont(Italic(grey ? TRUE : FALSE));
   SetTextCellLook(style);
   WriteCellStyle(row, column, std::move(style));
@@ -304,7 +304,7 @@ void mteGridBase::ResetRowTextColors(int mask, ROWCOL row) {
 void mteGridBase::SetRowNumber(ROWCOL row) {
   CGXStyle style;
   style.SetValue(static_cast<int>(row));
-  WriteCellStyle(row, 0, style);
+  WriteCellStyle(row, 0, std::move(style));
 }
 
 void mteGridBase::SetRowNumberWithDBId(ROWCOL row, WORD attributeId, int id) {
