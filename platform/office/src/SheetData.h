@@ -45,11 +45,22 @@ struct MergedRange {
   int row1, col1, row2, col2;
 };
 
+// Where the last walk over the stored cells stopped. A scan asks for the cell after the one it just read,
+// which is the next node: kept here, that step and the read of the cell found take no search from the
+// root of the rows (whose nodes lie all over a large sheet). Only erasing or moving rows, or replacing a
+// row's cells, invalidates the iterators: whatever does so forgets the walk.
+struct StoredCellWalk {
+  bool valid = false;
+  std::map<int, RowData>::const_iterator row;
+  std::map<int, Cell>::const_iterator cell;  // a cell of `row`
+};
+
 struct SheetData {
   std::string name;   // UTF-8
   std::string part;   // "xl/worksheets/sheet1.xml"
   std::string relId;  // the workbook's relationship id of the sheet
   std::map<int, RowData> rows;
+  mutable StoredCellWalk walk;
   std::vector<ColumnData> columns = std::vector<ColumnData>(kMaxColumns + 1);  // 1-based
   std::vector<MergedRange> merges;
   pugi::xml_document xml;  // the sheet part as read; cells, columns and merges are written over it
