@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <vector>
 
+#include "base/CodePage.h"
 #include "office/ExcelWorkbook.h"
 #include "office/OfficeError.h"
 
@@ -214,7 +216,8 @@ void ExcelRange::PutValue(const VARIANT& value) {
     case VT_NULL: break;
     case VT_BSTR:
       written.kind = detail::Cell::Text;
-      written.text = CString(value.bstrVal).ToUtf8();
+      // Straight from the text the caller holds: no copy of it on the way.
+      written.text = mrv::Utf16ToUtf8(value.bstrVal ? std::u16string_view(value.bstrVal) : std::u16string_view());
       break;
     case VT_BOOL:
       written.kind = detail::Cell::Boolean;
