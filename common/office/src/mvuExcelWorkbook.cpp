@@ -2,12 +2,14 @@
 // editor.
 #include "mvuExcelWorkbook.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "base/Path.h"
 #include "com/SmartPtr.h"
@@ -53,14 +55,20 @@ bool IsCompoundFile(const CString& path) {
 }
 
 // A plain decimal number: optional "-", digits, optional point and digits, optional exponent. No spaces,
-// no "+", no thousands separators, nothing after it.
-bool ParsePlainNumber(const std::string& text, double& value) {
-  if (text.empty() || text[0] == '+') return false;
-  const char* first = text.data();
-  const char* last = first + text.size();
+// no "+", no thousands separators, nothing after it. Read from the text as it is: most texts a report
+// writes are words, refused at their first letter without a narrowed copy.
+bool ParsePlainNumber(std::u16string_view text, double& value) {
+  if (text.empty()) return false;
+  for (const char16_t unit : text) {
+    const bool plain = (unit >= u'0' && unit <= u'9') || unit == u'-' || unit == u'.' || unit == u'e' || unit == u'E';
+    if (!plain) return false;
+  }
+  std::string narrow(text.size(), '\0');
+  std::transform(text.begin(), text.end(), narrow.begin(), [](char16_t unit) { return static_cast<char>(unit); });
+  const char* first = narrow.data();
+  const char* last = first + narrow.size();
   const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-  return error == std::errc() && end == last && std::isfinite(value) &&
-         text.find_first_not_of("-0123456789.eE") == std::string::npos;
+  return error == std::errc() && end == last && std::isfinite(value);
 }
 
 }  // namespace
@@ -177,7 +185,7 @@ ExcelRange mvuExcelWorkbook::GetCellRange(int row, int column) {
 
 CString mvuExcelWorkbook::NumberText(const CString& displayed) const {
   double value = 0;
-  if (m_decimalSeparator == u"." || !ParsePlainNumber(displayed.ToUtf8(), value)) return displayed;
+  if (m_decimalSeparator == u"." || !ParsePlainNumber(displayed.view(), value)) return displayed;
   CString text = displayed;
   text.Replace(u".", m_decimalSeparator);
   return text;
@@ -195,14 +203,17 @@ CString mvuExcelWorkbook::GetCellText(int row, int column) {
 }
 
 void mvuExcelWorkbook::SetCellText(int row, int column, const CString& text) {
-  CString point = text;
-  if (m_decimalSeparator != u".") {
-    // A text with a "." is not a number in a "," workbook: it stays the text it is.
-    if (point.Find(u'.') >= 0) point = CString(u"x");
-    point.Replace(m_decimalSeparator, u".");
-  }
   double value = 0;
-  if (ParsePlainNumber(point.ToUtf8(), value)) {
+  bool number = false;
+  if (m_decimalSeparator == u".") {
+    number = ParsePlainNumber(text.view(), value);
+  } else {
+    // A text with a "." is not a number in a "," workbook: it stays the text it is.
+    CString point = text.Find(u'.') >= 0 ? CString(u"x") : text;
+    point.Replace(m_decimalSeparator, u".");
+    number = ParsePlainNumber(point.view(), value);
+  }
+  if (number) {
     GetCellRange(row, column).PutValue(CComVariant(value));
   } else {
     GetCellRange(row, column).PutValue(CComVariant(text));

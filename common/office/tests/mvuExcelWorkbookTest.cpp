@@ -123,6 +123,9 @@ TEST(mvuExcelWorkbook, FileKindsSeparatorsAndNumberLikeTexts) {
       {u",", u"2,5", u"2.5", u"2,5"},        {u",", u"1.5", u"1.5", u"1,5"},
       {u",", u"1.234,5", u"1.234,5", u"1.234,5"}, {u".", u"+7", u"+7", u"+7"},
       {u".", u" 7", u" 7", u" 7"},           {u".", u"1e3", u"1000", u"1000"},
+      {u".", u"-", u"-", u"-"},             {u".", u"1e", u"1e", u"1e"},
+      {u".", u"7\u00A0", u"7\u00A0", u"7\u00A0"},  {u".", u"\uFF17", u"\uFF17", u"\uFF17"},
+      {u".", u"\u0137.5", u"\u0137.5", u"\u0137.5"}, {u",", u"-2,5e1", u"-25", u"-25"},
   };
   for (const auto& c : cases) {
     mvuExcelWorkbook book(u"", 1);

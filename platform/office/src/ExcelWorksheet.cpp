@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <vector>
 
+#include "base/CodePage.h"
 #include "office/ExcelWorkbook.h"
 #include "office/OfficeError.h"
 
@@ -140,16 +142,32 @@ ExcelRange ExcelWorksheet::UsedRange() {
 bool ExcelWorksheet::NextStoredCell(long& row, long& column) const {
   CheckOpen();
   const auto& rows = m_data->rows;
-  long fromColumn = column;
-  for (auto r = rows.lower_bound(static_cast<int>(std::max(row, 1L))); r != rows.end(); ++r, fromColumn = 1) {
-    if (r->first != row) fromColumn = 1;
+  detail::StoredCellWalk& walk = m_data->walk;
+  const long fromColumn = std::max(column, 1L);
+  auto r = rows.end();
+  std::map<int, detail::Cell>::const_iterator c;
+  if (walk.valid && walk.row->first == row && walk.cell->first <= fromColumn) {
+    // On from where the walk stopped: the cell asked for is that one or the next node; a search only
+    // for a column past the next.
+    r = walk.row;
+    c = walk.cell;
     const auto& cells = r->second.cells;
-    for (auto c = cells.lower_bound(static_cast<int>(std::max(fromColumn, 1L))); c != cells.end(); ++c) {
+    if (c->first < fromColumn && ++c != cells.end() && c->first < fromColumn) {
+      c = cells.lower_bound(static_cast<int>(fromColumn));
+    }
+  } else {
+    r = rows.lower_bound(static_cast<int>(std::max(row, 1L)));
+    if (r != rows.end()) c = r->second.cells.lower_bound(r->first == row ? static_cast<int>(fromColumn) : 1);
+  }
+  while (r != rows.end()) {
+    for (const auto& cells = r->second.cells; c != cells.end(); ++c) {
       if (!c->second.HasContent()) continue;
+      walk = {true, r, c};
       row = r->first;
       column = c->first;
       return true;
     }
+    if (++r != rows.end()) c = r->second.cells.begin();
   }
   return false;
 }
@@ -198,7 +216,8 @@ void ExcelRange::PutValue(const VARIANT& value) {
     case VT_NULL: break;
     case VT_BSTR:
       written.kind = detail::Cell::Text;
-      written.text = CString(value.bstrVal).ToUtf8();
+      // Straight from the text the caller holds: no copy of it on the way.
+      written.text = mrv::Utf16ToUtf8(value.bstrVal ? std::u16string_view(value.bstrVal) : std::u16string_view());
       break;
     case VT_BOOL:
       written.kind = detail::Cell::Boolean;
@@ -241,11 +260,15 @@ void ExcelRange::PutValue(const VARIANT& value) {
 CComVariant ExcelRange::Text() const {
   m_sheet->CheckOpen();
   const detail::SheetData& data = m_sheet->Data();
-  const auto row = data.rows.find(static_cast<int>(m_row1));
-  if (row == data.rows.end()) return CComVariant(u"");
-  const auto cell = row->second.cells.find(static_cast<int>(m_column1));
-  if (cell == row->second.cells.end()) return CComVariant(u"");
-  return CComVariant(CString::FromUtf8(DisplayText(cell->second)));
+  const detail::Cell* cell = nullptr;
+  const detail::StoredCellWalk& walk = data.walk;
+  if (walk.valid && walk.row->first == m_row1 && walk.cell->first == m_column1) {
+    cell = &walk.cell->second;  // a scan reads the cell its walk has just found: no search for it
+  } else if (const auto row = data.rows.find(static_cast<int>(m_row1)); row != data.rows.end()) {
+    const auto found = row->second.cells.find(static_cast<int>(m_column1));
+    if (found != row->second.cells.end()) cell = &found->second;
+  }
+  return cell != nullptr ? CComVariant(CString::FromUtf8(DisplayText(*cell))) : CComVariant(u"");
 }
 
 namespace {
@@ -276,6 +299,7 @@ void ExcelRange::Insert(const VARIANT& /*shift*/) {
       RangeFailure(*m_sheet, kFileFailure, "rows would be pushed off the end of the sheet");
     }
   }
+  data.walk.valid = false;
   ShiftRows(data.rows, at, count);
   // The new rows take the format of the row above, as the spreadsheet does by default.
   const auto above = data.rows.find(at - 1);
@@ -308,6 +332,7 @@ void ExcelRange::Delete(const VARIANT& /*shift*/) {
   detail::SheetData& data = m_sheet->Data();
   const int first = static_cast<int>(m_row1), last = static_cast<int>(m_row2);
   const int count = last - first + 1;
+  data.walk.valid = false;
   data.rows.erase(data.rows.lower_bound(first), data.rows.upper_bound(last));
   ShiftRows(data.rows, last + 1, -count);
   std::vector<detail::MergedRange> kept;

@@ -274,6 +274,46 @@ TEST(ExcelWorkbook, WriteAndReadBackRoundTrip) {
   for (const std::string& part : written.PartNames()) EXPECT_EQ(second.Get(part), written.Get(part)) << part;
 }
 
+// Each step as a scan takes it: the next stored cell from (row, column), then its text by address.
+std::string NextWithText(ExcelWorksheet& sheet, long row, long column) {
+  if (!sheet.NextStoredCell(row, column)) return "none";
+  return std::to_string(row) + "," + std::to_string(column) + "=" +
+         CString(sheet.Cells(row, column).Text().bstrVal).ToUtf8();
+}
+
+TEST(ExcelWorksheet, NextStoredCellFindsTheSameCellsWhereverAWalkLeftOffAndAcrossEdits) {
+  auto workbook = ExcelWorkbook::CreateNew(u"Book1", 1);
+  auto sheet = workbook->Sheet(1);
+  for (const char16_t* address : {u"A1", u"C1", u"E1", u"B3", u"ZZ5", u"A7"}) {
+    sheet->Range(address).PutValue(CComVariant(CString(address)));
+  }
+  sheet->Range(u"D1").Font().PutBold(true);             // a format alone: stored, but nothing to find
+  sheet->Range(u"A7").PutValue(CComVariant());           // cleared: no longer found
+  const struct {
+    long row, column;
+    const char* found;
+  } steps[] = {
+      {1, 1, "1,1=A1"}, {1, 2, "1,3=C1"}, {1, 4, "1,5=E1"},  // the next node, then past a formatted cell
+      {1, 1, "1,1=A1"}, {1, 4, "1,5=E1"},                    // back before the walk, then past the next node
+      {1, 6, "3,2=B3"}, {3, 3, "5,702=ZZ5"}, {5, 703, "none"}, {2, 9, "3,2=B3"}, {0, 0, "1,1=A1"},
+  };
+  for (const auto& step : steps) EXPECT_EQ(NextWithText(*sheet, step.row, step.column), step.found) << step.row << "," << step.column;
+
+  // Edits between steps: a value changed or added beside the walked cell, and rows moved under it.
+  EXPECT_EQ(NextWithText(*sheet, 1, 3), "1,3=C1");
+  sheet->Range(u"C1").PutValue(CComVariant(CString(u"changed")));
+  sheet->Range(u"D1").PutValue(CComVariant(CString(u"D1")));
+  EXPECT_EQ(TextAt(*sheet, u"C1"), u"changed");
+  EXPECT_EQ(NextWithText(*sheet, 1, 4), "1,4=D1");
+  sheet->Range(u"1:1").EntireRow().Insert(CComVariant());  // the walked row moves to row 2
+  EXPECT_EQ(NextWithText(*sheet, 1, 5), "2,1=A1");
+  EXPECT_EQ(NextWithText(*sheet, 2, 5), "2,5=E1");
+  sheet->Range(u"2:2").EntireRow().Delete(CComVariant());  // the walked row goes
+  EXPECT_EQ(TextAt(*sheet, u"E2"), u"");
+  EXPECT_EQ(NextWithText(*sheet, 2, 5), "3,2=B3");
+  EXPECT_EQ(NextWithText(*sheet, 3, 3), "5,702=ZZ5");
+}
+
 TEST(ExcelWorksheet, SheetNamesAreCheckedAndUsedRangeCountsFromA1) {
   auto workbook = ExcelWorkbook::CreateNew(u"Book1", 2);
   EXPECT_THROW(workbook->Sheet(2)->PutName(u"sheet1"), OfficeError);  // taken, ignoring case

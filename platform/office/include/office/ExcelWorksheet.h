@@ -46,7 +46,9 @@ class PLATFORM_API ExcelWorksheet : public std::enable_shared_from_this<ExcelWor
   ExcelRange UsedRange();
   // Moves (row, column) to the first cell holding a value or formula at or after it, row by row; false
   // when none is left. Walks only the cells the sheet stores, so a walk costs what the sheet holds, not
-  // its extent (a stray far cell is one more step, not a rectangle of empty ones).
+  // its extent (a stray far cell is one more step, not a rectangle of empty ones). The sheet keeps where
+  // the last walk stopped: asked for the cell after it, it steps to the next cell instead of searching, and
+  // reading that cell's text right after takes no search either.
   bool NextStoredCell(long& row, long& column) const;
 
   detail::SheetData& Data() { return *m_data; }
