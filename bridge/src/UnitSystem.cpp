@@ -67,6 +67,11 @@ void UnitSystem::BindRoutines() {
 CString UnitSystem::Rate(int unitText) const { return m_currencySymbol + m_slash + m_unitTexts[unitText]; }
 
 void UnitSystem::SetUnitSystem(int32_t system, const CString& decimalSeparator, const CString& currencySymbol) {
+  // Set again as it is (every body read applies its template's format): the texts of the system are loaded
+  // already, and the snapshot handed out stays the one texts were made from.
+  if (m_unitSystem >= 0 && system == m_unitSystem && decimalSeparator == m_decimalSeparator &&
+      currencySymbol == m_currencySymbol)
+    return;
   m_unitSystem = system;
   const auto& ids = GetUnitTextIds(system);
   for (int i = 0; i < kUnitTextCount; ++i) m_unitTexts[i] = mvuLoadString(m_resourceModule, ids[i]);

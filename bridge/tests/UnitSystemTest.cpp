@@ -117,6 +117,32 @@ TEST(UnitSystem, DecimalCommaAndCurrency) {
   EXPECT_FALSE(units.UsesDecimalComma());  // exactly a single comma counts
 }
 
+// Set again as it is, the unit system keeps the snapshot it handed out (texts formatted with it stay valid);
+// any part set otherwise, the next snapshot formats with it.
+TEST(UnitSystem, SetAgainAsItIsKeepsItsSnapshot) {
+  FakeBridge bridge(BridgeModule(u"english"));
+  UnitSystem units(&bridge);
+  units.SetUnitSystem(1, u".", u"C");
+  const std::shared_ptr<const UnitSystemInterface> first = units.GetFormatSnapshot();
+  ASSERT_TRUE(first);
+  units.SetUnitSystem(1, u".", u"C");
+  EXPECT_EQ(units.GetFormatSnapshot(), first);
+  struct Change {
+    int32_t system;
+    const char16_t* separator;
+    const char16_t* currency;
+    const char16_t* rate;
+  };
+  for (const Change& change : {Change{1, u".", u"$", u"2.0 $/mm"}, Change{1, u",", u"$", u"2,0 $/mm"},
+                               Change{0, u",", u"$", u"2,0 $/in"}}) {
+    const std::shared_ptr<const UnitSystemInterface> before = units.GetFormatSnapshot();
+    units.SetUnitSystem(change.system, change.separator, change.currency);
+    EXPECT_NE(units.GetFormatSnapshot(), before) << CString(change.rate).ToUtf8();
+    EXPECT_EQ(units.GetFormatSnapshot()->Format(6, 2.0, 1), change.rate);
+    EXPECT_EQ(units.Format(6, 2.0, 1), change.rate);
+  }
+}
+
 TEST(UnitSystem, SymbolKindsAreANumberingOfTheirOwn) {
   FakeBridge bridge(BridgeModule(u"english"));
   UnitSystem units(&bridge);

@@ -3,9 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
-#include <functional>
-#include <string_view>
 
 #include "TemplateOpeners.h"
 
@@ -42,7 +42,27 @@ bool TemplateReadSharing::IdentityOf(const CString& path, FileIdentity& identity
 }
 
 size_t TemplateReadSharing::HashOf(const std::vector<uint8_t>& bytes) {
-  return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  // Only a first sieve before the bytes are compared whole: four lanes of eight-byte words, each mixed by
+  // a multiply, cost a fraction of the library's byte hash over a copy of some hundred kilobytes.
+  constexpr uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
+  auto mix = [](uint64_t lane, const uint8_t* at, size_t count) {
+    uint64_t word = 0;
+    std::memcpy(&word, at, count);
+    return (std::rotl(lane, 29) ^ word) * kMultiplier;
+  };
+  uint64_t a = bytes.size(), b = 1, c = 2, d = 3;
+  const uint8_t* at = bytes.data();
+  const uint8_t* const end = at + bytes.size();
+  for (; end - at >= 32; at += 32) {
+    a = mix(a, at, 8);
+    b = mix(b, at + 8, 8);
+    c = mix(c, at + 16, 8);
+    d = mix(d, at + 24, 8);
+  }
+  for (; at < end; at += 8) a = mix(a, at, std::min<size_t>(8, static_cast<size_t>(end - at)));
+  uint64_t hash = a;
+  for (uint64_t lane : {b, c, d}) hash = (std::rotl(hash, 31) ^ lane) * kMultiplier;
+  return static_cast<size_t>(hash ^ (hash >> 32));
 }
 
 std::shared_ptr<TemplateInterface> TemplateReadSharing::Find(int32_t kind, const CString& path) {

@@ -291,9 +291,13 @@ void mvcTreeView::RemoveNode(TreeViewNode* node) {
 
 void mvcTreeView::DeleteChildNodes(TreeViewNode* parent) {
   HTREEITEM parentItem = GetNodeItem(parent);
+  // Sized once: grown by doubling, a folder of thousands of rows asked the heap for ever larger blocks,
+  // each of which made it sweep the small blocks the rows' deletion had just freed.
+  const size_t expected = parent ? static_cast<size_t>(std::max(parent->GetChildCount(), 0)) : 0;
   if (parent) parent->ClearChildren();
   if (parentItem) {
     std::vector<HTREEITEM> children;
+    children.reserve(expected);
     for (HTREEITEM child = GetChildItem(parentItem); child; child = GetNextSiblingItem(child)) children.push_back(child);
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
       ForgetSubtree(*child, true);

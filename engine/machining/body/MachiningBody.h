@@ -1111,7 +1111,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void AttachOwnedObjects();
   void ReadTemplateItems(mvuStreamReader& reader);
   void WriteTemplateCopy(mvuStreamWriter& writer);
-  CString StoreTemplateCopy(const std::vector<uint8_t>& bytes);
+  // Takes the bytes over: the read's sharing keeps them to know the copy again.
+  CString StoreTemplateCopy(std::vector<uint8_t>&& bytes);
   void OpenStoredTemplate(const CString& path);
   // After a failed read: every object the read made is destroyed, none is kept.
   void DiscardReadObjects();

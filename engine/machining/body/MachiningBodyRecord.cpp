@@ -473,7 +473,7 @@ void MachiningBody::ReadOperationGroups(mvuStreamReader& reader) {
 void MachiningBody::ReadTemplateItems(mvuStreamReader& reader) {
   CString storedPath;
   reader >> storedPath;
-  const std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
+  std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
   templatePath = storedPath;
   // A stored path is opened only inside the template folders; otherwise the copy stands in for it.
   if (!storedPath.IsEmpty() && IsConfiguredTemplatePath(storedPath, u"mrvctm")) {
@@ -481,7 +481,7 @@ void MachiningBody::ReadTemplateItems(mvuStreamReader& reader) {
     if (machiningTemplate) workingTemplatePath = storedPath;
   }
   if (!bytes.empty()) {
-    const CString copy = StoreTemplateCopy(bytes);
+    const CString copy = StoreTemplateCopy(std::move(bytes));
     if (!copy.IsEmpty()) {
       workingTemplatePath = copy;
       if (!machiningTemplate) OpenStoredTemplate(copy);
@@ -490,8 +490,8 @@ void MachiningBody::ReadTemplateItems(mvuStreamReader& reader) {
   if (machiningTemplate) ApplyTemplateNumberFormat();
 }
 
-CString MachiningBody::StoreTemplateCopy(const std::vector<uint8_t>& bytes) {
-  const CString path = StoreEmbeddedTemplate(bytes, 1, u"mrvctm", 0x7fffffff);
+CString MachiningBody::StoreTemplateCopy(std::vector<uint8_t>&& bytes) {
+  const CString path = StoreEmbeddedTemplate(std::move(bytes), 1, u"mrvctm", 0x7fffffff);
   readTemplateCopy = path;
   return path;
 }
@@ -713,9 +713,9 @@ void MachiningBody::ReadLegacyRecord(mvuStreamReader& reader) {
       customOperations.push_back(operation);
       operation->Read(reader);
     }
-    const std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
+    std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
     if (!bytes.empty()) {
-      const CString copy = StoreTemplateCopy(bytes);
+      const CString copy = StoreTemplateCopy(std::move(bytes));
       if (!copy.IsEmpty()) {
         workingTemplatePath = copy;
         OpenStoredTemplate(copy);

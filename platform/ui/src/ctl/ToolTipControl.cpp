@@ -183,15 +183,18 @@ void Relay(HWND hwnd, const TipPtr& t, const MSG* msg) {
 
 LRESULT SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   WNDPROC original = nullptr;
+  // Only mouse messages are relayed: the tips are copied for those alone, not for every message the
+  // window gets (a tree filled with thousands of rows gets several a row).
+  const bool relayed = msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL;
   std::vector<HWND> tips;
   {
     std::lock_guard lk(g_subLock);
     auto it = SubMap().find(hwnd);
     if (it == SubMap().end()) return DefWindowProcW(hwnd, msg, wParam, lParam);
     original = it->second.original;
-    tips.assign(it->second.tips.begin(), it->second.tips.end());
+    if (relayed) tips.assign(it->second.tips.begin(), it->second.tips.end());
   }
-  if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL) {
+  if (relayed) {
     MSG m{hwnd, msg, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
     GetCursorPos(&m.pt);
     for (HWND tip : tips) SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));

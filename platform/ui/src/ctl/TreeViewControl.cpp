@@ -306,9 +306,14 @@ bool UserExpand(HWND hwnd, const TreePtr& t, Item* p, UINT code) {
 
 void Unlink(Tree& t, Item* p) {
   // An item is among its parent's children once; found, not every child moved: emptying a tree of n
-  // children one by one would move n * n / 2 of them.
+  // children one by one would move n * n / 2 of them. Children emptied from the last (as a parent's are)
+  // are taken off the end without a search, which from the front would compare n * n / 2 of them.
   auto& s = p->parent->children;
-  if (auto it = std::find(s.begin(), s.end(), p); it != s.end()) s.erase(it);
+  if (!s.empty() && s.back() == p) {
+    s.pop_back();
+  } else if (auto it = std::find(s.begin(), s.end(), p); it != s.end()) {
+    s.erase(it);
+  }
   t.items.erase(p);
   Reshaped(t);
   if (t.dropHilite == p) t.dropHilite = nullptr;
