@@ -303,6 +303,14 @@ void mteMaterialFamilyGrid::RestyleUserNameCell(ROWCOL row) {
   WriteCellStyle(row, 3, style, gxCopy);
 }
 
+void mteMaterialFamilyGrid::SetUserNameCell(ROWCOL row, CString text, CGXAbstractUserAttribute* idAtt) {
+  if (GetCellInterior(row, 3) == kHighlightInterior) ResetRowColors(row);
+  CGXStyle style = TextCellStyle();
+  style.SetControl(kCtrlEdit).SetInterior(kWhite).SetValue(std::move(text)).SetHorizontalAlignment(DT_LEFT);
+  style.SetUserAttributePtr(m_layout.userNameAttribute, idAtt);
+  WriteCellStyle(row, 3, std::move(style));
+}
+
 // A number written over a marked cell ends the row's mark.
 void mteMaterialFamilyGrid::EndMarkBeforeNumber(ROWCOL row, ROWCOL column) {
   const COLORREF interior = GetCellInterior(row, column);

@@ -112,6 +112,9 @@ class mteMaterialFamilyGrid : public mteFiltersGrid {
   void SetEmptyEditCell(ROWCOL row, ROWCOL column);
   void SetEditCellText(ROWCOL row, ROWCOL column, const CString& text);
   void RestyleUserNameCell(ROWCOL row);
+  // A stored row's user name cell in one write, as SetEditCellText, its id attribute (`idAtt`, which the
+  // cell takes) and RestyleUserNameCell leave it.
+  void SetUserNameCell(ROWCOL row, CString text, CGXAbstractUserAttribute* idAtt);
   void OpenMaterialCombo(ROWCOL row);
   virtual void ResetEntryRow();
   virtual void ResetEntryRowForFilters(int bits);
