@@ -261,10 +261,11 @@ void mteMaterialFamilyGrid::SetClassHintCell(ROWCOL row, ROWCOL column) {
   WriteCellStyle(row, column, style);
 }
 
-void mteMaterialFamilyGrid::SetClassCell(ROWCOL row, ROWCOL column, const CString& text, void* itemData) {
+void mteMaterialFamilyGrid::SetClassCell(ROWCOL row, ROWCOL column, CString text, void* itemData) {
   CGXStyle style = TextCellStyle();
-  style.SetControl(kMaterialGeneralCmbId).SetInterior(kMaterialComboInterior).SetValue(text).SetItemDataPtr(itemData);
-  WriteCellStyle(row, column, style);
+  style.SetControl(kMaterialGeneralCmbId).SetInterior(kMaterialComboInterior).SetValue(std::move(text));
+  style.SetItemDataPtr(itemData);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteMaterialFamilyGrid::SetEmptyMaterialCell(ROWCOL row, ROWCOL column) {
@@ -273,10 +274,11 @@ void mteMaterialFamilyGrid::SetEmptyMaterialCell(ROWCOL row, ROWCOL column) {
   WriteCellStyle(row, column, style);
 }
 
-void mteMaterialFamilyGrid::SetMaterialCell(ROWCOL row, ROWCOL column, const CString& text, void* itemData) {
+void mteMaterialFamilyGrid::SetMaterialCell(ROWCOL row, ROWCOL column, CString text, void* itemData) {
   CGXStyle style = TextCellStyle();
-  style.SetControl(kMaterialSpecificCmbId).SetInterior(kMaterialComboInterior).SetValue(text).SetItemDataPtr(itemData);
-  WriteCellStyle(row, column, style);
+  style.SetControl(kMaterialSpecificCmbId).SetInterior(kMaterialComboInterior).SetValue(std::move(text));
+  style.SetItemDataPtr(itemData);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteMaterialFamilyGrid::SetEmptyEditCell(ROWCOL row, ROWCOL column) {
