@@ -242,6 +242,8 @@ class mteGridBase : public CGXGridWnd {
   void SetRowNumber(ROWCOL row);
   // The row number and the record id under `attributeId` in one write of the column-0 cell.
   void SetRowNumberWithDBId(ROWCOL row, WORD attributeId, int id);
+  // The row number with an attribute of the row (the cell takes it), in one write.
+  void SetRowNumberWithAttribute(ROWCOL row, WORD attributeId, CGXAbstractUserAttribute* attribute);
   // The id of the mteGridIdDBAttribute a cell keeps under `attributeId`; false when it has none there.
   BOOL GetCellDBId(ROWCOL row, ROWCOL column, int& id, WORD attributeId = mteAttGridIdDB) const;
   // Header texts with units: " (" + unit + ")" appended.

@@ -308,9 +308,13 @@ void mteGridBase::SetRowNumber(ROWCOL row) {
 }
 
 void mteGridBase::SetRowNumberWithDBId(ROWCOL row, WORD attributeId, int id) {
+  SetRowNumberWithAttribute(row, attributeId, new mteGridIdDBAttribute(id));
+}
+
+void mteGridBase::SetRowNumberWithAttribute(ROWCOL row, WORD attributeId, CGXAbstractUserAttribute* attribute) {
   CGXStyle style;
   style.SetValue(static_cast<int>(row));
-  style.SetUserAttributePtr(attributeId, new mteGridIdDBAttribute(id));  // the style owns it; the cell keeps a clone
+  style.SetUserAttributePtr(attributeId, attribute);  // the style owns it; the cell keeps a clone
   WriteCellStyle(row, 0, std::move(style));
 }
 

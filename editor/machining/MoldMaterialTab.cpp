@@ -43,9 +43,11 @@ namespace Weldment::Machining {
 namespace moldpage {
 constexpr int kRowHeight = 20;
 
-mteMaterialStockUIData RecordOfCasting(const mvmCastingMaterialInfo& info) {
+// The template's record given up: its texts move into the row's record.
+mteMaterialStockUIData RecordOfCasting(mvmCastingMaterialInfo info) {
   mteMaterialStockUIData record;
-  TakeMaterialInfo(record, info.material, info.material.id);
+  const int32_t id = info.material.id;
+  TakeMaterialInfo(record, std::move(info.material), id);
   record.cost = info.cost;
   return record;
 }
@@ -274,12 +276,15 @@ void MoldMaterialTab::ApplyFilters() {
 
 void MoldMaterialTab::UpdateRowEditability(ROWCOL row) {
   if (!m_grid.m_hWnd || row == 0) return;
-  const mteFilterChoices choices = m_choicesForAllRows ? *m_choicesForAllRows : ReadFilterChoices();
+  UpdateChoiceCells(row, ReadFilterChoices());
+  m_grid.RestyleUserNameCell(row);
+}
+
+void MoldMaterialTab::UpdateChoiceCells(ROWCOL row, const mteFilterChoices& choices) {
   if (choices.at(kClassFilter).value != 0) m_grid.MakeCellStatic(row, 1);
   else m_grid.SetCellControl(row, 1, kMaterialGeneralCmbId);
   if (choices.at(kMaterialFilter).value != 0) m_grid.MakeCellStatic(row, 2);
   else m_grid.SetCellControl(row, 2, kMaterialSpecificCmbId);
-  m_grid.RestyleUserNameCell(row);
 }
 
 void MoldMaterialTab::RebuildFilterLists(int reset) {
@@ -312,10 +317,10 @@ std::vector<mteMaterialStockUIData> MoldMaterialTab::ReadMaterials(int32_t class
   if (m_kind.plastic) {
     if (auto reader = m_pTemplate->GetPlasticMaterials(classId, materialId))
       while (auto info = reader->GetNext())
-        records.push_back(moldpage::RecordOfCasting(moldpage::MoldInfoOf<mvmCastingMaterialInfo>(
-            mvmCastingMaterialInfo{info->material_id, info->cost, info->material})));
+        records.push_back(
+            moldpage::RecordOfCasting(mvmCastingMaterialInfo{info->material_id, info->cost, std::move(info->material)}));
   } else if (auto reader = m_pTemplate->GetCastingMaterials(classId, materialId)) {
-    while (auto info = reader->GetNext()) records.push_back(moldpage::RecordOfCasting(*info));
+    while (auto info = reader->GetNext()) records.push_back(moldpage::RecordOfCasting(std::move(*info)));
   }
   return records;
 }
@@ -364,17 +369,14 @@ void MoldMaterialTab::LoadRows() {
     const ROWCOL row = m_grid.GetRowCount() + 1;
     m_grid.InsertRows(row, 1);
     m_grid.SetRowHeight(row, row, mvcScaleX(moldpage::kRowHeight));
-    FillRow(row, record);
-    m_grid.SetCellAttribute(row, 0, m_kind.recordAttribute, NewRecordAtt(record));
+    FillRow(row, record, NewRecordAtt(record));
   }
   m_grid.AppendEntryRow();
   {
-    m_choicesForAllRows = ReadFilterChoices();
-    struct Forget {
-      std::optional<mteFilterChoices>& choices;
-      ~Forget() { choices.reset(); }
-    } forget{m_choicesForAllRows};
-    UpdateAllRowsEditability();
+    // The filter choices read once for all rows; FillRow gave each user name cell its final look.
+    const mteFilterChoices choices = ReadFilterChoices();
+    const ROWCOL entryRow = m_grid.GetRowCount();
+    for (ROWCOL row = m_grid.GetFirstDataRow(); row < entryRow; ++row) UpdateChoiceCells(row, choices);
   }
   ApplyFilters();
   m_grid.LockUpdate(FALSE);
@@ -387,14 +389,15 @@ CString MoldMaterialTab::GetClassDisplayText(const CString& databaseName, const 
                              : MaterialClassDisplayText(databaseName, className, m_hLanguageResources);
 }
 
-void MoldMaterialTab::FillRow(ROWCOL row, const mteMaterialStockUIData& record) {
-  m_grid.SetRowNumber(row);
+void MoldMaterialTab::FillRow(ROWCOL row, const mteMaterialStockUIData& record, CGXAbstractUserAttribute* recordAtt) {
+  if (recordAtt) m_grid.SetRowNumberWithAttribute(row, m_kind.recordAttribute, recordAtt);
+  else m_grid.SetRowNumber(row);
   std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
   CString userName = record.userName;
   if (MaterialInterface* same = manager ? manager->FindMaterialByName(record.userName) : nullptr)
     if (same->GetName().CompareNoCase(record.userName) == 0) userName = same->GetLocalName();
-  m_grid.SetEditCellText(row, 3, userName);
-  m_grid.SetCellAttribute(row, 3, m_kind.userNameAttribute, NewUserNameAtt(record.id_material));
+  // Written in its final look: a load restyles no user name cell afterwards.
+  m_grid.SetUserNameCell(row, std::move(userName), NewUserNameAtt(record.id_material));
   MaterialInterface* material = nullptr;
   if (manager) {
     CString number;

@@ -72,6 +72,8 @@ class MoldMaterialTab : public mteMachiningTab {
   void FillGrids() override;
   mteFiltersGrid* GetMainGrid() override { return &m_grid; }
   void UpdateRowEditability(ROWCOL row) override;
+  // The row's class and material cells: static where a filter chose them, combo cells otherwise.
+  void UpdateChoiceCells(ROWCOL row, const mteFilterChoices& choices);
   void ApplyFilters() override;
   void RebuildFilterLists(int reset) override;
   UINT GetDialogId() override { return m_kind.dialogId; }
@@ -81,7 +83,8 @@ class MoldMaterialTab : public mteMachiningTab {
 
   // --- Rows ---
   void LoadRows();
-  void FillRow(ROWCOL row, const mteMaterialStockUIData& record);
+  // A load's new row gives its record attribute (the cell takes it), written with the row number.
+  void FillRow(ROWCOL row, const mteMaterialStockUIData& record, CGXAbstractUserAttribute* recordAtt = nullptr);
   // The record attribute of the row (none for the entry row).
   std::optional<mteMaterialStockUIData> GetRowRecord(ROWCOL row) const;
   // The class text of a row: the host databases' own class name, any other database's composed text.
@@ -229,8 +232,6 @@ class MoldMaterialTab : public mteMachiningTab {
   mteMaterialPageCells m_cells;
   mteFilterBar m_filterBar;
   std::vector<mteMaterialStockUIData> m_records;
-  // The filter choices while every row's editability is set: read once, not once per row.
-  std::optional<mteFilterChoices> m_choicesForAllRows;
   // The class texts of the rows loading (none between loads).
   mutable std::optional<mteLoadingClassTexts> m_loadingClassTexts;
   std::unique_ptr<mteExportOrUpdateMaterialNewDlg> m_pPanel;

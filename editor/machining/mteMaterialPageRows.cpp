@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "grid/mteAttributeIds.h"
 #include "grid/mteNumberText.h"
@@ -194,16 +195,28 @@ mvmMaterialFullInfo MaterialInfoOf(const mteMaterialUIData& record) {
   return info;
 }
 
-void TakeMaterialInfo(mteMaterialUIData& record, const mvmMaterialFullInfo& info, int32_t materialId) {
+namespace {
+// The texts copied from a record the caller keeps, moved from one it gives up.
+template <class Info>
+void TakeInfo(mteMaterialUIData& record, Info&& info, int32_t materialId) {
   record.id_material = materialId;
   record.id_class = info.general_id;
   record.id_specific = info.specific_id;
-  record.userName = info.name;
-  record.materialName = info.specific_name;
+  record.userName = std::forward<Info>(info).name;
+  record.materialName = std::forward<Info>(info).specific_name;
   record.mv_id = info.mv_id;
   record.density = info.density;
-  record.className = info.general_name;
-  record.databaseName = info.material_db_name;
+  record.className = std::forward<Info>(info).general_name;
+  record.databaseName = std::forward<Info>(info).material_db_name;
+}
+}  // namespace
+
+void TakeMaterialInfo(mteMaterialUIData& record, const mvmMaterialFullInfo& info, int32_t materialId) {
+  TakeInfo(record, info, materialId);
+}
+
+void TakeMaterialInfo(mteMaterialUIData& record, mvmMaterialFullInfo&& info, int32_t materialId) {
+  TakeInfo(record, std::move(info), materialId);
 }
 
 void TakeHostMaterial(mteMaterialUIData& record, MaterialClassInterface* pClass, MaterialInterface* material) {

@@ -118,6 +118,8 @@ mvmMaterialFullInfo MaterialInfoOf(const mteMaterialUIData& record);
 // The other way: a row's material head and class and material ids from the template's record; the row's own
 // id is the caller's, as each record kind keeps it apart.
 void TakeMaterialInfo(mteMaterialUIData& record, const mvmMaterialFullInfo& info, int32_t materialId);
+// The same from a record the caller gives up: its texts are moved.
+void TakeMaterialInfo(mteMaterialUIData& record, mvmMaterialFullInfo&& info, int32_t materialId);
 bool IsCustomDatabase(MaterialInterface* material);
 CString DatabaseTitleOf(MaterialInterface* material);
 // The material's id in its host database; 0 for a material of a custom database or none.

@@ -261,10 +261,11 @@ void mteMaterialFamilyGrid::SetClassHintCell(ROWCOL row, ROWCOL column) {
   WriteCellStyle(row, column, style);
 }
 
-void mteMaterialFamilyGrid::SetClassCell(ROWCOL row, ROWCOL column, const CString& text, void* itemData) {
+void mteMaterialFamilyGrid::SetClassCell(ROWCOL row, ROWCOL column, CString text, void* itemData) {
   CGXStyle style = TextCellStyle();
-  style.SetControl(kMaterialGeneralCmbId).SetInterior(kMaterialComboInterior).SetValue(text).SetItemDataPtr(itemData);
-  WriteCellStyle(row, column, style);
+  style.SetControl(kMaterialGeneralCmbId).SetInterior(kMaterialComboInterior).SetValue(std::move(text));
+  style.SetItemDataPtr(itemData);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteMaterialFamilyGrid::SetEmptyMaterialCell(ROWCOL row, ROWCOL column) {
@@ -273,10 +274,11 @@ void mteMaterialFamilyGrid::SetEmptyMaterialCell(ROWCOL row, ROWCOL column) {
   WriteCellStyle(row, column, style);
 }
 
-void mteMaterialFamilyGrid::SetMaterialCell(ROWCOL row, ROWCOL column, const CString& text, void* itemData) {
+void mteMaterialFamilyGrid::SetMaterialCell(ROWCOL row, ROWCOL column, CString text, void* itemData) {
   CGXStyle style = TextCellStyle();
-  style.SetControl(kMaterialSpecificCmbId).SetInterior(kMaterialComboInterior).SetValue(text).SetItemDataPtr(itemData);
-  WriteCellStyle(row, column, style);
+  style.SetControl(kMaterialSpecificCmbId).SetInterior(kMaterialComboInterior).SetValue(std::move(text));
+  style.SetItemDataPtr(itemData);
+  WriteCellStyle(row, column, std::move(style));
 }
 
 void mteMaterialFamilyGrid::SetEmptyEditCell(ROWCOL row, ROWCOL column) {
@@ -301,6 +303,14 @@ void mteMaterialFamilyGrid::RestyleUserNameCell(ROWCOL row) {
   style.SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, 1);
   if (hasId) style.SetUserAttributePtr(m_layout.userNameAttribute, CreateUserNameIdAtt(id));
   WriteCellStyle(row, 3, style, gxCopy);
+}
+
+void mteMaterialFamilyGrid::SetUserNameCell(ROWCOL row, CString text, CGXAbstractUserAttribute* idAtt) {
+  if (GetCellInterior(row, 3) == kHighlightInterior) ResetRowColors(row);
+  CGXStyle style = TextCellStyle();
+  style.SetControl(kCtrlEdit).SetInterior(kWhite).SetValue(std::move(text)).SetHorizontalAlignment(DT_LEFT);
+  style.SetUserAttributePtr(m_layout.userNameAttribute, idAtt);
+  WriteCellStyle(row, 3, std::move(style));
 }
 
 // A number written over a marked cell ends the row's mark.

@@ -106,12 +106,16 @@ class mteMaterialFamilyGrid : public mteFiltersGrid {
 
   // --- Operations the page calls ---
   void SetClassHintCell(ROWCOL row, ROWCOL column);
-  void SetClassCell(ROWCOL row, ROWCOL column, const CString& text, void* itemData);
+  // The text moves into the cell.
+  void SetClassCell(ROWCOL row, ROWCOL column, CString text, void* itemData);
   void SetEmptyMaterialCell(ROWCOL row, ROWCOL column);
-  void SetMaterialCell(ROWCOL row, ROWCOL column, const CString& text, void* itemData);
+  void SetMaterialCell(ROWCOL row, ROWCOL column, CString text, void* itemData);
   void SetEmptyEditCell(ROWCOL row, ROWCOL column);
   void SetEditCellText(ROWCOL row, ROWCOL column, const CString& text);
   void RestyleUserNameCell(ROWCOL row);
+  // A stored row's user name cell in one write, as SetEditCellText, its id attribute (`idAtt`, which the
+  // cell takes) and RestyleUserNameCell leave it.
+  void SetUserNameCell(ROWCOL row, CString text, CGXAbstractUserAttribute* idAtt);
   void OpenMaterialCombo(ROWCOL row);
   virtual void ResetEntryRow();
   virtual void ResetEntryRowForFilters(int bits);

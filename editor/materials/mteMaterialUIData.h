@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "base/CString.h"
 #include "mteCellAttributes.h"
@@ -53,15 +55,20 @@ bool IsSameAdditiveMaterial(const mteAdditiveMaterialUIData& a, const mteAdditiv
 // exactly the same unit length.
 bool IsSameStructuralMaterial(const mteStructuralMaterialUIData& a, const mteStructuralMaterialUIData& b);
 
-// A record attribute: a copy of the row's record under one attribute id.
+// A record attribute: a copy of the row's record under one attribute id. The record never changes, so the
+// clones a grid write makes share it instead of copying its texts.
 template <class Record>
 class mteMaterialRecordAtt : public mteCellAttribute {
  public:
-  explicit mteMaterialRecordAtt(const Record& record) : m_record(record) {}
-  const Record& GetRecord() const { return m_record; }
+  explicit mteMaterialRecordAtt(const Record& record) : m_record(std::make_shared<const Record>(record)) {}
+  const Record& GetRecord() const { return *m_record; }
+
+ protected:
+  explicit mteMaterialRecordAtt(std::shared_ptr<const Record> record) : m_record(std::move(record)) {}
+  const std::shared_ptr<const Record>& SharedRecord() const { return m_record; }
 
  private:
-  Record m_record;
+  std::shared_ptr<const Record> m_record;
 };
 
 // A user-name id attribute: the specific material id of the row's stored record.
@@ -74,7 +81,7 @@ class mteMaterialUserNameIdAtt : public mteGridIdDBAttribute {
   class name : public mteMaterialRecordAtt<Record> {                                              \
    public:                                                                                        \
     using mteMaterialRecordAtt<Record>::mteMaterialRecordAtt;                                     \
-    CGXAbstractUserAttribute* Clone() const override { return new name(GetRecord()); }           \
+    CGXAbstractUserAttribute* Clone() const override { return new name(this->SharedRecord()); }  \
   };
 #define MTE_MATERIAL_ID_ATT(name)                                                                 \
   class name : public mteMaterialUserNameIdAtt {                                                  \

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "CDPIHelper_c.h"
@@ -23,6 +24,7 @@
 #include "MachiningOperationPageFixture.h"
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
+#include "grid/mteCellAttributes.h"
 #include "grid/mteClipboardFormats.h"
 #include "materials/mteStockDataDlg.h"
 #include "materials/mteStockDataGrid.h"
@@ -232,6 +234,57 @@ TEST(CastingMaterialTab, ShowsTheMaterialsWithTheirClassTextsAndTheStockRow) {
   CString text;
   caption->GetWindowText(text);
   EXPECT_EQ(text.ToUtf8(), "Stock data");
+}
+
+// Every field a cell's own style holds, its attributes by id with the record or id each carries.
+std::string OwnStyleText(mteCastingMaterialGrid& grid, ROWCOL row, ROWCOL col) {
+  const CGXStyle* style = grid.PeekStyleRowCol(row, col);
+  if (!style) return "none";
+  std::string out = "value=" + (style->GetIncludeValue() ? style->GetValue().ToUtf8() : std::string("-"));
+  auto field = [&out](const char* name, BOOL included, unsigned long value) {
+    out += std::string(" ") + name + "=" + (included ? std::to_string(value) : std::string("-"));
+  };
+  field("control", style->GetIncludeControl(), style->GetControl());
+  field("readonly", style->GetIncludeReadOnly(), style->GetReadOnly());
+  field("interior", style->GetIncludeInterior(), style->GetInterior());
+  field("text", style->GetIncludeTextColor(), style->GetTextColor());
+  field("align", style->GetIncludeHorizontalAlignment(), style->GetHorizontalAlignment());
+  field("wrap", style->GetIncludeWrapText(), style->GetWrapText());
+  field("italic", style->GetFont().GetIncludeItalic(), style->GetFont().GetItalic());
+  field("data", style->GetIncludeItemDataPtr(), reinterpret_cast<uintptr_t>(style->GetItemDataPtr()));
+  if (const CGXUserAttributeMap* attributes = style->GetUserAttributeMap())
+    for (const auto& entry : *attributes) {
+      out += " att" + std::to_string(entry.first) + "=" + typeid(*entry.second).name();
+      if (const auto* id = dynamic_cast<const mteGridIdDBAttribute*>(entry.second)) out += ":" + std::to_string(id->GetId());
+      if (const auto* record = dynamic_cast<const mteCastingUIUserAtt*>(entry.second))
+        out += ":" + record->GetRecord().userName.ToUtf8() + "/" + std::to_string(record->GetRecord().cost);
+    }
+  return out;
+}
+
+TEST(CastingMaterialTab, ALoadedRowLooksAsTheRowShownAgainFromItsRecord) {
+  // The load writes each row's cells once in their final look; a row shown again goes through every
+  // step (cells, record, editability). Both must leave the same styles, unfiltered and filtered.
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  auto check = [&host](const char* what) {
+    ASSERT_GE(host.Grid().GetRowCount(), 2u) << what;
+    for (ROWCOL row = 1; row < host.Entry(); ++row) {
+      std::vector<std::string> loaded;
+      for (ROWCOL col = 0; col <= host.Grid().GetColCount(); ++col) loaded.push_back(OwnStyleText(host.Grid(), row, col));
+      EXPECT_NE(loaded[0].find(":"), std::string::npos) << what << ": row " << row << " keeps its record";
+      EXPECT_NE(loaded[3].find(":"), std::string::npos) << what << ": row " << row << " keeps its user name id";
+      host.page.ReshowRow(row);
+      for (ROWCOL col = 0; col <= host.Grid().GetColCount(); ++col)
+        EXPECT_EQ(loaded[col], OwnStyleText(host.Grid(), row, col)) << what << ": row " << row << ", column " << col;
+    }
+  };
+  check("unfiltered");
+  host.Pick(CastingMaterialTab::kClassFilter, u"Steel");
+  check("class filter");
+  host.Pick(CastingMaterialTab::kMaterialFilter, u"S235");
+  check("class and material filters");
 }
 
 TEST(CastingMaterialTab, IsTheMachiningDocumentsCastingPage) {
