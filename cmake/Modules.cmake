@@ -240,7 +240,8 @@ endfunction()
 
 # Compiles the members of each benchmark program in batches, as the unity build does other targets' sources:
 # each member's own compile spent most of its time parsing what every member includes (the sanitize tree's
-# 138 member objects took 248 processor seconds). A batch includes each member's sources between its own
+# 138 member objects took 248 processor seconds, in 94 objects 197; with the shared entry below, the
+# benchmarks' whole build, links too, 424-461 -> 303-324, 4 jobs). A batch includes each member's sources between its own
 # renames of main and its own name, and takes the place of its first member's sources; the others are then
 # neither built nor linked. Only members of one program with the same compile settings share a batch, and
 # scripts/bench-batches keeps apart two that declare one file-local name; a clash it misses (or one made
