@@ -44,11 +44,12 @@
 #include "../engine/tests/FakeBridge.h"
 
 #include "com/Stream.h"
+#include "BenchClock.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 class TemplateBridge : public FakeBridge {
  public:

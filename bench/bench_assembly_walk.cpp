@@ -16,11 +16,12 @@
 #include "BenchPartHost.h"
 #include "WeldmentPrj.h"
 #include "../engine/tests/FakeBridge.h"
+#include "BenchClock.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 // Per part component: model document, name, child count, type, suppression, referenced configuration in the
 // parts pass; model document and type again in the sub-assemblies pass.

@@ -22,13 +22,14 @@
 #include "RatebookStore.h"
 #include "TemplateManagerInterface.h"
 #include "WeldmentTemplateInterface.h"
+#include "BenchClock.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
 constexpr int kLanguages = 20;
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 // A bridge that answers the languages and the template store, and nothing else.
 class RelinkBridge : public NeutralBridge {

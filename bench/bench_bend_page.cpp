@@ -22,11 +22,12 @@
 #include "ui/mfc/CDialog.h"
 #include "ui/res/DialogLayout.h"
 #include "ui/res/Resources.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kClasses = 5;
 constexpr int kMaterials = 50;

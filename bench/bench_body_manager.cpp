@@ -17,11 +17,12 @@
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"
+#include "BenchClock.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 void BM_CutListWalk(benchmark::State& state) {
   const int lists = static_cast<int>(state.range(0));

@@ -24,11 +24,12 @@
 #include "mvuExcelWorkbook.h"
 #include "sqlite/SQLiteEntryPoints.h"
 #include "ui/mfc/CDialog.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 const int kMaterials = static_cast<int>(mrvbench::Size(2000));
 constexpr int kMaterialsPerClass = 10;

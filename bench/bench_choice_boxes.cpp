@@ -16,11 +16,12 @@
 #include "ui/ctl/ListBoxControl.h"
 #include "ui/draw/TextMeasure.h"
 #include "ui/res/Resources.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 struct ChoiceBench {
   ChoiceBench() {

@@ -26,12 +26,13 @@
 #include "host/TestModelBuilder.h"
 
 #include "NeutralBody.h"
+#include "BenchClock.h"
 
 namespace {
 
 using namespace Weldment;
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 // A machining-kind body that keeps only its id: the synchronisation asks nothing else that costs.
 class PlainBody : public NeutralBody {

@@ -29,11 +29,12 @@
 #include "../engine/tests/FakeBridge.h"
 #include "NeutralBody.h"
 #include "com/MemoryStream.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 // A body that only writes a short record (class kind, name, total), as a costed body does at least.
 class BenchBody : public NeutralBody, public mvuSerializableInterface {

@@ -34,11 +34,12 @@
 
 #include "ui/WinUser.h"
 #include "ui/res/Resources.h"
+#include "BenchClock.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 // A part whose costing finds no body to cost.
 class EmptyPart : public Weldment::PartInterface {

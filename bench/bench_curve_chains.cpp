@@ -21,11 +21,12 @@
 #include "BodyRayProbe.h"
 #include "host/GeometryObjects.h"
 #include "host/ModelGeometry.h"
+#include "BenchClock.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kSides = 8;
 

@@ -19,11 +19,12 @@
 #include "grid/GridDefs.h"
 #include "ui/mfc/CDialog.h"
 #include "ui/res/DialogLayout.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kClasses = 5;
 constexpr int kMaterialsPerClass = 10;

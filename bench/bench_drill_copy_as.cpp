@@ -31,11 +31,12 @@
 #include "mvuTextHelpers.h"
 #include "ui/res/DialogLayout.h"
 #include "ui/res/Resources.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 // The copy takes a twentieth of the page's rows.
 constexpr int kCopiedShare = 20;

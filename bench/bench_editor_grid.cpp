@@ -16,11 +16,12 @@
 #include "mteCsvText.h"
 #include "mteGridBase.h"
 #include "ui/ctl/Clipboard.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kPasteCols = 10;
 

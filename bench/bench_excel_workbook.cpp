@@ -17,6 +17,7 @@
 #include "office/ExcelApplication.h"
 #include "office/ExcelWorkbook.h"
 #include "office/ExcelWorksheet.h"
+#include "BenchClock.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ CString CellText(int row, int column) {
   return text;
 }
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 void QuitRunning() {
   if (auto running = ExcelApplication::GetRunning()) running->Quit();

@@ -28,12 +28,13 @@
 #include "mvuStreamWriter.h"
 
 #include "com/Stream.h"
+#include "BenchClock.h"
 
 namespace {
 
 using namespace Weldment;
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 class BenchGeneralBody : public GeneralBody {
  public:

@@ -12,6 +12,7 @@
 
 #include "BenchRounds.h"
 #include "grid/CGXGridCore.h"
+#include "BenchClock.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr ROWCOL kRows = 20000;
 constexpr ROWCOL kCols = 8;
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 // Deterministic cell texts; column 1 holds names in random order, the sort key.
 const std::vector<CString>& Texts() {

@@ -45,13 +45,14 @@
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"
+#include "BenchClock.h"
 
 namespace {
 
 using benchparthost::BenchAddin;
 using benchparthost::BenchSink;
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 constexpr long kTemplateFoldersPreference = 77;
 

@@ -19,6 +19,7 @@
 #include "machining/MachiningTemplate.h"
 #include "machining/SixDecimals.h"
 #include "sqlite/SQLiteEntryPoints.h"
+#include "BenchClock.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ typedef std::chrono::steady_clock Clock;
 using Weldment::MachiningTemplate;
 using Weldment::mvmMachineList;
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 // The rounds of a search and of its limit, timed in blocks of calls, the search's block and the limit's
 // block of the same calls one right after the other (in turn first), so that both meet the same load of

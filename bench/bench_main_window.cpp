@@ -12,11 +12,12 @@
 
 #include "host/HostApplication.h"
 #include "host/ModelViewPainter.h"
+#include "BenchClock.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 void BM_ModelViewDraw(benchmark::State& state) {
   constexpr int kWidth = 640, kHeight = 480;

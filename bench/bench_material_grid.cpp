@@ -19,11 +19,12 @@
 #include "materials/mteCastingMaterialGrid.h"
 #include "materials/mteMaterialUIData.h"
 #include "sqlite/SQLiteEntryPoints.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kCastingRows = 20000;
 constexpr int kClasses = 20;

@@ -28,11 +28,12 @@
 #include "mvuTextHelpers.h"
 #include "ui/res/DialogLayout.h"
 #include "ui/res/Resources.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 const int kCommitRows = static_cast<int>(mrvbench::Size(50000));
 constexpr int kClasses = 5;

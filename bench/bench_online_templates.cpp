@@ -30,13 +30,14 @@
 #include "ui/draw/Paint.h"
 #include "ui/draw/TextMeasure.h"
 #include "ui/res/Resources.h"
+#include "BenchClock.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 long PeakKilobytes() {
   rusage usage{};

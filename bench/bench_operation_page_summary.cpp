@@ -24,12 +24,13 @@
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"
+#include "BenchClock.h"
 
 namespace {
 
 using namespace Weldment;
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 // A part whose host selection is every face, counting the host calls a summary makes.
 class SummaryPart : public PartInterface {

@@ -33,12 +33,13 @@
 #include "ui/mfc/CWnd.h"
 #include "ui/mfc/ModalRunner.h"
 #include "ui/res/Resources.h"
+#include "BenchClock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kFolders = 4;
 

@@ -22,11 +22,12 @@
 #include "ui/ctl/ComboBoxControl.h"
 #include "ui/draw/TextMeasure.h"
 #include "ui/res/Resources.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kEntries = 2000;
 constexpr int kRelayouts = 1000;

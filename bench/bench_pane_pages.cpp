@@ -41,11 +41,12 @@
 #include "ui/draw/Gdiplus.h"
 #include "ui/draw/Paint.h"
 #include "ui/draw/TextMeasure.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 class Tile : public ResourceInterface, public ResourceImageInterface {
  public:

@@ -36,6 +36,7 @@
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"
+#include "BenchClock.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ using benchparthost::UsePrivateRegistry;
 
 using namespace Weldment;
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 // A body whose costing costs nothing: it answers its calculation at once and writes a one-value record.
 class FreeBody : public NeutralBody, public mvuSerializableInterface {

@@ -24,11 +24,12 @@
 #include "ui/mfc/ModalRunner.h"
 #include "ui/res/ModuleState.h"
 #include "ui/res/Resources.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kBars = 50000;
 constexpr int kClasses = 25;

@@ -12,12 +12,13 @@
 
 #include "BenchRounds.h"
 #include "ProfileLibrary.h"
+#include "BenchClock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kFolders = 3;
 constexpr int kStandards = 20;

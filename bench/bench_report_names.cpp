@@ -17,11 +17,12 @@
 
 #include "base/CString.h"
 #include "base/TempFiles.h"
+#include "BenchClock.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kReports = 1000;
 

@@ -21,11 +21,12 @@
 #include "rules/mteRuleCatalogue.h"
 #include "rules/mteRuleRecord.h"
 #include "sqlite/SQLiteEntryPoints.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kRules = 10000;
 // Structures of the shared catalogue the rules use, in turn.

@@ -15,11 +15,12 @@
 #include "NeutralSetupCost.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmSetupGroup.h"
+#include "BenchClock.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 // A hole setup with a unit cost and time, which a regrouping keeps up to date.
 class BenchSetup : public NeutralSetupCost {

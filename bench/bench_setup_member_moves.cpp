@@ -18,11 +18,12 @@
 #include "mvcSetupCostInterface.h"
 #include "mvmSetupGroup.h"
 #include "mvuPersistentID.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kMembers = 500;
 constexpr int kGroups = 50;

@@ -20,11 +20,12 @@
 #include "sheetmetal/mteCutOperationTimeGrid.h"
 #include "sheetmetal/mteThicknessMainGrid.h"
 #include "sqlite/SQLiteEntryPoints.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kMaterials = 200;  // the largest template's
 constexpr int kThicknesses = 100;

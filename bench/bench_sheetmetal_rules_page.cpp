@@ -17,11 +17,12 @@
 #include "sheetmetal/SheetMetalTemplate.h"
 #include "sqlite/SQLiteEntryPoints.h"
 #include "ui/res/Resources.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kRules = 10000;
 constexpr int kPastes = 100;

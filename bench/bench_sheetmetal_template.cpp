@@ -11,6 +11,7 @@
 #include "BenchRounds.h"
 #include "sheetmetal/SheetMetalTemplate.h"
 #include "sqlite/SQLiteEntryPoints.h"
+#include "BenchClock.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr int kLookups = 20000;
 
 typedef std::chrono::steady_clock Clock;
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 // The working copy already holds its transaction, so the rows go in without one of their own.
 void Fill(sqlite3* db) {

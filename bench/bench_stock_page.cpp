@@ -30,11 +30,12 @@
 #include "ui/mfc/CDialog.h"
 #include "ui/res/DialogLayout.h"
 #include "ui/res/Resources.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kMaterials = 1000;  // the material databases' and the largest page's
 constexpr int kMaterialsPerClass = 20;

@@ -30,6 +30,7 @@
 #include "mvmPlateFullInfo.h"
 #include "mvmTemplateInfo.h"
 #include "mvmThicknessInfo.h"
+#include "BenchClock.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ class BareSelects {
 };
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 constexpr int kSteels = 5000;
 

@@ -17,12 +17,13 @@
 
 #include "base/TempFiles.h"
 #include "com/Variant.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 void BM_TemplateListsGetMaterials(benchmark::State& state) {
   const long materials = static_cast<long>(mrvbench::Size(10000));

@@ -13,6 +13,7 @@
 #include "TestTemplate.h"
 #include "sqlite/SQLiteConnection.h"
 #include "sqlite/SQLiteEntryPoints.h"
+#include "BenchClock.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const int kCycles = static_cast<int>(mrvbench::Size(10000));
 
 typedef std::chrono::steady_clock Clock;
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 void Exec(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 

@@ -30,11 +30,12 @@
 #include "ui/mfc/ModalContext.h"
 #include "ui/res/DialogLayout.h"
 #include "ui/res/Resources.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::bench::Seconds;
 
 struct Made {
   std::unique_ptr<Weldment::SheetMetalTemplate> store;

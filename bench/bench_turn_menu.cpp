@@ -29,11 +29,12 @@
 #include "ui/ctl/Menus.h"
 #include "ui/ctl/PopupMenuScript.h"
 #include "ui/res/Resources.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 class MenuBody : public rowtest::NeutralMachiningBody {
  public:

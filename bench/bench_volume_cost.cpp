@@ -16,11 +16,12 @@
 #include "VolumeFeature.h"
 #include "VolumeRows.h"
 #include "mvcEventMenu.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 // Millimetre options: roughing, semi-finishing and finishing by the tool type the body picks.
 class VolumeOptions : public rowtest::NeutralCostingOptions {

@@ -17,11 +17,12 @@
 #include "WeldFeatureInterface.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
+#include "BenchClock.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 class BoundWeldFeature : public Weldment::WeldFeatureInterface {
  public:

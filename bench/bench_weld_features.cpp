@@ -14,6 +14,7 @@
 #include "WeldFeatureInterface.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
+#include "BenchClock.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using Weldment::WeldFeatureFactory;
 using Weldment::WeldFeatureInterface;
 using Weldment::WeldFeatureTypeEnum;
 typedef std::chrono::steady_clock Clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using mrv::bench::Seconds;
 
 class PlainWeld : public WeldFeatureInterface {
  public:

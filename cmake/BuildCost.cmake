@@ -216,6 +216,9 @@ endfunction()
 # compiled units on). A target opts out with the property MRV_NO_UNITY or MRV_NO_PCH; a source with
 # SKIP_UNITY_BUILD_INCLUSION; a static library opts in to batches with MRV_UNITY_STATIC.
 function(mrv_finish_targets)
+  if(MRV_UNITY AND COMMAND _mrv_bench_batch_members)
+    _mrv_bench_batch_members()
+  endif()
   _mrv_collect_targets(${CMAKE_SOURCE_DIR} _all)
   foreach(t ${_all})
     get_target_property(_type ${t} TYPE)

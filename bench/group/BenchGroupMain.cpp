@@ -1,5 +1,6 @@
 // The entry of a program holding the benchmarks of one library set: `<program> <benchmark> [options]` runs
-// that benchmark source alone, with its own main and only its own cases registered.
+// that benchmark source alone, with its own main and only its own cases registered. Compiled once for
+// every such program; each links its own table of members.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>  // bench/group/include: declares Defer
-#include "BenchGroupMembers.h"  // generated: MRV_BENCH_GROUP_MEMBERS(X), X(name) for each member
+#include "BenchGroup.h"
 
 namespace mrv::benchgroup {
 namespace {
@@ -16,11 +17,6 @@ std::map<std::string, std::vector<std::unique_ptr<benchmark::internal::Benchmark
   static std::map<std::string, std::vector<std::unique_ptr<benchmark::internal::Benchmark>>> deferred;
   return deferred;
 }
-
-struct Member {
-  const char* name;
-  int (*main)(int, char**);
-};
 }  // namespace
 
 benchmark::internal::Benchmark* Defer(const char* member, benchmark::internal::Benchmark* registered) {
@@ -29,22 +25,17 @@ benchmark::internal::Benchmark* Defer(const char* member, benchmark::internal::B
 }
 }  // namespace mrv::benchgroup
 
-#define MRV_BENCH_GROUP_DECLARE(name) int MrvBenchMain_##name(int, char**);
-MRV_BENCH_GROUP_MEMBERS(MRV_BENCH_GROUP_DECLARE)
-#undef MRV_BENCH_GROUP_DECLARE
-
 int main(int argc, char** argv) {
   using mrv::benchgroup::Member;
-#define MRV_BENCH_GROUP_ENTRY(name) Member{#name, &MrvBenchMain_##name},
-  static const Member members[] = {MRV_BENCH_GROUP_MEMBERS(MRV_BENCH_GROUP_ENTRY)};
-#undef MRV_BENCH_GROUP_ENTRY
+  const Member* members = mrv::benchgroup::kMembers;
+  const Member* const end = members + mrv::benchgroup::kMemberCount;
   const Member* chosen = nullptr;
-  for (const Member& m : members) {
-    if (argc > 1 && std::strcmp(argv[1], m.name) == 0) chosen = &m;
+  for (const Member* m = members; m != end; ++m) {
+    if (argc > 1 && std::strcmp(argv[1], m->name) == 0) chosen = m;
   }
   if (chosen == nullptr) {
     std::fprintf(stderr, "usage: %s <benchmark> [benchmark options]; benchmarks here:", argv[0]);
-    for (const Member& m : members) std::fprintf(stderr, " %s", m.name);
+    for (const Member* m = members; m != end; ++m) std::fprintf(stderr, " %s", m->name);
     std::fprintf(stderr, "\n");
     return 2;
   }

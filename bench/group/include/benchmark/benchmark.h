@@ -16,10 +16,11 @@ benchmark::internal::Benchmark* Defer(const char* member, benchmark::internal::B
 
 #ifdef MRV_BENCH_GROUP_MEMBER
 namespace benchmark::internal {
-namespace {
-[[maybe_unused]] inline Benchmark* MrvDeferRegistration(Benchmark* registered) {
-  return ::mrv::benchgroup::Defer(MRV_BENCH_GROUP_MEMBER, registered);
+[[maybe_unused]] inline Benchmark* MrvDeferRegistrationOf(const char* member, Benchmark* registered) {
+  return ::mrv::benchgroup::Defer(member, registered);
 }
-}  // namespace
 }  // namespace benchmark::internal
+// The member's name is read where a case registers, not here: members compiled in one batch include this
+// header once, each under its own MRV_BENCH_GROUP_MEMBER.
+#define MrvDeferRegistration(registered) MrvDeferRegistrationOf(MRV_BENCH_GROUP_MEMBER, registered)
 #endif
