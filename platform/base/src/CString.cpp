@@ -56,6 +56,13 @@ CString& CString::operator=(char16_t ch) {
   return *this;
 }
 
+// Sized to `length` once (new storage gets nothing of the old text copied into it), then copied over.
+void CString::AssignUnitsOutOfLine(const void* units, size_t length) {
+  if (length > m_text.capacity()) m_text.clear();
+  m_text.resize(length);
+  ShortCopy(m_text.data(), units, length * sizeof(char16_t));
+}
+
 CString CString::FromUtf8(std::string_view utf8) { return CString(mrv::Utf8ToUtf16(utf8)); }
 
 std::string CString::ToUtf8() const { return mrv::Utf16ToUtf8(m_text); }

@@ -191,6 +191,7 @@ TEST(CString, AssignUnitsReplacesTheText) {
       {u"", 0, u"Cut"},                            // grows within the inline storage
       {u"Cut", 0, u"Weld bead and more"},          // grows beyond it
       {u"Weld bead and more", 0, u"Bend 12"},      // shrinks in the storage it has
+      {u"Hole 3", 0, u"Plate4"},                   // the same length
       {u"Bend 12", 20, u"Bend 12 and more"},       // grows within the storage it has
       {u"Plate", 0, u""},                          // empty
       {u"Plate", 0, longText},                     // long: copied by the library

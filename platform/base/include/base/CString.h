@@ -90,14 +90,18 @@ class PLATFORM_API CString {
   }
 
   // `count` (>= 0) units copied from storage that is not the text's own; `units` need not be aligned.
-  // Sized once, in the storage the text already has when that is large enough, and copied once. Inline:
-  // the archive reader reads every string through it.
+  // Copied once, into the storage the text already has when that is large enough. The archive reader
+  // reads every string through it: a short text no longer than the one it replaces is copied over it
+  // and cut to length here, inline, with no call (up to 16 units, the copy is a few fixed-size moves);
+  // any other goes through AssignUnitsOutOfLine.
   void AssignUnits(const void* units, int count) {
     const size_t length = static_cast<size_t>(count);
-    // New storage gets nothing of the old text copied into it.
-    if (length > m_text.capacity()) m_text.clear();
-    m_text.resize(length);
+    if (length > m_text.size() || length > 16) {
+      AssignUnitsOutOfLine(units, length);
+      return;
+    }
     ShortCopy(m_text.data(), units, length * sizeof(char16_t));
+    m_text.erase(length);
   }
 
   // UTF-8 at the borders with the OS and libraries; invalid sequences become U+FFFD.
@@ -236,6 +240,7 @@ class PLATFORM_API CString {
     m_text += more;
     return std::move(*this);
   }
+  void AssignUnitsOutOfLine(const void* units, size_t length);
 
   std::u16string m_text;
   int m_bufferLength = -1;  // set while a buffer from GetBuffer is out
