@@ -315,7 +315,10 @@ class WindowSystem : public ::testing::Test {
       if (!p || p->m_busy) return;
       p->m_busy = true;  // a step's own input may run a nested loop that serves this timer again
       while (p->m_next < p->m_steps.size() && p->m_steps[p->m_next]()) ++p->m_next;
-      if (!p->Done() && std::chrono::steady_clock::now() > p->m_deadline) {
+      // Past the deadline the window is closed whether steps are left or a step's input went astray (every
+      // key sent, the dialog still open): the case fails on its result instead of the program waiting for
+      // the test runner's timeout.
+      if (std::chrono::steady_clock::now() > p->m_deadline) {
         PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
         PostMessageW(GetActiveWindow(), WM_COMMAND, IDNO, 0);
       }
