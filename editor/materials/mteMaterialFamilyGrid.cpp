@@ -287,11 +287,15 @@ void mteMaterialFamilyGrid::SetEmptyEditCell(ROWCOL row, ROWCOL column) {
   WriteCellStyle(row, column, style);
 }
 
-void mteMaterialFamilyGrid::SetEditCellText(ROWCOL row, ROWCOL column, const CString& text) {
+CGXStyle mteMaterialFamilyGrid::EditCellStyle(ROWCOL row, ROWCOL column, CString text) {
   if (GetCellInterior(row, column) == kHighlightInterior) ResetRowColors(row);
   CGXStyle style = TextCellStyle();
-  style.SetControl(kCtrlEdit).SetInterior(kWhite).SetValue(text);
-  WriteCellStyle(row, column, style);
+  style.SetControl(kCtrlEdit).SetInterior(kWhite).SetValue(std::move(text));
+  return style;
+}
+
+void mteMaterialFamilyGrid::SetEditCellText(ROWCOL row, ROWCOL column, const CString& text) {
+  WriteCellStyle(row, column, EditCellStyle(row, column, text));
 }
 
 void mteMaterialFamilyGrid::RestyleUserNameCell(ROWCOL row) {
@@ -306,9 +310,8 @@ void mteMaterialFamilyGrid::RestyleUserNameCell(ROWCOL row) {
 }
 
 void mteMaterialFamilyGrid::SetUserNameCell(ROWCOL row, CString text, CGXAbstractUserAttribute* idAtt) {
-  if (GetCellInterior(row, 3) == kHighlightInterior) ResetRowColors(row);
-  CGXStyle style = TextCellStyle();
-  style.SetControl(kCtrlEdit).SetInterior(kWhite).SetValue(std::move(text)).SetHorizontalAlignment(DT_LEFT);
+  CGXStyle style = EditCellStyle(row, 3, std::move(text));
+  style.SetHorizontalAlignment(DT_LEFT);
   style.SetUserAttributePtr(m_layout.userNameAttribute, idAtt);
   WriteCellStyle(row, 3, std::move(style));
 }

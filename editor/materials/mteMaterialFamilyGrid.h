@@ -116,6 +116,8 @@ class mteMaterialFamilyGrid : public mteFiltersGrid {
   // A stored row's user name cell in one write, as SetEditCellText, its id attribute (`idAtt`, which the
   // cell takes) and RestyleUserNameCell leave it.
   void SetUserNameCell(ROWCOL row, CString text, CGXAbstractUserAttribute* idAtt);
+  // An edit cell's style holding `text` (a highlighted row's colours reset first), as SetEditCellText writes it.
+  CGXStyle EditCellStyle(ROWCOL row, ROWCOL column, CString text);
   void OpenMaterialCombo(ROWCOL row);
   virtual void ResetEntryRow();
   virtual void ResetEntryRowForFilters(int bits);
