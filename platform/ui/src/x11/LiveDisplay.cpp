@@ -34,6 +34,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <condition_variable>
@@ -107,6 +108,7 @@ struct Connection {
   uint8_t* shmAt = nullptr;
   size_t shmBytes = 0, shmUsed = 0;
   bool shmPending = false;  // puts from the segment the server may not have read yet
+  std::atomic<uint32_t> focusRequest{0};  // the sequence number of the layer's latest SetInputFocus
   DWORD threadId = 0;  // the display thread: takes the events of no thread's window
   HHOOK hook = nullptr;
   // Held while the pixel buffers above (strip, shared segment, caret GC) or the key state below are used.
@@ -609,6 +611,11 @@ void CreateShown(Connection& c, const TopInfo& t, Shown& w) {
   w.surface = cairo_xcb_surface_create(c.conn, w.xid, c.visual, width, height);
 }
 
+void GiveFocus(Connection& c, Served& me, HWND hwnd, xcb_window_t xid) {
+  c.focusRequest = xcb_set_input_focus(c.conn, XCB_INPUT_FOCUS_PARENT, xid, XCB_CURRENT_TIME).sequence;
+  me.focused = hwnd;
+}
+
 // Makes the X windows match the layer's top-level windows of the calling thread; answers how many it has.
 size_t Sync(Connection& c, Served& me) {
   const auto tops = TopLevelWindows(me.threadId);
@@ -644,10 +651,7 @@ size_t Sync(Connection& c, Served& me) {
     if (want && !w.mapped) {
       w.mapped = true;
       xcb_map_window(c.conn, w.xid);
-      if (GetActiveWindow() == t.hwnd) {
-        xcb_set_input_focus(c.conn, XCB_INPUT_FOCUS_PARENT, w.xid, XCB_CURRENT_TIME);
-        me.focused = t.hwnd;
-      }
+      if (GetActiveWindow() == t.hwnd) GiveFocus(c, me, t.hwnd, w.xid);
     } else if (!want && w.mapped) {
       w.mapped = false;
       xcb_unmap_window(c.conn, w.xid);
@@ -656,10 +660,7 @@ size_t Sync(Connection& c, Served& me) {
   // Activation moved to a window already on the screen (the owner again when a modal dialog ends): the
   // keys follow it, as they do on the desktop.
   if (HWND active = GetActiveWindow(); active && active != me.focused) {
-    if (Shown* w = ShownOf(c, active); w && w->mapped) {
-      xcb_set_input_focus(c.conn, XCB_INPUT_FOCUS_PARENT, w->xid, XCB_CURRENT_TIME);
-      me.focused = active;
-    }
+    if (Shown* w = ShownOf(c, active); w && w->mapped) GiveFocus(c, me, active, w->xid);
   }
   {
     std::lock_guard<std::mutex> lk(c.lock);
@@ -711,7 +712,7 @@ void OnConfigure(HWND hwnd, Shown& w, const xcb_configure_notify_event_t& e) {
                SWP_NOZORDER | SWP_NOACTIVATE | (trustPosition ? 0 : SWP_NOMOVE));
 }
 
-void HandleEvent(Connection& c, xcb_generic_event_t* ev) {
+void HandleEvent(Connection& c, Served& me, xcb_generic_event_t* ev) {
   const uint8_t type = ev->response_type & 0x7F;
   switch (type) {
     case 0: {
@@ -769,7 +770,12 @@ void HandleEvent(Connection& c, xcb_generic_event_t* ev) {
     case XCB_FOCUS_IN: {
       auto* e = reinterpret_cast<xcb_focus_in_event_t*>(ev);
       auto [hwnd, w] = FindShown(c, e->event);
-      if (w && e->detail != XCB_NOTIFY_DETAIL_POINTER && GetActiveWindow() != hwnd) ActivateWindow(hwnd, WA_ACTIVE);
+      // The layer's own focus coming back, or a FocusIn the server made before it took the layer's latest
+      // focus: the activation may have moved on since (a modal dialog over the owner just focused), and
+      // taking it back would send a person's keys to the disabled owner.
+      const bool before = int32_t(ev->full_sequence - c.focusRequest.load()) < 0;
+      if (w && e->detail != XCB_NOTIFY_DETAIL_POINTER && hwnd != me.focused && !before && GetActiveWindow() != hwnd)
+        ActivateWindow(hwnd, WA_ACTIVE);
       return;
     }
     case XCB_CONFIGURE_NOTIFY: {
@@ -954,7 +960,7 @@ void DrainEvents(Connection& c, Served& me) {
       ev = me.incoming.front();
       me.incoming.pop_front();
     }
-    HandleEvent(c, ev);
+    HandleEvent(c, me, ev);
     std::free(ev);
   }
   if (xcb_connection_has_error(c.conn)) DisplayLost();

@@ -1162,6 +1162,61 @@ TEST_F(WindowSystem, AnotherThreadsWindowTakesAPersonsClicksWhileTheDisplayThrea
   EXPECT_TRUE(PumpUntil([] { return mrv::ui::WindowSystem::LiveWindowId(dialog) != 0; }));
 }
 
+// The X input focus the layer gives a window comes back as a FocusIn some time later. When the layer has
+// activated another window by then (a modal dialog shown right after its owner got the focus back), that
+// late FocusIn is the layer's own echo, not a person's choice: it must not take the activation back, or the
+// person's keys go to the disabled owner. Two orders: the echo handled before the layer focuses the other
+// window, and after.
+TEST_F(WindowSystem, ALateFocusInOfTheLayersOwnFocusDoesNotTakeTheActivationBack) {
+  static const char16_t* kClass = u"LiveDisplayTestFocusEcho";
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = kClass;
+  RegisterClassW(&wc);
+  HWND other = CreateWindowExW(0, kClass, u"Other", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 560, 80, 240, 160,
+                               nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  auto xFocus = [] {
+    auto* r = xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr);
+    const xcb_window_t w = r ? r->focus : 0;
+    free(r);
+    return w;
+  };
+  auto focusedOn = [&](HWND hwnd) {
+    return PumpUntil([&] {
+      const xcb_window_t id = mrv::ui::WindowSystem::LiveWindowId(hwnd);
+      return id && xFocus() == id;
+    });
+  };
+  SetActiveWindow(other);
+  ASSERT_TRUE(focusedOn(other));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    SetActiveWindow(dialog);
+    ASSERT_TRUE(focusedOn(dialog));
+    // The FocusIn of the dialog is on its way to the layer; nothing is served until the other window is active.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SetActiveWindow(other);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(GetActiveWindow(), other);
+    EXPECT_EQ(xFocus(), mrv::ui::WindowSystem::LiveWindowId(other));
+  }
+  // The layer gives the dialog the focus and, before the server's FocusIn for it arrives, the other window.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    SetActiveWindow(dialog);
+    mrv::ui::TestInput::Pump();
+    SetActiveWindow(other);
+    mrv::ui::TestInput::Pump();
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(GetActiveWindow(), other);
+    EXPECT_EQ(xFocus(), mrv::ui::WindowSystem::LiveWindowId(other));
+  }
+  DestroyWindow(other);
+  SetActiveWindow(dialog);
+  EXPECT_TRUE(focusedOn(dialog));
+}
+
 TEST_F(WindowSystem, AnIdleProgramWithAShownWindowStaysAsleep) {
   PumpUntil([] { return false; }, 200);
   rusage before{}, after{};
