@@ -207,6 +207,19 @@ int TemplateFrame::StepRowKept(const char16_t* sql, const Binder& bind,
   return rc;
 }
 
+void TemplateFrame::ReadRowsKept(const char16_t* sql, const Binder& bind,
+                                 const std::function<void(const MvcSQLite::Query&)>& each) {
+  MvcSQLite::Query* query = Kept(sql, false);
+  if (!query) throw TemplateErrorException("a template query could not be prepared: " + CString(sql).ToUtf8());
+  // No read stays open after the call, whatever `each` or the bind throws.
+  struct ResetAfter {
+    MvcSQLite::Query* query;
+    ~ResetAfter() { query->Reset(); }
+  } reset{query};
+  if (bind) bind(*query);
+  while (query->Step() == SQLITE_ROW) each(*query);
+}
+
 int TemplateFrame::WriteKept(const char16_t* sql, const Binder& bind) {
   MvcSQLite::Query* statement = Kept(sql, true);
   if (!statement) throw TemplateErrorException("a template write could not be prepared: " + CString(sql).ToUtf8());

@@ -98,6 +98,9 @@ class TemplateFrame {
   // ReadRowKept's step code: SQLITE_ROW when `fill` saw the first row, SQLITE_DONE when there is none, else
   // the failed step's code.
   int StepRowKept(const char16_t* sql, const Binder& bind, const std::function<void(const MvcSQLite::Query&)>& fill);
+  // Every row of a kept query handed to `each` in turn. TemplateErrorException when the text does not
+  // prepare.
+  void ReadRowsKept(const char16_t* sql, const Binder& bind, const std::function<void(const MvcSQLite::Query&)>& each);
 
   // Moves whenever the working connection's rows may have changed: its row writes, other connections'
   // commits to the file, every savepoint statement (undo rolls back without counting changes) and a

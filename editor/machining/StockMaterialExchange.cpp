@@ -91,12 +91,14 @@ CString ImportStockMaterials(StockMaterialTab& page, const CString& path,
   mvuExcelWorkbook book(path, 0);
   book.SetDecimalSeparator(u".");
   if (!OpenMaterialUpdateSheet(book, page, chooseSheet)) return CString();
-  const std::vector<mteStockMaterialUIData> records = page.GetRowRecords();
+  // The page's own records, not a copy: nothing below changes them before the pending import is handed over.
+  const std::vector<mteStockMaterialUIData>& records = page.GetRowRecords();
   std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
   std::vector<mteStockMaterialUIData> updated, added;
   std::vector<ROWCOL> updatedRows;
   std::vector<int> rejected;
   std::unordered_map<std::u16string, std::vector<size_t>> byShownNames;
+  byShownNames.reserve(records.size());
   for (size_t i = 0; i < records.size(); ++i)
     byShownNames[stockexchange::ShownNamesKey(mteTabBase::GetMaterialClassDisplayName(records[i].className),
                                               mteTabBase::GetMaterialDisplayName(records[i].materialName))]

@@ -24,7 +24,7 @@ namespace {
 // and reads as 0 too.
 int CounterNumberOf(const CString& name, const CString& stem) {
   const int digits = name.GetLength() - stem.GetLength() - 1;
-  if (digits < 1 || digits > 9 || name.Left(stem.GetLength()) != stem || name[stem.GetLength()] != u' ') return 0;
+  if (digits < 1 || digits > 9 || !name.view().starts_with(stem.view()) || name[stem.GetLength()] != u' ') return 0;
   int number = 0;
   for (int i = name.GetLength() - digits; i < name.GetLength(); ++i) {
     const char16_t c = name[i];

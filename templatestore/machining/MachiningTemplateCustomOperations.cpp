@@ -237,16 +237,17 @@ bool MachiningTemplate::RuleNameExists(const CString& name) {
   return StepExists(query);
 }
 
-// A range of the names' unique index: every name from "stem " up to "stem!" begins with "stem ".
+// A range of the names' unique index: every name from "stem " up to "stem!" begins with "stem ". Kept
+// prepared: a pasted block asks once per rule.
 std::vector<CString> MachiningTemplate::GetRuleNamesOfStem(const CString& stem) {
   std::vector<CString> names;
-  auto reader = m_frame.Read<CString>(
-      u"SELECT name FROM RuleStructureTable WHERE name >= @from AND name < @to;", [&](MvcSQLite::Statement& s) {
+  m_frame.ReadRowsKept(
+      u"SELECT name FROM RuleStructureTable WHERE name >= @from AND name < @to;",
+      [&](MvcSQLite::Statement& s) {
         s.BindText("@from", stem + u" ");
         s.BindText("@to", stem + u"!");
-      });
-  CString name;
-  while (reader->ReadNext(name)) names.push_back(name);
+      },
+      [&](const MvcSQLite::Query& row) { names.push_back(row.GetText(0)); });
   return names;
 }
 

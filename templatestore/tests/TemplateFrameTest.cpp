@@ -263,8 +263,17 @@ TEST(TemplateFrame, KeptStatementsRecordEachCallAndFollowTheWorkingCopy) {
                                 [&](MvcSQLite::Statement& s) { s.BindText("@name", name); });
   };
   using Names = std::vector<CString>;
+  auto namesFrom = [&](int id) {
+    Names names;
+    frame.ReadRowsKept(
+        u"SELECT name FROM Material WHERE id >= @id ORDER BY id;", [&](MvcSQLite::Statement& s) { s.BindInt("@id", id); },
+        [&](const MvcSQLite::Query& row) { names.push_back(row.GetText(0)); });
+    return names;
+  };
 
   ASSERT_EQ(renameTo(u"Iron"), SQLITE_DONE);
+  EXPECT_EQ(namesFrom(1), Names{u"Iron"});
+  EXPECT_EQ(namesFrom(2), Names{});
   frame.PushUndoPoint();
   ASSERT_EQ(renameTo(u"Tin"), SQLITE_DONE);
   frame.PushUndoPoint();
@@ -284,10 +293,13 @@ TEST(TemplateFrame, KeptStatementsRecordEachCallAndFollowTheWorkingCopy) {
   EXPECT_FALSE(named(u"Tin"));
   ASSERT_EQ(renameTo(u"Zinc"), SQLITE_DONE);
   EXPECT_TRUE(named(u"Zinc"));
+  EXPECT_EQ(namesFrom(0), Names{u"Zinc"});
 
   // A text that does not prepare: the write and the number fail, the test answers no.
   EXPECT_THROW(frame.WriteKept(u"UPDATE NoTable SET x = 1;", nullptr), TemplateErrorException);
   EXPECT_THROW(frame.ReadIntKept(u"SELECT x FROM NoTable;", 0, nullptr), TemplateErrorException);
+  EXPECT_THROW(frame.ReadRowsKept(u"SELECT x FROM NoTable;", nullptr, [](const MvcSQLite::Query&) {}),
+               TemplateErrorException);
   EXPECT_FALSE(frame.ReadExistsKept(u"SELECT EXISTS(SELECT 1 FROM NoTable);", nullptr));
   EXPECT_EQ(frame.ReadIntKept(u"SELECT id FROM Material WHERE name = 'None';", -1, nullptr), -1);
 }

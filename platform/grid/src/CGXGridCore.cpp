@@ -572,7 +572,13 @@ namespace {
 
 // A cell text read as a number: "." or "," as decimal point, surrounding blanks allowed.
 std::optional<double> GridSortNumber(const CString& text) {
-  std::u16string t(text.view());
+  // Most sort keys are names: a text whose first unit after the blanks wcstod skips cannot start a
+  // number is none, without copying it.
+  const std::u16string_view view = text.view();
+  const auto lead = view.find_first_not_of(u" \t\n\v\f\r");
+  if (lead == std::u16string_view::npos) return std::nullopt;
+  if (std::u16string_view(u"0123456789+-.,iInN").find(view[lead]) == std::u16string_view::npos) return std::nullopt;
+  std::u16string t(view);
   const auto first = t.find_first_not_of(u" \t");
   if (first == std::u16string::npos) return std::nullopt;
   t = t.substr(first, t.find_last_not_of(u" \t") - first + 1);
@@ -584,9 +590,24 @@ std::optional<double> GridSortNumber(const CString& text) {
 }
 
 struct GridSortKey {
-  std::u16string text;
+  CString text;
   std::optional<double> number;
 };
+
+// A row's place in the sort: the four units of its text after the prefix every text shares, packed
+// so that comparing them compares the texts there. The sort moves these and looks at the texts only
+// where they tie, instead of reaching through the rows to compare strings that open alike.
+struct GridSortEntry {
+  uint64_t head;
+  ROWCOL index;
+  bool number;  // only where the sort reads numbers
+};
+
+uint64_t GridSortHead(std::u16string_view text, size_t from) {
+  uint64_t head = 0;
+  for (size_t i = from; i < from + 4; ++i) head = (head << 16) | (i < text.size() ? text[i] : 0u);
+  return head;
+}
 
 }  // namespace
 
@@ -601,26 +622,45 @@ BOOL CGXGridCore::SortRows(const CGXRange& range, const CGXSortInfoArray& sortIn
   UpdateLockScope lock(*this);
   const ROWCOL n = bottom - top + 1;
   std::vector<GridSortKey> keys(n);
+  std::u16string_view firstText;
+  size_t shared = std::u16string_view::npos;  // the length of the prefix every text shares
   for (ROWCOL i = 0; i < n; ++i) {
-    CString value = GetValueRowCol(top + i, key.nRC);
-    if (key.sortType != CGXSortInfo::text) keys[i].number = GridSortNumber(value);
-    keys[i].text.assign(value.view());
-    if (!key.bCase)
-      for (char16_t& ch : keys[i].text) ch = CaseFold::Fold(ch);
-  }
-  auto less = [&](ROWCOL a, ROWCOL b) {
-    const GridSortKey& x = keys[a];
-    const GridSortKey& y = keys[b];
-    if (key.sortType != CGXSortInfo::text) {
-      if (x.number && y.number) return *x.number < *y.number;
-      if (x.number || y.number) return x.number.has_value();  // numbers before texts
+    GridSortKey& k = keys[i];
+    k.text = GetValueRowCol(top + i, key.nRC);
+    if (key.sortType != CGXSortInfo::text) k.number = GridSortNumber(k.text);
+    if (!key.bCase && !k.text.IsEmpty()) {
+      const int length = k.text.GetLength();
+      char16_t* units = k.text.GetBuffer(length);
+      for (int u = 0; u < length; ++u) units[u] = CaseFold::Fold(units[u]);
+      k.text.ReleaseBuffer(length);
     }
-    return x.text < y.text;
+    if (k.number) continue;
+    const std::u16string_view text = k.text.view();
+    if (shared == std::u16string_view::npos) {
+      firstText = text;
+      shared = text.size();
+    } else {
+      shared = std::min(shared, text.size());
+      shared = static_cast<size_t>(std::mismatch(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(shared),
+                                                 firstText.begin())
+                                       .first -
+                                   text.begin());
+    }
+  }
+  std::vector<GridSortEntry> order(n);
+  for (ROWCOL i = 0; i < n; ++i) {
+    const bool number = keys[i].number.has_value();
+    order[i] = {number ? 0 : GridSortHead(keys[i].text.view(), shared), i, number};
+  }
+  auto less = [&](const GridSortEntry& a, const GridSortEntry& b) {
+    if (a.number && b.number) return *keys[a.index].number < *keys[b.index].number;
+    if (a.number != b.number) return a.number;  // numbers before texts
+    if (a.head != b.head) return a.head < b.head;
+    return keys[a.index].text.view() < keys[b.index].text.view();
   };
-  std::vector<ROWCOL> order(n);
-  std::iota(order.begin(), order.end(), 0);
   if (key.sortOrder == CGXSortInfo::descending)
-    std::stable_sort(order.begin(), order.end(), [&](ROWCOL a, ROWCOL b) { return less(b, a); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const GridSortEntry& a, const GridSortEntry& b) { return less(b, a); });
   else
     std::stable_sort(order.begin(), order.end(), less);
 
@@ -628,8 +668,9 @@ BOOL CGXGridCore::SortRows(const CGXRange& range, const CGXSortInfoArray& sortIn
   sorted.reserve(n);
   ROWCOL newCurRow = m_curRow;
   for (ROWCOL i = 0; i < n; ++i) {
-    sorted.push_back(std::move(m_rows[top + order[i]]));
-    if (m_curRow == top + order[i]) newCurRow = top + i;
+    const ROWCOL from = top + order[i].index;
+    sorted.push_back(std::move(m_rows[from]));
+    if (m_curRow == from) newCurRow = top + i;
   }
   std::move(sorted.begin(), sorted.end(), m_rows.begin() + top);
   m_curRow = newCurRow;

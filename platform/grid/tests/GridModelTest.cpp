@@ -2,6 +2,8 @@
 // sorting and refusals of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "base/CaseFold.h"
 
 using gridtest::AttributeId;
 using gridtest::CountedAttribute;
@@ -506,6 +509,70 @@ TEST(CGXGridCore, SortRowsIsStableMovesStylesAndAttributesAndLeavesOtherRowsAlon
     EXPECT_EQ(CountedAttribute::live, 3);
   }
   EXPECT_EQ(CountedAttribute::live, 0);
+}
+
+// Texts that open alike for longer than the units the sort compares first, that differ only past them,
+// that are prefixes of one another or hold units above 0x7FFF; number-like texts mixed in.
+TEST(CGXGridCore, SortRowsOrdersTextsThatShareLongPrefixesByCodeUnits) {
+  const std::vector<std::u16string> texts = {
+      u"Material Steel 10",  u"Material steel 1",   u"Material Steel",     u"Material Steel 10b", u"Material St",
+      u"Material \u00C4lu",  u"Material \uFF21lu",  u"Material Steel 10",  u"Material ",          u"Material Steel 2",
+      u"Material \u00E4lu",  u"Material Stee\uFFFF", u"Material Stee\u0001", u"Material Steel 10a", u"Material",
+      u"Material \uFFFFx",  u"Material!"};
+  const std::vector<std::u16string> numbers = {u" 12", u"\n7", u"-3", u",5", u"+4.5", u"1e1", u"inf"};
+  for (const bool withCase : {false, true}) {
+    for (const bool descending : {false, true}) {
+      for (const bool withNumbers : {false, true}) {
+        std::vector<std::u16string> values = texts;
+        if (withNumbers) values.insert(values.begin() + 3, numbers.begin(), numbers.end());
+        Grid grid;
+        grid.SetColCount(2);
+        grid.SetRowCount(static_cast<ROWCOL>(values.size()));
+        for (ROWCOL r = 1; r <= values.size(); ++r) {
+          grid.SetValueRange(CGXRange(r, 1), CString(values[r - 1]));
+          grid.SetValueRange(CGXRange(r, 2), CString::FromUtf8(std::to_string(r)));
+        }
+        // The expected order: numbers by value first (ascending), then texts by code unit, ties in place.
+        std::vector<std::pair<std::u16string, size_t>> textKeys;
+        std::vector<std::pair<double, size_t>> numberKeys;
+        const std::vector<double> numberValues = {12, 7, -3, 0.5, 4.5, 10, HUGE_VAL};
+        for (size_t i = 0; i < values.size(); ++i) {
+          const auto number = std::find(numbers.begin(), numbers.end(), values[i]);
+          if (withNumbers && number != numbers.end()) {
+            numberKeys.emplace_back(numberValues[static_cast<size_t>(number - numbers.begin())], i);
+            continue;
+          }
+          std::u16string key = values[i];
+          if (!withCase)
+            for (char16_t& ch : key) ch = CaseFold::Fold(ch);
+          textKeys.emplace_back(key, i);
+        }
+        auto byKey = [descending](const auto& a, const auto& b) {
+          return descending ? b.first < a.first : a.first < b.first;
+        };
+        std::stable_sort(textKeys.begin(), textKeys.end(), byKey);
+        std::stable_sort(numberKeys.begin(), numberKeys.end(), byKey);
+        std::string expected;
+        auto add = [&](size_t i) { expected += std::to_string(i + 1) + "|"; };
+        if (!descending)
+          for (const auto& k : numberKeys) add(k.second);
+        for (const auto& k : textKeys) add(k.second);
+        if (descending)
+          for (const auto& k : numberKeys) add(k.second);
+
+        CGXSortInfoArray info(1);
+        info[0].nRC = 1;
+        info[0].sortType = withNumbers ? CGXSortInfo::autoSelect : CGXSortInfo::text;
+        info[0].sortOrder = descending ? CGXSortInfo::descending : CGXSortInfo::ascending;
+        info[0].bCase = withCase ? TRUE : FALSE;
+        ASSERT_TRUE(grid.SortRows(CGXRange().SetRows(1, grid.GetRowCount()), info));
+        std::string order;
+        for (ROWCOL r = 1; r <= grid.GetRowCount(); ++r) order += Text(grid.GetValueRowCol(r, 2)) + "|";
+        EXPECT_EQ(order, expected) << "case " << withCase << ", descending " << descending << ", numbers "
+                                   << withNumbers;
+      }
+    }
+  }
 }
 
 TEST(CGXStyle, ANullAttributeClearsTheCellsAttributeWhereTheStyleIsWritten) {

@@ -261,12 +261,26 @@ CComVariant ExcelRange::Text() const {
   m_sheet->CheckOpen();
   const detail::SheetData& data = m_sheet->Data();
   const detail::Cell* cell = nullptr;
-  const detail::StoredCellWalk& walk = data.walk;
+  detail::StoredCellWalk& walk = data.walk;
   if (walk.valid && walk.row->first == m_row1 && walk.cell->first == m_column1) {
     cell = &walk.cell->second;  // a scan reads the cell its walk has just found: no search for it
-  } else if (const auto row = data.rows.find(static_cast<int>(m_row1)); row != data.rows.end()) {
-    const auto found = row->second.cells.find(static_cast<int>(m_column1));
-    if (found != row->second.cells.end()) cell = &found->second;
+  } else {
+    // A reader going along a row, or on to the next row, finds it from where the walk stands instead
+    // of searching the rows from their root; the cell it reads becomes the walk's place.
+    const int wanted = static_cast<int>(m_row1);
+    auto row = data.rows.end();
+    if (walk.valid && walk.row->first == wanted) row = walk.row;
+    else if (walk.valid && walk.row->first < wanted && std::next(walk.row) != data.rows.end() &&
+             std::next(walk.row)->first == wanted)
+      row = std::next(walk.row);
+    else row = data.rows.find(wanted);
+    if (row != data.rows.end()) {
+      const auto found = row->second.cells.find(static_cast<int>(m_column1));
+      if (found != row->second.cells.end()) {
+        cell = &found->second;
+        walk = {true, row, found};
+      }
+    }
   }
   return cell != nullptr ? CComVariant(CString::FromUtf8(DisplayText(*cell))) : CComVariant(u"");
 }

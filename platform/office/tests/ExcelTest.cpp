@@ -314,6 +314,41 @@ TEST(ExcelWorksheet, NextStoredCellFindsTheSameCellsWhereverAWalkLeftOffAndAcros
   EXPECT_EQ(NextWithText(*sheet, 3, 3), "5,702=ZZ5");
 }
 
+// Reads by address move the walk too: along a row, on to the next stored row, back, and mixed with
+// scans and row edits, each read still finds its own cell.
+TEST(ExcelWorksheet, TextReadsFindTheirCellsWhereverTheWalkStands) {
+  auto workbook = ExcelWorkbook::CreateNew(u"Book1", 1);
+  auto sheet = workbook->Sheet(1);
+  for (const char16_t* address : {u"A1", u"C1", u"E1", u"B3", u"A4", u"ZZ5"}) {
+    sheet->Range(address).PutValue(CComVariant(CString(address)));
+  }
+  const struct {
+    const char16_t* address;
+    const char16_t* text;
+  } reads[] = {
+      {u"A1", u"A1"}, {u"C1", u"C1"}, {u"B1", u""},    {u"B2", u""},   {u"B3", u"B3"},  {u"A4", u"A4"},
+      {u"B4", u""},   {u"A5", u""},   {u"ZZ5", u"ZZ5"}, {u"E1", u"E1"}, {u"A3", u""},    {u"B3", u"B3"},
+      {u"ZZ4", u""},  {u"A6", u""},   {u"A1", u"A1"},
+  };
+  for (const auto& read : reads) EXPECT_EQ(TextAt(*sheet, read.address), read.text) << CString(read.address).ToUtf8();
+
+  EXPECT_EQ(TextAt(*sheet, u"E1"), u"E1");  // a scan from before where the read left the walk
+  EXPECT_EQ(NextWithText(*sheet, 1, 2), "1,3=C1");
+  EXPECT_EQ(TextAt(*sheet, u"A1"), u"A1");
+  EXPECT_EQ(NextWithText(*sheet, 1, 2), "1,3=C1");
+  sheet->Range(u"D1").PutValue(CComVariant(CString(u"D1")));  // a cell added beside the walked one
+  EXPECT_EQ(TextAt(*sheet, u"D1"), u"D1");
+  EXPECT_EQ(TextAt(*sheet, u"E1"), u"E1");
+  sheet->Range(u"1:1").EntireRow().Insert(CComVariant());  // the walked row moves to row 2
+  EXPECT_EQ(TextAt(*sheet, u"E1"), u"");
+  EXPECT_EQ(TextAt(*sheet, u"E2"), u"E1");
+  EXPECT_EQ(TextAt(*sheet, u"B4"), u"B3");
+  sheet->Range(u"4:4").EntireRow().Delete(CComVariant());  // the walked row goes
+  EXPECT_EQ(TextAt(*sheet, u"B4"), u"");
+  EXPECT_EQ(TextAt(*sheet, u"A4"), u"A4");
+  EXPECT_EQ(TextAt(*sheet, u"ZZ5"), u"ZZ5");
+}
+
 TEST(ExcelWorksheet, SheetNamesAreCheckedAndUsedRangeCountsFromA1) {
   auto workbook = ExcelWorkbook::CreateNew(u"Book1", 2);
   EXPECT_THROW(workbook->Sheet(2)->PutName(u"sheet1"), OfficeError);  // taken, ignoring case
