@@ -41,11 +41,17 @@ class ArgBuffer {
   T* m_data;
 };
 
+// The fold of one unit, ASCII letters in place (they fold to their small letters, other ASCII to itself).
+char16_t FoldUnit(char16_t ch) {
+  if (ch < 0x80) return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + (u'a' - u'A')) : ch;
+  return CaseFold::Fold(ch);
+}
+
 // Whether two member names match ignoring case, unit by unit: most names differ in their first unit, so
 // neither length is measured.
 bool SameNameNoCase(const char16_t* a, const char16_t* b) {
   for (;; ++a, ++b) {
-    if (*a != *b && CaseFold::Fold(*a) != CaseFold::Fold(*b)) return false;
+    if (*a != *b && FoldUnit(*a) != FoldUnit(*b)) return false;
     if (!*a) return true;
   }
 }
