@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "PropertyPageEvents.h"
@@ -52,6 +53,6 @@ class PropertyPageRegistry {
   const PropertyPageEvents* RecordOfControl(int32_t control) const;
 
   int32_t m_nextId = 0;
-  std::map<int32_t, int32_t> m_controls;  // control -> group box
+  std::unordered_map<int32_t, int32_t> m_controls;  // control -> group box: found on every host callback
   std::map<int32_t, std::unique_ptr<PropertyPageEvents>> m_events;
 };

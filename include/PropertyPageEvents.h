@@ -3,9 +3,12 @@
 // lists on copies, so a subscriber may add entries, or close the page, while it is being called.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "mrvExport.h"
 
@@ -25,7 +28,9 @@ class DelegateBase {
 
 // Subscribers by subscription key, called in ascending key order. The list owns its subscribers, and a
 // copy shares them: a raise on a copy keeps every subscriber it calls alive until it has finished, even
-// when the page and its records go away during the raise.
+// when the page and its records go away during the raise. The entries are shared copy-on-write, so a
+// raise takes no copy of them (a host callback per keystroke raises one): a subscription made while
+// they are shared (by a raise or a copy of the list) goes into a copy of its own.
 template <class... Args>
 class PropertyPageEventList {
  public:
@@ -35,20 +40,42 @@ class PropertyPageEventList {
   // moves the next key on. True when stored.
   bool Add(std::unique_ptr<Callback> callback) {
     const int32_t key = m_nextKey++;
-    if (!callback || m_entries.count(key)) return false;
-    m_entries.emplace(key, std::shared_ptr<Callback>(std::move(callback)));
+    if (!callback || Holds(key)) return false;
+    Entries& entries = Writable();
+    entries.emplace(Position(entries, key), key, std::shared_ptr<Callback>(std::move(callback)));
     return true;
   }
   // Calls every entry present when the raise starts, in subscription order.
   void Raise(Args... args) const {
-    const auto entries = m_entries;
-    for (const auto& [key, callback] : entries) callback->Invoke(args...);
+    if (!m_entries) return;
+    const std::shared_ptr<const Entries> entries = m_entries;
+    for (const auto& [key, callback] : *entries) callback->Invoke(args...);
   }
-  size_t Size() const { return m_entries.size(); }
+  size_t Size() const { return m_entries ? m_entries->size() : 0; }
   int32_t NextKey() const { return m_nextKey; }
 
  private:
-  std::map<int32_t, std::shared_ptr<Callback>> m_entries;
+  using Entries = std::vector<std::pair<int32_t, std::shared_ptr<Callback>>>;
+
+  template <class List>
+  static auto Position(List& entries, int32_t key) {
+    return std::lower_bound(entries.begin(), entries.end(), key,
+                            [](const auto& entry, int32_t wanted) { return entry.first < wanted; });
+  }
+  bool Holds(int32_t key) const {
+    if (!m_entries) return false;
+    const auto at = Position(*m_entries, key);
+    return at != m_entries->end() && at->first == key;
+  }
+  Entries& Writable() {
+    if (!m_entries)
+      m_entries = std::make_shared<Entries>();
+    else if (m_entries.use_count() > 1)
+      m_entries = std::make_shared<Entries>(*m_entries);
+    return *m_entries;
+  }
+
+  std::shared_ptr<Entries> m_entries;  // sorted by key; null until the first subscription
   int32_t m_nextKey = 0;
 };
 

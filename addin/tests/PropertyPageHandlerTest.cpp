@@ -199,3 +199,33 @@ TEST_F(PropertyPageHandler, ClosingThePageFromAClosedSubscriberCallsNothingFreed
 }
 
 }  // namespace propertypagehandlertest
+
+namespace propertypagehandlertest {
+
+// A copy of a list calls the subscribers present when it was made; later subscriptions, to the list or
+// to the copy, reach only the one they were made on. Each subscriber is freed with the last list holding it.
+TEST(PropertyPageEventList, ACopySharesItsSubscribersButNotLaterOnes) {
+  std::vector<std::string> order;
+  int alive = 0;
+  {
+    PropertyPageEventList<int32_t> list;
+    Subscribe<int32_t>(list, [&](int32_t n) { order.push_back("a" + std::to_string(n)); }, &alive);
+    PropertyPageEventList<int32_t> copy = list;
+    Subscribe<int32_t>(list, [&](int32_t n) { order.push_back("list" + std::to_string(n)); }, &alive);
+    Subscribe<int32_t>(copy, [&](int32_t n) { order.push_back("copy" + std::to_string(n)); }, &alive);
+    EXPECT_EQ(alive, 3);
+    list.Raise(1);
+    copy.Raise(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"a1", "list1", "a2", "copy2"}));
+    EXPECT_EQ(list.Size(), 2u);
+    EXPECT_EQ(copy.Size(), 2u);
+    EXPECT_EQ(copy.NextKey(), 2);
+    {
+      const PropertyPageEventList<int32_t> gone = std::move(copy);
+    }
+    EXPECT_EQ(alive, 2);  // the copy's own subscriber went with it, the shared one stays with the list
+  }
+  EXPECT_EQ(alive, 0);
+}
+
+}  // namespace propertypagehandlertest

@@ -54,6 +54,58 @@ TaskListBox::TaskListBox(int mode) {
 
 TaskListBox::~TaskListBox() {
   if (m_selectionBrush) ::DeleteObject(m_selectionBrush);
+  for (auto& [kind, strip] : m_iconStrips) FreeStrip(strip);
+}
+
+void TaskListBox::FreeStrip(IconStrip& strip) {
+  if (strip.dc) {
+    ::SelectObject(strip.dc, strip.old);
+    ::DeleteDC(strip.dc);
+  }
+  if (strip.bitmap) ::DeleteObject(strip.bitmap);
+  strip = IconStrip{};
+}
+
+void TaskListBox::DrawIcon(HDC dc, int kind, Gdiplus::Bitmap& icon, const RECT& row, int iconWidth) {
+  const int height = static_cast<int>(row.bottom - row.top);
+  const int right = static_cast<int>(row.left) + iconWidth;
+  const int bottom = static_cast<int>(row.bottom);
+  auto direct = [&](HDC target) {
+    Gdiplus::Graphics graphics(target);
+    graphics.DrawImage(&icon, static_cast<INT>(row.left), static_cast<INT>(row.top), static_cast<INT>(iconWidth),
+                       static_cast<INT>(height));
+  };
+  // The strip is drawn at the same client coordinates as the row, so the scaled pixels are the row's own.
+  if (row.left < 0 || row.top < 0 || height <= 0 || iconWidth <= 0) return direct(dc);
+  IconStrip& strip = m_iconStrips[kind];
+  if (strip.rowHeight != height || strip.width < right || strip.height < bottom) {
+    RECT client{0, 0, 0, 0};
+    if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+    const int width = std::max(right, strip.width), tall = std::max({bottom, strip.height, static_cast<int>(client.bottom)});
+    FreeStrip(strip);
+    strip.dc = ::CreateCompatibleDC(dc);
+    strip.bitmap = strip.dc ? ::CreateCompatibleBitmap(dc, width, tall) : nullptr;
+    if (!strip.bitmap) {
+      FreeStrip(strip);
+      return direct(dc);
+    }
+    strip.old = ::SelectObject(strip.dc, strip.bitmap);
+    strip.width = width;
+    strip.height = tall;
+    strip.rowHeight = height;
+    strip.drawn.assign(static_cast<size_t>(tall), false);
+  }
+  if (!strip.drawn[static_cast<size_t>(row.top)]) {
+    const RECT cell{row.left, row.top, right, bottom};
+    ::FillRect(strip.dc, &cell, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    direct(strip.dc);
+    // A cell drawn across the places of others (rows of another height before) spoils theirs.
+    const int top = static_cast<int>(row.top);
+    for (int other = std::max(0, top - height + 1); other < std::min(strip.height, top + height); ++other)
+      strip.drawn[static_cast<size_t>(other)] = other == top;
+  }
+  ::BitBlt(dc, static_cast<int>(row.left), static_cast<int>(row.top), iconWidth, height, strip.dc,
+           static_cast<int>(row.left), static_cast<int>(row.top), SRCCOPY);
 }
 
 void TaskListBox::PreSubclassWindow() {
@@ -255,9 +307,7 @@ void TaskListBox::DrawItem(LPDRAWITEMSTRUCT item) {
   int iconWidth = 0;
   if (const auto it = m_icons.find(kind); it != m_icons.end() && it->second) {
     iconWidth = static_cast<int>(it->second->GetWidth());
-    Gdiplus::Graphics graphics(item->hDC);
-    graphics.DrawImage(it->second.get(), static_cast<INT>(row.left), static_cast<INT>(row.top),
-                       static_cast<INT>(iconWidth), static_cast<INT>(row.bottom - row.top));
+    DrawIcon(item->hDC, kind, *it->second, row, iconWidth);
   }
   const bool selected = (item->itemState & ODS_SELECTED) != 0;
   if (selected) {
@@ -267,8 +317,8 @@ void TaskListBox::DrawItem(LPDRAWITEMSTRUCT item) {
     ::SetBkMode(item->hDC, TRANSPARENT);
     ::SetTextColor(item->hDC, RGB(255, 255, 255));
   } else {
-    ::SetBkMode(item->hDC, OPAQUE);
-    ::SetBkColor(item->hDC, RGB(255, 255, 255));
+    // The row is filled white already: the text needs no background of its own.
+    ::SetBkMode(item->hDC, TRANSPARENT);
     COLORREF colour = RGB(0, 0, 0);
     if (kind == TaskListNoMaterial) colour = RGB(255, 0, 0);
     if (kind == TaskListExcluded) colour = RGB(192, 192, 192);

@@ -90,6 +90,18 @@ class TaskListBox : public CListBox {
   HGDIOBJ m_measuredFont = nullptr;
   HBRUSH m_selectionBrush = nullptr;
   std::map<int, std::shared_ptr<Gdiplus::Bitmap>> m_icons;
+  // Each kind's icon as drawn on a white row, kept at the rows' own places in the client area: a row's
+  // icon is scaled once per place and then copied (a scroll through a long list draws it on every row).
+  struct IconStrip {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    int width = 0, height = 0, rowHeight = 0;
+    std::vector<bool> drawn;  // by row top: the icon drawn there
+  };
+  std::map<int, IconStrip> m_iconStrips;
+  void DrawIcon(HDC dc, int kind, Gdiplus::Bitmap& icon, const RECT& row, int iconWidth);
+  static void FreeStrip(IconStrip& strip);
   // First index of each folded text, built on the first search after a change.
   mutable std::unordered_map<std::u16string, int> m_index;
   mutable bool m_bIndexValid = false;

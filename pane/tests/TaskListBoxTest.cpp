@@ -254,4 +254,84 @@ TEST(TaskListBox, RowsShowTheIconTheSelectionAndTheKindColours) {
   list.DestroyWindow();
 }
 
+// A 16 x 16 icon of shades and part-transparent pixels: a row taller than 16 scales it with filtering, so
+// a row's icon shows whether it was drawn from the same scaling as a row drawn on its own.
+class ShadedResources : public ResourceManagerInterface {
+ public:
+  class Shaded : public ResourceInterface, public ResourceImageInterface {
+   public:
+    Shaded() : m_image(std::make_shared<Gdiplus::Bitmap>(16, 16, PixelFormat32bppARGB)) {
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+          m_image->SetPixel(x, y, Gdiplus::Color(static_cast<BYTE>(255 - 9 * y), static_cast<BYTE>(16 * x),
+                                                 static_cast<BYTE>(13 * y), static_cast<BYTE>((37 * x * y) & 0xFF)));
+    }
+    CString GetName() const override { return u"shaded"; }
+    void Load() override {}
+    std::shared_ptr<Gdiplus::Bitmap> GetImage() override { return m_image; }
+
+   private:
+    std::shared_ptr<Gdiplus::Bitmap> m_image;
+  };
+  std::shared_ptr<ResourceInterface> GetResource(const CString&) const override { return m_shaded; }
+  int32_t GetLoadPolicy() const override { return 0; }
+  std::shared_ptr<Shaded> m_shaded = std::make_shared<Shaded>();
+};
+
+// Every row, page after page, a second time through, and after the rows' height changed, shows the
+// pixels of its icon and its text (black on an opaque white) drawn straight onto a white row at its place.
+TEST(TaskListBox, EachRowHasThePixelsOfItsIconAndTextDrawnOnItsOwn) {
+  GdiplusScope gdiplus;
+  PaneEnvironment env;
+  auto resources = std::make_shared<ShadedResources>();
+  env.bridge.resources = resources;
+  Weldment::SetPaneServices(&env.bridge);
+  ListHost host(env.parent);
+  TaskListBox list;
+  MakeList(list, host.host, 200);
+  for (int i = 0; i < 40; ++i) list.AddItem(CString::FromUtf8("Row " + std::to_string(i)), i % 3);
+  Gdiplus::Bitmap& icon = *resources->m_shaded->GetImage();
+  int mismatches = 0;
+  auto checkPages = [&](int pass) {
+    const int height = list.GetItemHeight(0);
+    for (int top = 0; top < list.GetCount(); top += 200 / height) {
+      list.SetTopIndex(top);
+      ::RedrawWindow(list.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      HDC shown = ::GetDC(list.GetSafeHwnd());
+      HDC expected = ::CreateCompatibleDC(shown);
+      HBITMAP bitmap = ::CreateCompatibleBitmap(shown, 200, 200);
+      HGDIOBJ old = ::SelectObject(expected, bitmap);
+      HGDIOBJ oldFont = ::SelectObject(expected, reinterpret_cast<HFONT>(list.SendMessage(WM_GETFONT)));
+      ::SetBkMode(expected, OPAQUE);
+      ::SetBkColor(expected, RGB(255, 255, 255));
+      ::SetTextColor(expected, RGB(0, 0, 0));
+      for (int y = 0; y + height <= 200 && top + y / height < list.GetCount(); y += height) {
+        const RECT row{0, y, 200, y + height};
+        ::FillRect(expected, &row, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        Gdiplus::Graphics(expected).DrawImage(&icon, 0, y, 16, height);
+        const CString& text = list.GetTexts()[static_cast<size_t>(top + y / height)];
+        RECT textRect{16 + 3, y + 2, 200, y + height};
+        ::DrawTextW(expected, text.GetString(), text.GetLength(), &textRect,
+                    DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        for (int py = y; py < y + height; ++py)
+          for (int px = 0; px < 200; ++px)
+            if (::GetPixel(shown, px, py) != ::GetPixel(expected, px, py) && mismatches++ < 5)
+              ADD_FAILURE() << "pass " << pass << ", top row " << top << ": pixel " << px << "," << py;
+      }
+      ::SelectObject(expected, oldFont);
+      ::SelectObject(expected, old);
+      ::DeleteObject(bitmap);
+      ::DeleteDC(expected);
+      ::ReleaseDC(list.GetSafeHwnd(), shown);
+    }
+  };
+  checkPages(1);
+  checkPages(2);
+  list.SetItemHeight(0, 24);
+  checkPages(3);
+  EXPECT_EQ(mismatches, 0);
+  list.DestroyWindow();
+  Weldment::SetPaneServices(nullptr);
+}
+
 }  // namespace task_list_box_test

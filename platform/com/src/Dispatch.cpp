@@ -5,6 +5,8 @@
 #include "com/OleException.h"
 #include "com/SmartPtr.h"
 
+#include "base/CaseFold.h"
+
 #include <cstring>
 #include <new>
 #include <vector>
@@ -16,6 +18,43 @@ namespace {
 // The position DISPID of entry `index` at chain level `level`: the most derived class's entries are
 // 1..n, a base class's carry its level in the high word, as the class library numbers them.
 DISPID PositionId(size_t index, int level) { return MAKELONG(index + 1, level); }
+
+// Room for `count` values, on the stack for the few arguments members take: a script's call of a member
+// takes no allocation for its argument list. Values start value-initialised (VARIANTs empty, flags 0).
+template <class T, size_t kInline = 8>
+class ArgBuffer {
+ public:
+  explicit ArgBuffer(size_t count) : m_data(m_inline) {
+    if (count > kInline) {
+      m_heap.resize(count);
+      m_data = m_heap.data();
+    }
+  }
+  ArgBuffer(const ArgBuffer&) = delete;
+  ArgBuffer& operator=(const ArgBuffer&) = delete;
+  T* data() { return m_data; }
+  T& operator[](size_t i) { return m_data[i]; }
+
+ private:
+  T m_inline[kInline] = {};
+  std::vector<T> m_heap;
+  T* m_data;
+};
+
+// The fold of one unit, ASCII letters in place (they fold to their small letters, other ASCII to itself).
+char16_t FoldUnit(char16_t ch) {
+  if (ch < 0x80) return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + (u'a' - u'A')) : ch;
+  return CaseFold::Fold(ch);
+}
+
+// Whether two member names match ignoring case, unit by unit: most names differ in their first unit, so
+// neither length is measured.
+bool SameNameNoCase(const char16_t* a, const char16_t* b) {
+  for (;; ++a, ++b) {
+    if (*a != *b && FoldUnit(*a) != FoldUnit(*b)) return false;
+    if (!*a) return true;
+  }
+}
 
 bool IsMissing(const VARIANT& v) { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
 
@@ -174,12 +213,12 @@ const DispEntry* DispTable::Find(DISPID id, const DispTable** level) const {
 
 DISPID DispTable::FindName(const char16_t* name) const {
   if (!name) return DISPID_UNKNOWN;
-  const CString wanted(name);
+  // Compared in place: a script looks a name up on every call.
   int depth = 0;
   for (const DispTable* t = this; t; t = t->base ? t->base() : nullptr, ++depth) {
     for (size_t i = 0; t->entries && t->entries[i].name; ++i) {
       const DispEntry& e = t->entries[i];
-      if (wanted.CompareNoCase(e.name) == 0) return e.dispid == DISPID_UNKNOWN ? PositionId(i, depth) : e.dispid;
+      if (SameNameNoCase(name, e.name)) return e.dispid == DISPID_UNKNOWN ? PositionId(i, depth) : e.dispid;
     }
   }
   return DISPID_UNKNOWN;
@@ -242,9 +281,9 @@ HRESULT DispTable::Invoke(void* self, DISPID id, WORD flags, DISPPARAMS* params,
   for (size_t i = params->cArgs; i < declared; ++i)
     if ((codes[i] & 0x7F) != VT_VARIANT) return DISP_E_BADPARAMCOUNT;
 
-  std::vector<VARIANT> args(declared + 1);
-  std::vector<char> owned(declared + 1, 0);
-  for (VARIANT& v : args) VariantInit(&v);
+  ArgBuffer<VARIANT> args(declared + 1);
+  ArgBuffer<char> owned(declared + 1);
+  for (size_t i = 0; i <= declared; ++i) VariantInit(&args[i]);
   HRESULT hr = S_OK;
   for (size_t i = 0; i < declared; ++i) {
     if (i >= params->cArgs) {
@@ -281,7 +320,7 @@ HRESULT DispatchInvoke(IDispatch* target, const char16_t* name, WORD flags, cons
   LPOLESTR names[1] = {const_cast<LPOLESTR>(name)};
   HRESULT hr = target->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id);
   if (FAILED(hr)) return hr;
-  std::vector<VARIANT> reversed(count + 1);
+  ArgBuffer<VARIANT> reversed(count + 1);
   for (UINT i = 0; i < count; ++i) reversed[count - 1 - i] = args[i];
   DISPID putId = DISPID_PROPERTYPUT;
   const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;

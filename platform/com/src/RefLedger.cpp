@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <set>
+#include <string_view>
 
 namespace com {
 
@@ -13,22 +14,38 @@ std::mutex& Lock() {
   return lock;
 }
 
+// Looked up by a view of the kind: every COM object counts itself in and out, so no key is made per count.
+using Ledger = std::map<std::string, long, std::less<>>;
+
 // Never destroyed: objects with static lifetime may still count themselves out during exit.
-RefLedger::Mark& Counts() {
-  static auto* counts = new RefLedger::Mark();
+Ledger& Counts() {
+  static auto* counts = new Ledger();
   return *counts;
+}
+
+// Under the lock. Objects mostly count themselves under one kind after another of the same, so the
+// last kind's entry is tried first (a map's entries stay where they are).
+long& CountOf(const char* kind) {
+  static Ledger::value_type* last = nullptr;
+  const std::string_view key = kind ? kind : "?";
+  if (last && last->first == key) return last->second;
+  Ledger& counts = Counts();
+  auto found = counts.find(key);
+  if (found == counts.end()) found = counts.emplace(std::string(key), 0).first;
+  last = &*found;
+  return found->second;
 }
 
 }  // namespace
 
 void RefLedger::Created(const char* kind) {
   std::lock_guard<std::mutex> hold(Lock());
-  ++Counts()[kind ? kind : "?"];
+  ++CountOf(kind);
 }
 
 void RefLedger::Destroyed(const char* kind) {
   std::lock_guard<std::mutex> hold(Lock());
-  --Counts()[kind ? kind : "?"];
+  --CountOf(kind);
 }
 
 long RefLedger::LiveCount() {
@@ -40,13 +57,13 @@ long RefLedger::LiveCount() {
 
 long RefLedger::LiveCount(const char* kind) {
   std::lock_guard<std::mutex> hold(Lock());
-  auto found = Counts().find(kind ? kind : "?");
+  auto found = Counts().find(std::string_view(kind ? kind : "?"));
   return found == Counts().end() ? 0 : found->second;
 }
 
 RefLedger::Mark RefLedger::Snapshot() {
   std::lock_guard<std::mutex> hold(Lock());
-  return Counts();
+  return Mark(Counts().begin(), Counts().end());
 }
 
 std::string RefLedger::LeaksSince(const Mark& start) {

@@ -43,6 +43,10 @@ class Calculator : public CCmdTarget {
   void Bump(long* value) { *value += 1; }
   CComVariant Echo(const VARIANT& value) { return CComVariant(value); }
   void About() { ++m_abouts; }
+  // More arguments than a call keeps on the stack; their order shows in the digits.
+  long Digits(long a, long b, long c, long d, long e, long f, long g, long h, long i) {
+    return (((((((a * 10 + b) * 10 + c) * 10 + d) * 10 + e) * 10 + f) * 10 + g) * 10 + h) * 10 + i;
+  }
   LPDISPATCH Self() { return GetIDispatch(TRUE); }
   LPDISPATCH GetOwner() { return m_owner ? (m_owner->AddRef(), m_owner) : nullptr; }
   void SetOwner(LPDISPATCH owner) { m_owner = owner; }  // not counted, for the test only
@@ -68,6 +72,7 @@ BEGIN_DISPATCH_MAP(Calculator, CCmdTarget)
   DISP_FUNCTION(Calculator, u"Self", Self, VT_DISPATCH, VTS_NONE)
   DISP_FUNCTION(Calculator, u"Echo", Echo, VT_VARIANT, VTS_VARIANT)
   DISP_PROPERTY_EX(Calculator, u"Owner", GetOwner, SetOwner, VT_DISPATCH)
+  DISP_FUNCTION(Calculator, u"Digits", Digits, VT_I4, VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4)
 END_DISPATCH_MAP()
 
 class DispTable : public comtest::LeakCheck {
@@ -113,10 +118,14 @@ TEST_F(DispTable, NamesAreFoundInAnyCaseAndNumberedByPosition) {
   EXPECT_EQ(Id(u"count"), 4);
   EXPECT_EQ(Id(u"aboutbox"), DISPID_ABOUTBOX);
 
-  DISPID id = 0;
-  LPOLESTR unknown[] = {const_cast<LPOLESTR>(u"Subtract")};
-  EXPECT_EQ(m_disp->GetIDsOfNames(IID_NULL, unknown, 1, LOCALE_SYSTEM_DEFAULT, &id), DISP_E_UNKNOWNNAME);
-  EXPECT_EQ(id, DISPID_UNKNOWN);
+  // A name matches whole: its beginning alone, or with more after it, is no name.
+  for (const char16_t* name : {u"Subtract", u"Ad", u"Adds", u"", u"Counter", u"Coun"}) {
+    DISPID id = 0;
+    LPOLESTR unknown[] = {const_cast<LPOLESTR>(name)};
+    EXPECT_EQ(m_disp->GetIDsOfNames(IID_NULL, unknown, 1, LOCALE_SYSTEM_DEFAULT, &id), DISP_E_UNKNOWNNAME)
+        << CString(name).ToUtf8();
+    EXPECT_EQ(id, DISPID_UNKNOWN);
+  }
   UINT count = 9;
   EXPECT_EQ(m_disp->GetTypeInfoCount(&count), S_OK);
   EXPECT_EQ(count, 0u);
@@ -223,6 +232,10 @@ TEST_F(DispTable, CallByNameOnTheClientSide) {
   ASSERT_EQ(DispatchCall(m_disp, u"ADD", &result, CComVariant(20), CComVariant(22)), S_OK);
   EXPECT_EQ(result.lVal, 42);
   EXPECT_EQ(DispatchCall(m_disp, u"Nope", &result), DISP_E_UNKNOWNNAME);
+  ASSERT_EQ(DispatchCall(m_disp, u"digits", &result, CComVariant(1), CComVariant(2), CComVariant(u"3"), CComVariant(4),
+                         CComVariant(5), CComVariant(6), CComVariant(7), CComVariant(8), CComVariant(u"9")),
+            S_OK);
+  EXPECT_EQ(result.lVal, 123456789);
 }
 
 }  // namespace
