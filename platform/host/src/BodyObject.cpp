@@ -85,7 +85,7 @@ const Item* FindById(const std::vector<Item>& items, int id) {
 
 }  // namespace
 
-const GeomFace* FindFace(const GeomBody& body, int id) { return FindById(body.faces, id); }
+const GeomFace* FindFace(const GeomBody& body, int id) { return FindById(body.faces.Items(), id); }
 
 const GeomEdge* FindEdge(const GeomBody& body, int id) { return FindById(body.edges, id); }
 

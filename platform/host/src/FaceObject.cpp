@@ -243,9 +243,19 @@ HRESULT FaceObject::GetNextFace(Morvhost::IFace2** next) {
 
 bool FaceObject::AreaIn(const GeomBody* body, double& area) const {
   TallyGeometryQuery();
-  const GeomFace* f = body ? FindFace(*body, Id()) : nullptr;
-  if (f) area = f->area;
-  return f != nullptr;
+  if (!body) return false;
+  // A face of a large part lies in a record of its own, read for 8 bytes: the area kept here against the
+  // version of the faces it came from saves that read while nothing changed them.
+  const uint64_t version = body->faces.Version();
+  if (m_areaVersion == version) {
+    area = m_area;
+    return true;
+  }
+  const GeomFace* f = FindFace(*body, Id());
+  if (!f) return false;
+  area = m_area = f->area;
+  m_areaVersion = version;
+  return true;
 }
 
 HRESULT FaceObject::GetArea(double* area) {

@@ -58,6 +58,10 @@ class FaceObject final : public GeometryObjectWith<BodyChild, Morvhost::IFace2, 
   const GeomFace* Data(HRESULT& hr);
   std::vector<int> EdgeIds(const GeomFace& face) const;
   std::vector<const GeomFeature*> Features();
+
+  // AreaIn's last answer and the version of the body's faces it was read from (0: none).
+  mutable uint64_t m_areaVersion = 0;
+  mutable double m_area = 0;
 };
 
 }  // namespace host

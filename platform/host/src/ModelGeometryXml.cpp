@@ -600,7 +600,7 @@ GeomBody ReadBody(const pugi::xml_node& n) {
     }
     b.faces.push_back(f);
   }
-  CheckUniqueIds(n, b.faces, "face");
+  CheckUniqueIds(n, b.faces.Items(), "face");
   if (pugi::xml_node e = n.child("sheetMetal")) {
     CheckChildren(e, {"bend", "cutPath", "punch"});
     SheetMetalData s;

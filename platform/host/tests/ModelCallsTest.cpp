@@ -3,7 +3,10 @@
 // values, answered from builder documents; and the description elements behind them refused when damaged.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
 
 #include "com/LeakCheck.h"
 #include "host/DocumentFile.h"
@@ -521,4 +524,118 @@ TEST_F(HostModelCalls, FeaturesAndBodiesSelectThemselvesWithTheirMark) {
   EXPECT_EQ(CComQIPtr<ISelectable>(copy)->Select(VARIANT_TRUE, 0, &done), E_FAIL);
   EXPECT_EQ(done, VARIANT_FALSE);
   document->Selection().clear();
+}
+
+// A face keeps the area it measured while its body's faces stand: every change of them the host offers
+// (an edit of a face, the body replaced, another body inserted or taken out before it, a second
+// configuration shown and back, undo, reload) is measured afresh, as a plain read of the description says.
+TEST(MeasureObject, FacesMeasureAfreshAfterEveryChangeOfTheirBody) {
+  host::TestModelBuilder builder;
+  builder.Block("Other", {1, 0, 0}, {1.1, 0.1, 0.1}).Block("A", {0, 0, 0}, {0.1, 0.06, 0.02});
+  ModelDescription description = builder.Part();
+  description.configurations.push_back(description.configurations.front());
+  description.configurations.back().name = u"Second";
+  description.configurations.back().id = 2;
+  for (auto& body : description.configurations.back().geometry.bodies)
+    for (auto& face : body.faces) face.area *= 3;
+  CComPtr<HostApplication> app = HostApplication::Create();
+  CComPtr<HostDocument> doc = app->AddDocument(std::move(description));
+  auto bodyA = [&]() -> host::GeomBody& {
+    for (auto& b : doc->ActiveGeometry().bodies)
+      if (b.name == "A") return b;
+    throw std::logic_error("no body A");
+  };
+  // Measured twice in a row, so that the second reading comes from what the faces kept.
+  CComPtr<IMeasure> measure;
+  CComVariant faces;
+  auto takeFaces = [&] {
+    CComPtr<IModelExtension> extension;
+    static_cast<IModelDocument*>(doc.p)->Extension(&extension);
+    measure.Release();
+    extension->CreateMeasure(&measure);
+    CComQIPtr<IPartDocument> part(static_cast<IModelDocument*>(doc.p));
+    CComPtr<IEnumBodies> bodies;
+    part->EnumBodies(-1, &bodies);
+    faces.Clear();
+    for (;;) {
+      CComPtr<IBody> body;
+      ULONG fetched = 0;
+      if (bodies->Next(1, &body, &fetched) != S_OK || !body) break;
+      CComBSTR name;
+      body->GetName(&name);
+      if (name == CComBSTR(u"A")) body->GetFaces(&faces);
+    }
+    ASSERT_EQ(faces.vt, VT_ARRAY | VT_DISPATCH);
+  };
+  auto measured = [&] {
+    double first = -1, second = -2;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    measure->Calculate(faces, &ok);
+    measure->GetTotalArea(&first);
+    measure->Calculate(faces, &ok);
+    measure->GetTotalArea(&second);
+    EXPECT_EQ(first, second);
+    return second;
+  };
+  auto described = [&] {
+    double sum = 0;
+    for (const auto& face : std::as_const(bodyA()).faces) sum += face.area;
+    return sum;
+  };
+  takeFaces();
+  double last = measured();
+  ASSERT_NEAR(last, described(), 1e-15);
+  ASSERT_GT(last, 0);
+  long status = -1;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"a face's area edited",
+       [&] {
+         doc->NoteEdit();
+         bodyA().faces[1].area += 0.5;
+       }},
+      {"the body replaced",
+       [&] {
+         doc->NoteEdit();
+         host::GeomBody larger = host::TestModelBuilder().Block("A", {0, 0, 0}, {0.2, 0.1, 0.05}).Geometry().bodies[0];
+         bodyA() = larger;
+       }},
+      {"the body before it taken out",
+       [&] {
+         doc->NoteEdit();
+         auto& bodies = doc->ActiveGeometry().bodies;
+         bodies.erase(bodies.begin());
+         bodyA().faces[0].area += 0.25;
+       }},
+      {"a body inserted before it",
+       [&] {
+         doc->NoteEdit();
+         auto& bodies = doc->ActiveGeometry().bodies;
+         bodies.insert(bodies.begin(), host::TestModelBuilder().Block("B", {0, 0, 0}, {1, 1, 1}).Geometry().bodies[0]);
+         bodyA().faces[2].area += 0.125;
+       }},
+      {"undo", [&] { doc->UndoLast(&status); }},
+      {"undo again", [&] { doc->UndoLast(&status); }},
+      {"the second configuration shown", [&] { doc->ShowConfiguration(CComBSTR(u"Second"), &done); }},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    const double now = measured();
+    EXPECT_NEAR(now, described(), 1e-12) << change.what;
+    EXPECT_NE(now, last) << change.what;
+    last = now;
+  }
+  doc->ShowConfiguration(CComBSTR(u"Default"), &done);
+  EXPECT_NEAR(measured(), described(), 1e-12) << "the first configuration again";
+  // Reloaded: the faces handed out are gone and measure nothing; new ones read the file's areas.
+  ASSERT_EQ(doc->Reload(), S_OK);
+  VARIANT_BOOL ok = VARIANT_TRUE;
+  measure->Calculate(faces, &ok);
+  EXPECT_EQ(ok, VARIANT_FALSE);
+  takeFaces();
+  EXPECT_NEAR(measured(), described(), 1e-12) << "after the reload";
 }

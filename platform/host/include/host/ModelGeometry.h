@@ -4,10 +4,13 @@
 // Lengths are metres, areas m², volumes m³, angles radians; texts are UTF-8.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -58,6 +61,91 @@ struct GeomFace {
   int owner = 0;  // id of the feature object that owns the face (inside a library feature); 0 = none
   std::vector<std::string> attributes;  // attribute marks by name; kept while open, never saved
   bool operator==(const GeomFace&) const = default;
+};
+
+// A body's faces, with a version that moves on every change of them: whoever keeps a figure read from
+// them (a face object its area) keeps it while the version stands. Versions come from one counter for the
+// process, so no two lists, and no two states of one list, share one. Every way to a mutable face goes
+// through a non-const member here and moves the version; a copy starts a version of its own.
+class FaceList {
+ public:
+  using value_type = GeomFace;
+  using size_type = std::vector<GeomFace>::size_type;
+  using difference_type = std::vector<GeomFace>::difference_type;
+  using reference = GeomFace&;
+  using const_reference = const GeomFace&;
+  using iterator = std::vector<GeomFace>::iterator;
+  using const_iterator = std::vector<GeomFace>::const_iterator;
+
+  FaceList() = default;
+  FaceList(std::initializer_list<GeomFace> faces) : m_items(faces) {}
+  FaceList(std::vector<GeomFace> faces) : m_items(std::move(faces)) {}
+  FaceList(const FaceList& other) : m_items(other.m_items) {}
+  FaceList(FaceList&& other) noexcept : m_items(std::move(other.m_items)) { other.Touch(); }
+  FaceList& operator=(const FaceList& other) {
+    m_items = other.m_items;
+    Touch();
+    return *this;
+  }
+  FaceList& operator=(FaceList&& other) noexcept {
+    m_items = std::move(other.m_items);
+    Touch();
+    other.Touch();
+    return *this;
+  }
+  bool operator==(const FaceList& other) const { return m_items == other.m_items; }
+
+  uint64_t Version() const { return m_version; }
+  const std::vector<GeomFace>& Items() const { return m_items; }
+  operator const std::vector<GeomFace>&() const { return m_items; }
+  std::vector<GeomFace>& MutableItems() {
+    Touch();
+    return m_items;
+  }
+
+  bool empty() const { return m_items.empty(); }
+  size_type size() const { return m_items.size(); }
+  const_iterator begin() const { return m_items.begin(); }
+  const_iterator end() const { return m_items.end(); }
+  const_iterator cbegin() const { return m_items.cbegin(); }
+  const_iterator cend() const { return m_items.cend(); }
+  const GeomFace& operator[](size_type i) const { return m_items[i]; }
+  const GeomFace& at(size_type i) const { return m_items.at(i); }
+  const GeomFace& front() const { return m_items.front(); }
+  const GeomFace& back() const { return m_items.back(); }
+  const GeomFace* data() const { return m_items.data(); }
+
+  iterator begin() { return MutableItems().begin(); }
+  iterator end() { return MutableItems().end(); }
+  GeomFace& operator[](size_type i) { return MutableItems()[i]; }
+  GeomFace& at(size_type i) { return MutableItems().at(i); }
+  GeomFace& front() { return MutableItems().front(); }
+  GeomFace& back() { return MutableItems().back(); }
+  GeomFace* data() { return MutableItems().data(); }
+  void reserve(size_type n) { m_items.reserve(n); }
+  void clear() { MutableItems().clear(); }
+  void push_back(const GeomFace& face) { MutableItems().push_back(face); }
+  void push_back(GeomFace&& face) { MutableItems().push_back(std::move(face)); }
+  template <class... Args>
+  GeomFace& emplace_back(Args&&... args) {
+    return MutableItems().emplace_back(std::forward<Args>(args)...);
+  }
+  void pop_back() { MutableItems().pop_back(); }
+  void resize(size_type n) { MutableItems().resize(n); }
+  void assign(size_type n, const GeomFace& face) { MutableItems().assign(n, face); }
+  iterator erase(const_iterator at) { return MutableItems().erase(at); }
+  iterator erase(const_iterator first, const_iterator last) { return MutableItems().erase(first, last); }
+  template <class... Args>
+  iterator insert(const_iterator at, Args&&... args) {
+    return MutableItems().insert(at, std::forward<Args>(args)...);
+  }
+
+ private:
+  static uint64_t NextVersion();  // ModelGeometry.cpp
+  void Touch() { m_version = NextVersion(); }
+
+  std::vector<GeomFace> m_items;
+  uint64_t m_version = NextVersion();
 };
 
 struct Bend {
@@ -194,7 +282,7 @@ struct Carving {
 struct GeomBody {
   std::string name;
   // Beside the name: a face of the body is found by name, then by its place among these.
-  std::vector<GeomFace> faces;
+  FaceList faces;
   bool sheet = false;  // sheet (surface) body rather than solid
   BodyKind kind = BodyKind::None;
   bool visible = true;
