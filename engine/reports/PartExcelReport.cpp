@@ -319,6 +319,15 @@ bool PartExcelReport::Fill(Side& side, mvuExcelWorkbook& workbook) {
       i = 1;
       continue;
     }
+    // A cell the sheet does not store reads as empty and is passed over: the scan steps to the next stored
+    // one instead of reading every cell of the used range (the bounds are checked again from there).
+    int r = m, c = i;
+    if (!workbook.NextCell(r, c)) break;
+    if (r != m || c != i) {
+      m = r;
+      i = c;
+      continue;
+    }
     const CString text = workbook.GetCellText(m, i);
     if (text.IsEmpty()) {
       ++i;

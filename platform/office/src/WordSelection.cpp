@@ -6,12 +6,9 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
-#include <sstream>
-
-#include <unistd.h>
 
 #include "base/Path.h"
-#include "base/TempFiles.h"
+#include "com/MemoryStream.h"
 #include "office/WordApplication.h"
 #include "office/WordDocument.h"
 #include "ui/draw/GdiplusImage.h"
@@ -109,8 +106,10 @@ detail::Picture LoadPicture(const CString& fileName) {
       i += 2 + length;
     }
   } else if (bytes.size() >= 2 && bytes.compare(0, 2, "BM") == 0) {
-    // A screenshot as BMP: converted to PNG by the drawing layer, as documents carry no BMP.
-    Gdiplus::Bitmap bitmap(fileName.GetString());
+    // A screenshot as BMP: converted to PNG by the drawing layer, as documents carry no BMP. In memory,
+    // from the bytes just read: no second reading of the file, no temporary PNG written, synced and read.
+    CComPtr<MemoryStream> source = MemoryStream::Create(bytes.data(), bytes.size());
+    Gdiplus::Bitmap bitmap(source);
     if (bitmap.GetLastStatus() != Gdiplus::Ok || bitmap.GetWidth() == 0) {
       throw OfficeError(E_FAIL, fileName.ToUtf8() + ": unreadable BMP picture");
     }
@@ -123,16 +122,11 @@ detail::Picture LoadPicture(const CString& fileName) {
     for (UINT i = 0; i < count; ++i) {
       if (CString(codecs[i].MimeType) == CString(u"image/png")) png = &codecs[i].Clsid;
     }
-    const CString temp = CreateUniqueTempFile(u".png", u"pic");
-    if (png == nullptr || bitmap.Save(temp.GetString(), png) != Gdiplus::Ok) {
-      unlink(path::ToSystem(temp).c_str());
+    CComPtr<MemoryStream> converted = MemoryStream::Create();
+    if (png == nullptr || bitmap.Save(converted, png) != Gdiplus::Ok) {
       throw OfficeError(E_FAIL, fileName.ToUtf8() + ": cannot convert the BMP picture");
     }
-    std::ifstream converted(path::ToSystem(temp), std::ios::binary);
-    std::ostringstream all;
-    all << converted.rdbuf();
-    unlink(path::ToSystem(temp).c_str());
-    bytes = all.str();
+    bytes.assign(converted->Bytes().begin(), converted->Bytes().end());
     picture.extension = "png";
     width = bitmap.GetWidth();
     height = bitmap.GetHeight();

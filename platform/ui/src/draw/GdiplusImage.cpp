@@ -43,7 +43,11 @@ Gdiplus::Status LoadFile(const WCHAR* filename, Gdiplus::ImageData& data) {
   if (!filename) return Gdiplus::InvalidParameter;
   std::ifstream in(mrv::path::ToSystem(CString(filename)), std::ios::binary);
   if (!in) return Gdiplus::FileNotFound;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In pieces, not a character at a time through the stream buffer: a screenshot is megabytes.
+  std::vector<uint8_t> bytes;
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk).gcount() > 0)
+    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(chunk), reinterpret_cast<const uint8_t*>(chunk) + in.gcount());
   return LoadPicture(bytes, data);
 }
 

@@ -131,6 +131,33 @@ TEST(Bitmap, PngAndJpegRoundTripsThroughFilesAndStreams) {
   std::filesystem::remove_all(dir);
 }
 
+// A file read in more than one piece (a screenshot is megabytes) comes back whole: every row, the last one too.
+TEST(Bitmap, APictureFileLargerThanOneReadComesBackWhole) {
+  Bitmap original(300, 120, PixelFormat32bppARGB);  // 144,054 bytes as BMP
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 300; ++x) original.SetPixel(x, y, Color(255, BYTE(x), BYTE(y * 2), BYTE(x + y)));
+  auto dir = TempFolder();
+  const std::u16string path = Wide(dir / "large.bmp");
+  CLSID bmp{};
+  ASSERT_GE(EncoderClsid(u"image/bmp", &bmp), 0);
+  ASSERT_EQ(original.Save(path.c_str(), &bmp, nullptr), Ok);
+  ASSERT_GT(std::filesystem::file_size(dir / "large.bmp"), 2u * 65536);
+  Bitmap reread(path.c_str());
+  ASSERT_EQ(reread.GetLastStatus(), Ok);
+  ASSERT_EQ(reread.GetWidth(), 300u);
+  ASSERT_EQ(reread.GetHeight(), 120u);
+  int worst = 0;
+  for (UINT y = 0; y < 120; ++y)
+    for (UINT x = 0; x < 300; ++x) {
+      Color a, b;
+      original.GetPixel(x, y, &a);
+      reread.GetPixel(x, y, &b);
+      worst = std::max({worst, std::abs(a.GetR() - b.GetR()), std::abs(a.GetG() - b.GetG()), std::abs(a.GetB() - b.GetB())});
+    }
+  EXPECT_EQ(worst, 0);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Bitmap, DamagedOrMissingPicturesGiveAStatusNotACrash) {
   std::unique_ptr<Bitmap> original(KnownPicture());
   auto dir = TempFolder();
