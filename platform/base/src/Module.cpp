@@ -70,12 +70,11 @@ std::string RealPath(const char* name) {
 // path compares the wanted file with every loaded library, and resolving each of them again (a readlink
 // per folder of its path) made one lookup cost hundreds of system calls. A library stays the file it was
 // loaded from, so the first answer holds while the process runs; a relative name depends on the current
-// folder and is resolved each time. The table is never freed, so a lookup from a static destructor at
-// exit still finds it.
-const std::string& LoadedRealPath(const std::string& name) {
+// folder and is resolved each time, into `relative`. The table is never freed, so a lookup from a static
+// destructor at exit still finds it.
+const std::string& LoadedRealPath(const std::string& name, std::string& relative) {
   static std::mutex* const lock = new std::mutex;
   static auto* const resolved = new std::unordered_map<std::string, std::string>;
-  thread_local std::string relative;
   if (name.empty() || name.front() != '/') return relative = RealPath(name.c_str());
   std::lock_guard<std::mutex> guard(*lock);
   auto found = resolved->find(name);
@@ -97,7 +96,8 @@ link_map* FindLoaded(const void* handle) {
 
 std::string PathOfMap(const link_map* map) {
   if (!map || map == MainHandle() || !map->l_name || !*map->l_name) return ExecutablePath();
-  return LoadedRealPath(map->l_name);
+  std::string relative;
+  return LoadedRealPath(map->l_name, relative);
 }
 
 std::string BaseName(const std::string& file) {
@@ -160,7 +160,8 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
   const std::string wantedKey = byPath ? RealPath(wanted.c_str()) : wanted;
 
   const std::string program = ExecutablePath();
-  if (byPath ? LoadedRealPath(program) == wantedKey : BaseName(program) == wantedKey) {
+  std::string relative;
+  if (byPath ? LoadedRealPath(program, relative) == wantedKey : BaseName(program) == wantedKey) {
     return reinterpret_cast<HMODULE>(MainHandle());
   }
   link_map* map = nullptr;
@@ -168,7 +169,7 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
     while (map && map->l_prev) map = map->l_prev;
     for (; map; map = map->l_next) {
       if (!map->l_name || !*map->l_name) continue;
-      if (byPath ? LoadedRealPath(map->l_name) == wantedKey : BaseName(map->l_name) == wantedKey) {
+      if (byPath ? LoadedRealPath(map->l_name, relative) == wantedKey : BaseName(map->l_name) == wantedKey) {
         return reinterpret_cast<HMODULE>(map);
       }
     }
