@@ -129,13 +129,12 @@ class mvuStreamReader {
   template <class T>
   bool TakeFixed(T& value) {
     ReadAhead* ahead = m_ahead.get();
-    if (!ahead || ahead->Unread() < sizeof(T)) return false;
+    if (ahead->Unread() < sizeof(T)) return false;
     ahead->Take(&value, sizeof(T));
     return true;
   }
   bool TakeString(CString& text) {
     ReadAhead* ahead = m_ahead.get();
-    if (!ahead) return false;
     const size_t unread = ahead->Unread();
     if (unread < sizeof(int32_t)) return false;
     const BYTE* at = ahead->bytes + ahead->next;
@@ -165,7 +164,8 @@ class mvuStreamReader {
 
   IStream* m_stream;
   int m_version = -1;
-  // Shared by the copies of a reader, so that they go on reading from one place.
+  // Shared by the copies of a reader, so that they go on reading from one place; made also for a reader
+  // without a stream (with nothing unread), so it is never null.
   std::shared_ptr<ReadAhead> m_ahead;
 };
 

@@ -96,14 +96,13 @@ class mvuStreamWriter {
   template <class T>
   bool PutFixed(const T& value) {
     WriteBehind* behind = m_behind.get();
-    if (!behind || static_cast<size_t>(behind->end - behind->next) < sizeof(T)) return false;
+    if (static_cast<size_t>(behind->end - behind->next) < sizeof(T)) return false;
     std::memcpy(behind->next, &value, sizeof(T));
     behind->next += sizeof(T);
     return true;
   }
   bool PutString(const CString& text) {
     WriteBehind* behind = m_behind.get();
-    if (!behind) return false;
     const int32_t count = text.GetLength();
     const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
     if (static_cast<size_t>(behind->end - behind->next) < sizeof count + bytes) return false;
@@ -124,7 +123,8 @@ class mvuStreamWriter {
   void Leave();
 
   IStream* m_stream;
-  // Shared by the copies of a writer, so that their values reach the stream in the order written.
+  // Shared by the copies of a writer, so that their values reach the stream in the order written; made
+  // also for a writer without a stream (with no room), so it is never null.
   std::shared_ptr<WriteBehind> m_behind;
 };
 

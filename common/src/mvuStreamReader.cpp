@@ -59,11 +59,10 @@ size_t mvuStreamReader::ReadAhead::Fill(IStream* stream, size_t size, bool* fail
 
 mvuStreamReader::mvuReadError::~mvuReadError() = default;
 
-mvuStreamReader::mvuStreamReader(IStream* stream) : m_stream(stream) {
-  if (m_stream) {
-    m_stream->AddRef();
-    m_ahead = std::make_shared<ReadAhead>();
-  }
+// A reader without a stream has a read-ahead state too (never engaged, nothing unread), so that the
+// inline reads test only what is unread.
+mvuStreamReader::mvuStreamReader(IStream* stream) : m_stream(stream), m_ahead(std::make_shared<ReadAhead>()) {
+  if (m_stream) m_stream->AddRef();
 }
 
 mvuStreamReader::mvuStreamReader(const mvuStreamReader& other)

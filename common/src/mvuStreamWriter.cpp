@@ -19,11 +19,11 @@ constexpr int kDirectWrites = 64;
 constexpr size_t kWriteBlock = 0x10000;
 }  // namespace
 
-mvuStreamWriter::mvuStreamWriter(IStream* stream) : m_stream(stream) {
-  if (m_stream) {
-    m_stream->AddRef();
-    m_behind = std::make_shared<WriteBehind>();
-  }
+// A writer without a stream has a block state too (never any room in it), so that the inline writes
+// test only the room.
+mvuStreamWriter::mvuStreamWriter(IStream* stream)
+    : m_stream(stream), m_behind(std::make_shared<WriteBehind>()) {
+  if (m_stream) m_stream->AddRef();
 }
 
 mvuStreamWriter::mvuStreamWriter(const mvuStreamWriter& other) : m_stream(other.m_stream), m_behind(other.m_behind) {

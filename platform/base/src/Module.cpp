@@ -8,7 +8,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -64,6 +66,23 @@ std::string RealPath(const char* name) {
   return result;
 }
 
+// The resolved file of a loaded library's (or the program's) absolute name, resolved once: a lookup by
+// path compares the wanted file with every loaded library, and resolving each of them again (a readlink
+// per folder of its path) made one lookup cost hundreds of system calls. A library stays the file it was
+// loaded from, so the first answer holds while the process runs; a relative name depends on the current
+// folder and is resolved each time, into `relative`. The table is never freed, so a lookup from a static
+// destructor at exit still finds it.
+const std::string& LoadedRealPath(const std::string& name, std::string& relative) {
+  static std::mutex* const lock = new std::mutex;
+  static auto* const resolved = new std::unordered_map<std::string, std::string>;
+  if (name.empty() || name.front() != '/') return relative = RealPath(name.c_str());
+  std::lock_guard<std::mutex> guard(*lock);
+  auto found = resolved->find(name);
+  if (found == resolved->end()) found = resolved->emplace(name, RealPath(name.c_str())).first;
+  // Entries are never changed or removed, so the reference stays good after the lock.
+  return found->second;
+}
+
 // The loaded library a handle stands for, null when it is not one of them.
 link_map* FindLoaded(const void* handle) {
   link_map* map = nullptr;
@@ -77,7 +96,8 @@ link_map* FindLoaded(const void* handle) {
 
 std::string PathOfMap(const link_map* map) {
   if (!map || map == MainHandle() || !map->l_name || !*map->l_name) return ExecutablePath();
-  return RealPath(map->l_name);
+  std::string relative;
+  return LoadedRealPath(map->l_name, relative);
 }
 
 std::string BaseName(const std::string& file) {
@@ -139,7 +159,9 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
   const bool byPath = wanted.find('/') != std::string::npos;
   const std::string wantedKey = byPath ? RealPath(wanted.c_str()) : wanted;
 
-  if ((byPath ? RealPath(ExecutablePath().c_str()) : BaseName(ExecutablePath())) == wantedKey) {
+  const std::string program = ExecutablePath();
+  std::string relative;
+  if (byPath ? LoadedRealPath(program, relative) == wantedKey : BaseName(program) == wantedKey) {
     return reinterpret_cast<HMODULE>(MainHandle());
   }
   link_map* map = nullptr;
@@ -147,8 +169,9 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
     while (map && map->l_prev) map = map->l_prev;
     for (; map; map = map->l_next) {
       if (!map->l_name || !*map->l_name) continue;
-      const std::string file = byPath ? RealPath(map->l_name) : BaseName(map->l_name);
-      if (file == wantedKey) return reinterpret_cast<HMODULE>(map);
+      if (byPath ? LoadedRealPath(map->l_name, relative) == wantedKey : BaseName(map->l_name) == wantedKey) {
+        return reinterpret_cast<HMODULE>(map);
+      }
     }
   }
   // Only a path names a resource library: its bare name says nothing about which language's file it is.

@@ -2,6 +2,7 @@
 #include "base/Module.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <dlfcn.h>
@@ -59,6 +60,29 @@ TEST(GetModuleFileNameW, NamesThisLibraryAndTheProgram) {
 TEST(GetModuleHandleW, FindsOnlyLoadedModules) {
   EXPECT_EQ(GetModuleHandleW(u"RatebookEditor.dll"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
+// A path finds the library loaded from the file it leads to, however it gets there, and asking again
+// (when the loaded libraries' files are already resolved) gives the same answers.
+TEST(GetModuleHandleW, FindsALoadedLibraryByAnyPathToItsFile) {
+  const HMODULE base = mrv::GetModuleOfAddress(reinterpret_cast<const void*>(&GetTempPathW));
+  ASSERT_NE(base, nullptr);
+  WCHAR buffer[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(base, buffer, MAX_PATH), 0u);
+  const std::string library = path::ToSystem(CString(buffer));
+  std::string folder = (std::filesystem::temp_directory_path() / "module-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::filesystem::path alias = std::filesystem::path(folder) / "alias.so";
+  const std::filesystem::path other = std::filesystem::path(folder) / "other.so";
+  std::filesystem::create_symlink(library, alias);
+  std::filesystem::copy_file(library, other);
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(GetModuleHandleW(path::FromSystem(library)), base) << pass;
+    EXPECT_EQ(GetModuleHandleW(path::FromSystem(alias.string())), base) << pass;
+    // The same bytes in another file are not the loaded library.
+    EXPECT_EQ(GetModuleHandleW(path::FromSystem(other.string())), nullptr) << pass;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(LoadLibraryW, LoadsFindsExportsAndReportsWin32Codes) {
