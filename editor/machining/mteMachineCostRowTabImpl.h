@@ -539,15 +539,9 @@ void mteMachineCostRowTab<Grid, Record>::UpdateRowEditability(ROWCOL row) {
 // The filters cannot change during the walk: each combo is asked once, not once per row.
 template <class Grid, class Record>
 void mteMachineCostRowTab<Grid, Record>::UpdateAllRowsEditability() {
-  auto& grid = this->m_mainGrid;
-  if (!::IsWindow(grid.m_hWnd)) return;
+  if (!::IsWindow(this->m_mainGrid.m_hWnd)) return;
   const ToolRowFilters filters = ReadToolRowFilters();
-  const BOOL locked = grid.LockUpdate(TRUE);
-  const ROWCOL rows = grid.GetRowCount();
-  for (ROWCOL row = std::max<ROWCOL>(grid.GetFirstDataRow(), 1); row < rows; ++row)
-    ApplyToolRowEditability(row, filters);
-  grid.LockUpdate(locked);
-  grid.Redraw();
+  this->WalkDataRows([&](ROWCOL row) { ApplyToolRowEditability(row, filters); });
 }
 
 // A key cell a filter fixes is read-only; the others keep their combos (a row just loaded has them: its
