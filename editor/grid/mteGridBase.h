@@ -233,6 +233,8 @@ class mteGridBase : public CGXGridWnd {
   // Takes ownership of the attribute.
   void SetCellAttribute(ROWCOL row, ROWCOL column, WORD attributeId, CGXAbstractUserAttribute* attribute);
   BOOL SetCellControl(ROWCOL row, ROWCOL column, WORD control);
+  // Whether the cell's own style already is what SetCellControl would make of it.
+  bool HasCellControlLook(ROWCOL row, ROWCOL column, WORD control) const;
   void MakeCellStatic(ROWCOL row, ROWCOL column);
   void MakeCellReadOnly(ROWCOL row, ROWCOL column);
   void MakeCellEditable(ROWCOL row, ROWCOL column);

@@ -258,6 +258,16 @@ BOOL mteGridBase::SetCellControl(ROWCOL row, ROWCOL column, WORD control) {
   return FALSE;
 }
 
+// SetCellControl's write merges a control, black text and an upright font, and greys an interior that is
+// neither the highlight nor grey already.
+bool mteGridBase::HasCellControlLook(ROWCOL row, ROWCOL column, WORD control) const {
+  const CGXStyle* own = PeekStyleRowCol(row, column);
+  if (!own || !own->GetIncludeControl() || own->GetControl() != control) return false;
+  if (!own->GetIncludeTextColor() || own->GetTextColor() != kBlack) return false;
+  if (!own->GetFont().GetIncludeItalic() || own->GetFont().GetItalic()) return false;
+  return !own->GetIncludeInterior() || own->GetInterior() == kHighlightInterior || own->GetInterior() == kGreyInterior;
+}
+
 void mteGridBase::MakeCellStatic(ROWCOL row, ROWCOL column) {
   if (IsCurrentCell(row, column)) {
     if (auto* combo = dynamic_cast<CGXComboBoxWnd*>(GetCurrentCellControl()))

@@ -242,6 +242,15 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   void ResetEntryRowColumn(ROWCOL column);
   void WriteKeyCell(ROWCOL row, ROWCOL column, const Record& record);
   void ApplyRowEditability(ROWCOL row, const std::vector<int>& filters);
+  // `apply` on every data row above the entry row, under one update lock and one redraw.
+  template <class Apply>
+  void WalkDataRows(Apply&& apply) {
+    const BOOL locked = m_mainGrid.LockUpdate(TRUE);
+    const ROWCOL rows = m_mainGrid.GetRowCount();
+    for (ROWCOL row = std::max<ROWCOL>(m_mainGrid.GetFirstDataRow(), 1); row < rows; ++row) apply(row);
+    m_mainGrid.LockUpdate(locked);
+    m_mainGrid.Redraw();
+  }
 
   // --- Editing ---
   void OnValidateCell(ROWCOL row, ROWCOL column);

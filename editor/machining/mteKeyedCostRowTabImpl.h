@@ -345,12 +345,7 @@ void mteKeyedCostRowTab<Grid, Record>::UpdateAllRowsEditability() {
   if (!::IsWindow(m_mainGrid.m_hWnd)) return;
   std::vector<int> filters;
   for (ROWCOL column = 1; column <= m_page.lastKeyColumn; ++column) filters.push_back(FilterData(static_cast<int>(column)));
-  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
-  const ROWCOL rows = m_mainGrid.GetRowCount();
-  for (ROWCOL row = std::max<ROWCOL>(m_mainGrid.GetFirstDataRow(), 1); row < rows; ++row)
-    ApplyRowEditability(row, filters);
-  m_mainGrid.LockUpdate(locked);
-  m_mainGrid.Redraw();
+  WalkDataRows([&](ROWCOL row) { ApplyRowEditability(row, filters); });
 }
 
 // A key part a filter fixes is read-only; the others keep their combos.

@@ -5,6 +5,7 @@
 // the keyed skeleton's. A page gives its record, its grid, its store calls and what its columns take.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,8 +85,8 @@ class mteMachineCostRowTab : public mteKeyedCostRowTab<Grid, Record> {
 
   // --- The bases' operations ---
   void UpdateRowEditability(ROWCOL row) override;
-  // Row by row through UpdateRowEditability: a row's tool type and finish decide its cells.
-  void UpdateAllRowsEditability() override { mteMachiningTab::UpdateAllRowsEditability(); }
+  // Row by row as UpdateRowEditability: a row's tool type and finish decide its cells.
+  void UpdateAllRowsEditability() override;
   void ApplyFilters() override;
   void GetUpperGridRect(CRect& rect) override;
   void GetLowerGridRect(CRect& rect) override;
@@ -178,6 +179,15 @@ class mteMachineCostRowTab : public mteKeyedCostRowTab<Grid, Record> {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void InitToolTypeMaps();
+  // The filters' choices by filter id, read once for a walk over the rows.
+  struct ToolRowFilters {
+    std::array<int, kFinishFilter + 1> data{};
+    int Of(int filterId) const { return data[static_cast<size_t>(filterId)]; }
+  };
+  ToolRowFilters ReadToolRowFilters() const;
+  void ApplyToolRowEditability(ROWCOL row, const ToolRowFilters& filters);
+  // The finish without r's text (kept from the dialog's start; loaded while there is none).
+  CString FinishWithoutRText() const;
   void Paint();
   void LoadPicture();
   int ToolTypeId(const CString& text) const;
@@ -193,6 +203,7 @@ class mteMachineCostRowTab : public mteKeyedCostRowTab<Grid, Record> {
   std::unique_ptr<mteDashboard> m_pDashboard;
   std::map<CString, int> m_toolTypeIds;
   std::map<int, CString> m_toolTypeTexts;
+  CString m_finishWithoutRText;
   int m_pictureHeight = kPictureHeight;
   int m_pictureWidth = kPictureWidth;
   std::unique_ptr<Gdiplus::Image> m_pPicture;

@@ -108,6 +108,12 @@ void mteMachineCostRowTab<Grid, Record>::InitToolTypeMaps() {
     m_toolTypeTexts[static_cast<int>(id)] = text;
     m_toolTypeIds[text] = static_cast<int>(id);
   }
+  m_finishWithoutRText = this->LoadText(mteCostRowTexts::kFinishWithoutR);
+}
+
+template <class Grid, class Record>
+CString mteMachineCostRowTab<Grid, Record>::FinishWithoutRText() const {
+  return m_finishWithoutRText.IsEmpty() ? this->LoadText(mteCostRowTexts::kFinishWithoutR) : m_finishWithoutRText;
 }
 
 template <class Grid, class Record>
@@ -268,7 +274,7 @@ CString mteMachineCostRowTab<Grid, Record>::ToolTypeText(int id) const {
 
 template <class Grid, class Record>
 bool mteMachineCostRowTab<Grid, Record>::IsFinishWithoutR(const CString& text) const {
-  return mvuTrimmed(text).CompareNoCase(this->LoadText(mteCostRowTexts::kFinishWithoutR)) == 0;
+  return mvuTrimmed(text).CompareNoCase(FinishWithoutRText()) == 0;
 }
 
 // --- Filters ---
@@ -358,7 +364,8 @@ bool mteMachineCostRowTab<Grid, Record>::AddRecordRow(Record& record) {
   for (ROWCOL column = kFirstNumberColumn; column <= m_machinePage.lastNumberColumn; ++column)
     texts.push_back(mteStoredNumberText(record.*numbers[column - kFirstNumberColumn], separator, this->DecimalsOf(column)));
   texts.push_back(record.comments);
-  AddRowTexts(texts);
+  if (this->m_mainGrid.TakesShownNumbers(separator)) this->m_mainGrid.AddShownRow(std::move(texts));
+  else AddRowTexts(texts);
   return true;
 }
 
@@ -516,31 +523,57 @@ void mteMachineCostRowTab<Grid, Record>::ApplyFilters() {
 }
 
 template <class Grid, class Record>
+typename mteMachineCostRowTab<Grid, Record>::ToolRowFilters mteMachineCostRowTab<Grid, Record>::ReadToolRowFilters()
+    const {
+  ToolRowFilters filters;
+  for (int id = kClassFilter; id <= kFinishFilter; ++id) filters.data[static_cast<size_t>(id)] = this->FilterData(id);
+  return filters;
+}
+
+template <class Grid, class Record>
 void mteMachineCostRowTab<Grid, Record>::UpdateRowEditability(ROWCOL row) {
+  if (!this->m_mainGrid.m_hWnd || row == 0) return;
+  ApplyToolRowEditability(row, ReadToolRowFilters());
+}
+
+// The filters cannot change during the walk: each combo is asked once, not once per row.
+template <class Grid, class Record>
+void mteMachineCostRowTab<Grid, Record>::UpdateAllRowsEditability() {
+  if (!::IsWindow(this->m_mainGrid.m_hWnd)) return;
+  const ToolRowFilters filters = ReadToolRowFilters();
+  this->WalkDataRows([&](ROWCOL row) { ApplyToolRowEditability(row, filters); });
+}
+
+// A key cell a filter fixes is read-only; the others keep their combos (a row just loaded has them: its
+// cell is written only when the write would change it).
+template <class Grid, class Record>
+void mteMachineCostRowTab<Grid, Record>::ApplyToolRowEditability(ROWCOL row, const ToolRowFilters& filters) {
   auto& grid = this->m_mainGrid;
-  if (!grid.m_hWnd || row == 0) return;
   static constexpr WORD kControls[] = {0, 110, 139, 145, 146, 147};
+  auto setControl = [&grid, row](ROWCOL column, WORD control) {
+    if (!grid.HasCellControlLook(row, column, control)) grid.SetCellControl(row, column, control);
+  };
   int mask = 0;
   for (int id = kClassFilter; id <= kToolTypeFilter; ++id) {
     const ROWCOL column = static_cast<ROWCOL>(id);
-    if (this->FilterData(id) != 0) {
+    if (filters.Of(id) != 0) {
       grid.MakeCellStatic(row, column);
       mask |= 1 << (kFinishFilter - id);
     } else {
-      grid.SetCellControl(row, column, kControls[id]);
+      setControl(column, kControls[id]);
     }
   }
-  const int toolType = this->FilterData(kToolTypeFilter);
-  if (this->FilterData(kFinishFilter) != 0 || toolType == m_machinePage.fixedFinishToolType) {
+  const int toolType = filters.Of(kToolTypeFilter);
+  if (filters.Of(kFinishFilter) != 0 || toolType == m_machinePage.fixedFinishToolType) {
     grid.MakeCellStatic(row, 5);
     mask |= 1;
   } else if (toolType != 0) {
-    grid.SetCellControl(row, 5, kControls[5]);
+    setControl(5, kControls[5]);
   } else if (ToolTypeId(mvuTrimmed(grid.GetValueRowCol(row, 4))) == m_machinePage.fixedFinishToolType) {
-    grid.SetStaticCell(row, 5, this->LoadText(mteCostRowTexts::kFinishWithoutR));
+    grid.SetStaticCell(row, 5, FinishWithoutRText());
     mask |= 1;
   } else {
-    grid.SetCellControl(row, 5, kControls[5]);
+    setControl(5, kControls[5]);
   }
   UpdateNumberCells(row);
   for (int id = kClassFilter; id <= kFinishFilter; ++id)

@@ -459,6 +459,23 @@ void mteFinishToolMainGrid::AddToolRow(const std::vector<CString>& keys,
   SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
 }
 
+// The page's load: a shown number displayed again is the same text, so the numbers are written as they
+// come (a page shows tens of thousands, each once parsed and printed again); only a negative one, which may
+// be a "-0.0000" that shows as zero, is displayed again.
+void mteFinishToolMainGrid::AddShownRow(std::vector<CString>&& texts) {
+  const auto keys = static_cast<ROWCOL>(m_layout.keyColumns);
+  const ROWCOL row = InsertNumberedRow();
+  for (ROWCOL col = 1; col <= keys && col <= texts.size(); ++col)
+    SetControlCell(row, col, KeyControl(col), std::move(texts[col - 1]), FALSE);
+  for (ROWCOL col = keys + 1; col < texts.size(); ++col) {
+    CString& text = texts[col - 1];
+    if (text.Left(1) == u"-") SetNumberCell(row, col, text, 4);
+    else WriteShownNumber(row, col, std::move(text), std::nullopt);
+  }
+  if (texts.size() > keys) SetEditCell(row, static_cast<ROWCOL>(texts.size()), texts.back());
+  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
+}
+
 // --- Mill ---
 
 MillMainGrid::MillMainGrid(HINSTANCE hLanguageResources, HINSTANCE hImageResources, int copyAs, int modify)

@@ -198,6 +198,14 @@ class mteFinishToolMainGrid : public mteMachineMainGrid {
   }
   mteGridCmb* GetToolTypeCombo() const { return m_pToolTypeCombo; }
   mteGridCmb* GetSurfaceFinishCombo() const { return m_pSurfaceFinishCombo; }
+  // Whether AddShownRow may write a row of numbers shown with `separator`: outside the key dialogs, with
+  // the grid's own separator.
+  bool TakesShownNumbers(const CString& separator) const {
+    return !ShowsKeysOnly() && separator == GetDecimalSeparator();
+  }
+  // A stored row as AddDataRow writes it, from its texts in column order (the five keys, the numbers as
+  // shown, the comments), each moved into its cell.
+  void AddShownRow(std::vector<CString>&& texts);
 
  protected:
   // `fixedFinishToolType`: the text of the tool type whose surface finish is fixed (its finish shows as a

@@ -270,6 +270,41 @@ TEST(MillMainGrid, SurfaceFinishCellOfTheDialogModes) {
   EXPECT_EQ(gridtestkit::Column(plain.g(), 11), "55.56");
 }
 
+// Everything a cell's own style holds that a row's writes set.
+std::string OwnLook(const CGXGridCore& grid, ROWCOL r, ROWCOL c) {
+  const CGXStyle* s = grid.PeekStyleRowCol(r, c);
+  if (!s) return "none";
+  auto of = [](BOOL included, auto value) { return included ? std::to_string(value) : std::string("-"); };
+  return s->GetValue().ToUtf8() + "|" + of(s->GetIncludeControl(), s->GetControl()) + "|" +
+         of(s->GetIncludeReadOnly(), s->GetReadOnly()) + "|" + of(s->GetIncludeAllowEnter(), s->GetAllowEnter()) +
+         "|" + of(s->GetIncludeInterior(), s->GetInterior()) + "|" + of(s->GetIncludeTextColor(), s->GetTextColor()) +
+         "|" + of(s->GetFont().GetIncludeItalic(), s->GetFont().GetItalic()) + "|" +
+         of(s->GetIncludeHorizontalAlignment(), s->GetHorizontalAlignment()) + "|" +
+         of(s->GetIncludeWrapText(), s->GetWrapText()) + "|" + s->GetUserAttribute(GX_IDS_UA_ELLIPSISTYPE).ToUtf8();
+}
+
+// The page's load writes its shown texts as they are; each cell ends as AddDataRow leaves it, a negative
+// zero shown as zero included.
+TEST(TurnMainGrid, AShownRowIsWrittenAsTheDataRowOfItsTexts) {
+  Environment env;
+  OnPage<TurnMainGrid> page(1, 0, 0);
+  auto& g = page.g();
+  const std::vector<CString> texts = {u"Steel",    u"S1",      u"Lathe",   u"Facing", u"Turning", u"1.2500",
+                                      u"-0.0000", u"-12.5000", u"0.0000", u"300.1234", u"checked"};
+  ASSERT_TRUE(g.TakesShownNumbers(u"."));
+  EXPECT_FALSE(g.TakesShownNumbers(u",")) << "the grid's separator is a point";
+  g.AddDataRow(texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7], texts[8], texts[9],
+               texts[10]);
+  g.AddShownRow(std::vector<CString>(texts));
+  ASSERT_EQ(g.GetRowCount(), 2u);
+  for (ROWCOL c = 1; c <= 11; ++c) EXPECT_EQ(OwnLook(g, 2, c), OwnLook(g, 1, c)) << "column " << c;
+  EXPECT_EQ(gridtestkit::Column(g, 7), "0.0000,0.0000");
+  EXPECT_EQ(g.GetRowHeight(2), g.GetRowHeight(1));
+
+  OnPage<TurnMainGrid> dialog(1, 1, 0);
+  EXPECT_FALSE(dialog.g().TakesShownNumbers(u".")) << "the key dialogs write their rows through AddDataRow";
+}
+
 // CommitEntryRow on an empty grid makes row 1 the entry row once; the class combo's list request reaches
 // the handlers subscribed before SetupGrid and no later one.
 TEST(MillMainGrid, EntryRowOnAnEmptyGridAndALateSubscriber) {

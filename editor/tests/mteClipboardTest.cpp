@@ -214,11 +214,19 @@ TEST(mteStoredNumberText, ShowsWhatDisplayShowsOfTheNineDecimalPrint) {
   }
   for (double value : values)
     for (const char16_t* separator : {u".", u","})
-      for (int decimals : {0, 2, 4, 7})
-        ASSERT_EQ(mteStoredNumberText(value, separator, decimals).ToUtf8(),
-                  mvuDecimalText::Display(mvuFixedText(value, 9), separator, decimals).ToUtf8())
+      for (int decimals : {0, 2, 4, 7}) {
+        const CString shown = mteStoredNumberText(value, separator, decimals);
+        ASSERT_EQ(shown.ToUtf8(), mvuDecimalText::Display(mvuFixedText(value, 9), separator, decimals).ToUtf8())
             << std::setprecision(17) << value << " with " << decimals << " decimals and "
             << CString(separator).ToUtf8();
+        // A page's load writes a shown text without a minus as it is: displaying it again must give it back
+        // (a negative one may be a "-0.0000" that shows as zero).
+        if (shown.Left(1) != u"-") {
+          ASSERT_EQ(mvuDecimalText::Display(shown, separator, decimals).ToUtf8(), shown.ToUtf8())
+              << std::setprecision(17) << value << " with " << decimals << " decimals and "
+              << CString(separator).ToUtf8();
+        }
+      }
   EXPECT_EQ(mteStoredNumberText(-12.5, u",", 4).ToUtf8(), "-12,5000");
   EXPECT_EQ(mteStoredNumberText(0.0000499999996, u".", 4).ToUtf8(), "0.0001");
 }

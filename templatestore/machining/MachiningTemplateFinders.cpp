@@ -184,8 +184,11 @@ std::unique_ptr<T> FirstMachineRow(KeptStatement& k, const SearchValues& values,
   // A row the class check turns down leaves its record to the next machine's row, which overwrites
   // every field.
   std::unique_ptr<T> record;
+  // FinderStatements::Get gives the statement reset: only a later machine's round resets it.
+  bool first = true;
   for (const int32_t machine : machines) {
-    q.Reset();
+    if (!first) q.Reset();
+    first = false;
     if (!values.Bind(k) || !SearchValues::BindMachine(k, machine)) {
       if (onFailure == OnFailure::Stop) return nullptr;
       continue;

@@ -19,8 +19,10 @@ bool Query::IsNull(int column) const {
   return !m_statement || SQLite().sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
+// A column past the statement's last reads as empty without the call, which would record a range error
+// on the connection: the finders' short statements end before Comments, and each found row asks for it.
 CString Query::GetText(int column) const {
-  if (!m_statement) return CString();
+  if (!m_statement || column >= SQLite().sqlite3_column_count(m_statement)) return CString();
   const void* text = SQLite().sqlite3_column_text16(m_statement, column);
   return CString(static_cast<const char16_t*>(text));
 }
