@@ -75,9 +75,9 @@ class BenchPart : public PartInterface {
 };
 
 // Answers the host application and nothing else.
-class BenchAddin : public NeutralAddin {
+class ConfigurationBodiesAddin : public NeutralAddin {
  public:
-  explicit BenchAddin(Morvhost::IMorvApp* app) : m_app(app) {}
+  explicit ConfigurationBodiesAddin(Morvhost::IMorvApp* app) : m_app(app) {}
   Morvhost::IMorvApp* GetHostApp() override {
     m_app->AddRef();
     return m_app;
@@ -103,7 +103,7 @@ void BM_SynchroniseBodies(benchmark::State& state) {
   app->SetDistinctProxies(true);
   CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part());
   CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
-  BenchAddin addin(app);
+  ConfigurationBodiesAddin addin(app);
   SetProcessAddin(&addin);
   BenchPart part(model);
 

@@ -6,12 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <memory>
 #include <vector>
 
 #include "AssemblyFolders.h"
+#include "BenchClock.h"
 #include "BenchRounds.h"
 #include "BodyFolders.h"
 #include "BodyItems.h"
@@ -39,11 +39,7 @@ using namespace rowtest;
 constexpr int kWidth = 320;
 constexpr int kHeight = 24 * 40;
 
-double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using mrv::bench::CpuSeconds;
 
 class BenchPart : public NeutralPart {
  public:

@@ -30,19 +30,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using mrv::bench::Seconds;
 
-constexpr int kClasses = 5;
-constexpr int kMaterials = 50;
-constexpr int kThicknesses = 40;
+constexpr int kCutPageClasses = 5;
+constexpr int kCutPageMaterials = 50;
+constexpr int kCutPageThicknesses = 40;
 constexpr int kMethods = 20;
 
-HINSTANCE Texts() {
+HINSTANCE CutPageTexts() {
   static HINSTANCE module =
       mrv::res::LoadResourceModule(CString::FromUtf8(std::string(MRV_BENCH_SOURCE_DIR) +
                                                      "/resources/lang/english/RatebookEditorResU.mrvres"));
   return module;
 }
 
-std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate(int costRows) {
+std::unique_ptr<Weldment::SheetMetalTemplate> CutPageMakeTemplate(int costRows) {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   auto t = std::make_unique<Weldment::SheetMetalTemplate>(nullptr);
   Weldment::SheetMetalTemplateInterface& store = *t;
@@ -52,16 +52,16 @@ std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate(int costRows) {
   info.delimiter = 0;
   store.SetTemplateInfo(info);
   std::vector<int32_t> materials, thicknesses, methods;
-  for (int i = 0; i < kMaterials; ++i) {
+  for (int i = 0; i < kCutPageMaterials; ++i) {
     Weldment::mvcMaterialFullInfo material;
     material.name = CString::FromUtf8("Material " + std::to_string(i));
     material.specific_name = material.name;
-    material.general_name = CString::FromUtf8("Class " + std::to_string(i % kClasses));
+    material.general_name = CString::FromUtf8("Class " + std::to_string(i % kCutPageClasses));
     material.material_db_name = u"morvane materials";
     store.SetMaterial(material, 0);
     materials.push_back(material.id);
   }
-  for (int i = 0; i < kThicknesses; ++i) {
+  for (int i = 0; i < kCutPageThicknesses; ++i) {
     Weldment::ThicknessTuple thickness{0, 0.5 + 0.25 * i};
     store.SetMetricThickness(thickness);
   }
@@ -83,8 +83,8 @@ std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate(int costRows) {
   // The first `costRows` of the 40,000 combinations, method fastest.
   for (int n = 0; n < costRows; ++n) {
     const int32_t method = methods[static_cast<size_t>(n % kMethods)];
-    const int32_t thickness = thicknesses[static_cast<size_t>((n / kMethods) % kThicknesses)];
-    const int32_t material = materials[static_cast<size_t>(n / (kMethods * kThicknesses))];
+    const int32_t thickness = thicknesses[static_cast<size_t>((n / kMethods) % kCutPageThicknesses)];
+    const int32_t material = materials[static_cast<size_t>(n / (kMethods * kCutPageThicknesses))];
     Weldment::OperationCostRow row{Weldment::mvcOperationCostKey{material, thickness, method}, 0, u"", u"", u"", u"",
                                    0.5 + n % 7, 0.0, 1 + n % 2, 1 - n % 2, 0};
     store.SetOperationCost(row, Weldment::mvcOperationCostKey{});
@@ -101,7 +101,7 @@ int CountStatement(unsigned, void* count, void*, void*) {
 void BM_CutPageRefill(benchmark::State& state) {
   GXInit();
   const auto costRows = static_cast<int>(state.range(0));
-  std::unique_ptr<Weldment::SheetMetalTemplate> t = MakeTemplate(costRows);
+  std::unique_ptr<Weldment::SheetMetalTemplate> t = CutPageMakeTemplate(costRows);
   sqlite3* db = t->Frame().Working();
   CDialog host;
   mrv::res::DialogLayout layout;
@@ -109,7 +109,7 @@ void BM_CutPageRefill(benchmark::State& state) {
   layout.cx = 900;
   layout.cy = 700;
   host.CreateIndirect(layout);
-  Weldment::SheetMetal::CutTab page(nullptr, u"Cuts", t.get(), Texts(), nullptr);
+  Weldment::SheetMetal::CutTab page(nullptr, u"Cuts", t.get(), CutPageTexts(), nullptr);
   page.Create(Weldment::SheetMetal::CutTab::kDialogId, &host);
   page.MoveWindow(0, 0, 880, 680);
   Weldment::mvcTemplateInfo info;

@@ -41,7 +41,7 @@ using mrv::bench::Seconds;
 // The copy takes a twentieth of the page's rows.
 constexpr int kCopiedShare = 20;
 constexpr int kMaterials = 20;
-constexpr int kMachines = 4;
+constexpr int kDrillCopyAsMachines = 4;
 
 // The editor's English texts: the dialog chooses its page by the drill page's title.
 HINSTANCE Texts() {
@@ -63,9 +63,9 @@ struct Fixture {
 };
 
 // The template file of `rows` rows, written once per run: rows on the first 19 materials; the last has none.
-std::map<int64_t, Fixture> g_files;
-const Fixture& TemplateFile(int64_t size) {
-  return mrvbench::OfSize(g_files, size, [](int64_t rows) {
+std::map<int64_t, Fixture> g_drillCopyAsFiles;
+const Fixture& DrillCopyAsTemplateFile(int64_t size) {
+  return mrvbench::OfSize(g_drillCopyAsFiles, size, [](int64_t rows) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
     Fixture f;
     f.rows = static_cast<int>(rows);
@@ -93,7 +93,7 @@ const Fixture& TemplateFile(int64_t size) {
     f.target = materials.back();
     materials.pop_back();
     std::vector<int32_t> machines;
-    for (int i = 0; i < kMachines; ++i) {
+    for (int i = 0; i < kDrillCopyAsMachines; ++i) {
       Weldment::mvmMachineInfo machine;
       machine.name = CString::FromUtf8("Drill " + std::to_string(i));
       machine.operation_type = 1;
@@ -184,7 +184,7 @@ double BareInsertsAndSelect(const Fixture& f, const std::string& file, double& i
 }
 
 void BM_DrillCopyAs(benchmark::State& state) {
-  const Fixture& f = TemplateFile(state.range(0));
+  const Fixture& f = DrillCopyAsTemplateFile(state.range(0));
   GXInit();
   double pageSeconds = 0, baseSeconds = 0, insertSeconds = 0;
   size_t newRows = 0, selected = 0;
@@ -214,6 +214,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const auto& [rows, fixture] : g_files) std::filesystem::remove(fixture.file);
+  for (const auto& [rows, fixture] : g_drillCopyAsFiles) std::filesystem::remove(fixture.file);
   return 0;
 }

@@ -21,14 +21,14 @@
 
 namespace {
 
-constexpr int kClasses = 5;
-constexpr int kMaterialsPerClass = 10;
-constexpr int kMachines = 4;
+constexpr int kDrillPageClasses = 5;
+constexpr int kDrillPageMaterialsPerClass = 10;
+constexpr int kDrillPageMachines = 4;
 
 // The template file of `rows` drilling rows, written once per run.
-std::map<int64_t, std::string> g_files;
-const std::string& TemplateFile(int64_t size) {
-  return mrvbench::OfSize(g_files, size, [](int64_t rows) {
+std::map<int64_t, std::string> g_drillPageFiles;
+const std::string& DrillPageTemplateFile(int64_t size) {
+  return mrvbench::OfSize(g_drillPageFiles, size, [](int64_t rows) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("bench_drill_page_" + std::to_string(getpid()) + "_" + std::to_string(rows) + ".mrvctm"))
@@ -38,8 +38,8 @@ const std::string& TemplateFile(int64_t size) {
     Weldment::MachiningTemplateInterface& store = t;
     const int32_t blockType = store.GetStockTypeId(1);
     std::vector<int32_t> materials;
-    for (int c = 0; c < kClasses; ++c)
-      for (int m = 0; m < kMaterialsPerClass; ++m) {
+    for (int c = 0; c < kDrillPageClasses; ++c)
+      for (int m = 0; m < kDrillPageMaterialsPerClass; ++m) {
         Weldment::mvmBlockFullInfo block;
         block.material_db_name = u"Bench";
         block.general_name = CString::FromUtf8("Class " + std::to_string(c));
@@ -49,12 +49,12 @@ const std::string& TemplateFile(int64_t size) {
         block.cost = 1.0;
         store.AddBlock(block);
       }
-    for (int c = 0; c < kClasses; ++c) {
+    for (int c = 0; c < kDrillPageClasses; ++c) {
       auto reader = store.GetBlockMaterialsOfClass(store.GetMaterialClassId(CString::FromUtf8("Class " + std::to_string(c))));
       while (auto row = reader ? reader->GetNext() : nullptr) materials.push_back(row->first);
     }
     std::vector<int32_t> machines;
-    for (int i = 0; i < kMachines; ++i) {
+    for (int i = 0; i < kDrillPageMachines; ++i) {
       Weldment::mvmMachineInfo machine;
       machine.name = CString::FromUtf8("Drill " + std::to_string(i));
       machine.operation_type = 1;
@@ -79,7 +79,7 @@ const std::string& TemplateFile(int64_t size) {
 }
 
 void BM_DrillPageShow(benchmark::State& state) {
-  const std::string& file = TemplateFile(state.range(0));
+  const std::string& file = DrillPageTemplateFile(state.range(0));
   GXInit();
   Weldment::MachiningTemplate t(nullptr, CString::FromUtf8(file), 1);
   Weldment::MachiningTemplateInterface& store = t;
@@ -110,6 +110,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const auto& [rows, file] : g_files) std::filesystem::remove(file);
+  for (const auto& [rows, file] : g_drillPageFiles) std::filesystem::remove(file);
   return 0;
 }

@@ -41,7 +41,7 @@ class CountingEvent : public Weldment::PostEvent {
 };
 
 // A document sink without a host document: its update events are dropped unrun, its assembly work runs.
-class BenchSink : public ModelDocInterface {
+class EngineRootBenchSink : public ModelDocInterface {
  public:
   int32_t GetDocType() override { return 2; }
   Morvhost::IModelDocument* GetHostDoc() override { return nullptr; }
@@ -49,8 +49,8 @@ class BenchSink : public ModelDocInterface {
   unsigned long Release() override { return 1; }
 };
 
-std::vector<BenchSink>& Documents() {
-  static std::vector<BenchSink> documents(kDocuments);
+std::vector<EngineRootBenchSink>& Documents() {
+  static std::vector<EngineRootBenchSink> documents(kDocuments);
   return documents;
 }
 

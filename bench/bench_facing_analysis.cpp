@@ -21,14 +21,14 @@
 namespace {
 
 // The thread's processor time: the machine is shared, and wall-clock rounds swing with its load.
-struct Clock {
+struct FacingAnalysisClock {
   static double now() {
     timespec at{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
     return static_cast<double>(at.tv_sec) + static_cast<double>(at.tv_nsec) * 1e-9;
   }
 };
-double Seconds(double start) { return Clock::now() - start; }
+double FacingAnalysisSeconds(double start) { return FacingAnalysisClock::now() - start; }
 
 // Block stock with 2 mm on every side, its faces those of a modeller box.
 class BenchStock : public Weldment::StockBodyManagerInterface {
@@ -114,16 +114,16 @@ void BM_FacingAnalysis(benchmark::State& state) {
   double analysis = 0, plain = 0;
   size_t queries = 0, faced = 0, plainFaces = 0;
   for (auto _ : state) {
-    auto start = Clock::now();
+    auto start = FacingAnalysisClock::now();
     benchmark::DoNotOptimize(manager.Analyze(model, body, stock.get()));
-    analysis += Seconds(start);
+    analysis += FacingAnalysisSeconds(start);
     queries = manager.GetDistanceQueryCount();
     Weldment::FacingFaceList faces;
     double volume = 0;
     manager.GetSideFaces(Weldment::StockSidePlusZ, faces, volume);
     faced = faces.size();
 
-    start = Clock::now();
+    start = FacingAnalysisClock::now();
     std::vector<CComPtr<Morvhost::IFace2>> partFaces;
     GetBodyFaces(body, partFaces);
     plainFaces = 0;
@@ -131,7 +131,7 @@ void BM_FacingAnalysis(benchmark::State& state) {
       if (Weldment::GetHostFaceKind(face) == 2 && Weldment::GetFaceNormal(face)) ++plainFaces;
     }
     benchmark::DoNotOptimize(plainFaces);
-    plain += Seconds(start);
+    plain += FacingAnalysisSeconds(start);
   }
   const double rounds = static_cast<double>(state.iterations());
   state.counters["analysis_ms"] = analysis / rounds * 1e3;

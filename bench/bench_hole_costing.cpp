@@ -47,12 +47,12 @@ using Weldment::MachiningTemplateInterface;
 
 // ---- the body and the template ----
 
-using BenchBody = NeutralMachiningBody;
+using HoleCostingBenchBody = NeutralMachiningBody;
 
 // A millimetre template of 5 machines with drill rows of tool types 1, 2 and 5 from 3 to 20 mm on each,
 // saved to `path` and opened from there.
 std::shared_ptr<MachiningTemplateInterface> MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path,
-                                                             BenchBody& body) {
+                                                             HoleCostingBenchBody& body) {
   Weldment::mvmMaterialFullInfo material = benchmachining::SteelMaterial(u"C45");
   std::shared_ptr<MachiningTemplateInterface> scratch = benchmachining::NewTemplate(manager, 1, material);
   if (!scratch) return nullptr;
@@ -93,7 +93,7 @@ void BM_HoleCosting(benchmark::State& state) {
   const std::string path = folder + "/holes.mrvctm";
   sqlite3_auto_extension(reinterpret_cast<void (*)()>(&benchrows::TraceEveryConnection));
   std::shared_ptr<TemplateManagerInterface> manager(RatebookStore_Create(), &RatebookStore_Destroy);
-  BenchBody body;
+  HoleCostingBenchBody body;
   body.machiningTemplate = MakeTemplateFile(*manager, path, body);
   sqlite3_reset_auto_extension();
   if (!body.machiningTemplate) {

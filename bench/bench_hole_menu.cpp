@@ -49,7 +49,7 @@ class MenuHole : public benchholes::NeutralCostedHole {
 };
 
 // 20 machines of 200 drilling rows each on a millimetre template saved to `path` and opened from there.
-bool MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path, MenuBody& body) {
+bool HoleMenuMakeTemplateFile(TemplateManagerInterface& manager, const std::string& path, MenuBody& body) {
   Weldment::mvmMaterialFullInfo material = benchmachining::SteelMaterial(u"C45");
   std::shared_ptr<Weldment::MachiningTemplateInterface> scratch = benchmachining::NewTemplate(manager, 1, material);
   if (!scratch) return false;
@@ -88,7 +88,7 @@ void BM_DrillRowMenu(benchmark::State& state) {
   sqlite3_auto_extension(reinterpret_cast<void (*)()>(&benchrows::TraceEveryConnection));
   std::shared_ptr<TemplateManagerInterface> manager(RatebookStore_Create(), &RatebookStore_Destroy);
   MenuBody body;
-  const bool made = MakeTemplateFile(*manager, path, body);
+  const bool made = HoleMenuMakeTemplateFile(*manager, path, body);
   sqlite3_reset_auto_extension();
   if (!made) {
     state.SkipWithError("the store made no template file");

@@ -4,16 +4,16 @@
 // bare tree control and reading their texts back: goal ratio_to_bare_tree 3 or less.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <list>
 #include <memory>
 #include <vector>
 
+#include "BenchClock.h"
+#include "BenchNeutralHole.h"
 #include "BenchRounds.h"
 #include "HoleFeatureItems.h"
 #include "MachiningFolders.h"
 #include "MillRows.h"
-#include "BenchNeutralHole.h"
 #include "RowNeutralEngine.h"
 #include "TreeTestSupport.h"
 #include "mvcTreeView.h"
@@ -31,11 +31,7 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 24 * 40;
 
-double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using mrv::bench::CpuSeconds;
 
 // A costed plain hole: its drilling costs 0.25 in 0.5 minutes.
 class BenchHole : public benchholes::NeutralCostedHole {

@@ -29,8 +29,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using mrv::bench::Seconds;
 
-constexpr int kClasses = 20;
-constexpr int kMaterialsPerClass = 100;
+constexpr int kLibraryFeaturesPageClasses = 20;
+constexpr int kLibraryFeaturesPageMaterialsPerClass = 100;
 const int kFeatures = static_cast<int>(mrvbench::Size(300));
 constexpr int kPricedEvery = 20;  // 5 %
 
@@ -47,17 +47,17 @@ constexpr const char* kOpenPair =
     "LibraryFeatureCost.id_material AND LibraryFeature.id = LibraryFeatureCost.id_operation WHERE "
     "LibraryFeatureCost.Cost IS NULL);";
 
-struct Fixture {
+struct LibraryFeaturesPageFixture {
   std::string path;
   int priced = 0;
 };
 
 // The template of `features` library features, written once per run.
-std::map<int64_t, Fixture> g_files;
-const Fixture& TemplateFile(int64_t size = kFeatures) {
-  return mrvbench::OfSize(g_files, size, [](int64_t featureCount) {
+std::map<int64_t, LibraryFeaturesPageFixture> g_libraryFeaturesPageFiles;
+const LibraryFeaturesPageFixture& LibraryFeaturesPageTemplateFile(int64_t size = kFeatures) {
+  return mrvbench::OfSize(g_libraryFeaturesPageFiles, size, [](int64_t featureCount) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
-    Fixture made;
+    LibraryFeaturesPageFixture made;
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("bench_library_features_page_" + std::to_string(getpid()) + "_" +
                                std::to_string(featureCount) + ".mrvctm"))
@@ -67,8 +67,8 @@ const Fixture& TemplateFile(int64_t size = kFeatures) {
     Weldment::MachiningTemplateInterface& store = t;
     const int32_t blockType = store.GetStockTypeId(1);
     std::vector<int32_t> materials;
-    for (int c = 0; c < kClasses; ++c)
-      for (int m = 0; m < kMaterialsPerClass; ++m) {
+    for (int c = 0; c < kLibraryFeaturesPageClasses; ++c)
+      for (int m = 0; m < kLibraryFeaturesPageMaterialsPerClass; ++m) {
         Weldment::mvmBlockFullInfo block;
         block.material_db_name = u"Bench";
         block.general_name = CString::FromUtf8("Class " + std::to_string(c));
@@ -110,7 +110,7 @@ const Fixture& TemplateFile(int64_t size = kFeatures) {
 }
 
 struct PageOnTemplate {
-  explicit PageOnTemplate(const Fixture& fixture)
+  explicit PageOnTemplate(const LibraryFeaturesPageFixture& fixture)
       : t(nullptr, CString::FromUtf8(fixture.path), 1),
         page(nullptr, u"Library features", nullptr, nullptr, nullptr) {
     GXInit();
@@ -133,7 +133,7 @@ struct PageOnTemplate {
 };
 
 void BM_LibraryFeaturesPageShow(benchmark::State& state) {
-  const Fixture& fixture = TemplateFile(state.range(0));
+  const LibraryFeaturesPageFixture& fixture = LibraryFeaturesPageTemplateFile(state.range(0));
   PageOnTemplate f(fixture);
   sqlite3* raw = nullptr;
   sqlite3_open_v2(fixture.path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
@@ -169,13 +169,13 @@ void BM_LibraryFeaturesPageShow(benchmark::State& state) {
 }
 
 void BM_LibraryFeaturesClassCombo(benchmark::State& state) {
-  PageOnTemplate f(TemplateFile());
+  PageOnTemplate f(LibraryFeaturesPageTemplateFile());
   f.page.ShowWindow(SW_SHOW);
   auto& grid = f.page.GetGrid();
   const ROWCOL entry = grid.GetRowCount();
   Weldment::mteGridCmb* combo = grid.GetClassCombo();
   sqlite3* raw = nullptr;
-  sqlite3_open_v2(TemplateFile().path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(LibraryFeaturesPageTemplateFile().path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   double comboSeconds = 0, baseSeconds = 0;
   int offered = 0;
   for (auto _ : state) {
@@ -195,7 +195,7 @@ void BM_LibraryFeaturesClassCombo(benchmark::State& state) {
     offered = combo->GetCount() - 1;
   }
   sqlite3_close(raw);
-  if (offered != kClasses) state.SkipWithError("the combo does not offer every class");
+  if (offered != kLibraryFeaturesPageClasses) state.SkipWithError("the combo does not offer every class");
   state.counters["classes"] = offered;
   state.counters["combo_ms"] = 1000 * comboSeconds / static_cast<double>(state.iterations());
   state.counters["query_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
@@ -211,6 +211,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const auto& [features, fixture] : g_files) std::filesystem::remove(fixture.path);
+  for (const auto& [features, fixture] : g_libraryFeaturesPageFiles) std::filesystem::remove(fixture.path);
   return 0;
 }

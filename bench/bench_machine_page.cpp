@@ -28,7 +28,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using mrv::bench::Seconds;
 
-constexpr int kMachines = 2000;  // the largest template's
+constexpr int kMachinePageMachines = 2000;  // the largest template's
 
 // The template file of `machines` machines, written once per run.
 std::map<int64_t, CString> g_paths;
@@ -125,7 +125,7 @@ void BM_MachinePageOpen(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MachinePageOpen)->Apply(mrvbench::GrowthSizes<kMachines>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_MachinePageOpen)->Apply(mrvbench::GrowthSizes<kMachinePageMachines>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -36,12 +36,12 @@ using Clock = std::chrono::steady_clock;
 using mrv::bench::Seconds;
 
 const int kCommitRows = static_cast<int>(mrvbench::Size(50000));
-constexpr int kClasses = 5;
-constexpr int kMaterialsPerClass = 10;
-constexpr int kMachines = 4;
+constexpr int kMillPageClasses = 5;
+constexpr int kMillPageMaterialsPerClass = 10;
+constexpr int kMillPageMachines = 4;
 
 // The page's rows: milling costs on the block stock of their material, in table order.
-constexpr const char* kBareSelect =
+constexpr const char* kMillPageBareSelect =
     "SELECT MillOperationCost.id, General.id, Material.id, Block.id_stock_type, Machine.id, General.Name, "
     "Material.Name, Machine.Name, MillOperationCost.tool_type, MillOperationCost.surface_finish, "
     "MillOperationCost.D, MillOperationCost.Fr, MillOperationCost.S, MillOperationCost.depth, MillOperationCost.r, "
@@ -66,15 +66,15 @@ constexpr const char* kBareInsert =
     "INSERT INTO MillOperationCost (id_material, id_stock_type, id_operation, tool_type, surface_finish, D, Fr, S, "
     "depth, r, tool_engagement_ratio, Comments) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12);";
 
-struct Fixture {
+struct MillPageFixture {
   std::string path;
   int32_t classId = 0, materialId = 0, machineId = 0, stockType = 0;
 };
 
 // A template file with `rows` milling rows spread over 50 materials and 4 machines, written once per size.
-Fixture MakeTemplate(int rows) {
+MillPageFixture MakeTemplate(int rows) {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
-  Fixture f;
+  MillPageFixture f;
   f.path = (std::filesystem::temp_directory_path() /
             ("bench_mill_page_" + std::to_string(rows) + "_" + std::to_string(getpid()) + ".mrvctm"))
                .string();
@@ -82,8 +82,8 @@ Fixture MakeTemplate(int rows) {
   Weldment::MachiningTemplate t(nullptr);
   Weldment::MachiningTemplateInterface& store = t;
   f.stockType = store.GetStockTypeId(1);
-  for (int c = 0; c < kClasses; ++c)
-    for (int m = 0; m < kMaterialsPerClass; ++m) {
+  for (int c = 0; c < kMillPageClasses; ++c)
+    for (int m = 0; m < kMillPageMaterialsPerClass; ++m) {
       Weldment::mvmBlockFullInfo block;
       block.material_db_name = u"Bench";
       block.general_name = CString::FromUtf8("Class " + std::to_string(c));
@@ -94,13 +94,13 @@ Fixture MakeTemplate(int rows) {
       store.AddBlock(block);
     }
   std::vector<std::pair<int32_t, int32_t>> materials;  // (class, material)
-  for (int c = 0; c < kClasses; ++c) {
+  for (int c = 0; c < kMillPageClasses; ++c) {
     const int32_t classId = store.GetMaterialClassId(CString::FromUtf8("Class " + std::to_string(c)));
     auto reader = store.GetBlockMaterialsOfClass(classId);
     while (auto row = reader ? reader->GetNext() : nullptr) materials.emplace_back(classId, row->first);
   }
   std::vector<int32_t> machines;
-  for (int i = 0; i < kMachines; ++i) {
+  for (int i = 0; i < kMillPageMachines; ++i) {
     Weldment::mvmMachineInfo machine;
     machine.name = CString::FromUtf8("Mill " + std::to_string(i));
     machine.operation_type = 2;
@@ -130,17 +130,17 @@ Fixture MakeTemplate(int rows) {
   return f;
 }
 
-std::map<int, Fixture>& ShowFixtures() {
-  static std::map<int, Fixture> fixtures;
+std::map<int, MillPageFixture>& ShowFixtures() {
+  static std::map<int, MillPageFixture> fixtures;
   return fixtures;
 }
-const Fixture& ShowFixture(int rows) {
+const MillPageFixture& ShowFixture(int rows) {
   auto it = ShowFixtures().find(rows);
   if (it == ShowFixtures().end()) it = ShowFixtures().emplace(rows, MakeTemplate(rows)).first;
   return it->second;
 }
-const Fixture& CommitFixture() {
-  static const Fixture f = MakeTemplate(kCommitRows);
+const MillPageFixture& CommitFixture() {
+  static const MillPageFixture f = MakeTemplate(kCommitRows);
   return f;
 }
 
@@ -156,8 +156,8 @@ HINSTANCE EnglishModule() {
 }
 
 // The page in a host window over an open template.
-struct PageOnTemplate {
-  explicit PageOnTemplate(const std::string& file)
+struct MillPageOnTemplate {
+  explicit MillPageOnTemplate(const std::string& file)
       : t(nullptr, CString::FromUtf8(file), 1), page(nullptr, u"Milling", nullptr, EnglishModule(), nullptr) {
     GXInit();
     benchpage::CreateHostWindow(host, 700, 500);
@@ -168,7 +168,7 @@ struct PageOnTemplate {
     page.SetTemplate(&store);
     if (auto info = store.GetTemplateInfo()) page.ApplyGeneralSettings(*info);
   }
-  ~PageOnTemplate() { host.DestroyWindow(); }
+  ~MillPageOnTemplate() { host.DestroyWindow(); }
   Weldment::MachiningTemplate t;
   CDialog host;
   Weldment::Machining::MillTab page;
@@ -177,14 +177,14 @@ struct PageOnTemplate {
 void BM_MillPageShow(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const std::string& file = ShowFixture(rows).path;
-  PageOnTemplate p(file);
+  MillPageOnTemplate p(file);
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   benchpage::ShowAgainstSelect(
       state, p.page, static_cast<size_t>(rows),
       [raw] {
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(raw, kBareSelect, -1, &s, nullptr);
+        sqlite3_prepare_v2(raw, kMillPageBareSelect, -1, &s, nullptr);
         const size_t rows = benchpage::ReadEveryRow(s, 17, [](int c) { return (c >= 5 && c <= 7) || c == 16; });
         sqlite3_finalize(s);
         return rows;
@@ -194,11 +194,11 @@ void BM_MillPageShow(benchmark::State& state) {
 }
 
 void BM_MillEntryRowCommit(benchmark::State& state) {
-  const Fixture& f = CommitFixture();
+  const MillPageFixture& f = CommitFixture();
   // The page works on the template; the baseline on a copy of the same file.
   const std::string copy = f.path + ".raw";
   std::filesystem::copy_file(f.path, copy, std::filesystem::copy_options::overwrite_existing);
-  PageOnTemplate p(f.path);
+  MillPageOnTemplate p(f.path);
   p.page.ShowWindow(SW_SHOW);
   // Only the rows of one machine that has none are shown: the grid holds the entry row alone.
   auto& grid = p.page.GetMillGrid();

@@ -68,7 +68,7 @@ class SummaryPart : public PartInterface {
 };
 
 // No assembly around the part.
-ModelInterface* NoContextAssembly(bool) { return nullptr; }
+ModelInterface* OperationPageSummaryNoContextAssembly(bool) { return nullptr; }
 
 class SummaryBody : public NeutralBody {
  public:
@@ -85,7 +85,7 @@ void BM_FaceSummaryPerKeystroke(benchmark::State& state) {
   // A bridge, so that nothing reports a missing registration in the middle of the timing.
   FakeBridge bridge;
   SetProcessBridge(&bridge);
-  const ContextAssemblyFinder previousFinder = SetContextAssemblyFinder(&NoContextAssembly);
+  const ContextAssemblyFinder previousFinder = SetContextAssemblyFinder(&OperationPageSummaryNoContextAssembly);
   // The face kind as the engine registers it, for this run.
   const auto previous =
       CustomOperationFactory::Instance().Exchange(CustomOperationSelectionEnum::Face,

@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 using mrv::bench::Seconds;
 
 constexpr int kBars = 50000;
-constexpr int kClasses = 25;
+constexpr int kProcessGridsClasses = 25;
 constexpr int kGridRows = 10000;
 constexpr int kDeletedRows = 1000;
 
@@ -66,7 +66,7 @@ Weldment::MachiningTemplate& Template() {
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO General ( id, name, material_db_id ) VALUES ( ?1, 'Class ' || ?1, 1 );", -1, &s,
                        nullptr);
-    for (int c = 1; c <= kClasses; ++c) {
+    for (int c = 1; c <= kProcessGridsClasses; ++c) {
       sqlite3_bind_int(s, 1, c);
       sqlite3_step(s);
       sqlite3_reset(s);
@@ -78,7 +78,7 @@ Weldment::MachiningTemplate& Template() {
                        -1, &s, nullptr);
     for (int m = 1; m <= kBars; ++m) {
       sqlite3_bind_int(s, 1, m);
-      sqlite3_bind_int(s, 2, 1 + m % kClasses);
+      sqlite3_bind_int(s, 2, 1 + m % kProcessGridsClasses);
       sqlite3_step(s);
       sqlite3_reset(s);
     }

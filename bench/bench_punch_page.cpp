@@ -27,12 +27,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using mrv::bench::Seconds;
 
-constexpr int kClasses = 5;
-constexpr int kMaterials = 50;
-constexpr int kThicknesses = 40;
+constexpr int kPunchPageClasses = 5;
+constexpr int kPunchPageMaterials = 50;
+constexpr int kPunchPageThicknesses = 40;
 constexpr int kTools = 20;
 
-std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate(int costRows) {
+std::unique_ptr<Weldment::SheetMetalTemplate> PunchPageMakeTemplate(int costRows) {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   auto t = std::make_unique<Weldment::SheetMetalTemplate>(nullptr);
   Weldment::SheetMetalTemplateInterface& store = *t;
@@ -42,16 +42,16 @@ std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate(int costRows) {
   info.delimiter = 0;
   store.SetTemplateInfo(info);
   std::vector<int32_t> materials, thicknesses, tools;
-  for (int i = 0; i < kMaterials; ++i) {
+  for (int i = 0; i < kPunchPageMaterials; ++i) {
     Weldment::mvcMaterialFullInfo material;
     material.name = CString::FromUtf8("Material " + std::to_string(i));
     material.specific_name = material.name;
-    material.general_name = CString::FromUtf8("Class " + std::to_string(i % kClasses));
+    material.general_name = CString::FromUtf8("Class " + std::to_string(i % kPunchPageClasses));
     material.material_db_name = u"morvane materials";
     store.SetMaterial(material, 0);
     materials.push_back(material.id);
   }
-  for (int i = 0; i < kThicknesses; ++i) {
+  for (int i = 0; i < kPunchPageThicknesses; ++i) {
     Weldment::ThicknessTuple thickness{0, 0.5 + 0.25 * i};
     store.SetMetricThickness(thickness);
   }
@@ -73,8 +73,8 @@ std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate(int costRows) {
   // The first `costRows` of the 40,000 combinations, tool fastest.
   for (int n = 0; n < costRows; ++n) {
     const int32_t tool = tools[static_cast<size_t>(n % kTools)];
-    const int32_t thickness = thicknesses[static_cast<size_t>((n / kTools) % kThicknesses)];
-    const int32_t material = materials[static_cast<size_t>(n / (kTools * kThicknesses))];
+    const int32_t thickness = thicknesses[static_cast<size_t>((n / kTools) % kPunchPageThicknesses)];
+    const int32_t material = materials[static_cast<size_t>(n / (kTools * kPunchPageThicknesses))];
     Weldment::OperationCostRow row{Weldment::mvcOperationCostKey{material, thickness, tool}, 0, u"", u"", u"", u"",
                                    0.5 + n % 7, 0.0, 16, 0, 0};
     store.SetOperationCost(row, Weldment::mvcOperationCostKey{});
@@ -83,7 +83,7 @@ std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate(int costRows) {
   return t;
 }
 
-int CountStatement(unsigned, void* count, void*, void*) {
+int PunchPageCountStatement(unsigned, void* count, void*, void*) {
   ++*static_cast<int*>(count);
   return 0;
 }
@@ -91,7 +91,7 @@ int CountStatement(unsigned, void* count, void*, void*) {
 void BM_PunchPageRefill(benchmark::State& state) {
   GXInit();
   const auto costRows = static_cast<int>(state.range(0));
-  std::unique_ptr<Weldment::SheetMetalTemplate> t = MakeTemplate(costRows);
+  std::unique_ptr<Weldment::SheetMetalTemplate> t = PunchPageMakeTemplate(costRows);
   sqlite3* db = t->Frame().Working();
   CDialog host;
   benchpage::CreateHostWindow(host, 900, 700);
@@ -138,7 +138,7 @@ void BM_PunchPageRefill(benchmark::State& state) {
   state.counters["store_read_ms"] = 1000 * Seconds(probe);
   benchmark::DoNotOptimize(open);
   int statements = 0;
-  sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &CountStatement, &statements);
+  sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &PunchPageCountStatement, &statements);
   page.FillGrids();
   sqlite3_trace_v2(db, 0, nullptr, nullptr);
   const ROWCOL rows = page.GetCostGrid().GetRowCount();

@@ -33,9 +33,9 @@ constexpr int kRules = 10000;
 constexpr int kStructures[] = {1, 2, 12, 13, 14, 16, 17, 18, 20, 21};
 
 // A template of `rules` rules, made once per run.
-std::map<int64_t, std::unique_ptr<Weldment::MachiningTemplate>> g_templates;
-Weldment::MachiningTemplate& Template(int64_t size = kRules) {
-  return *mrvbench::OfSize(g_templates, size, [](int64_t rules) {
+std::map<int64_t, std::unique_ptr<Weldment::MachiningTemplate>> g_ruleGridTemplates;
+Weldment::MachiningTemplate& RuleGridTemplate(int64_t size = kRules) {
+  return *mrvbench::OfSize(g_ruleGridTemplates, size, [](int64_t rules) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
     auto t = std::make_unique<Weldment::MachiningTemplate>(nullptr);
     // A new template already writes inside its own transaction.
@@ -89,7 +89,7 @@ double BareSelect(sqlite3* db, const char* sql) {
 }
 
 void BM_FillRuleGrid(benchmark::State& state) {
-  Weldment::MachiningTemplate& t = Template(state.range(0));
+  Weldment::MachiningTemplate& t = RuleGridTemplate(state.range(0));
   sqlite3* db = t.Frame().Working();
   double bestPage = 1e9, bestBare = 1e9;
   int rows = 0;
@@ -126,7 +126,7 @@ void BM_FillRuleGrid(benchmark::State& state) {
 }
 
 void BM_ReadRuleParameters(benchmark::State& state) {
-  Weldment::MachiningTemplate& t = Template();
+  Weldment::MachiningTemplate& t = RuleGridTemplate();
   sqlite3* db = t.Frame().Working();
   std::vector<int32_t> ids;
   for (auto reader = t.GetRules(); auto rule = reader->GetNext();) ids.push_back(rule->id);

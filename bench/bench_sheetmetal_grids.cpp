@@ -38,9 +38,9 @@ constexpr char16_t kBareSql[] =
     u"ORDER BY G.name, M.name;";
 
 // `materials` materials at 100 thicknesses, one priced sheet each (the working copy holds its own transaction).
-std::map<int64_t, std::unique_ptr<Weldment::SheetMetalTemplate>> g_templates;
-Weldment::SheetMetalTemplate& Template(int64_t size) {
-  return *mrvbench::OfSize(g_templates, size, [](int64_t materials) {
+std::map<int64_t, std::unique_ptr<Weldment::SheetMetalTemplate>> g_sheetmetalGridsTemplates;
+Weldment::SheetMetalTemplate& SheetmetalGridsTemplate(int64_t size) {
+  return *mrvbench::OfSize(g_sheetmetalGridsTemplates, size, [](int64_t materials) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
     auto t = std::make_unique<Weldment::SheetMetalTemplate>(nullptr);
     std::string sql =
@@ -65,7 +65,7 @@ Weldment::SheetMetalTemplate& Template(int64_t size) {
 }
 
 void BM_FillThicknessGrid(benchmark::State& state) {
-  Weldment::SheetMetalTemplate& t = Template(state.range(0) / kThicknesses);
+  Weldment::SheetMetalTemplate& t = SheetmetalGridsTemplate(state.range(0) / kThicknesses);
   sqlite3* db = t.Frame().Working();
   double bestGrid = 1e9, bestRead = 1e9;
   int rows = 0;

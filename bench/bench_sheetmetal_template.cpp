@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kMaterials = 200;
+constexpr int kSheetmetalTemplateMaterials = 200;
 constexpr int kThicknesses = 30;
 constexpr int kLookups = 20000;
 
@@ -24,9 +24,9 @@ typedef std::chrono::steady_clock Clock;
 using mrv::bench::Seconds;
 
 // The working copy already holds its transaction, so the rows go in without one of their own.
-void Fill(sqlite3* db) {
+void SheetmetalTemplateFill(sqlite3* db) {
   std::string sql = "INSERT INTO MaterialDb VALUES ( 1, 'Lib' ); INSERT INTO General VALUES ( 1, 'Steel', 1 );";
-  for (int m = 1; m <= kMaterials; ++m) {
+  for (int m = 1; m <= kSheetmetalTemplateMaterials; ++m) {
     const std::string id = std::to_string(m);
     sql += "INSERT INTO Specific VALUES ( " + id + ", 1, 'S" + id + "', " + id + ", 7.85 );";
     sql += "INSERT INTO Material VALUES ( " + id + ", " + id + ", 'Material " + id + "' );";
@@ -35,7 +35,7 @@ void Fill(sqlite3* db) {
     sql += "INSERT INTO Thickness VALUES ( " + std::to_string(t) + ", " + std::to_string(t * 0.5) + " );";
   }
   sql += "INSERT INTO Operation ( id, name, type ) VALUES ( 1, 'Laser', 1 );";
-  for (int m = 1; m <= kMaterials; ++m) {
+  for (int m = 1; m <= kSheetmetalTemplateMaterials; ++m) {
     for (int t = 1; t <= kThicknesses; ++t) {
       const std::string key = std::to_string(m) + ", " + std::to_string(t);
       sql += "INSERT INTO MaterialCost VALUES ( " + key + ", NULL, 2, 1000.0, 2000.0, " + std::to_string(m + t) + " );";
@@ -68,7 +68,7 @@ double BareLookup(sqlite3* db, const char16_t* sql, bool size, bool cached) {
       sqlite3_prepare16_v2(db, sql, -1, &statement, nullptr);
       find(statement);
     }
-    sqlite3_bind_int(statement, material, 1 + i % kMaterials);
+    sqlite3_bind_int(statement, material, 1 + i % kSheetmetalTemplateMaterials);
     sqlite3_bind_int(statement, thickness, 1 + i % kThicknesses);
     if (size) {
       sqlite3_bind_double(statement, x, 1000.0);
@@ -93,9 +93,9 @@ template <class Lookup>
 void Measure(benchmark::State& state, const char16_t* bareSql, bool size, Lookup lookup) {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   Weldment::SheetMetalTemplate t(nullptr);
-  Fill(t.Frame().Working());
-  if (t.GetMaterialCostOfSize(1000.0, 2000.0, kMaterials, kThicknesses) != kMaterials + kThicknesses ||
-      t.GetOperationCostValue(kMaterials, kThicknesses, 1) != kMaterials * kThicknesses) {
+  SheetmetalTemplateFill(t.Frame().Working());
+  if (t.GetMaterialCostOfSize(1000.0, 2000.0, kSheetmetalTemplateMaterials, kThicknesses) != kSheetmetalTemplateMaterials + kThicknesses ||
+      t.GetOperationCostValue(kSheetmetalTemplateMaterials, kThicknesses, 1) != kSheetmetalTemplateMaterials * kThicknesses) {
     state.SkipWithError("the template was not filled");
     return;
   }
@@ -105,7 +105,7 @@ void Measure(benchmark::State& state, const char16_t* bareSql, bool size, Lookup
     cached += BareLookup(t.Frame().Working(), bareSql, size, true);
     double sum = 0;
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < kLookups; ++i) sum += lookup(t, 1 + i % kMaterials, 1 + i % kThicknesses);
+    for (int i = 0; i < kLookups; ++i) sum += lookup(t, 1 + i % kSheetmetalTemplateMaterials, 1 + i % kThicknesses);
     total += Seconds(start);
     benchmark::DoNotOptimize(sum);
   }

@@ -37,23 +37,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using mrv::bench::Seconds;
 
-constexpr int kMaterials = 1000;  // the material databases' and the largest page's
-constexpr int kMaterialsPerClass = 20;
+constexpr int kStockPageMaterials = 1000;  // the material databases' and the largest page's
+constexpr int kStockPageMaterialsPerClass = 20;
 constexpr int kRowsPerMaterial = 5;  // a block, three plates, a cylinder
-constexpr int kRows = kMaterials * kRowsPerMaterial;
+constexpr int kRows = kStockPageMaterials * kRowsPerMaterial;
 
 constexpr const char* kBareUpdate =
     "UPDATE Block SET id_material = ?1, id_stock_type = ?2, cost = ?3 WHERE id_material = ?1 AND id_stock_type = ?2;";
 
 // Material databases of 1,000 materials.
 struct BenchManager : benchmaterials::BenchManager {
-  BenchManager() : benchmaterials::BenchManager(kMaterials, kMaterialsPerClass) {}
+  BenchManager() : benchmaterials::BenchManager(kStockPageMaterials, kStockPageMaterialsPerClass) {}
 };
 
 // The template file of `rows` stock rows, written once per run.
-std::map<int64_t, std::string> g_files;
-const std::string& TemplateFile(int64_t rows) {
-  return mrvbench::OfSize(g_files, rows, [](int64_t size) {
+std::map<int64_t, std::string> g_stockPageFiles;
+const std::string& StockPageTemplateFile(int64_t rows) {
+  return mrvbench::OfSize(g_stockPageFiles, rows, [](int64_t size) {
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("bench_stock_page_" + std::to_string(getpid()) + "_" + std::to_string(size) + ".mrvctm"))
@@ -64,7 +64,7 @@ const std::string& TemplateFile(int64_t rows) {
     for (int i = 0; i < size / kRowsPerMaterial; ++i) {
       Weldment::mvmBlockFullInfo block;
       block.material_db_name = u"Bench";
-      block.general_name = BenchManager::ClassName(i / kMaterialsPerClass);
+      block.general_name = BenchManager::ClassName(i / kStockPageMaterialsPerClass);
       block.specific_name = BenchManager::MaterialName(i);
       block.name = block.specific_name;
       block.stock_type_id = store.GetStockTypeId(1);
@@ -92,8 +92,8 @@ const std::string& TemplateFile(int64_t rows) {
   });
 }
 
-struct PageOnTemplate {
-  explicit PageOnTemplate(const std::string& file)
+struct StockPageOnTemplate {
+  explicit StockPageOnTemplate(const std::string& file)
       : manager(std::make_shared<BenchManager>()),
         t(nullptr, CString::FromUtf8(file), 1),
         page(nullptr, u"Stock", nullptr, benchpage::EnglishEditorTexts(), nullptr) {
@@ -107,7 +107,7 @@ struct PageOnTemplate {
     Weldment::MachiningTemplateInterface& store = t;
     if (auto info = store.GetTemplateInfo()) page.ApplyGeneralSettings(*info);
   }
-  ~PageOnTemplate() {
+  ~StockPageOnTemplate() {
     host.DestroyWindow();
     Weldment::SetEditorServices({});
   }
@@ -118,8 +118,8 @@ struct PageOnTemplate {
 };
 
 void BM_StockPageShow(benchmark::State& state) {
-  const std::string& file = TemplateFile(state.range(0));
-  PageOnTemplate p(file);
+  const std::string& file = StockPageTemplateFile(state.range(0));
+  StockPageOnTemplate p(file);
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   benchpage::ShowAgainstSelect(
@@ -129,11 +129,11 @@ void BM_StockPageShow(benchmark::State& state) {
 }
 
 void BM_StockRowCommit(benchmark::State& state) {
-  const std::string& file = TemplateFile(kRows);
+  const std::string& file = StockPageTemplateFile(kRows);
   // The page works on the template; the baseline on a copy of the same file.
   const std::string copy = file + ".raw";
   std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
-  PageOnTemplate p(file);
+  StockPageOnTemplate p(file);
   p.page.ShowWindow(SW_SHOW);
   auto& grid = p.page.GetGrid();
   std::optional<Weldment::mteStockMaterialUIData> record;
@@ -187,6 +187,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const auto& [rows, file] : g_files) std::filesystem::remove(file);
+  for (const auto& [rows, file] : g_stockPageFiles) std::filesystem::remove(file);
   return 0;
 }

@@ -43,7 +43,7 @@ struct Made {
 };
 
 // materials x thicknesses, of 10 classes; the first `priced` pairings get a sheet price.
-Made MakeTemplate(int materials, int thicknesses, int priced) {
+Made ThicknessPageMakeTemplate(int materials, int thicknesses, int priced) {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   Made made;
   made.store = std::make_unique<Weldment::SheetMetalTemplate>(nullptr);
@@ -95,7 +95,7 @@ struct ShownPage {
 
 void BM_ThicknessPageShow(benchmark::State& state) {
   const auto priced = static_cast<int>(state.range(0));
-  Made made = MakeTemplate(static_cast<int>(mrvbench::Size(300)), static_cast<int>(mrvbench::Size(200)), priced);
+  Made made = ThicknessPageMakeTemplate(static_cast<int>(mrvbench::Size(300)), static_cast<int>(mrvbench::Size(200)), priced);
   sqlite3* db = made.store->Frame().Working();
   ShownPage shown(*made.store);
   sqlite3_stmt* bare = nullptr;
@@ -162,7 +162,7 @@ void BM_ThicknessPageImport(benchmark::State& state) {
   size_t rowsAfter = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Made made = MakeTemplate(50, 100, 5000);
+    Made made = ThicknessPageMakeTemplate(50, 100, 5000);
     ShownPage shown(*made.store);
     shown.page.FillGrids();
     state.ResumeTiming();

@@ -3,8 +3,7 @@
 // Goal: ratio_to_visible_rows 1.5 or less.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
+#include "BenchClock.h"
 #include "EstimateTreeServices.h"
 #include "TreeViewNode.h"
 #include "UnitSystemInterface.h"
@@ -31,11 +30,7 @@ class BenchRow : public TreeViewNode {
   double m_value;
 };
 
-double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using mrv::bench::CpuSeconds;
 
 struct PaintTree {
   explicit PaintTree(int rows) {

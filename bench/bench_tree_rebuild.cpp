@@ -3,8 +3,7 @@
 // control and deleting them: the limit for this work. Goal: ratio_to_bare_tree 3 or less.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
+#include "BenchClock.h"
 #include "TreeViewNode.h"
 #include "mvcTreeView.h"
 
@@ -26,11 +25,7 @@ class BenchNode : public TreeViewNode {
   uintptr_t m_key;
 };
 
-double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using mrv::bench::CpuSeconds;
 
 HWND BenchParent() {
   static HWND parent = ::CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 300, 400, nullptr, nullptr, nullptr, nullptr);

@@ -36,7 +36,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using mrv::bench::Seconds;
 
-class MenuBody : public rowtest::NeutralMachiningBody {
+class TurnMenuBody : public rowtest::NeutralMachiningBody {
  public:
   std::shared_ptr<Weldment::MachiningTemplateInterface> GetMachiningTemplate() override { return costing; }
   int32_t GetMaterialId() override { return materialId; }
@@ -75,7 +75,7 @@ class MenuProfile : public Weldment::EndProfileFeatureInterface {
 };
 
 // 20 machines of 6 x 200 turning rows on a millimetre template saved to `path` and opened from there.
-bool MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path, MenuBody& body, int32_t& chosen) {
+bool TurnMenuMakeTemplateFile(TemplateManagerInterface& manager, const std::string& path, TurnMenuBody& body, int32_t& chosen) {
   Weldment::mvmMaterialFullInfo material = benchmachining::SteelMaterial(u"C45");
   std::shared_ptr<Weldment::MachiningTemplateInterface> scratch = benchmachining::NewTemplate(manager, 1, material);
   if (!scratch) return false;
@@ -121,9 +121,9 @@ void BM_TurnRowMenu(benchmark::State& state) {
   const std::string path = folder + "/menu.mrvctm";
   sqlite3_auto_extension(reinterpret_cast<void (*)()>(&benchrows::TraceEveryConnection));
   std::shared_ptr<TemplateManagerInterface> manager(RatebookStore_Create(), &RatebookStore_Destroy);
-  MenuBody body;
+  TurnMenuBody body;
   int32_t chosen = 0;
-  const bool made = MakeTemplateFile(*manager, path, body, chosen);
+  const bool made = TurnMenuMakeTemplateFile(*manager, path, body, chosen);
   sqlite3_reset_auto_extension();
   if (!made) {
     state.SkipWithError("the store made no template file");

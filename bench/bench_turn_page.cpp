@@ -33,12 +33,12 @@ using Clock = std::chrono::steady_clock;
 using mrv::bench::Seconds;
 
 const int kPasteRows = static_cast<int>(mrvbench::Size(500));
-constexpr int kClasses = 5;
-constexpr int kMaterialsPerClass = 10;
-constexpr int kMachines = 4;
+constexpr int kTurnPageClasses = 5;
+constexpr int kTurnPageMaterialsPerClass = 10;
+constexpr int kTurnPageMachines = 4;
 
 // The page's rows: turning costs on the cylinder stock of their material, in table order.
-constexpr const char* kBareSelect =
+constexpr const char* kTurnPageBareSelect =
     "SELECT TurnOperationCost.id, General.id, Material.id, Cylinder.id_stock_type, Machine.id, General.Name, "
     "Material.Name, Machine.Name, TurnOperationCost.tool_type, TurnOperationCost.surface_finish, "
     "TurnOperationCost.H, TurnOperationCost.Fr, TurnOperationCost.S, TurnOperationCost.depth, TurnOperationCost.r, "
@@ -52,7 +52,7 @@ constexpr const char* kBareUpdate =
 
 // A template file with `rows` turning rows of tool types 1 to 6 (finish 2 or 3) over 50 materials and 4
 // lathes.
-std::string MakeTemplate(int rows) {
+std::string TurnPageMakeTemplate(int rows) {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("bench_turn_page_" + std::to_string(rows) + "_" + std::to_string(getpid()) + ".mrvctm"))
@@ -61,8 +61,8 @@ std::string MakeTemplate(int rows) {
   Weldment::MachiningTemplate t(nullptr);
   Weldment::MachiningTemplateInterface& store = t;
   const int32_t stockType = store.GetStockTypeId(3);
-  for (int c = 0; c < kClasses; ++c)
-    for (int m = 0; m < kMaterialsPerClass; ++m) {
+  for (int c = 0; c < kTurnPageClasses; ++c)
+    for (int m = 0; m < kTurnPageMaterialsPerClass; ++m) {
       Weldment::mvmCylinderFullInfo cylinder;
       cylinder.material_db_name = u"Bench";
       cylinder.general_name = CString::FromUtf8("Class " + std::to_string(c));
@@ -74,13 +74,13 @@ std::string MakeTemplate(int rows) {
       store.AddCylinder(cylinder);
     }
   std::vector<int32_t> materials;
-  for (int c = 0; c < kClasses; ++c) {
+  for (int c = 0; c < kTurnPageClasses; ++c) {
     const int32_t classId = store.GetMaterialClassId(CString::FromUtf8("Class " + std::to_string(c)));
     auto reader = store.GetCylinderMaterialsOfClass(classId);
     while (auto row = reader ? reader->GetNext() : nullptr) materials.push_back(row->first);
   }
   std::vector<int32_t> machines;
-  for (int i = 0; i < kMachines; ++i) {
+  for (int i = 0; i < kTurnPageMachines; ++i) {
     Weldment::mvmMachineInfo machine;
     machine.name = CString::FromUtf8("Lathe " + std::to_string(i));
     machine.operation_type = 4;
@@ -108,15 +108,15 @@ std::string MakeTemplate(int rows) {
 
 std::map<int64_t, std::string> g_showFiles;
 const std::string& ShowFile(int64_t rows) {
-  return mrvbench::OfSize(g_showFiles, rows, [](int64_t n) { return MakeTemplate(static_cast<int>(n)); });
+  return mrvbench::OfSize(g_showFiles, rows, [](int64_t n) { return TurnPageMakeTemplate(static_cast<int>(n)); });
 }
 const std::string& PasteFile() {
-  static const std::string path = MakeTemplate(kPasteRows);
+  static const std::string path = TurnPageMakeTemplate(kPasteRows);
   return path;
 }
 
 // The English language module beside the program (its texts name the tool types and finishes).
-HINSTANCE EnglishModule() {
+HINSTANCE TurnPageEnglishModule() {
   static HINSTANCE module = [] {
     const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     CString error;
@@ -127,9 +127,9 @@ HINSTANCE EnglishModule() {
 }
 
 // The page in a host window over an open template.
-struct PageOnTemplate {
-  explicit PageOnTemplate(const std::string& file)
-      : t(nullptr, CString::FromUtf8(file), 1), page(nullptr, u"Turning", nullptr, EnglishModule(), nullptr) {
+struct TurnPageOnTemplate {
+  explicit TurnPageOnTemplate(const std::string& file)
+      : t(nullptr, CString::FromUtf8(file), 1), page(nullptr, u"Turning", nullptr, TurnPageEnglishModule(), nullptr) {
     GXInit();
     mrv::res::DialogLayout layout;
     layout.style = WS_POPUP | WS_VISIBLE;
@@ -143,7 +143,7 @@ struct PageOnTemplate {
     page.SetTemplate(&store);
     if (auto info = store.GetTemplateInfo()) page.ApplyGeneralSettings(*info);
   }
-  ~PageOnTemplate() { host.DestroyWindow(); }
+  ~TurnPageOnTemplate() { host.DestroyWindow(); }
   Weldment::MachiningTemplate t;
   CDialog host;
   Weldment::Machining::TurnTab page;
@@ -152,7 +152,7 @@ struct PageOnTemplate {
 void BM_TurnPageShow(benchmark::State& state) {
   const auto rows = static_cast<size_t>(state.range(0));
   const std::string& file = ShowFile(state.range(0));
-  PageOnTemplate p(file);
+  TurnPageOnTemplate p(file);
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   double pageSeconds = 0, baseSeconds = 0;
@@ -160,7 +160,7 @@ void BM_TurnPageShow(benchmark::State& state) {
   for (auto _ : state) {
     auto start = Clock::now();
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(raw, kBareSelect, -1, &s, nullptr);
+    sqlite3_prepare_v2(raw, kTurnPageBareSelect, -1, &s, nullptr);
     double sum = 0;
     selected = 0;
     while (sqlite3_step(s) == SQLITE_ROW) {
@@ -180,7 +180,7 @@ void BM_TurnPageShow(benchmark::State& state) {
   }
   sqlite3_close(raw);
   if (shown != rows + 1 || selected != rows) state.SkipWithError("the page does not show every row");
-  if (!EnglishModule()) state.SkipWithError("no English language module beside the program");
+  if (!TurnPageEnglishModule()) state.SkipWithError("no English language module beside the program");
   state.counters["rows"] = static_cast<double>(shown - 1);
   state.counters["show_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
   state.counters["select_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
@@ -191,7 +191,7 @@ void BM_TurnPagePasteBlock(benchmark::State& state) {
   const std::string& file = PasteFile();
   const std::string copy = file + ".raw";
   std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
-  PageOnTemplate p(file);
+  TurnPageOnTemplate p(file);
   p.page.ShowWindow(SW_SHOW);
   auto& grid = p.page.GetTurnGrid();
   std::vector<int> ids;
