@@ -46,7 +46,12 @@ class SummaryPart : public PartInterface {
   CustomOperationInterface* CreateCustomOperation(int32_t kind, CostEntityInterface* owner) override {
     return CreateDocumentCustomOperation(kind, owner, false);
   }
+  // As the part wrapper collects: the host hands each selected object over as a dispatch object.
   std::vector<CComPtr<IUnknown>> CollectHostEntities() override {
+    ++hostCalls;
+    return std::vector<CComPtr<IUnknown>>(selection.begin(), selection.end());
+  }
+  std::vector<CComPtr<IDispatch>> CollectHostDispatches() override {
     ++hostCalls;
     return selection;
   }
@@ -59,7 +64,7 @@ class SummaryPart : public PartInterface {
     return ::MeasureEntitiesSecondary(measure, entities);
   }
 
-  std::vector<CComPtr<IUnknown>> selection;
+  std::vector<CComPtr<IDispatch>> selection;
   CComPtr<Morvhost::IMeasure> measure;
   uint64_t hostCalls = 0;
 

@@ -86,6 +86,10 @@ class FaceCustomOperationInterface : public GeometryBasedCustomOperationInterfac
   virtual int32_t GetEntityCount() const = 0;
   virtual void SetEntities(HostEntityList entities) = 0;
   virtual void CopyEntities(HostEntityList entities) = 0;
+  // As CopyEntities, given as the dispatch objects the host selection hands over.
+  virtual void CopyDispatchEntities(std::vector<CComPtr<IDispatch>> entities) {
+    CopyEntities(HostEntityList(entities.begin(), entities.end()));
+  }
   virtual void AppendEntities(const HostEntityList& entities) = 0;  int32_t GetCountedQuantity() const override { return GetEntityCount(); }
   void CoverWholePart(PartInterface& part) override { SetEntities(part.GetAllFaces()); }
 };

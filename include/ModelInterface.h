@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <list>
+#include <utility>
 #include <vector>
 
 #include "BaseModelInterface.h"
@@ -60,6 +61,17 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   virtual void SelectEntityCollection2() {}
   virtual void SelectEntityCollection3() {}
   virtual std::vector<CComPtr<IUnknown>> CollectHostEntities() { return {}; }
+  // The same selection as dispatch objects, each with a reference; an object that is none is left out. The
+  // host hands its selection over as dispatch objects: a wrapper that keeps them so gives them back as they
+  // came, and a face operation measures them without asking each again.
+  virtual std::vector<CComPtr<IDispatch>> CollectHostDispatches() {
+    std::vector<CComPtr<IDispatch>> out;
+    for (const CComPtr<IUnknown>& object : CollectHostEntities()) {
+      CComQIPtr<IDispatch> item(object.p);
+      if (item) out.emplace_back(std::move(item));
+    }
+    return out;
+  }
   // The objects of the document's entity collections 1 to 4, each with a reference.
   virtual std::vector<CComPtr<IUnknown>> GetEntityCollection1() { return {}; }
   virtual std::vector<CComPtr<IUnknown>> GetEntityCollection2() { return {}; }

@@ -253,16 +253,58 @@ class EdgeCustomOperation : public MeasuredCustomOperation<EdgeCustomOperationIn
   double ConvertMeasure(double measured, int32_t templateUnits) const override;
 };
 
+// Dispatch pointers borrowed from the entities an operation holds: the same objects in the same order,
+// with no references of their own (given up, not released, when the view is dropped).
+class BorrowedDispatches {
+ public:
+  BorrowedDispatches() = default;
+  ~BorrowedDispatches() { Drop(); }
+  BorrowedDispatches(const BorrowedDispatches&) = delete;
+  BorrowedDispatches& operator=(const BorrowedDispatches&) = delete;
+  // The list's references go to `entities` (emptied first); the list stays as the view of them.
+  void Lend(std::vector<CComPtr<IDispatch>> list, HostEntityList& entities);
+  void Drop() noexcept;
+  bool Empty() const { return m_list.empty(); }
+  const std::vector<CComPtr<IDispatch>>& List() const { return m_list; }
+
+ private:
+  std::vector<CComPtr<IDispatch>> m_list;
+};
+
 class FaceCustomOperation : public MeasuredCustomOperation<FaceCustomOperationInterface, 4> {
  public:
   explicit FaceCustomOperation(CostEntityInterface* owner) : MeasuredCustomOperation(owner) {}
+  // The copy holds its own references and measures through the query until given dispatch objects.
   FaceCustomOperation(const FaceCustomOperation& source, CostEntityInterface* owner)
       : MeasuredCustomOperation(source, owner) {}
   int32_t GetKind() const override { return 2; }
+  // Every change of the entities drops the view of them first.
+  void SetEntities(HostEntityList entities) override {
+    m_dispatches.Drop();
+    MeasuredCustomOperation::SetEntities(std::move(entities));
+  }
+  void CopyEntities(HostEntityList entities) override {
+    m_dispatches.Drop();
+    MeasuredCustomOperation::CopyEntities(std::move(entities));
+  }
+  void AppendEntities(const HostEntityList& entities) override {
+    m_dispatches.Drop();
+    MeasuredCustomOperation::AppendEntities(entities);
+  }
+  bool ResolveSelection() override {
+    m_dispatches.Drop();
+    return MeasuredCustomOperation::ResolveSelection();
+  }
+  // Held as the entities, and kept as the list the measure hands the host.
+  void CopyDispatchEntities(std::vector<CComPtr<IDispatch>> entities) override;
 
  protected:
   double MeasureSelection(ModelInterface& document) override;
   double ConvertMeasure(double measured, int32_t templateUnits) const override;
+
+ private:
+  // While not empty, exactly the entities held, as dispatch pointers.
+  BorrowedDispatches m_dispatches;
 };
 
 // A pair of a recorded component's persistent id and its display name, so that a component whose id was

@@ -284,8 +284,31 @@ double EdgeCustomOperation::ConvertMeasure(double metres, int32_t templateUnits)
   return code < 0 ? 0.0 : mvuConvertLength(kGeoCodeM, code, metres);
 }
 
+void BorrowedDispatches::Lend(std::vector<CComPtr<IDispatch>> list, HostEntityList& entities) {
+  Drop();
+  entities.clear();
+  entities.reserve(list.size());
+  m_list = std::move(list);
+  for (const CComPtr<IDispatch>& item : m_list) entities.emplace_back().Attach(item.p);
+}
+
+void BorrowedDispatches::Drop() noexcept {
+  for (CComPtr<IDispatch>& item : m_list) item.Detach();
+  m_list.clear();
+}
+
+void FaceCustomOperation::CopyDispatchEntities(std::vector<CComPtr<IDispatch>> entities) {
+  HostEntityList held;
+  m_dispatches.Lend(std::move(entities), held);
+  MeasuredCustomOperation::CopyEntities(std::move(held));
+  // Without an owner document nothing is kept, and the view would outlive what it borrows.
+  if (m_selection.entities.size() != m_dispatches.List().size()) m_dispatches.Drop();
+}
+
 double FaceCustomOperation::MeasureSelection(ModelInterface& document) {
-  // Every keystroke of the page's summary measures the selection: the faces are lent, not counted again.
+  // Every keystroke of the page's summary measures the selection: the host's own dispatch objects are
+  // measured as kept, any others are lent, and neither is counted again.
+  if (!m_dispatches.Empty()) return document.MeasureEntitiesSecondary(m_dispatches.List());
   const LentDispatches faces(m_selection.entities);
   return document.MeasureEntitiesSecondary(faces.List());
 }

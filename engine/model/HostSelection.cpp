@@ -178,8 +178,13 @@ bool TrySelectEachHostEntity(const HostEntityList& entities) {
   return true;
 }
 
-HostEntityList GetSelectedHostEntities(Morvhost::IModelDocument* model) {
-  HostEntityList out;
+namespace {
+
+// The selected objects (any mark), then the bodies of the selections' components, into either list: each
+// object comes from the host as a dispatch object and is kept with the host's reference.
+template <class List>
+List SelectedObjects(Morvhost::IModelDocument* model) {
+  List out;
   CComPtr<Morvhost::ISelectionManager> selection;
   if (!model || FAILED(model->SelectionManager(&selection)) || !selection) return out;
   long count = 0;
@@ -189,7 +194,7 @@ HostEntityList GetSelectedHostEntities(Morvhost::IModelDocument* model) {
     if (FAILED(selection->GetSelectedObject(i, -1, &object)) || !object) continue;
     // A selected component contributes its bodies below, not itself.
     CComQIPtr<Morvhost::IComponent> component(object);
-    if (!component) out.emplace_back(object.p);
+    if (!component) out.emplace_back().Attach(object.Detach());
   }
   for (long i = 1; i <= count; ++i) {
     CComPtr<Morvhost::IComponent> component;
@@ -201,10 +206,20 @@ HostEntityList GetSelectedHostEntities(Morvhost::IModelDocument* model) {
       CComPtr<Morvhost::IBody> item;
       ULONG fetched = 0;
       if (FAILED(enumerator->Next(1, &item, &fetched)) || fetched == 0 || !item) break;
-      out.emplace_back(static_cast<IUnknown*>(item.p));
+      out.emplace_back().Attach(item.Detach());
     }
   }
   return out;
+}
+
+}  // namespace
+
+HostEntityList GetSelectedHostEntities(Morvhost::IModelDocument* model) {
+  return SelectedObjects<HostEntityList>(model);
+}
+
+std::vector<CComPtr<IDispatch>> GetSelectedHostDispatches(Morvhost::IModelDocument* model) {
+  return SelectedObjects<std::vector<CComPtr<IDispatch>>>(model);
 }
 
 HostEntityList CollectPartBodies(const HostModelHolder& holder) {

@@ -37,6 +37,8 @@ void SelectEachHostEntity(const HostEntityList& entities);
 bool TrySelectEachHostEntity(const HostEntityList& entities);
 // The selected objects (any mark), then the objects of the selections' components.
 HostEntityList GetSelectedHostEntities(Morvhost::IModelDocument* model);
+// The same objects, in the same order, as the dispatch objects the host gives them as.
+std::vector<CComPtr<IDispatch>> GetSelectedHostDispatches(Morvhost::IModelDocument* model);
 // The held part's visible solid bodies in the host's order, and their faces or edges body by body.
 HostEntityList CollectPartBodies(const HostModelHolder& holder);
 HostEntityList CollectPartFaces(const HostModelHolder& holder);

@@ -299,8 +299,12 @@ class FaceNewOp : public SelectionNewOp<T> {
     this->SetUpControls();
   }
   int32_t GetKind() override { return 2; }
+  // The selection as the host gave it: the operation measures the dispatch objects as they come.
   void ApplyToOperation(CustomOperationInterface* operation) override {
-    this->template CopySelectionTo<FaceCustomOperationInterface>(operation);
+    auto* target = dynamic_cast<FaceCustomOperationInterface*>(operation);
+    ModelInterface* document = this->Document();
+    if (!target || !this->m_owner || !document) return;
+    target->CopyDispatchEntities(pageselection::GetSelectedDispatches(document));
   }
 
  protected:

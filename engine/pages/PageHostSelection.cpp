@@ -42,6 +42,10 @@ std::vector<CComPtr<IUnknown>> GetSelected(ModelInterface* document) {
   return document ? document->CollectHostEntities() : std::vector<CComPtr<IUnknown>>();
 }
 
+std::vector<CComPtr<IDispatch>> GetSelectedDispatches(ModelInterface* document) {
+  return document ? document->CollectHostDispatches() : std::vector<CComPtr<IDispatch>>();
+}
+
 void SelectAllFaces(ModelInterface* document) {
   SelectCollected(document, [](Morvhost::IBody* body, std::vector<CComPtr<IUnknown>>& objects) {
     std::vector<CComPtr<Morvhost::IFace2>> faces;

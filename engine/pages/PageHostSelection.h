@@ -16,6 +16,8 @@ namespace pageselection {
 void Clear(ModelInterface* document);
 // The selected objects in selection order, each with a reference.
 std::vector<CComPtr<IUnknown>> GetSelected(ModelInterface* document);
+// The same selection as dispatch objects.
+std::vector<CComPtr<IDispatch>> GetSelectedDispatches(ModelInterface* document);
 void SelectAllFaces(ModelInterface* document);
 void SelectAllEdges(ModelInterface* document);
 void SelectAllBodies(ModelInterface* document);

@@ -370,6 +370,10 @@ std::vector<CComPtr<IUnknown>> PartDoc::CollectHostEntities() {
   return ::GetSelectedHostEntities(m_hostDocument);
 }
 
+std::vector<CComPtr<IDispatch>> PartDoc::CollectHostDispatches() {
+  return ::GetSelectedHostDispatches(m_hostDocument);
+}
+
 // ---- plain queries ----
 
 std::vector<CString> PartDoc::GetOtherConfigurationNames() {

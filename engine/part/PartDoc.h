@@ -127,6 +127,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void SelectEntityCollection2() override { SelectEntityCollection(2); }
   void SelectEntityCollection3() override { SelectEntityCollection(3); }
   std::vector<CComPtr<IUnknown>> CollectHostEntities() override;
+  std::vector<CComPtr<IDispatch>> CollectHostDispatches() override;
   std::vector<CComPtr<IUnknown>> GetEntityCollection1() override { return GetEntityCollection(1); }
   std::vector<CComPtr<IUnknown>> GetEntityCollection2() override { return GetEntityCollection(2); }
   std::vector<CComPtr<IUnknown>> GetEntityCollection3() override { return GetEntityCollection(3); }

@@ -265,6 +265,69 @@ TEST_F(FaceCustomOperation, MeasuringKeepsEachEntityGivenWithOneReference) {
   for (size_t i = 0; i < given.size(); ++i) EXPECT_EQ(count(given[i]), before[i]) << i;
 }
 
+// Given the host's dispatch objects, the operation holds each once as its entity and measures the same
+// area as from the entities; any later change of the entities is measured from the new ones, a copy holds
+// references of its own, and an operation without a document keeps nothing. Every count ends as it began.
+TEST_F(FaceCustomOperation, GivenDispatchObjectsMeasuresTheSameAndHoldsEachOnce) {
+  const auto count = [](IUnknown* object) {
+    object->AddRef();
+    return object->Release();
+  };
+  std::vector<CComPtr<IDispatch>> given;
+  for (const CComPtr<IUnknown>& face : AllFaces()) given.emplace_back(CComQIPtr<IDispatch>(face.p));
+  ASSERT_EQ(given.size(), 6u);
+  std::vector<ULONG> before;
+  for (const CComPtr<IDispatch>& face : given) before.push_back(count(face));
+  const auto expectCounts = [&](ULONG extra) {
+    for (size_t i = 0; i < given.size(); ++i) EXPECT_EQ(count(given[i]), before[i] + extra) << i;
+  };
+  {
+    OperationPtr fromEntities = MakeOperation(2, &owner);
+    auto& plain = dynamic_cast<Weldment::FaceCustomOperation&>(*fromEntities);
+    plain.CopyEntities(AllFaces());
+    plain.SetRate(2.0);
+    OperationPtr operation = MakeOperation(2, &owner);
+    auto& face = dynamic_cast<Weldment::FaceCustomOperation&>(*operation);
+    face.CopyDispatchEntities(given);
+    face.SetRate(2.0);
+    EXPECT_NEAR(face.GetCost(), plain.GetCost(), 1e-9);
+    EXPECT_NEAR(face.GetCost(), 2.0 * 18400.0, 1e-6);
+    EXPECT_EQ(wrapper->measures, 2);
+    {
+      const HostEntityList held = face.GetEntities();
+      ASSERT_EQ(held.size(), given.size());
+      for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(held[i].p, static_cast<IUnknown*>(given[i].p)) << i;
+      // Ours, the operation's and the copy just taken (the host makes new face objects at every walk).
+      expectCounts(2);
+    }
+    {
+      OperationPtr copy(Weldment::CustomOperationFactory::Instance().Clone(Weldment::CustomOperationSelectionEnum::Face,
+                                                                          operation.get(), &owner));
+      copy->SetRate(2.0);
+      EXPECT_NEAR(copy->GetCost(), 2.0 * 18400.0, 1e-6);
+      expectCounts(2);
+    }
+    // Appended, every face counts twice: measured from the entities, not the list first given.
+    face.AppendEntities(AllFaces());
+    EXPECT_NEAR(face.GetCost(), 4.0 * 18400.0, 1e-6);
+    expectCounts(1);
+    face.CopyDispatchEntities(given);
+    EXPECT_NEAR(face.GetCost(), 2.0 * 18400.0, 1e-6);
+    expectCounts(1);
+
+    FakeOwner noDocument;
+    OperationPtr lone = MakeOperation(2, &noDocument);
+    dynamic_cast<Weldment::FaceCustomOperation&>(*lone).CopyDispatchEntities(given);
+    EXPECT_EQ(dynamic_cast<Weldment::FaceCustomOperation&>(*lone).GetEntityCount(), 0);
+    expectCounts(1);
+
+    ASSERT_TRUE(face.ResolveSelection());
+    EXPECT_NEAR(face.GetCost(), 2.0 * 18400.0, 1e-6);
+  }
+  expectCounts(0);
+  EXPECT_EQ(Weldment::CountLiveCustomOperations(), 0);
+}
+
 TEST_F(VolumeCustomOperation, VolumesFollowTheUnitTypeAndUnitType11IsCubicMetresUnderMetricUnits) {
   ExpectConversions(
       7, owner, [&](Weldment::CustomOperationInterface& op) {

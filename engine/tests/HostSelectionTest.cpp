@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "HostModelTestFixture.h"
 
 namespace {
@@ -27,9 +29,15 @@ class HostSelection : public enginetest::HostModelTest {
     ASSERT_TRUE(selectable);
     selectable->Select(VARIANT_FALSE, 0, &done);
   }
+  // The dispatch collect is checked against it on every call: the same objects, in the same order.
   std::vector<CString> Selected() {
     std::vector<CString> names;
-    for (const CComPtr<IUnknown>& object : GetSelectedHostEntities(model)) {
+    const HostEntityList selected = GetSelectedHostEntities(model);
+    const std::vector<CComPtr<IDispatch>> dispatches = GetSelectedHostDispatches(model);
+    EXPECT_EQ(dispatches.size(), selected.size());
+    for (size_t i = 0; i < std::min(dispatches.size(), selected.size()); ++i)
+      EXPECT_EQ(static_cast<IUnknown*>(dispatches[i].p), selected[i].p) << i;
+    for (const CComPtr<IUnknown>& object : selected) {
       CComBSTR name;
       if (CComQIPtr<Morvhost::IFeature> feature{object}) feature->GetName(&name.m_str);
       else if (CComQIPtr<Morvhost::IBody> body{object}) body->GetName(&name.m_str);
@@ -92,6 +100,7 @@ TEST_F(HostSelection, EntityListsSelectWhatTheHostCanAndTryStopsAtTheFirstRefusa
   EXPECT_EQ(Selected(), (std::vector<CString>{u"Other", u"A"}));
   EXPECT_TRUE(TrySelectEachHostEntity({}));
   EXPECT_TRUE(GetSelectedHostEntities(nullptr).empty());
+  EXPECT_TRUE(GetSelectedHostDispatches(nullptr).empty());
 }
 
 TEST_F(HostSelection, CollectsTheVisibleBodiesAndListsEveryEdgeBeforeTheFirstFace) {
