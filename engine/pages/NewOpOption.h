@@ -276,12 +276,17 @@ class SelectionNewOp : public NewOpOption<T> {
     this->Enable(m_selectionBox, true);
     this->Enable(m_button, true);
   }
+  // The operation as `Kind`, when it is one and the page has an owner and a document to take the
+  // selection from; null otherwise.
+  template <class Kind>
+  Kind* SelectionTarget(CustomOperationInterface* operation) {
+    auto* target = dynamic_cast<Kind*>(operation);
+    return target && this->m_owner && this->Document() ? target : nullptr;
+  }
   template <class Kind>
   void CopySelectionTo(CustomOperationInterface* operation) {
-    auto* target = dynamic_cast<Kind*>(operation);
-    ModelInterface* document = this->Document();
-    if (!target || !this->m_owner || !document) return;
-    target->CopyEntities(pageselection::GetSelected(document));
+    if (Kind* target = SelectionTarget<Kind>(operation))
+      target->CopyEntities(pageselection::GetSelected(this->Document()));
   }
 
   PropertyPageRadioButtonInterface* m_radioA;
@@ -301,10 +306,8 @@ class FaceNewOp : public SelectionNewOp<T> {
   int32_t GetKind() override { return 2; }
   // The selection as the host gave it: the operation measures the dispatch objects as they come.
   void ApplyToOperation(CustomOperationInterface* operation) override {
-    auto* target = dynamic_cast<FaceCustomOperationInterface*>(operation);
-    ModelInterface* document = this->Document();
-    if (!target || !this->m_owner || !document) return;
-    target->CopyDispatchEntities(pageselection::GetSelectedDispatches(document));
+    if (auto* target = this->template SelectionTarget<FaceCustomOperationInterface>(operation))
+      target->CopyDispatchEntities(pageselection::GetSelectedDispatches(this->Document()));
   }
 
  protected:
