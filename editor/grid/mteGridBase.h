@@ -106,6 +106,8 @@ class mteGridBase : public CGXGridWnd {
   void WriteShownNumber(ROWCOL row, ROWCOL column, CString shown, std::optional<COLORREF> interior);
   // The look of such a cell (no value).
   static void ShownNumberLook(CGXStyle& style, std::optional<COLORREF> interior);
+  // The whole style WriteShownNumber writes.
+  static CGXStyle ShownNumberStyle(CString shown, std::optional<COLORREF> interior);
   virtual BOOL CanCopy(std::vector<mteClipboardFormatsEnum>& formats);
   virtual BOOL CanPaste(std::map<int, mteClipboardFormatsEnum>& formats);
   virtual BOOL CanDeleteSelectedRows();
@@ -223,6 +225,10 @@ class mteGridBase : public CGXGridWnd {
   void SetControlCell(ROWCOL row, ROWCOL column, WORD control, CString text, BOOL hint);
   void SetStaticCell(ROWCOL row, ROWCOL column, const CString& text);
   void SetStaticCellText(ROWCOL row, ROWCOL column, const CString& text);
+  // The styles SetControlCell, SetStaticCell (`readOnly` false) and SetStaticCellText (true) write, for a
+  // row that adds its attributes to them before its one write of each cell.
+  static CGXStyle ControlCellStyle(WORD control, CString text, BOOL hint);
+  static CGXStyle StaticCellStyle(CString text, bool readOnly);
   void SetBoldHeaderCell(ROWCOL row, ROWCOL column, const CString& text);
   void SetRadioCell(ROWCOL row, ROWCOL column, const CString& value);
   void SetCheckCell(ROWCOL row, ROWCOL column, int state);

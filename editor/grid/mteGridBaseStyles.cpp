@@ -135,11 +135,15 @@ void mteGridBase::ShownNumberLook(CGXStyle& style, std::optional<COLORREF> inter
   SetTextCellLook(style);
 }
 
-void mteGridBase::WriteShownNumber(ROWCOL row, ROWCOL column, CString shown, std::optional<COLORREF> interior) {
+CGXStyle mteGridBase::ShownNumberStyle(CString shown, std::optional<COLORREF> interior) {
   CGXStyle style;
   style.SetValue(std::move(shown));
   ShownNumberLook(style, interior);
-  WriteCellStyle(row, column, std::move(style));
+  return style;
+}
+
+void mteGridBase::WriteShownNumber(ROWCOL row, ROWCOL column, CString shown, std::optional<COLORREF> interior) {
+  WriteCellStyle(row, column, ShownNumberStyle(std::move(shown), interior));
 }
 
 // --- Text and control cells ---
@@ -165,27 +169,33 @@ void mteGridBase::SetHintCell(ROWCOL row, ROWCOL column) {
   WriteCellStyle(row, column, std::move(style));
 }
 
-void mteGridBase::SetControlCell(ROWCOL row, ROWCOL column, WORD control, CString text, BOOL hint) {
+CGXStyle mteGridBase::ControlCellStyle(WORD control, CString text, BOOL hint) {
   const bool grey = !text.IsEmpty() && hint;
   CGXStyle style;
   style.SetControl(control).SetInterior(kGreyInterior).SetValue(std::move(text));
   style.SetTextColor(grey ? kHintTextColor : kBlack).SetFont(Italic(grey ? TRUE : FALSE));
   SetTextCellLook(style);
-  WriteCellStyle(row, column, std::move(style));
+  return style;
+}
+
+void mteGridBase::SetControlCell(ROWCOL row, ROWCOL column, WORD control, CString text, BOOL hint) {
+  WriteCellStyle(row, column, ControlCellStyle(control, std::move(text), hint));
+}
+
+CGXStyle mteGridBase::StaticCellStyle(CString text, bool readOnly) {
+  CGXStyle style;
+  style.SetControl(kCtrlStatic).SetInterior(kGreyInterior).SetValue(std::move(text));
+  if (readOnly) style.SetReadOnly(TRUE);
+  SetTextCellLook(style);
+  return style;
 }
 
 void mteGridBase::SetStaticCell(ROWCOL row, ROWCOL column, const CString& text) {
-  CGXStyle style;
-  style.SetControl(kCtrlStatic).SetInterior(kGreyInterior).SetValue(text);
-  SetTextCellLook(style);
-  WriteCellStyle(row, column, std::move(style));
+  WriteCellStyle(row, column, StaticCellStyle(text, false));
 }
 
 void mteGridBase::SetStaticCellText(ROWCOL row, ROWCOL column, const CString& text) {
-  CGXStyle style;
-  style.SetControl(kCtrlStatic).SetInterior(kGreyInterior).SetValue(text).SetReadOnly(TRUE);
-  SetTextCellLook(style);
-  WriteCellStyle(row, column, std::move(style));
+  WriteCellStyle(row, column, StaticCellStyle(text, true));
 }
 
 void mteGridBase::SetBoldHeaderCell(ROWCOL row, ROWCOL column, const CString& text) {

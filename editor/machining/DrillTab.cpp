@@ -304,6 +304,26 @@ bool DrillTab::AddRecordRow(mvmDrillMachineCostInfo& record) {
   return true;
 }
 
+// The numbers shown once (the grid takes them as they are) and the ids written with their cells.
+bool DrillTab::AddLoadedRecordRow(mvmDrillMachineCostInfo& record) {
+  const CString separator = GetDecimalSeparator();
+  if (!m_mainGrid.TakesShownNumbers(separator)) return mteKeyedCostRowTab::AddLoadedRecordRow(record);
+  record.tool_type_text = GetToolTypeText(record.tool_type);
+  // Built in place: a list initialiser would copy every text once more.
+  std::vector<CString> texts;
+  texts.reserve(8);
+  texts.push_back(GetMaterialClassDisplayName(record.general_name));
+  texts.push_back(GetMaterialDisplayName(record.material_name));
+  texts.push_back(record.machine_name);
+  texts.push_back(record.tool_type_text);
+  for (double number : {record.D, record.Fr, record.S}) texts.push_back(mteOperationRowEditing::ShowNumber(number, separator));
+  texts.push_back(record.comments);
+  std::array<std::optional<int32_t>, 4> keyIds;
+  for (ROWCOL column = kClassCol; column <= kToolTypeCol; ++column) keyIds[column - 1] = KeyIdOf(record, column);
+  m_mainGrid.AddShownRow(std::move(texts), record.id, keyIds);
+  return true;
+}
+
 void DrillTab::OnRecordShown(const mvmDrillMachineCostInfo& record) {
   if (m_modify == 0) m_shownRecords.push_back(record);
 }

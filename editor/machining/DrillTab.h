@@ -125,6 +125,7 @@ class DrillTab : public mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInf
   bool KeyColumnKeepsId(ROWCOL column) const override { return column != 4; }
   void ResetRefusedEntryRow() override;
   MTE_KEYED_COST_PAGE_STORE(mvmDrillMachineCostInfo)
+  bool AddLoadedRecordRow(mvmDrillMachineCostInfo& record) override;
   void OnRowsLoading() override { m_shownRecords.clear(); }
   void OnRecordShown(const mvmDrillMachineCostInfo& record) override;
   void ReadRowIds(ROWCOL row, int& classId, int& materialId, int& machineId, int& toolType);

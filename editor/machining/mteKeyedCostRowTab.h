@@ -116,6 +116,9 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   virtual void ReadShownRecords(const std::function<void(Record&)>& show) = 0;
   // False: the page never shows the record.
   virtual bool AddRecordRow(Record& record) = 0;
+  // A loaded record's row with its ids (the row's and its key cells'): AddRecordRow, then a write of each
+  // id; a page may write them in the row's own cell writes instead. False as AddRecordRow.
+  virtual bool AddLoadedRecordRow(Record& record);
   // The record of a stored row as the template holds it (null when it is gone).
   virtual std::unique_ptr<Record> StoredRecord(int32_t id) = 0;
   // A key column of a record as its cell shows it (none: the column is no key cell of the record).

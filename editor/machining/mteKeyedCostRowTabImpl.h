@@ -300,12 +300,7 @@ void mteKeyedCostRowTab<Grid, Record>::LoadRows() {
   m_mainGrid.SetEditedRow(0);
   if (m_pTemplate)
     ReadShownRecords([this](Record& record) {
-      if (!AddRecordRow(record)) return;
-      const ROWCOL row = m_mainGrid.GetRowCount();
-      for (ROWCOL column = 1; column <= m_page.lastKeyColumn; ++column)
-        if (const std::optional<int32_t> id = KeyIdOf(record, column))
-          m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, *id);
-      SetRowId(row, record.id);
+      if (!AddLoadedRecordRow(record)) return;
       m_loadedRecords.insert_or_assign(record.id, record);
       OnRecordShown(record);
     });
@@ -314,6 +309,16 @@ void mteKeyedCostRowTab<Grid, Record>::LoadRows() {
   ApplyFilters();
   m_mainGrid.LockUpdate(locked);
   m_mainGrid.Redraw();
+}
+
+template <class Grid, class Record>
+bool mteKeyedCostRowTab<Grid, Record>::AddLoadedRecordRow(Record& record) {
+  if (!AddRecordRow(record)) return false;
+  const ROWCOL row = m_mainGrid.GetRowCount();
+  for (ROWCOL column = 1; column <= m_page.lastKeyColumn; ++column)
+    if (const std::optional<int32_t> id = KeyIdOf(record, column)) m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, *id);
+  SetRowId(row, record.id);
+  return true;
 }
 
 // Filters preset the entry row's key cells; the others are open for a choice.

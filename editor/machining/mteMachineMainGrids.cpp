@@ -6,6 +6,8 @@
 
 #include "controls/mteGridEdit.h"
 #include "grid/CGXFont.h"
+#include "grid/mteAttributeIds.h"
+#include "grid/mteCellAttributes.h"
 #include "machining/mteOperationRowEditing.h"
 #include "materials/mteMaterialGridLook.h"
 #include "mvcDPIScaling.h"
@@ -400,6 +402,32 @@ void DrillMainGrid::AddDataRow(const CString& className, const CString& material
     SetNumberCell(row, 7, S, 4);
     SetEditCell(row, 8, comments);
   }
+  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
+}
+
+// The page's load: the numbers come as shown (a negative one, which may be a "-0.0000" that shows as zero,
+// is displayed again) and the ids ride in the cells' own writes.
+void DrillMainGrid::AddShownRow(std::vector<CString>&& texts, int32_t rowId,
+                                const std::array<std::optional<int32_t>, 4>& keyIds) {
+  constexpr ROWCOL kKeys = 4, kComments = 8;
+  const ROWCOL row = GetRowCount() + 1;
+  InsertRows(row, 1);
+  SetRowNumberWithDBId(row, mteAttGridIdDB, rowId);
+  const CString& multiple = Text(kTextMultipleValues);
+  for (ROWCOL col = 1; col <= kKeys && col <= texts.size(); ++col) {
+    CString& text = texts[col - 1];
+    // Only the exact text: one differing in case is an ordinary choice.
+    const bool isMultiple = !multiple.IsEmpty() && text == multiple;
+    CGXStyle style = ControlCellStyle(isMultiple ? kCtrlStatic : KeyControl(col), std::move(text), isMultiple ? TRUE : FALSE);
+    if (const std::optional<int32_t>& id = keyIds[col - 1]) style.SetUserAttributePtr(mteAttGridIdDB, new mteGridIdDBAttribute(*id));
+    WriteCellStyle(row, col, std::move(style));
+  }
+  for (ROWCOL col = kKeys + 1; col < kComments && col <= texts.size(); ++col) {
+    CString& text = texts[col - 1];
+    if (text.Left(1) == u"-") SetNumberCell(row, col, text, 4);
+    else WriteShownNumber(row, col, std::move(text), std::nullopt);
+  }
+  if (texts.size() >= kComments) SetEditCell(row, kComments, texts[kComments - 1]);
   SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
 }
 

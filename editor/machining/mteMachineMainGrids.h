@@ -10,8 +10,11 @@
 // key columns.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -103,6 +106,11 @@ class mteMachineMainGrid : public mteFiltersGrid {
   ROWCOL ShownColumnCount() const { return ShowsKeysOnly() ? m_layout.keyColumns : m_layout.columnTotal; }
   // The control of a key column (0 for another column).
   WORD KeyControl(ROWCOL column) const;
+  // Whether AddShownRow may write a row of numbers shown with `separator`: outside the key dialogs, with
+  // the grid's own separator.
+  bool TakesShownNumbers(const CString& separator) const {
+    return !ShowsKeysOnly() && separator == GetDecimalSeparator();
+  }
 
  protected:
   // A numbered row appended at the end; its number.
@@ -160,6 +168,10 @@ class DrillMainGrid : public mteMachineMainGrid {
   void AddDataRow(const CString& className, const CString& material, const CString& machine,
                   const CString& toolType, const CString& D, const CString& Fr, const CString& S,
                   const CString& comments);
+  // A stored row as AddDataRow writes it and the page's ids after it, every cell written once: its texts
+  // in column order (the four keys, the numbers as shown, the comments), each moved into its cell, the
+  // row's id with its number and `keyIds` (class, material, machine; none for an absent one) with the keys.
+  void AddShownRow(std::vector<CString>&& texts, int32_t rowId, const std::array<std::optional<int32_t>, 4>& keyIds);
   void MarkRowNew(ROWCOL row) { MarkRowNewColors(row); }
   void MarkRowModified(ROWCOL row) { MarkRowModifiedColors(row); }
   void ResetRowColors(ROWCOL row);
@@ -198,11 +210,6 @@ class mteFinishToolMainGrid : public mteMachineMainGrid {
   }
   mteGridCmb* GetToolTypeCombo() const { return m_pToolTypeCombo; }
   mteGridCmb* GetSurfaceFinishCombo() const { return m_pSurfaceFinishCombo; }
-  // Whether AddShownRow may write a row of numbers shown with `separator`: outside the key dialogs, with
-  // the grid's own separator.
-  bool TakesShownNumbers(const CString& separator) const {
-    return !ShowsKeysOnly() && separator == GetDecimalSeparator();
-  }
   // A stored row as AddDataRow writes it, from its texts in column order (the five keys, the numbers as
   // shown, the comments), each moved into its cell.
   void AddShownRow(std::vector<CString>&& texts);

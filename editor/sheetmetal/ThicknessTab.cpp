@@ -372,8 +372,9 @@ void ThicknessTab::FillMetricRows() {
   if (auto reader = m_pTemplate->GetPricedMaterialCostTableFor(FilterData(kClassFilter), FilterData(kMaterialFilter),
                                                                FilterData(kThicknessFilter), StockFilterId()))
     while (auto row = reader->GetNext())
-      if (std::get<5>(*row) != 0 || std::get<6>(*row) > kThicknessAbsentValue) rows.push_back(*row);
+      if (std::get<5>(*row) != 0 || std::get<6>(*row) > kThicknessAbsentValue) rows.push_back(std::move(*row));
   ThicknessDisplayTexts texts;
+  // Each row's cells written once with their keys (what StoreRowKeys writes after AddMetricThicknessRow).
   for (const auto& r : rows) {
     const mvcMaterialCostKey& key = std::get<0>(r);
     const CString& classText = texts.Class(std::get<2>(r));
@@ -381,10 +382,18 @@ void ThicknessTab::FillMetricRows() {
     const int32_t stockType = std::get<5>(r);
     const double thickness = ReadNumber(std::get<4>(r));
     const bool sized = stockType != 1;
-    m_grid.AddMetricThicknessRow(classText, materialText, FormatNumber(thickness, 9), stockType,
-                                 sized ? key.x_dimension : 0.0, sized ? key.y_dimension : 0.0, std::get<6>(r));
-    const ROWCOL row = m_grid.GetRowCount();
-    StoreRowKeys(row, key, std::get<1>(r), stockType, 0.0, std::get<6>(r));
+    m_grid.AddStoredMetricRow(
+        classText, materialText, thickness, stockType, sized ? key.x_dimension : 0.0, sized ? key.y_dimension : 0.0,
+        std::get<6>(r),
+        {{0, mteAttMaterialCostKey,
+          new mteMaterialCostKeyAtt(mvcStockTypeInfo{key.thickness_id, key.x_dimension, key.y_dimension}, key.material_id)},
+         {1, mteAttGridIdDB, new mteGridIdDBAttribute(std::get<1>(r))},
+         {2, mteAttGridIdDB, new mteGridIdDBAttribute(key.material_id)},
+         {3, mteAttGridIdDB, new mteGridIdDBAttribute(key.thickness_id)},
+         {StockCol(), mteAttGridIdDB, new mteGridIdDBAttribute(stockType)},
+         {LengthCol(), mteAttDoubleValue, new mteDoubleCellAtt(sized ? key.x_dimension : 0.0)},
+         {WidthCol(), mteAttDoubleValue, new mteDoubleCellAtt(sized ? key.y_dimension : 0.0)},
+         {CostCol(), mteAttDoubleValue, new mteDoubleCellAtt(std::get<6>(r))}});
     m_gridRows.push_back(MaterialCostRow{classText, materialText, 0.0, thickness, m_grid.GetStockTypeName(stockType),
                                          key.x_dimension, key.y_dimension, std::get<6>(r), CostUnitText(stockType)});
   }

@@ -3,17 +3,21 @@
 #include "mteThicknessMainGrid.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 
 #include "UnitSystemInterface.h"
 #include "controls/mteCellControlIds.h"
 #include "controls/mteEditorServices.h"
 #include "grid/CGXFont.h"
+#include "grid/mteStoredNumberText.h"
 #include "materials/mteMaterialGridLook.h"
 #include "mteGridComboDropDown.h"
 #include "mteSheetMetalPaste.h"
 #include "pages/mteMessageIds.h"
 #include "mvcDPIScaling.h"
+#include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
 #include "ui/ctl/ComboBoxControl.h"
 
@@ -247,6 +251,43 @@ void mteThicknessMainGrid::AddMetricThicknessRow(const CString& className, const
   }
   SetNumberCell4(row, CostColumn(), cost > kThicknessAbsent ? ThicknessNumberText(cost) : CString());
   WriteCostUnit(row, stockType);
+  SetRowHeight(row, row, mvcScaleX(materialgrid::kEntryRowHeight));
+}
+
+// The numbers shown straight from the stored values (mteStoredNumberText is the Display of their print); a
+// new row has none of the highlight colours the number setters look for first.
+void mteThicknessMainGrid::AddStoredMetricRow(CString className, CString material, double thickness, int stockType,
+                                              double width, double length, double cost,
+                                              std::initializer_list<CellAttribute> attributes) {
+  const ROWCOL row = GetRowCount() + 1;
+  InsertRows(row, 1);
+  const CString& separator = GetDecimalSeparator();
+  auto number = [&](double value, std::optional<COLORREF> interior, std::optional<COLORREF> missing) {
+    return value > kThicknessAbsent ? ShownNumberStyle(mteStoredNumberText(value, separator, 4), interior)
+                                    : ShownNumberStyle(mvuDecimalText::Display(CString(), separator, 4), missing);
+  };
+  std::array<CGXStyle, 10> cells;  // columns 0 to the cost unit's, in either layout
+  cells[0].SetValue(static_cast<int>(row));
+  cells[1] = ControlCellStyle(kMaterialGeneralCmbId, std::move(className), FALSE);
+  cells[2] = ControlCellStyle(kMaterialUserNameCmbId, std::move(material), FALSE);
+  cells[StockTypeColumn()] = ControlCellStyle(mteStockTypeCmbId, GetStockTypeName(stockType), FALSE);
+  cells[3] = ShownNumberStyle(mteStoredNumberText(thickness, separator, 4), kWhite);
+  if (stockType == 1) {
+    cells[WidthColumn()] = StaticCellStyle(CString(), false);
+    cells[LengthColumn()] = StaticCellStyle(CString(), false);
+  } else {
+    cells[WidthColumn()] = number(width, kWhite, kMissingValueInterior);
+    cells[LengthColumn()] = number(length, kWhite, kMissingValueInterior);
+  }
+  cells[CostColumn()] = number(cost, std::nullopt, std::nullopt);
+  auto units = GetUnitSystem();
+  cells[CostUnitColumn()] =
+      StaticCellStyle(units ? units->GetRateUnitSymbol(7, stockType == 1 ? 1 : 26) : CString(), true);
+  for (const CellAttribute& a : attributes) {
+    if (a.column <= CostUnitColumn()) cells[a.column].SetUserAttributePtr(a.id, a.attribute);
+    else SetCellAttribute(row, a.column, a.id, a.attribute);
+  }
+  for (ROWCOL column = 0; column <= CostUnitColumn(); ++column) WriteCellStyle(row, column, std::move(cells[column]));
   SetRowHeight(row, row, mvcScaleX(materialgrid::kEntryRowHeight));
 }
 

@@ -5,6 +5,7 @@
 // pastes reach it as events.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -62,6 +63,17 @@ class mteThicknessMainGrid : public mteFiltersGrid {
                             double cost, int stockType, double width, double length);
   void AddMetricThicknessRow(const CString& className, const CString& material, const CString& thickness,
                              int stockType, double width, double length, double cost);
+  // An attribute a row's cell is written with: the cell's column, the attribute's id and the attribute
+  // (the row takes it).
+  struct CellAttribute {
+    ROWCOL column;
+    WORD id;
+    CGXAbstractUserAttribute* attribute;
+  };
+  // A stored cost's row as the page's load writes it: the cells AddMetricThicknessRow writes for the "%.9f"
+  // print of `thickness`, each cell written once, with its attributes (a page shows thousands of rows).
+  void AddStoredMetricRow(CString className, CString material, double thickness, int stockType, double width,
+                          double length, double cost, std::initializer_list<CellAttribute> attributes);
   void ResetEntryRow();
   void ResetEntryRowCells(int mask);
   void ResetEntryRowTextColors(int mask);

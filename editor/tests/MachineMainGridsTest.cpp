@@ -3,15 +3,19 @@
 // routing, the order of a combo pick and the forwarded combo events.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "GridTestKit.h"
 #include "MachiningOperationPageFixture.h"
 #include "grid/CGXFont.h"
+#include "machining/mteCopyAsCommands.h"
 #include "machining/mteMachineMainGrids.h"
+#include "mvuTextHelpers.h"
 #include "mteShellPictureSupport.h"
 #include "mteViewsTestSupport.h"
 
@@ -303,6 +307,44 @@ TEST(TurnMainGrid, AShownRowIsWrittenAsTheDataRowOfItsTexts) {
 
   OnPage<TurnMainGrid> dialog(1, 1, 0);
   EXPECT_FALSE(dialog.g().TakesShownNumbers(u".")) << "the key dialogs write their rows through AddDataRow";
+}
+
+// The drill page's load writes a row's texts as they are and its ids with its cells; each cell ends as
+// AddDataRow and the id writes after it leave it (a negative zero shown as zero, the multiple-values text
+// as a static key, a key without an id).
+TEST(DrillMainGrid, AShownRowIsWrittenAsTheDataRowAndItsIds) {
+  Environment env;
+  OnPage<DrillMainGrid> page(1, 0, 0);
+  auto& g = page.g();
+  const CString multiple = mvuLoadString(fixture::OperationPageTexts(), mteCopyAsCommands::kTextMultipleValues);
+  ASSERT_FALSE(multiple.IsEmpty());
+  const std::vector<std::vector<CString>> rows = {
+      {u"Steel", u"S1", u"Drill A", u"Twist", u"1.2500", u"-0.0000", u"-12.5000", u"checked"},
+      {u"Alu", u"A2", multiple, u"Step", u"0.0000", u"300.1234", u"7.0000", u""}};
+  ASSERT_TRUE(g.TakesShownNumbers(u"."));
+  const std::array<std::optional<int32_t>, 4> keyIds[] = {{11, 12, 13, std::nullopt}, {21, std::nullopt, 23, 24}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<CString>& t = rows[i];
+    g.AddDataRow(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
+    const ROWCOL old = g.GetRowCount();
+    for (ROWCOL c = 1; c <= 4; ++c)
+      if (keyIds[i][c - 1]) g.SetCellDBId(old, c, mteAttGridIdDB, *keyIds[i][c - 1]);
+    g.SetCellDBId(old, 0, mteAttGridIdDB, 100 + static_cast<int>(i));
+    g.AddShownRow(std::vector<CString>(t), 100 + static_cast<int>(i), keyIds[i]);
+    const ROWCOL row = g.GetRowCount();
+    ASSERT_EQ(row, old + 1);
+    EXPECT_EQ(g.GetValueRowCol(row, 0).ToUtf8(), std::to_string(row));
+    for (ROWCOL c = 0; c <= 8; ++c) {
+      if (c > 0) {
+        EXPECT_EQ(OwnLook(g, row, c), OwnLook(g, old, c)) << "row " << i << " column " << c;
+      }
+      int oldId = -1, id = -1;
+      EXPECT_EQ(g.GetCellDBId(row, c, id), g.GetCellDBId(old, c, oldId)) << "column " << c;
+      EXPECT_EQ(id, oldId) << "row " << i << " column " << c;
+    }
+    EXPECT_EQ(g.GetRowHeight(row), g.GetRowHeight(old));
+  }
+  EXPECT_EQ(gridtestkit::Column(g, 6), "0.0000,0.0000,300.1234,300.1234");
 }
 
 // CommitEntryRow on an empty grid makes row 1 the entry row once; the class combo's list request reaches

@@ -3,8 +3,13 @@
 // letter case, Enter, and the pictures of both layouts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "SheetMetalGridFixture.h"
 #include "controls/mteGridCmb.h"
+#include "grid/mteAttributeIds.h"
+#include "grid/mteCellAttributes.h"
 #include "sheetmetal/mteThicknessMainGrid.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
@@ -240,6 +245,93 @@ TEST(mteThicknessMainGrid, PicturesMatchTheirReferences) {
       smg::ExpectPictureMatches(g.m_hWnd, std::string(layout == 0 ? "ThicknessGaugeGrid" : "ThicknessMetricGrid") +
                                               std::to_string(dpi));
     }
+}
+
+// Everything a cell's own style holds that a row's writes set, its attributes with their values.
+std::string OwnCell(const CGXGridCore& grid, ROWCOL r, ROWCOL c) {
+  const CGXStyle* s = grid.PeekStyleRowCol(r, c);
+  if (!s) return "none";
+  auto of = [](BOOL included, auto value) { return included ? std::to_string(value) : std::string("-"); };
+  std::string out = s->GetValue().ToUtf8() + "|" + of(s->GetIncludeControl(), s->GetControl()) + "|" +
+                    of(s->GetIncludeReadOnly(), s->GetReadOnly()) + "|" + of(s->GetIncludeAllowEnter(), s->GetAllowEnter()) +
+                    "|" + of(s->GetIncludeInterior(), s->GetInterior()) + "|" +
+                    of(s->GetIncludeTextColor(), s->GetTextColor()) + "|" +
+                    of(s->GetFont().GetIncludeItalic(), s->GetFont().GetItalic()) + "|" +
+                    of(s->GetIncludeHorizontalAlignment(), s->GetHorizontalAlignment()) + "|" +
+                    of(s->GetIncludeWrapText(), s->GetWrapText());
+  if (const CGXUserAttributeMap* attributes = s->GetUserAttributeMap())
+    for (const auto& [id, owned, attribute] : *attributes) {
+      out += " " + std::to_string(id) + "=";
+      if (const auto* dbId = dynamic_cast<const mteGridIdDBAttribute*>(attribute)) out += "id" + std::to_string(dbId->GetId());
+      else if (const auto* number = dynamic_cast<const mteDoubleCellAtt*>(attribute)) out += "n" + std::to_string(number->GetNumber());
+      else if (const auto* key = dynamic_cast<const mteMaterialCostKeyAtt*>(attribute))
+        out += "k" + std::to_string(key->GetIdentifier()) + "/" + std::to_string(key->GetData().thickness_id) + "/" +
+               std::to_string(key->GetData().x_dimension) + "/" + std::to_string(key->GetData().y_dimension);
+      else out += attribute->GetValue().ToUtf8();
+    }
+  return out;
+}
+
+// The page's load writes a stored cost's row and its keys in one write a cell; each cell ends as the metric
+// row of the value's nine-decimal print and the key writes after it leave it (missing sizes and cost, a coil
+// row, rounding at the fourth decimal, a comma as separator).
+TEST(mteThicknessMainGrid, AStoredRowIsWrittenAsTheMetricRowAndItsKeys) {
+  struct Case {
+    double thickness;
+    int stockType;
+    double width, length, cost;
+  };
+  const Case cases[] = {{1.5, 2, 1000, 2000, 2.5},          {2.123456789, 1, 0, 0, 3},
+                        {3, 7, 0, 2000, 0},                  {0.00005, 2, 1234.56785, 1e-9, 12345.00015},
+                        {0.75, 2, 999.99995, 1000.00005, 1e-9}};
+  for (const char16_t* separator : {u".", u","}) {
+    mtetest::GridHost<mteThicknessMainGrid> host(smg::Texts(), smg::Texts());
+    auto& g = host.grid;
+    g.SetNumberFormatFlag(1);
+    g.SetNumberFormat(separator, u"EUR", 1);
+    g.ApplyGridSettings();
+    g.SetupGrid();
+    g.LoadStockTypes();
+    ASSERT_EQ(g.GetDecimalSeparator(), CString(separator));
+    int id = 10;
+    for (const Case& k : cases) {
+      const bool sized = k.stockType != 1;
+      const double x = sized ? k.width : 0.0, y = sized ? k.length : 0.0;
+      const int classId = ++id, materialId = ++id, thicknessId = ++id;
+      char nine[64];
+      std::snprintf(nine, sizeof nine, "%.9f", k.thickness);
+      g.AddMetricThicknessRow(u"Steel", u"DC01", CString::FromUtf8(nine), k.stockType, x, y, k.cost);
+      const ROWCOL old = g.GetRowCount();
+      g.SetCellAttribute(old, 0, mteAttMaterialCostKey,
+                         new mteMaterialCostKeyAtt(mvcStockTypeInfo{thicknessId, k.width, k.length}, materialId));
+      g.SetCellDBId(old, 1, mteAttGridIdDB, classId);
+      g.SetCellDBId(old, 2, mteAttGridIdDB, materialId);
+      g.SetCellDBId(old, 3, mteAttGridIdDB, thicknessId);
+      g.SetCellDBId(old, g.StockTypeColumn(), mteAttGridIdDB, k.stockType);
+      g.SetCellAttribute(old, g.WidthColumn(), mteAttDoubleValue, new mteDoubleCellAtt(x));
+      g.SetCellAttribute(old, g.LengthColumn(), mteAttDoubleValue, new mteDoubleCellAtt(y));
+      g.SetCellAttribute(old, g.CostColumn(), mteAttDoubleValue, new mteDoubleCellAtt(k.cost));
+
+      g.AddStoredMetricRow(
+          u"Steel", u"DC01", k.thickness, k.stockType, x, y, k.cost,
+          {{0, mteAttMaterialCostKey, new mteMaterialCostKeyAtt(mvcStockTypeInfo{thicknessId, k.width, k.length}, materialId)},
+           {1, mteAttGridIdDB, new mteGridIdDBAttribute(classId)},
+           {2, mteAttGridIdDB, new mteGridIdDBAttribute(materialId)},
+           {3, mteAttGridIdDB, new mteGridIdDBAttribute(thicknessId)},
+           {g.StockTypeColumn(), mteAttGridIdDB, new mteGridIdDBAttribute(k.stockType)},
+           {g.WidthColumn(), mteAttDoubleValue, new mteDoubleCellAtt(x)},
+           {g.LengthColumn(), mteAttDoubleValue, new mteDoubleCellAtt(y)},
+           {g.CostColumn(), mteAttDoubleValue, new mteDoubleCellAtt(k.cost)}});
+      const ROWCOL row = g.GetRowCount();
+      ASSERT_EQ(row, old + 1);
+      EXPECT_EQ(g.GetValueRowCol(row, 0).ToUtf8(), std::to_string(row));
+      std::string oldNumber = OwnCell(g, old, 0), number = OwnCell(g, row, 0);
+      EXPECT_EQ(number.substr(number.find('|')), oldNumber.substr(oldNumber.find('|'))) << nine;
+      for (ROWCOL c = 1; c <= g.GetColCount(); ++c)
+        EXPECT_EQ(OwnCell(g, row, c), OwnCell(g, old, c)) << nine << " column " << c << " separator " << CString(separator).ToUtf8();
+      EXPECT_EQ(g.GetRowHeight(row), g.GetRowHeight(old));
+    }
+  }
 }
 
 }  // namespace mteThicknessMainGridTestFile
