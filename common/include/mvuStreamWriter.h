@@ -5,7 +5,10 @@
 // The first values go to the stream one by one, as they are written. A longer run is collected in a
 // block of the writer's own and sent a block at a time; the block is sent when it is full, by Flush, by
 // the calls that answer whether the stream took their bytes (which send what is collected, then their
-// own bytes), and when the last copy of the writer goes.
+// own bytes), and when the last copy of the writer goes. A memory stream is not sent a copy of the block:
+// the values are collected straight into its storage, through a write window that is closed (the bytes
+// taken by the stream) at the same points, and is pinned meanwhile (nothing else writes to the stream or
+// its clones while values are collected).
 //
 // A loop that writes many values takes a Run: the values go into the same block, but the run keeps the
 // write position in the caller's own variables (a call per value would reload it from the writer every
@@ -83,11 +86,15 @@ class mvuStreamWriter {
   Room RunValue(BYTE* used, const void* data, size_t size);
   Room RunText(BYTE* used, const CString& text);
 
-  // The block values are collected in; bytes [block, next) are collected and not sent yet.
+  // Where values are collected; bytes [start, next) are collected and not sent yet.
   struct WriteBehind {
     int directWrites = 0;
     bool inRun = false;
-    std::unique_ptr<BYTE[]> block;  // made when the writer starts collecting
+    bool collecting = false;
+    // Collected in a memory stream's write window (open while start is set), not in the block.
+    bool inPlace = false;
+    std::unique_ptr<BYTE[]> block;  // made when the writer collects in a block of its own
+    BYTE* start = nullptr;
     BYTE* next = nullptr;
     BYTE* end = nullptr;
   };
@@ -115,8 +122,12 @@ class mvuStreamWriter {
   // The other cases of a fixed-size value: no stream, a direct write, or a full block.
   void WriteValue(const void* data, size_t size);
   bool WriteRaw(const void* data, size_t size);
-  // Whether values are collected in the block: from the run's first value past the direct ones on.
+  // Whether values are collected: from the run's first value past the direct ones on.
   bool Collecting();
+  // A write window of at least `room` bytes on a memory stream; false for any other stream, or when the
+  // stream cannot give one (the writer then collects in its block).
+  bool OpenWindow(size_t room);
+  void UseBlock();
   // A value whose failure the caller does not learn, into the block.
   void Put(const void* data, size_t size);
   // Flushes when this is the last copy, then lets go of the stream.

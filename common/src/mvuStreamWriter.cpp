@@ -1,6 +1,7 @@
 // Writing side of the costing archive format.
 #include "mvuStreamWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -51,27 +52,55 @@ void mvuStreamWriter::Leave() {
 bool mvuStreamWriter::Flush() {
   if (!m_stream) return false;
   WriteBehind& behind = *m_behind;
-  const size_t used = static_cast<size_t>(behind.next - behind.block.get());
+  const size_t used = static_cast<size_t>(behind.next - behind.start);
+  if (behind.inPlace) {
+    // Closed even with nothing in it, so that the stream takes other writes again.
+    if (!behind.start) return true;
+    behind.start = behind.next = behind.end = nullptr;
+    return SUCCEEDED(EndMemoryStreamWrite(m_stream, static_cast<ULONG>(used)));
+  }
   if (used == 0) return true;
-  behind.next = behind.block.get();
-  return WriteRaw(behind.block.get(), used);
+  behind.next = behind.start;
+  return WriteRaw(behind.start, used);
 }
 
 bool mvuStreamWriter::Collecting() {
   WriteBehind& behind = *m_behind;
-  if (behind.block) return true;
+  if (behind.collecting) return true;
   if (++behind.directWrites < kDirectWrites) return false;
-  behind.block = std::make_unique<BYTE[]>(kWriteBlock);
-  behind.next = behind.block.get();
-  behind.end = behind.next + kWriteBlock;
+  behind.collecting = true;
+  if (!OpenWindow(kWriteBlock)) UseBlock();
   return true;
+}
+
+bool mvuStreamWriter::OpenWindow(size_t room) {
+  if (room > std::numeric_limits<ULONG>::max()) return false;
+  uint8_t* data = nullptr;
+  ULONG size = 0;
+  if (FAILED(BeginMemoryStreamWrite(m_stream, static_cast<ULONG>(room), &data, &size))) return false;
+  WriteBehind& behind = *m_behind;
+  behind.inPlace = true;
+  behind.start = behind.next = data;
+  behind.end = data + size;
+  return true;
+}
+
+void mvuStreamWriter::UseBlock() {
+  WriteBehind& behind = *m_behind;
+  behind.inPlace = false;
+  if (!behind.block) behind.block = std::make_unique<BYTE[]>(kWriteBlock);
+  behind.start = behind.next = behind.block.get();
+  behind.end = behind.next + kWriteBlock;
 }
 
 void mvuStreamWriter::Put(const void* data, size_t size) {
   WriteBehind& behind = *m_behind;
   if (size > static_cast<size_t>(behind.end - behind.next)) {
     Flush();
-    if (size > kWriteBlock) {
+    // When no new window can be had (a reader pins the stream, or no memory), the values go on in the
+    // block, whose writes then learn what the stream does with them.
+    if (behind.inPlace && !OpenWindow(std::max(size, kWriteBlock))) UseBlock();
+    if (size > static_cast<size_t>(behind.end - behind.next)) {
       WriteRaw(data, size);
       return;
     }
@@ -144,7 +173,7 @@ bool mvuStreamWriter::WriteBytes(int count, const void* data) {
 // A run writes into the block only once the writer collects values; before that its values go through
 // the slow path below one by one, exactly as operator<< sends them.
 mvuStreamWriter::Room mvuStreamWriter::BeginRun() {
-  if (!m_stream || !m_behind->block) return Room{nullptr, nullptr};
+  if (!m_stream || !m_behind->collecting) return Room{nullptr, nullptr};
   m_behind->inRun = true;
   return Room{m_behind->next, m_behind->end};
 }

@@ -1,4 +1,5 @@
 // Golden byte images of every archive primitive, and the writer's behaviour on difficult streams.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 
 #include "FakeArchiveStream.h"
 #include "FakeJpegCodec.h"
+#include "com/MemoryStream.h"
 #include "mvuIDGenerator.h"
 #include "mvuPersistentID.h"
 #include "mvuStreamWriter.h"
@@ -221,4 +223,83 @@ TEST(mvuStreamWriter, RunWritesTheBytesOfValueByValue) {
   mvuStreamWriter::Run run(none);
   values(run, 0, 10);
   EXPECT_FALSE(none.Flush());
+}
+
+// A memory stream takes the values in its own storage, through a window, not as copies of the block:
+// the bytes are those any other stream is sent, over several windows, with values and a string longer
+// than a block across their ends, an answering write (which closes the window) and a run in between,
+// and whatever the storage held before (spare room of a shrink, old bytes after a seek back, a gap).
+TEST(mvuStreamWriter, WritesAMemoryStreamInPlaceTheBytesAnyStreamIsSent) {
+  const CString longText(std::u16string(40000, u'x').c_str());
+  auto write = [&](mvuStreamWriter& w) {
+    for (int i = 0; i < 20000; ++i) {
+      w << i << i * 0.25 << (i % 3 == 0);
+      if (i % 7 == 0) w << CString(std::u16string(static_cast<size_t>(i % 50), u'a').c_str());
+      if (i == 9000) w << longText;
+      if (i == 12000) {
+        EXPECT_TRUE(w.WriteInt(-7));
+      }
+    }
+    mvuStreamWriter::Run run(w);
+    for (int i = 0; i < 5000; ++i) run << i << longText.Left(i % 40);
+  };
+  FakeArchiveStream other;
+  {
+    mvuStreamWriter w(&other);
+    write(w);
+  }
+  const Bytes& sent = other.bytes;
+  ASSERT_GT(sent.size(), 5u * 0x10000);
+
+  const Bytes junk(sent.size() + 1000, 0xEE);
+  struct Case {
+    const char* name;
+    Bytes before;
+    LONGLONG position;
+    size_t expectedSize;
+  } cases[] = {
+      {"empty stream", {}, 0, sent.size()},
+      {"seek back into longer bytes", junk, 100, junk.size()},
+      {"seek past the end", Bytes(10, 0xEE), 20, 20 + sent.size()},
+  };
+  for (const Case& c : cases) {
+    CComPtr<MemoryStream> stream = MemoryStream::Create(c.before.data(), c.before.size());
+    LARGE_INTEGER at{};
+    at.QuadPart = c.position;
+    stream->Seek(at, STREAM_SEEK_SET, nullptr);
+    {
+      mvuStreamWriter w(stream);
+      write(w);
+    }
+    Bytes expected = c.before;
+    expected.resize(c.expectedSize, 0);
+    std::copy(sent.begin(), sent.end(), expected.begin() + c.position);
+    EXPECT_TRUE(stream->Bytes() == expected) << c.name;
+    EXPECT_EQ(static_cast<ULONGLONG>(c.position) + sent.size(), stream->Position()) << c.name;
+  }
+
+  // Spare room left by a shrink holds old bytes and is written over unfilled; the stream ends with the
+  // values.
+  CComPtr<MemoryStream> reused = MemoryStream::Create(junk.data(), junk.size());
+  reused->SetSize(ULARGE_INTEGER{});
+  {
+    mvuStreamWriter w(reused);
+    write(w);
+  }
+  EXPECT_TRUE(reused->Bytes() == sent);
+
+  // A stream read in place takes no values, and the writer says so.
+  CComPtr<MemoryStream> pinned = MemoryStream::Create(junk.data(), 10);
+  CComPtr<IStream> reader;
+  ASSERT_EQ(S_OK, pinned->Clone(&reader));
+  const uint8_t* data = nullptr;
+  ULONG size = 0;
+  ASSERT_EQ(S_OK, BeginMemoryStreamRead(reader, &data, &size));
+  {
+    mvuStreamWriter w(pinned);
+    for (int i = 0; i < 200; ++i) w << i;
+    EXPECT_FALSE(w.Flush());
+  }
+  EXPECT_EQ(S_OK, EndMemoryStreamRead(reader, 0));
+  EXPECT_EQ(10u, pinned->Bytes().size());
 }

@@ -7,33 +7,51 @@
 #include <new>
 
 
-MemoryStream::MemoryStream(std::shared_ptr<std::vector<uint8_t>> bytes, std::shared_ptr<int> pins, ULONGLONG position)
-    : StreamObject("MemoryStream"), m_bytes(std::move(bytes)), m_pins(std::move(pins)), m_position(position) {}
+MemoryStream::MemoryStream(std::shared_ptr<Shared> shared, ULONGLONG position)
+    : StreamObject("MemoryStream"), m_shared(std::move(shared)), m_position(position) {}
 
-// A stream let go while read in place unpins its bytes for the clones.
+// A stream let go while read or written in place unpins its bytes for the clones (an open window's
+// bytes are not taken).
 MemoryStream::~MemoryStream() {
-  if (m_reading) --*m_pins;
+  if (m_reading) --m_shared->readers;
+  if (m_writing) m_shared->writing = false;
 }
 
 CComPtr<MemoryStream> MemoryStream::Create() { return Create(nullptr, 0); }
 
 CComPtr<MemoryStream> MemoryStream::Create(const void* bytes, size_t size) {
-  auto data = std::make_shared<std::vector<uint8_t>>();
+  auto shared = std::make_shared<Shared>();
   if (size) {
     const auto* first = static_cast<const uint8_t*>(bytes);
-    data->assign(first, first + size);
+    shared->storage.assign(first, first + size);
+    shared->size = size;
   }
   CComPtr<MemoryStream> stream;
-  stream.Attach(new MemoryStream(std::move(data), std::make_shared<int>(0), 0));
+  stream.Attach(new MemoryStream(std::move(shared), 0));
   return stream;
+}
+
+// Spare room is dropped here, not when it is left, so that a window after a shrink reuses it unfilled.
+const std::vector<uint8_t>& MemoryStream::Bytes() const {
+  Shared& shared = *m_shared;
+  if (!shared.writing) shared.storage.resize(shared.size);
+  return shared.storage;
+}
+
+void MemoryStream::GrowWithZeros(size_t end) {
+  Shared& shared = *m_shared;
+  const size_t spare = std::min(end, shared.storage.size());
+  if (spare > shared.size) std::memset(shared.storage.data() + shared.size, 0, spare - shared.size);
+  if (end > shared.storage.size()) shared.storage.resize(end);
+  shared.size = end;
 }
 
 HRESULT MemoryStream::Read(void* pv, ULONG cb, ULONG* pcbRead) {
   if (pcbRead) *pcbRead = 0;
   if (!pv && cb) return STG_E_INVALIDPOINTER;
-  const ULONGLONG size = m_bytes->size();
+  const ULONGLONG size = m_shared->size;
   const ULONG n = m_position >= size ? 0 : static_cast<ULONG>(std::min<ULONGLONG>(cb, size - m_position));
-  if (n) std::memcpy(pv, m_bytes->data() + m_position, n);
+  if (n) std::memcpy(pv, m_shared->storage.data() + m_position, n);
   m_position += n;
   if (pcbRead) *pcbRead = n;
   return S_OK;
@@ -43,24 +61,27 @@ HRESULT MemoryStream::Write(const void* pv, ULONG cb, ULONG* pcbWritten) {
   if (pcbWritten) *pcbWritten = 0;
   if (!pv && cb) return STG_E_INVALIDPOINTER;
   if (cb == 0) return S_OK;
-  if (*m_pins) return STG_E_ACCESSDENIED;
+  Shared& shared = *m_shared;
+  if (shared.Pinned()) return STG_E_ACCESSDENIED;
+  std::vector<uint8_t>& storage = shared.storage;
   const ULONGLONG end = m_position + cb;
-  if (end > m_bytes->max_size() || end < m_position) return STG_E_MEDIUMFULL;
+  if (end > storage.max_size() || end < m_position) return STG_E_MEDIUMFULL;
   const auto* bytes = static_cast<const uint8_t*>(pv);
-  const size_t size = m_bytes->size();
   try {
-    if (m_position <= size && end > size) {
-      // Appending: insert the bytes rather than zero-filling new room and copying over it.
-      const size_t overlap = static_cast<size_t>(size - m_position);
-      if (overlap) std::memcpy(m_bytes->data() + m_position, bytes, overlap);  // an empty vector has no data
-      m_bytes->insert(m_bytes->end(), bytes + overlap, bytes + cb);
+    if (m_position > shared.size) GrowWithZeros(static_cast<size_t>(m_position));
+    const size_t room = storage.size();
+    if (end > room) {
+      // Past the storage: insert the bytes rather than zero-filling new room and copying over it.
+      const size_t overlap = static_cast<size_t>(room - m_position);
+      if (overlap) std::memcpy(storage.data() + m_position, bytes, overlap);  // an empty vector has no data
+      storage.insert(storage.end(), bytes + overlap, bytes + cb);
     } else {
-      if (end > size) m_bytes->resize(static_cast<size_t>(end));
-      std::memcpy(m_bytes->data() + m_position, bytes, cb);
+      std::memcpy(storage.data() + m_position, bytes, cb);
     }
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
+  shared.size = std::max<size_t>(shared.size, static_cast<size_t>(end));
   m_position = end;
   if (pcbWritten) *pcbWritten = cb;
   return S_OK;
@@ -71,7 +92,7 @@ HRESULT MemoryStream::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGE
   switch (dwOrigin) {
     case STREAM_SEEK_SET: base = 0; break;
     case STREAM_SEEK_CUR: base = m_position; break;
-    case STREAM_SEEK_END: base = m_bytes->size(); break;
+    case STREAM_SEEK_END: base = m_shared->size; break;
     default: return STG_E_INVALIDFUNCTION;
   }
   // Computed wide so that neither a negative result nor an overflow wraps around.
@@ -82,11 +103,18 @@ HRESULT MemoryStream::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGE
   return S_OK;
 }
 
+// A shrink keeps the bytes past the new end as spare room.
 HRESULT MemoryStream::SetSize(ULARGE_INTEGER libNewSize) {
-  if (*m_pins) return STG_E_ACCESSDENIED;
-  if (libNewSize.QuadPart > m_bytes->max_size()) return E_OUTOFMEMORY;
+  Shared& shared = *m_shared;
+  if (shared.Pinned()) return STG_E_ACCESSDENIED;
+  if (libNewSize.QuadPart > shared.storage.max_size()) return E_OUTOFMEMORY;
+  const auto size = static_cast<size_t>(libNewSize.QuadPart);
+  if (size <= shared.size) {
+    shared.size = size;
+    return S_OK;
+  }
   try {
-    m_bytes->resize(static_cast<size_t>(libNewSize.QuadPart));
+    GrowWithZeros(size);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
@@ -97,14 +125,14 @@ HRESULT MemoryStream::Stat(STATSTG* pstatstg, DWORD) {
   if (!pstatstg) return STG_E_INVALIDPOINTER;
   std::memset(pstatstg, 0, sizeof(STATSTG));
   pstatstg->type = STGTY_STREAM;
-  pstatstg->cbSize.QuadPart = m_bytes->size();
+  pstatstg->cbSize.QuadPart = m_shared->size;
   pstatstg->grfMode = STGM_READWRITE;
   return S_OK;
 }
 
 HRESULT MemoryStream::Clone(IStream** ppstm) {
   if (!ppstm) return STG_E_INVALIDPOINTER;
-  *ppstm = new MemoryStream(m_bytes, m_pins, m_position);
+  *ppstm = new MemoryStream(m_shared, m_position);
   return S_OK;
 }
 
@@ -112,14 +140,15 @@ HRESULT MemoryStream::BeginRead(const uint8_t** data, ULONG* size) {
   if (!data || !size) return E_INVALIDARG;
   *data = nullptr;
   *size = 0;
-  if (m_reading) return STG_E_ACCESSDENIED;
-  const ULONGLONG total = m_bytes->size();
+  Shared& shared = *m_shared;
+  if (m_reading || shared.writing) return STG_E_ACCESSDENIED;
+  const ULONGLONG total = shared.size;
   const ULONGLONG left = m_position < total ? total - m_position : 0;
   m_pinned = static_cast<ULONG>(std::min<ULONGLONG>(left, std::numeric_limits<ULONG>::max()));
-  *data = left ? m_bytes->data() + m_position : nullptr;
+  *data = left ? shared.storage.data() + m_position : nullptr;
   *size = m_pinned;
   m_reading = true;
-  ++*m_pins;
+  ++shared.readers;
   return S_OK;
 }
 
@@ -128,7 +157,48 @@ HRESULT MemoryStream::EndRead(ULONG consumed) {
   m_position += consumed;
   m_pinned = 0;
   m_reading = false;
-  --*m_pins;
+  --m_shared->readers;
+  return S_OK;
+}
+
+// The room is the storage's spare room from the position on when that is enough, else new storage past
+// it, which the window's writer fills (only a gap before the position is zeroed, at the end).
+HRESULT MemoryStream::BeginWrite(ULONG room, uint8_t** data, ULONG* size) {
+  if (!data || !size) return E_INVALIDARG;
+  *data = nullptr;
+  *size = 0;
+  Shared& shared = *m_shared;
+  if (shared.Pinned()) return STG_E_ACCESSDENIED;
+  std::vector<uint8_t>& storage = shared.storage;
+  const ULONGLONG need = m_position + std::max<ULONG>(room, 1);
+  if (need > storage.max_size() || need < m_position) return STG_E_MEDIUMFULL;
+  try {
+    if (need > storage.size()) storage.resize(static_cast<size_t>(need));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  m_pinned = static_cast<ULONG>(
+      std::min<ULONGLONG>(storage.size() - m_position, std::numeric_limits<ULONG>::max()));
+  *data = storage.data() + m_position;
+  *size = m_pinned;
+  m_windowStart = m_position;
+  m_writing = true;
+  shared.writing = true;
+  return S_OK;
+}
+
+HRESULT MemoryStream::EndWrite(ULONG used) {
+  if (!m_writing || used > m_pinned) return E_INVALIDARG;
+  Shared& shared = *m_shared;
+  m_pinned = 0;
+  m_writing = false;
+  shared.writing = false;
+  if (used == 0) return S_OK;
+  const auto start = static_cast<size_t>(m_windowStart);
+  // A gap between the old end and the window (a seek past the end) reads as zeros, as after Write.
+  if (start > shared.size) std::memset(shared.storage.data() + shared.size, 0, start - shared.size);
+  shared.size = std::max(shared.size, start + used);
+  m_position = m_windowStart + used;
   return S_OK;
 }
 
@@ -165,10 +235,26 @@ HRESULT EndMemoryStreamRead(IStream* pstm, ULONG consumed) {
   return memory->EndRead(consumed);
 }
 
+HRESULT BeginMemoryStreamWrite(IStream* pstm, ULONG room, uint8_t** data, ULONG* size) {
+  auto* memory = dynamic_cast<MemoryStream*>(pstm);
+  if (!memory) return E_INVALIDARG;
+  return memory->BeginWrite(room, data, size);
+}
+
+HRESULT EndMemoryStreamWrite(IStream* pstm, ULONG used) {
+  auto* memory = dynamic_cast<MemoryStream*>(pstm);
+  if (!memory) return E_INVALIDARG;
+  return memory->EndWrite(used);
+}
+
 HRESULT GetMemoryStreamBytes(IStream* pstm, std::vector<uint8_t>* bytes) {
   if (!pstm || !bytes) return E_INVALIDARG;
   if (auto* memory = dynamic_cast<MemoryStream*>(pstm)) {
-    *bytes = memory->Bytes();
+    // Without the room of a write window that may be open.
+    STATSTG stat{};
+    memory->Stat(&stat, STATFLAG_NONAME);
+    const std::vector<uint8_t>& all = memory->Bytes();
+    bytes->assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(stat.cbSize.QuadPart));
     return S_OK;
   }
   return E_INVALIDARG;

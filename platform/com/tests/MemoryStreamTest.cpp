@@ -1,6 +1,8 @@
 // The in-memory stream: reads, writes, seeking, sizes, clones and copies.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,105 @@ TEST_F(MemoryStream, BytesReadInPlaceArePinnedUntilTheReadEnds) {
   EXPECT_EQ(S_OK, clone->Write("Y", 1, &n));
   // Any other stream is read with Read.
   EXPECT_EQ(E_INVALIDARG, BeginMemoryStreamRead(nullptr, &data, &size));
+}
+
+std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Room written in place becomes part of the stream only when the window ends, and only as far as the
+// writer says it used; meanwhile the stream and its clones take no other write, and do not see the room.
+TEST_F(MemoryStream, BytesWrittenInPlaceAreTakenWhenTheWindowEnds) {
+  CComPtr<::MemoryStream> s = ::MemoryStream::Create("abcdef", 6);
+  s->Seek(StreamOffset(4), STREAM_SEEK_SET, nullptr);  // a window over the last bytes and past the end
+  CComPtr<IStream> clone;
+  ASSERT_EQ(S_OK, s->Clone(&clone));
+  uint8_t* room = nullptr;
+  ULONG size = 0;
+  ASSERT_EQ(S_OK, BeginMemoryStreamWrite(s, 100, &room, &size));
+  ASSERT_GE(size, 100u);
+  std::memcpy(room, "WXYZ", 4);
+  ULONG n = 0;
+  const uint8_t* data = nullptr;
+  ULONG left = 0;
+  EXPECT_EQ(STG_E_ACCESSDENIED, clone->Write("Q", 1, &n));
+  EXPECT_EQ(STG_E_ACCESSDENIED, clone->SetSize(Size(1)));
+  EXPECT_EQ(STG_E_ACCESSDENIED, BeginMemoryStreamRead(clone, &data, &left));
+  uint8_t* other = nullptr;
+  ULONG otherSize = 0;
+  EXPECT_EQ(STG_E_ACCESSDENIED, BeginMemoryStreamWrite(clone, 1, &other, &otherSize));
+  STATSTG st;
+  clone->Stat(&st, STATFLAG_NONAME);
+  EXPECT_EQ(6u, st.cbSize.QuadPart);
+  EXPECT_EQ(E_INVALIDARG, EndMemoryStreamWrite(s, size + 1));
+  ASSERT_EQ(S_OK, EndMemoryStreamWrite(s, 3));
+  EXPECT_EQ(E_INVALIDARG, EndMemoryStreamWrite(s, 0));
+  EXPECT_EQ(7u, s->Position());
+  EXPECT_EQ("abcdWXY", Text(s->Bytes()));
+  clone->Seek(StreamOffset(0), STREAM_SEEK_SET, nullptr);
+  EXPECT_EQ(S_OK, clone->Write("Q", 1, &n));  // unpinned
+  EXPECT_EQ("QbcdWXY", Text(s->Bytes()));
+
+  // A stream read in place gives no window; one let go with its window open unpins its clones.
+  ASSERT_EQ(S_OK, BeginMemoryStreamRead(clone, &data, &left));
+  EXPECT_EQ(STG_E_ACCESSDENIED, BeginMemoryStreamWrite(s, 1, &room, &size));
+  ASSERT_EQ(S_OK, EndMemoryStreamRead(clone, 0));
+  ASSERT_EQ(S_OK, BeginMemoryStreamWrite(s, 1, &room, &size));
+  s.Release();
+  EXPECT_EQ(S_OK, clone->Write("R", 1, &n));
+  EXPECT_EQ(E_INVALIDARG, BeginMemoryStreamWrite(nullptr, 1, &room, &size));
+}
+
+// Bytes left past the end (by a shrink, or by room a window did not use) are reused without being
+// filled, so whatever makes the stream longer without writing them must read as zeros: a larger size,
+// a write past the end, a window past the end.
+TEST_F(MemoryStream, SpareRoomPastTheEndReadsAsZerosOnceInsideTheStream) {
+  const std::string junk(300, 'j');
+  struct Case {
+    const char* name;
+    std::function<void(IStream*)> grow;
+    std::string expected;
+  } cases[] = {
+      {"SetSize", [](IStream* s) { s->SetSize(Size(5)); }, std::string("ab\0\0\0", 5)},
+      {"write past the end",
+       [](IStream* s) {
+         ULONG n = 0;
+         s->Seek(StreamOffset(4), STREAM_SEEK_SET, nullptr);
+         s->Write("Z", 1, &n);
+       },
+       std::string("ab\0\0Z", 5)},
+      {"window past the end",
+       [](IStream* s) {
+         uint8_t* room = nullptr;
+         ULONG size = 0;
+         s->Seek(StreamOffset(4), STREAM_SEEK_SET, nullptr);
+         BeginMemoryStreamWrite(s, 8, &room, &size);
+         room[0] = 'Z';
+         EndMemoryStreamWrite(s, 1);
+       },
+       std::string("ab\0\0Z", 5)},
+      {"unused window room",
+       [](IStream* s) {
+         uint8_t* room = nullptr;
+         ULONG size = 0;
+         s->Seek(StreamOffset(2), STREAM_SEEK_SET, nullptr);
+         BeginMemoryStreamWrite(s, 8, &room, &size);
+         std::memset(room, 'k', size);
+         EndMemoryStreamWrite(s, 0);
+         s->SetSize(Size(5));
+       },
+       std::string("ab\0\0\0", 5)},
+  };
+  for (const Case& c : cases) {
+    CComPtr<::MemoryStream> s = ::MemoryStream::Create(junk.data(), junk.size());
+    ULONG n = 0;
+    s->Seek(StreamOffset(0), STREAM_SEEK_SET, nullptr);
+    s->Write("ab", 2, &n);
+    ASSERT_EQ(S_OK, s->SetSize(Size(2))) << c.name;  // the rest of the junk is spare room now
+    c.grow(s);
+    EXPECT_EQ(c.expected, Text(s->Bytes())) << c.name;
+    std::vector<uint8_t> copied;
+    ASSERT_EQ(S_OK, GetMemoryStreamBytes(s, &copied));
+    EXPECT_EQ(c.expected, Text(copied)) << c.name;
+  }
 }
 
 TEST_F(CreateStreamOnHGlobal, GivesAMemoryStreamWhoseBytesCanBeRead) {

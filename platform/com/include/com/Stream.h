@@ -118,6 +118,16 @@ PLATFORM_API HRESULT GetMemoryStreamBytes(IStream* pstm, std::vector<uint8_t>* b
 // beyond the bytes handed out.
 PLATFORM_API HRESULT BeginMemoryStreamRead(IStream* pstm, const uint8_t** data, ULONG* size);
 PLATFORM_API HRESULT EndMemoryStreamRead(IStream* pstm, ULONG consumed);
+// Writing an in-memory stream in place: *data and *size are room for at least `room` bytes at the stream's
+// position (more when the stream has spare room there), valid until EndMemoryStreamWrite takes the first
+// `used` of them as written: the stream grows to hold them (zeros fill a gap before the position) and the
+// position moves past them. Until then the bytes are pinned as for reading in place, and the rest of the
+// stream does not see the room: Write, SetSize, BeginMemoryStreamRead and a second BeginMemoryStreamWrite
+// on the stream or any clone answer STG_E_ACCESSDENIED, as BeginMemoryStreamWrite does on a stream read in
+// place. E_INVALIDARG for any other stream, and for an end without a begin or a `used` beyond the room
+// handed out; STG_E_MEDIUMFULL or E_OUTOFMEMORY when the room cannot be had.
+PLATFORM_API HRESULT BeginMemoryStreamWrite(IStream* pstm, ULONG room, uint8_t** data, ULONG* size);
+PLATFORM_API HRESULT EndMemoryStreamWrite(IStream* pstm, ULONG used);
 // Only the form CreateStreamOnHGlobal(nullptr, TRUE, &p) is served: a new memory block owned by the
 // stream. A caller's memory handle gives E_INVALIDARG.
 PLATFORM_API HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm);
