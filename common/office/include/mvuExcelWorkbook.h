@@ -108,7 +108,7 @@ class mvuExcelWorkbook {
  private:
   void Fail(const CString& message);
   CString SavePath(const CString& path) const;
-  CString NumberText(const CString& displayed) const;
+  CString NumberText(CString displayed) const;
   void ReleaseWorkbook();
 
   CString m_path;

@@ -183,12 +183,11 @@ ExcelRange mvuExcelWorkbook::GetCellRange(int row, int column) {
   return m_sheet->Cells(row, column);
 }
 
-CString mvuExcelWorkbook::NumberText(const CString& displayed) const {
+// Takes the text read and hands it back: a scan reads every stored cell, and a copy each is its own cost.
+CString mvuExcelWorkbook::NumberText(CString displayed) const {
   double value = 0;
-  if (m_decimalSeparator == u"." || !ParsePlainNumber(displayed.view(), value)) return displayed;
-  CString text = displayed;
-  text.Replace(u".", m_decimalSeparator);
-  return text;
+  if (m_decimalSeparator != u"." && ParsePlainNumber(displayed.view(), value)) displayed.Replace(u".", m_decimalSeparator);
+  return displayed;
 }
 
 CString mvuExcelWorkbook::GetCellText(int row, int column) {

@@ -63,7 +63,11 @@ void CString::AssignUnitsOutOfLine(const void* units, size_t length) {
   ShortCopy(m_text.data(), units, length * sizeof(char16_t));
 }
 
-CString CString::FromUtf8(std::string_view utf8) { return CString(mrv::Utf8ToUtf16(utf8)); }
+CString CString::FromUtf8(std::string_view utf8) {
+  CString text;
+  text.m_text = mrv::Utf8ToUtf16(utf8);  // moved in: no second copy of every converted text
+  return text;
+}
 
 std::string CString::ToUtf8() const { return mrv::Utf16ToUtf8(m_text); }
 

@@ -30,7 +30,21 @@ bool IsAnsi(UINT codePage) { return codePage == CP_ACP || codePage == CP_OEMCP |
 }  // namespace
 
 std::u16string mrv::Utf8ToUtf16(std::string_view utf8, bool* invalid) {
-  std::u16string out;
+  // Most texts are plain ASCII: widened in one pass, without a step of the decoder per character; the
+  // first byte past ASCII hands the text to the decoder.
+  std::u16string out(utf8.size(), u'\0');
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte >= 0x80) {
+      out.clear();
+      break;
+    }
+    out[i] = byte;
+  }
+  if (out.size() == utf8.size()) {
+    if (invalid) *invalid = false;
+    return out;
+  }
   out.reserve(utf8.size());
   bool replaced = false;
   const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -96,7 +110,19 @@ std::u16string mrv::Utf8ToUtf16(std::string_view utf8, bool* invalid) {
 }
 
 std::string mrv::Utf16ToUtf8(std::u16string_view text, bool* invalid) {
-  std::string out;
+  // As above: plain ASCII in one pass.
+  std::string out(text.size(), '\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= 0x80) {
+      out.clear();
+      break;
+    }
+    out[i] = static_cast<char>(text[i]);
+  }
+  if (out.size() == text.size()) {
+    if (invalid) *invalid = false;
+    return out;
+  }
   out.reserve(text.size());
   bool replaced = false;
   const size_t n = text.size();

@@ -35,6 +35,24 @@ std::string DisplayText(const detail::Cell& cell) {
   return std::string();
 }
 
+// A displayed text as the text VARIANT a read hands out. Most cell texts are plain ASCII: those are
+// widened straight into the string handed out, with no UTF-16 copy on the way.
+CComVariant TextVariant(std::string_view utf8) {
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char byte) { return (byte & 0x80) == 0; });
+  if (!ascii) return CComVariant(CString::FromUtf8(utf8));
+  CComVariant text;
+  BSTR wide = SysAllocStringLen(nullptr, static_cast<UINT>(utf8.size()));
+  if (wide == nullptr) {
+    text.vt = VT_ERROR;
+    text.scode = E_OUTOFMEMORY;
+    return text;
+  }
+  std::copy(utf8.begin(), utf8.end(), wide);
+  text.vt = VT_BSTR;
+  text.bstrVal = wide;
+  return text;
+}
+
 // Columns "A" to "ZZ" of a column-only address part; 0 when it is not one.
 int ParseColumnOnly(const std::string& text) {
   int row = 0, column = 0;
@@ -282,7 +300,9 @@ CComVariant ExcelRange::Text() const {
       }
     }
   }
-  return cell != nullptr ? CComVariant(CString::FromUtf8(DisplayText(*cell))) : CComVariant(u"");
+  if (cell == nullptr) return CComVariant(u"");
+  if (cell->kind == detail::Cell::Text || cell->kind == detail::Cell::Error) return TextVariant(cell->text);
+  return TextVariant(DisplayText(*cell));
 }
 
 namespace {

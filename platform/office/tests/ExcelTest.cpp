@@ -71,6 +71,8 @@ TEST(ExcelRange, DisplayedTextOfEachKindOfValue) {
       {CComVariant(1e20), u"1E+20"},
       {CComVariant(-42), u"-42"},
       {CComVariant(u"Steel S235"), u"Steel S235"},
+      // Past ASCII: accented, a dash, a character outside the basic plane.
+      {CComVariant(u"St\u00e4hle \u00d8 20 \u2013 \U0001D70B"), u"St\u00e4hle \u00d8 20 \u2013 \U0001D70B"},
       {CComVariant(true), u"TRUE"},
       {CComVariant(), u""},
   };
