@@ -49,22 +49,37 @@ bool ScaledDecimal(double value, int decimals, uint64_t& scaled) {
 }
 
 char* WriteScaledDecimal(char* out, uint64_t scaled, int decimals) {
-  // Written from its last digit back, in place: 2^64 has 20 digits, and a "." and 9 decimals at most follow.
-  int digits = 1;
-  for (uint64_t rest = scaled / 10; rest != 0; rest /= 10) ++digits;
-  digits = digits > decimals ? digits : decimals + 1;
-  char* const end = out + digits + (decimals > 0 ? 1 : 0);
-  char* at = end;
-  for (int d = 0; d < decimals; ++d) {
-    *--at = static_cast<char>('0' + scaled % 10);
-    scaled /= 10;
+  // The digits from the last one back, two at a time, then zeros up to one whole digit and the decimals:
+  // 2^64 has 20 digits.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char digits[kScaledDecimalTextMax];
+  char* const last = digits + kScaledDecimalTextMax;
+  char* first = last;
+  while (scaled >= 100) {
+    first -= 2;
+    const char* pair = kPairs + 2 * (scaled % 100);
+    first[0] = pair[0];
+    first[1] = pair[1];
+    scaled /= 100;
   }
-  if (decimals > 0) *--at = '.';
-  while (at != out) {
-    *--at = static_cast<char>('0' + scaled % 10);
-    scaled /= 10;
+  if (scaled >= 10) {
+    first -= 2;
+    first[0] = kPairs[2 * scaled];
+    first[1] = kPairs[2 * scaled + 1];
+  } else {
+    *--first = static_cast<char>('0' + scaled);
   }
-  return end;
+  while (last - first < decimals + 1) *--first = '0';
+  const char* const point = last - decimals;
+  for (const char* d = first; d != point; ++d) *out++ = *d;
+  if (decimals > 0) {
+    *out++ = '.';
+    for (const char* d = point; d != last; ++d) *out++ = *d;
+  }
+  return out;
 }
 
 }  // namespace mrv
