@@ -1,10 +1,12 @@
 // Number and text helpers shared by every user interface.
 #include "mvuTextHelpers.h"
 
+#include "base/FixedDecimal.h"
 #include "ui/res/ModuleState.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,7 +46,12 @@ CString mvuFixedText(double value, int decimals) {
   char digits[360];
   char* at = digits;
   if (std::signbit(value)) *at++ = '-';
-  at = std::to_chars(at, digits + sizeof digits, std::fabs(value), std::chars_format::fixed, decimals).ptr;
+  // A grid's few decimals are worked out in integers, to the digits the general printer gives.
+  uint64_t scaled = 0;
+  if (mrv::ScaledDecimal(value, decimals, scaled))
+    at = mrv::WriteScaledDecimal(at, scaled, decimals);
+  else
+    at = std::to_chars(at, digits + sizeof digits, std::fabs(value), std::chars_format::fixed, decimals).ptr;
   char16_t units[sizeof digits];
   const int length = static_cast<int>(at - digits);
   for (int i = 0; i < length; ++i) units[i] = static_cast<char16_t>(digits[i]);

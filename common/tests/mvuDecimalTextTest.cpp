@@ -1,7 +1,11 @@
 // The display and point forms of the grids' number texts.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "base/WideCrt.h"
 #include "mvuDecimalText.h"
@@ -58,5 +62,43 @@ TEST(mvuDecimalText, DisplayReadsEveryTextAsTheScannerDoes) {
       EXPECT_EQ(mvuDecimalText::Display(text, u",", decimals), expected)
           << CString(text) << " with " << decimals << " decimals";
     }
+  }
+}
+
+// Short plain texts are rounded on their digits: every one must show what the scanner's double printed
+// by the general printer shows, ties (decided on the binary value) and texts next to zero included.
+TEST(mvuDecimalText, DisplayRoundsShortTextsAsTheirDoubles) {
+  auto printed = [](const std::u16string& text, const char16_t* separator, int decimals) {
+    double value = 0.0;
+    if (swscanf(text.c_str(), u"%lf", &value) != 1) value = 0.0;
+    char digits[400];
+    char* end = digits;
+    if (std::fabs(value) < 1e-8) value = 0.0;
+    if (std::signbit(value)) *end++ = '-';
+    end = std::to_chars(end, digits + sizeof digits, std::fabs(value), std::chars_format::fixed, decimals).ptr;
+    std::u16string shown;
+    for (const char* c = digits; c != end; ++c) shown += *c == '.' ? std::u16string(separator) : std::u16string(1, *c);
+    return CString(shown.c_str());
+  };
+  std::mt19937_64 random(139);
+  const char16_t* separators[] = {u",", u".", u"", u" dec "};
+  for (int i = 0; i < 60000; ++i) {
+    const int decimals = static_cast<int>(random() % 10);
+    std::string text = i % 3 == 0 ? "-" : "";
+    text += std::to_string(random() % (i % 2 ? 1000000 : 100));
+    const int fraction = static_cast<int>(random() % 10);
+    if (fraction > 0) {
+      text += '.';
+      for (int d = 0; d < fraction; ++d) text += static_cast<char>('0' + random() % 10);
+      // Every fourth text a tie on the shown decimals, every eighth one next to zero.
+      if (i % 4 == 1 && fraction > decimals) text.replace(text.size() - (fraction - decimals), std::string::npos,
+                                                         "5" + std::string(fraction - decimals - 1, '0'));
+      if (i % 8 == 3) text = (i % 16 == 3 ? "-0." : "0.") + std::string(7 + i % 3, '0') + "1";
+    }
+    const std::u16string text16(text.begin(), text.end());
+    const char16_t* separator = separators[i % 4];
+    ASSERT_EQ(mvuDecimalText::Display(CString(text16.c_str()), separator, decimals),
+              printed(text16, separator, decimals))
+        << text << " with " << decimals << " decimals";
   }
 }

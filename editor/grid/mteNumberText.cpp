@@ -1,6 +1,7 @@
 // Number checks of cell texts.
 #include "mteNumberText.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -11,6 +12,8 @@ namespace Weldment {
 namespace {
 
 bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+
+constexpr int kKeptThresholds = 16;
 
 }  // namespace
 
@@ -65,6 +68,14 @@ bool mteNumberText::IsBelowResolution(std::u16string_view number, std::u16string
   double threshold = 0.001;
   if (decimals < 0) {
     threshold = 1.0;
+  } else if (decimals > 0 && decimals < kKeptThresholds) {
+    // A paste checks every cell with the same few counts: their powers are worked out once.
+    static const auto kept = [] {
+      std::array<double, kKeptThresholds> powers{};
+      for (int d = 1; d < kKeptThresholds; ++d) powers[static_cast<size_t>(d)] = std::pow(10.0, -(d + 1));
+      return powers;
+    }();
+    threshold = kept[static_cast<size_t>(decimals)];
   } else if (decimals > 0) {
     threshold = std::pow(10.0, -(decimals + 1));
   }

@@ -7,48 +7,13 @@
 #include <limits>
 #include <string_view>
 
+#include "base/FixedDecimal.h"
 #include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
 
 namespace Weldment {
 
 namespace {
-
-constexpr uint64_t kPowersOfTen[] = {1ull,          10ull,          100ull,          1000ull,          10000ull,
-                                     100000ull,     1000000ull,     10000000ull,     100000000ull,     1000000000ull};
-
-// |value| x 10^decimals rounded to the nearest integer, ties to even, from the exact binary value: what a
-// fixed print with `decimals` decimals shows as digits. False when it would not fit in 63 bits.
-bool ScaledDigits(double value, int decimals, uint64_t& scaled) {
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);  // |value| = fraction x 2^exponent
-  if (fraction == 0.0) {
-    scaled = 0;
-    return true;
-  }
-  // |value| = mantissa x 2^shift with a 53-bit mantissa.
-  const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
-  const int shift = exponent - 53;
-  const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * kPowersOfTen[decimals];
-  if (shift >= 0) {
-    if (shift > 10 || (product << shift) >> 63 != 0) return false;
-    scaled = static_cast<uint64_t>(product << shift);
-    return true;
-  }
-  const int drop = -shift;
-  if (drop >= 120) {
-    scaled = 0;  // the product is below 2^84, far under half a unit
-    return true;
-  }
-  const unsigned __int128 whole = product >> drop;
-  const unsigned __int128 rest = product - (whole << drop);
-  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (drop - 1);
-  unsigned __int128 rounded = whole;
-  if (rest > half || (rest == half && (whole & 1) != 0)) ++rounded;
-  if (rounded >> 63 != 0) return false;
-  scaled = static_cast<uint64_t>(rounded);
-  return true;
-}
 
 // `scaled` / 10^decimals printed with `decimals` decimals after `separator`, behind a minus when `negative`.
 CString FixedText(bool negative, uint64_t scaled, int decimals, const CString& separator) {
@@ -86,12 +51,12 @@ CString mteStoredNumberText(double value, const CString& decimalSeparator, int d
   // The nine-decimal print's digits, read back as Display reads them: below 2^53 they are a whole number
   // that the division by 10^9 rounds to the same double from_chars finds in the text.
   uint64_t nine = 0;
-  if (std::isfinite(value) && decimals >= 0 && decimals <= 9 && ScaledDigits(value, 9, nine) && nine < (1ull << 53)) {
+  if (decimals >= 0 && decimals <= 9 && mrv::ScaledDecimal(value, 9, nine) && nine < (1ull << 53)) {
     const double read = std::copysign(static_cast<double>(nine) / 1e9, value);
     // As mvuFormatDouble prints it: a value within 1e-8 of zero as a plain zero.
     const bool zero = std::fabs(read) < 1e-8;
     uint64_t shown = 0;
-    if (zero || ScaledDigits(read, decimals, shown))
+    if (zero || mrv::ScaledDecimal(read, decimals, shown))
       return FixedText(!zero && std::signbit(read), zero ? 0 : shown, decimals, decimalSeparator);
   }
   return mvuDecimalText::Display(mvuFixedText(value, 9), decimalSeparator, decimals);

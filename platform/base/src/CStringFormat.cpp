@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/CString.h"
+#include "base/FixedDecimal.h"
 
 namespace {
 
@@ -129,8 +130,16 @@ class Writer {
  public:
   explicit Writer(std::u16string& out) : m_out(out) {}
 
+  // Widened through a small buffer and appended at once: a unit at a time grew the text once a unit.
   void Ascii(const char* text, size_t n) {
-    for (size_t i = 0; i < n; ++i) m_out += static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+    char16_t units[64];
+    while (n > 0) {
+      const size_t part = std::min(n, sizeof units / sizeof units[0]);
+      for (size_t i = 0; i < part; ++i) units[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+      m_out.append(units, part);
+      text += part;
+      n -= part;
+    }
   }
   void Fill(char16_t ch, int n) {
     if (n > 0) m_out.append(static_cast<size_t>(n), ch);
@@ -225,8 +234,15 @@ void FormatInteger(Writer& w, const Field& field, const CStringFormatArg& arg) {
   w.Padded(field, prefix, body, field.zero && !field.left && field.precision < 0);
 }
 
-// Writes `value` (finite, non-negative) with std::to_chars into `out`.
+// Writes `value` (finite, non-negative) with std::to_chars into `out`; a fixed print of a few decimals
+// is worked out in integers to the same digits, without the general printer and its wide buffer.
 void ToChars(std::string& out, double value, std::chars_format fmt, int precision) {
+  uint64_t scaled = 0;
+  if (fmt == std::chars_format::fixed && mrv::ScaledDecimal(value, precision, scaled)) {
+    char text[mrv::kScaledDecimalTextMax];
+    out.assign(text, mrv::WriteScaledDecimal(text, scaled, precision));
+    return;
+  }
   size_t room = 64 + static_cast<size_t>(precision) + (fmt == std::chars_format::fixed ? 320 : 0);
   for (;;) {
     out.resize(room);

@@ -9,6 +9,7 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <type_traits>
 
 #include "CellBlockPool.h"
 #include "GridSupport.h"
@@ -309,6 +310,16 @@ BOOL CGXGridCore::WriteCells(const CGXRange& cells, Style&& style, GXModifyType 
     // All or nothing by itself: a refused write leaves the cell as it was, also without a style of its own.
     Row& row = m_rows[cells.top];
     const bool had = cells.left < row.cells.size() && row.cells[cells.left];
+    if constexpr (!std::is_lvalue_reference_v<Style>) {
+      // A fill writes cells that have no style yet: the style about to go becomes the cell's.
+      if (!had) {
+        if (row.cells.size() <= cells.left) row.cells.Resize(*m_cellPool, m_cols.size());
+        if (std::move(style).MoveIntoEmpty(row.cells[cells.left])) {
+          RedrawRowCol(cells, flags == GX_UPDATENOW ? GX_INVALIDATE : flags);
+          return TRUE;
+        }
+      }
+    }
     CGXStyle& target = CellStyleForWrite(cells.top, cells.left);
     if (!target.ChangeStyle(std::forward<Style>(style), mode)) {
       if (!had) row.cells[cells.left].reset();

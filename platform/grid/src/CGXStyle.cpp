@@ -230,6 +230,21 @@ bool CGXStyle::ChangeStyle(const CGXStyle& style, GXModifyType mode) { return Ch
 
 bool CGXStyle::ChangeStyle(CGXStyle&& style, GXModifyType mode) { return Change(std::move(style), mode); }
 
+bool CGXStyle::MoveIntoEmpty(std::optional<CGXStyle>& slot) && {
+  for (const CGXUserAttributeMap::Entry& e : m_attributes)
+    if (e.owned) return false;
+  CGXStyle& stored = slot.emplace(std::move(*this));
+  // An empty style takes nothing of a field left out: a value whose include was turned off stays behind.
+  if (!stored.Has(kValue)) stored.m_value = CString();
+  if (stored.m_rare && !stored.Has(kChoiceList)) {
+    if (stored.m_rare->cleared.empty())
+      stored.m_rare.reset();
+    else
+      stored.m_rare->choices = CString();
+  }
+  return true;
+}
+
 template <class Source>
 bool CGXStyle::Change(Source&& style, GXModifyType mode) {
   if (mode != gxOverride && mode != gxCopy) return false;

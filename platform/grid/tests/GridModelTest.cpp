@@ -575,6 +575,97 @@ TEST(CGXGridCore, SortRowsOrdersTextsThatShareLongPrefixesByCodeUnits) {
   }
 }
 
+namespace {
+
+// Every field, flag and attribute a cell's style answers for, side by side.
+void ExpectSameStyle(const CGXStyle& a, const CGXStyle& b) {
+  EXPECT_EQ(a.GetIncludeValue(), b.GetIncludeValue());
+  EXPECT_EQ(Text(a.GetValue()), Text(b.GetValue()));
+  EXPECT_EQ(a.GetIncludeControl(), b.GetIncludeControl());
+  EXPECT_EQ(a.GetControl(), b.GetControl());
+  EXPECT_EQ(a.GetIncludeReadOnly(), b.GetIncludeReadOnly());
+  EXPECT_EQ(a.GetReadOnly(), b.GetReadOnly());
+  EXPECT_EQ(a.GetIncludeEnabled(), b.GetIncludeEnabled());
+  EXPECT_EQ(a.GetEnabled(), b.GetEnabled());
+  EXPECT_EQ(a.GetIncludeAllowEnter(), b.GetIncludeAllowEnter());
+  EXPECT_EQ(a.GetAllowEnter(), b.GetAllowEnter());
+  EXPECT_EQ(a.GetIncludeChoiceList(), b.GetIncludeChoiceList());
+  EXPECT_EQ(Text(a.GetChoiceList()), Text(b.GetChoiceList()));
+  EXPECT_EQ(a.GetIncludeInterior(), b.GetIncludeInterior());
+  EXPECT_EQ(a.GetInterior(), b.GetInterior());
+  EXPECT_EQ(a.GetIncludeTextColor(), b.GetIncludeTextColor());
+  EXPECT_EQ(a.GetTextColor(), b.GetTextColor());
+  EXPECT_TRUE(a.GetFont() == b.GetFont());
+  EXPECT_EQ(a.GetFont().GetSize(), b.GetFont().GetSize());
+  EXPECT_EQ(a.GetFont().GetWeight(), b.GetFont().GetWeight());
+  EXPECT_EQ(a.GetFont().GetItalic(), b.GetFont().GetItalic());
+  EXPECT_EQ(a.GetIncludeHorizontalAlignment(), b.GetIncludeHorizontalAlignment());
+  EXPECT_EQ(a.GetHorizontalAlignment(), b.GetHorizontalAlignment());
+  EXPECT_EQ(a.GetIncludeWrapText(), b.GetIncludeWrapText());
+  EXPECT_EQ(a.GetWrapText(), b.GetWrapText());
+  EXPECT_EQ(a.GetIncludeItemDataPtr(), b.GetIncludeItemDataPtr());
+  EXPECT_EQ(a.GetItemDataPtr(), b.GetItemDataPtr());
+  EXPECT_EQ(a.IsEmpty(), b.IsEmpty());
+  std::vector<std::pair<WORD, std::string>> attributesA, attributesB;
+  if (const CGXUserAttributeMap* map = a.GetUserAttributeMap())
+    for (const auto& e : *map) attributesA.emplace_back(e.first, Text(e.second->GetValue()));
+  if (const CGXUserAttributeMap* map = b.GetUserAttributeMap())
+    for (const auto& e : *map) attributesB.emplace_back(e.first, Text(e.second->GetValue()));
+  EXPECT_EQ(attributesA, attributesB);
+  for (WORD id : {WORD{141}, WORD{142}, WORD{GX_IDS_UA_ELLIPSISTYPE}})
+    EXPECT_EQ(a.IsUserAttributeCleared(id), b.IsUserAttributeCleared(id));
+}
+
+}  // namespace
+
+// A cell without a style of its own takes a style about to go whole: it must hold what the copy of the
+// same style writes there, field for field, in both modes; one with its own attribute is cloned as before.
+TEST(CGXStyle, AStyleMovedIntoAnEmptyCellHoldsWhatItsCopyWrites) {
+  LiveAttributesBackToZero check;
+  const std::pair<const char*, std::function<void(CGXStyle&)>> cases[] = {
+      {"nothing", [](CGXStyle&) {}},
+      {"a number cell as the grids write it",
+       [](CGXStyle& s) {
+         s.SetValue(u"800.0000").SetReadOnly(FALSE).SetAllowEnter(FALSE).SetHorizontalAlignment(DT_RIGHT);
+         s.SetInterior(0xFFFFFF).SetWrapText(FALSE).SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, 1);
+       }},
+      {"a control cell with its font",
+       [](CGXStyle& s) {
+         s.SetControl(110).SetInterior(0xF0F0F0).SetValue(u"Steel 12").SetTextColor(0x595959);
+         s.SetFont(CGXFont().SetItalic(TRUE).SetSize(9).SetFaceName(u"Arial").SetBold(TRUE)).SetEnabled(FALSE);
+       }},
+      {"a value left out, its text still held", [](CGXStyle& s) { s.SetValue(u"stale").SetIncludeValue(FALSE); }},
+      {"a choice list and item data",
+       [](CGXStyle& s) {
+         static int data = 0;
+         s.SetChoiceList(u"a\nb").SetItemDataPtr(&data).SetValue(1);
+       }},
+      {"a cleared attribute and a choice list",
+       [](CGXStyle& s) { s.SetUserAttributePtr(142, nullptr).SetChoiceList(u"x").SetUserAttribute(143, u"t"); }},
+      {"a cleared attribute set again", [](CGXStyle& s) {
+         s.SetUserAttributePtr(142, nullptr).SetUserAttributePtr(142, new CountedAttribute(4));
+       }},
+      {"an attribute of its own", [](CGXStyle& s) { s.SetUserAttributePtr(141, new CountedAttribute(7)); }},
+  };
+  for (const GXModifyType mode : {gxOverride, gxCopy}) {
+    for (const auto& [what, written] : cases) {
+      SCOPED_TRACE(std::string(what) + (mode == gxCopy ? " (copy)" : " (override)"));
+      Grid grid;
+      grid.SetColCount(2);
+      grid.SetRowCount(1);
+      CGXStyle copied, moved;
+      written(copied);
+      written(moved);
+      ASSERT_TRUE(grid.SetStyleRange(CGXRange(1, 1), copied, mode));
+      ASSERT_TRUE(grid.SetStyleRange(CGXRange(1, 2), std::move(moved), mode));
+      CGXStyle a, b;
+      ASSERT_TRUE(grid.GetStyleRowCol(1, 1, a, gxCopy));
+      ASSERT_TRUE(grid.GetStyleRowCol(1, 2, b, gxCopy));
+      ExpectSameStyle(a, b);
+    }
+  }
+}
+
 TEST(CGXStyle, ANullAttributeClearsTheCellsAttributeWhereTheStyleIsWritten) {
   LiveAttributesBackToZero check;
   {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/CString.h"
@@ -101,6 +102,10 @@ class PLATFORM_API CGXStyle {
   bool ChangeStyle(const CGXStyle& style, GXModifyType mode);
   // The same, taking the texts of a style that is about to go instead of copying them.
   bool ChangeStyle(CGXStyle&& style, GXModifyType mode);
+  // Stores this style, about to go, in `slot` as an empty style changed by it would be, taking its texts
+  // and the kit's shared attributes instead of copying them. False (nothing moved, the slot untouched)
+  // when the style holds attributes of its own: a write clones those, and a clone may refuse.
+  bool MoveIntoEmpty(std::optional<CGXStyle>& slot) &&;
 
  private:
   enum Field : unsigned {
