@@ -100,12 +100,20 @@ struct SearchValues {
 // drilling goes on with the next machine.
 enum class OnFailure { Stop, NextMachine };
 
+// A found row into its record, its columns read under one hold of the connection's lock: taking the
+// lock for each column cost a found row more than the rest of its reading.
+template <class T>
+void FillFoundRow(const MvcSQLite::Query& q, T& record) {
+  const MvcSQLite::Query::RowLock lock(q);
+  RowMapping<T>::Fill(q, record);
+}
+
 // The first row of a prepared and bound query, or none.
 template <class T>
 std::unique_ptr<T> FirstFinderRow(MvcSQLite::Query& q) {
   if (q.Step() != SQLITE_ROW) return nullptr;
   auto record = std::make_unique<T>();
-  RowMapping<T>::Fill(q, *record);
+  FillFoundRow(q, *record);
   return record;
 }
 
@@ -129,7 +137,7 @@ bool FinderSeek(FinderStatements& statements, sqlite3* db, const CString& sql, c
   const int rc = k->query.Step();
   if (rc == SQLITE_ROW) {
     record = std::make_unique<T>();
-    RowMapping<T>::Fill(k->query, *record);
+    FillFoundRow(k->query, *record);
   }
   k->query.Reset();
   return rc == SQLITE_ROW || rc == SQLITE_DONE;
@@ -196,7 +204,7 @@ std::unique_ptr<T> FirstMachineRow(KeptStatement& k, const SearchValues& values,
     const int rc = q.Step();
     if (rc == SQLITE_ROW) {
       if (!record) record = std::make_unique<T>();
-      RowMapping<T>::Fill(q, *record);
+      FillFoundRow(q, *record);
       if (classCheck && record->general_id == 0) continue;
       return record;
     }
