@@ -89,10 +89,13 @@ struct SearchValues {
            bindInt(k.at.surfaceFinish, surfaceFinish) && bindSize(k.at.size, size) && bindSize(k.at.lower, lower) &&
            bindSize(k.at.upper, upper) && bindInt(k.at.machine, machine);
   }
-  // A machine list search's statement names its machine; one that does not is refused, as binding by
-  // a name the statement lacks is.
-  static bool BindMachine(KeptStatement& k, int32_t machine) {
-    return MvcSQLite::SQLite().sqlite3_bind_int(k.query.GetHandle(), k.at.machine, machine) == SQLITE_OK;
+  // A machine list search's round: every value and that machine, bound once each. Its statement names
+  // its machine; one that does not is refused, as binding by a name the statement lacks is.
+  bool BindWithMachine(KeptStatement& k, int32_t machineId) const {
+    if (k.at.machine == 0) return false;
+    SearchValues round = *this;
+    round.machine = machineId;
+    return round.Bind(k);
   }
 };
 
@@ -197,7 +200,7 @@ std::unique_ptr<T> FirstMachineRow(KeptStatement& k, const SearchValues& values,
   for (const int32_t machine : machines) {
     if (!first) q.Reset();
     first = false;
-    if (!values.Bind(k) || !SearchValues::BindMachine(k, machine)) {
+    if (!values.BindWithMachine(k, machine)) {
       if (onFailure == OnFailure::Stop) return nullptr;
       continue;
     }
