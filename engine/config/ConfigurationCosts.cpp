@@ -20,7 +20,10 @@
 #include "mvuTextHelpers.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <iterator>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -351,12 +354,57 @@ double ConfigurationData::GetTotalCostForQuantity(int32_t quantity) {
   return cost;
 }
 
+namespace {
+
+void DestroyWeldFeature(WeldFeatureInterface* feature) {
+  WeldFeatureFactory::Instance().Destroy(static_cast<WeldFeatureTypeEnum>(feature->GetKind()), feature);
+}
+
+}  // namespace
+
+// Every scan but the first finds the features already standing for the listed beads, one each and in
+// the listed order. The matching would then keep them all and refresh each once, in order, so that is
+// done straight away, with no table built: a frame of a thousand beads is synchronised on every scan.
+// Ids listed in ascending order are distinct by that order; others go through a flat table kept between
+// scans.
+bool ConfigurationData::RefreshListedWeldFeatures(const std::vector<WeldRecord>& records) {
+  if (m_weldFeatures.size() != records.size()) return false;
+  bool ascending = true;
+  long previous = std::numeric_limits<long>::min();
+  auto record = records.begin();
+  for (WeldFeatureInterface* feature : m_weldFeatures) {
+    const long id = (record++)->hostFeatureId;
+    if (id == 0 || feature->GetHostFeatureId() != id) return false;
+    ascending = ascending && id > previous;
+    previous = id;
+  }
+  if (!ascending) {
+    // Open addressing over twice as many slots as ids; 0, never a listed id here, marks a free slot.
+    const size_t mask = std::bit_ceil(records.size() * 2) - 1;
+    m_weldIdSlots.assign(mask + 1, 0);
+    for (const WeldRecord& listed : records) {
+      const uint64_t spread = static_cast<uint64_t>(listed.hostFeatureId) * 0x9E3779B97F4A7C15ull;
+      size_t at = static_cast<size_t>(spread >> 32) & mask;
+      for (; m_weldIdSlots[at] != 0; at = (at + 1) & mask)
+        if (m_weldIdSlots[at] == listed.hostFeatureId) return false;
+      m_weldIdSlots[at] = listed.hostFeatureId;
+    }
+  }
+  for (auto it = m_weldFeatures.begin(); it != m_weldFeatures.end();) {
+    if ((*it)->Refresh()) {
+      ++it;
+    } else {
+      DestroyWeldFeature(*it);
+      it = m_weldFeatures.erase(it);
+    }
+  }
+  return true;
+}
+
 // Ids are matched through hashes, not bead against feature: a frame of a thousand beads would otherwise
 // ask a million questions on every model scan.
 void ConfigurationData::SynchroniseWeldFeatures(const std::vector<WeldRecord>& records) {
-  auto destroy = [](WeldFeatureInterface* feature) {
-    WeldFeatureFactory::Instance().Destroy(static_cast<WeldFeatureTypeEnum>(feature->GetKind()), feature);
-  };
+  if (RefreshListedWeldFeatures(records)) return;
   std::unordered_set<long> listed;
   for (const WeldRecord& record : records)
     if (record.hostFeatureId != 0) listed.insert(record.hostFeatureId);
@@ -365,7 +413,7 @@ void ConfigurationData::SynchroniseWeldFeatures(const std::vector<WeldRecord>& r
     if (id != 0 && listed.count(id) != 0) {
       ++it;
     } else {
-      destroy(*it);
+      DestroyWeldFeature(*it);
       it = m_weldFeatures.erase(it);
     }
   }
@@ -376,7 +424,7 @@ void ConfigurationData::SynchroniseWeldFeatures(const std::vector<WeldRecord>& r
     auto found = record.hostFeatureId != 0 ? kept.find(record.hostFeatureId) : kept.end();
     if (found != kept.end()) {
       if (!(*found->second)->Refresh()) {
-        destroy(*found->second);
+        DestroyWeldFeature(*found->second);
         m_weldFeatures.erase(found->second);
         kept.erase(found);
       }

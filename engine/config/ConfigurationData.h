@@ -240,6 +240,9 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
 
  private:
 
+  // The steady state of SynchroniseWeldFeatures; false, with nothing done, when the features are not
+  // the listed beads one each in the listed order.
+  bool RefreshListedWeldFeatures(const std::vector<WeldRecord>& records);
   void CopyPlainMembers(const ConfigurationData& source);
   void CopyOwnedObjects(const ConfigurationData& source);
   void DestroySetups();
@@ -303,6 +306,7 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
   bool m_recalculationSuspended = false;
   std::unique_ptr<ConfigurationOperationsHelper> m_operationsHelper;
   long m_sameObjectQueries = 0;  // not stored
+  std::vector<long> m_weldIdSlots;  // not stored: RefreshListedWeldFeatures' table, kept between scans
 };
 
 }  // namespace Weldment

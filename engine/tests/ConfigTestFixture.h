@@ -66,6 +66,7 @@ struct RecordingWeld : WeldFeatureInterface {
   std::vector<CString> names;
   std::unique_ptr<mvcSetupCostInterface> setup;
   bool stillValid = true;
+  int refreshes = 0;
   // The weld method row its setup is priced from, and the configuration whose template holds it.
   CostEntityInterface* owner = nullptr;
   int32_t rowId = 0;
@@ -75,7 +76,10 @@ struct RecordingWeld : WeldFeatureInterface {
   int32_t GetKind() override { return kind; }
   long GetHostFeatureId() override { return hostId; }
   double GetCost() override { return cost; }
-  bool Refresh() override { return stillValid; }
+  bool Refresh() override {
+    ++refreshes;
+    return stillValid;
+  }
   std::vector<CString> GetEntityNames() override { return names; }
   mvcSetupCostInterface* GetSetupCost() override { return setup.get(); }
   mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }

@@ -319,4 +319,49 @@ TEST_F(ConfigurationData_CollectWeldSetups, SynchroniseWeldFeaturesFollowsTheCol
   EXPECT_EQ(configuration.GetWeldFeatures().front(), kept);
 }
 
+// A scan that finds every listed bead already a feature creates, destroys and reorders nothing: each
+// feature is refreshed once, in place; one whose bead is gone is destroyed and the others keep their order.
+// Two features of one id both stay, and the first answers for a bead listed twice.
+TEST_F(ConfigurationData_CollectWeldSetups, SynchroniseWeldFeaturesAgainKeepsEveryFeatureInItsPlace) {
+  struct Case {
+    const char* what;
+    std::vector<ConfigurationData::WeldRecord> records;
+    bool twin;    // the first bead's feature made twice, as a stored record may bring it
+    size_t gone;  // the listed bead whose feature no longer refreshes, or records.size()
+    std::vector<int> refreshes;  // of the features kept, in their order
+    std::vector<std::string> log;
+  } cases[] = {
+      {"ascending ids", {{1, 1}, {1, 2}, {1, 3}}, false, 3, {2, 2, 2}, {}},
+      {"ids in another order", {{1, 30}, {1, 1}, {1, 2}}, false, 3, {2, 2, 2}, {}},
+      {"a bead gone", {{1, 2}, {1, 9}, {1, 4}}, false, 1, {2, 2}, {"destroy weld"}},
+      {"one id twice", {{1, 7}, {1, 7}}, true, 2, {3, 0}, {}},
+  };
+  OpenPart(Blocks(1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConfigurationData configuration(1, part.get());
+    WeldFeatureList& features = configuration.GetWeldFeatures();
+    if (c.twin) {
+      configuration.SynchroniseWeldFeatures({c.records.front()});
+      features.push_back(WeldFeatureFactory::Instance().Create(WeldFeatureTypeEnum(1), &configuration,
+                                                               c.records.front().hostFeatureId));
+    } else {
+      configuration.SynchroniseWeldFeatures(c.records);
+    }
+    std::vector<WeldFeatureInterface*> kept(features.begin(), features.end());
+    ASSERT_EQ(kept.size(), c.records.size());
+    if (c.gone < kept.size()) {
+      static_cast<RecordingWeld*>(kept[c.gone])->stillValid = false;
+      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(c.gone));
+    }
+    FactoryLog().clear();
+    configuration.SynchroniseWeldFeatures(c.records);
+    EXPECT_EQ(FactoryLog(), c.log);
+    EXPECT_EQ(std::vector<WeldFeatureInterface*>(features.begin(), features.end()), kept);
+    std::vector<int> refreshes;
+    for (WeldFeatureInterface* feature : kept) refreshes.push_back(static_cast<RecordingWeld*>(feature)->refreshes);
+    EXPECT_EQ(refreshes, c.refreshes);
+  }
+}
+
 }  // namespace configtest

@@ -89,10 +89,13 @@ struct SearchValues {
            bindInt(k.at.surfaceFinish, surfaceFinish) && bindSize(k.at.size, size) && bindSize(k.at.lower, lower) &&
            bindSize(k.at.upper, upper) && bindInt(k.at.machine, machine);
   }
-  // A machine list search's statement names its machine; one that does not is refused, as binding by
-  // a name the statement lacks is.
-  static bool BindMachine(KeptStatement& k, int32_t machine) {
-    return MvcSQLite::SQLite().sqlite3_bind_int(k.query.GetHandle(), k.at.machine, machine) == SQLITE_OK;
+  // A machine list search's round: every value and that machine, bound once each. Its statement names
+  // its machine; one that does not is refused, as binding by a name the statement lacks is.
+  bool BindWithMachine(KeptStatement& k, int32_t machineId) const {
+    if (k.at.machine == 0) return false;
+    SearchValues round = *this;
+    round.machine = machineId;
+    return round.Bind(k);
   }
 };
 
@@ -100,12 +103,20 @@ struct SearchValues {
 // drilling goes on with the next machine.
 enum class OnFailure { Stop, NextMachine };
 
+// A found row into its record, its columns read under one hold of the connection's lock: taking the
+// lock for each column cost a found row more than the rest of its reading.
+template <class T>
+void FillFoundRow(const MvcSQLite::Query& q, T& record) {
+  const MvcSQLite::Query::RowLock lock(q);
+  RowMapping<T>::Fill(q, record);
+}
+
 // The first row of a prepared and bound query, or none.
 template <class T>
 std::unique_ptr<T> FirstFinderRow(MvcSQLite::Query& q) {
   if (q.Step() != SQLITE_ROW) return nullptr;
   auto record = std::make_unique<T>();
-  RowMapping<T>::Fill(q, *record);
+  FillFoundRow(q, *record);
   return record;
 }
 
@@ -129,7 +140,7 @@ bool FinderSeek(FinderStatements& statements, sqlite3* db, const CString& sql, c
   const int rc = k->query.Step();
   if (rc == SQLITE_ROW) {
     record = std::make_unique<T>();
-    RowMapping<T>::Fill(k->query, *record);
+    FillFoundRow(k->query, *record);
   }
   k->query.Reset();
   return rc == SQLITE_ROW || rc == SQLITE_DONE;
@@ -189,14 +200,14 @@ std::unique_ptr<T> FirstMachineRow(KeptStatement& k, const SearchValues& values,
   for (const int32_t machine : machines) {
     if (!first) q.Reset();
     first = false;
-    if (!values.Bind(k) || !SearchValues::BindMachine(k, machine)) {
+    if (!values.BindWithMachine(k, machine)) {
       if (onFailure == OnFailure::Stop) return nullptr;
       continue;
     }
     const int rc = q.Step();
     if (rc == SQLITE_ROW) {
       if (!record) record = std::make_unique<T>();
-      RowMapping<T>::Fill(q, *record);
+      FillFoundRow(q, *record);
       if (classCheck && record->general_id == 0) continue;
       return record;
     }

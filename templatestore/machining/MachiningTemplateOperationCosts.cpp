@@ -350,13 +350,24 @@ std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::GetMillCostById(int32
   return FirstRow<MillCostReader>(m_frame.Working(), sql);
 }
 
+// Every hole and volume operation with a chosen drilling row reads it on each recalculation: the statement
+// is kept, as the finders' are, and bound, instead of a text made and prepared for each read.
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::GetDrillCostByIdAndMaterial(int32_t costId,
                                                                                         int32_t materialId) {
-  CString sql = kDrillMaterialText;
-  sql += MvcSQLite::FormatStatement(u" AND DrillOperationCost.id=%I32i ", costId);
-  sql += MvcSQLite::FormatStatement(u" AND DrillOperationCost.id_material = %I32i ", materialId);
-  sql += u" ;";
-  return FirstRowOrNone<DrillCostReader>(m_frame.Working(), sql);
+  static const CString sql = CString(kDrillMaterialText) +
+                             u" AND DrillOperationCost.id = @cost_id AND DrillOperationCost.id_material = @material_id ;";
+  KeptStatement* k = m_finders.Get(m_frame.Working(), sql);
+  if (!k || k->query.BindInt("@cost_id", costId) != SQLITE_OK ||
+      MvcSQLite::SQLite().sqlite3_bind_int(k->query.GetHandle(), k->at.material, materialId) != SQLITE_OK)
+    return nullptr;
+  std::unique_ptr<mvmDrillMachineCostInfo> row;
+  if (k->query.Step() == SQLITE_ROW) {
+    row = std::make_unique<mvmDrillMachineCostInfo>();
+    const MvcSQLite::Query::RowLock lock(k->query);
+    RowMapping<mvmDrillMachineCostInfo>::Fill(k->query, *row);
+  }
+  k->query.Reset();
+  return row;
 }
 
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::GetDrillCostById(int32_t costId) {

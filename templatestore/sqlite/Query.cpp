@@ -27,4 +27,14 @@ CString Query::GetText(int column) const {
   return CString(static_cast<const char16_t*>(text));
 }
 
+Query::RowLock::RowLock(const Query& query) {
+  if (!query.m_statement) return;
+  m_mutex = SQLite().sqlite3_db_mutex(SQLite().sqlite3_db_handle(query.m_statement));
+  if (m_mutex) SQLite().sqlite3_mutex_enter(m_mutex);
+}
+
+Query::RowLock::~RowLock() {
+  if (m_mutex) SQLite().sqlite3_mutex_leave(m_mutex);
+}
+
 }  // namespace MvcSQLite

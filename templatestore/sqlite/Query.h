@@ -17,6 +17,19 @@ class Query : public Statement {
   // Whether the column holds SQL NULL (a column past the end counts as one); the getters cannot tell a
   // NULL from a stored 0.
   bool IsNull(int column) const;
+
+  // Holds the connection's lock while one row's columns are read. Each getter takes that lock; under
+  // this hold it is the same thread's again and only counted, not locked anew for every column.
+  class RowLock {
+   public:
+    explicit RowLock(const Query& query);
+    ~RowLock();
+    RowLock(const RowLock&) = delete;
+    RowLock& operator=(const RowLock&) = delete;
+
+   private:
+    sqlite3_mutex* m_mutex = nullptr;  // null: no statement, or a connection without a lock
+  };
 };
 
 }  // namespace MvcSQLite

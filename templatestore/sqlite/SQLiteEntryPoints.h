@@ -33,7 +33,11 @@
   X(sqlite3_errcode)               \
   X(sqlite3_errmsg16)              \
   X(sqlite3_sql)                   \
-  X(sqlite3_db_config)
+  X(sqlite3_db_config)             \
+  X(sqlite3_db_handle)             \
+  X(sqlite3_db_mutex)              \
+  X(sqlite3_mutex_enter)           \
+  X(sqlite3_mutex_leave)
 
 namespace MvcSQLite {
 

@@ -193,6 +193,9 @@ TEST_F(MachiningOperationCosts, DrillCostIsWrittenThenReadById) {
   cost.S = 90.0;
   t.SetDrillOperationCost(cost);
   EXPECT_DOUBLE_EQ(t.GetDrillCostById(cost.id)->S, 90.0);
+  const auto again = t.GetDrillCostByIdAndMaterial(cost.id, 3);
+  ASSERT_NE(again, nullptr) << "a read after an edit";
+  EXPECT_DOUBLE_EQ(again->S, 90.0);
 }
 
 TEST_F(MachiningOperationCosts, TurnCostCreatesItsCylinderAndOnlyTheFullReadCarriesComments) {

@@ -1,6 +1,8 @@
 // The SQLite access layer: entry points, script runner, statements and their recording, row readers.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "StoreTestSupport.h"
 #include "sqlite/Query.h"
 #include "sqlite/SQLiteConnection.h"
@@ -145,6 +147,36 @@ TEST_F(MemoryDb, NullColumnsReadAsNeutralValues) {
   EXPECT_EQ(query.GetInt(1), 0);
   EXPECT_EQ(query.GetText(9), u"");  // past the last column
   EXPECT_EQ(query.GetInt64(2), 2);
+}
+
+// Another thread cannot take the connection's lock while a row is read under RowLock, and can once it
+// ends; the row reads as it does without the hold. A query without a statement holds nothing.
+TEST_F(MemoryDb, RowLockHoldsTheConnectionAcrossTheRowRead) {
+  sqlite3_mutex* mutex = sqlite3_db_mutex(m_db);
+  if (!mutex) GTEST_SKIP() << "the library was built without connection locks";
+  auto otherThreadTakes = [&] {
+    bool taken = false;
+    std::thread([&] {
+      taken = sqlite3_mutex_try(mutex) == SQLITE_OK;
+      if (taken) sqlite3_mutex_leave(mutex);
+    }).join();
+    return taken;
+  };
+  Query query;
+  ASSERT_EQ(query.Prepare(m_db, u"SELECT id, name, density FROM Material WHERE id = 1;"), SQLITE_OK);
+  ASSERT_EQ(query.Step(), SQLITE_ROW);
+  {
+    const Query::RowLock lock(query);
+    EXPECT_FALSE(otherThreadTakes());
+    EXPECT_EQ(query.GetInt(0), 1);
+    EXPECT_EQ(query.GetText(1), u"Steel");
+    EXPECT_EQ(query.GetDouble(2), 7.85);
+    EXPECT_FALSE(otherThreadTakes());
+  }
+  EXPECT_TRUE(otherThreadTakes());
+  Query unprepared;
+  const Query::RowLock none(unprepared);
+  EXPECT_TRUE(otherThreadTakes());
 }
 
 TEST_F(MemoryDb, TemplateReaderEndsWithoutTouchingTheRecord) {
