@@ -123,6 +123,9 @@ void BM_FaceSummaryPerKeystroke(benchmark::State& state) {
     pagetest::FakeControl box(pagetest::FakeControl::Kind::Selection, 4);
     pagetest::FakeControl button(pagetest::FakeControl::Kind::Button, 5);
     FaceNewOp<BodyInterface> option(nullptr, &owner, &summary, &radioA, &radioB, &box, &button);
+    // The host's faces work out their areas at their first measure and keep them: measured once before the
+    // rounds, so that neither side pays that (the floor, measured after the update, never did).
+    benchmark::DoNotOptimize(::MeasureEntitiesSecondary(part.measure, allFaces));
     for (auto _ : state) {
       part.hostCalls = 0;
       auto start = Clock::now();
