@@ -173,20 +173,42 @@ class ListChase {
   void** m_to = nullptr;
 };
 
+// An array of feature pointers that keeps its storage from one walk to the next.
+class KeptFeatureArray {
+ public:
+  void** Room(size_t count) {
+    if (count > m_capacity) {
+      m_features = std::make_unique_for_overwrite<void*[]>(count);
+      m_capacity = count;
+    }
+    return m_features.get();
+  }
+  size_t Capacity() const { return m_capacity; }
+  void Release() {
+    m_features.reset();
+    m_capacity = 0;
+  }
+
+ private:
+  std::unique_ptr<void*[]> m_features;
+  size_t m_capacity = 0;
+};
+
 // The features of the lists a walk reads, gathered list after list into one array. A list's nodes are
 // found only one after the other, each a miss on a body of thousands of features; chased side by side,
 // the lists' misses overlap, and the walk then reads the array in order and asks ahead by index.
 class GatheredFeatures {
  public:
+  // `buffer` holds the array, grown when the lists need more than it has.
   template <class... Lists>
-  explicit GatheredFeatures(Lists*... lists) {
+  explicit GatheredFeatures(KeptFeatureArray& buffer, Lists*... lists) {
     std::tuple<ListChase<Lists>...> chases{ListChase<Lists>(lists)...};
     std::apply(
-        [this](auto&... chase) {
+        [this, &buffer](auto&... chase) {
           const size_t total = (chase.Count() + ... + 0);
-          m_features = std::make_unique_for_overwrite<void*[]>(total);
-          m_end = m_features.get() + total;
-          void** at = m_features.get();
+          m_features = buffer.Room(total);
+          m_end = m_features + total;
+          void** at = m_features;
           ((chase.Into(at), at += chase.Count()), ...);
           bool more = true;
           const auto step = [&more](auto& list) {
@@ -198,7 +220,7 @@ class GatheredFeatures {
           }
         },
         chases);
-    m_next = m_features.get();
+    m_next = m_features;
   }
 
   // The next gathered list, which must be `list`, given in the order of the constructor's lists.
@@ -219,20 +241,84 @@ class GatheredFeatures {
   }
 
  private:
-  std::unique_ptr<void*[]> m_features;
+  void** m_features = nullptr;
   void** m_next = nullptr;
   void** m_end = nullptr;
+};
+
+// A kept buffer larger than this is given back after its walk.
+constexpr size_t kKeptWalkBufferBytes = size_t{1} << 20;
+// A target takes a walk's buffer holding at least a quarter of its room in rows.
+constexpr size_t kHandOverSlack = 4;
+
+// What a walk builds before it hands it to its targets, kept by the thread from one walk to the next. A
+// block of a kilobyte or more asked for while the texts are copied (the feature array, a row list sized
+// for the body) makes the allocator merge the small blocks the previous baseline's texts were freed to,
+// and every text copied after it takes the allocator's slow path: half of a baseline's instructions. The
+// walk asks for no such block: its rows are handed to the targets after it, and a baseline's rows hand
+// their storage back when the baseline goes (RecycleFeatureListRows).
+struct FeatureWalkBuffers {
+  KeptFeatureArray features;
+  std::vector<NamedCostRecord> customOperations;
+  std::vector<BaselineListItem> endCuts;
+  std::vector<CString> names;
+  bool inUse = false;
+};
+
+// Set once the thread's kept buffers are gone (a baseline destroyed at the thread's end).
+thread_local bool t_walkBuffersGone = false;
+
+struct ThreadWalkBuffers {
+  FeatureWalkBuffers buffers;
+  ~ThreadWalkBuffers() { t_walkBuffersGone = true; }
+};
+
+// The thread's kept buffers; null once they are gone.
+FeatureWalkBuffers* KeptWalkBuffers() {
+  if (t_walkBuffersGone) return nullptr;
+  thread_local ThreadWalkBuffers kept;
+  return &kept.buffers;
+}
+
+// Holds the buffers for one walk; they are left empty (rows of a walk that threw included), and given
+// back when they grew past the limit.
+class FeatureWalkBuffersUse {
+ public:
+  explicit FeatureWalkBuffersUse(FeatureWalkBuffers& buffers) : m_buffers(buffers) { m_buffers.inUse = true; }
+  ~FeatureWalkBuffersUse() {
+    Empty(m_buffers.customOperations);
+    Empty(m_buffers.endCuts);
+    Empty(m_buffers.names);
+    if (m_buffers.features.Capacity() * sizeof(void*) > kKeptWalkBufferBytes) m_buffers.features.Release();
+    m_buffers.inUse = false;
+  }
+  FeatureWalkBuffersUse(const FeatureWalkBuffersUse&) = delete;
+  FeatureWalkBuffersUse& operator=(const FeatureWalkBuffersUse&) = delete;
+
+ private:
+  template <class Row>
+  static void Empty(std::vector<Row>& rows) {
+    if (rows.capacity() * sizeof(Row) > kKeptWalkBufferBytes)
+      std::vector<Row>().swap(rows);
+    else
+      rows.clear();
+  }
+  FeatureWalkBuffers& m_buffers;
 };
 
 // The walk of the feature lists for the targets of `out`, each list once and only when a target reads it.
 class FeatureListWalk {
  public:
-  FeatureListWalk(MachiningBodyInterface& body, const FeatureListRows& out)
+  FeatureListWalk(MachiningBodyInterface& body, const FeatureListRows& out, FeatureWalkBuffers& buffers)
       : m_out(out),
+        m_buffers(buffers),
+        m_customOperations(out.customOperations ? &buffers.customOperations : nullptr),
+        m_endCuts(out.endCuts ? &buffers.endCuts : nullptr),
+        m_names(out.noCostNames ? &buffers.names : nullptr),
         m_costingKind(out.milling || out.holes || out.turning ? BaselineCostingKind(body) : -1) {}
 
   void Run(MachiningBodyInterface& body) {
-    if (m_out.customOperations) AppendCustomOperationRows(body, *m_out.customOperations);
+    if (m_customOperations) AppendCustomOperationRows(body, *m_customOperations);
     // At most every listed feature is unpriced: sized once, the names are not moved as the list grows.
     if (m_names)
       m_names->reserve(m_names->size() + body.GetMillFeatures().size() + body.GetHoleFeatures().size() +
@@ -252,14 +338,14 @@ class FeatureListWalk {
     const bool patterns = m_out.holes != nullptr;
     const bool faces = m_out.milling || faceTurning || names;
     const bool chamfers = m_out.milling || names;
-    const bool fillets = m_out.customOperations || names;
+    const bool fillets = m_customOperations || names;
     const bool volumes = m_out.milling || m_out.holes || volumeTurning || names;
     const bool grooves = m_out.turning || names;
     const bool endProfiles = m_out.turning || names;
-    const bool endCuts = m_out.endCuts || names;
+    const bool endCuts = m_endCuts || names;
     // The lists in the order they are walked below, a list not walked left out.
     GatheredFeatures gathered(
-        mills ? &body.GetMillFeatures() : nullptr, holes ? &body.GetHoleFeatures() : nullptr,
+        m_buffers.features, mills ? &body.GetMillFeatures() : nullptr, holes ? &body.GetHoleFeatures() : nullptr,
         patterns ? &body.GetPatternedHoles() : nullptr, faces ? &body.GetFaceFeatures() : nullptr,
         chamfers ? &body.GetChamferFeatures() : nullptr, fillets ? &body.GetFilletFeatures() : nullptr,
         volumes ? &body.GetVolumeFeatures() : nullptr, names ? &body.GetCutPathFeatures() : nullptr,
@@ -294,7 +380,7 @@ class FeatureListWalk {
     if (fillets)
       gathered.ForEach(body.GetFilletFeatures(), [this](const mvmFilletInterface& fillet) {
         const double cost = fillet.GetCost();
-        if (m_out.customOperations && cost > 0.0) AppendNamedCost(*m_out.customOperations, fillet.GetName(), cost);
+        if (m_customOperations && cost > 0.0) AppendNamedCost(*m_customOperations, fillet.GetName(), cost);
         Name(fillet);
       });
     if (volumes)
@@ -324,10 +410,10 @@ class FeatureListWalk {
       AppendRows(turnedVolumes, *m_out.turning);
       AppendRows(turnedFaces, *m_out.turning);
     }
-    if (m_out.endCuts) m_out.endCuts->reserve(m_out.endCuts->size() + body.GetEndCutFeatures().size());
+    if (m_endCuts) m_endCuts->reserve(m_endCuts->size() + body.GetEndCutFeatures().size());
     if (endCuts)
       gathered.ForEach(body.GetEndCutFeatures(), [this](const mvmEndCutFeatureInterface& endCut) {
-        if (m_out.endCuts) AppendEndCutRow(endCut, *m_out.endCuts);
+        if (m_endCuts) AppendEndCutRow(endCut, *m_endCuts);
         // An inactive end cut costs 0 and is listed.
         Name(endCut);
       });
@@ -335,6 +421,9 @@ class FeatureListWalk {
       gathered.ForEach(body.GetLibraryFeatures(), [this](const mvmLibFeatInterface& library) {
         if (library.GetCost() <= 0.0 && !library.HasCostOverride()) m_names->push_back(library.GetName());
       });
+    MoveRows(m_customOperations, m_out.customOperations);
+    MoveRows(m_endCuts, m_out.endCuts);
+    MoveRows(m_names, m_out.noCostNames);
   }
 
  private:
@@ -356,9 +445,25 @@ class FeatureListWalk {
   static void AppendRows(std::vector<BaselineOperationItem>& from, std::vector<BaselineOperationItem>& to) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
   }
+  // The walk's rows into their target. An empty target takes the buffer itself when the rows fill a
+  // fair part of it (the target's rows hand it back when they go); otherwise the rows are moved into room
+  // made once for them.
+  template <class Row>
+  static void MoveRows(std::vector<Row>* from, std::vector<Row>* to) {
+    if (!from || from->empty()) return;
+    if (to->empty() && from->capacity() <= kHandOverSlack * from->size()) {
+      to->swap(*from);
+      return;
+    }
+    to->reserve(to->size() + from->size());
+    to->insert(to->end(), std::make_move_iterator(from->begin()), std::make_move_iterator(from->end()));
+  }
 
   const FeatureListRows& m_out;
-  std::vector<CString>* const m_names = m_out.noCostNames;
+  FeatureWalkBuffers& m_buffers;
+  std::vector<NamedCostRecord>* const m_customOperations;
+  std::vector<BaselineListItem>* const m_endCuts;
+  std::vector<CString>* const m_names;
   const int32_t m_costingKind;
 };
 
@@ -449,7 +554,30 @@ void SnapshotNoCostFeatures(MachiningBodyInterface& body, std::vector<CString>& 
 }
 
 void SnapshotFeatureLists(MachiningBodyInterface& body, const FeatureListRows& out) {
-  FeatureListWalk(body, out).Run(body);
+  FeatureWalkBuffers* kept = KeptWalkBuffers();
+  // A walk begun inside another (a feature's rows asking for a walk) has buffers of its own.
+  FeatureWalkBuffers own;
+  FeatureWalkBuffers& buffers = kept && !kept->inUse ? *kept : own;
+  FeatureWalkBuffersUse use(buffers);
+  FeatureListWalk(body, out, buffers).Run(body);
+}
+
+void RecycleFeatureListRows(std::vector<NamedCostRecord>& customOperations, std::vector<BaselineListItem>& endCuts,
+                            std::vector<CString>& noCostNames) {
+  FeatureWalkBuffers* kept = KeptWalkBuffers();
+  if (!kept || kept->inUse) return;
+  // The kept buffers are empty between walks: rows with more room take their place, and the empty blocks
+  // are freed before any text is.
+  const auto takeBack = [](auto& rows, auto& buffer) {
+    if (rows.capacity() > buffer.capacity()) rows.swap(buffer);
+  };
+  takeBack(customOperations, kept->customOperations);
+  takeBack(endCuts, kept->endCuts);
+  takeBack(noCostNames, kept->names);
+  std::vector<NamedCostRecord>().swap(customOperations);
+  std::vector<BaselineListItem>().swap(endCuts);
+  std::vector<CString>().swap(noCostNames);
+  FeatureWalkBuffersUse emptied(*kept);
 }
 
 CString GetLocalizedMaterialName(const CString& materialName) {

@@ -55,6 +55,11 @@ struct FeatureListRows {
 // features the lists no longer stay in the cache from one walk to the next. The lists' nodes are chased
 // side by side, so that their cache misses overlap.
 void SnapshotFeatureLists(MachiningBodyInterface& body, const FeatureListRows& out);
+// Empties rows that SnapshotFeatureLists gave, handing their storage back to the thread's later walks.
+// Freed as a vector frees them, the texts first, a block of a kilobyte or more freed after them makes the
+// allocator merge the small blocks they went to, and each text the next walk copies takes its slow path.
+void RecycleFeatureListRows(std::vector<NamedCostRecord>& customOperations, std::vector<BaselineListItem>& endCuts,
+                            std::vector<CString>& noCostNames);
 
 // The material's name in the user's language when the bridge's material manager knows it; otherwise the
 // name as given (also without a bridge).

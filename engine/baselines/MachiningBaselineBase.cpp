@@ -78,7 +78,10 @@ std::unique_ptr<Gdiplus::Bitmap> CopyBaselinePicture(Gdiplus::Bitmap* picture) {
   return std::unique_ptr<Gdiplus::Bitmap>(picture->Clone(whole, PixelFormat32bppARGB));
 }
 
-MachiningBaselineBase::~MachiningBaselineBase() = default;
+// The walk's rows give their storage back for the next baseline's walk.
+MachiningBaselineBase::~MachiningBaselineBase() {
+  RecycleFeatureListRows(m_customOperationRows, m_endCutRows, m_noCostNames);
+}
 
 MachiningBaselineBase::MachiningBaselineBase(const MachiningBaselineBase& other)
     : MachiningBaselineInterface(other),

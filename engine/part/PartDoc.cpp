@@ -74,11 +74,7 @@ PartDoc::PartDoc(ModelDocInterface* sink, CComPtr<Morvhost::IComponent> componen
   for (int id : kRegisteredNotifications) m_suppressor.Register(id);
   m_dataManagers = {&m_facingManager, &m_cylinderFaceManager, &m_bodyManager, &m_cutPathBuilder};
 
-  m_progressThread = std::make_unique<ProgressThread>(project ? project->GetEngineResourceModule() : nullptr, 1);
-  m_progressThread->m_bAutoDelete = FALSE;
-  if (m_progressThread->CreateThread(CREATE_SUSPENDED)) m_progressThread->ResumeThread();
-  m_progressThread->CancelRequested += std::make_pair(this, &PartDoc::OnProgressCancelled);
-  m_progressThread->Finished += std::make_pair(this, &PartDoc::OnProgressFinished);
+  m_progressResources = project ? project->GetEngineResourceModule() : nullptr;
 
   m_optionsManager = project ? project->GetOptionsManager() : nullptr;
   m_reportOptions = std::make_unique<ReportOptions>();
@@ -104,10 +100,12 @@ PartDoc::~PartDoc() {
   m_configurations.Clear();
 
   // The progress thread raises its lists on its own thread: it ends before they change.
-  m_progressThread->Quit();
-  m_progressThread->CancelRequested -= std::make_pair(this, &PartDoc::OnProgressCancelled);
-  m_progressThread->Finished -= std::make_pair(this, &PartDoc::OnProgressFinished);
-  m_progressThread.reset();
+  if (m_progressThread) {
+    m_progressThread->Quit();
+    m_progressThread->CancelRequested -= std::make_pair(this, &PartDoc::OnProgressCancelled);
+    m_progressThread->Finished -= std::make_pair(this, &PartDoc::OnProgressFinished);
+    m_progressThread.reset();
+  }
 
   if (m_optionsManager && PeekWeldmentPrj()) m_optionsManager->RemoveDocumentOptions(this);
   m_reportOptions.reset();
@@ -452,12 +450,25 @@ void PartDoc::AttachSink(ModelDocInterface* sink) {
 
 // ---- progress ----
 
+ProgressThread* PartDoc::StartedProgressThread() {
+  if (!m_progressThread && !m_progressQuit) {
+    m_progressThread = std::make_unique<ProgressThread>(m_progressResources, 1);
+    m_progressThread->m_bAutoDelete = FALSE;
+    m_progressThread->CancelRequested += std::make_pair(this, &PartDoc::OnProgressCancelled);
+    m_progressThread->Finished += std::make_pair(this, &PartDoc::OnProgressFinished);
+    if (m_progressThread->CreateThread(CREATE_SUSPENDED)) m_progressThread->ResumeThread();
+  }
+  return m_progressThread.get();
+}
+
 bool PartDoc::PostProgressMessage(UINT message) {
   if (message == WM_QUIT) {
-    m_progressThread->Quit();
+    if (m_progressThread) m_progressThread->Quit();
+    m_progressQuit = true;
     return true;
   }
-  return m_progressThread->Post(message);
+  ProgressThread* thread = StartedProgressThread();
+  return thread && thread->Post(message);
 }
 
 void PartDoc::PostProgress(int32_t kind) {

@@ -451,7 +451,13 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   std::atomic<bool> m_geometryCancel{false};
   bool m_observerAttached = false;
   CustomOperationsManager m_definitions;
+  // Started by the first progress message: most wrappers (an assembly's parts, a document only loaded)
+  // never show progress, and a thread started with each wrapper ran beside its load on the same core.
+  ProgressThread* StartedProgressThread();
   std::unique_ptr<ProgressThread> m_progressThread;
+  HMODULE m_progressResources = nullptr;
+  // Quit before any message started the thread: later messages are dropped, as by an ended thread.
+  bool m_progressQuit = false;
   CostingOptionsManager* m_optionsManager = nullptr;
   std::unique_ptr<ReportOptions> m_reportOptions;
   std::unique_ptr<WeldFeatureManagerInterface> m_weldFeatures;

@@ -218,7 +218,7 @@ void PartDoc::RecalculateAllBodies(Morvhost::IModelDocument* document) {
   if (!current) return;
   std::vector<CString> names;
   for (BodyInterface* body : current->GetBodies()) names.push_back(body->GetName());
-  m_progressThread->SetStepTexts(std::move(names));
+  if (ProgressThread* progress = StartedProgressThread()) progress->SetStepTexts(std::move(names));
   PostProgressMessage(ProgressThread::kShow);
   CalculateBodies(*current, true);
   PostProgressMessage(ProgressThread::kFinish);

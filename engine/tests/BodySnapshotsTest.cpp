@@ -198,6 +198,26 @@ TEST(SnapshotFeatureLists, EachTargetGetsItsOwnBuildersRowsInTheirOrder) {
   EXPECT_EQ(namesAlone, names);
 }
 
+TEST(SnapshotFeatureLists, RowsFollowWhatTheTargetsAlreadyHold) {
+  machiningtest::FakeMachiningBody body;
+  machiningtest::FakeFillet priced(&body), unpriced(&body);
+  priced.name = u"Priced fillet";
+  priced.cost = 2.0;
+  unpriced.name = u"Unpriced fillet";
+  body.filletFeatures = {&priced, &unpriced};
+  std::vector<NamedCostRecord> customOperations(1);
+  customOperations[0].name = u"Held operation";
+  std::vector<CString> names{u"Held name"};
+  FeatureListRows out;
+  out.customOperations = &customOperations;
+  out.noCostNames = &names;
+  for (int walk = 0; walk < 2; ++walk) SnapshotFeatureLists(body, out);
+  std::vector<CString> operationNames;
+  for (const NamedCostRecord& row : customOperations) operationNames.push_back(row.name);
+  EXPECT_EQ(operationNames, (std::vector<CString>{u"Held operation", u"Priced fillet", u"Priced fillet"}));
+  EXPECT_EQ(names, (std::vector<CString>{u"Held name", u"Unpriced fillet", u"Unpriced fillet"}));
+}
+
 TEST(SnapshotEndCutFeatures, AMissingBodyGivesNoRow) {
   std::vector<BaselineListItem> rows;
   SnapshotEndCutFeatures(nullptr, rows);

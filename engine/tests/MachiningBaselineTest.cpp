@@ -6,11 +6,13 @@
 #include <functional>
 #include <unistd.h>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "BaselineBodyValuesInterface.h"
 #include "BaselineTestSupport.h"
+#include "BodySnapshots.h"
 #include "FakeMachiningBody.h"
 #include "GeneralBaseline.h"
 #include "MachiningBaseline.h"
@@ -359,6 +361,75 @@ TEST_F(MachiningBaseline_, ABodyWithoutStockMaterialGivesNoBaseline) {
     mvmStockMaterial* GetStockMaterial() override { return nullptr; }
   } body;
   EXPECT_THROW(MachiningBaseline{body}, BaselineNotTaken);
+}
+
+// A body of `count` fillets and as many end cuts, every third one unpriced, each named apart (names long
+// enough to take storage of their own).
+struct RowsBody {
+  explicit RowsBody(int count) {
+    for (int i = 0; i < count; ++i) {
+      const double cost = i % 3 == 0 ? 0.0 : 1.0 + i;
+      auto& fillet = *fillets.emplace_back(std::make_unique<machiningtest::FakeFillet>(&body));
+      fillet.name.Format(u"Fillet number %d", i);
+      fillet.cost = cost;
+      body.filletFeatures.push_back(&fillet);
+      auto& endCut = *endCuts.emplace_back(std::make_unique<machiningtest::FakeEndCut>(&body));
+      endCut.name.Format(u"End cut number %d", i);
+      endCut.cost = cost;
+      endCut.time = 0.5 * i;
+      body.endCutFeatures.push_back(&endCut);
+    }
+  }
+  // The rows a baseline of the body holds, built here from the features.
+  void ExpectRowsOf(MachiningBaseline& baseline) const {
+    std::vector<NamedCostRecord> custom;
+    std::vector<BaselineListItem> cutRows;
+    std::vector<CString> names;
+    for (const auto& fillet : fillets) {
+      if (fillet->cost > 0.0) custom.push_back(NamedCostRecord{fillet->name, fillet->cost, 0, 1, -1.0});
+      else names.push_back(fillet->name);
+    }
+    for (const auto& endCut : endCuts) {
+      if (endCut->cost <= 0.0) {
+        names.push_back(endCut->name);
+        continue;
+      }
+      BaselineListItem row;
+      row.name = row.note = endCut->name;
+      row.cost = row.secondCost = endCut->cost;
+      row.time = endCut->time;
+      cutRows.push_back(row);
+    }
+    EXPECT_EQ(baseline.GetCustomOperationRows(), custom);
+    EXPECT_EQ(baseline.GetEndCutRows(), cutRows);
+    EXPECT_EQ(baseline.GetNoCostFeatureNames(), names);
+  }
+  FakeMachiningBody body;
+  std::vector<std::unique_ptr<machiningtest::FakeFillet>> fillets;
+  std::vector<std::unique_ptr<machiningtest::FakeEndCut>> endCuts;
+};
+
+// The walk's storage passes from one baseline to the next: baselines taken in a row, side by side or one
+// after another is gone, of a large body and then of a small one, each hold their own body's rows.
+TEST(MachiningBaseline, BaselinesTakenInARowHoldTheirBodysRows) {
+  RowsBody large(300), small(5);
+  auto first = std::make_unique<MachiningBaseline>(large.body);
+  large.ExpectRowsOf(*first);
+  MachiningBaseline second(large.body);
+  first.reset();
+  large.ExpectRowsOf(second);
+  MachiningBaseline third(large.body);
+  large.ExpectRowsOf(third);
+  large.ExpectRowsOf(second);
+  {
+    MachiningBaseline fromSmall(small.body);
+    small.ExpectRowsOf(fromSmall);
+  }
+  MachiningBaseline copy(third);
+  MachiningBaseline again(small.body);
+  small.ExpectRowsOf(again);
+  large.ExpectRowsOf(copy);
+  large.ExpectRowsOf(third);
 }
 
 TEST(BaselineNumberFormat, RendersInTheBaselinesUnitsOnlyWhileItLives) {

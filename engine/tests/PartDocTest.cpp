@@ -1089,6 +1089,40 @@ TEST_F(PartDoc, PostProgressMapsKindsToThreadMessages) {
   EXPECT_FALSE(part->IsCancelRequested());
 }
 
+// The wrapper with its progress messages sent to its own progress thread.
+class ThreadedPartDoc : public Weldment::PartDoc {
+ public:
+  using Weldment::PartDoc::PartDoc;
+  bool Post(UINT message) { return PostProgressMessage(message); }
+};
+
+size_t RunningThreads() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                           std::filesystem::directory_iterator()));
+}
+
+TEST_F(PartDoc, ProgressThreadStartsWithTheFirstMessage) {
+  OpenPart(1);
+  const size_t before = RunningThreads();
+  auto shown = std::make_unique<ThreadedPartDoc>(sink, nullptr);
+  shown->Load();
+  shown->ReactivateConfiguration();
+  EXPECT_EQ(RunningThreads(), before) << "a wrapper that shows no progress starts no thread";
+  EXPECT_TRUE(shown->Post(ProgressThread::kFinish));
+  EXPECT_EQ(RunningThreads(), before + 1);
+  EXPECT_TRUE(shown->Post(ProgressThread::kShow));
+  EXPECT_TRUE(shown->Post(WM_QUIT));
+  EXPECT_FALSE(shown->Post(ProgressThread::kShow)) << "the ended thread takes nothing more";
+  shown.reset();
+
+  // Quit before any message: nothing is started for the messages after it.
+  const size_t idleBefore = RunningThreads();
+  auto quit = std::make_unique<ThreadedPartDoc>(sink, nullptr);
+  EXPECT_TRUE(quit->Post(WM_QUIT));
+  EXPECT_FALSE(quit->Post(ProgressThread::kShow));
+  EXPECT_EQ(RunningThreads(), idleBefore);
+}
+
 // ---- configurations ----
 
 TEST_F(PartDoc, ConfigurationsFollowTheHost) {
