@@ -110,3 +110,16 @@ MVM_SETUP_FACTORY(TemplateSetupFactory, int32_t, SheetMetalBodyInterface*);
 #undef MVM_SETUP_FACTORY
 
 }  // namespace Weldment
+
+// One factory per core (the bend's shares the hem's, the other two by-name ones the local one's, the sheet-
+// metal template one the automatic one's); the engine compiles the cores once (EngineFactories.cpp).
+#define MRV_SETUP_FACTORIES(X)                                                                            \
+  X(Weldment::mvmLibraryFeatureSetupFactory) X(Weldment::mvmMillFeatSetupFactory)                         \
+  X(Weldment::mvmHoleSetupFactory) X(Weldment::mvmFaceFeatSetupFactory) X(Weldment::GrooveFeatSetupFactory) \
+  X(Weldment::EndProfileFeatSetupFactory) X(Weldment::mvmChamferSetupFactory)                             \
+  X(Weldment::mvmCutPathSetupFactory) X(Weldment::VolumeSetupFactory) X(Weldment::mvmFilletSetupFactory)   \
+  X(Weldment::mvmHemFeatureSetupFactory) X(Weldment::mvmEndCutFeatSetupFactory)                           \
+  X(Weldment::mvmLocalSetupFactory) X(Weldment::mvmTemplateSetupFactory) X(Weldment::TemplateSetupFactory) \
+  X(Weldment::CustomFeatureSetupFactory) X(Weldment::AutoFeatureSetupFactory)                             \
+  X(Weldment::CustomSetupFactory<Weldment::mvcSetupCostInterface>)
+MRV_SETUP_FACTORIES(MVU_EXTERN_FACTORY_CORE)

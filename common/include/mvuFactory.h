@@ -55,6 +55,10 @@ class FactoryCore<Base, ErrorPolicy, TypeList<Args...>> {
   typedef typename Entry::CreateFunction CreateFunction;
   typedef typename Entry::DestroyFunction DestroyFunction;
   typedef typename Entry::CreateFromFunction CreateFromFunction;
+  // The arguments of this core, for naming it in an explicit instantiation (MVU_FACTORY_CORE).
+  typedef Base CoreBase;
+  typedef ErrorPolicy CoreErrorPolicy;
+  typedef TypeList<Args...> CoreParams;
 
   virtual Base* Create(const KeyType& key, Args... args) {
     auto it = m_entries.find(key);
@@ -115,6 +119,16 @@ class FactoryCore<Base, ErrorPolicy, TypeList<Args...>> {
 };
 
 }  // namespace mvu_detail
+
+// The core of a factory class, named at global scope. A header declares its factories' cores extern and the
+// library that owns them instantiates them in one source: otherwise every source that reaches a factory
+// compiles its virtual members and their map code again (a fifth of the functions of an engine test batch).
+#define MVU_FACTORY_CORE(Factory) \
+  mvu_detail::FactoryCore<Factory::CoreBase, Factory::CoreErrorPolicy, Factory::CoreParams>
+// For a list macro of factories, one per core: LIST(MVU_EXTERN_FACTORY_CORE) in the header,
+// LIST(MVU_INSTANTIATE_FACTORY_CORE) in the owner's source.
+#define MVU_EXTERN_FACTORY_CORE(Factory) extern template class MVU_FACTORY_CORE(Factory);
+#define MVU_INSTANTIATE_FACTORY_CORE(Factory) template class MVU_FACTORY_CORE(Factory);
 
 // Base: the product interface. P1..P6: the creation arguments, unused positions mvuDefaultParam.
 // ErrorPolicy: mvcDefaultFactoryError<Key, Base>, which also names the key type.

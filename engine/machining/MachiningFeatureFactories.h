@@ -136,3 +136,11 @@ MVM_MACHINING_FACTORY(mvmEndCutFeatureFactory, mvmEndCutFeatureInterface, mvmFea
 #undef MVM_MACHINING_FACTORY
 
 }  // namespace Weldment
+
+// One factory per core; the engine compiles the cores once (EngineFactories.cpp).
+#define MRV_MACHINING_FACTORIES(X)                                                                       \
+  X(Weldment::mvmLibraryFeatureFactory) X(Weldment::mvmHoleFactory) X(Weldment::mvmPatternedHoleFactory) \
+  X(Weldment::mvmMillFeatFactory) X(Weldment::GrooveFeatFactory) X(Weldment::EndProfileFeatFactory)      \
+  X(Weldment::mvmCutPathFactory) X(Weldment::mvmFaceFactory) X(Weldment::mvmChamferFactory)              \
+  X(Weldment::VolumeFeatureFactory) X(Weldment::mvmFilletFactory) X(Weldment::mvmEndCutFeatureFactory)
+MRV_MACHINING_FACTORIES(MVU_EXTERN_FACTORY_CORE)

@@ -203,3 +203,9 @@ struct FactoryProduct {
 };
 
 }  // namespace Weldment
+
+// One factory per core; the engine compiles the cores once (EngineFactories.cpp).
+#define MRV_ENGINE_FACTORIES(X)                                                                        \
+  X(Weldment::BodyFactory) X(Weldment::CustomOperationFactory) X(Weldment::WeldFeatureFactory)          \
+  X(Weldment::FeatureFactory) X(Weldment::SheetMetalFeatureFactory) X(Weldment::CutPathFactory)
+MRV_ENGINE_FACTORIES(MVU_EXTERN_FACTORY_CORE)
