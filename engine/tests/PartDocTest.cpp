@@ -3,11 +3,13 @@
 // handlers, the recalculation guards and the progress pass, configuration following, the costing tab and
 // tree, queries, a part costed, saved, closed and reopened, and its cost sources and part-level values.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -1101,9 +1103,22 @@ size_t RunningThreads() {
                                            std::filesystem::directory_iterator()));
 }
 
+// The count once no thread is on its way out: a platform thread whose handle reports it ended (an earlier
+// wrapper's, quit and waited for) leaves the process a moment later.
+size_t SteadyThreads() {
+  size_t count = RunningThreads();
+  for (int i = 0; i < 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const size_t now = RunningThreads();
+    if (now == count) break;
+    count = now;
+  }
+  return count;
+}
+
 TEST_F(PartDoc, ProgressThreadStartsWithTheFirstMessage) {
   OpenPart(1);
-  const size_t before = RunningThreads();
+  const size_t before = SteadyThreads();
   auto shown = std::make_unique<ThreadedPartDoc>(sink, nullptr);
   shown->Load();
   shown->ReactivateConfiguration();
@@ -1116,7 +1131,8 @@ TEST_F(PartDoc, ProgressThreadStartsWithTheFirstMessage) {
   shown.reset();
 
   // Quit before any message: nothing is started for the messages after it.
-  const size_t idleBefore = RunningThreads();
+  const size_t idleBefore = SteadyThreads();
+  EXPECT_EQ(idleBefore, before) << "the quit thread is gone";
   auto quit = std::make_unique<ThreadedPartDoc>(sink, nullptr);
   EXPECT_TRUE(quit->Post(WM_QUIT));
   EXPECT_FALSE(quit->Post(ProgressThread::kShow));
