@@ -10,6 +10,12 @@ HostSelectionManager::HostSelectionManager(HostDocument* document)
     : HostObject(document, std::string(), "Morvhost::SelectionManager") {}
 
 HostDocument::SelectedItem* HostSelectionManager::Item(long index, long mark) {
+  // Any mark: the index is the place in the selection. A count from the front made a walk over a
+  // selection of 50,000 faces, one object asked at a time, quadratic.
+  if (mark == -1) {
+    auto& selection = Document()->Selection();
+    return index >= 1 && static_cast<size_t>(index) <= selection.size() ? &selection[index - 1] : nullptr;
+  }
   long seen = 0;
   for (auto& item : Document()->Selection())
     if ((mark == -1 || item.mark == mark) && ++seen == index) return &item;

@@ -179,8 +179,14 @@ TEST(HostDocument, ComponentsSelectionAndSuppression) {
   CComPtr<IDispatch> first;
   selection->GetSelectedObject(1, 2, &first);
   EXPECT_EQ(first.p, static_cast<IDispatch*>(a.p));
-  CComPtr<IDispatch> none;
-  EXPECT_EQ(selection->GetSelectedObject(3, -1, &none), S_FALSE);
+  CComPtr<IDispatch> second;
+  EXPECT_EQ(selection->GetSelectedObject(2, -1, &second), S_OK);
+  EXPECT_EQ(second.p, first.p);
+  for (long outside : {0L, -1L, 3L}) {
+    CComPtr<IDispatch> none;
+    EXPECT_EQ(selection->GetSelectedObject(outside, -1, &none), S_FALSE) << outside;
+    EXPECT_EQ(none, nullptr);
+  }
   doc->ClearSelection(VARIANT_TRUE);
   selection->GetSelectedObjectCount(-1, &all);
   EXPECT_EQ(all, 0);
