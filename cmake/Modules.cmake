@@ -76,7 +76,7 @@ endforeach()
 # The flags of a test program's or fuzz replay's own sources in an optimised tree: no optimisation, and no line
 # tables (MRV_TEST_DEBUG_INFO; the code under test keeps its own). An assertion names its file and line through
 # its macros, a backtrace names a test's functions from the symbol tables; -DMRV_TEST_DEBUG_INFO=-g1 brings the
-# lines back. Without them the test programs' batches took 791 processor seconds instead of 909 and the fuzz
+# lines back. Without them the test programs' objects took 794 processor seconds instead of 913 and the fuzz
 # replays' 98 instead of 106 (release, gcc, no cache).
 set(MRV_TEST_DEBUG_INFO -g0 CACHE STRING "Debug information flag for the test programs' own sources in an optimised tree")
 function(mrv_test_code_options NAME)
