@@ -151,14 +151,16 @@ endfunction()
 
 # The target that compiles the test programs' header. It sees the platform headers the header looks for and
 # is compiled as a test program is (position-independent executable code, GoogleTest's definitions, no
-# optimisation), or the compiler would refuse the precompiled header and parse the text each time.
+# optimisation, no line tables), or the compiler would refuse the precompiled header and parse the text each
+# time.
 function(_mrv_test_pch_donor)
   if(TARGET mrv_test_pch)
     return()
   endif()
   add_library(mrv_test_pch OBJECT ${_mrv_pch_dir}/mrv_test_pch.cpp)
   set_target_properties(mrv_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  target_compile_options(mrv_test_pch PRIVATE -fPIE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
+  target_compile_options(mrv_test_pch PRIVATE -fPIE)
+  mrv_test_code_options(mrv_test_pch)
   target_include_directories(mrv_test_pch PRIVATE ${_mrv_pch_dir})
   target_link_libraries(mrv_test_pch PRIVATE platform_ui GTest::gtest)
   target_precompile_headers(mrv_test_pch PRIVATE <mrv_test_pch.h>)

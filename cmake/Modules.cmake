@@ -73,6 +73,16 @@ foreach(_line ${_mrv_test_cost_lines})
   endif()
 endforeach()
 
+# The flags of a test program's or fuzz replay's own sources in an optimised tree: no optimisation, and no line
+# tables (MRV_TEST_DEBUG_INFO; the code under test keeps its own). An assertion names its file and line through
+# its macros, a backtrace names a test's functions from the symbol tables; -DMRV_TEST_DEBUG_INFO=-g1 brings the
+# lines back. Without them the test programs' objects took 794 processor seconds instead of 913 and the fuzz
+# replays' 98 instead of 106 (release, gcc, no cache).
+set(MRV_TEST_DEBUG_INFO -g0 CACHE STRING "Debug information flag for the test programs' own sources in an optimised tree")
+function(mrv_test_code_options NAME)
+  target_compile_options(${NAME} PRIVATE "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0;${MRV_TEST_DEBUG_INFO}>")
+endfunction()
+
 # One test program per module, registered with CTest as a whole or in shards (SHARDS, or as its measured
 # cost asks).
 function(mrv_add_test NAME)
@@ -91,7 +101,7 @@ function(mrv_add_test NAME)
   # The code under test keeps the build's optimisation (it comes from the libraries); the test programs'
   # own sources compile unoptimised: their batches took 25 to 42 % less processor time at -O0 than at -O1
   # (engine, editor and host tests, gcc), and they run for seconds.
-  target_compile_options(${NAME} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
+  mrv_test_code_options(${NAME})
   set(_environment "MRV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   mrv_sanitizer_environment(_environment _modification)
   # A program whose run outlasts the rest of the suite runs as SHARDS processes, each taking every SHARDS-th
