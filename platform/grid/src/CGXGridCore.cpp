@@ -55,6 +55,12 @@ inline CGXStyle& CGXGridCore::CellBlock::Make(size_t i) {
   return *style;
 }
 
+inline CGXStyle& CGXGridCore::CellBlock::Make(size_t i, CGXStyle&& style) {
+  CGXStyle* made = std::construct_at(Slot(i), std::move(style));
+  Bits()[i / 64] |= uint64_t{1} << (i % 64);
+  return *made;
+}
+
 inline void CGXGridCore::CellBlock::Erase(size_t i) {
   if (CGXStyle* style = Find(i)) {
     Bits()[i / 64] &= ~(uint64_t{1} << (i % 64));
@@ -345,14 +351,16 @@ BOOL CGXGridCore::WriteCells(const CGXRange& cells, Style&& style, GXModifyType 
     // All or nothing by itself: a refused write leaves the cell as it was, also without a style of its own.
     Row& row = m_rows[cells.top];
     const bool had = cells.left < row.cells.size() && row.cells.Find(cells.left);
-    CGXStyle& target = CellStyleForWrite(cells.top, cells.left);
     if constexpr (!std::is_lvalue_reference_v<Style>) {
       // A fill writes cells that have no style yet: the style about to go becomes the cell's.
-      if (!had && std::move(style).MoveIntoEmpty(target)) {
+      if (!had && style.ReadyForEmptyCell()) {
+        if (row.cells.size() <= cells.left) row.cells.Resize(*m_cellPool, m_cols.size());
+        row.cells.Make(cells.left, std::move(style));
         RedrawRowCol(cells, flags == GX_UPDATENOW ? GX_INVALIDATE : flags);
         return TRUE;
       }
     }
+    CGXStyle& target = CellStyleForWrite(cells.top, cells.left);
     if (!target.ChangeStyle(std::forward<Style>(style), mode)) {
       if (!had) row.cells.Erase(cells.left);
       return FALSE;

@@ -2,6 +2,7 @@
 #include "grid/CGXStyle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <mutex>
 #include <type_traits>
@@ -30,7 +31,8 @@ FontKey KeyOf(const CGXFont& font) {
                          (font.GetIncludeSize() ? 4u : 0u) | (font.GetIncludeWeight() ? 8u : 0u) |
                          (font.GetIncludeItalic() ? 16u : 0u);
   // A face is one text per name for the process: its address names it.
-  return {&font.GetFaceName(), std::bit_cast<uint64_t>(font.GetSize()), font.GetWeight(), flags};
+  return {font.GetIncludeFaceName() ? &font.GetFaceName() : nullptr, std::bit_cast<uint64_t>(font.GetSize()),
+          font.GetWeight(), flags};
 }
 
 struct FontKeyHash {
@@ -43,26 +45,31 @@ struct FontKeyHash {
 };
 
 // The one object of a (non-empty) font for the process. Styles point at it instead of holding 24 bytes
-// each; never freed, as static styles may point at it until the very end. The last few found on a
-// thread are asked first: a fill writes the same font into every row.
+// each; never freed, as static styles may point at it until the very end. The last few found are asked
+// first, without the lock: a fill writes the same font into every row.
+struct SharedFontEntry {
+  FontKey key;
+  CGXFont font;
+};
+
 const CGXFont* SharedFont(const CGXFont& font) {
   constexpr unsigned kRecent = 4;
-  thread_local const CGXFont* recent[kRecent] = {};
-  thread_local unsigned next = 0;
+  static std::atomic<const SharedFontEntry*> recent[kRecent] = {};
+  static std::atomic<unsigned> next{0};
   const FontKey key = KeyOf(font);
-  for (const CGXFont* f : recent)
-    if (f && KeyOf(*f) == key) return f;
+  for (const auto& r : recent)
+    if (const SharedFontEntry* e = r.load(std::memory_order_acquire); e && e->key == key) return &e->font;
   static std::mutex lock;
-  static auto* fonts = new std::unordered_map<FontKey, const CGXFont*, FontKeyHash>();
-  const CGXFont* shared = nullptr;
+  static auto* fonts = new std::unordered_map<FontKey, const SharedFontEntry*, FontKeyHash>();
+  const SharedFontEntry* shared = nullptr;
   {
     std::lock_guard<std::mutex> guard(lock);
     auto [it, added] = fonts->try_emplace(key, nullptr);
-    if (added) it->second = new CGXFont(font);
+    if (added) it->second = new SharedFontEntry{key, font};
     shared = it->second;
   }
-  recent[next++ % kRecent] = shared;
-  return shared;
+  recent[next.fetch_add(1, std::memory_order_relaxed) % kRecent].store(shared, std::memory_order_release);
+  return &shared->font;
 }
 
 // The shared font of `base` (shared, or null) with the fields a non-empty `over` includes written over
@@ -297,26 +304,25 @@ bool CGXStyle::ChangeStyle(const CGXStyle& style, GXModifyType mode) { return Ch
 
 bool CGXStyle::ChangeStyle(CGXStyle&& style, GXModifyType mode) { return Change(std::move(style), mode); }
 
-bool CGXStyle::MoveIntoEmpty(CGXStyle& target) && {
+bool CGXStyle::ReadyForEmptyCell() {
   if (m_attributes.HasOwned()) return false;
-  if (&target == this) return true;
-  target = std::move(*this);
-  // An empty style takes nothing of a field left out (a value whose include was turned off, the fields a
-  // copy left out): each keeps what an empty style has.
-  if (!target.Has(kValue)) target.m_value = CString();
-  if (!target.Has(kControl)) target.m_control = 0;
-  if (!target.Has(kReadOnly)) target.Put(kReadOnlyOn, false);
-  if (!target.Has(kEnabled)) target.Put(kEnabledOn, true);
-  if (!target.Has(kInterior)) target.m_interior = 0xFFFFFF;
-  if (!target.Has(kTextColor)) target.m_textColor = 0;
-  if (!target.Has(kAlignment)) target.m_alignment = 0;
-  if (!target.Has(kWrap)) target.Put(kWrapOn, false);
-  if (!target.Has(kAllowEnter)) target.Put(kAllowEnterOn, false);
-  if (Rare* rare = target.m_rare.get()) {
-    if (!target.Has(kChoiceList)) rare->choices = CString();
-    if (!target.Has(kItemData)) rare->itemData = nullptr;
-    if (rare->Unused()) target.m_rare.reset();
+  if (!(m_flags & kLeftOutHeld)) return true;
+  // An empty style takes nothing of a field left out: each keeps what an empty style has.
+  if (!Has(kValue)) m_value = CString();
+  if (!Has(kControl)) m_control = 0;
+  if (!Has(kReadOnly)) Put(kReadOnlyOn, false);
+  if (!Has(kEnabled)) Put(kEnabledOn, true);
+  if (!Has(kInterior)) m_interior = 0xFFFFFF;
+  if (!Has(kTextColor)) m_textColor = 0;
+  if (!Has(kAlignment)) m_alignment = 0;
+  if (!Has(kWrap)) Put(kWrapOn, false);
+  if (!Has(kAllowEnter)) Put(kAllowEnterOn, false);
+  if (Rare* rare = m_rare.get()) {
+    if (!Has(kChoiceList)) rare->choices = CString();
+    if (!Has(kItemData)) rare->itemData = nullptr;
+    if (rare->Unused()) m_rare.reset();
   }
+  m_flags = static_cast<uint16_t>(m_flags & ~static_cast<unsigned>(kLeftOutHeld));
   return true;
 }
 
@@ -338,7 +344,7 @@ bool CGXStyle::Change(Source&& style, GXModifyType mode) {
     staged.Add(copy);
   }
   if (mode == gxCopy) {
-    m_flags = static_cast<uint16_t>(m_flags & ~kFields);
+    m_flags = static_cast<uint16_t>((m_flags & ~kFields) | kLeftOutHeld);
     m_font = nullptr;
     m_attributes.RemoveAll();
     if (m_rare) m_rare->cleared.clear();

@@ -22,7 +22,18 @@ CGXUserAttributeMap& CGXUserAttributeMap::operator=(const CGXUserAttributeMap& o
   return *this;
 }
 
-CGXUserAttributeMap::CGXUserAttributeMap(CGXUserAttributeMap&& other) noexcept { *this = std::move(other); }
+CGXUserAttributeMap::CGXUserAttributeMap(CGXUserAttributeMap&& other) noexcept
+    : m_count(other.m_count), m_localOwned(other.m_localOwned) {
+  if (other.IsLocal())
+    std::copy(other.m_local, other.m_local + kLocal, m_local);
+  else
+    m_heap = other.m_heap;
+  std::copy(other.m_localIds, other.m_localIds + kLocal, m_localIds);
+  other.m_count = 0;
+  std::fill(other.m_local, other.m_local + kLocal, nullptr);
+  std::fill(other.m_localIds, other.m_localIds + kLocal, WORD{0});
+  other.m_localOwned = 0;
+}
 
 CGXUserAttributeMap& CGXUserAttributeMap::operator=(CGXUserAttributeMap&& other) noexcept {
   if (this == &other) return *this;
@@ -54,28 +65,11 @@ void CGXUserAttributeMap::RemoveAll() {
   m_localOwned = 0;
 }
 
-uint32_t CGXUserAttributeMap::Position(WORD id) const {
-  if (IsLocal()) {
-    uint32_t i = 0;
-    while (i < m_count && m_localIds[i] < id) ++i;
-    return i;
-  }
-  const Entry* it = std::lower_bound(m_heap, m_heap + m_count, id, [](const Entry& e, WORD key) { return e.first < key; });
-  return static_cast<uint32_t>(it - m_heap);
-}
-
 const CGXAbstractUserAttribute* CGXUserAttributeMap::GetAttribute(WORD id) const {
   const uint32_t i = Position(id);
   if (i == m_count) return nullptr;
   const Entry e = At(i);
   return e.first == id ? e.second : nullptr;
-}
-
-void CGXUserAttributeMap::SetLocal(uint32_t index, const Entry& entry) {
-  m_localIds[index] = entry.first;
-  m_local[index] = entry.second;
-  const auto bit = static_cast<uint8_t>(1u << index);
-  m_localOwned = static_cast<uint8_t>(entry.owned ? (m_localOwned | bit) : (m_localOwned & ~bit));
 }
 
 void CGXUserAttributeMap::Put(WORD id, const CGXAbstractUserAttribute* attribute, bool owned) {

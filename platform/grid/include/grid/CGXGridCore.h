@@ -291,6 +291,8 @@ class PLATFORM_API CGXGridCore {
     CGXStyle* Find(size_t i) const;
     // Cell `i`'s style, an empty one made when it had none.
     CGXStyle& Make(size_t i);
+    // Cell `i` (with no style of its own) takes `style` whole.
+    CGXStyle& Make(size_t i, CGXStyle&& style);
     // Cell `i` has no style of its own any more.
     void Erase(size_t i);
     // Takes a block of `width` cells (the styles this one held move into it, as far as they fit).

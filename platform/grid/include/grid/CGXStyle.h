@@ -102,10 +102,11 @@ class PLATFORM_API CGXStyle {
   bool ChangeStyle(const CGXStyle& style, GXModifyType mode);
   // The same, taking the texts of a style that is about to go instead of copying them.
   bool ChangeStyle(CGXStyle&& style, GXModifyType mode);
-  // Makes `target` what an empty style changed by this one (about to go) would be, taking its texts and
-  // the kit's shared attributes instead of copying them. False (nothing moved, `target` untouched) when
-  // this style holds attributes of its own: a write clones those, and a clone may refuse.
-  bool MoveIntoEmpty(CGXStyle& target) &&;
+  // Readies this style, about to be moved whole into a cell with no style of its own (its texts and the
+  // kit's shared attributes taken, not copied): the fields it leaves out take an empty style's values, so
+  // that the cell holds what an empty style changed by it would. False (nothing changed) when the style
+  // holds attributes of its own: a write clones those, and a clone may refuse.
+  bool ReadyForEmptyCell();
 
  private:
   enum Field : unsigned {
@@ -128,6 +129,9 @@ class PLATFORM_API CGXStyle {
     kEnabledOn = 1u << 12,
     kWrapOn = 1u << 13,
     kAllowEnterOn = 1u << 14,
+    // A field left out may hold another value than an empty style's (after a copy, or an include
+    // turned off).
+    kLeftOutHeld = 1u << 15,
   };
   bool Has(Field f) const { return (m_flags & f) != 0; }
   BOOL IsOn(Bit b) const { return (m_flags & b) != 0 ? TRUE : FALSE; }
@@ -138,7 +142,7 @@ class PLATFORM_API CGXStyle {
   template <class Source>
   bool Change(Source&& style, GXModifyType mode);
   CGXStyle& Include(Field f, BOOL include) {
-    m_flags = static_cast<uint16_t>(include ? (m_flags | f) : (m_flags & ~static_cast<unsigned>(f)));
+    m_flags = static_cast<uint16_t>(include ? (m_flags | f) : ((m_flags & ~static_cast<unsigned>(f)) | kLeftOutHeld));
     return *this;
   }
 

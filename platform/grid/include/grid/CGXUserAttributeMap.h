@@ -5,6 +5,7 @@
 // goes mostly into touching their memory.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -81,9 +82,22 @@ class PLATFORM_API CGXUserAttributeMap {
     return Entry{m_localIds[index], ((m_localOwned >> index) & 1u) != 0, m_local[index]};
   }
   // Where `id` is or would go in id order.
-  uint32_t Position(WORD id) const;
+  uint32_t Position(WORD id) const {
+    if (IsLocal()) {
+      uint32_t i = 0;
+      while (i < m_count && m_localIds[i] < id) ++i;
+      return i;
+    }
+    const Entry* it = std::lower_bound(m_heap, m_heap + m_count, id, [](const Entry& e, WORD key) { return e.first < key; });
+    return static_cast<uint32_t>(it - m_heap);
+  }
   void Put(WORD id, const CGXAbstractUserAttribute* attribute, bool owned);
-  void SetLocal(uint32_t index, const Entry& entry);
+  void SetLocal(uint32_t index, const Entry& entry) {
+    m_localIds[index] = entry.first;
+    m_local[index] = entry.second;
+    const auto bit = static_cast<uint8_t>(1u << index);
+    m_localOwned = static_cast<uint8_t>(entry.owned ? (m_localOwned | bit) : (m_localOwned & ~bit));
+  }
 
   // Up to kLocal entries: their attributes here, ids and owned bits beside them. More: every entry in a
   // heap array (m_heap, exactly m_count long when it grows), sorted by id.
