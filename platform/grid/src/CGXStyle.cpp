@@ -86,6 +86,9 @@ const CGXFont* MergedFont(const CGXFont* base, const CGXFont& over, bool overSha
 
 }  // namespace
 
+// A grid keeps one a cell: a field added here costs every filled grid its bytes.
+static_assert(sizeof(void*) != 8 || sizeof(CGXStyle) == 96, "a cell style is 96 bytes");
+
 const CGXFont& CGXStyle::NoFont() { return kNoFont; }
 
 CGXStyle::CGXStyle(const CGXStyle& other) { *this = other; }
