@@ -848,8 +848,10 @@ TEST(CGXUserAttributeMap, EntriesKeepTheirOrderAndOwnerInTheMapAndOnTheHeap) {
       answers(map);
       const CGXUserAttributeMap copy(map);
       answers(copy);
-      CGXUserAttributeMap moved(std::move(CGXUserAttributeMap(map)));
+      CGXUserAttributeMap source(map);
+      CGXUserAttributeMap moved(std::move(source));
       answers(moved);
+      EXPECT_TRUE(source.IsEmpty());
       CGXUserAttributeMap assigned;
       assigned.SetAttributePtr(2, new CountedAttribute(2));
       assigned = std::move(moved);
