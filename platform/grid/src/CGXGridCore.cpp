@@ -3,6 +3,9 @@
 #include "grid/CGXGridCore.h"
 
 #include <algorithm>
+#include <bit>
+#include <memory>
+#include <new>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -28,26 +31,66 @@ CGXGridCore::CellBlock& CGXGridCore::CellBlock::operator=(CellBlock&& other) noe
   if (this != &other) {
     Release();
     m_pool = other.m_pool;
-    m_slots = other.m_slots;
+    m_block = other.m_block;
     m_width = other.m_width;
-    other.m_slots = nullptr;
+    other.m_block = nullptr;
   }
   return *this;
 }
 
+inline uint64_t* CGXGridCore::CellBlock::Bits() const { return reinterpret_cast<uint64_t*>(m_block); }
+
+inline CGXStyle* CGXGridCore::CellBlock::Slot(size_t i) const {
+  return reinterpret_cast<CGXStyle*>(m_block + mrv::grid::CellBitWords(m_width) * sizeof(uint64_t)) + i;
+}
+
+inline CGXStyle* CGXGridCore::CellBlock::Find(size_t i) const {
+  return (Bits()[i / 64] >> (i % 64)) & 1u ? std::launder(Slot(i)) : nullptr;
+}
+
+inline CGXStyle& CGXGridCore::CellBlock::Make(size_t i) {
+  if (CGXStyle* style = Find(i)) return *style;
+  CGXStyle* style = std::construct_at(Slot(i));
+  Bits()[i / 64] |= uint64_t{1} << (i % 64);
+  return *style;
+}
+
+inline CGXStyle& CGXGridCore::CellBlock::Make(size_t i, CGXStyle&& style) {
+  CGXStyle* made = std::construct_at(Slot(i), std::move(style));
+  Bits()[i / 64] |= uint64_t{1} << (i % 64);
+  return *made;
+}
+
+inline void CGXGridCore::CellBlock::Erase(size_t i) {
+  if (CGXStyle* style = Find(i)) {
+    Bits()[i / 64] &= ~(uint64_t{1} << (i % 64));
+    std::destroy_at(style);
+  }
+}
+
 void CGXGridCore::CellBlock::Resize(mrv::grid::CellBlockPool& pool, size_t width) {
-  Slot* slots = pool.Acquire(width);
-  for (size_t i = 0; i < std::min(size(), width); ++i) slots[i] = std::move(m_slots[i]);
-  Release();
-  m_pool = &pool;
-  m_slots = slots;
-  m_width = width;
+  std::byte* block = pool.Acquire(width);
+  std::fill_n(reinterpret_cast<uint64_t*>(block), mrv::grid::CellBitWords(width), uint64_t{0});
+  CellBlock resized;
+  resized.m_pool = &pool;
+  resized.m_block = block;
+  resized.m_width = width;
+  for (size_t i = 0; i < std::min(size(), width); ++i)
+    if (CGXStyle* style = Find(i)) {
+      std::construct_at(resized.Slot(i), std::move(*style));
+      resized.Bits()[i / 64] |= uint64_t{1} << (i % 64);
+    }
+  *this = std::move(resized);
 }
 
 void CGXGridCore::CellBlock::Release() {
-  if (!m_slots) return;
-  m_pool->Release(m_slots, m_width);
-  m_slots = nullptr;
+  if (!m_block) return;
+  uint64_t* bits = Bits();
+  for (size_t word = 0; word < mrv::grid::CellBitWords(m_width); ++word)
+    for (uint64_t held = bits[word]; held != 0; held &= held - 1)
+      std::destroy_at(std::launder(Slot(word * 64 + static_cast<size_t>(std::countr_zero(held)))));
+  m_pool->Release(m_block, m_width);
+  m_block = nullptr;
 }
 
 CGXGridCore::CGXGridCore() : m_cellPool(std::make_unique<mrv::grid::CellBlockPool>()) {
@@ -246,10 +289,10 @@ BOOL CGXGridCore::ClearCells(const CGXRange& range, BOOL bStyleOrValue, UINT fla
   for (ROWCOL r = cells.top; r <= cells.bottom; ++r) {
     Row& row = m_rows[r];
     for (ROWCOL c = cells.left; c <= cells.right && c < row.cells.size(); ++c) {
-      auto& style = row.cells[c];
+      CGXStyle* style = row.cells.Find(c);
       if (!style) continue;
       if (bStyleOrValue)
-        style.reset();
+        row.cells.Erase(c);
       else
         style->SetIncludeValue(FALSE);
     }
@@ -263,15 +306,13 @@ BOOL CGXGridCore::ClearCells(const CGXRange& range, BOOL bStyleOrValue, UINT fla
 const CGXStyle* CGXGridCore::CellStyle(ROWCOL row, ROWCOL col) const {
   if (row >= m_rows.size()) return nullptr;
   const Row& r = m_rows[row];
-  return col < r.cells.size() && r.cells[col] ? &*r.cells[col] : nullptr;
+  return col < r.cells.size() ? r.cells.Find(col) : nullptr;
 }
 
 CGXStyle& CGXGridCore::CellStyleForWrite(ROWCOL row, ROWCOL col) {
   Row& r = m_rows[row];
   if (r.cells.size() <= col) r.cells.Resize(*m_cellPool, m_cols.size());
-  auto& style = r.cells[col];
-  if (!style) style.emplace();
-  return *style;
+  return r.cells.Make(col);
 }
 
 CString CGXGridCore::GetValueRowCol(ROWCOL row, ROWCOL col) const {
@@ -309,20 +350,19 @@ BOOL CGXGridCore::WriteCells(const CGXRange& cells, Style&& style, GXModifyType 
   if (oneCell) {
     // All or nothing by itself: a refused write leaves the cell as it was, also without a style of its own.
     Row& row = m_rows[cells.top];
-    const bool had = cells.left < row.cells.size() && row.cells[cells.left];
+    const bool had = cells.left < row.cells.size() && row.cells.Find(cells.left);
     if constexpr (!std::is_lvalue_reference_v<Style>) {
       // A fill writes cells that have no style yet: the style about to go becomes the cell's.
-      if (!had) {
+      if (!had && style.ReadyForEmptyCell()) {
         if (row.cells.size() <= cells.left) row.cells.Resize(*m_cellPool, m_cols.size());
-        if (std::move(style).MoveIntoEmpty(row.cells[cells.left])) {
-          RedrawRowCol(cells, flags == GX_UPDATENOW ? GX_INVALIDATE : flags);
-          return TRUE;
-        }
+        row.cells.Make(cells.left, std::move(style));
+        RedrawRowCol(cells, flags == GX_UPDATENOW ? GX_INVALIDATE : flags);
+        return TRUE;
       }
     }
     CGXStyle& target = CellStyleForWrite(cells.top, cells.left);
     if (!target.ChangeStyle(std::forward<Style>(style), mode)) {
-      if (!had) row.cells[cells.left].reset();
+      if (!had) row.cells.Erase(cells.left);
       return FALSE;
     }
   } else {

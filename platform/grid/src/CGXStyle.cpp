@@ -2,29 +2,106 @@
 #include "grid/CGXStyle.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <mutex>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "GridSupport.h"
 #include "base/WideCrt.h"
 
+namespace {
+
+const CGXFont kNoFont;
+
+// A font's every field, included or not: two fonts with the same key answer every getter alike.
+struct FontKey {
+  const CString* face;
+  uint64_t size;
+  int weight;
+  unsigned flags;
+  bool operator==(const FontKey&) const = default;
+};
+
+FontKey KeyOf(const CGXFont& font) {
+  const unsigned flags = (font.GetItalic() ? 1u : 0u) | (font.GetIncludeFaceName() ? 2u : 0u) |
+                         (font.GetIncludeSize() ? 4u : 0u) | (font.GetIncludeWeight() ? 8u : 0u) |
+                         (font.GetIncludeItalic() ? 16u : 0u);
+  // A face is one text per name for the process: its address names it.
+  return {font.GetIncludeFaceName() ? &font.GetFaceName() : nullptr, std::bit_cast<uint64_t>(font.GetSize()),
+          font.GetWeight(), flags};
+}
+
+struct FontKeyHash {
+  size_t operator()(const FontKey& k) const {
+    size_t h = std::hash<const void*>()(k.face);
+    for (uint64_t part : {k.size, static_cast<uint64_t>(static_cast<uint32_t>(k.weight)), uint64_t{k.flags}})
+      h = (h ^ part) * 0x100000001B3ull;
+    return h;
+  }
+};
+
+// The one object of a (non-empty) font for the process. Styles point at it instead of holding 24 bytes
+// each; never freed, as static styles may point at it until the very end. The last few found are asked
+// first, without the lock: a fill writes the same font into every row.
+struct SharedFontEntry {
+  FontKey key;
+  CGXFont font;
+};
+
+const CGXFont* SharedFont(const CGXFont& font) {
+  constexpr unsigned kRecent = 4;
+  static std::atomic<const SharedFontEntry*> recent[kRecent] = {};
+  static std::atomic<unsigned> next{0};
+  const FontKey key = KeyOf(font);
+  for (const auto& r : recent)
+    if (const SharedFontEntry* e = r.load(std::memory_order_acquire); e && e->key == key) return &e->font;
+  static std::mutex lock;
+  static auto* fonts = new std::unordered_map<FontKey, const SharedFontEntry*, FontKeyHash>();
+  const SharedFontEntry* shared = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    auto [it, added] = fonts->try_emplace(key, nullptr);
+    if (added) it->second = new SharedFontEntry{key, font};
+    shared = it->second;
+  }
+  recent[next.fetch_add(1, std::memory_order_relaxed) % kRecent].store(shared, std::memory_order_release);
+  return &shared->font;
+}
+
+// The shared font of `base` (shared, or null) with the fields a non-empty `over` includes written over
+// it; `overShared`: `over` is a shared font itself.
+const CGXFont* MergedFont(const CGXFont* base, const CGXFont& over, bool overShared) {
+  if (!base) return overShared ? &over : SharedFont(over);
+  CGXFont merged = *base;
+  merged.ChangeFont(over);
+  const FontKey key = KeyOf(merged);
+  if (key == KeyOf(*base)) return base;
+  if (overShared && key == KeyOf(over)) return &over;
+  return SharedFont(merged);
+}
+
+}  // namespace
+
+// A grid keeps one a cell: a field added here costs every filled grid its bytes.
+static_assert(sizeof(void*) != 8 || sizeof(CGXStyle) == 96, "a cell style is 96 bytes");
+
+const CGXFont& CGXStyle::NoFont() { return kNoFont; }
+
 CGXStyle::CGXStyle(const CGXStyle& other) { *this = other; }
 
 CGXStyle& CGXStyle::operator=(const CGXStyle& other) {
   if (this == &other) return *this;
   m_flags = other.m_flags;
-  m_value = other.m_value;
   m_control = other.m_control;
-  m_readOnly = other.m_readOnly;
-  m_enabled = other.m_enabled;
   m_interior = other.m_interior;
   m_textColor = other.m_textColor;
-  m_font = other.m_font;
   m_alignment = other.m_alignment;
-  m_wrap = other.m_wrap;
-  m_allowEnter = other.m_allowEnter;
-  m_itemData = other.m_itemData;
+  m_value = other.m_value;
+  m_font = other.m_font;
   m_attributes = other.m_attributes;
   m_rare = other.m_rare ? std::make_unique<Rare>(*other.m_rare) : nullptr;
   return *this;
@@ -75,17 +152,17 @@ CGXStyle& CGXStyle::SetControl(WORD controlId) {
 }
 
 CGXStyle& CGXStyle::SetReadOnly(BOOL readOnly) {
-  m_readOnly = readOnly != FALSE;
+  Put(kReadOnlyOn, readOnly != FALSE);
   return Include(kReadOnly, TRUE);
 }
 
 CGXStyle& CGXStyle::SetEnabled(BOOL enabled) {
-  m_enabled = enabled != FALSE;
+  Put(kEnabledOn, enabled != FALSE);
   return Include(kEnabled, TRUE);
 }
 
 CGXStyle& CGXStyle::SetAllowEnter(BOOL allow) {
-  m_allowEnter = allow != FALSE;
+  Put(kAllowEnterOn, allow != FALSE);
   return Include(kAllowEnter, TRUE);
 }
 
@@ -105,7 +182,7 @@ CGXStyle& CGXStyle::SetTextColor(COLORREF color) {
 }
 
 CGXStyle& CGXStyle::SetFont(const CGXFont& font) {
-  m_font.ChangeFont(font);
+  if (!font.IsEmpty()) m_font = MergedFont(m_font, font, false);
   return *this;
 }
 
@@ -115,12 +192,12 @@ CGXStyle& CGXStyle::SetHorizontalAlignment(DWORD alignment) {
 }
 
 CGXStyle& CGXStyle::SetWrapText(BOOL wrap) {
-  m_wrap = wrap != FALSE;
+  Put(kWrapOn, wrap != FALSE);
   return Include(kWrap, TRUE);
 }
 
 CGXStyle& CGXStyle::SetItemDataPtr(void* data) {
-  m_itemData = data;
+  if (data || m_rare) RareFields().itemData = data;
   return Include(kItemData, TRUE);
 }
 
@@ -230,18 +307,25 @@ bool CGXStyle::ChangeStyle(const CGXStyle& style, GXModifyType mode) { return Ch
 
 bool CGXStyle::ChangeStyle(CGXStyle&& style, GXModifyType mode) { return Change(std::move(style), mode); }
 
-bool CGXStyle::MoveIntoEmpty(std::optional<CGXStyle>& slot) && {
-  for (const CGXUserAttributeMap::Entry& e : m_attributes)
-    if (e.owned) return false;
-  CGXStyle& stored = slot.emplace(std::move(*this));
-  // An empty style takes nothing of a field left out: a value whose include was turned off stays behind.
-  if (!stored.Has(kValue)) stored.m_value = CString();
-  if (stored.m_rare && !stored.Has(kChoiceList)) {
-    if (stored.m_rare->cleared.empty())
-      stored.m_rare.reset();
-    else
-      stored.m_rare->choices = CString();
+bool CGXStyle::ReadyForEmptyCell() {
+  if (m_attributes.HasOwned()) return false;
+  if (!(m_flags & kLeftOutHeld)) return true;
+  // An empty style takes nothing of a field left out: each keeps what an empty style has.
+  if (!Has(kValue)) m_value = CString();
+  if (!Has(kControl)) m_control = 0;
+  if (!Has(kReadOnly)) Put(kReadOnlyOn, false);
+  if (!Has(kEnabled)) Put(kEnabledOn, true);
+  if (!Has(kInterior)) m_interior = 0xFFFFFF;
+  if (!Has(kTextColor)) m_textColor = 0;
+  if (!Has(kAlignment)) m_alignment = 0;
+  if (!Has(kWrap)) Put(kWrapOn, false);
+  if (!Has(kAllowEnter)) Put(kAllowEnterOn, false);
+  if (Rare* rare = m_rare.get()) {
+    if (!Has(kChoiceList)) rare->choices = CString();
+    if (!Has(kItemData)) rare->itemData = nullptr;
+    if (rare->Unused()) m_rare.reset();
   }
+  m_flags = static_cast<uint16_t>(m_flags & ~static_cast<unsigned>(kLeftOutHeld));
   return true;
 }
 
@@ -263,21 +347,21 @@ bool CGXStyle::Change(Source&& style, GXModifyType mode) {
     staged.Add(copy);
   }
   if (mode == gxCopy) {
-    m_flags = 0;
-    m_font = CGXFont();
+    m_flags = static_cast<uint16_t>((m_flags & ~kFields) | kLeftOutHeld);
+    m_font = nullptr;
     m_attributes.RemoveAll();
     if (m_rare) m_rare->cleared.clear();
   }
-  const unsigned f = style.m_flags;
+  const unsigned f = style.m_flags & kFields;
   if (f & kValue) m_value = std::forward<Source>(style).m_value;
   if (f & kControl) m_control = style.m_control;
-  if (f & kReadOnly) m_readOnly = style.m_readOnly;
-  if (f & kEnabled) m_enabled = style.m_enabled;
+  if (f & kReadOnly) Put(kReadOnlyOn, style.IsOn(kReadOnlyOn));
+  if (f & kEnabled) Put(kEnabledOn, style.IsOn(kEnabledOn));
   if (f & kInterior) m_interior = style.m_interior;
   if (f & kTextColor) m_textColor = style.m_textColor;
   if (f & kAlignment) m_alignment = style.m_alignment;
-  if (f & kWrap) m_wrap = style.m_wrap;
-  if (f & kAllowEnter) m_allowEnter = style.m_allowEnter;
+  if (f & kWrap) Put(kWrapOn, style.IsOn(kWrapOn));
+  if (f & kAllowEnter) Put(kAllowEnterOn, style.IsOn(kAllowEnterOn));
   if ((f & kChoiceList) && style.m_rare) {
     // An included choice list lives in the source's rare block (SetChoiceList puts it there).
     if constexpr (std::is_const_v<std::remove_reference_t<Source>>)
@@ -285,9 +369,12 @@ bool CGXStyle::Change(Source&& style, GXModifyType mode) {
     else
       RareFields().choices = std::move(style.m_rare->choices);
   }
-  if (f & kItemData) m_itemData = style.m_itemData;
+  if (f & kItemData) {
+    void* data = style.GetItemDataPtr();
+    if (data || m_rare) RareFields().itemData = data;
+  }
   m_flags = static_cast<uint16_t>(m_flags | f);
-  m_font.ChangeFont(style.m_font);
+  if (style.m_font) m_font = MergedFont(m_font, *style.m_font, true);
   if (const std::vector<WORD>* cleared = style.ClearedAttributes())
     for (WORD id : *cleared) SetUserAttributePtr(id, nullptr);
   staged.stored = true;

@@ -2,6 +2,7 @@
 #include "grid/CGXUserAttributeMap.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 CGXUserAttributeMap::CGXUserAttributeMap(const CGXUserAttributeMap& other) { *this = other; }
@@ -10,7 +11,7 @@ CGXUserAttributeMap& CGXUserAttributeMap::operator=(const CGXUserAttributeMap& o
   if (this == &other) return *this;
   // Cloned before anything is dropped, so `other` may hold attributes this map refers to.
   CGXUserAttributeMap copy;
-  for (const Entry& e : other) {
+  for (const Entry e : other) {
     if (!e.owned) {
       copy.Put(e.first, e.second, false);
     } else if (CGXAbstractUserAttribute* clone = e.second->Clone()) {
@@ -21,73 +22,83 @@ CGXUserAttributeMap& CGXUserAttributeMap::operator=(const CGXUserAttributeMap& o
   return *this;
 }
 
-CGXUserAttributeMap::CGXUserAttributeMap(CGXUserAttributeMap&& other) noexcept { *this = std::move(other); }
+CGXUserAttributeMap::CGXUserAttributeMap(CGXUserAttributeMap&& other) noexcept
+    : m_count(other.m_count), m_localOwned(other.m_localOwned) {
+  if (other.IsLocal())
+    std::copy(other.m_local, other.m_local + kLocal, m_local);
+  else
+    m_heap = other.m_heap;
+  std::copy(other.m_localIds, other.m_localIds + kLocal, m_localIds);
+  other.m_count = 0;
+  std::fill(other.m_local, other.m_local + kLocal, nullptr);
+  std::fill(other.m_localIds, other.m_localIds + kLocal, WORD{0});
+  other.m_localOwned = 0;
+}
 
 CGXUserAttributeMap& CGXUserAttributeMap::operator=(CGXUserAttributeMap&& other) noexcept {
   if (this == &other) return *this;
   RemoveAll();
-  if (other.m_heap) {
-    m_heap = std::move(other.m_heap);
-    m_capacity = other.m_capacity;
+  if (other.IsLocal()) {
+    std::copy(other.m_local, other.m_local + kLocal, m_local);
   } else {
-    std::copy(other.m_local, other.m_local + other.m_count, m_local);
+    m_heap = other.m_heap;
   }
+  std::copy(other.m_localIds, other.m_localIds + kLocal, m_localIds);
+  m_localOwned = other.m_localOwned;
   m_count = other.m_count;
   other.m_count = 0;
-  other.m_capacity = kLocal;
+  std::fill(other.m_local, other.m_local + kLocal, nullptr);
+  std::fill(other.m_localIds, other.m_localIds + kLocal, WORD{0});
+  other.m_localOwned = 0;
   return *this;
 }
 
 CGXUserAttributeMap::~CGXUserAttributeMap() { RemoveAll(); }
 
-void CGXUserAttributeMap::Release(Entry& entry) {
-  if (entry.owned) delete entry.second;
-  entry = Entry();
-}
-
 void CGXUserAttributeMap::RemoveAll() {
-  Entry* data = Data();
-  for (uint16_t i = 0; i < m_count; ++i) Release(data[i]);
+  for (const Entry e : *this)
+    if (e.owned) delete e.second;
+  if (!IsLocal()) delete[] m_heap;
   m_count = 0;
-  m_heap.reset();
-  m_capacity = kLocal;
+  std::fill(m_local, m_local + kLocal, nullptr);
+  std::fill(m_localIds, m_localIds + kLocal, WORD{0});
+  m_localOwned = 0;
 }
-
-namespace {
-const CGXUserAttributeMap::Entry* FindAttributeSlot(const CGXUserAttributeMap::Entry* first,
-                                                    const CGXUserAttributeMap::Entry* last, WORD id) {
-  return std::lower_bound(first, last, id, [](const auto& e, WORD key) { return e.first < key; });
-}
-}  // namespace
 
 const CGXAbstractUserAttribute* CGXUserAttributeMap::GetAttribute(WORD id) const {
-  const Entry* it = FindAttributeSlot(begin(), end(), id);
-  return it != end() && it->first == id ? it->second : nullptr;
+  const uint32_t i = Position(id);
+  if (i == m_count) return nullptr;
+  const Entry e = At(i);
+  return e.first == id ? e.second : nullptr;
 }
 
 void CGXUserAttributeMap::Put(WORD id, const CGXAbstractUserAttribute* attribute, bool owned) {
-  Entry* data = Data();
-  const auto index = static_cast<uint16_t>(FindAttributeSlot(data, data + m_count, id) - data);
-  if (index < m_count && data[index].first == id) {
-    Entry& entry = data[index];
-    if (entry.second != attribute) {
-      if (entry.owned) delete entry.second;
-      entry.second = attribute;
-    }
-    entry.owned = owned;
+  const uint32_t index = Position(id);
+  if (index < m_count && At(index).first == id) {
+    const Entry old = At(index);
+    if (old.second != attribute && old.owned) delete old.second;
+    if (IsLocal())
+      SetLocal(index, Entry{id, owned, attribute});
+    else
+      m_heap[index] = Entry{id, owned, attribute};
     return;
   }
-  if (m_count == m_capacity) {
-    const auto capacity = static_cast<uint16_t>(m_capacity * 2);
-    auto grown = std::make_unique<Entry[]>(capacity);
-    std::copy(data, data + m_count, grown.get());
-    if (!m_heap) std::fill(m_local, m_local + kLocal, Entry());
-    m_heap = std::move(grown);
-    m_capacity = capacity;
-    data = m_heap.get();
+  const Entry added{id, owned, attribute};
+  if (m_count < kLocal) {
+    for (uint32_t i = m_count; i > index; --i) SetLocal(i, At(i - 1));
+    SetLocal(index, added);
+    ++m_count;
+    return;
   }
-  std::move_backward(data + index, data + m_count, data + m_count + 1);
-  data[index] = Entry{id, owned, attribute};
+  // A third entry and on: all of them go to a heap array one longer than before.
+  auto grown = std::make_unique<Entry[]>(static_cast<size_t>(m_count) + 1);
+  for (uint32_t i = 0; i < index; ++i) grown[i] = At(i);
+  grown[index] = added;
+  for (uint32_t i = index; i < m_count; ++i) grown[i + 1] = At(i);
+  if (!IsLocal()) delete[] m_heap;
+  m_heap = grown.release();
+  std::fill(m_localIds, m_localIds + kLocal, WORD{0});
+  m_localOwned = 0;
   ++m_count;
 }
 
@@ -100,19 +111,39 @@ void CGXUserAttributeMap::SetSharedAttribute(WORD id, const CGXAbstractUserAttri
 }
 
 void CGXUserAttributeMap::RemoveAttribute(WORD id) {
-  Entry* data = Data();
-  Entry* it = const_cast<Entry*>(FindAttributeSlot(data, data + m_count, id));
-  if (it == data + m_count || it->first != id) return;
-  Release(*it);
-  std::move(it + 1, data + m_count, it);
-  data[--m_count] = Entry();
+  const uint32_t index = Position(id);
+  if (index == m_count || At(index).first != id) return;
+  const Entry gone = At(index);
+  if (gone.owned) delete gone.second;
+  if (IsLocal()) {
+    for (uint32_t i = index; i + 1 < m_count; ++i) SetLocal(i, At(i + 1));
+    SetLocal(m_count - 1u, Entry());
+  } else if (m_count - 1u > kLocal) {
+    std::move(m_heap + index + 1, m_heap + m_count, m_heap + index);
+  } else {
+    // Back to the entries in the map itself.
+    Entry* heap = m_heap;
+    Entry left[kLocal];
+    for (uint32_t i = 0, j = 0; i < m_count; ++i)
+      if (i != index) left[j++] = heap[i];
+    delete[] heap;
+    for (uint32_t i = 0; i < kLocal; ++i) SetLocal(i, left[i]);
+  }
+  --m_count;
 }
 
 bool CGXUserAttributeMap::CanClone() const {
-  for (const Entry& entry : *this) {
+  for (const Entry entry : *this) {
     if (!entry.owned) continue;
     std::unique_ptr<CGXAbstractUserAttribute> probe(entry.second->Clone());
     if (!probe) return false;
   }
   return true;
+}
+
+bool CGXUserAttributeMap::HasOwned() const {
+  if (IsLocal()) return m_localOwned != 0;
+  for (const Entry entry : *this)
+    if (entry.owned) return true;
+  return false;
 }

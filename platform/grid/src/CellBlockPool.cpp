@@ -14,7 +14,7 @@ namespace {
 // Below malloc's mmap threshold: a chunk comes from the heap, not fresh pages.
 constexpr size_t kChunkBytes = 64 * 1024;
 // Chunks of grids that went are kept for the next grid, up to 32 MB (a page of 20,000 rows by a dozen
-// columns fills ~40 MB). Handed back to malloc, a closed grid's memory went back to the system at once
+// columns fills ~23 MB). Handed back to malloc, a closed grid's memory went back to the system at once
 // (the heap trimmed) and a new grid faulted every page of it in again, most of a page show's fill.
 constexpr size_t kReservedChunks = 512;
 
@@ -73,15 +73,15 @@ void CellBlockPool::GiveBack(Width& w) noexcept {
   w.chunks.clear();
 }
 
-CellBlockPool::Slot* CellBlockPool::Acquire(size_t width) {
+std::byte* CellBlockPool::Acquire(size_t width) {
   Width& w = Find(width);
-  Slot* block = nullptr;
+  std::byte* block = nullptr;
   if (!w.free.empty()) {
     block = w.free.back();
     w.free.pop_back();
   } else {
     if (w.left == 0) {
-      const size_t blockBytes = width * sizeof(Slot);
+      const size_t blockBytes = CellBlockBytes(width);
       Chunk chunk;
       if (blockBytes <= kChunkBytes) {
         chunk.memory = Reserve().Take();
@@ -99,18 +99,16 @@ CellBlockPool::Slot* CellBlockPool::Acquire(size_t width) {
       w.left = blocks;
       w.chunks.push_back(std::move(chunk));
     }
-    block = reinterpret_cast<Slot*>(w.next);
-    w.next += width * sizeof(Slot);
+    block = w.next;
+    w.next += CellBlockBytes(width);
     --w.left;
     ++w.carved;
   }
-  std::uninitialized_value_construct_n(block, width);
   ++w.inUse;
   return block;
 }
 
-void CellBlockPool::Release(Slot* block, size_t width) {
-  std::destroy_n(block, width);
+void CellBlockPool::Release(std::byte* block, size_t width) {
   auto it = std::find_if(m_widths.begin(), m_widths.end(), [width](const Width& w) { return w.width == width; });
   assert(it != m_widths.end());
   if (--it->inUse == 0) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -635,6 +636,13 @@ TEST(CGXStyle, AStyleMovedIntoAnEmptyCellHoldsWhatItsCopyWrites) {
          s.SetFont(CGXFont().SetItalic(TRUE).SetSize(9).SetFaceName(u"Arial").SetBold(TRUE)).SetEnabled(FALSE);
        }},
       {"a value left out, its text still held", [](CGXStyle& s) { s.SetValue(u"stale").SetIncludeValue(FALSE); }},
+      {"fields a copy left out, their values still held",
+       [](CGXStyle& s) {
+         static int data = 0;
+         s.SetControl(7).SetReadOnly(TRUE).SetEnabled(FALSE).SetWrapText(TRUE).SetAllowEnter(TRUE);
+         s.SetInterior(1).SetTextColor(2).SetHorizontalAlignment(DT_RIGHT).SetItemDataPtr(&data).SetChoiceList(u"c");
+         s.ChangeStyle(CGXStyle().SetValue(u"v"), gxCopy);
+       }},
       {"a choice list and item data",
        [](CGXStyle& s) {
          static int data = 0;
@@ -693,4 +701,234 @@ TEST(CGXStyle, ANullAttributeClearsTheCellsAttributeWhereTheStyleIsWritten) {
     EXPECT_FALSE(clear.IsUserAttributeCleared(141));
     EXPECT_TRUE(clear.GetIncludeUserAttribute(141));
   }
+}
+
+namespace {
+
+// What a style's font answers, every field and include flag, with the sign of the size.
+std::string FontState(const CGXFont& f) {
+  return Text(f.GetFaceName()) + "|" + std::to_string(f.GetSize()) + (std::signbit(f.GetSize()) ? "-" : "+") + "|" +
+         std::to_string(f.GetWeight()) + "|" + std::to_string(f.GetItalic()) + "|" +
+         std::to_string(f.GetIncludeFaceName()) + std::to_string(f.GetIncludeSize()) +
+         std::to_string(f.GetIncludeWeight()) + std::to_string(f.GetIncludeItalic());
+}
+
+}  // namespace
+
+// A style refers to one shared object per distinct font: each step must leave every style answering what
+// a font of its own, changed the same way, answers, and a change of one style must never reach another
+// style that had the same font.
+TEST(CGXStyle, AFontSetOnAStyleWithNoneFollowsCopiesMovesChangesAndClears) {
+  CGXStyle style;
+  CGXFont model;  // what the style's font must answer
+  auto expect = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(FontState(style.GetFont()), FontState(model));
+    EXPECT_EQ(style.GetIncludeFont(), model.IsEmpty() ? FALSE : TRUE);
+  };
+  auto setFont = [&](const CGXFont& font) {
+    style.SetFont(font);
+    model.ChangeFont(font);
+  };
+  expect("no font");
+  setFont(CGXFont().SetItalic(FALSE));
+  expect("italic off on a style with none");
+  const CGXStyle before = style;
+  setFont(CGXFont().SetSize(9).SetFaceName(u"Arial"));
+  expect("size and face over it");
+  EXPECT_EQ(FontState(before.GetFont()), FontState(CGXFont().SetItalic(FALSE))) << "the earlier copy kept its font";
+  setFont(CGXFont().SetItalic(FALSE));
+  expect("the same field again");
+  setFont(CGXFont());
+  expect("an empty font changes nothing");
+  setFont(CGXFont().SetSize(-0.0));
+  expect("a size of minus zero");
+  setFont(CGXFont().SetSize(0.0));
+  expect("plus zero after it");
+
+  CGXStyle copied(style);
+  CGXStyle moved(std::move(copied));
+  EXPECT_EQ(FontState(moved.GetFont()), FontState(model));
+  moved.SetFont(CGXFont().SetBold(TRUE));
+  EXPECT_TRUE(moved.GetFont().GetBold());
+  expect("a copy made bold leaves the original as it was");
+
+  CGXStyle bold;
+  bold.SetFont(CGXFont().SetWeight(800));
+  ASSERT_TRUE(style.ChangeStyle(bold, gxOverride));
+  model.ChangeFont(bold.GetFont());
+  expect("an override with a font");
+  EXPECT_EQ(bold.GetFont().GetIncludeSize(), FALSE) << "the written style's font is its own";
+  ASSERT_TRUE(style.ChangeStyle(CGXStyle().SetValue(u"v"), gxOverride));
+  expect("an override without a font");
+  CGXStyle copy;
+  copy.SetFont(CGXFont().SetFaceName(u"Courier"));
+  ASSERT_TRUE(style.ChangeStyle(copy, gxCopy));
+  model = copy.GetFont();
+  expect("a copy with a font of its own");
+  ASSERT_TRUE(style.ChangeStyle(CGXStyle(), gxCopy));
+  model = CGXFont();
+  expect("a copy without a font");
+  setFont(CGXFont().SetItalic(TRUE));
+  style.Free();
+  model = CGXFont();
+  expect("freed");
+
+  // Through a grid: the cell's font, a row's font under it and the composed result.
+  Grid grid;
+  grid.SetColCount(2);
+  grid.SetRowCount(2);
+  ASSERT_TRUE(grid.SetStyleRange(CGXRange(1, 1), CGXStyle().SetFont(CGXFont().SetItalic(TRUE))));
+  ASSERT_TRUE(grid.SetStyleRange(CGXRange(1, 2), CGXStyle().SetFont(CGXFont().SetItalic(TRUE))));
+  ASSERT_TRUE(grid.SetStyleRange(CGXRange(1, 1), CGXStyle().SetFont(CGXFont().SetSize(12))));
+  ASSERT_TRUE(grid.SetStyleRange(CGXRange().SetRows(1), CGXStyle().SetFont(CGXFont().SetBold(TRUE))));
+  CGXStyle composed;
+  grid.ComposeStyleRowCol(1, 1, &composed);
+  EXPECT_EQ(FontState(composed.GetFont()),
+            FontState(CGXFont().SetFaceName(u"Segoe UI").SetSize(12).SetWeight(700).SetItalic(TRUE)));
+  EXPECT_EQ(FontState(grid.PeekStyleRowCol(1, 2)->GetFont()), FontState(CGXFont().SetItalic(TRUE)));
+  grid.ComposeStyleRowCol(1, 2, &composed);
+  EXPECT_EQ(composed.GetFont().GetSize(), 8) << "the other cell's font did not take the size";
+}
+
+// The map keeps two entries in itself and moves every entry to the heap from the third on (and back):
+// each step must answer what a plain sorted map of the same ids does, with each entry's owner.
+TEST(CGXUserAttributeMap, EntriesKeepTheirOrderAndOwnerInTheMapAndOnTheHeap) {
+  LiveAttributesBackToZero check;
+  static const CGXUserAttribute shared(u"shared");
+  struct Step {
+    WORD id;
+    enum { Owned, Shared, Remove } what;
+  };
+  const std::pair<const char*, std::vector<Step>> cases[] = {
+      {"ascending to five, then removed from the middle",
+       {{1, Step::Owned}, {2, Step::Shared}, {3, Step::Owned}, {4, Step::Owned}, {5, Step::Shared}, {3, Step::Remove},
+        {1, Step::Remove}, {5, Step::Remove}, {2, Step::Remove}, {4, Step::Remove}}},
+      {"descending, the third before the first two",
+       {{9, Step::Shared}, {7, Step::Owned}, {3, Step::Owned}, {8, Step::Remove}, {9, Step::Remove}, {1, Step::Owned},
+        {7, Step::Remove}}},
+      {"ids replaced by owned and shared ones in the map and on the heap",
+       {{5, Step::Owned}, {5, Step::Shared}, {6, Step::Owned}, {5, Step::Owned}, {4, Step::Shared}, {6, Step::Shared},
+        {4, Step::Owned}, {6, Step::Remove}, {4, Step::Shared}, {5, Step::Remove}, {4, Step::Remove}}},
+  };
+  for (const auto& [what, steps] : cases) {
+    CGXUserAttributeMap map;
+    std::map<WORD, bool> model;  // id -> owned
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const Step& step = steps[i];
+      SCOPED_TRACE(std::string(what) + ", step " + std::to_string(i));
+      if (step.what == Step::Remove) {
+        map.RemoveAttribute(step.id);
+        model.erase(step.id);
+      } else if (step.what == Step::Owned) {
+        map.SetAttributePtr(step.id, new CountedAttribute(step.id));
+        model[step.id] = true;
+      } else {
+        map.SetSharedAttribute(step.id, &shared);
+        model[step.id] = false;
+      }
+      auto answers = [&](const CGXUserAttributeMap& m) {
+        std::vector<std::pair<WORD, bool>> entries;
+        for (const CGXUserAttributeMap::Entry e : m) {
+          entries.emplace_back(e.first, e.owned);
+          if (e.owned) {
+            const auto* counted = dynamic_cast<const CountedAttribute*>(e.second);
+            ASSERT_NE(counted, nullptr);
+            EXPECT_EQ(counted->GetId(), e.first);
+          } else {
+            EXPECT_EQ(e.second, &shared);
+          }
+          EXPECT_EQ(m.GetAttribute(e.first), e.second);
+        }
+        EXPECT_EQ(entries, (std::vector<std::pair<WORD, bool>>(model.begin(), model.end())));
+        EXPECT_EQ(m.GetCount(), static_cast<int>(model.size()));
+        EXPECT_EQ(m.HasOwned(), std::any_of(model.begin(), model.end(), [](const auto& e) { return e.second; }));
+        for (WORD id = 0; id <= 10; ++id) EXPECT_EQ(m.HasAttribute(id), model.count(id) == 1) << id;
+      };
+      answers(map);
+      const CGXUserAttributeMap copy(map);
+      answers(copy);
+      CGXUserAttributeMap source(map);
+      CGXUserAttributeMap moved(std::move(source));
+      answers(moved);
+      EXPECT_TRUE(source.IsEmpty());
+      CGXUserAttributeMap assigned;
+      assigned.SetAttributePtr(2, new CountedAttribute(2));
+      assigned = std::move(moved);
+      answers(assigned);
+      EXPECT_TRUE(moved.IsEmpty());
+    }
+  }
+}
+
+// A style keeps the values of the fields a copy leaves out (the getters answer them; only the include
+// goes), and null item data takes no room: every getter must answer as before either way.
+TEST(CGXStyle, ACopyThatLeavesFieldsOutKeepsTheirValuesAndItemDataReadsBack) {
+  static int data = 0;
+  CGXStyle style;
+  EXPECT_TRUE(style.GetEnabled());
+  EXPECT_EQ(style.GetItemDataPtr(), nullptr);
+  style.SetItemDataPtr(nullptr);
+  EXPECT_TRUE(style.GetIncludeItemDataPtr());
+  EXPECT_EQ(style.GetItemDataPtr(), nullptr);
+  style.SetControl(7).SetReadOnly(TRUE).SetEnabled(FALSE).SetWrapText(TRUE).SetAllowEnter(TRUE).SetItemDataPtr(&data);
+  style.SetInterior(0x123456).SetTextColor(0x654321).SetHorizontalAlignment(DT_RIGHT).SetChoiceList(u"c");
+  ASSERT_TRUE(style.ChangeStyle(CGXStyle().SetValue(u"v"), gxCopy));
+  EXPECT_FALSE(style.GetIncludeReadOnly());
+  EXPECT_FALSE(style.GetIncludeEnabled());
+  EXPECT_FALSE(style.GetIncludeItemDataPtr());
+  EXPECT_EQ(style.GetControl(), 7);
+  EXPECT_TRUE(style.GetReadOnly());
+  EXPECT_FALSE(style.GetEnabled());
+  EXPECT_TRUE(style.GetWrapText());
+  EXPECT_TRUE(style.GetAllowEnter());
+  EXPECT_EQ(style.GetItemDataPtr(), &data);
+  EXPECT_EQ(style.GetInterior(), 0x123456u);
+  EXPECT_EQ(Text(style.GetChoiceList()), "c");
+  EXPECT_FALSE(style.IsEmpty());
+  ASSERT_TRUE(style.ChangeStyle(CGXStyle().SetEnabled(TRUE).SetItemDataPtr(nullptr), gxOverride));
+  EXPECT_TRUE(style.GetEnabled());
+  EXPECT_EQ(style.GetItemDataPtr(), nullptr);
+  EXPECT_TRUE(style.GetReadOnly()) << "a value the write leaves out stays";
+}
+
+// Rows keep which cells have a style in one word of bits per 64 columns: cells on either side of a word's
+// end must keep their styles through writes, clears, a narrower and a wider column count, and go with them.
+TEST(CGXGridCore, CellsPastTheSixtyFourthColumnKeepTheirStyles) {
+  LiveAttributesBackToZero check;
+  Grid grid;
+  grid.SetColCount(70);
+  grid.SetRowCount(2);
+  const ROWCOL columns[] = {0, 1, 63, 64, 65, 70};
+  for (ROWCOL col : columns)
+    grid.SetStyleRange(CGXRange(1, col), CGXStyle().SetValue(CString::FromUtf8(std::to_string(col)))
+                                             .SetUserAttributePtr(141, new CountedAttribute(static_cast<int>(col))));
+  grid.SetValueRange(CGXRange(2, 64), u"second row");
+  auto held = [&](ROWCOL row) {
+    std::vector<ROWCOL> cols;
+    for (ROWCOL col = 0; col <= grid.GetColCount(); ++col)
+      if (const CGXStyle* s = grid.PeekStyleRowCol(row, col)) {
+        cols.push_back(col);
+        EXPECT_EQ(Text(s->GetValue()), row == 1 ? std::to_string(col) : "second row");
+        if (row == 1) {
+          EXPECT_EQ(AttributeId(grid, row, col), static_cast<int>(col));
+        }
+      }
+    return cols;
+  };
+  EXPECT_EQ(held(1), (std::vector<ROWCOL>{0, 1, 63, 64, 65, 70}));
+  EXPECT_EQ(held(2), (std::vector<ROWCOL>{64}));
+  ASSERT_TRUE(grid.ClearCells(CGXRange(1, 63, 1, 64), TRUE));
+  EXPECT_EQ(held(1), (std::vector<ROWCOL>{0, 1, 65, 70}));
+  EXPECT_EQ(CountedAttribute::live, 4);
+  ASSERT_TRUE(grid.SetColCount(66));
+  EXPECT_EQ(held(1), (std::vector<ROWCOL>{0, 1, 65}));
+  EXPECT_EQ(held(2), (std::vector<ROWCOL>{64}));
+  EXPECT_EQ(CountedAttribute::live, 3);
+  ASSERT_TRUE(grid.SetColCount(140));
+  grid.SetValueRange(CGXRange(2, 130), u"second row");
+  EXPECT_EQ(held(1), (std::vector<ROWCOL>{0, 1, 65}));
+  EXPECT_EQ(held(2), (std::vector<ROWCOL>{64, 130}));
+  grid.SetRowCount(0);
+  EXPECT_EQ(CountedAttribute::live, 0);
 }

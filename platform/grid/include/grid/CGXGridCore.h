@@ -6,6 +6,8 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -270,29 +272,38 @@ class PLATFORM_API CGXGridCore {
   void UpdateScrollbars();
 
  private:
-  // The cells' own styles of one row: a block of slots, one a column, from the grid's pool (null until
-  // the row's first cell write). Every block of a grid is as wide as the column count: a change of the
-  // count moves each row into a block of the new width. The block goes back to the pool with its row.
+  // The cells' own styles of one row: a block from the grid's pool (null until the row's first cell
+  // write), the bits of which cells have a style, then one slot a column, raw until its cell gets one: a
+  // cell without a style of its own costs its slot but no touch of it. Every block of a grid is as wide
+  // as the column count: a change of the count moves each row into a block of the new width. The block
+  // goes back to the pool with its row.
   class CellBlock {
    public:
-    using Slot = std::optional<CGXStyle>;
     CellBlock() = default;
-    CellBlock(CellBlock&& other) noexcept : m_pool(other.m_pool), m_slots(other.m_slots), m_width(other.m_width) {
-      other.m_slots = nullptr;
+    CellBlock(CellBlock&& other) noexcept : m_pool(other.m_pool), m_block(other.m_block), m_width(other.m_width) {
+      other.m_block = nullptr;
     }
     CellBlock& operator=(CellBlock&& other) noexcept;
     ~CellBlock() { Release(); }
-    size_t size() const { return m_slots ? m_width : 0; }
-    bool empty() const { return m_slots == nullptr; }
-    Slot& operator[](size_t i) { return m_slots[i]; }
-    const Slot& operator[](size_t i) const { return m_slots[i]; }
-    // Takes a block of `width` empty slots (the styles this one held move into it, as far as they fit).
+    size_t size() const { return m_block ? m_width : 0; }
+    bool empty() const { return m_block == nullptr; }
+    // The style of cell `i` (below size()), null when it has none.
+    CGXStyle* Find(size_t i) const;
+    // Cell `i`'s style, an empty one made when it had none.
+    CGXStyle& Make(size_t i);
+    // Cell `i` (with no style of its own) takes `style` whole.
+    CGXStyle& Make(size_t i, CGXStyle&& style);
+    // Cell `i` has no style of its own any more.
+    void Erase(size_t i);
+    // Takes a block of `width` cells (the styles this one held move into it, as far as they fit).
     void Resize(mrv::grid::CellBlockPool& pool, size_t width);
     void Release();
 
    private:
+    uint64_t* Bits() const;
+    CGXStyle* Slot(size_t i) const;
     mrv::grid::CellBlockPool* m_pool = nullptr;
-    Slot* m_slots = nullptr;
+    std::byte* m_block = nullptr;
     size_t m_width = 0;
   };
   struct Row {

@@ -38,13 +38,13 @@ class PLATFORM_API CGXStyle {
   WORD GetControl() const { return m_control; }
   BOOL GetIncludeControl() const { return Has(kControl); }
   CGXStyle& SetReadOnly(BOOL readOnly);
-  BOOL GetReadOnly() const { return m_readOnly ? TRUE : FALSE; }
+  BOOL GetReadOnly() const { return IsOn(kReadOnlyOn); }
   BOOL GetIncludeReadOnly() const { return Has(kReadOnly); }
   CGXStyle& SetEnabled(BOOL enabled);
-  BOOL GetEnabled() const { return m_enabled ? TRUE : FALSE; }
+  BOOL GetEnabled() const { return IsOn(kEnabledOn); }
   BOOL GetIncludeEnabled() const { return Has(kEnabled); }
   CGXStyle& SetAllowEnter(BOOL allow);
-  BOOL GetAllowEnter() const { return m_allowEnter ? TRUE : FALSE; }
+  BOOL GetAllowEnter() const { return IsOn(kAllowEnterOn); }
   BOOL GetIncludeAllowEnter() const { return Has(kAllowEnter); }
   CGXStyle& SetChoiceList(const CString& choices);
   const CString& GetChoiceList() const;
@@ -59,19 +59,19 @@ class PLATFORM_API CGXStyle {
   BOOL GetIncludeTextColor() const { return Has(kTextColor); }
   // Writes the fields the font includes over the font the style has.
   CGXStyle& SetFont(const CGXFont& font);
-  const CGXFont& GetFont() const { return m_font; }
-  BOOL GetIncludeFont() const { return !m_font.IsEmpty(); }
+  const CGXFont& GetFont() const { return m_font ? *m_font : NoFont(); }
+  BOOL GetIncludeFont() const { return m_font != nullptr; }
   // DT_LEFT, DT_CENTER or DT_RIGHT.
   CGXStyle& SetHorizontalAlignment(DWORD alignment);
   DWORD GetHorizontalAlignment() const { return m_alignment; }
   BOOL GetIncludeHorizontalAlignment() const { return Has(kAlignment); }
   CGXStyle& SetWrapText(BOOL wrap);
-  BOOL GetWrapText() const { return m_wrap ? TRUE : FALSE; }
+  BOOL GetWrapText() const { return IsOn(kWrapOn); }
   BOOL GetIncludeWrapText() const { return Has(kWrap); }
 
   // --- Item data: a pointer the program owns; the kit never frees it. ---
   CGXStyle& SetItemDataPtr(void* data);
-  void* GetItemDataPtr() const { return m_itemData; }
+  void* GetItemDataPtr() const { return m_rare ? m_rare->itemData : nullptr; }
   BOOL GetIncludeItemDataPtr() const { return Has(kItemData); }
 
   // --- User attributes (owned) ---
@@ -91,7 +91,7 @@ class PLATFORM_API CGXStyle {
   // Empties the style: nothing included.
   void Free();
   bool IsEmpty() const {
-    return m_flags == 0 && m_font.IsEmpty() && m_attributes.IsEmpty() && (!m_rare || m_rare->cleared.empty());
+    return (m_flags & kFields) == 0 && !m_font && m_attributes.IsEmpty() && (!m_rare || m_rare->cleared.empty());
   }
   // Whether the style clears attribute `id` where it is written.
   bool IsUserAttributeCleared(WORD id) const;
@@ -102,10 +102,11 @@ class PLATFORM_API CGXStyle {
   bool ChangeStyle(const CGXStyle& style, GXModifyType mode);
   // The same, taking the texts of a style that is about to go instead of copying them.
   bool ChangeStyle(CGXStyle&& style, GXModifyType mode);
-  // Stores this style, about to go, in `slot` as an empty style changed by it would be, taking its texts
-  // and the kit's shared attributes instead of copying them. False (nothing moved, the slot untouched)
-  // when the style holds attributes of its own: a write clones those, and a clone may refuse.
-  bool MoveIntoEmpty(std::optional<CGXStyle>& slot) &&;
+  // Readies this style, about to be moved whole into a cell with no style of its own (its texts and the
+  // kit's shared attributes taken, not copied): the fields it leaves out take an empty style's values, so
+  // that the cell holds what an empty style changed by it would. False (nothing changed) when the style
+  // holds attributes of its own: a write clones those, and a clone may refuse.
+  bool ReadyForEmptyCell();
 
  private:
   enum Field : unsigned {
@@ -121,11 +122,27 @@ class PLATFORM_API CGXStyle {
     kChoiceList = 1u << 9,
     kItemData = 1u << 10,
   };
+  static constexpr unsigned kFields = (1u << 11) - 1;
+  // The yes/no values share the word of the included fields.
+  enum Bit : unsigned {
+    kReadOnlyOn = 1u << 11,
+    kEnabledOn = 1u << 12,
+    kWrapOn = 1u << 13,
+    kAllowEnterOn = 1u << 14,
+    // A field left out may hold another value than an empty style's (after a copy, or an include
+    // turned off).
+    kLeftOutHeld = 1u << 15,
+  };
   bool Has(Field f) const { return (m_flags & f) != 0; }
+  BOOL IsOn(Bit b) const { return (m_flags & b) != 0 ? TRUE : FALSE; }
+  void Put(Bit b, bool on) {
+    m_flags = static_cast<uint16_t>(on ? (m_flags | b) : (m_flags & ~static_cast<unsigned>(b)));
+  }
+  static const CGXFont& NoFont();
   template <class Source>
   bool Change(Source&& style, GXModifyType mode);
   CGXStyle& Include(Field f, BOOL include) {
-    m_flags = static_cast<uint16_t>(include ? (m_flags | f) : (m_flags & ~static_cast<unsigned>(f)));
+    m_flags = static_cast<uint16_t>(include ? (m_flags | f) : ((m_flags & ~static_cast<unsigned>(f)) | kLeftOutHeld));
     return *this;
   }
 
@@ -135,23 +152,24 @@ class PLATFORM_API CGXStyle {
     CString choices;
     // Attributes this style clears (SetUserAttributePtr with null): a write of the style removes them.
     std::vector<WORD> cleared;
+    // Null item data needs no block: a style without one answers null.
+    void* itemData = nullptr;
+    bool Unused() const { return choices.IsEmpty() && cleared.empty() && !itemData; }
   };
   Rare& RareFields();
   const std::vector<WORD>* ClearedAttributes() const { return m_rare ? &m_rare->cleared : nullptr; }
   void EraseCleared(WORD id);
 
-  uint16_t m_flags = 0;
+  // 96 bytes in all.
+  uint16_t m_flags = kEnabledOn;  // the included fields (kFields) and the yes/no values
   WORD m_control = 0;
-  bool m_readOnly : 1 = false;
-  bool m_enabled : 1 = true;
-  bool m_wrap : 1 = false;
-  bool m_allowEnter : 1 = false;
   COLORREF m_interior = 0xFFFFFF;
   COLORREF m_textColor = 0;
   DWORD m_alignment = 0;
   CString m_value;
-  CGXFont m_font;
-  void* m_itemData = nullptr;
+  // One object for the process per distinct font (a program uses a handful), never freed; null: the
+  // style has no font.
+  const CGXFont* m_font = nullptr;
   // Held in the style, not behind a pointer: most cells carry an attribute (the ellipsis, a record id),
   // and a fill writes tens of thousands of them.
   CGXUserAttributeMap m_attributes;
