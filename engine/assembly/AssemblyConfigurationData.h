@@ -381,12 +381,23 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // A purchased configuration takes its entered, property or table price as its total; false without one.
   bool TakePurchasedTotal(AssemblyInterface* document);
   void AddConfigurationShares(ConfigInterface* configuration);
-  // A part configuration's figures as the roll-up adds them.
+  // A part configuration's figures as the roll-up adds them. `rest` is what the part's total holds besides
+  // the shares (its setups, mold costs and its bodies' own markups, less its operations, which the total
+  // leaves out), worked out once when the figures are read.
   struct ConfigurationShares {
-    double material = 0, manufacturing = 0, markUp = 0, operations = 0, entered = 0, overridden = 0, total = 0;
+    double material = 0, manufacturing = 0, markUp = 0, operations = 0, entered = 0, overridden = 0, rest = 0;
   };
   ConfigurationShares ReadShares(ConfigInterface* configuration);
-  void AddShares(const ConfigurationShares& shares);
+  // The part counts in the assembly exactly what it costs: its shares, and its rest to the total.
+  void AddShares(const ConfigurationShares& shares) {
+    m_materialCost += shares.material;
+    m_manufacturingCost += shares.manufacturing;
+    m_markUpCost += shares.markUp;
+    m_operationsCost += shares.operations;
+    m_enteredUnitCostsSum += shares.entered;
+    m_overriddenTotalsSum += shares.overridden;
+    m_totalCost += shares.rest;
+  }
   // What a pass over the wrappers read of each part configuration, read once per configuration.
   struct PartFigures {
     ConfigInterface* configuration = nullptr;
@@ -398,14 +409,35 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   };
   // Sized once a pass by the distinct parts: a pass allocates nothing per part configuration.
   using PassFigures = PointerSlotTable<ConfigInterface, PartFigures>;
-  // Kept in the pass's table, or without one (no part met twice) read afresh into `single`.
-  PartFigures& FiguresOf(ConfigInterface* configuration, PassFigures* figures, PartFigures& single);
-  // What one wrapper's representative among the current assembly's parts adds to the totals, given its
-  // costing mode and Partshelf mark; the figures of the representative's own configuration when that is
-  // what was added (its body values need it too).
-  PartFigures* AddPartComponentCost(AssemblyInterface* current, ModelInterface* representative, int32_t mode,
-                                    bool partshelf, uint32_t processPartshelf, PassFigures* figures,
-                                    PartFigures& single);
+  // What a pass read of a part wrapper standing for the instances of its part, with the figures it added.
+  struct KeptRepresentative {
+    int32_t mode = 0;
+    bool partshelf = false;
+    PartFigures figures;
+  };
+  using PassRepresentatives = PointerSlotTable<ModelInterface, KeptRepresentative>;
+  // Kept in the pass's table, or without one (no part met twice) read afresh into `single`. A pass asks
+  // for every instance: the kept figures are found in place, only a configuration not yet met is read.
+  PartFigures& FiguresOf(ConfigInterface* configuration, PassFigures* figures, PartFigures& single) {
+    if (figures)
+      if (PartFigures* kept = figures->Find(configuration)) return *kept;
+    return ReadFigures(configuration, figures, single);
+  }
+  PartFigures& ReadFigures(ConfigInterface* configuration, PassFigures* figures, PartFigures& single);
+  void ReadFiguresInto(PartFigures& read, ConfigInterface* configuration);
+  // What a purchased representative (costing mode other than 0 and 2) adds to the total.
+  void AddPurchasedPartCost(AssemblyInterface* current, ModelInterface* representative, bool partshelf,
+                            uint32_t processPartshelf);
+  // What a representative marked as a repeated instance adds: the figures of its part's first instance.
+  void AddMarkedRepresentativeCost(AssemblyInterface* current, ModelInterface* representative);
+  // The part the look-up memo of a part wrapper names while it is current; FindPartOf otherwise. The
+  // roll-up asks for every instance and nearly always finds the memo current.
+  ModelInterface* FindPartOfPart(ModelInterface* part) {
+    const ModelInterface::PartLookupMemo& memo = part->m_partLookupMemo;
+    const bool current = memo.partsStamp == m_partsStamp && memo.keysStamp == ModelInterface::ComponentKeysStamp();
+    if (current && !m_distinctParts.empty()) return memo.found;
+    return AssemblyConfigurationData::FindPartOf(part);
+  }
   void AddPartCostsAndBodyValues();
   void AddSubAssemblyCosts();
   void StartComponentSums();
@@ -424,7 +456,10 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   };
   // Kept between refreshes and read again only when the template or its content stamp changed.
   const PurchasedPriceTable& ReadPurchasedPrices();
-  double LookUpPurchasedPrice(const PurchasedPriceTable& table, ModelInterface* component);
+  double LookUpPurchasedPrice(const PurchasedPriceTable& table, ModelInterface* component) {
+    return table.ready ? LookUpListedPrice(table, component) : table.missing;
+  }
+  double LookUpListedPrice(const PurchasedPriceTable& table, ModelInterface* component);
 
   int32_t m_configurationId;
   CString m_name;

@@ -56,6 +56,13 @@ uint32_t AccPartshelfSwitch() {
   return current ? current->GetProjectValue() : 1u;
 }
 
+// The part's cost property under the first of the names it has; -1 without one.
+double AccPropertyCost(PartInterface* part, const std::vector<CString>& names) {
+  double value = -1.0;
+  part->ReadCostFromProperties(names, &value);
+  return value;
+}
+
 }  // namespace
 
 // ---- purchased prices ----
@@ -75,11 +82,8 @@ double AssemblyConfigurationData::PropertyCostOf(ModelInterface* component) {
 }
 
 double AssemblyConfigurationData::PartPropertyCostOf(PartInterface* part) {
-  std::vector<CString> read;
-  if (!m_refreshPropertyNames) read = GetCostPropertyNames();
-  double value = -1.0;
-  part->ReadCostFromProperties(m_refreshPropertyNames ? *m_refreshPropertyNames : read, &value);
-  return value;
+  if (m_refreshPropertyNames) return AccPropertyCost(part, *m_refreshPropertyNames);
+  return AccPropertyCost(part, GetCostPropertyNames());
 }
 
 const AssemblyConfigurationData::PurchasedPriceTable& AssemblyConfigurationData::ReadPurchasedPrices() {
@@ -118,8 +122,7 @@ const AssemblyConfigurationData::PurchasedPriceTable& AssemblyConfigurationData:
   return table;
 }
 
-double AssemblyConfigurationData::LookUpPurchasedPrice(const PurchasedPriceTable& table, ModelInterface* component) {
-  if (!table.ready) return table.missing;
+double AssemblyConfigurationData::LookUpListedPrice(const PurchasedPriceTable& table, ModelInterface* component) {
   std::u16string_view key;
   if (component) key = component->GetName(m_keyScratch).view();
   auto it = table.prices.find(key);
@@ -145,6 +148,7 @@ void AssemblyConfigurationData::RefreshPartComponentCosts() {
       data.m_refreshPropertyNames = nullptr;
     }
   } done{*this};
+  // The pass reads the names and prices it holds; the members point at them for whatever the wrappers call.
   // Nothing in the pass changes which configuration the current assembly resolves parts in.
   auto* resolver = dynamic_cast<AssemblyDoc*>(current);
   AssemblyConfigInterface* resolving = resolver ? resolver->PartResolvingConfiguration() : nullptr;
@@ -162,10 +166,10 @@ void AssemblyConfigurationData::RefreshPartComponentCosts() {
     double value = part->GetCustomCost(&source);
     int32_t chosen = AssemblyCostEntered;
     if (!(value > 0 && (source == 4 || source == -1))) {
-      value = PartPropertyCostOf(part);
+      value = AccPropertyCost(part, propertyNames);
       chosen = AssemblyCostProperty;
       if (!(value > 0)) {
-        value = PurchasedTableCostOf(part);
+        value = LookUpPurchasedPrice(prices, part);
         chosen = AssemblyCostPurchasedTable;
       }
       if (!(value > 0)) {
@@ -182,8 +186,8 @@ void AssemblyConfigurationData::RefreshPartComponentCosts() {
       part->SetCostingMode(representative->GetCostingMode());
     }
     if (chosen == AssemblyCostEntered) {
-      part->SetCustomCost(PartPropertyCostOf(part), AssemblyCostProperty);
-      part->SetCustomCost(PurchasedTableCostOf(part), AssemblyCostPurchasedTable);
+      part->SetCustomCost(AccPropertyCost(part, propertyNames), AssemblyCostProperty);
+      part->SetCustomCost(LookUpPurchasedPrice(prices, part), AssemblyCostPurchasedTable);
     }
     part->SetCustomCost(value, chosen);
   });
@@ -298,110 +302,148 @@ AssemblyConfigurationData::ConfigurationShares AssemblyConfigurationData::ReadSh
   shares.operations = configuration->GetOperationsCost();
   shares.entered = configuration->GetEnteredUnitCostsSum();
   shares.overridden = configuration->GetOverriddenTotalsSum();
-  shares.total = configuration->GetTotalCost(false, nullptr);
-  return shares;
-}
-
-void AssemblyConfigurationData::AddShares(const ConfigurationShares& shares) {
-  m_materialCost += shares.material;
-  m_manufacturingCost += shares.manufacturing;
-  m_markUpCost += shares.markUp;
-  m_operationsCost += shares.operations;
-  m_enteredUnitCostsSum += shares.entered;
-  m_overriddenTotalsSum += shares.overridden;
+  const double total = configuration->GetTotalCost(false, nullptr);
   // The shares alone miss what the part's total holds besides them (its setups, mold costs and its bodies'
   // own markups) and count its operations, which its total leaves out, once more: the difference goes to
   // the rest, so that the part counts in the assembly exactly what it costs.
-  m_totalCost += shares.total - (shares.material + shares.manufacturing + shares.markUp + shares.operations +
-                                 shares.entered + shares.overridden);
+  shares.rest = total - (shares.material + shares.manufacturing + shares.markUp + shares.operations +
+                         shares.entered + shares.overridden);
+  return shares;
 }
 
-AssemblyConfigurationData::PartFigures& AssemblyConfigurationData::FiguresOf(ConfigInterface* configuration,
-                                                                             PassFigures* figures, PartFigures& single) {
+AssemblyConfigurationData::PartFigures& AssemblyConfigurationData::ReadFigures(ConfigInterface* configuration,
+                                                                               PassFigures* figures,
+                                                                               PartFigures& single) {
   bool added = true;
   PartFigures* slot = &single;
   if (figures) std::tie(slot, added) = figures->TryAdd(configuration);
   else single = PartFigures();
-  PartFigures& read = *slot;
-  if (added) {
-    read.configuration = configuration;
-    read.overridden = configuration->HasTotalCostOverride();
-    if (read.overridden) read.totalOverride = configuration->GetTotalCostOverride();
-    else read.shares = ReadShares(configuration);
-  }
-  return read;
+  if (added) ReadFiguresInto(*slot, configuration);
+  return *slot;
 }
 
-AssemblyConfigurationData::PartFigures* AssemblyConfigurationData::AddPartComponentCost(
-    AssemblyInterface* current, ModelInterface* representative, int32_t mode, bool partshelf,
-    uint32_t processPartshelf, PassFigures* figures, PartFigures& single) {
-  if (mode != 0 && mode != 2) {
-    if (partshelf && processPartshelf == 0) return nullptr;
-    ModelInterface* first = FindPartOf(representative);
-    double cost = -1.0;
-    if (!first) {
-      cost = representative->GetCost(-1, false);
-    } else if (!first->GetInstanceMark() && !partshelf) {
-      if (ModelInterface* counted = current->ResolvePartWrapper(representative)) cost = counted->GetCost(-1, false);
-    } else if (partshelf) {
-      cost = representative->GetCost(-1, false);
-    }
-    if (cost > 0) m_totalCost += cost;
-    return nullptr;
+void AssemblyConfigurationData::ReadFiguresInto(PartFigures& read, ConfigInterface* configuration) {
+  read.configuration = configuration;
+  read.overridden = configuration->HasTotalCostOverride();
+  if (read.overridden) read.totalOverride = configuration->GetTotalCostOverride();
+  else read.shares = ReadShares(configuration);
+}
+
+void AssemblyConfigurationData::AddPurchasedPartCost(AssemblyInterface* current, ModelInterface* representative,
+                                                     bool partshelf, uint32_t processPartshelf) {
+  if (partshelf && processPartshelf == 0) return;
+  ModelInterface* first = FindPartOf(representative);
+  double cost = -1.0;
+  if (!first) {
+    cost = representative->GetCost(-1, false);
+  } else if (!first->GetInstanceMark() && !partshelf) {
+    if (ModelInterface* counted = current->ResolvePartWrapper(representative)) cost = counted->GetCost(-1, false);
+  } else if (partshelf) {
+    cost = representative->GetCost(-1, false);
   }
-  if (representative->GetAssemblyMark()) {
-    ModelInterface* found = FindPartOf(representative);
-    PartInterface* first = found ? found->AsPart() : nullptr;
-    if (!first || first->GetInstanceMark()) return nullptr;
-    ConfigInterface* configuration = AccPartConfiguration(current, first);
-    if (!configuration) return nullptr;
-    if (configuration->HasTotalCostOverride()) m_totalCost += first->GetConfigurationCostValue();
-    else AddConfigurationShares(configuration);
-    return nullptr;
-  }
-  // The wrapper the current assembly answers for the representative is the representative itself.
-  ConfigInterface* configuration = representative->GetConfiguration(-1);
-  if (!configuration) return nullptr;
-  // The total entered for the part configuration (the part wrapper's configuration cost value).
-  PartFigures& read = FiguresOf(configuration, figures, single);
-  if (read.overridden) m_totalCost += read.totalOverride;
-  else AddShares(read.shares);
-  return &read;
+  if (cost > 0) m_totalCost += cost;
+}
+
+void AssemblyConfigurationData::AddMarkedRepresentativeCost(AssemblyInterface* current, ModelInterface* representative) {
+  ModelInterface* found = FindPartOf(representative);
+  PartInterface* first = found ? found->AsPart() : nullptr;
+  if (!first || first->GetInstanceMark()) return;
+  ConfigInterface* configuration = AccPartConfiguration(current, first);
+  if (!configuration) return;
+  if (configuration->HasTotalCostOverride()) m_totalCost += first->GetConfigurationCostValue();
+  else AddConfigurationShares(configuration);
 }
 
 void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
   if (!m_ownerDocument) return;
   AssemblyInterface* current = AccCurrentAssembly();
   const uint32_t processPartshelf = current ? current->GetProjectValue() : 0;
-  // Nothing in the pass changes which configuration the current assembly resolves parts in.
+  // Nothing in the pass changes which configuration the current assembly resolves parts in. Nearly always
+  // it is this one: its look-up memos are then read in place.
   auto* resolver = dynamic_cast<AssemblyDoc*>(current);
   AssemblyConfigInterface* resolving = resolver ? resolver->PartResolvingConfiguration() : nullptr;
+  const bool resolvesHere = resolver && resolving == this;
   // The instances of a part share its configuration: its figures are read from it once in the pass (its
   // getters change nothing) and added for every instance as before. With no part met twice there is
   // nothing to keep them for: the table, filled afresh each pass, cost more than the reads it saved.
+  // Likewise what a part found through a memo answered as a representative, with its figures (its part
+  // wrapper's getters change nothing either): the other instances then ask only their own wrapper. The
+  // figures by configuration serve the other ways to a configuration, and are made when one is taken.
   std::optional<PassFigures> kept;
-  if (m_partsRepeat) kept.emplace(m_distinctParts.size());
-  PassFigures* figures = kept ? &*kept : nullptr;
+  std::optional<PassRepresentatives> keptRepresentatives;
+  if (m_partsRepeat) keptRepresentatives.emplace(m_distinctParts.size());
+  PassRepresentatives* representatives = keptRepresentatives ? &*keptRepresentatives : nullptr;
+  auto figures = [&]() -> PassFigures* {
+    if (m_partsRepeat && !kept) kept.emplace(m_distinctParts.size());
+    return kept ? &*kept : nullptr;
+  };
   PartFigures single;
   // One pass: each wrapper's representative is resolved once for both its cost and its body values, and
   // the wrappers are walked once (their objects are scattered, so every walk of them is cache misses).
+  // A wrapper's part interface is asked for once (AsPart changes nothing).
   ForEachWrapperFetchingAhead(m_partComponents, [&](ModelInterface* wrapper) {
     if (!wrapper || wrapper->GetInstanceMark()) return;
+    PartInterface* wrapperPart = wrapper->AsPart();
     ModelInterface* representative = nullptr;
     PartFigures* added = nullptr;
     int32_t mode = 0;
     bool partshelf = false;
     if (current) {
-      representative = resolver ? resolver->ResolvePartWrapperIn(resolving, wrapper) : current->ResolvePartWrapper(wrapper);
-      if (!representative) representative = wrapper;
-      mode = representative->GetCostingMode();
-      partshelf = AccIsPartshelf(representative);
-      added = AddPartComponentCost(current, representative, mode, partshelf, processPartshelf, figures, single);
+      PartInterface* representativePart = nullptr;
+      KeptRepresentative* known = nullptr;
+      ModelInterface* found = nullptr;
+      if (resolvesHere && wrapperPart) {
+        // AssemblyDoc::ResolvePartWrapperIn(this, wrapper).
+        found = FindPartOfPart(wrapper);
+        if (representatives && found) known = representatives->Find(found);
+        if (!known) {
+          PartInterface* foundPart = found ? found->AsPart() : nullptr;
+          const bool costed = foundPart && foundPart->GetCurrentConfiguration();
+          representative = costed ? found : wrapper;
+          representativePart = costed ? foundPart : wrapperPart;
+        }
+      } else {
+        representative = resolver ? resolver->ResolvePartWrapperIn(resolving, wrapper) : current->ResolvePartWrapper(wrapper);
+        if (!representative) representative = wrapper;
+        representativePart = representative->AsPart();
+      }
+      if (known) {
+        representative = found;
+        mode = known->mode;
+        partshelf = known->partshelf;
+        added = &known->figures;
+      } else {
+        mode = representative->GetCostingMode();
+        partshelf = representativePart && representativePart->IsPartOverride();
+        // What the representative adds to the totals, given its costing mode and Partshelf mark; `added`,
+        // the figures of its own configuration when that is what was added (its body values need them too).
+        if (mode != 0 && mode != 2) {
+          AddPurchasedPartCost(current, representative, partshelf, processPartshelf);
+        } else if (representative->GetAssemblyMark()) {
+          AddMarkedRepresentativeCost(current, representative);
+        } else if (ConfigInterface* configuration = representative->GetConfiguration(-1)) {
+          // The wrapper the current assembly answers for the representative is the representative itself.
+          if (representatives && found && representative == found) {
+            KeptRepresentative* keep = representatives->TryAdd(found).first;
+            keep->mode = mode;
+            keep->partshelf = partshelf;
+            ReadFiguresInto(keep->figures, configuration);
+            added = &keep->figures;
+          } else {
+            added = &FiguresOf(configuration, figures(), single);
+          }
+        }
+      }
+      // The total entered for the part configuration (the part wrapper's configuration cost value).
+      if (added) {
+        if (added->overridden) m_totalCost += added->totalOverride;
+        else AddShares(added->shares);
+      }
     }
     // A wrapper that is its own representative was read above, and only its configuration's getters ran
     // since when it added figures.
     if (!added || representative != wrapper) {
-      partshelf = AccIsPartshelf(wrapper);
+      partshelf = wrapperPart && wrapperPart->IsPartOverride();
       if (!partshelf) mode = wrapper->GetCostingMode();
     }
     if (partshelf) return;
@@ -410,7 +452,7 @@ void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
     if (!read) {
       ConfigInterface* configuration = representative ? representative->GetConfiguration(-1) : AccPartConfiguration(current, wrapper);
       if (!configuration) return;
-      read = &FiguresOf(configuration, figures, single);
+      read = &FiguresOf(configuration, figures(), single);
     }
     if (!read->bodyValueRead) {
       read->bodyValue = read->configuration->GetBodyValueSum();

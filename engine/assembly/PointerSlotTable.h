@@ -20,6 +20,7 @@ class PointerSlotTable {
     size_t capacity = 16;
     while (capacity < 2 * expected) capacity *= 2;
     m_slots.resize(capacity);
+    m_mask = capacity - 1;
     m_values.reserve(expected);
   }
 
@@ -28,8 +29,7 @@ class PointerSlotTable {
   std::pair<Value*, bool> TryAdd(Key* key) {
     if (2 * (m_values.size() + 1) > m_slots.size()) Grow();
     // At most half full: a probe ends on the key or on an empty slot.
-    const size_t mask = m_slots.size() - 1;
-    for (size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
+    for (size_t at = SlotOf(key, m_mask);; at = (at + 1) & m_mask) {
       Slot& slot = m_slots[at];
       if (slot.key == key) return {&m_values[slot.place], false};
       if (!slot.key) {
@@ -40,6 +40,15 @@ class PointerSlotTable {
     }
   }
 
+  // The value of a non-null key added before, else null; adds nothing.
+  Value* Find(const Key* key) {
+    for (size_t at = SlotOf(key, m_mask);; at = (at + 1) & m_mask) {
+      const Slot& slot = m_slots[at];
+      if (slot.key == key) return &m_values[slot.place];
+      if (!slot.key) return nullptr;
+    }
+  }
+
   size_t size() const { return m_values.size(); }
 
  private:
@@ -47,7 +56,7 @@ class PointerSlotTable {
     Key* key = nullptr;
     size_t place = 0;
   };
-  static size_t SlotOf(Key* key, size_t mask) {
+  static size_t SlotOf(const Key* key, size_t mask) {
     // Allocations are aligned: the low bits say nothing, the multiply spreads the rest.
     const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) >> 4;
     return static_cast<size_t>((bits * 0x9e3779b97f4a7c15ull) >> 24) & mask;
@@ -55,16 +64,17 @@ class PointerSlotTable {
   void Grow() {
     std::vector<Slot> old(m_slots.size() * 2);
     old.swap(m_slots);
-    const size_t mask = m_slots.size() - 1;
+    m_mask = m_slots.size() - 1;
     for (const Slot& slot : old) {
       if (!slot.key) continue;
-      size_t at = SlotOf(slot.key, mask);
-      while (m_slots[at].key) at = (at + 1) & mask;
+      size_t at = SlotOf(slot.key, m_mask);
+      while (m_slots[at].key) at = (at + 1) & m_mask;
       m_slots[at] = slot;
     }
   }
 
   std::vector<Slot> m_slots;
+  size_t m_mask = 0;
   std::vector<Value> m_values;
 };
 

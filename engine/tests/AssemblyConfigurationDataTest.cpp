@@ -74,7 +74,8 @@ class FiguredConfiguration : public Weldment::ConfigurationData {
     if (weight) *weight = mass;
     return stock;
   }
-  double material = 0.0, manufacturing = 0.0, rest = 0.0, stock = 0.0, mass = 0.0;
+  double GetBodyValueSum() override { return bodyValue; }
+  double material = 0.0, manufacturing = 0.0, rest = 0.0, stock = 0.0, mass = 0.0, bodyValue = 0.0;
 };
 
 // A component part wrapper with the cost values of a part: the source rule of its custom cost as the
@@ -955,6 +956,43 @@ TEST_F(AssemblyConfigurationData, APartCountsWhatItsOwnTotalHoldsBesidesItsShare
   EXPECT_NEAR(top->GetMaterialCost(), 60.0, 1e-9);
   EXPECT_NEAR(top->GetTotalCost(), 86.5 + 4 * 1.5, 1e-9);
   project->RemoveDocument(sink);
+}
+
+// Every instance adds its first instance's figures, and the body values of its part unless it is a Partshelf
+// part itself; an excluded instance adds neither, whichever instance of its part it is.
+TEST_F(AssemblyConfigurationData, EveryInstanceAddsItsPartsFiguresAndBodyValuesByItsOwnMarks) {
+  struct Case {
+    const char* what;
+    const char* instance;
+    bool excluded, partshelf;
+    double material, total, bodyValues;
+  };
+  // Body values: 3 a bracket, 7 the gear; the bolt is bought and has none.
+  const Case cases[] = {
+      {"every instance", nullptr, false, false, 60, 86.5, 4 * 3 + 7},
+      {"a repeated bracket excluded", "bracket-2", true, false, 50, 71.5, 3 * 3 + 7},
+      {"the first bracket excluded", "bracket-1", true, false, 50, 71.5, 3 * 3 + 7},
+      {"a repeated bracket a Partshelf part", "bracket-3", false, true, 60, 86.5, 3 * 3 + 7},
+      {"the first bracket a Partshelf part", "bracket-1", false, true, 60, 86.5, 3 * 3 + 7},
+  };
+  OpenGearbox();
+  for (const Case& c : cases) {
+    Weldment::AssemblyConfigurationData* top = CostGearbox(*this);
+    AsPart(top->FindPartByName(u"bracket [Default]"))->figures.bodyValue = 3.0;
+    AsPart(top->FindPartByName(u"gear [Default]"))->figures.bodyValue = 7.0;
+    if (c.instance) {
+      Part(*top, c.instance)->excluded = c.excluded;
+      Part(*top, c.instance)->partOverride = c.partshelf;
+    }
+    // Twice: the second recalculation meets the look-ups the first one left.
+    for (int round = 0; round < 2; ++round) {
+      top->Recalculate(int32_t{1});
+      EXPECT_NEAR(top->GetMaterialCost(), c.material, 1e-9) << c.what << round;
+      EXPECT_NEAR(top->GetTotalCost(), c.total, 1e-9) << c.what << round;
+      EXPECT_NEAR(top->GetBodyValueSum(), c.bodyValues, 1e-9) << c.what << round;
+    }
+    project->RemoveDocument(sink);
+  }
 }
 
 // What a look-up found is kept on the wrapper; each change of a key or of the distinct parts makes the
