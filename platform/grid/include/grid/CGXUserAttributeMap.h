@@ -47,7 +47,9 @@ class PLATFORM_API CGXUserAttributeMap {
     uint32_t m_index = 0;
   };
 
-  CGXUserAttributeMap() = default;
+  // Provided, not defaulted: clang takes a const map (and a const style) built by default only then, as the
+  // anonymous union's one initialised member does not count for it.
+  CGXUserAttributeMap() noexcept {}
   // Copies clone each owned attribute; one whose Clone answers null is left out. Shared ones are shared.
   CGXUserAttributeMap(const CGXUserAttributeMap& other);
   CGXUserAttributeMap& operator=(const CGXUserAttributeMap& other);
