@@ -53,6 +53,24 @@ endif()
 
 set(_mrv_pch_dir ${CMAKE_CURRENT_LIST_DIR}/pch)
 
+# The sanitize tree optimises the product libraries named by MRV_SANITIZE_OPTIMISED (a regular expression)
+# with MRV_SANITIZE_PRODUCT_FLAGS; the test programs', benchmarks' and fuzz replays' own sources stay at
+# -O0. The suite spent much of its time in the platform layers' unoptimised code (pixel loops, checksums,
+# standard members called out of line): with these at -O1 it took 951 processor seconds instead of 1,169
+# (3 jobs), and their compile 239 instead of 171. The whole product at -O1 took 1,463 s to compile instead
+# of 575, more than the suite could save. Sibling calls stay calls, so stacks keep every frame; the line
+# tables let a report name the functions inlined into a frame, with their lines (in full: clang's
+# profiling form of the tables).
+set(MRV_SANITIZE_OPTIMISED "^(common|common_office|platform_(base|com|grid|http|office|ui|host_ui|zip))$"
+    CACHE STRING "The product libraries the sanitize tree optimises (empty: none)")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(_mrv_product_flags "-O1;-fno-optimize-sibling-calls;-gline-tables-only;-fdebug-info-for-profiling")
+else()
+  set(_mrv_product_flags "-O1;-fno-optimize-sibling-calls;-g1")
+endif()
+set(MRV_SANITIZE_PRODUCT_FLAGS "${_mrv_product_flags}"
+    CACHE STRING "Compile flags for the optimised product libraries of the sanitize tree")
+
 # Every target in DIR and below.
 function(_mrv_collect_targets DIR OUT)
   get_property(_targets DIRECTORY ${DIR} PROPERTY BUILDSYSTEM_TARGETS)
@@ -226,6 +244,9 @@ function(mrv_finish_targets)
     get_target_property(_type ${t} TYPE)
     if(NOT _type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
       continue()
+    endif()
+    if(MRV_SANITIZE AND MRV_SANITIZE_OPTIMISED AND t MATCHES "${MRV_SANITIZE_OPTIMISED}")
+      target_compile_options(${t} PRIVATE ${MRV_SANITIZE_PRODUCT_FLAGS})
     endif()
     get_target_property(_no_unity ${t} MRV_NO_UNITY)
     get_target_property(_no_pch ${t} MRV_NO_PCH)
