@@ -430,14 +430,17 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
                             uint32_t processPartshelf);
   // What a representative marked as a repeated instance adds: the figures of its part's first instance.
   void AddMarkedRepresentativeCost(AssemblyInterface* current, ModelInterface* representative);
-  // The part the look-up memo of a part wrapper names while it is current; FindPartOf otherwise. The
-  // roll-up asks for every instance and nearly always finds the memo current.
+  // FindPartOf for a wrapper that is a part: the part its look-up memo names while the memo is current,
+  // else the look-up, which makes the memo. The roll-up asks for every instance and nearly always finds the
+  // memo current.
   ModelInterface* FindPartOfPart(ModelInterface* part) {
     const ModelInterface::PartLookupMemo& memo = part->m_partLookupMemo;
-    const bool current = memo.partsStamp == m_partsStamp && memo.keysStamp == ModelInterface::ComponentKeysStamp();
-    if (current && !m_distinctParts.empty()) return memo.found;
-    return AssemblyConfigurationData::FindPartOf(part);
+    if (!m_distinctParts.empty() && memo.partsStamp == m_partsStamp &&
+        memo.keysStamp == ModelInterface::ComponentKeysStamp())
+      return memo.found;
+    return LookUpPartOfPart(part);
   }
+  ModelInterface* LookUpPartOfPart(ModelInterface* part);
   void AddPartCostsAndBodyValues();
   void AddSubAssemblyCosts();
   void StartComponentSums();

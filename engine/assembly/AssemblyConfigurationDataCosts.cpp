@@ -45,10 +45,9 @@ ConfigInterface* AccPartConfiguration(AssemblyInterface* current, ModelInterface
   return part ? part->GetConfiguration(-1) : nullptr;
 }
 
-bool AccIsPartshelf(ModelInterface* component) {
-  PartInterface* part = component ? component->AsPart() : nullptr;
-  return part && part->IsPartOverride();
-}
+bool AccIsPartshelf(PartInterface* part) { return part && part->IsPartOverride(); }
+
+bool AccIsPartshelf(ModelInterface* component) { return AccIsPartshelf(component ? component->AsPart() : nullptr); }
 
 // 1 without a current assembly: Partshelf parts are then counted.
 uint32_t AccPartshelfSwitch() {
@@ -397,10 +396,9 @@ void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
         found = FindPartOfPart(wrapper);
         if (representatives && found) known = representatives->Find(found);
         if (!known) {
-          PartInterface* foundPart = found ? found->AsPart() : nullptr;
-          const bool costed = foundPart && foundPart->GetCurrentConfiguration();
+          PartInterface* costed = AssemblyDoc::CostedPartOf(found);
           representative = costed ? found : wrapper;
-          representativePart = costed ? foundPart : wrapperPart;
+          representativePart = costed ? costed : wrapperPart;
         }
       } else {
         representative = resolver ? resolver->ResolvePartWrapperIn(resolving, wrapper) : current->ResolvePartWrapper(wrapper);
@@ -414,7 +412,7 @@ void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
         added = &known->figures;
       } else {
         mode = representative->GetCostingMode();
-        partshelf = representativePart && representativePart->IsPartOverride();
+        partshelf = AccIsPartshelf(representativePart);
         // What the representative adds to the totals, given its costing mode and Partshelf mark; `added`,
         // the figures of its own configuration when that is what was added (its body values need them too).
         if (mode != 0 && mode != 2) {
@@ -443,7 +441,7 @@ void AssemblyConfigurationData::AddPartCostsAndBodyValues() {
     // A wrapper that is its own representative was read above, and only its configuration's getters ran
     // since when it added figures.
     if (!added || representative != wrapper) {
-      partshelf = wrapperPart && wrapperPart->IsPartOverride();
+      partshelf = AccIsPartshelf(wrapperPart);
       if (!partshelf) mode = wrapper->GetCostingMode();
     }
     if (partshelf) return;

@@ -277,15 +277,18 @@ ModelInterface* AssemblyConfigurationData::FindPartByName(const CString& key) {
 
 ModelInterface* AssemblyConfigurationData::FindPartOf(ModelInterface* component) {
   if (!component) return nullptr;
-  // Without distinct parts the look-up walks the current assembly's components, whose changes no stamp follows;
-  // a wrapper that is no part may change its key without moving the keys' stamp.
+  // A wrapper that is no part may change its key without moving the keys' stamp: it keeps no memo.
   if (m_distinctParts.empty() || !component->AsPart()) return FindPartByName(component->GetName(m_lookupKey));
-  ModelInterface::PartLookupMemo& memo = component->m_partLookupMemo;
+  return FindPartOfPart(component);
+}
+
+ModelInterface* AssemblyConfigurationData::LookUpPartOfPart(ModelInterface* part) {
+  // Without distinct parts the look-up walks the current assembly's components, whose changes no stamp follows.
+  if (m_distinctParts.empty()) return FindPartByName(part->GetName(m_lookupKey));
   const uint64_t keys = ModelInterface::ComponentKeysStamp();
-  if (memo.partsStamp == m_partsStamp && memo.keysStamp == keys) return memo.found;
-  ModelInterface* found = FindPartByName(component->GetName(m_lookupKey));
+  ModelInterface* found = FindPartByName(part->GetName(m_lookupKey));
   // The look-up may have rebuilt the index: the memo is made in the state it leaves.
-  memo = {m_partsStamp, keys, found};
+  part->m_partLookupMemo = {m_partsStamp, keys, found};
   return found;
 }
 

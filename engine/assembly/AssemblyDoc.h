@@ -258,6 +258,9 @@ class AssemblyDoc : public AssemblyInterface {
   // one), then the look-up, so that a pass over every wrapper finds that configuration once.
   AssemblyConfigInterface* PartResolvingConfiguration();
   ModelInterface* ResolvePartWrapperIn(AssemblyConfigInterface* configuration, ModelInterface* part);
+  // The part interface of a found part wrapper that stands for its instances (it has a current
+  // configuration); null when the instance stands for itself.
+  static PartInterface* CostedPartOf(ModelInterface* found);
   void SetAssemblyOptionOnComponents(AssemblyInterface* assembly, bool option) override;
   void RefreshComponentLists(AssemblyInterface* assembly) override;
   bool GetRecordSwitch2() override { return m_recordSwitch2; }

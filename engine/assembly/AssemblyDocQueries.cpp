@@ -511,11 +511,15 @@ AssemblyConfigInterface* AssemblyDoc::PartResolvingConfiguration() {
   return assembly ? assembly->GetCurrentConfiguration() : nullptr;
 }
 
+PartInterface* AssemblyDoc::CostedPartOf(ModelInterface* found) {
+  PartInterface* part = found ? found->AsPart() : nullptr;
+  return part && part->GetCurrentConfiguration() ? part : nullptr;
+}
+
 ModelInterface* AssemblyDoc::ResolvePartWrapperIn(AssemblyConfigInterface* configuration, ModelInterface* part) {
   if (!configuration || !part) return part;
   ModelInterface* found = configuration->FindPartOf(part);
-  PartInterface* foundPart = found ? found->AsPart() : nullptr;
-  return foundPart && foundPart->GetCurrentConfiguration() ? found : part;
+  return CostedPartOf(found) ? found : part;
 }
 
 void AssemblyDoc::SetAssemblyOptionOnComponents(AssemblyInterface* assembly, bool option) {

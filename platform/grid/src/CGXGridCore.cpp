@@ -48,16 +48,18 @@ inline CGXStyle* CGXGridCore::CellBlock::Find(size_t i) const {
   return (Bits()[i / 64] >> (i % 64)) & 1u ? std::launder(Slot(i)) : nullptr;
 }
 
+inline void CGXGridCore::CellBlock::Mark(size_t i) { Bits()[i / 64] |= uint64_t{1} << (i % 64); }
+
 inline CGXStyle& CGXGridCore::CellBlock::Make(size_t i) {
   if (CGXStyle* style = Find(i)) return *style;
   CGXStyle* style = std::construct_at(Slot(i));
-  Bits()[i / 64] |= uint64_t{1} << (i % 64);
+  Mark(i);
   return *style;
 }
 
 inline CGXStyle& CGXGridCore::CellBlock::Make(size_t i, CGXStyle&& style) {
   CGXStyle* made = std::construct_at(Slot(i), std::move(style));
-  Bits()[i / 64] |= uint64_t{1} << (i % 64);
+  Mark(i);
   return *made;
 }
 
@@ -76,10 +78,7 @@ void CGXGridCore::CellBlock::Resize(mrv::grid::CellBlockPool& pool, size_t width
   resized.m_block = block;
   resized.m_width = width;
   for (size_t i = 0; i < std::min(size(), width); ++i)
-    if (CGXStyle* style = Find(i)) {
-      std::construct_at(resized.Slot(i), std::move(*style));
-      resized.Bits()[i / 64] |= uint64_t{1} << (i % 64);
-    }
+    if (CGXStyle* style = Find(i)) resized.Make(i, std::move(*style));
   *this = std::move(resized);
 }
 

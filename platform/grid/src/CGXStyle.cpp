@@ -311,15 +311,16 @@ bool CGXStyle::ReadyForEmptyCell() {
   if (m_attributes.HasOwned()) return false;
   if (!(m_flags & kLeftOutHeld)) return true;
   // An empty style takes nothing of a field left out: each keeps what an empty style has.
+  static const CGXStyle empty;
   if (!Has(kValue)) m_value = CString();
-  if (!Has(kControl)) m_control = 0;
-  if (!Has(kReadOnly)) Put(kReadOnlyOn, false);
-  if (!Has(kEnabled)) Put(kEnabledOn, true);
-  if (!Has(kInterior)) m_interior = 0xFFFFFF;
-  if (!Has(kTextColor)) m_textColor = 0;
-  if (!Has(kAlignment)) m_alignment = 0;
-  if (!Has(kWrap)) Put(kWrapOn, false);
-  if (!Has(kAllowEnter)) Put(kAllowEnterOn, false);
+  if (!Has(kControl)) m_control = empty.m_control;
+  if (!Has(kReadOnly)) Put(kReadOnlyOn, empty.IsOn(kReadOnlyOn));
+  if (!Has(kEnabled)) Put(kEnabledOn, empty.IsOn(kEnabledOn));
+  if (!Has(kInterior)) m_interior = empty.m_interior;
+  if (!Has(kTextColor)) m_textColor = empty.m_textColor;
+  if (!Has(kAlignment)) m_alignment = empty.m_alignment;
+  if (!Has(kWrap)) Put(kWrapOn, empty.IsOn(kWrapOn));
+  if (!Has(kAllowEnter)) Put(kAllowEnterOn, empty.IsOn(kAllowEnterOn));
   if (Rare* rare = m_rare.get()) {
     if (!Has(kChoiceList)) rare->choices = CString();
     if (!Has(kItemData)) rare->itemData = nullptr;

@@ -22,35 +22,31 @@ CGXUserAttributeMap& CGXUserAttributeMap::operator=(const CGXUserAttributeMap& o
   return *this;
 }
 
-CGXUserAttributeMap::CGXUserAttributeMap(CGXUserAttributeMap&& other) noexcept
-    : m_count(other.m_count), m_localOwned(other.m_localOwned) {
+CGXUserAttributeMap::CGXUserAttributeMap(CGXUserAttributeMap&& other) noexcept { TakeFrom(other); }
+
+CGXUserAttributeMap& CGXUserAttributeMap::operator=(CGXUserAttributeMap&& other) noexcept {
+  if (this == &other) return *this;
+  RemoveAll();
+  TakeFrom(other);
+  return *this;
+}
+
+void CGXUserAttributeMap::TakeFrom(CGXUserAttributeMap& other) noexcept {
   if (other.IsLocal())
     std::copy(other.m_local, other.m_local + kLocal, m_local);
   else
     m_heap = other.m_heap;
   std::copy(other.m_localIds, other.m_localIds + kLocal, m_localIds);
-  other.m_count = 0;
-  std::fill(other.m_local, other.m_local + kLocal, nullptr);
-  std::fill(other.m_localIds, other.m_localIds + kLocal, WORD{0});
-  other.m_localOwned = 0;
-}
-
-CGXUserAttributeMap& CGXUserAttributeMap::operator=(CGXUserAttributeMap&& other) noexcept {
-  if (this == &other) return *this;
-  RemoveAll();
-  if (other.IsLocal()) {
-    std::copy(other.m_local, other.m_local + kLocal, m_local);
-  } else {
-    m_heap = other.m_heap;
-  }
-  std::copy(other.m_localIds, other.m_localIds + kLocal, m_localIds);
   m_localOwned = other.m_localOwned;
   m_count = other.m_count;
-  other.m_count = 0;
-  std::fill(other.m_local, other.m_local + kLocal, nullptr);
-  std::fill(other.m_localIds, other.m_localIds + kLocal, WORD{0});
-  other.m_localOwned = 0;
-  return *this;
+  other.ResetEmpty();
+}
+
+void CGXUserAttributeMap::ResetEmpty() noexcept {
+  m_count = 0;
+  std::fill(m_local, m_local + kLocal, nullptr);
+  std::fill(m_localIds, m_localIds + kLocal, WORD{0});
+  m_localOwned = 0;
 }
 
 CGXUserAttributeMap::~CGXUserAttributeMap() { RemoveAll(); }
@@ -59,10 +55,7 @@ void CGXUserAttributeMap::RemoveAll() {
   for (const Entry e : *this)
     if (e.owned) delete e.second;
   if (!IsLocal()) delete[] m_heap;
-  m_count = 0;
-  std::fill(m_local, m_local + kLocal, nullptr);
-  std::fill(m_localIds, m_localIds + kLocal, WORD{0});
-  m_localOwned = 0;
+  ResetEmpty();
 }
 
 const CGXAbstractUserAttribute* CGXUserAttributeMap::GetAttribute(WORD id) const {

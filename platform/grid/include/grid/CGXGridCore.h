@@ -302,6 +302,8 @@ class PLATFORM_API CGXGridCore {
    private:
     uint64_t* Bits() const;
     CGXStyle* Slot(size_t i) const;
+    // Cell `i`'s slot holds a style now.
+    void Mark(size_t i);
     mrv::grid::CellBlockPool* m_pool = nullptr;
     std::byte* m_block = nullptr;
     size_t m_width = 0;

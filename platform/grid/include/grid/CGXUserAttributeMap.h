@@ -94,6 +94,10 @@ class PLATFORM_API CGXUserAttributeMap {
     return static_cast<uint32_t>(it - m_heap);
   }
   void Put(WORD id, const CGXAbstractUserAttribute* attribute, bool owned);
+  // Takes the entries of `other`, which is left empty; this map holds none before.
+  void TakeFrom(CGXUserAttributeMap& other) noexcept;
+  // No entries, nothing held (what is held is released by the caller).
+  void ResetEmpty() noexcept;
   void SetLocal(uint32_t index, const Entry& entry) {
     m_localIds[index] = entry.first;
     m_local[index] = entry.second;
