@@ -70,21 +70,35 @@ CString Key(int i) {
 
 CString Placeholder(int i) { return u"<" + Key(i) + u"/>"; }
 
-// False when the template could not be opened or its table found: the run then measured nothing.
-bool FillThroughWrapper(const CString& templatePath) {
-  mvuWordDocument word;
-  if (!word.Connect() || !word.OpenDocument(templatePath)) return false;
-  for (int i = 0; i < 100; ++i) word.MarkTags(Placeholder(i), Key(i));
-  word.MarkTags(u"<rows/>", u"rows");
-  for (int i = 0; i < 100; ++i) word.ReplaceAllTagText(Key(i), u"42.00", 0);
-  if (!word.GoToTag(u"rows")) return false;
-  for (int row = 0; row < kTableRows; ++row) {
-    word.TypeText(u"Part", 1);
-    word.TypeText(u"12.50", 1);
+// The seconds of a fill through the wrapper, closing included; filled is false when the template could not
+// be opened, its table found or a placeholder was left. Reading the whole document back for that check
+// is the benchmark's, not the wrapper's, work: its time is left out.
+double FillThroughWrapper(benchmark::State& state, const CString& templatePath, bool& filled) {
+  double checking = 0;
+  const auto start = Clock::now();
+  {
+    mvuWordDocument word;
+    filled = word.Connect() && word.OpenDocument(templatePath);
+    if (filled) {
+      for (int i = 0; i < 100; ++i) word.MarkTags(Placeholder(i), Key(i));
+      word.MarkTags(u"<rows/>", u"rows");
+      for (int i = 0; i < 100; ++i) word.ReplaceAllTagText(Key(i), u"42.00", 0);
+      filled = word.GoToTag(u"rows");
+      if (filled) {
+        for (int row = 0; row < kTableRows; ++row) {
+          word.TypeText(u"Part", 1);
+          word.TypeText(u"12.50", 1);
+        }
+      }
+      state.PauseTiming();
+      const auto check = Clock::now();
+      filled = filled && word.Document()->DebugText().Find(u"<key") < 0;
+      checking = std::chrono::duration<double>(Clock::now() - check).count();
+      state.ResumeTiming();
+      word.CloseDocument();
+    }
   }
-  const bool filled = word.Document()->DebugText().Find(u"<key") < 0;
-  word.CloseDocument();
-  return filled;
+  return std::chrono::duration<double>(Clock::now() - start).count() - checking;
 }
 
 void FillOnStandIn(const CString& templatePath) {
@@ -133,20 +147,39 @@ double Seconds(Run run) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The wrapper's and the stand-in's rounds alternate (each goes first every other round), so that both
+// meet the same machine; ratio_to_stand_in is the mean round against the mean round, and
+// best_ratio_to_stand_in the best against the best, which a round another process interrupted (the
+// machine is shared) does not move. The benchmark's own time is the wrapper's rounds alone.
 void BM_ReportWordMarkAndFill(benchmark::State& state) {
   const CString templatePath = WriteTemplate();
-  double total = 0, bare = 1e9;
+  double total = 0, best = 1e9, totalBare = 0, bestBare = 1e9;
   int64_t rounds = 0;
   bool filled = true;
+  const auto bareRound = [&] {
+    state.PauseTiming();
+    const double seconds = Seconds([&] { FillOnStandIn(templatePath); });
+    state.ResumeTiming();
+    totalBare += seconds;
+    bestBare = std::min(bestBare, seconds);
+  };
   for (auto _ : state) {
-    total += Seconds([&] { filled = FillThroughWrapper(templatePath) && filled; });
+    if (rounds % 2 == 1) bareRound();
+    bool roundFilled = false;
+    const double seconds = FillThroughWrapper(state, templatePath, roundFilled);
+    filled = filled && roundFilled;
+    total += seconds;
+    best = std::min(best, seconds);
+    if (rounds % 2 == 0) bareRound();
     ++rounds;
   }
   if (!filled) state.SkipWithError("the report template was not filled");
-  for (int run = 0; run < 3; ++run) bare = std::min(bare, Seconds([&] { FillOnStandIn(templatePath); }));
   if (auto running = WordApplication::GetRunning()) running->Quit();
-  state.counters["stand_in_ms"] = bare * 1e3;
-  state.counters["ratio_to_stand_in"] = rounds ? (total / static_cast<double>(rounds)) / bare : 0;
+  state.counters["stand_in_ms"] = rounds ? totalBare / static_cast<double>(rounds) * 1e3 : 0;
+  state.counters["best_ms"] = best * 1e3;
+  state.counters["best_stand_in_ms"] = bestBare * 1e3;
+  state.counters["ratio_to_stand_in"] = totalBare > 0 ? total / totalBare : 0;
+  state.counters["best_ratio_to_stand_in"] = rounds ? best / bestBare : 0;
   unlink(templatePath.ToUtf8().c_str());
 }
 
@@ -239,7 +272,8 @@ void BM_ReportTopTenParts(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ReportWordMarkAndFill)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
+// One second of the wrapper's rounds and as many of the stand-in's between them.
+BENCHMARK(BM_ReportWordMarkAndFill)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(1.0));
 BENCHMARK(BM_ReportExcelSheet)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
 BENCHMARK(BM_ReportTopTenParts)
     ->Arg(mrvbench::Size(10000))
