@@ -1,7 +1,9 @@
 // The report builders' only way into the word processor.
 #include "mvuWordDocument.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "base/Path.h"
 #include "com/SmartPtr.h"
@@ -16,12 +18,35 @@ using mrv::office::WordSelection;
 
 namespace {
 
-CComVariant Int(int value) { return CComVariant(value, VT_INT); }
+// The fixed arguments of the calls, made once: the tag and table writers call the word processor
+// thousands of times a report, and a VARIANT built and cleared for each argument of each call was a
+// third of their own work.
+const VARIANT& Missing() {
+  static const CComVariant missing = MissingArgument();
+  return missing;
+}
+
+template <long kValue>
+const VARIANT& Fixed() {
+  static const CComVariant value(static_cast<int>(kValue), VT_INT);
+  return value;
+}
+
 CComVariant Short(short value) { return CComVariant(value); }  // VT_I2: -1 true, 0 false
 
+// "tag" and the index in decimal, as "%s%d" formats them (index >= 0), in one allocation and without
+// the formatter's parse: every tag operation names its bookmarks this way, once per bookmark.
 CString TagName(const CString& tag, int index) {
+  char16_t digits[12];
+  int count = 0;
+  for (unsigned value = static_cast<unsigned>(index); count == 0 || value != 0; value /= 10)
+    digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+  const std::u16string_view head(tag.GetString());  // up to a NUL, as "%s" reads it
+  const int length = static_cast<int>(head.size()) + count;
   CString name;
-  name.Format(u"%s%d", tag.GetString(), index);
+  char16_t* out = std::copy(head.begin(), head.end(), name.GetBufferSetLength(length));
+  std::reverse_copy(digits, digits + count, out);
+  name.ReleaseBuffer(length);
   return name;
 }
 
@@ -84,7 +109,7 @@ bool mvuWordDocument::OpenDocument(const CString& templatePath) {
     const CString fileName = templatePath.Mid(separator + 1);
     if (fileName.IsEmpty()) return false;
     std::shared_ptr<mrv::office::WordDocument> document =
-        m_application->Documents().Add(CComVariant(fileName), MissingArgument(), MissingArgument(), MissingArgument());
+        m_application->Documents().Add(CComVariant(fileName), Missing(), Missing(), Missing());
     if (document == nullptr) return false;
     m_document = document;
     return true;
@@ -130,10 +155,10 @@ void mvuWordDocument::QueryDocuments() {
 
 void mvuWordDocument::ClearUndo() { Doc().UndoClear(); }
 
-void mvuWordDocument::CloseDocument() { Doc().Close(MissingArgument(), MissingArgument(), MissingArgument()); }
+void mvuWordDocument::CloseDocument() { Doc().Close(Missing(), Missing(), Missing()); }
 
 void mvuWordDocument::CloseWithoutSaving() {
-  if (m_document != nullptr) m_document->Close(Short(0), MissingArgument(), MissingArgument());
+  if (m_document != nullptr) m_document->Close(Short(0), Missing(), Missing());
   if (m_application != nullptr) m_application->PutVisible(true);
 }
 
@@ -172,7 +197,7 @@ bool mvuWordDocument::MarkTags(const CString& text, const CString& tag) {
     for (int counter = 0;; ++counter) {
       // Backward with wrap, as the templates were marked: the numbering follows that order.
       if (!selection.Find().Execute(text, false, 1)) return true;
-      selection.Delete(MissingArgument(), MissingArgument());
+      selection.Delete(Missing(), Missing());
       bookmarks.Add(TagName(tag, counter));
     }
   } catch (const OfficeError&) {
@@ -191,7 +216,7 @@ bool mvuWordDocument::AddTagAtSelection(const CString& tag) {
 bool mvuWordDocument::GoToBookmark(const CString& name) {
   WordSelection& selection = Selection();
   if (!Doc().Bookmarks().Exists(name)) return false;
-  selection.GoTo(Int(mrv::office::kWdGoToBookmark), MissingArgument(), MissingArgument(), CComVariant(name));
+  selection.GoTo(Fixed<mrv::office::kWdGoToBookmark>(), Missing(), Missing(), CComVariant(name));
   return true;
 }
 
@@ -203,10 +228,10 @@ bool mvuWordDocument::ReplaceAllTagText(const CString& tag, const CString& text,
       if (!GoToBookmark(TagName(tag, index))) return true;
       if (inCell == 1) {
         selection.SelectCell();
-        selection.Delete(MissingArgument(), MissingArgument());
+        selection.Delete(Missing(), Missing());
       } else {
-        selection.MoveRight(Int(mrv::office::kWdWord), MissingArgument(), Int(mrv::office::kWdExtend));
-        if (selection.CharactersCount() == 1) selection.MoveLeft(MissingArgument(), MissingArgument(), MissingArgument());
+        selection.MoveRight(Fixed<mrv::office::kWdWord>(), Missing(), Fixed<mrv::office::kWdExtend>());
+        if (selection.CharactersCount() == 1) selection.MoveLeft(Missing(), Missing(), Missing());
       }
       selection.TypeText(text);
     }
@@ -223,9 +248,9 @@ bool mvuWordDocument::InsertTagPicture(const CString& tag, const CString& pictur
       const CString name = TagName(tag, index);
       if (!m_document->Bookmarks().Exists(name)) return true;
       mrv::office::WordRange range =
-          selection.GoTo(Int(mrv::office::kWdGoToBookmark), MissingArgument(), MissingArgument(), CComVariant(name));
+          selection.GoTo(Fixed<mrv::office::kWdGoToBookmark>(), Missing(), Missing(), CComVariant(name));
       range.Select();
-      selection.Delete(MissingArgument(), MissingArgument());
+      selection.Delete(Missing(), Missing());
       selection.InlineShapes().AddPicture(picturePath, Short(0), Short(-1));
     }
   } catch (const OfficeError&) {
@@ -246,7 +271,7 @@ bool mvuWordDocument::SelectTag(const CString& tag) { return MoveToTag(tag); }
 bool mvuWordDocument::GoToTag(const CString& tag) {
   try {
     if (!GoToBookmark(TagName(tag, 0))) return false;
-    Selection().MoveDown(Int(mrv::office::kWdLine), MissingArgument(), MissingArgument());
+    Selection().MoveDown(Fixed<mrv::office::kWdLine>(), Missing(), Missing());
     return true;
   } catch (const OfficeError&) {
     return false;
@@ -256,7 +281,7 @@ bool mvuWordDocument::GoToTag(const CString& tag) {
 bool mvuWordDocument::AddParagraphAfterTag(const CString& tag) {
   try {
     if (!GoToBookmark(TagName(tag, 0))) return false;
-    Selection().EndKey(Int(mrv::office::kWdLine), MissingArgument());
+    Selection().EndKey(Fixed<mrv::office::kWdLine>(), Missing());
     Selection().TypeParagraph();
     return true;
   } catch (const OfficeError&) {
@@ -267,7 +292,7 @@ bool mvuWordDocument::AddParagraphAfterTag(const CString& tag) {
 bool mvuWordDocument::SelectFromTagToEnd(const CString& tag) {
   try {
     if (!GoToBookmark(TagName(tag, 0))) return false;
-    Selection().EndKey(Int(mrv::office::kWdStory), Int(mrv::office::kWdExtend));
+    Selection().EndKey(Fixed<mrv::office::kWdStory>(), Fixed<mrv::office::kWdExtend>());
     return true;
   } catch (const OfficeError&) {
     return false;
@@ -277,8 +302,8 @@ bool mvuWordDocument::SelectFromTagToEnd(const CString& tag) {
 bool mvuWordDocument::DeleteFromTagToEnd(const CString& tag) {
   try {
     if (!GoToBookmark(TagName(tag, 0))) return false;
-    Selection().EndKey(Int(mrv::office::kWdStory), Int(mrv::office::kWdExtend));
-    Selection().Delete(MissingArgument(), MissingArgument());
+    Selection().EndKey(Fixed<mrv::office::kWdStory>(), Fixed<mrv::office::kWdExtend>());
+    Selection().Delete(Missing(), Missing());
     return true;
   } catch (const OfficeError&) {
     return false;
@@ -288,7 +313,7 @@ bool mvuWordDocument::DeleteFromTagToEnd(const CString& tag) {
 bool mvuWordDocument::SelectTagTable(const CString& tag) {
   try {
     if (!GoToBookmark(TagName(tag, 0))) return false;
-    Selection().MoveEnd(Int(mrv::office::kWdTable), MissingArgument());
+    Selection().MoveEnd(Fixed<mrv::office::kWdTable>(), Missing());
     return true;
   } catch (const OfficeError&) {
     return false;
@@ -299,13 +324,13 @@ bool mvuWordDocument::DeleteTagTable(const CString& tag) {
   try {
     if (!GoToBookmark(TagName(tag, 0))) return false;
     WordSelection& selection = Selection();
-    selection.MoveEnd(Int(mrv::office::kWdTable), MissingArgument());
+    selection.MoveEnd(Fixed<mrv::office::kWdTable>(), Missing());
     mrv::office::WordTables tables = selection.Tables();
     if (tables.Count() > 0) {
       tables.Item(1).Delete();
       // A tag inside the table leaves nothing selected once the table is gone: a delete then would take
       // the first character of whatever follows.
-      if (selection.Start() < selection.End()) selection.Delete(MissingArgument(), MissingArgument());
+      if (selection.Start() < selection.End()) selection.Delete(Missing(), Missing());
     }
     return true;
   } catch (const OfficeError&) {
@@ -327,7 +352,7 @@ void mvuWordDocument::DeleteTagColumn(const CString& tag) {
   try {
     if (!GoToBookmark(TagName(tag, 0))) return;
     WordSelection& selection = Selection();
-    selection.MoveEnd(Int(mrv::office::kWdColumn), MissingArgument());
+    selection.MoveEnd(Fixed<mrv::office::kWdColumn>(), Missing());
     mrv::office::WordColumns columns = selection.Columns();
     if (columns.Count() > 0) {
       columns.Item(1).Delete();
@@ -341,12 +366,12 @@ bool mvuWordDocument::DeleteListBelowTag(const CString& tag) {
   try {
     if (!GoToBookmark(TagName(tag, 0))) return false;
     WordSelection& selection = Selection();
-    selection.MoveDown(Int(mrv::office::kWdLine), Int(1), MissingArgument());
+    selection.MoveDown(Fixed<mrv::office::kWdLine>(), Fixed<1>(), Missing());
     while (selection.Range().ListParagraphsCount() >= 1) {
-      selection.Range().ListFormat().RemoveNumbers(Int(1));
-      selection.HomeKey(Int(mrv::office::kWdLine), MissingArgument());
-      selection.EndKey(Int(mrv::office::kWdLine), Int(mrv::office::kWdExtend));
-      selection.Range().Delete(MissingArgument(), MissingArgument());
+      selection.Range().ListFormat().RemoveNumbers(Fixed<1>());
+      selection.HomeKey(Fixed<mrv::office::kWdLine>(), Missing());
+      selection.EndKey(Fixed<mrv::office::kWdLine>(), Fixed<mrv::office::kWdExtend>());
+      selection.Range().Delete(Missing(), Missing());
     }
     return true;
   } catch (const OfficeError&) {
@@ -358,7 +383,7 @@ bool mvuWordDocument::StartListAtTag(const CString& tag) {
   try {
     if (!GoToBookmark(TagName(tag, 0))) return false;
     WordSelection& selection = Selection();
-    selection.EndKey(Int(mrv::office::kWdLine), Int(mrv::office::kWdExtend));
+    selection.EndKey(Fixed<mrv::office::kWdLine>(), Fixed<mrv::office::kWdExtend>());
     selection.TypeParagraph();
     return true;
   } catch (const OfficeError&) {
@@ -369,12 +394,12 @@ bool mvuWordDocument::StartListAtTag(const CString& tag) {
 bool mvuWordDocument::TypeText(const CString& text, int nextCell) {
   WordSelection& selection = Selection();
   selection.PutText(text);
-  if (nextCell == 1) selection.MoveRight(Int(mrv::office::kWdCell), MissingArgument(), MissingArgument());
+  if (nextCell == 1) selection.MoveRight(Fixed<mrv::office::kWdCell>(), Missing(), Missing());
   return true;
 }
 
 bool mvuWordDocument::InsertRowBelow() {
-  Selection().InsertRowsBelow(MissingArgument());
+  Selection().InsertRowsBelow(Missing());
   return true;
 }
 
@@ -450,9 +475,9 @@ bool mvuWordDocument::TypeBackspace() {
   return true;
 }
 
-void mvuWordDocument::GoToDocumentStart() { Selection().HomeKey(Int(mrv::office::kWdStory), MissingArgument()); }
+void mvuWordDocument::GoToDocumentStart() { Selection().HomeKey(Fixed<mrv::office::kWdStory>(), Missing()); }
 
-void mvuWordDocument::GoToDocumentEnd() { Selection().EndKey(Int(mrv::office::kWdStory), MissingArgument()); }
+void mvuWordDocument::GoToDocumentEnd() { Selection().EndKey(Fixed<mrv::office::kWdStory>(), Missing()); }
 
 bool mvuWordDocument::AddListParagraph(const CString& text, int style) {
   try {
@@ -461,7 +486,7 @@ bool mvuWordDocument::AddListParagraph(const CString& text, int style) {
     mrv::office::WordRange range = selection.Range();
     range.PutText(text);
     range.Font().PutSize(12.0);
-    mrv::office::WordListTemplate listTemplate = m_application->ListGalleries(2).ListTemplates(Int(1));
+    mrv::office::WordListTemplate listTemplate = m_application->ListGalleries(2).ListTemplates(Fixed<1>());
     listTemplate.PutName(CString());
     mrv::office::WordListLevel level = listTemplate.ListLevels(1);
     level.PutNumberStyle(style == 1 ? 4 : 0);
@@ -472,8 +497,8 @@ bool mvuWordDocument::AddListParagraph(const CString& text, int style) {
     level.PutTextPosition(m_application->InchesToPoints(0.25f));
     level.PutAlignment(0);
     level.Font().PutSize(12.0);
-    range.ListFormat().ApplyListTemplate(listTemplate, Short(-1), Int(1), Int(2));
-    selection.EndKey(Int(mrv::office::kWdLine), MissingArgument());
+    range.ListFormat().ApplyListTemplate(listTemplate, Short(-1), Fixed<1>(), Fixed<2>());
+    selection.EndKey(Fixed<mrv::office::kWdLine>(), Missing());
     selection.TypeParagraph();
     return true;
   } catch (const OfficeError&) {
@@ -491,4 +516,4 @@ bool mvuWordDocument::OutdentList() {
   return true;
 }
 
-void mvuWordDocument::RemoveListNumbers() { Selection().Range().ListFormat().RemoveNumbers(Int(1)); }
+void mvuWordDocument::RemoveListNumbers() { Selection().Range().ListFormat().RemoveNumbers(Fixed<1>()); }

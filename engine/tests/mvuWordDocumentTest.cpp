@@ -106,6 +106,20 @@ TEST(mvuWordDocument, MarkTagsNumbersEveryOccurrenceAndMarksNothingForAMissingOr
   EXPECT_EQ(Shown(word), "Name: Frame|Frame again|x\\aFrame\\a\\b|");
 }
 
+TEST(mvuWordDocument, TagNumbersPastNineAreTheDecimalIndex) {
+  WordScope scope;
+  mvuWordDocument word;
+  std::string body;
+  for (int i = 0; i < 12; ++i) body += P("&lt;n/&gt;");
+  scope.Open(word, body);
+  ASSERT_TRUE(word.MarkTags(u"<n/>", u"n"));
+  for (const char16_t* tag : {u"n9", u"n10", u"n11"}) EXPECT_TRUE(word.Document()->Bookmarks().Exists(tag)) << CString(tag);
+  for (const char16_t* tag : {u"n01", u"n12", u"n"}) EXPECT_FALSE(word.Document()->Bookmarks().Exists(tag)) << CString(tag);
+  // The walk reaches every number: no placeholder is left without its text.
+  EXPECT_TRUE(word.ReplaceAllTagText(u"n", u"x", 0));
+  EXPECT_EQ(Shown(word), "x|x|x|x|x|x|x|x|x|x|x|x|");
+}
+
 TEST(mvuWordDocument, CellModeEmptiesTheCellAndATableFillsPastItsLastCell) {
   WordScope scope;
   mvuWordDocument word;
