@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -148,39 +149,42 @@ double Seconds(Run run) {
 }
 
 // The wrapper's and the stand-in's rounds alternate (each goes first every other round), so that both
-// meet the same machine; ratio_to_stand_in is the mean round against the mean round, and
-// best_ratio_to_stand_in the best against the best, which a round another process interrupted (the
-// machine is shared) does not move. The benchmark's own time is the wrapper's rounds alone.
+// meet the same machine. ratio_to_stand_in is the mean round against the mean round; pair_ratio_to_stand_in
+// the median of each wrapper round against the stand-in round beside it, which a round another process
+// interrupted (the machine is shared) does not move, where the best against the best swings with the one
+// luckiest round of either side. The benchmark's own time is the wrapper's rounds alone.
 void BM_ReportWordMarkAndFill(benchmark::State& state) {
   const CString templatePath = WriteTemplate();
-  double total = 0, best = 1e9, totalBare = 0, bestBare = 1e9;
-  int64_t rounds = 0;
+  std::vector<double> wrapper, bare;
   bool filled = true;
   const auto bareRound = [&] {
     state.PauseTiming();
-    const double seconds = Seconds([&] { FillOnStandIn(templatePath); });
+    bare.push_back(Seconds([&] { FillOnStandIn(templatePath); }));
     state.ResumeTiming();
-    totalBare += seconds;
-    bestBare = std::min(bestBare, seconds);
   };
   for (auto _ : state) {
-    if (rounds % 2 == 1) bareRound();
+    const bool bareFirst = wrapper.size() % 2 == 1;
+    if (bareFirst) bareRound();
     bool roundFilled = false;
-    const double seconds = FillThroughWrapper(state, templatePath, roundFilled);
+    wrapper.push_back(FillThroughWrapper(state, templatePath, roundFilled));
     filled = filled && roundFilled;
-    total += seconds;
-    best = std::min(best, seconds);
-    if (rounds % 2 == 0) bareRound();
-    ++rounds;
+    if (!bareFirst) bareRound();
   }
   if (!filled) state.SkipWithError("the report template was not filled");
   if (auto running = WordApplication::GetRunning()) running->Quit();
-  state.counters["stand_in_ms"] = rounds ? totalBare / static_cast<double>(rounds) * 1e3 : 0;
-  state.counters["best_ms"] = best * 1e3;
-  state.counters["best_stand_in_ms"] = bestBare * 1e3;
-  state.counters["ratio_to_stand_in"] = totalBare > 0 ? total / totalBare : 0;
-  state.counters["best_ratio_to_stand_in"] = rounds ? best / bestBare : 0;
   unlink(templatePath.ToUtf8().c_str());
+  if (wrapper.empty()) return;
+  const double rounds = static_cast<double>(wrapper.size());
+  const double total = std::accumulate(wrapper.begin(), wrapper.end(), 0.0);
+  const double totalBare = std::accumulate(bare.begin(), bare.end(), 0.0);
+  std::vector<double> pairs;
+  for (size_t i = 0; i < wrapper.size(); ++i) pairs.push_back(wrapper[i] / bare[i]);
+  std::nth_element(pairs.begin(), pairs.begin() + pairs.size() / 2, pairs.end());
+  state.counters["stand_in_ms"] = totalBare / rounds * 1e3;
+  state.counters["best_ms"] = *std::min_element(wrapper.begin(), wrapper.end()) * 1e3;
+  state.counters["best_stand_in_ms"] = *std::min_element(bare.begin(), bare.end()) * 1e3;
+  state.counters["ratio_to_stand_in"] = total / totalBare;
+  state.counters["pair_ratio_to_stand_in"] = pairs[pairs.size() / 2];
 }
 
 void BM_ReportExcelSheet(benchmark::State& state) {
