@@ -1,5 +1,6 @@
 // The report wrappers measured against the calls they make, made on the Office stand-in directly in the
-// same run (ratio_to_stand_in): the wrappers' own share of a report's time.
+// same run, rounds of the two in turn (ratio_to_stand_in, pair_ratio_to_stand_in): the wrappers' own share
+// of a report's time.
 //  - 300 placeholders marked as tags and a one-row table filled to 1,000 rows through mvuWordDocument;
 //  - a 1,000 x 20 sheet written cell by cell through mvuExcelWorkbook.
 // And the ten costliest of 10,000 components picked by the report's collector, against sorting their
@@ -149,30 +150,25 @@ double Seconds(Run run) {
 }
 
 // The wrapper's and the stand-in's rounds alternate (each goes first every other round), so that both
-// meet the same machine. ratio_to_stand_in is the mean round against the mean round; pair_ratio_to_stand_in
-// the median of each wrapper round against the stand-in round beside it, which a round another process
-// interrupted (the machine is shared) does not move, where the best against the best swings with the one
-// luckiest round of either side. The benchmark's own time is the wrapper's rounds alone.
-void BM_ReportWordMarkAndFill(benchmark::State& state) {
-  const CString templatePath = WriteTemplate();
+// meet the same machine; the benchmark's own time is the wrapper's rounds alone. wrapperRound answers its
+// seconds (it may leave out a check of its result), bareRound is timed here. ratio_to_stand_in is the
+// mean round against the mean round; pair_ratio_to_stand_in the median of each wrapper round against the
+// stand-in round beside it, which a round another process interrupted (the machine is shared) does not
+// move, where the best against the best swings with the one luckiest round of either side.
+template <typename WrapperRound, typename BareRound>
+void AlternateRounds(benchmark::State& state, WrapperRound wrapperRound, BareRound bareRound) {
   std::vector<double> wrapper, bare;
-  bool filled = true;
-  const auto bareRound = [&] {
+  const auto timedBareRound = [&] {
     state.PauseTiming();
-    bare.push_back(Seconds([&] { FillOnStandIn(templatePath); }));
+    bare.push_back(Seconds(bareRound));
     state.ResumeTiming();
   };
   for (auto _ : state) {
     const bool bareFirst = wrapper.size() % 2 == 1;
-    if (bareFirst) bareRound();
-    bool roundFilled = false;
-    wrapper.push_back(FillThroughWrapper(state, templatePath, roundFilled));
-    filled = filled && roundFilled;
-    if (!bareFirst) bareRound();
+    if (bareFirst) timedBareRound();
+    wrapper.push_back(wrapperRound());
+    if (!bareFirst) timedBareRound();
   }
-  if (!filled) state.SkipWithError("the report template was not filled");
-  if (auto running = WordApplication::GetRunning()) running->Quit();
-  unlink(templatePath.ToUtf8().c_str());
   if (wrapper.empty()) return;
   const double rounds = static_cast<double>(wrapper.size());
   const double total = std::accumulate(wrapper.begin(), wrapper.end(), 0.0);
@@ -185,6 +181,23 @@ void BM_ReportWordMarkAndFill(benchmark::State& state) {
   state.counters["best_stand_in_ms"] = *std::min_element(bare.begin(), bare.end()) * 1e3;
   state.counters["ratio_to_stand_in"] = total / totalBare;
   state.counters["pair_ratio_to_stand_in"] = pairs[pairs.size() / 2];
+}
+
+void BM_ReportWordMarkAndFill(benchmark::State& state) {
+  const CString templatePath = WriteTemplate();
+  bool filled = true;
+  AlternateRounds(
+      state,
+      [&] {
+        bool roundFilled = false;
+        const double seconds = FillThroughWrapper(state, templatePath, roundFilled);
+        filled = filled && roundFilled;
+        return seconds;
+      },
+      [&] { FillOnStandIn(templatePath); });
+  if (!filled) state.SkipWithError("the report template was not filled");
+  if (auto running = WordApplication::GetRunning()) running->Quit();
+  unlink(templatePath.ToUtf8().c_str());
 }
 
 void BM_ReportExcelSheet(benchmark::State& state) {
@@ -204,16 +217,8 @@ void BM_ReportExcelSheet(benchmark::State& state) {
         sheet->Range(mvuExcelWorkbook::GetCellAddress(row, column)).PutValue(CComVariant(u"Steel S235"));
     workbook->Close(CComVariant(false), MissingArgument(), MissingArgument());
   };
-  double total = 0, bare = 1e9;
-  int64_t rounds = 0;
-  for (auto _ : state) {
-    total += Seconds(fillThroughWrapper);
-    ++rounds;
-  }
-  for (int run = 0; run < 3; ++run) bare = std::min(bare, Seconds(fillOnStandIn));
+  AlternateRounds(state, [&] { return Seconds(fillThroughWrapper); }, fillOnStandIn);
   if (auto running = ExcelApplication::GetRunning()) running->Quit();
-  state.counters["stand_in_ms"] = bare * 1e3;
-  state.counters["ratio_to_stand_in"] = rounds ? (total / static_cast<double>(rounds)) / bare : 0;
 }
 
 // A component part whose cost is known: the collector reads its name and its cost, nothing else is costed.
@@ -278,7 +283,7 @@ void BM_ReportTopTenParts(benchmark::State& state) {
 
 // One second of the wrapper's rounds and as many of the stand-in's between them.
 BENCHMARK(BM_ReportWordMarkAndFill)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(1.0));
-BENCHMARK(BM_ReportExcelSheet)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
+BENCHMARK(BM_ReportExcelSheet)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(1.0));
 BENCHMARK(BM_ReportTopTenParts)
     ->Arg(mrvbench::Size(10000))
     ->Unit(benchmark::kMillisecond)
