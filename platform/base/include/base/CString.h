@@ -91,17 +91,22 @@ class PLATFORM_API CString {
 
   // `count` (>= 0) units copied from storage that is not the text's own; `units` need not be aligned.
   // Copied once, into the storage the text already has when that is large enough. The archive reader
-  // reads every string through it: a short text no longer than the one it replaces is copied over it
-  // and cut to length here, inline, with no call (up to 16 units, the copy is a few fixed-size moves);
-  // any other goes through AssignUnitsOutOfLine.
+  // reads every string through it: a short text that fits the storage of the one it replaces is copied
+  // over it here, inline, with no call (up to 16 units, the copy is a few fixed-size moves); any other
+  // goes through AssignUnitsOutOfLine. A text longer than the one it replaces is first lengthened by a
+  // copy of zeros, which the compiler inlines (resize would call the library to fill the new units).
   void AssignUnits(const void* units, int count) {
     const size_t length = static_cast<size_t>(count);
-    if (length > m_text.size() || length > 16) {
+    if (length > 16 || length > m_text.capacity()) {
       AssignUnitsOutOfLine(units, length);
       return;
     }
+    if (length > m_text.size()) {
+      m_text.append(kNoUnits, length - m_text.size());
+    } else {
+      m_text.erase(length);
+    }
     ShortCopy(m_text.data(), units, length * sizeof(char16_t));
-    m_text.erase(length);
   }
 
   // UTF-8 at the borders with the OS and libraries; invalid sequences become U+FFFD.
@@ -241,6 +246,7 @@ class PLATFORM_API CString {
     return std::move(*this);
   }
   void AssignUnitsOutOfLine(const void* units, size_t length);
+  static constexpr char16_t kNoUnits[16] = {};
 
   std::u16string m_text;
   int m_bufferLength = -1;  // set while a buffer from GetBuffer is out
