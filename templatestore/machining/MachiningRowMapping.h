@@ -106,9 +106,9 @@ void FillCostRowStart(const MvcSQLite::Query& q, T& v) {
   v.material_id = q.GetInt(2);
   v.stock_type_id = q.GetInt(3);
   v.machine_id = q.GetInt(4);
-  v.general_name = q.GetText(5);
-  v.material_name = q.GetText(6);
-  v.machine_name = q.GetText(7);
+  q.ReadText(5, v.general_name);
+  q.ReadText(6, v.material_name);
+  q.ReadText(7, v.machine_name);
 }
 
 // The cost rows: the finders' queries end before Comments, and a column past a query's last reads as
@@ -125,7 +125,7 @@ struct RowMapping<mvmMillMachineCostInfo> {
     v.depth = q.GetDouble(13);
     v.r = q.GetDouble(14);
     v.tool_engagement_ratio = q.GetDouble(15);
-    v.comments = q.GetText(16);
+    q.ReadText(16, v.comments);
   }
 };
 
@@ -137,7 +137,7 @@ struct RowMapping<mvmDrillMachineCostInfo> {
     v.D = q.GetDouble(9);
     v.Fr = q.GetDouble(10);
     v.S = q.GetDouble(11);
-    v.comments = q.GetText(12);
+    q.ReadText(12, v.comments);
   }
 };
 
@@ -153,7 +153,7 @@ struct RowMapping<mvmTurnMachineCostInfo> {
     v.S = q.GetDouble(12);
     v.depth = q.GetDouble(13);
     v.r = q.GetDouble(14);
-    v.comments = q.GetText(15);
+    q.ReadText(15, v.comments);
   }
 };
 

@@ -104,7 +104,9 @@ struct SearchValues {
 enum class OnFailure { Stop, NextMachine };
 
 // A found row into its record, its columns read under one hold of the connection's lock: taking the
-// lock for each column cost a found row more than the rest of its reading.
+// lock for each column cost a found row more than the rest of its reading. The records are made
+// default-initialised (make_unique_for_overwrite): every field has its own initializer, and zeroing the
+// whole record first, as value-initialising does, was work thrown away.
 template <class T>
 void FillFoundRow(const MvcSQLite::Query& q, T& record) {
   const MvcSQLite::Query::RowLock lock(q);
@@ -115,7 +117,7 @@ void FillFoundRow(const MvcSQLite::Query& q, T& record) {
 template <class T>
 std::unique_ptr<T> FirstFinderRow(MvcSQLite::Query& q) {
   if (q.Step() != SQLITE_ROW) return nullptr;
-  auto record = std::make_unique<T>();
+  auto record = std::make_unique_for_overwrite<T>();
   FillFoundRow(q, *record);
   return record;
 }
@@ -139,7 +141,7 @@ bool FinderSeek(FinderStatements& statements, sqlite3* db, const CString& sql, c
   if (!k || !values.Bind(*k)) return false;
   const int rc = k->query.Step();
   if (rc == SQLITE_ROW) {
-    record = std::make_unique<T>();
+    record = std::make_unique_for_overwrite<T>();
     FillFoundRow(k->query, *record);
   }
   k->query.Reset();
@@ -206,7 +208,7 @@ std::unique_ptr<T> FirstMachineRow(KeptStatement& k, const SearchValues& values,
     }
     const int rc = q.Step();
     if (rc == SQLITE_ROW) {
-      if (!record) record = std::make_unique<T>();
+      if (!record) record = std::make_unique_for_overwrite<T>();
       FillFoundRow(q, *record);
       if (classCheck && record->general_id == 0) continue;
       return record;

@@ -21,10 +21,19 @@ bool Query::IsNull(int column) const {
 
 // A column past the statement's last reads as empty without the call, which would record a range error
 // on the connection: the finders' short statements end before Comments, and each found row asks for it.
+void Query::ReadText(int column, CString& text) const {
+  if (!m_statement || column >= SQLite().sqlite3_column_count(m_statement)) {
+    text.Empty();
+    return;
+  }
+  const auto* units = static_cast<const char16_t*>(SQLite().sqlite3_column_text16(m_statement, column));
+  text = units ? std::u16string_view(units) : std::u16string_view();
+}
+
 CString Query::GetText(int column) const {
-  if (!m_statement || column >= SQLite().sqlite3_column_count(m_statement)) return CString();
-  const void* text = SQLite().sqlite3_column_text16(m_statement, column);
-  return CString(static_cast<const char16_t*>(text));
+  CString text;
+  ReadText(column, text);
+  return text;
 }
 
 Query::RowLock::RowLock(const Query& query) {

@@ -14,6 +14,9 @@ class Query : public Statement {
   int64_t GetInt64(int column) const;
   double GetDouble(int column) const;
   CString GetText(int column) const;
+  // The column's text as GetText reads it, into the storage `text` already has: a row read into a
+  // record makes no string of its own per column.
+  void ReadText(int column, CString& text) const;
   // Whether the column holds SQL NULL (a column past the end counts as one); the getters cannot tell a
   // NULL from a stored 0.
   bool IsNull(int column) const;

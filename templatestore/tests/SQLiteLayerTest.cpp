@@ -149,6 +149,28 @@ TEST_F(MemoryDb, NullColumnsReadAsNeutralValues) {
   EXPECT_EQ(query.GetInt64(2), 2);
 }
 
+// ReadText replaces what the string held, longer or shorter, and reads NULL and a column past the end
+// as empty, as GetText does.
+TEST_F(MemoryDb, ReadTextReplacesTheTextTheStringHeld) {
+  Query query;
+  ASSERT_EQ(query.Prepare(m_db, u"SELECT name, 'a name longer than the room of a short string' FROM Material "
+                                u"ORDER BY id;"),
+            SQLITE_OK);
+  ASSERT_EQ(query.Step(), SQLITE_ROW);
+  CString text(u"a text longer than the one read into it");
+  query.ReadText(0, text);
+  EXPECT_EQ(text, u"Steel");
+  query.ReadText(1, text);
+  EXPECT_EQ(text, u"a name longer than the room of a short string");
+  query.ReadText(2, text);
+  EXPECT_EQ(text, u"");
+  ASSERT_EQ(query.Step(), SQLITE_ROW);
+  text = u"held";
+  query.ReadText(0, text);
+  EXPECT_EQ(text, u"");
+  EXPECT_EQ(query.GetText(1), u"a name longer than the room of a short string");
+}
+
 // Another thread cannot take the connection's lock while a row is read under RowLock, and can once it
 // ends; the row reads as it does without the hold. A query without a statement holds nothing.
 TEST_F(MemoryDb, RowLockHoldsTheConnectionAcrossTheRowRead) {
