@@ -40,6 +40,56 @@ struct Attr {
   unsigned extra = 0;
 };
 
+// The formats of the characters, one small id a character into a pool of the distinct formats: an edit moves
+// the characters between it and the edit before, and four bytes a character instead of twelve keep a long
+// document's moves within the core's cache.
+class AttrBuffer {
+ public:
+  size_t size() const { return m_ids.size(); }
+  const Attr& operator[](size_t i) const { return m_pool[m_ids[i]]; }
+  const Attr& back() const { return m_pool[m_ids.back()]; }
+  void Set(size_t i, const Attr& attr) { m_ids[i] = Intern(attr); }
+  void push_back(const Attr& attr) { m_ids.push_back(Intern(attr)); }
+  void insert(size_t position, const std::vector<Attr>& attrs) {
+    m_scratch.resize(attrs.size());
+    for (size_t i = 0; i < attrs.size(); ++i) m_scratch[i] = Intern(attrs[i]);
+    m_ids.insert(position, m_scratch.data(), m_scratch.size());
+  }
+  void erase(size_t position, size_t count) { m_ids.erase(position, count); }
+  std::vector<Attr> Slice(size_t position, size_t count) const {
+    std::vector<Attr> out;
+    out.reserve(count);
+    for (size_t i = position; i < position + count; ++i) out.push_back((*this)[i]);
+    return out;
+  }
+  void clear() { m_ids.clear(); }
+  void assign(size_t count, const Attr& attr) { m_ids.assign(count, Intern(attr)); }
+
+ private:
+  struct Key {
+    size_t operator()(const Attr& a) const {
+      return std::hash<unsigned long long>()((static_cast<unsigned long long>(a.table) << 40) ^
+                                             (static_cast<unsigned long long>(a.format) << 20) ^ a.extra);
+    }
+    bool operator()(const Attr& a, const Attr& b) const {
+      return a.table == b.table && a.format == b.format && a.extra == b.extra;
+    }
+  };
+  // Characters next to each other mostly share their format: the last one interned answers without a look-up.
+  unsigned Intern(const Attr& attr) {
+    if (Key()(attr, m_pool[m_last])) return m_last;
+    const auto [found, added] = m_index.try_emplace(attr, static_cast<unsigned>(m_pool.size()));
+    if (added) m_pool.push_back(attr);
+    return m_last = found->second;
+  }
+
+  GapBuffer<unsigned> m_ids;
+  std::vector<Attr> m_pool{Attr()};  // never shrinks: ids stay valid for the document's life
+  std::unordered_map<Attr, unsigned, Key, Key> m_index{{Attr(), 0}};
+  unsigned m_last = 0;
+  std::vector<unsigned> m_scratch;  // the ids of an insertion, kept for the next
+};
+
 struct ParagraphFormat {
   std::string pPr;  // the paragraph properties as read, without their numbering
   int numId = 0;
@@ -218,7 +268,7 @@ class Story {
   void ReadBookmarkNode(const pugi::xml_node& node);
 
   StoryText m_text;
-  GapBuffer<Attr> m_attrs;
+  AttrBuffer m_attrs;
   std::vector<std::string> m_runs{std::string()};
   std::map<std::string, unsigned> m_runIndex{{std::string(), 0}};
   std::vector<ParagraphFormat> m_paragraphs{ParagraphFormat()};
@@ -237,6 +287,7 @@ class Story {
   std::map<std::string, std::string> m_imageTargets;
   std::map<std::string, std::pair<std::u16string, int>> m_openBookmarks;  // w:id -> (name, start)
   std::map<std::u16string, Bookmark> m_readBookmarks;  // set once the text is whole
+  unsigned m_readTable = 0;  // the table of the paragraph being read (0 for the body)
 };
 
 }  // namespace mrv::office::detail
