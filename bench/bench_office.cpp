@@ -148,8 +148,8 @@ Package LongDocument(int placeholders, std::string* documentXml) {
 }
 
 // The placeholders of a long document marked as numbered bookmarks and filled at them, as the report
-// writers do, at 100 and 1,000 placeholders (the growth must be linear: each edit costs in proportion to
-// itself, not to the document).
+// writers do, at 100, 300 and 1,000 placeholders (the growth must be linear: each edit costs in proportion
+// to itself, not to the document).
 void BM_OfficeMarkAndFillPlaceholders(benchmark::State& state) {
   const int placeholders = static_cast<int>(state.range(0));
   std::string documentXml;
@@ -236,6 +236,6 @@ void BM_OfficeMarkAndFillPlaceholders(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OfficeSheetWriteAndSave)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
-BENCHMARK(BM_OfficeMarkAndFillPlaceholders)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
+BENCHMARK(BM_OfficeMarkAndFillPlaceholders)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
 
 BENCHMARK_MAIN();

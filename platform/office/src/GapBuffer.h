@@ -36,7 +36,9 @@ class GapBuffer {
     }
     insert(size(), &value, 1);
   }
-  void insert(size_t position, const T* values, size_t count) {
+  // `values` may be of another type that converts to T.
+  template <typename U>
+  void insert(size_t position, const U* values, size_t count) {
     if (count == 0) return;
     if (Gap() < count) Grow(count);
     MoveGap(position);

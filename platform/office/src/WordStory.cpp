@@ -117,7 +117,7 @@ void Story::ReadRunContent(const pugi::xml_node& node, unsigned run, int depth,
                            const std::function<const std::string*(const std::string&)>& partBytes) {
   const auto push = [this, run](char16_t ch) {
     m_text.push_back(ch);
-    m_attrs.push_back(Attr{0, run, 0});
+    m_attrs.push_back(Attr{m_readTable, run, 0});
   };
   for (pugi::xml_node child : node.children()) {
     const char* local = LocalName(child);
@@ -161,7 +161,7 @@ void Story::ReadRunContent(const pugi::xml_node& node, unsigned run, int depth,
       }
       m_objects.push_back(std::move(picture));
       m_text.push_back(kObjectMark);
-      m_attrs.push_back(Attr{0, run, static_cast<unsigned>(m_objects.size() - 1)});
+      m_attrs.push_back(Attr{m_readTable, run, static_cast<unsigned>(m_objects.size() - 1)});
     } else if (std::strcmp(local, "r") == 0) {
       const pugi::xml_node rPr = FirstChild(child, "rPr");
       const unsigned inner = InternRun(rPr ? NodeXml(rPr) : std::string());
@@ -191,9 +191,8 @@ void Story::ReadParagraph(const pugi::xml_node& p, unsigned table, bool cellEnd,
     }
     format.pPr = NodeXml(copy);
   }
-  const size_t first = m_text.size();
+  m_readTable = table;
   ReadRunContent(p, 0, 0, partBytes);
-  for (size_t i = first; i < m_attrs.size(); ++i) m_attrs[i].table = table;
   m_text.push_back(cellEnd ? kCellMark : kParagraphMark);
   m_attrs.push_back(Attr{table, cellEnd ? cellFormat : 0, InternParagraph(format)});
 }
@@ -625,7 +624,7 @@ void Story::InsertRaw(int position, const std::u16string& text, const std::vecto
   const int from = shiftAtPosition ? position : position + 1;
   m_bookmarks.BeforeInsert(from, Length());
   m_text.insert(static_cast<size_t>(position), text.data(), text.size());
-  m_attrs.insert(static_cast<size_t>(position), attrs.data(), attrs.size());
+  m_attrs.insert(static_cast<size_t>(position), attrs);
   if (m_selection.start >= from) m_selection.start += length;
   if (m_selection.end >= from) m_selection.end += length;
 }
@@ -790,7 +789,7 @@ void Story::SetFontSize(int start, int end, double points) {
       }
       found = changed.emplace(run, InternRun(NodeXml(rPr))).first;
     }
-    m_attrs[static_cast<size_t>(p)].format = found->second;
+    m_attrs.Set(static_cast<size_t>(p), Attr{At(p).table, found->second, At(p).extra});
   }
 }
 
@@ -803,7 +802,7 @@ double Story::FontSize(int start) const {
 }
 
 void Story::SetParagraphFormat(int mark, const ParagraphFormat& format) {
-  m_attrs[static_cast<size_t>(mark)].extra = InternParagraph(format);
+  m_attrs.Set(static_cast<size_t>(mark), Attr{At(mark).table, At(mark).format, InternParagraph(format)});
 }
 
 int Story::NewList(const ListDefinition& definition) {

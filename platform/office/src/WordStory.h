@@ -40,6 +40,105 @@ struct Attr {
   unsigned extra = 0;
 };
 
+// The formats of the characters, one small id a character into a pool of the distinct formats: an edit moves
+// the characters between it and the edit before, and twelve bytes of format a character made a long
+// document's moves spill out of the core's cache. An id takes one byte while the document has at most 256
+// distinct formats, two up to 65,536, four beyond; the ids widen once as the pool passes each bound.
+class AttrBuffer {
+ public:
+  size_t size() const { return m_width == 1 ? m_narrow.size() : m_width == 2 ? m_middle.size() : m_wide.size(); }
+  const Attr& operator[](size_t i) const { return m_pool[Id(i)]; }
+  const Attr& back() const { return (*this)[size() - 1]; }
+  void Set(size_t i, const Attr& attr) {
+    const unsigned id = Intern(attr);
+    if (m_width == 1) {
+      m_narrow[i] = static_cast<unsigned char>(id);
+    } else if (m_width == 2) {
+      m_middle[i] = static_cast<unsigned short>(id);
+    } else {
+      m_wide[i] = id;
+    }
+  }
+  void push_back(const Attr& attr) {
+    const unsigned id = Intern(attr);
+    Insert(size(), &id, 1);
+  }
+  void insert(size_t position, const std::vector<Attr>& attrs) {
+    m_scratch.resize(attrs.size());
+    for (size_t i = 0; i < attrs.size(); ++i) m_scratch[i] = Intern(attrs[i]);
+    Insert(position, m_scratch.data(), m_scratch.size());
+  }
+  void erase(size_t position, size_t count) {
+    if (m_width == 1) {
+      m_narrow.erase(position, count);
+    } else if (m_width == 2) {
+      m_middle.erase(position, count);
+    } else {
+      m_wide.erase(position, count);
+    }
+  }
+  std::vector<Attr> Slice(size_t position, size_t count) const {
+    std::vector<Attr> out;
+    out.reserve(count);
+    for (size_t i = position; i < position + count; ++i) out.push_back((*this)[i]);
+    return out;
+  }
+  void clear() { erase(0, size()); }
+  void assign(size_t count, const Attr& attr) {
+    clear();
+    const std::vector<unsigned> ids(count, Intern(attr));
+    Insert(0, ids.data(), ids.size());
+  }
+  size_t IdBytes() const { return m_width; }  // for tests
+
+ private:
+  struct Key {
+    size_t operator()(const Attr& a) const {
+      return std::hash<unsigned long long>()((static_cast<unsigned long long>(a.table) << 40) ^
+                                             (static_cast<unsigned long long>(a.format) << 20) ^ a.extra);
+    }
+    bool operator()(const Attr& a, const Attr& b) const {
+      return a.table == b.table && a.format == b.format && a.extra == b.extra;
+    }
+  };
+  unsigned Id(size_t i) const { return m_width == 1 ? m_narrow[i] : m_width == 2 ? m_middle[i] : m_wide[i]; }
+  void Insert(size_t position, const unsigned* ids, size_t count) {
+    if (m_width == 1) {
+      m_narrow.insert(position, ids, count);
+    } else if (m_width == 2) {
+      m_middle.insert(position, ids, count);
+    } else {
+      m_wide.insert(position, ids, count);
+    }
+  }
+  // Characters next to each other mostly share their format: the last one interned answers without a look-up.
+  unsigned Intern(const Attr& attr) {
+    if (Key()(attr, m_pool[m_last])) return m_last;
+    const auto [found, added] = m_index.try_emplace(attr, static_cast<unsigned>(m_pool.size()));
+    if (added) {
+      m_pool.push_back(attr);
+      if (m_width == 1 && m_pool.size() > 0x100) Widen(m_narrow, m_middle);
+      if (m_width == 2 && m_pool.size() > 0x10000) Widen(m_middle, m_wide);
+    }
+    return m_last = found->second;
+  }
+  template <typename From, typename To>
+  void Widen(GapBuffer<From>& from, GapBuffer<To>& to) {
+    for (size_t i = 0; i < from.size(); ++i) to.push_back(from[i]);
+    from = GapBuffer<From>();
+    m_width = sizeof(To);
+  }
+
+  size_t m_width = 1;
+  GapBuffer<unsigned char> m_narrow;
+  GapBuffer<unsigned short> m_middle;
+  GapBuffer<unsigned> m_wide;
+  std::vector<Attr> m_pool{Attr()};  // never shrinks: ids stay valid for the document's life
+  std::unordered_map<Attr, unsigned, Key, Key> m_index{{Attr(), 0}};
+  unsigned m_last = 0;
+  std::vector<unsigned> m_scratch;  // the ids of an insertion, kept for the next
+};
+
 struct ParagraphFormat {
   std::string pPr;  // the paragraph properties as read, without their numbering
   int numId = 0;
@@ -218,7 +317,7 @@ class Story {
   void ReadBookmarkNode(const pugi::xml_node& node);
 
   StoryText m_text;
-  GapBuffer<Attr> m_attrs;
+  AttrBuffer m_attrs;
   std::vector<std::string> m_runs{std::string()};
   std::map<std::string, unsigned> m_runIndex{{std::string(), 0}};
   std::vector<ParagraphFormat> m_paragraphs{ParagraphFormat()};
@@ -237,6 +336,7 @@ class Story {
   std::map<std::string, std::string> m_imageTargets;
   std::map<std::string, std::pair<std::u16string, int>> m_openBookmarks;  // w:id -> (name, start)
   std::map<std::u16string, Bookmark> m_readBookmarks;  // set once the text is whole
+  unsigned m_readTable = 0;  // the table of the paragraph being read (0 for the body)
 };
 
 }  // namespace mrv::office::detail

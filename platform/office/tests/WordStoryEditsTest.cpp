@@ -1,5 +1,6 @@
-// The story's edit structures against plain models of them: the gap text searched across its gap, and
-// bookmark ends following random insertions and deletions exactly as shifting every end would.
+// The story's edit structures against plain models of them: the gap text searched across its gap, the
+// formats kept as pooled ids through the widenings of the ids, and bookmark ends following random insertions
+// and deletions exactly as shifting every end would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 
 namespace {
 
+using mrv::office::detail::Attr;
+using mrv::office::detail::AttrBuffer;
 using mrv::office::detail::Bookmark;
 using mrv::office::detail::BookmarkIndex;
 using mrv::office::detail::StoryText;
@@ -46,6 +49,72 @@ TEST(StoryText, FindsAndEditsAsAPlainStringWhereverTheGapStands) {
       EXPECT_EQ(text.rfind(pattern), plain.rfind(pattern)) << "seed " << seed << " step " << step;
     }
   }
+}
+
+TEST(AttrBuffer, HoldsTheFormatsAsAPlainArrayWouldAcrossTheWideningOfItsIds) {
+  unsigned state = 7;
+  AttrBuffer buffer;
+  std::vector<Attr> plain;
+  unsigned distinct = 1;  // formats made so far; the default one is always in the pool
+  const auto format = [](unsigned n) { return n == 0 ? Attr() : Attr{n % 7, n, n % 5 == 0 ? n : 0}; };
+  const auto equal = [](const Attr& a, const Attr& b) {
+    return a.table == b.table && a.format == b.format && a.extra == b.extra;
+  };
+  const auto same = [&](const char* stage) {
+    ASSERT_EQ(buffer.size(), plain.size()) << stage;
+    for (size_t i = 0; i < plain.size(); ++i) ASSERT_TRUE(equal(buffer[i], plain[i])) << stage << " at " << i;
+    EXPECT_EQ(buffer.IdBytes(), distinct <= 0x100 ? 1u : distinct <= 0x10000 ? 2u : 4u) << stage;
+  };
+  // Random edits with formats already made, compared whole after each.
+  const auto walk = [&](const char* stage) {
+    for (int step = 0; step < 600; ++step) {
+      const unsigned action = Next(state, 10);
+      if (action < 4 || plain.size() < 30) {
+        std::vector<Attr> attrs(1 + Next(state, 30));
+        for (Attr& a : attrs) a = format(Next(state, distinct));
+        const size_t at = Next(state, static_cast<unsigned>(plain.size() + 1));
+        buffer.insert(at, attrs);
+        plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(at), attrs.begin(), attrs.end());
+      } else if (action < 7) {
+        const size_t at = Next(state, static_cast<unsigned>(plain.size()));
+        const size_t count = std::min<size_t>(plain.size() - at, Next(state, 40));
+        buffer.erase(at, count);
+        plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(at), plain.begin() + static_cast<std::ptrdiff_t>(at + count));
+      } else {
+        const size_t at = Next(state, static_cast<unsigned>(plain.size()));
+        plain[at] = format(Next(state, distinct));
+        buffer.Set(at, plain[at]);
+      }
+      same(stage);
+    }
+  };
+  // New formats up to `bound`, `batch` at a time, each edit checked at once.
+  const auto grow = [&](unsigned bound, size_t batch) {
+    while (distinct < bound) {
+      std::vector<Attr> attrs;
+      while (attrs.size() < batch && distinct < bound) attrs.push_back(format(distinct++));
+      if (batch == 1) {
+        buffer.push_back(attrs[0]);
+      } else {
+        buffer.insert(buffer.size(), attrs);
+      }
+      plain.insert(plain.end(), attrs.begin(), attrs.end());
+      for (size_t i = plain.size() - attrs.size(); i < plain.size(); ++i) ASSERT_TRUE(equal(buffer[i], plain[i]));
+      ASSERT_EQ(buffer.IdBytes(), distinct <= 0x100 ? 1u : distinct <= 0x10000 ? 2u : 4u) << distinct;
+    }
+  };
+  grow(200, 1);
+  walk("one byte");
+  grow(0x100 + 40, 1);
+  same("widened to two bytes");
+  walk("two bytes");
+  grow(0x10000 + 40, 3);  // the second widening falls inside an insertion
+  same("widened to four bytes");
+  buffer.erase(300, buffer.size() - 300);
+  plain.erase(plain.begin() + 300, plain.end());
+  walk("four bytes");
+  const std::vector<Attr> slice = buffer.Slice(10, 20);
+  for (size_t i = 0; i < slice.size(); ++i) EXPECT_TRUE(equal(slice[i], plain[10 + i]));
 }
 
 TEST(BookmarkIndex, EndsFollowEditsAsIfEveryEndWereShifted) {
