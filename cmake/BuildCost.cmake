@@ -199,36 +199,37 @@ function(_mrv_bench_pch_donor)
   target_precompile_headers(mrv_bench_pch PRIVATE <mrv_bench_pch.h>)
 endfunction()
 
-# The header a program of one source batch shares with others instead of going without: with clang, each
-# benchmark reuses the benchmarks' header, each test program and fuzz replay (its flags are a test's) the
-# test programs'.
+# The header a program of one or two source batches shares with others instead of going without: each
+# test program reuses the test programs' header; with clang, each benchmark the benchmarks' and each fuzz
+# replay (its flags are a test's) the test programs'.
 # A benchmark's single batch spent 5.3 of its 12.8 processor seconds parsing what the header holds (clang,
 # sanitizers), and some hundred such programs are built: the benchmarks and replays of the sanitize tree
 # took 1,206 processor seconds to compile and link from cold, 724 with the shared headers; the twelve test
-# programs of one or two batches that now take the test header, 190 and 166. Clang takes a shared header whatever further
-# macros a program defines; GCC drops it then (and -Winvalid-pch fails the build), so its programs keep
-# their own sources' parse.
+# programs of one or two batches that now take the test header, 190 and 166. GCC takes the header whatever
+# further macros a program defines, but not without one the header was built with: a replay that does not
+# link GoogleTest lacks its GTEST_HAS_PTHREAD and keeps its own parse. The 24 test batches the header
+# reached so with GCC compiled in 317 processor seconds alone, 276 with it (release, two runs in turns).
 function(_mrv_shared_pch_of NAME OUT)
   set(_donor)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    get_target_property(_is_bench ${NAME} MRV_BENCH_PROGRAM)
-    if(_is_bench)
+  get_target_property(_is_bench ${NAME} MRV_BENCH_PROGRAM)
+  get_target_property(_type ${NAME} TYPE)
+  get_target_property(_libs ${NAME} LINK_LIBRARIES)
+  if(_is_bench)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
       set(_donor mrv_bench_pch)
-    else()
-      get_target_property(_type ${NAME} TYPE)
-      get_target_property(_libs ${NAME} LINK_LIBRARIES)
-      if(NAME MATCHES "^fuzz_replay_" OR (_type STREQUAL "EXECUTABLE" AND _libs AND "GTest::gtest" IN_LIST _libs))
-        set(_donor mrv_test_pch)
-      endif()
-      # A library's pkg-config flags may carry -pthread, which the test header was built without (clang
-      # refuses it then): a program linking one directly keeps its own parse.
-      foreach(_lib ${_libs})
-        if(_lib MATCHES "^PkgConfig::")
-          set(_donor)
-        endif()
-      endforeach()
     endif()
+  elseif(_type STREQUAL "EXECUTABLE" AND _libs AND "GTest::gtest" IN_LIST _libs)
+    set(_donor mrv_test_pch)
+  elseif(NAME MATCHES "^fuzz_replay_" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(_donor mrv_test_pch)
   endif()
+  # A library's pkg-config flags may carry -pthread, which the test header was built without (clang
+  # refuses it then): a program linking one directly keeps its own parse.
+  foreach(_lib ${_libs})
+    if(_lib MATCHES "^PkgConfig::" AND NOT _is_bench)
+      set(_donor)
+    endif()
+  endforeach()
   set(${OUT} ${_donor} PARENT_SCOPE)
 endfunction()
 
