@@ -131,12 +131,15 @@ void BM_FillMillCostRows(benchmark::State& state) {
   state.counters["ratio_to_select"] = gridSeconds / selectSeconds;
 }
 
+// Every size pastes numbers of the same length (three digits before the point), so the rows of each size
+// cost alike: the row number once stood before the point, and a shown text of 8 characters or more (a heap
+// string per cell) came only with 3-digit rows, 1% of the cells at 100 rows and 90% at 1,000.
 std::string CsvBlockText(int rows) {
   std::string text;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < kPasteCols; ++c) {
       if (c) text += ',';
-      text += std::to_string(r + 1) + "." + std::to_string(c * 7 % 10000);
+      text += std::to_string(100 + r % 900) + "." + std::to_string(c * 7 % 10000);
     }
     text += "\r\n";
   }
