@@ -19,11 +19,11 @@ constexpr UINT kScanTemplateNotOpenedText = 3108;
 }  // namespace
 
 // Only the cells the sheet stores are visited, so a stray far cell costs one step, not the rectangle
-// between A1 and it.
+// between A1 and it; each cell's text is read in the same step, into one buffer the whole scan reuses.
 void ReportWorkbookScan::Run() {
   int r = 1, c = 1;
-  while (m_book.NextCell(r, c)) {
-    const CString text = m_book.GetCellText(r, c);
+  CString text;
+  while (m_book.NextCellText(r, c, text)) {
     const auto found = text.IsEmpty() ? m_ids.end() : m_ids.find(text);
     if (found == m_ids.end()) {
       if (!text.IsEmpty()) Parenthesis(r, c, text);

@@ -67,6 +67,11 @@ class RecordingExcelWorkbook : public mvuExcelWorkbook {
     const Nested nested(m_depth);
     return mvuExcelWorkbook::NextCell(row, column);
   }
+  bool NextCellText(int& row, int& column, CString& text) override {
+    Cells();
+    const Nested nested(m_depth);
+    return mvuExcelWorkbook::NextCellText(row, column, text);
+  }
   void GoToFirstCell() override { Void("GoToFirstCell", [&] { mvuExcelWorkbook::GoToFirstCell(); }); }
   void SetAlignment(int kind) override {
     Void("SetAlignment " + std::to_string(kind), [&] { mvuExcelWorkbook::SetAlignment(kind); });

@@ -76,6 +76,9 @@ class mvuExcelWorkbook {
   // Moves (row, column) to the current sheet's first cell holding something at or after it, row by row;
   // false when none is left. Costs what the sheet stores, not its used range's extent.
   virtual bool NextCell(int& row, int& column);
+  // NextCell, and the text of the cell it moved to as GetCellText reads it, into `text`: a scan's step
+  // and read in one, with no search or copy of the text per cell.
+  virtual bool NextCellText(int& row, int& column, CString& text);
   // Selects A1 and scrolls to it.
   virtual void GoToFirstCell();
   bool SetCellFont(int row, int column, const CString& fontName, int size, bool bold, bool italic);

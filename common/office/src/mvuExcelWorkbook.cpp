@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/Path.h"
 #include "com/SmartPtr.h"
@@ -468,6 +469,16 @@ bool mvuExcelWorkbook::NextCell(int& row, int& column) {
   if (!m_sheet->NextStoredCell(r, c)) return false;
   row = static_cast<int>(r);
   column = static_cast<int>(c);
+  return true;
+}
+
+bool mvuExcelWorkbook::NextCellText(int& row, int& column, CString& text) {
+  if (m_sheet == nullptr) throw OfficeError(E_FAIL, m_path.ToUtf8() + ": no sheet is open");
+  long r = row, c = column;
+  if (!m_sheet->NextStoredCell(r, c, text)) return false;
+  row = static_cast<int>(r);
+  column = static_cast<int>(c);
+  if (m_decimalSeparator != u".") text = NumberText(std::move(text));
   return true;
 }
 

@@ -2,6 +2,10 @@
 // separator, saving rules, and imports that never write the user's file and refuse damaged ones.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "mvuExcelWorkbook.h"
 #include "base/Path.h"
 #include "office/ExcelApplication.h"
@@ -134,8 +138,35 @@ TEST(mvuExcelWorkbook, FileKindsSeparatorsAndNumberLikeTexts) {
     book.SetCellText(1, 1, c.written);
     EXPECT_EQ(CString(book.GetCellRange(1, 1).Text().bstrVal), c.stored) << CString(c.written).ToUtf8();
     EXPECT_EQ(book.GetCellText(1, 1), c.read) << CString(c.written).ToUtf8();
+    // A scan's step reads the same text, whatever its buffer held before.
+    int row = 1, column = 1;
+    CString scanned = u"a longer text left from the cell before";
+    ASSERT_TRUE(book.NextCellText(row, column, scanned));
+    EXPECT_EQ(scanned, c.read) << CString(c.written).ToUtf8();
     book.Quit();
   }
+}
+
+TEST(mvuExcelWorkbook, NextCellTextWalksAsNextCellThenGetCellText) {
+  const NoProgramRunning clean;
+  mvuExcelWorkbook book(u"", 1);
+  ASSERT_TRUE(book.ConnectAndOpen());
+  // Long and short, ASCII and not, texts and numbers, across rows with gaps and out to ZZ.
+  const CString longText = CString::FromUtf8(std::string(300, 'x'));
+  book.SetCellText(1, 1, u"Label");
+  book.SetCellText(1, 5, longText);
+  book.SetCellText(1, 6, u"(cost)");
+  book.SetCellText(3, 2, u"0.10");
+  book.SetCellText(3, 3, CString::FromUtf8(std::string(300, 'y')) + u"\u00E9");
+  book.SetCellText(7, 702, u"stray");
+  using Step = std::tuple<int, int, std::string>;
+  std::vector<Step> expected, scanned;
+  for (int r = 1, c = 1; book.NextCell(r, c); ++c) expected.emplace_back(r, c, book.GetCellText(r, c).ToUtf8());
+  CString text;
+  for (int r = 1, c = 1; book.NextCellText(r, c, text); ++c) scanned.emplace_back(r, c, text.ToUtf8());
+  EXPECT_EQ(expected.size(), 6u);
+  EXPECT_EQ(scanned, expected);
+  book.Quit();
 }
 
 TEST(mvuExcelWorkbook, AnImportNeverWritesTheUserWorkbookAndQuitSparesOtherWorkbooks) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -188,6 +189,24 @@ bool ExcelWorksheet::NextStoredCell(long& row, long& column) const {
     if (++r != rows.end()) c = r->second.cells.begin();
   }
   return false;
+}
+
+bool ExcelWorksheet::NextStoredCell(long& row, long& column, CString& text) const {
+  if (!NextStoredCell(row, column)) return false;
+  const detail::Cell& cell = m_data->walk.cell->second;
+  const bool stored = cell.kind == detail::Cell::Text || cell.kind == detail::Cell::Error;
+  const std::string displayed = stored ? std::string() : DisplayText(cell);
+  const std::string_view utf8 = stored ? std::string_view(cell.text) : std::string_view(displayed);
+  // Most cell texts are short ASCII: widened on the stack and assigned, so `text` keeps its buffer.
+  char16_t wide[256];
+  if (utf8.size() <= std::size(wide) &&
+      std::all_of(utf8.begin(), utf8.end(), [](char byte) { return (byte & 0x80) == 0; })) {
+    std::copy(utf8.begin(), utf8.end(), wide);
+    text = std::u16string_view(wide, utf8.size());
+  } else {
+    text = CString::FromUtf8(utf8);
+  }
+  return true;
 }
 
 // ---- range ----

@@ -50,6 +50,10 @@ class PLATFORM_API ExcelWorksheet : public std::enable_shared_from_this<ExcelWor
   // the last walk stopped: asked for the cell after it, it steps to the next cell instead of searching, and
   // reading that cell's text right after takes no search either.
   bool NextStoredCell(long& row, long& column) const;
+  // The same step, with the found cell's displayed text (as its range's Text reads it) written into `text`
+  // from the walk's own node: no range, no search and no text handed out per cell, and a scan reusing
+  // `text` from cell to cell keeps its buffer.
+  bool NextStoredCell(long& row, long& column, CString& text) const;
 
   detail::SheetData& Data() { return *m_data; }
   const detail::SheetData& Data() const { return *m_data; }
