@@ -463,21 +463,28 @@ void mvuExcelWorkbook::GetUsedRangeSize(long& rows, long& columns) {
   columns = usedRows.Columns().Count();
 }
 
-bool mvuExcelWorkbook::NextCell(int& row, int& column) {
-  if (m_sheet == nullptr) throw OfficeError(E_FAIL, m_path.ToUtf8() + ": no sheet is open");
+namespace {
+
+// One step of the sheet's stored-cell walk from (row, column); the place is written back when a cell is found.
+template <typename Step>
+bool StoredCellStep(int& row, int& column, Step step) {
   long r = row, c = column;
-  if (!m_sheet->NextStoredCell(r, c)) return false;
+  if (!step(r, c)) return false;
   row = static_cast<int>(r);
   column = static_cast<int>(c);
   return true;
 }
 
+}  // namespace
+
+bool mvuExcelWorkbook::NextCell(int& row, int& column) {
+  if (m_sheet == nullptr) throw OfficeError(E_FAIL, m_path.ToUtf8() + ": no sheet is open");
+  return StoredCellStep(row, column, [&](long& r, long& c) { return m_sheet->NextStoredCell(r, c); });
+}
+
 bool mvuExcelWorkbook::NextCellText(int& row, int& column, CString& text) {
   if (m_sheet == nullptr) throw OfficeError(E_FAIL, m_path.ToUtf8() + ": no sheet is open");
-  long r = row, c = column;
-  if (!m_sheet->NextStoredCell(r, c, text)) return false;
-  row = static_cast<int>(r);
-  column = static_cast<int>(c);
+  if (!StoredCellStep(row, column, [&](long& r, long& c) { return m_sheet->NextStoredCell(r, c, text); })) return false;
   if (m_decimalSeparator != u".") text = NumberText(std::move(text));
   return true;
 }

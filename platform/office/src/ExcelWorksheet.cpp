@@ -36,6 +36,13 @@ std::string DisplayText(const detail::Cell& cell) {
   return std::string();
 }
 
+// The displayed text in place where the cell stores it (a text, an error), else made into `scratch`.
+std::string_view DisplayedText(const detail::Cell& cell, std::string& scratch) {
+  if (cell.kind == detail::Cell::Text || cell.kind == detail::Cell::Error) return cell.text;
+  scratch = DisplayText(cell);
+  return scratch;
+}
+
 // A displayed text as the text VARIANT a read hands out. Most cell texts are plain ASCII: those are
 // widened straight into the string handed out, with no UTF-16 copy on the way.
 CComVariant TextVariant(std::string_view utf8) {
@@ -194,9 +201,8 @@ bool ExcelWorksheet::NextStoredCell(long& row, long& column) const {
 bool ExcelWorksheet::NextStoredCell(long& row, long& column, CString& text) const {
   if (!NextStoredCell(row, column)) return false;
   const detail::Cell& cell = m_data->walk.cell->second;
-  const bool stored = cell.kind == detail::Cell::Text || cell.kind == detail::Cell::Error;
-  const std::string displayed = stored ? std::string() : DisplayText(cell);
-  const std::string_view utf8 = stored ? std::string_view(cell.text) : std::string_view(displayed);
+  std::string scratch;
+  const std::string_view utf8 = DisplayedText(cell, scratch);
   // Most cell texts are short ASCII: widened on the stack and assigned, so `text` keeps its buffer.
   char16_t wide[256];
   if (utf8.size() <= std::size(wide) &&
@@ -320,8 +326,8 @@ CComVariant ExcelRange::Text() const {
     }
   }
   if (cell == nullptr) return CComVariant(u"");
-  if (cell->kind == detail::Cell::Text || cell->kind == detail::Cell::Error) return TextVariant(cell->text);
-  return TextVariant(DisplayText(*cell));
+  std::string scratch;
+  return TextVariant(DisplayedText(*cell, scratch));
 }
 
 namespace {

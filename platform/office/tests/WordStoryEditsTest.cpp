@@ -60,10 +60,11 @@ TEST(AttrBuffer, HoldsTheFormatsAsAPlainArrayWouldAcrossTheWideningOfItsIds) {
   const auto equal = [](const Attr& a, const Attr& b) {
     return a.table == b.table && a.format == b.format && a.extra == b.extra;
   };
+  const auto idBytes = [&] { return distinct <= 0x100 ? 1u : distinct <= 0x10000 ? 2u : 4u; };
   const auto same = [&](const char* stage) {
     ASSERT_EQ(buffer.size(), plain.size()) << stage;
     for (size_t i = 0; i < plain.size(); ++i) ASSERT_TRUE(equal(buffer[i], plain[i])) << stage << " at " << i;
-    EXPECT_EQ(buffer.IdBytes(), distinct <= 0x100 ? 1u : distinct <= 0x10000 ? 2u : 4u) << stage;
+    EXPECT_EQ(buffer.IdBytes(), idBytes()) << stage;
   };
   // Random edits with formats already made, compared whole after each.
   const auto walk = [&](const char* stage) {
@@ -100,7 +101,7 @@ TEST(AttrBuffer, HoldsTheFormatsAsAPlainArrayWouldAcrossTheWideningOfItsIds) {
       }
       plain.insert(plain.end(), attrs.begin(), attrs.end());
       for (size_t i = plain.size() - attrs.size(); i < plain.size(); ++i) ASSERT_TRUE(equal(buffer[i], plain[i]));
-      ASSERT_EQ(buffer.IdBytes(), distinct <= 0x100 ? 1u : distinct <= 0x10000 ? 2u : 4u) << distinct;
+      ASSERT_EQ(buffer.IdBytes(), idBytes()) << distinct;
     }
   };
   grow(200, 1);
