@@ -43,11 +43,14 @@ std::string_view DisplayedText(const detail::Cell& cell, std::string& scratch) {
   return scratch;
 }
 
+bool IsAscii(std::string_view utf8) {
+  return std::all_of(utf8.begin(), utf8.end(), [](char byte) { return (byte & 0x80) == 0; });
+}
+
 // A displayed text as the text VARIANT a read hands out. Most cell texts are plain ASCII: those are
 // widened straight into the string handed out, with no UTF-16 copy on the way.
 CComVariant TextVariant(std::string_view utf8) {
-  const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char byte) { return (byte & 0x80) == 0; });
-  if (!ascii) return CComVariant(CString::FromUtf8(utf8));
+  if (!IsAscii(utf8)) return CComVariant(CString::FromUtf8(utf8));
   CComVariant text;
   BSTR wide = SysAllocStringLen(nullptr, static_cast<UINT>(utf8.size()));
   if (wide == nullptr) {
@@ -205,8 +208,7 @@ bool ExcelWorksheet::NextStoredCell(long& row, long& column, CString& text) cons
   const std::string_view utf8 = DisplayedText(cell, scratch);
   // Most cell texts are short ASCII: widened on the stack and assigned, so `text` keeps its buffer.
   char16_t wide[256];
-  if (utf8.size() <= std::size(wide) &&
-      std::all_of(utf8.begin(), utf8.end(), [](char byte) { return (byte & 0x80) == 0; })) {
+  if (utf8.size() <= std::size(wide) && IsAscii(utf8)) {
     std::copy(utf8.begin(), utf8.end(), wide);
     text = std::u16string_view(wide, utf8.size());
   } else {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -46,18 +47,14 @@ struct Attr {
 // distinct formats, two up to 65,536, four beyond; the ids widen once as the pool passes each bound.
 class AttrBuffer {
  public:
-  size_t size() const { return m_width == 1 ? m_narrow.size() : m_width == 2 ? m_middle.size() : m_wide.size(); }
+  size_t size() const {
+    return OnIds(*this, [](const auto& ids) { return ids.size(); });
+  }
   const Attr& operator[](size_t i) const { return m_pool[Id(i)]; }
   const Attr& back() const { return (*this)[size() - 1]; }
   void Set(size_t i, const Attr& attr) {
     const unsigned id = Intern(attr);
-    if (m_width == 1) {
-      m_narrow[i] = static_cast<unsigned char>(id);
-    } else if (m_width == 2) {
-      m_middle[i] = static_cast<unsigned short>(id);
-    } else {
-      m_wide[i] = id;
-    }
+    OnIds(*this, [&](auto& ids) { ids[i] = static_cast<std::remove_reference_t<decltype(ids[i])>>(id); });
   }
   void push_back(const Attr& attr) {
     const unsigned id = Intern(attr);
@@ -69,13 +66,7 @@ class AttrBuffer {
     Insert(position, m_scratch.data(), m_scratch.size());
   }
   void erase(size_t position, size_t count) {
-    if (m_width == 1) {
-      m_narrow.erase(position, count);
-    } else if (m_width == 2) {
-      m_middle.erase(position, count);
-    } else {
-      m_wide.erase(position, count);
-    }
+    OnIds(*this, [&](auto& ids) { ids.erase(position, count); });
   }
   std::vector<Attr> Slice(size_t position, size_t count) const {
     std::vector<Attr> out;
@@ -101,15 +92,18 @@ class AttrBuffer {
       return a.table == b.table && a.format == b.format && a.extra == b.extra;
     }
   };
-  unsigned Id(size_t i) const { return m_width == 1 ? m_narrow[i] : m_width == 2 ? m_middle[i] : m_wide[i]; }
+  // `f` on the buffer of the ids in use, of this width.
+  template <typename Self, typename F>
+  static auto OnIds(Self& self, F&& f) -> decltype(f(self.m_wide)) {
+    if (self.m_width == 1) return f(self.m_narrow);
+    if (self.m_width == 2) return f(self.m_middle);
+    return f(self.m_wide);
+  }
+  unsigned Id(size_t i) const {
+    return OnIds(*this, [i](const auto& ids) { return static_cast<unsigned>(ids[i]); });
+  }
   void Insert(size_t position, const unsigned* ids, size_t count) {
-    if (m_width == 1) {
-      m_narrow.insert(position, ids, count);
-    } else if (m_width == 2) {
-      m_middle.insert(position, ids, count);
-    } else {
-      m_wide.insert(position, ids, count);
-    }
+    OnIds(*this, [&](auto& buffer) { buffer.insert(position, ids, count); });
   }
   // Characters next to each other mostly share their format: the last one interned answers without a look-up.
   unsigned Intern(const Attr& attr) {
