@@ -1,14 +1,16 @@
 // The Office stand-in against the bare libraries under it, measured in the same run:
 //  - a 10,000 x 10 sheet put cell by cell and saved as .xlsx, against writing the same sheet XML with
 //    pugixml and zipping it with libzip directly (ratio_to_bare);
-//  - 1,000 placeholders of a long document marked as bookmarks by backward search and filled the way the
-//    reports fill them, against one plain text replacement pass over the same document XML
-//    (ratio_to_replace).
+//  - 100, 300 and 1,000 placeholders of a long document marked as bookmarks by backward search and filled
+//    the way the reports fill them, against one plain text replacement pass over the same document XML
+//    (ratio_to_replace) and against the same naming and finding done directly on it (ratio_to_named_pass),
+//    the passes' rounds alternating with the document's.
 #include <algorithm>
 #include <chrono>
 #include <map>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -147,19 +149,74 @@ Package LongDocument(int placeholders, std::string* documentXml) {
   return package;
 }
 
+constexpr std::string_view kPlaceholderXml = "&lt;value/&gt;";
+
+// One plain replacement pass over the document XML (only the unsplit placeholders are even found).
+std::string ReplacePass(const std::string& documentXml) {
+  std::string out;
+  out.reserve(documentXml.size());
+  size_t from = 0;
+  for (size_t at; (at = documentXml.find(kPlaceholderXml, from)) != std::string::npos; from = at + kPlaceholderXml.size()) {
+    out.append(documentXml, from, at - from);
+    out += "42.00";
+  }
+  out.append(documentXml, from, std::string::npos);
+  return out;
+}
+
+// The same naming and finding done directly: each placeholder found in the XML and its place kept under
+// its numbered name, then each name looked up and the value written there in one pass (the document's
+// own edits, runs and selection are skipped).
+std::string NamedPass(const std::string& documentXml) {
+  std::map<std::string, size_t> places;
+  char name[32];
+  int count = 0;
+  for (size_t at = 0; (at = documentXml.find(kPlaceholderXml, at)) != std::string::npos; at += kPlaceholderXml.size()) {
+    std::snprintf(name, sizeof name, "value%d", count++);
+    places.emplace(name, at);
+  }
+  std::string out;
+  out.reserve(documentXml.size());
+  size_t from = 0;
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(name, sizeof name, "value%d", i);
+    const size_t at = places.find(name)->second;
+    out.append(documentXml, from, at - from);
+    out += "42.00";
+    from = at + kPlaceholderXml.size();
+  }
+  out.append(documentXml, from, std::string::npos);
+  return out;
+}
+
+template <class F>
+double SecondsOf(F&& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // The placeholders of a long document marked as numbered bookmarks and filled at them, as the report
 // writers do, at 100, 300 and 1,000 placeholders (the growth must be linear: each edit costs in proportion
-// to itself, not to the document).
+// to itself, not to the document). Each round of the document's edits has a round of each pass beside it,
+// before it and after it in turn, so that both sides meet the same neighbours; the ratios are mean against
+// mean.
 void BM_OfficeMarkAndFillPlaceholders(benchmark::State& state) {
   const int placeholders = static_cast<int>(state.range(0));
   std::string documentXml;
   const Package package = LongDocument(placeholders, &documentXml);
   CComVariant missing;
-  double total = 0;
+  double total = 0, replace = 0, named = 0;
   int64_t rounds = 0;
+  const auto passes = [&] {
+    replace += SecondsOf([&] { benchmark::DoNotOptimize(ReplacePass(documentXml).data()); });
+    named += SecondsOf([&] { benchmark::DoNotOptimize(NamedPass(documentXml).data()); });
+  };
   for (auto _ : state) {
+    const bool passesFirst = rounds % 2 == 1;
     state.PauseTiming();
     auto document = WordDocument::FromPackage(package, u"long.dotx");
+    if (passesFirst) passes();
     state.ResumeTiming();
     const auto start = Clock::now();
     WordSelection& selection = document->Selection();
@@ -181,56 +238,17 @@ void BM_OfficeMarkAndFillPlaceholders(benchmark::State& state) {
     total += std::chrono::duration<double>(Clock::now() - start).count();
     ++rounds;
     if (marked != placeholders) state.SkipWithError("not every placeholder was marked");
-  }
-  // One plain replacement pass over the document XML (only the unsplit placeholders are even found).
-  double replace = 1e9;
-  for (int run = 0; run < 20; ++run) {
-    const auto start = Clock::now();
-    std::string out;
-    out.reserve(documentXml.size());
-    const std::string needle = "&lt;value/&gt;";
-    size_t from = 0;
-    for (size_t at; (at = documentXml.find(needle, from)) != std::string::npos; from = at + needle.size()) {
-      out.append(documentXml, from, at - from);
-      out += "42.00";
+    if (!passesFirst) {
+      state.PauseTiming();
+      passes();
+      state.ResumeTiming();
     }
-    out.append(documentXml, from, std::string::npos);
-    benchmark::DoNotOptimize(out.data());
-    replace = std::min(replace, std::chrono::duration<double>(Clock::now() - start).count());
   }
-  // The same naming and finding done directly: each placeholder found in the XML and its place kept under
-  // its numbered name, then each name looked up and the value written there in one pass (the document's
-  // own edits, runs and selection are skipped).
-  double named = 1e9;
-  for (int run = 0; run < 20; ++run) {
-    const auto start = Clock::now();
-    const std::string needle = "&lt;value/&gt;";
-    std::map<std::string, size_t> places;
-    char name[32];
-    int count = 0;
-    for (size_t at = 0; (at = documentXml.find(needle, at)) != std::string::npos; at += needle.size()) {
-      std::snprintf(name, sizeof name, "value%d", count++);
-      places.emplace(name, at);
-    }
-    std::string out;
-    out.reserve(documentXml.size());
-    size_t from = 0;
-    for (int i = 0; i < count; ++i) {
-      std::snprintf(name, sizeof name, "value%d", i);
-      const size_t at = places.find(name)->second;
-      out.append(documentXml, from, at - from);
-      out += "42.00";
-      from = at + needle.size();
-    }
-    out.append(documentXml, from, std::string::npos);
-    benchmark::DoNotOptimize(out.data());
-    named = std::min(named, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  const double perRound = rounds ? total / static_cast<double>(rounds) : 0;
-  state.counters["replace_us"] = replace * 1e6;
-  state.counters["named_pass_us"] = named * 1e6;
-  state.counters["ratio_to_replace"] = perRound / replace;
-  state.counters["ratio_to_named_pass"] = perRound / named;
+  if (rounds == 0) return;
+  state.counters["replace_us"] = replace / static_cast<double>(rounds) * 1e6;
+  state.counters["named_pass_us"] = named / static_cast<double>(rounds) * 1e6;
+  state.counters["ratio_to_replace"] = total / replace;
+  state.counters["ratio_to_named_pass"] = total / named;
 }
 
 }  // namespace

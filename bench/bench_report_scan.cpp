@@ -2,13 +2,17 @@
 // placeholders in column A (N = 1,000, 3,000 and 10,000) and one stray cell at ZZ, 20 rows per label down,
 // so the used range's extent grows with N * 14,040 cells while the sheet stores N + 1:
 //  - BM_ReportWorkbookScan: one scan of the sheet (every placeholder handed to its pass, which keeps the
-//    scan going), against reading the same stored cells' texts by address through the same helper
-//    (ratio_to_cell_reads); its growth over N shows the cost follows the cells present, not the extent.
+//    scan going), against the same sheet's stored cells walked on the stand-in's worksheet directly, each
+//    text read in the walk's step, looked up among the placeholders and, for a label, searched for its
+//    parenthesis, as the scan does (ratio_to_cell_reads). The rounds alternate, mean against mean. What
+//    remains is the helper's own step: its virtual call, its sheet check and its separator test per cell.
+//    Its growth over N shows the cost follows the cells present, not the extent.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <map>
+#include <memory>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +64,25 @@ std::vector<std::pair<int, int>> WriteTemplate(const CString& path, int count) {
   return cells;
 }
 
+// The floor's round: the scan's work per stored cell on the worksheet itself, without the helper.
+struct WalkCount {
+  size_t cells = 0;
+  int placeholders = 0;
+};
+
+WalkCount WalkStoredCells(const ExcelWorksheet& sheet, const std::map<CString, int>& ids) {
+  WalkCount count;
+  long r = 1, c = 1;
+  CString text;
+  for (; sheet.NextStoredCell(r, c, text); ++c) {
+    ++count.cells;
+    const auto found = text.IsEmpty() ? ids.end() : ids.find(text);
+    if (found != ids.end()) ++count.placeholders;
+    else if (!text.IsEmpty()) benchmark::DoNotOptimize(text.Find(u'('));
+  }
+  return count;
+}
+
 void BM_ReportWorkbookScan(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const CString path = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
@@ -69,32 +92,42 @@ void BM_ReportWorkbookScan(benchmark::State& state) {
     state.SkipWithError("the template did not open");
     return;
   }
+  // The very sheet the helper opened, so both sides read the same stored cells.
+  const std::shared_ptr<ExcelWorksheet> sheet =
+      ExcelApplication::GetRunning()->Workbooks().Item(CComVariant(1))->Sheet(1L);
   std::map<int, CString> values;
   const std::map<CString, int> ids = {{u"<cost/>", 1}};
   int placeholders = 0;
-  double ours = 0;
-  int64_t rounds = 0;
+  WalkCount walked;
+  std::vector<double> ours, reads;
+  const auto timedWalk = [&] {
+    state.PauseTiming();
+    reads.push_back(mrvbench::BestSeconds(1, [&] { walked = WalkStoredCells(*sheet, ids); }));
+    state.ResumeTiming();
+  };
   for (auto _ : state) {
-    ours += mrvbench::BestSeconds(1, [&] {
+    const bool walkFirst = ours.size() % 2 == 1;
+    if (walkFirst) timedWalk();
+    ours.push_back(mrvbench::BestSeconds(1, [&] {
       CountingScan scan(book, values, ids);
       scan.Run();
       placeholders = scan.placeholders;
-    });
-    ++rounds;
+    }));
+    if (!walkFirst) timedWalk();
   }
   if (placeholders != count / 10) state.SkipWithError("the scan missed placeholders");
-  size_t sink = 0;
-  const double reads = mrvbench::BestSeconds(mrvbench::SmokeRun() ? 1 : 5, [&] {
-    for (const auto& [r, c] : cells) sink += static_cast<size_t>(book.GetCellText(r, c).GetLength());
-  });
-  benchmark::DoNotOptimize(sink);
+  if (walked.cells != cells.size() || walked.placeholders != count / 10) {
+    state.SkipWithError("the walk missed stored cells");
+  }
   book.CloseWorkbook();
   book.Quit();
   if (auto running = ExcelApplication::GetRunning()) running->Quit();
   unlink(mrv::path::ToSystem(path).c_str());
+  const double total = std::accumulate(ours.begin(), ours.end(), 0.0);
+  const double totalReads = std::accumulate(reads.begin(), reads.end(), 0.0);
   state.counters["cells"] = static_cast<double>(cells.size());
-  state.counters["cell_reads_ms"] = reads * 1e3;
-  state.counters["ratio_to_cell_reads"] = rounds && reads > 0 ? (ours / static_cast<double>(rounds)) / reads : 0;
+  state.counters["cell_reads_ms"] = reads.empty() ? 0 : totalReads / static_cast<double>(reads.size()) * 1e3;
+  state.counters["ratio_to_cell_reads"] = totalReads > 0 ? total / totalReads : 0;
 }
 
 }  // namespace
