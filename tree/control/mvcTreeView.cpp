@@ -186,13 +186,12 @@ void mvcTreeView::InsertNode(TreeViewNode* node, TreeViewNode* parent) {
   if (!item) return;
   RecordItem(node, item, parentItem, nullptr);
   if (const uintptr_t key = node->GetKey()) {
-    auto found = m_expandedStates.find(key);
-    if (found != m_expandedStates.end() && found->second) {
+    // A row seen for the first time is remembered closed, so that its expansions are remembered too.
+    auto [found, first] = m_expandedStates.try_emplace(key, false);
+    if (!first && found->second) {
       // The parent row opens with it, so that the row is seen where it was left.
       if (parentItem) Expand(parentItem, TVE_EXPAND);
       SetItemState(item, TVIS_EXPANDED, TVIS_EXPANDED);
-    } else if (found == m_expandedStates.end()) {
-      m_expandedStates[key] = false;
     }
   }
   if (parent) parent->AddChild(node);

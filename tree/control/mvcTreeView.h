@@ -207,7 +207,9 @@ class mvcTreeView : public CTreeCtrl {
   bool m_bandEnabled = true;
   bool m_bandActive = false;
   std::list<Glyph> m_glyphs;
-  std::map<uintptr_t, bool> m_expandedStates;
+  // By key, looked up once per inserted row: a folder of thousands of rows made an ordered map rebalance
+  // for each of them.
+  std::unordered_map<uintptr_t, bool> m_expandedStates;
   bool m_locked = false;
   mvcTreeViewImageProvider m_imageProvider;
   int m_rowsDrawn = 0;
