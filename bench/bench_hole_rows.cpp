@@ -1,7 +1,11 @@
 // The machining rows at scale. A hole operations folder of 2,000 holes, each with its drilling row, and a mill
 // operations folder of 300 roughed pockets, each with its pass row, filled and painted once (every row reads
 // its name, value and picture from the engine's feature), next to inserting the same 4,600 items into the
-// bare tree control and reading their texts back: goal ratio_to_bare_tree 3 or less.
+// bare tree control and reading their texts back: goal ratio_to_bare_tree 3 or less. What remains of the
+// factor is the product's own work, which the bare control has no part of: each row's model is made and
+// deleted with it, its name is read from the resources, the view keeps its record of the row (node, place
+// among its siblings, stamp, remembered expansion), and the rows that fit are painted with the folders'
+// counts, which walk their 2,300 rows.
 #include <benchmark/benchmark.h>
 
 #include <list>

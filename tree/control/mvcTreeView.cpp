@@ -121,10 +121,28 @@ void mvcTreeView::SetDragCursor(int kind, UINT cursorId) { m_dragCursors.emplace
 
 // ---- nodes ----
 
-void mvcTreeView::RecordItem(TreeViewNode* node, HTREEITEM item) {
+void mvcTreeView::RecordItem(TreeViewNode* node, HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
   static uint64_t lastStamp = 0;
   m_nodes[node] = item;
-  m_stamps[item] = {node, ++lastStamp};
+  const RowStamp stamp{node, ++lastStamp};
+  if (RowLinks* links = LinkRow(item, parent, after)) {
+    links->stamp = stamp;
+    // A handle the control gives again after a delete the view did not see keeps no older stamp.
+    if (!m_stamps.empty()) m_stamps.erase(item);
+  } else {
+    m_stamps[item] = stamp;
+  }
+}
+
+const mvcTreeView::RowStamp* mvcTreeView::StampOf(HTREEITEM item) const {
+  if (!item) return nullptr;
+  if (!m_stamps.empty()) {
+    auto unlinked = m_stamps.find(item);
+    if (unlinked != m_stamps.end()) return &unlinked->second;
+  }
+  // Links made for a row only renumbered among its siblings carry no node.
+  auto row = m_rows.find(item);
+  return row == m_rows.end() || !row->second.stamp.node ? nullptr : &row->second.stamp;
 }
 
 HTREEITEM mvcTreeView::GetNodeItem(TreeViewNode* node) const {
@@ -143,8 +161,7 @@ void mvcTreeView::InsertRootNode(TreeViewNode* node) {
   HTREEITEM item = InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, name, 0, 1, 0, 0,
                               reinterpret_cast<LPARAM>(node), TVI_ROOT, TVI_LAST);
   if (!item) return;
-  RecordItem(node, item);
-  LinkRow(item, nullptr, nullptr);
+  RecordItem(node, item, nullptr, nullptr);
 }
 
 void mvcTreeView::InsertRootNodeAfter(TreeViewNode* node, TreeViewNode* after) {
@@ -155,8 +172,7 @@ void mvcTreeView::InsertRootNodeAfter(TreeViewNode* node, TreeViewNode* after) {
   HTREEITEM item = InsertItem(TVIF_TEXT | TVIF_PARAM, name, 0, 0, 0, 0, reinterpret_cast<LPARAM>(node), TVI_ROOT,
                               afterItem);
   if (!item) return;
-  RecordItem(node, item);
-  LinkRow(item, nullptr, afterItem);
+  RecordItem(node, item, nullptr, afterItem);
 }
 
 void mvcTreeView::InsertNode(TreeViewNode* node, TreeViewNode* parent) {
@@ -168,27 +184,25 @@ void mvcTreeView::InsertNode(TreeViewNode* node, TreeViewNode* parent) {
   HTREEITEM item = InsertItem(TVIF_TEXT | TVIF_PARAM, name, 0, 0, 0, 0, reinterpret_cast<LPARAM>(node),
                               parentItem ? parentItem : TVI_ROOT, TVI_LAST);
   if (!item) return;
-  RecordItem(node, item);
-  LinkRow(item, parentItem, nullptr);
+  RecordItem(node, item, parentItem, nullptr);
   if (const uintptr_t key = node->GetKey()) {
-    auto found = m_expandedStates.find(key);
-    if (found != m_expandedStates.end() && found->second) {
+    // A row seen for the first time is remembered closed, so that its expansions are remembered too.
+    auto [found, first] = m_expandedStates.try_emplace(key, false);
+    if (!first && found->second) {
       // The parent row opens with it, so that the row is seen where it was left.
       if (parentItem) Expand(parentItem, TVE_EXPAND);
       SetItemState(item, TVIS_EXPANDED, TVIS_EXPANDED);
-    } else if (found == m_expandedStates.end()) {
-      m_expandedStates[key] = false;
     }
   }
   if (parent) parent->AddChild(node);
   node->SetParent(parent);
 }
 
-void mvcTreeView::LinkRow(HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
+mvcTreeView::RowLinks* mvcTreeView::LinkRow(HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
   std::vector<HTREEITEM>* siblings = &m_topRows;
   if (parent) {
     auto found = m_rows.find(parent);
-    if (found == m_rows.end()) return;
+    if (found == m_rows.end()) return nullptr;
     siblings = &found->second.children;
   }
   size_t at = siblings->size();
@@ -201,6 +215,7 @@ void mvcTreeView::LinkRow(HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
   links.parent = parent;
   links.index = at;
   for (size_t i = at + 1; i < siblings->size(); ++i) m_rows[(*siblings)[i]].index = i;
+  return &links;
 }
 
 void mvcTreeView::UnlinkRow(HTREEITEM item) {
@@ -267,8 +282,8 @@ void mvcTreeView::ForgetSubtree(HTREEITEM item, bool withItem) {
   for (auto child = items.rbegin(); child != items.rend(); ++child) ForgetSubtree(*child, true);
   if (!withItem) return;
   // The node the row was inserted with (rows' data is never set again), without asking the control.
-  auto stamp = m_stamps.find(item);
-  TreeViewNode* node = stamp != m_stamps.end() ? stamp->second.node : GetItemNode(item);
+  const RowStamp* stamp = StampOf(item);
+  TreeViewNode* node = stamp ? stamp->node : GetItemNode(item);
   UnlinkRow(item);
   m_stamps.erase(item);
   DropFromSelection(item);
@@ -780,8 +795,8 @@ LRESULT mvcTreeView::OnRowRequest(WPARAM, LPARAM lParam) {
   if (!request || m_destroying) return FALSE;
   using Operation = CostingTreeRowOperation;
   auto rowOf = [this](HTREEITEM other) {
-    auto row = other ? m_stamps.find(other) : m_stamps.end();
-    return row == m_stamps.end() ? CostingTreeRow{} : CostingTreeRow{row->second.node, other, row->second.stamp};
+    const RowStamp* row = StampOf(other);
+    return row ? CostingTreeRow{row->node, other, row->stamp} : CostingTreeRow{};
   };
   if (request->operation == Operation::Identify) {
     // The node is looked up by its address alone; it is used only once the control knows it as its own.
@@ -793,10 +808,9 @@ LRESULT mvcTreeView::OnRowRequest(WPARAM, LPARAM lParam) {
     return FALSE;
   }
   HTREEITEM item = static_cast<HTREEITEM>(request->row.item);
-  auto held = item ? m_stamps.find(item) : m_stamps.end();
-  if (held == m_stamps.end() || held->second.stamp != request->row.stamp || held->second.node != request->row.node)
-    return FALSE;
-  TreeViewNode* node = held->second.node;
+  const RowStamp* held = StampOf(item);
+  if (!held || held->stamp != request->row.stamp || held->node != request->row.node) return FALSE;
+  TreeViewNode* node = held->node;
   switch (request->operation) {
     case Operation::Identify: break;
     // The control's own record of the rows answers without asking the native control (a script's walk

@@ -127,12 +127,20 @@ class mvcTreeView : public CTreeCtrl {
   void OnItemExpanded(NMHDR* header, LRESULT* result);
 
  private:
+  // Each row's node and the stamp it got as it was inserted (stamps are never given twice in the process).
+  struct RowStamp {
+    TreeViewNode* node = nullptr;
+    uint64_t stamp = 0;
+  };
+
   // The control's own record of where each row sits, so that painting walks the shown rows without asking
-  // the native control for its whole list of visible rows at every step.
+  // the native control for its whole list of visible rows at every step. A linked row's stamp is kept here:
+  // a second map by row would cost every inserted row one more allocation and lookup.
   struct RowLinks {
     HTREEITEM parent = nullptr;
     std::vector<HTREEITEM> children;
     size_t index = 0;  // among the parent's children
+    RowStamp stamp;
   };
 
   struct Glyph {
@@ -142,8 +150,10 @@ class mvcTreeView : public CTreeCtrl {
 
   void DrawItem(CDC& dc, HTREEITEM item, const CRect& textRect, const CRect& client, const COLORREF colors[9]);
   void DrawGlyph(CDC& dc, HTREEITEM item, const CRect& textRect);
-  void RecordItem(TreeViewNode* node, HTREEITEM item);
-  void LinkRow(HTREEITEM item, HTREEITEM parent, HTREEITEM after);
+  void RecordItem(TreeViewNode* node, HTREEITEM item, HTREEITEM parent, HTREEITEM after);
+  // Null when the parent row is not linked (it was inserted past InsertNode).
+  RowLinks* LinkRow(HTREEITEM item, HTREEITEM parent, HTREEITEM after);
+  const RowStamp* StampOf(HTREEITEM item) const;
   void UnlinkRow(HTREEITEM item);
   // The next row shown below `item` (expanded rows show their children); null after the last.
   HTREEITEM NextShownRow(HTREEITEM item) const;
@@ -181,11 +191,7 @@ class mvcTreeView : public CTreeCtrl {
   bool m_timeMode = false;
   int m_savedScroll = 0;
   std::unordered_map<TreeViewNode*, HTREEITEM> m_nodes;
-  // Each row's node and the stamp it got as it was inserted (stamps are never given twice in the process).
-  struct RowStamp {
-    TreeViewNode* node = nullptr;
-    uint64_t stamp = 0;
-  };
+  // The stamps of rows that could not be linked; a linked row's stamp is in its links.
   std::unordered_map<HTREEITEM, RowStamp> m_stamps;
   CToolTipCtrl m_toolTip;
   bool m_toolTipPass = false;
@@ -201,7 +207,9 @@ class mvcTreeView : public CTreeCtrl {
   bool m_bandEnabled = true;
   bool m_bandActive = false;
   std::list<Glyph> m_glyphs;
-  std::map<uintptr_t, bool> m_expandedStates;
+  // By key, looked up once per inserted row: a folder of thousands of rows made an ordered map rebalance
+  // for each of them.
+  std::unordered_map<uintptr_t, bool> m_expandedStates;
   bool m_locked = false;
   mvcTreeViewImageProvider m_imageProvider;
   int m_rowsDrawn = 0;

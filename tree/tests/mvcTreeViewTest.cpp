@@ -422,6 +422,46 @@ TEST_F(mvcTreeView_, ExpandedRowsComeBackAfterARebuild) {
   EXPECT_FALSE(tree.IsNodeExpanded(a1));
 }
 
+// A script names a row by node, item and stamp: a row of an earlier build is answered as absent even when
+// the new row took its addresses, and the new rows are found and walked in order.
+TEST_F(mvcTreeView_, RowRequestsKnowTheRowsOfTheCurrentBuildOnly) {
+  TreeFrame frame;
+  mvcTreeView& tree = *frame.tree;
+  SampleTree sample(tree);
+  auto ask = [&tree](CostingTreeRowOperation operation, const CostingTreeRow& row, CostingTreeRow* found = nullptr) {
+    CostingTreeRowRequest request;
+    request.operation = operation;
+    request.row = row;
+    const bool known = tree.SendMessage(kCostingTreeRowRequestMessage, 0, reinterpret_cast<LPARAM>(&request)) != 0;
+    if (found) *found = request.found;
+    return known;
+  };
+  auto identify = [&ask](TreeViewNode* node) {
+    CostingTreeRow found;
+    return ask(CostingTreeRowOperation::Identify, CostingTreeRow{node}, &found) ? found : CostingTreeRow{};
+  };
+  const CostingTreeRow oldB = identify(sample.b);
+  ASSERT_EQ(oldB.node, sample.b);
+  CostingTreeRow next;
+  ASSERT_TRUE(ask(CostingTreeRowOperation::NextSibling, oldB, &next));
+  EXPECT_EQ(next.node, sample.c);
+
+  tree.DeleteChildNodes(sample.root);
+  auto* b = new CountingNode(u"B", 20.0, 5);
+  auto* c = new CountingNode(u"C", 30.0, 6);
+  tree.InsertNode(b, sample.root);
+  tree.InsertNode(c, sample.root);
+  EXPECT_FALSE(ask(CostingTreeRowOperation::Kind, oldB)) << "a row of the earlier build";
+  const CostingTreeRow newB = identify(b);
+  ASSERT_EQ(newB.node, b);
+  EXPECT_NE(newB.stamp, oldB.stamp);
+  ASSERT_TRUE(ask(CostingTreeRowOperation::NextSibling, newB, &next));
+  EXPECT_EQ(next, identify(c));
+  CostingTreeRow first;
+  ASSERT_TRUE(ask(CostingTreeRowOperation::FirstChild, identify(sample.root), &first));
+  EXPECT_EQ(first, newB);
+}
+
 TEST_F(mvcTreeView_, LockRedrawKeepsTheScrollPosition) {
   TreeFrame frame(300, 120);
   mvcTreeView& tree = *frame.tree;
