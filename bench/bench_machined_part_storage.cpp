@@ -15,12 +15,13 @@
 // opens (open, defensive and untrusted-schema settings, PRAGMA quick_check(1), the version row), the copy's
 // bytes written to a new file first; the record floor alone is printed beside it (times_record_floor).
 //
-// At one body that floor alone is 350-380x the bare memory read (read_floor_to_memory; 0.72-0.84 ms for the
-// template's open and check, 0.2 ms to write the copy, 0.76-0.87 ms for the copy's, against 4.2-4.8 us for
-// 345 KB copied in cache), so ratio_to_memory's 400 leaves the rest of the load 5-13% of the floor; the load
-// is 1.5x it (3.2-3.4 ms, 540-590x). Opening the copy from memory (sqlite3_deserialize, then the same checks)
-// took 0.64-0.74 ms and would save the write, about 0.3 ms in all, still over 480x; and the body goes on
-// working from the copy's file (it is the template the body reopens when it has no other).
+// At one body that floor alone is 315-490x the bare memory read (read_floor_to_memory, as quiet or busy as the
+// machine is; the template's open and check and the copy's take about 0.5-1.2 ms each, writing the copy 0.2-0.5 ms,
+// against 4-5 us for 345 KB copied in cache), so ratio_to_memory's 400 leaves the rest of the load at most a
+// quarter of the floor, and at times nothing; the load is 1.4-1.6x the floor (1.7-3.4 ms, 460-590x). Opening
+// the copy from memory (sqlite3_deserialize, then the same checks) took 0.1-0.25 ms less than from its file
+// and would save the write, but the body goes on working from the copy's file: it is the template the body
+// reopens when it has no other.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
