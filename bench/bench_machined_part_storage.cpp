@@ -8,16 +8,24 @@
 // A load opens SQLite databases the record floor leaves out: the body's template in the template folders and
 // the reduced copy of it that the record carries, written to a temporary file and checked before anything of
 // the read is kept (a copy comes out of a document from anywhere). Each open reads the template's schema (36
-// tables, 31 indexes, 26 triggers: 1.4 ms) and checks its pages (0.65 ms), two thirds of a one-body load
-// (callgrind: 90% of the load's instructions under the two TemplateDatabase::Open calls, 67% in SQLite's
-// parser). The bodies of one read share both, so at 20 bodies they are a small part, and at one body the
-// load is 150-400x the record floor and 300-420x the bare memory stream (the loose goal of ratio_to_memory)
-// whatever the part wrapper does around them. The load is therefore judged against the floor of the whole
-// read (ratio_to_read_floor): the record floor, plus the bare SQLite calls of each distinct template file
-// the read opens (open, defensive and untrusted-schema settings, PRAGMA quick_check(1), the version row),
-// the copy's bytes written to a file first; the record floor alone is printed beside it (times_record_floor).
+// tables, 31 indexes, 26 triggers, stored as UTF-16) and checks its pages: callgrind puts 78% of a one-body
+// load's instructions under the two opens, 59% in SQLite's schema read. The bodies of one read share both, so
+// at 20 bodies they are a small part. The load is therefore judged against the floor of the whole read
+// (ratio_to_read_floor): the record floor, plus the bare SQLite calls of each distinct template file the read
+// opens (open, defensive and untrusted-schema settings, PRAGMA quick_check(1), the version row), the copy's
+// bytes written to a new file first; the record floor alone is printed beside it (times_record_floor).
+//
+// At one body that floor alone is 315-490x the bare memory read (read_floor_to_memory, as quiet or busy as the
+// machine is; the template's open and check and the copy's take about 0.5-1.2 ms each, writing the copy 0.2-0.5 ms,
+// against 4-5 us for 345 KB copied in cache), so ratio_to_memory's 400 leaves the rest of the load at most a
+// quarter of the floor, and at times nothing; the load is 1.4-1.6x the floor (1.7-3.4 ms, 460-590x). Opening
+// the copy from memory (sqlite3_deserialize, then the same checks) took 0.1-0.25 ms less than from its file
+// and would save the write, but the body goes on working from the copy's file: it is the template the body
+// reopens when it has no other.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -100,11 +108,14 @@ bool OpenAndCheck(const std::string& path) {
   return ok;
 }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+// The copy's bytes into a new file, as the read makes it: created exclusively and written once. Writing
+// over the file of the last round instead (truncating 345 KB of the filesystem's blocks and allocating them
+// again) cost 480-780 us here against 200 us for a new file, and flattered the load by that much.
+bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (file < 0) return false;
+  const bool written = write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  return close(file) == 0 && written;
 }
 
 void MachinedPartStorage(benchmark::State& state, Storage measured) {
@@ -253,13 +264,18 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
         if (measured == Storage::Load) {
           fastest = 0;
           for (int attempt = 0; attempt < 3; ++attempt) {
+            std::vector<std::string> copyFiles;
+            for (size_t i = 0; i < copies.size(); ++i) {
+              copyFiles.push_back(folder + "/copy" + std::to_string(attempt) + "-" + std::to_string(i) + ".mrvctm");
+            }
             auto start = Clock::now();
             bool ok = OpenAndCheck(templateFile);
             for (size_t i = 0; i < copies.size(); ++i) {
-              const std::string copyFile = folder + "/copy" + std::to_string(i) + ".mrvctm";
-              ok = WriteFile(copyFile, copies[i]) && OpenAndCheck(copyFile) && ok;
+              ok = WriteNewFile(copyFiles[i], copies[i]) && OpenAndCheck(copyFiles[i]) && ok;
             }
             const double took = Seconds(start);
+            // The read's copies go when the document closes, outside the measured load.
+            for (const std::string& copyFile : copyFiles) std::remove(copyFile.c_str());
             if (!ok) state.SkipWithError("the bare template check failed");
             if (attempt == 0 || took < fastest) fastest = took;
           }
@@ -276,6 +292,9 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
         state.counters["times_record_floor"] = recordFloor > 0 ? ours / recordFloor : 0;
         state.counters["templates_opened"] = static_cast<double>(1 + copies.size());
         state.counters["ratio_to_read_floor"] = recordFloor + templateFloor > 0 ? ours / (recordFloor + templateFloor) : 0;
+        // What the read's floor alone costs against the bare memory read: at one body, the most the load can
+        // come to under ratio_to_memory whatever the part wrapper does.
+        state.counters["read_floor_to_memory"] = bare > 0 ? (recordFloor + templateFloor) / bare : 0;
       }
     }
   }

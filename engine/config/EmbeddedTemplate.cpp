@@ -2,9 +2,12 @@
 // paths and extraction targets that come from a document.
 #include "EmbeddedTemplate.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "EngineAccessors.h"
@@ -36,10 +39,18 @@ CString& NotedProblem() {
 
 bool WriteFileBytes(const CString& path, const std::vector<uint8_t>& bytes) {
   // The file was just made, exclusively, in the user's private folder, where no one else can put a link.
-  std::ofstream out(mrv::path::ToSystem(path), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+  // It is empty, so it is opened without truncating: ext4 takes a truncated file for one being replaced
+  // and starts writing it out to the disk when it is closed.
+  const int file = open(mrv::path::ToSystem(path).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (file < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t put = write(file, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) ok = false;
+    else done += static_cast<size_t>(put);
+  }
+  return close(file) == 0 && ok;
 }
 
 void RemoveFile(const CString& path) {
