@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "BendFeature.h"
@@ -42,6 +43,9 @@ void SheetMetalBendRuleStep::RestoreBends(SheetMetalTemplateInterface& costing) 
 }
 
 // The first rule (by id) that holds decides. A rule text without bounds and an operation never holds.
+// Every rule's values come from one read of the parameter table: a statement per rule made the rules the
+// larger part of a recalculation of a body with many bends. A template without bend rules is read no
+// further.
 int32_t SheetMetalBendRuleStep::RuleOperation(SheetMetalTemplateInterface& costing) {
   std::vector<int32_t> ruleIds;
   if (auto ids = costing.GetRuleIdsOfStructure(kBendRuleStructure)) {
@@ -49,14 +53,23 @@ int32_t SheetMetalBendRuleStep::RuleOperation(SheetMetalTemplateInterface& costi
     while (ids->ReadNext(id)) ruleIds.push_back(id);
   }
   std::sort(ruleIds.begin(), ruleIds.end());
+  // An id below 1 ends the rules, and sorted it comes first.
+  if (ruleIds.empty() || ruleIds.front() < 1) return 0;
+  // A rule's values are its first parameter row, as the by-rule read finds it.
+  std::unordered_map<int32_t, CString> valuesOf;
+  if (auto reader = costing.GetAllRuleParameters()) {
+    mvcRuleParametersInfo parameters;
+    while (reader->ReadNext(parameters))
+      if (std::binary_search(ruleIds.begin(), ruleIds.end(), parameters.RuleID))
+        valuesOf.try_emplace(parameters.RuleID, parameters.ParameterValues);
+  }
   const bool decimalComma = costing.GetDelimiter() == 1;
   const double weight = m_body->GetStockWeight(false, nullptr);
+  std::vector<CString> values;
   for (int32_t ruleId : ruleIds) {
-    if (ruleId < 1) break;
-    std::unique_ptr<mvcRuleParametersInfo> parameters = costing.GetRuleParameters(ruleId);
-    if (!parameters) continue;
-    std::vector<CString> values;
-    mvuSplitString(parameters->ParameterValues, u";", values);
+    auto found = valuesOf.find(ruleId);
+    if (found == valuesOf.end()) continue;
+    mvuSplitString(found->second, u";", values);
     if (values.size() < 3) continue;
     // Only the bounds are numbers; an operation name keeps its commas.
     if (decimalComma) {
