@@ -223,16 +223,23 @@ SheetMetalTemplate::SheetMetalTemplate(TemplateManagerInterface* manager, const 
 // ---- helpers ----
 
 template <class T, class Bind>
-T SheetMetalTemplate::KeptValue(const CString& sql, T fallback, const Bind& bind) {
+bool SheetMetalTemplate::KeptRow(const CString& sql, T& row, const Bind& bind) {
   KeptStatement* kept = m_lookups.Get(m_frame.Working(), sql);
   if (!kept) throw TemplateErrorException("a template query could not be prepared: " + sql.ToUtf8());
   if constexpr (std::is_invocable_v<const Bind&, KeptStatement&>)
     bind(*kept);
   else
     bind(kept->query);
-  T value = fallback;
-  if (kept->query.Step() == SQLITE_ROW) RowMapping<T>::Fill(kept->query, value);
+  const bool found = kept->query.Step() == SQLITE_ROW;
+  if (found) RowMapping<T>::Fill(kept->query, row);
   kept->query.Reset();
+  return found;
+}
+
+template <class T, class Bind>
+T SheetMetalTemplate::KeptValue(const CString& sql, T fallback, const Bind& bind) {
+  T value = fallback;
+  KeptRow(sql, value, bind);
   return value;
 }
 
@@ -1384,9 +1391,13 @@ bool SheetMetalTemplate::MissingOperationCostExists(int32_t classId, int32_t mat
   }
 }
 
+// Kept: a recalculation names every feature's operation, one lookup each.
 std::unique_ptr<mvcOperationInfo> SheetMetalTemplate::GetOperation(int32_t id) {
-  return m_frame.ReadRecord<mvcOperationInfo>(u"SELECT * FROM Operation WHERE id = @id;",
-                                              [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  auto operation = std::make_unique<mvcOperationInfo>();
+  if (!KeptRow(KEPT_LOOKUP(u"SELECT * FROM Operation WHERE id = @id;"), *operation,
+               [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); }))
+    return nullptr;
+  return operation;
 }
 
 int32_t SheetMetalTemplate::GetOperationIdByName(const CString& name) {
