@@ -21,6 +21,7 @@
 #include "SheetMetalRules.h"
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
+#include "TemplateReadSnapshot.h"
 #include "mvcCutPathInterface.h"
 #include "mvcFeatureInterface.h"
 #include "mvcMachineInfo.h"
@@ -439,6 +440,9 @@ double SheetMetalBody::MarkUpAndTotal(double manufacturing, double material) {
 void SheetMetalBody::ComputeCosts(bool full, bool) {
   pendingFlag = false;
   if (!costingTemplate) return;
+  // Every feature's operation and price is a short read of its own: one snapshot spares each of them the
+  // file's lock, which took most of a recalculation's time.
+  const TemplateReadSnapshot<SheetMetalTemplateInterface> reads(costingTemplate);
   materialData.UpdateFromTemplate();
   for (mvcSetupCostInterface* setup : templateSetups) setup->Update();
   for (mvcSetupCostInterface* setup : templateSetups2) setup->Update();
