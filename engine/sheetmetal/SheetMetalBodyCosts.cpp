@@ -16,7 +16,6 @@
 #include "EngineFactories.h"
 #include "ModelInterface.h"
 #include "PartInterface.h"
-#include "SheetMetalBendRuleStep.h"
 #include "SheetMetalListHelpers.h"
 #include "SheetMetalRules.h"
 #include "SheetMetalTemplateInterface.h"
@@ -477,9 +476,7 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
 
   // The bends' weight rules change operations for the next computation.
   if (full) {
-    SheetMetalBendRuleStep bendRules(this);
-    bendRules.Run();
-    ApplyRulePass(*this);
+    ApplyRulePassWithBends(*this);
   }
 
   // What the template's rules added: operations made by a rule with their setups and the fixed costs.

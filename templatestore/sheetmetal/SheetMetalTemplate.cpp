@@ -315,8 +315,9 @@ int32_t SheetMetalTemplate::GetInputMethod() {
   return m_frame.ReadValue<int32_t>(u"SELECT input_method FROM template;", 0);
 }
 
+// Kept: a recalculation asks for the header (its units, its delimiter) several times over.
 void SheetMetalTemplate::GetTemplateInfo(mvcTemplateInfo& info) {
-  m_frame.Read<mvcTemplateInfo>(u"SELECT * FROM Template;")->ReadNext(info);
+  KeptRow(KEPT_LOOKUP(u"SELECT * FROM Template;"), info, [](MvcSQLite::Statement&) {});
 }
 
 int32_t SheetMetalTemplate::GetDefaultOperation(int32_t kind) {
