@@ -311,8 +311,9 @@ void SheetMetalTemplate::SetDefaultOperation(int32_t kind, int32_t operationId) 
 
 CString SheetMetalTemplate::GetTemplatePath() { return mvuRemoveInvalidFileNameChars(m_frame.GetTemplatePath()); }
 
+// Kept: every cut path asks it twice in each recalculation.
 int32_t SheetMetalTemplate::GetInputMethod() {
-  return m_frame.ReadValue<int32_t>(u"SELECT input_method FROM template;", 0);
+  return KeptValue<int32_t>(KEPT_LOOKUP(u"SELECT input_method FROM template;"), 0, [](MvcSQLite::Statement&) {});
 }
 
 // Kept: a recalculation asks for the header (its units, its delimiter) several times over.
