@@ -6,7 +6,11 @@
 //
 // BM_SheetMetalRulesRecalculation: one full recalculation (ComputeCosts) of a body with 500 bends on a
 // template with 50 weight-range bend rules, the last of which holds, against the same recalculation on
-// the same template without rules (ratio_to_no_rules): the rules' share of a recalculation.
+// the same template without rules (ratio_to_no_rules): the rules' share of a recalculation. Both sides run
+// the same rounds, taking turns to go first, each its best round in thread time; the first round of the
+// rules side also moves every bend to the rule's operation, which the best of the others leaves out. What
+// remains is the rules' own reads (the rule ids, every rule's values, the body's weight) and the check of
+// each rule's bounds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -208,14 +212,23 @@ void BM_SheetMetalRulesRecalculation(benchmark::State& state) {
   Weldment::ConfigurationData configuration(1, &part);
   std::unique_ptr<Weldment::SheetMetalBody> withRules = RuleBenchBody(configuration, ruled);
   std::unique_ptr<Weldment::SheetMetalBody> withoutRules = RuleBenchBody(configuration, plain);
+  // The sides take turns going first, so that neither always runs on what the other left in the caches.
   double best = 1e9, bestPlain = 1e9;
+  bool rulesFirst = true;
+  auto measure = [](Weldment::SheetMetalBody& body, double& bestOf) {
+    const double start = ThreadSeconds();
+    body.ComputeCosts(true, true);
+    bestOf = std::min(bestOf, ThreadSeconds() - start);
+  };
   for (auto _ : state) {
-    double start = ThreadSeconds();
-    withRules->ComputeCosts(true, true);
-    best = std::min(best, ThreadSeconds() - start);
-    start = ThreadSeconds();
-    withoutRules->ComputeCosts(true, true);
-    bestPlain = std::min(bestPlain, ThreadSeconds() - start);
+    if (rulesFirst) {
+      measure(*withRules, best);
+      measure(*withoutRules, bestPlain);
+    } else {
+      measure(*withoutRules, bestPlain);
+      measure(*withRules, best);
+    }
+    rulesFirst = !rulesFirst;
   }
   if (withRules->GetFeatures().front()->GetOperationId() != 3 || withoutRules->GetFeatures().front()->GetOperationId() != 1) {
     state.SkipWithError("the rule did not give the bends its operation");
@@ -228,6 +241,6 @@ void BM_SheetMetalRulesRecalculation(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SheetMetalRulesRecalculation)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
+BENCHMARK(BM_SheetMetalRulesRecalculation)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(60));
 BENCHMARK(BM_SheetMetalBaselineRecord)->Arg(mrvbench::Size(10000))->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

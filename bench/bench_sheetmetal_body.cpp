@@ -1,8 +1,9 @@
 // ComputeCosts of a sheet-metal body with 500 bends and 200 cut paths on a template file made with the
 // store: material refresh, every feature and cut path priced, the feature setups regrouped, markup and
 // total. The limit (ratio_to_bare_select) is the bare indexed SELECT, prepared once on a connection of its
-// own to the same file, of the rows one computation needs: per bend its cost row and its operation row,
-// per cut path its cost row (value, extra cost, unit) and its operation row, and the material's cost row.
+// own to the same file and run in one read transaction as the computation's reads are, of the rows one
+// computation needs: per bend its cost row and its operation row, per cut path its cost row (value, extra
+// cost, unit) and its operation row, and the material's cost row.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -60,6 +61,9 @@ double BareSelects(sqlite3* db) {
                      nullptr);
   double sum = 0.0;
   const BodyClock::time_point start = BodyClock::now();
+  // In one read transaction, as the computation reads its template: each statement on its own would take
+  // the file's lock.
+  sqlite3_exec(db, "BEGIN DEFERRED;", nullptr, nullptr, nullptr);
   auto row = [&](sqlite3_stmt* statement) {
     if (sqlite3_step(statement) == SQLITE_ROW) sum += sqlite3_column_double(statement, 0);
     sqlite3_reset(statement);
@@ -76,6 +80,7 @@ double BareSelects(sqlite3* db) {
     sqlite3_bind_int(operation, 1, id);
     row(operation);
   }
+  sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
   const double seconds = BodySeconds(start);
   sqlite3_finalize(cost);
   sqlite3_finalize(operation);

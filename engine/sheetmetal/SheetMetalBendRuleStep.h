@@ -5,11 +5,27 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+class CString;
 
 namespace Weldment {
 
 class SheetMetalBodyInterface;
 class SheetMetalTemplateInterface;
+
+// A reading of the template's rules the bends' rules can share with the other rules of a computation.
+class BendRuleSource {
+ public:
+  // As the template lists them.
+  virtual std::vector<int32_t> RuleIdsOf(int32_t structure) = 0;
+  // The rule's first parameter row split at ";", its bounds (values 0 and 1) with decimal points.
+  virtual const std::vector<CString>& ValuesOf(int32_t ruleId) = 0;
+  virtual double StockWeight() = 0;
+
+ protected:
+  ~BendRuleSource() = default;
+};
 
 class SheetMetalBendRuleStep {
  public:
@@ -22,11 +38,14 @@ class SheetMetalBendRuleStep {
   // Restore, then Apply, ending in the same bends; a bend that keeps the rule's operation is not
   // rebuilt, and each saved operation name is looked up once.
   void Run();
+  // Run on the rules as `rules` read them.
+  void Run(BendRuleSource& rules);
 
  private:
   void RestoreBends(SheetMetalTemplateInterface& costing);
+  void RunOn(SheetMetalTemplateInterface& costing, int32_t operation);
   // The operation of the first rule that holds; 0 when none does.
-  int32_t RuleOperation(SheetMetalTemplateInterface& costing);
+  int32_t RuleOperation(SheetMetalTemplateInterface& costing, BendRuleSource& rules);
 
   SheetMetalBodyInterface* m_body;
 };

@@ -16,11 +16,11 @@
 #include "EngineFactories.h"
 #include "ModelInterface.h"
 #include "PartInterface.h"
-#include "SheetMetalBendRuleStep.h"
 #include "SheetMetalListHelpers.h"
 #include "SheetMetalRules.h"
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
+#include "TemplateReadSnapshot.h"
 #include "mvcCutPathInterface.h"
 #include "mvcFeatureInterface.h"
 #include "mvcMachineInfo.h"
@@ -439,6 +439,9 @@ double SheetMetalBody::MarkUpAndTotal(double manufacturing, double material) {
 void SheetMetalBody::ComputeCosts(bool full, bool) {
   pendingFlag = false;
   if (!costingTemplate) return;
+  // Every feature's operation and price is a short read of its own: one snapshot spares each of them the
+  // file's lock, which took most of a recalculation's time.
+  const TemplateReadSnapshot<SheetMetalTemplateInterface> reads(costingTemplate);
   materialData.UpdateFromTemplate();
   for (mvcSetupCostInterface* setup : templateSetups) setup->Update();
   for (mvcSetupCostInterface* setup : templateSetups2) setup->Update();
@@ -473,9 +476,7 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
 
   // The bends' weight rules change operations for the next computation.
   if (full) {
-    SheetMetalBendRuleStep bendRules(this);
-    bendRules.Run();
-    ApplyRulePass(*this);
+    ApplyRulePassWithBends(*this);
   }
 
   // What the template's rules added: operations made by a rule with their setups and the fixed costs.

@@ -16,6 +16,7 @@
 #include "CustomOperationInterface.h"
 #include "EngineAccessors.h"
 #include "MachiningHelpers.h"
+#include "SheetMetalBendRuleStep.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalTemplateInterface.h"
 #include "mvcRuleParametersInfo.h"
@@ -129,6 +130,24 @@ class SheetMetalRuleBook {
   std::optional<double> m_weight;
   std::optional<double> m_size;
   std::map<UINT, CString> m_keywords;
+};
+
+// The bends' weight rules on the pass's reading: every rule of the structure, as the template lists them.
+class BookBendRules final : public BendRuleSource {
+ public:
+  BookBendRules(SheetMetalRuleBook& book, SheetMetalBody& body) : m_book(book), m_body(body) {}
+  std::vector<int32_t> RuleIdsOf(int32_t structure) override {
+    std::vector<int32_t> ids;
+    for (const mvcRuleStructureInfo& rule : m_book.Rules())
+      if (rule.structure == structure) ids.push_back(rule.id);
+    return ids;
+  }
+  const std::vector<CString>& ValuesOf(int32_t ruleId) override { return m_book.ValuesOf(ruleId); }
+  double StockWeight() override { return m_book.StockWeight(m_body); }
+
+ private:
+  SheetMetalRuleBook& m_book;
+  SheetMetalBody& m_body;
 };
 
 bool SheetMetalConditionHolds(SheetMetalBody& body, SheetMetalRuleBook& book, SheetMetalRuleCondition condition,
@@ -371,6 +390,16 @@ void ApplyRulePass(SheetMetalBody& body) {
   std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
   if (!costing) return;
   SheetMetalRuleBook book(*costing);
+  CleanUpRuleResultsFrom(body, book);
+  ApplyRulesFrom(body, book);
+}
+
+void ApplyRulePassWithBends(SheetMetalBody& body) {
+  std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
+  if (!costing) return;
+  SheetMetalRuleBook book(*costing);
+  BookBendRules bendRules(book, body);
+  SheetMetalBendRuleStep(&body).Run(bendRules);
   CleanUpRuleResultsFrom(body, book);
   ApplyRulesFrom(body, book);
 }

@@ -11,5 +11,7 @@ void CleanUpRuleResults(SheetMetalBody& body);
 void ApplyRules(SheetMetalBody& body);
 // Both steps of a full computation on one reading of the template's rules.
 void ApplyRulePass(SheetMetalBody& body);
+// The bends' weight rules, then the rule pass, on one reading of the template's rules.
+void ApplyRulePassWithBends(SheetMetalBody& body);
 
 }  // namespace Weldment

@@ -297,8 +297,8 @@ namespace {
 
 using SheetMetalBendRuleStep_ = SheetMetalFeatureTest;
 
-// A bend rule of the template: bounds and operation name as the template editor stores them.
-void AddBendRule(SheetMetalTestTemplate& t, const char16_t* name, const char16_t* values) {
+// A bend rule of the template: bounds and operation name as the template editor stores them. Its id.
+int32_t AddBendRule(SheetMetalTestTemplate& t, const char16_t* name, const char16_t* values) {
   Weldment::mvcRuleStructureInfo rule;
   rule.name = name;
   rule.category = 0;
@@ -311,6 +311,7 @@ void AddBendRule(SheetMetalTestTemplate& t, const char16_t* name, const char16_t
   parameters.ParameterType = 0;
   parameters.ParameterValues = values;
   t.file->SetRuleParameter(parameters);
+  return rule.id;
 }
 
 }  // namespace
@@ -390,6 +391,40 @@ TEST_F(SheetMetalBendRuleStep_, WeightRuleSetsAndRestoresTheBendsOperation) {
   step.Restore();
   EXPECT_EQ(free.GetOperationId(), brake);
   EXPECT_FALSE(free.IsOperationSetByRule());
+}
+
+// A rule's values are its first parameter row; the rows of a second row of that rule, and of a rule of
+// another kind, decide nothing for the bends.
+TEST_F(SheetMetalBendRuleStep_, FirstParameterRowOfABendRuleDecides) {
+  const int32_t brake = t.Operation(u"Press brake", 4);
+  const int32_t heavy = t.Operation(u"Heavy brake", 4);
+  const int32_t tandem = t.Operation(u"Tandem brake", 4);
+  t.file->SetDefaultOperation(4, brake);
+  for (int32_t id : {brake, heavy, tandem}) t.Cost(id, 1.0 + id);
+  Weldment::mvcRuleStructureInfo weightRule;
+  weightRule.name = u"Heavy parts cost more";
+  weightRule.structure = 14;
+  t.file->SetRule(weightRule);
+  Weldment::mvcRuleParametersInfo other;
+  other.RuleID = weightRule.id;
+  other.ParameterNumber = 3;
+  other.ParameterValues = u"0;100;Tandem brake";
+  t.file->SetRuleParameter(other);
+  Weldment::mvcRuleParametersInfo second;
+  second.RuleID = AddBendRule(t, u"Heavy parts", u"10;20;Heavy brake");
+  second.ParameterNumber = 3;
+  second.ParameterValues = u"0;100;Tandem brake";
+  t.file->SetRuleParameter(second);
+  BendFeature& bend = Make<BendFeature>();
+  bend.Update();
+  body.features = {&bend};
+  Weldment::SheetMetalBendRuleStep step(&body);
+  for (const auto& [weight, expected] : {std::pair{15.0, heavy}, std::pair{50.0, brake}}) {
+    SCOPED_TRACE(weight);
+    body.weight = weight;
+    step.Run();
+    EXPECT_EQ(bend.GetOperationId(), expected);
+  }
 }
 
 // Decimal commas in the bounds of a template that writes them; the operation's own comma stays.

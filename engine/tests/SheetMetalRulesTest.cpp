@@ -165,4 +165,48 @@ TEST_F(SheetMetalRules, ACostOperationFollowsItsRulesNameAndGoesWithIt) {
   EXPECT_NEAR(body->GetManufacturingCost(), 30.0, 1e-9);
 }
 
+// The bends' weight rules and the other rules in one recalculation of a body with a real bend, on a
+// decimal-comma template: the bend takes the first bend rule (by id) that holds and its price, the fee
+// rule adds its cost, and out of the bounds the bend gets its operation back.
+TEST(SheetMetalBendRulesInARecalculation, BendAndFeeRulesShareTheTemplatesRules) {
+  recordtest::ConfigEnvironment environment;
+  environment.bridge.engineResources = enginetest::EngineResources();
+  smbodytest::TestPart part;
+  Weldment::ConfigurationData configuration{1, &part};
+  auto costing = smbodytest::MakeTemplateFile(
+      1, std::string(kRuleMaterial) +
+             "INSERT INTO Operation (id, name, type, setup_cost, setup_distribution) VALUES "
+             "(1, 'Press brake', 4, 0, 0), (3, 'Heavy, brake', 4, 0, 0);"
+             "INSERT INTO OperationCost (material_id, thickness_id, operation_id, value, extra_cost, Unit) VALUES "
+             "(1, 1, 1, 0.8, 0, 1), (1, 1, 3, 1.2, 0, 1);"
+             "UPDATE Template SET default_bend = 1, delimiter = 1;" + Rule(4, "Light", 11, "0;2;Press brake") +
+             Rule(2, "Heavy", 11, "0,5;1,5;Heavy, brake") + Rule(3, "Fee", 16, "0,5;1,5;7,5"));
+  ASSERT_TRUE(costing);
+  Weldment::SheetMetalBody body(&configuration, mvuPersistentID());
+  body.SetCostingTemplate(costing);
+  body.GetMaterialData()->SetMaterialClassId(1);
+  body.GetMaterialData()->SetMaterialId(1);
+  body.GetMaterialData()->SetThicknessId(1);
+  body.GetSurfaceAreaData()->SetBlankSizeType(3);
+  body.GetSurfaceAreaData()->SetCustomBlankArea(1e6);
+  Weldment::mvcFeatureInterface* bend = Weldment::SheetMetalFeatureFactory::Instance().Create(
+      Weldment::mvcFeatureTypeEnum::Bend, &body, body.GetFeatureManager(), body.GetFeatureCounter(),
+      CComPtr<IDispatch>());
+  ASSERT_TRUE(bend);
+  body.GetFeatures().push_back(bend);
+  body.ComputeCosts(true, true);
+  // The rule gives the operation for the next computation.
+  body.ComputeCosts(true, true);
+  EXPECT_EQ(bend->GetOperationId(), 3);
+  EXPECT_TRUE(bend->IsOperationSetByRule());
+  EXPECT_NEAR(bend->GetCost(), 1.2, 1e-9);
+  double fees = 0.0;
+  for (Weldment::CostCustomOperation* operation : body.GetFixedCostOperations()) fees += operation->GetCost();
+  EXPECT_NEAR(fees, 7.0, 1e-9);
+  body.GetSurfaceAreaData()->SetCustomBlankArea(3e6);
+  body.ComputeCosts(true, true);
+  EXPECT_EQ(bend->GetOperationId(), 1);
+  EXPECT_FALSE(bend->IsOperationSetByRule());
+}
+
 }  // namespace smrulestest

@@ -223,16 +223,23 @@ SheetMetalTemplate::SheetMetalTemplate(TemplateManagerInterface* manager, const 
 // ---- helpers ----
 
 template <class T, class Bind>
-T SheetMetalTemplate::KeptValue(const CString& sql, T fallback, const Bind& bind) {
+bool SheetMetalTemplate::KeptRow(const CString& sql, T& row, const Bind& bind) {
   KeptStatement* kept = m_lookups.Get(m_frame.Working(), sql);
   if (!kept) throw TemplateErrorException("a template query could not be prepared: " + sql.ToUtf8());
   if constexpr (std::is_invocable_v<const Bind&, KeptStatement&>)
     bind(*kept);
   else
     bind(kept->query);
-  T value = fallback;
-  if (kept->query.Step() == SQLITE_ROW) RowMapping<T>::Fill(kept->query, value);
+  const bool found = kept->query.Step() == SQLITE_ROW;
+  if (found) RowMapping<T>::Fill(kept->query, row);
   kept->query.Reset();
+  return found;
+}
+
+template <class T, class Bind>
+T SheetMetalTemplate::KeptValue(const CString& sql, T fallback, const Bind& bind) {
+  T value = fallback;
+  KeptRow(sql, value, bind);
   return value;
 }
 
@@ -304,12 +311,14 @@ void SheetMetalTemplate::SetDefaultOperation(int32_t kind, int32_t operationId) 
 
 CString SheetMetalTemplate::GetTemplatePath() { return mvuRemoveInvalidFileNameChars(m_frame.GetTemplatePath()); }
 
+// Kept: every cut path asks it twice in each recalculation.
 int32_t SheetMetalTemplate::GetInputMethod() {
-  return m_frame.ReadValue<int32_t>(u"SELECT input_method FROM template;", 0);
+  return KeptValue<int32_t>(KEPT_LOOKUP(u"SELECT input_method FROM template;"), 0, [](MvcSQLite::Statement&) {});
 }
 
+// Kept: a recalculation asks for the header (its units, its delimiter) several times over.
 void SheetMetalTemplate::GetTemplateInfo(mvcTemplateInfo& info) {
-  m_frame.Read<mvcTemplateInfo>(u"SELECT * FROM Template;")->ReadNext(info);
+  KeptRow(KEPT_LOOKUP(u"SELECT * FROM Template;"), info, [](MvcSQLite::Statement&) {});
 }
 
 int32_t SheetMetalTemplate::GetDefaultOperation(int32_t kind) {
@@ -1384,9 +1393,13 @@ bool SheetMetalTemplate::MissingOperationCostExists(int32_t classId, int32_t mat
   }
 }
 
+// Kept: a recalculation names every feature's operation, one lookup each.
 std::unique_ptr<mvcOperationInfo> SheetMetalTemplate::GetOperation(int32_t id) {
-  return m_frame.ReadRecord<mvcOperationInfo>(u"SELECT * FROM Operation WHERE id = @id;",
-                                              [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  auto operation = std::make_unique<mvcOperationInfo>();
+  if (!KeptRow(KEPT_LOOKUP(u"SELECT * FROM Operation WHERE id = @id;"), *operation,
+               [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); }))
+    return nullptr;
+  return operation;
 }
 
 int32_t SheetMetalTemplate::GetOperationIdByName(const CString& name) {

@@ -200,6 +200,9 @@ class SheetMetalTemplate : public FramedTemplate<SheetMetalTemplateInterface> {
   // these per feature); the text is a static. TemplateErrorException when it does not prepare.
   template <class T, class Bind>
   T KeptValue(const CString& sql, T fallback, const Bind& bind);
+  // The first row into `row` from such a statement; false, and `row` untouched, when there is none.
+  template <class T, class Bind>
+  bool KeptRow(const CString& sql, T& row, const Bind& bind);
 
   FinderStatements m_lookups;
 };
