@@ -4,8 +4,9 @@
 // the fill is bound by memory (4.6 MB a round) and swings with what shares the cache, so a floor taken once
 // before the loop met another machine than the paints did. ratio_to_cairo_fill is the mean fill against the
 // mean paint; pair_ratio_to_cairo_fill the median of each fill against the paint beside it.
-// What the paint does beyond the fill is the work itself: each row's label composited through its kept
-// coverage, the icon box and the row background, and the row background alone is as much memory as the fill.
+// A paint costs about four fills (0.24-0.27 measured on a loaded machine), and that is its work: the row
+// backgrounds alone are the fill's 4.6 MB, the labels' kept coverage is blended onto a third as many pixels
+// again, and every row makes three GDI calls (its DC and brush looked up, its label measured and placed).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -109,7 +110,7 @@ void BM_PaintTreeRows(benchmark::State& state) {
   Canvas canvas;
   canvas.PaintRows();  // warms the font cache
   FloorFill floor;
-  floor.TimedRound(0);
+  floor.TimedRound(0);  // its pixels touched once, as the canvas's are
   std::vector<double> paints, fills;
   const auto fillRound = [&] {
     state.PauseTiming();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "RegionData.h"
@@ -128,7 +129,8 @@ class ObjectTable {
   static std::shared_ptr<T> FindAs(HGDIOBJ handle, DWORD type) {
     auto o = Find(handle);
     if (!o || o->type != type) return nullptr;
-    return std::static_pointer_cast<T>(o);
+    // Moved, not copied: every drawing call looks up its DC, and a copy is two more atomic counts.
+    return std::static_pointer_cast<T>(std::move(o));
   }
 };
 
