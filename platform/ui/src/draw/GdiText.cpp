@@ -77,7 +77,8 @@ void PaintLines(DeviceContext& dc, const std::vector<Placed>& lines, const RECT*
         !TextEngine::DrawKept(target, rects, rectCount, font, l.x, l.y, l.line->text, ToPixel(c))) {
       if (!cr) {
         cr = cairo_create(bmp->surface);
-        if ((!oneRect && clip.Kind() != SIMPLEREGION) || box.left > 0 || box.top > 0 || box.right < bmp->width || box.bottom < bmp->height) {
+        if ((!oneRect && clip.Kind() != SIMPLEREGION) || box.left > 0 || box.top > 0 || box.right < bmp->width ||
+            box.bottom < bmp->height) {
           for (size_t i = 0; i < rectCount; ++i)
             cairo_rectangle(cr, rects[i].left, rects[i].top, rects[i].right - rects[i].left,
                             rects[i].bottom - rects[i].top);
