@@ -1,9 +1,18 @@
 // Painting 200 tree-view rows (background, icon rectangle, label) into a memory DC through GDI, next to a
 // plain Cairo fill of the same area measured in the same run; reports rows per second and the ratio.
+// The two go in rounds in turn, each first every other round, both timed by this thread's processor clock:
+// the fill is bound by memory (4.6 MB a round) and swings with what shares the cache, so a floor taken once
+// before the loop met another machine than the paints did. ratio_to_cairo_fill is the mean fill against the
+// mean paint; pair_ratio_to_cairo_fill the median of each fill against the paint beside it.
+// A paint costs about four fills (0.24-0.27 measured on a loaded machine), and that is its work: the row
+// backgrounds alone are the fill's 4.6 MB, the labels' kept coverage is blended onto a third as many pixels
+// again, and every row makes three GDI calls (its DC and brush looked up, its label measured and placed).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -52,21 +61,37 @@ struct Canvas {
   std::vector<std::u16string> labels;
 };
 
-double CairoFillsPerSecond(int repeats) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-  cairo_t* cr = cairo_create(s);
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < repeats; ++i) {
-    cairo_set_source_rgb(cr, (i % 2) ? 1.0 : 0.94, 0.94, 0.94);
-    cairo_rectangle(cr, 0, 0, kWidth, kHeight);
-    cairo_fill(cr);
-  }
-  cairo_surface_flush(s);
-  std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
-  return repeats / spent.count();
+// This thread's processor time: a round another process preempts is not charged the wait.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+// One Cairo fill of the rows' whole area, flushed as the paint leaves its bitmap.
+class FloorFill {
+ public:
+  FloorFill()
+      : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight)), cr_(cairo_create(surface_)) {}
+  ~FloorFill() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+  FloorFill(const FloorFill&) = delete;
+  FloorFill& operator=(const FloorFill&) = delete;
+  double TimedRound(int round) {
+    const double start = ThreadSeconds();
+    cairo_set_source_rgb(cr_, (round % 2) ? 1.0 : 0.94, 0.94, 0.94);
+    cairo_rectangle(cr_, 0, 0, kWidth, kHeight);
+    cairo_fill(cr_);
+    cairo_surface_flush(surface_);
+    return ThreadSeconds() - start;
+  }
+
+ private:
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+};
 
 void BM_CairoFill(benchmark::State& state) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
@@ -84,17 +109,33 @@ void BM_CairoFill(benchmark::State& state) {
 void BM_PaintTreeRows(benchmark::State& state) {
   Canvas canvas;
   canvas.PaintRows();  // warms the font cache
-  const double baseline = CairoFillsPerSecond(200);
-  double spent = 0;
+  FloorFill floor;
+  floor.TimedRound(0);  // its pixels touched once, as the canvas's are
+  std::vector<double> paints, fills;
+  const auto fillRound = [&] {
+    state.PauseTiming();
+    fills.push_back(floor.TimedRound(static_cast<int>(fills.size())));
+    state.ResumeTiming();
+  };
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    const bool fillFirst = paints.size() % 2 == 1;
+    if (fillFirst) fillRound();
+    const double start = ThreadSeconds();
     canvas.PaintRows();
-    spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    paints.push_back(ThreadSeconds() - start);
+    if (!fillFirst) fillRound();
   }
-  const double paintsPerSecond = static_cast<double>(state.iterations()) / spent;
-  state.counters["rows_per_s"] = paintsPerSecond * kRows;
-  state.counters["cairo_fills_per_s"] = baseline;
-  state.counters["ratio_to_cairo_fill"] = paintsPerSecond / baseline;
+  if (paints.empty()) return;
+  const double paintSeconds = std::accumulate(paints.begin(), paints.end(), 0.0);
+  const double fillSeconds = std::accumulate(fills.begin(), fills.end(), 0.0);
+  std::vector<double> pairs;
+  for (size_t i = 0; i < paints.size(); ++i) pairs.push_back(fills[i] / paints[i]);
+  std::nth_element(pairs.begin(), pairs.begin() + pairs.size() / 2, pairs.end());
+  const double rounds = static_cast<double>(paints.size());
+  state.counters["rows_per_s"] = rounds * kRows / paintSeconds;
+  state.counters["cairo_fills_per_s"] = rounds / fillSeconds;
+  state.counters["ratio_to_cairo_fill"] = fillSeconds / paintSeconds;
+  state.counters["pair_ratio_to_cairo_fill"] = pairs[pairs.size() / 2];
 }
 
 }  // namespace

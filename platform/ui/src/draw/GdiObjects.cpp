@@ -2,6 +2,7 @@
 #include "GdiObjects.h"
 
 #include <cairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -221,11 +222,22 @@ BitmapObject::BitmapObject(int w, int h) : GdiObject(OBJ_BITMAP), width(w), heig
   FillPixels(Pixels(), size_t(StridePixels()) * size_t(cairo_image_surface_get_height(surface)), 0xFF000000u);
   cairo_surface_mark_dirty(surface);
 }
-BitmapObject::~BitmapObject() { GiveImageSurface(surface); }
+BitmapObject::~BitmapObject() {
+  if (pixmanView_) pixman_image_unref(pixmanView_);
+  GiveImageSurface(surface);
+}
 uint32_t* BitmapObject::Pixels() const { return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)); }
 int BitmapObject::StridePixels() const { return cairo_image_surface_get_stride(surface) / 4; }
 void BitmapObject::Flush() const { cairo_surface_flush(surface); }
 void BitmapObject::MarkDirty() const { cairo_surface_mark_dirty(surface); }
+pixman_image_t* BitmapObject::PixmanView() const {
+  // The surface and its pixels are the bitmap's for its whole life, so the view never goes stale.
+  if (!pixmanView_ && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32)
+    pixmanView_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(surface),
+                                           cairo_image_surface_get_height(surface), Pixels(),
+                                           cairo_image_surface_get_stride(surface));
+  return pixmanView_;
+}
 
 HGDIOBJ ObjectTable::Insert(std::shared_ptr<GdiObject> object) {
   std::lock_guard<std::recursive_mutex> lock(GdiLock());

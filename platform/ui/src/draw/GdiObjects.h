@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "RegionData.h"
@@ -13,6 +14,7 @@
 #include "ui/draw/WinGdi.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef union pixman_image pixman_image_t;
 
 namespace mrv::ui::draw {
 
@@ -51,6 +53,8 @@ struct FontObject : GdiObject {
 struct BitmapObject : GdiObject {
   BitmapObject(int w, int h);
   ~BitmapObject() override;
+  BitmapObject(const BitmapObject&) = delete;
+  BitmapObject& operator=(const BitmapObject&) = delete;
   int width;
   int height;
   cairo_surface_t* surface = nullptr;
@@ -62,6 +66,12 @@ struct BitmapObject : GdiObject {
   int StridePixels() const;
   void Flush() const;
   void MarkDirty() const;
+  // The pixels as a pixman image for compositing straight onto them (null unless the surface is ARGB32),
+  // made on first use and kept: a text draws through it once for every label of a paint.
+  pixman_image_t* PixmanView() const;
+
+ private:
+  mutable pixman_image_t* pixmanView_ = nullptr;
 };
 
 struct RegionObject : GdiObject {
@@ -119,7 +129,8 @@ class ObjectTable {
   static std::shared_ptr<T> FindAs(HGDIOBJ handle, DWORD type) {
     auto o = Find(handle);
     if (!o || o->type != type) return nullptr;
-    return std::static_pointer_cast<T>(o);
+    // Moved, not copied: every drawing call looks up its DC, and a copy is two more atomic counts.
+    return std::static_pointer_cast<T>(std::move(o));
   }
 };
 

@@ -253,10 +253,12 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 }
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
-  auto dc = FindDC(hdc);
+  // The brush first: a system colour index makes its brushes once, which takes the lock on the way.
   auto b = ResolveBrush(brush);
-  if (!dc || !rect || !b) return 0;
+  // Held already, the lock is only counted again by the DC's look-up (rows fill one rectangle each).
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  auto dc = FindDC(hdc);
+  if (!dc || !rect || !b) return 0;
   RECT d = ToDevice(*dc, *rect);
   if (dc->recording) {
     auto c = MakeCall(*dc, "FillRect", d);

@@ -31,11 +31,31 @@ struct Placed {
 void PaintLines(DeviceContext& dc, const std::vector<Placed>& lines, const RECT* clipTo, int lineHeight) {
   LOGFONTW font = DCFont(dc);
   auto bmp = DCBitmap(dc);
-  RegionData clip = DrawableArea(dc, *bmp);
-  if (clipTo)
-    clip = RegionData::Combine(clip, RegionData::FromRect(clipTo->left, clipTo->top, clipTo->right, clipTo->bottom),
-                               RegionData::Op::And);
-  if (clip.Empty()) return;
+  // A memory DC or a plain window DC clips to one rectangle: each label then costs no region arithmetic.
+  RECT box;
+  RegionData clip;
+  std::vector<RECT> clipRects;
+  if (DrawableRect(dc, *bmp, box)) {
+    if (clipTo) {
+      // Edges may come swapped, as a region made from them takes them.
+      const RECT to{std::min(clipTo->left, clipTo->right), std::min(clipTo->top, clipTo->bottom),
+                    std::max(clipTo->left, clipTo->right), std::max(clipTo->top, clipTo->bottom)};
+      IntersectRect(&box, &box, &to);
+    }
+    if (IsRectEmpty(&box)) return;
+    if (dc.s.bkMode == OPAQUE) clip = RegionData::FromRect(box.left, box.top, box.right, box.bottom);
+  } else {
+    clip = DrawableArea(dc, *bmp);
+    if (clipTo)
+      clip = RegionData::Combine(
+          clip, RegionData::FromRect(clipTo->left, clipTo->top, clipTo->right, clipTo->bottom), RegionData::Op::And);
+    if (clip.Empty()) return;
+    box = clip.Box();
+    clipRects = clip.Rects();
+  }
+  const bool oneRect = clipRects.empty();
+  const RECT* rects = oneRect ? &box : clipRects.data();
+  const size_t rectCount = oneRect ? 1 : clipRects.size();
   if (dc.s.bkMode == OPAQUE) {
     Painter p(dc);
     RegionData cells;
@@ -49,24 +69,19 @@ void PaintLines(DeviceContext& dc, const std::vector<Placed>& lines, const RECT*
   double red = GetRValue(c) / 255.0, green = GetGValue(c) / 255.0, blue = GetBValue(c) / 255.0;
   // Lines drawn before go through their kept coverage straight onto the pixels; the rest through Cairo,
   // whose context is made only when one needs it.
-  std::vector<RECT> clipRects = clip.Rects();
-  pixman_image_t* target = nullptr;
-  if (cairo_image_surface_get_format(bmp->surface) == CAIRO_FORMAT_ARGB32)
-    target = pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(bmp->surface),
-                                      cairo_image_surface_get_height(bmp->surface),
-                                      reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(bmp->surface)),
-                                      cairo_image_surface_get_stride(bmp->surface));
+  pixman_image_t* target = bmp->PixmanView();
   cairo_t* cr = nullptr;
-  const RECT box = clip.Box();
   for (auto& l : lines) {
     bool hasUnderline = l.line->underline >= 0 && l.line->underline < static_cast<int>(l.line->text.size());
     if (!target || hasUnderline ||
-        !TextEngine::DrawKept(target, clipRects.data(), clipRects.size(), font, l.x, l.y, l.line->text, ToPixel(c))) {
+        !TextEngine::DrawKept(target, rects, rectCount, font, l.x, l.y, l.line->text, ToPixel(c))) {
       if (!cr) {
         cr = cairo_create(bmp->surface);
-        if (clip.Kind() != SIMPLEREGION || box.left > 0 || box.top > 0 || box.right < bmp->width ||
+        if ((!oneRect && clip.Kind() != SIMPLEREGION) || box.left > 0 || box.top > 0 || box.right < bmp->width ||
             box.bottom < bmp->height) {
-          for (auto& r : clipRects) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+          for (size_t i = 0; i < rectCount; ++i)
+            cairo_rectangle(cr, rects[i].left, rects[i].top, rects[i].right - rects[i].left,
+                            rects[i].bottom - rects[i].top);
           cairo_clip(cr);
         }
       }
@@ -83,7 +98,6 @@ void PaintLines(DeviceContext& dc, const std::vector<Placed>& lines, const RECT*
     }
   }
   if (cr) cairo_destroy(cr);
-  if (target) pixman_image_unref(target);
   bmp->MarkDirty();
 }
 
@@ -164,9 +178,9 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count) {
 }
 
 int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
   auto dc = FindDC(hdc);
   if (!dc || !rect || (!text && count != 0)) return 0;
-  std::lock_guard<std::recursive_mutex> lock(GdiLock());
   std::u16string_view t = TextOf(text, count);
   LOGFONTW font = DCFont(*dc);
   int width = rect->right - rect->left;

@@ -79,14 +79,18 @@ bool NarrowToRect(const std::optional<RegionData>& region, RECT& box) {
 
 }  // namespace
 
+bool DrawableRect(const DeviceContext& dc, const BitmapObject& bitmap, RECT& box) {
+  RECT area{0, 0, bitmap.width, bitmap.height};
+  if (!NarrowToRect(dc.s.clip, area) || !NarrowToRect(dc.reach, area)) return false;
+  if (area.left >= area.right || area.top >= area.bottom) area = RECT{0, 0, 0, 0};
+  box = area;
+  return true;
+}
+
 Painter::Painter(DeviceContext& dc) : bitmap_(DCBitmap(dc)) {
   // The clip of a memory DC or a plain window DC is a rectangle: it is found without combining regions.
-  RECT box{0, 0, bitmap_->width, bitmap_->height};
-  clipIsRect_ = NarrowToRect(dc.s.clip, box) && NarrowToRect(dc.reach, box);
-  if (clipIsRect_) {
-    if (box.left >= box.right || box.top >= box.bottom) box = RECT{0, 0, 0, 0};
-    clipBox_ = box;
-  } else {
+  clipIsRect_ = DrawableRect(dc, *bitmap_, clipBox_);
+  if (!clipIsRect_) {
     clip_ = DrawableArea(dc, *bitmap_);
     clipBuilt_ = true;
   }

@@ -18,6 +18,9 @@ inline uint32_t ToPixel(COLORREF c) {
 inline COLORREF FromPixel(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dst);
 uint32_t ApplyRop3(DWORD rop, uint32_t pattern, uint32_t source, uint32_t dst);
+// The drawable area (as DrawableArea) when it is one rectangle, the common case: true with `box` set to it
+// (empty as all zeros), false for any other shape.
+bool DrawableRect(const DeviceContext& dc, const BitmapObject& bitmap, RECT& box);
 
 class Painter {
  public:

@@ -1,6 +1,7 @@
 // Text through Pango with a private font map, so results do not depend on the desktop's font settings:
 // hinted metrics give whole-pixel advances, and every face resolves to DejaVu Sans.
 #include "TextEngine.h"
+#include "MaskComposite.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -581,14 +582,31 @@ bool TextEngine::DrawKept(pixman_image_t* target, const RECT* clip, size_t clipC
   std::lock_guard<std::mutex> lock(e.mutex);
   const auto* kept = e.KeptMask(e.Entry(font), text);
   if (!kept) return false;
-  pixman_image_t* solid = e.Solid(pixel);
-  if (!solid) return false;
   const int left = x + kept->maskLeft, top = y + kept->maskTop;
   const int right = left + pixman_image_get_width(kept->mask), bottom = top + pixman_image_get_height(kept->mask);
+  // Straight onto the pixels, which pixman would also keep within the target's bounds.
+  const bool direct = pixman_image_get_format(target) == PIXMAN_a8r8g8b8;
+  auto* pixels = pixman_image_get_data(target);
+  const size_t stride = static_cast<size_t>(pixman_image_get_stride(target)) / sizeof(uint32_t);
+  const int targetWidth = pixman_image_get_width(target), targetHeight = pixman_image_get_height(target);
+  const auto* cover = reinterpret_cast<const uint8_t*>(pixman_image_get_data(kept->mask));
+  const size_t coverStride = static_cast<size_t>(pixman_image_get_stride(kept->mask));
+  pixman_image_t* solid = nullptr;
   for (size_t i = 0; i < clipCount; ++i) {
     const int l = std::max<int>(left, clip[i].left), t = std::max<int>(top, clip[i].top);
     const int r = std::min<int>(right, clip[i].right), b = std::min<int>(bottom, clip[i].bottom);
     if (l >= r || t >= b) continue;
+    if (direct) {
+      const int dl = std::max(l, 0), dt = std::max(t, 0);
+      const int dr = std::min(r, targetWidth), db = std::min(b, targetHeight);
+      if (dl >= dr || dt >= db) continue;
+      if (CompositeOpaqueThroughMask(pixels + size_t(dt) * stride + dl, stride,
+                                     cover + size_t(dt - top) * coverStride + (dl - left), coverStride, dr - dl,
+                                     db - dt, pixel))
+        continue;
+    }
+    // Refused for one rectangle, refused for all: a fallback starts before anything is drawn.
+    if (!solid && !(solid = e.Solid(pixel))) return false;
     pixman_image_composite32(PIXMAN_OP_OVER, solid, kept->mask, target, 0, 0, l - left, t - top, l, t, r - l, b - t);
   }
   return true;

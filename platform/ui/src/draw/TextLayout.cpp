@@ -135,7 +135,7 @@ TextBlock LayoutText(std::u16string_view text, UINT format, int maxWidth, const 
 
   std::vector<std::u16string> raw;
   if (format & DT_SINGLELINE) {
-    raw.push_back(body);
+    raw.push_back(std::move(body));
   } else {
     size_t start = 0;
     for (size_t i = 0; i <= body.size(); ++i) {
@@ -153,10 +153,10 @@ TextBlock LayoutText(std::u16string_view text, UINT format, int maxWidth, const 
   int consumed = 0;
   for (auto& r : raw) {
     TextLine line;
-    line.text = r;
-    if (underline >= consumed && underline < consumed + static_cast<int>(r.size()))
-      line.underline = underline - consumed;
-    consumed += static_cast<int>(r.size());
+    const int size = static_cast<int>(r.size());
+    if (underline >= consumed && underline < consumed + size) line.underline = underline - consumed;
+    consumed += size;
+    line.text = std::move(r);
     line.width = TextEngine::Width(font, line.text);
     if ((format & DT_END_ELLIPSIS) && maxWidth >= 0 && line.width > maxWidth) {
       line.text = FitWithEllipsis(line.text, maxWidth, font);

@@ -309,9 +309,9 @@ TEST(DrawTextW, ARepeatedLabelDrawsTheSamePixelsAsItsFirstDraw) {
 
 namespace {
 
-// A number drawn at (4, 3) on stripes: plainly, or with a prefix underline under its first digit, which takes
-// the glyph path through the number's whole layout. The plain one gets the same underline drawn after it.
-std::vector<COLORREF> NumberOverStripes(const std::u16string& number, const LOGFONTW& lf, COLORREF colour,
+// A text drawn at (4, 3) on stripes: plainly, or with a prefix underline under its first character, which
+// takes the glyph path through the text's whole layout. The plain one gets the same underline drawn after it.
+std::vector<COLORREF> FirstUnderlinedOverStripes(const std::u16string& number, const LOGFONTW& lf, COLORREF colour,
                                         bool throughLayout) {
   const RECT at{4, 3, 200, 40};
   if (throughLayout) return LabelOverStripes(u"&" + number, lf, colour, at, DT_SINGLELINE);
@@ -353,8 +353,8 @@ TEST(DrawTextW, ANumberDrawsAndMeasuresAsItsWholeLayout) {
     underlined.lfUnderline = TRUE;
     for (const auto& n : numbers) {
       const std::string what = std::to_string(c.height) + " " + std::string(n.begin(), n.end());
-      const auto plain = NumberOverStripes(n, lf, c.colour, false);
-      EXPECT_TRUE(NumberOverStripes(n, lf, c.colour, true) == plain) << what;
+      const auto plain = FirstUnderlinedOverStripes(n, lf, c.colour, false);
+      EXPECT_TRUE(FirstUnderlinedOverStripes(n, lf, c.colour, true) == plain) << what;
       // An underlined face is always shaped whole, and its underline takes no width.
       MemoryCanvas canvas(1, 1);
       SIZE digits{}, whole{};
@@ -368,6 +368,29 @@ TEST(DrawTextW, ANumberDrawsAndMeasuresAsItsWholeLayout) {
       DeleteObject(other);
       EXPECT_EQ(digits.cx, whole.cx) << what;
       EXPECT_GT(digits.cx, 0) << what;
+    }
+  }
+}
+
+TEST(DrawTextW, ALabelFromItsKeptCoverageDrawsAsThroughItsLayout) {
+  // A kept coverage goes onto the pixels eight at a time, the rest one by one: labels of every kind of length
+  // (under one step, whole steps, steps and a rest), in colours that blend over every stripe, must give the
+  // pixels their layout gives through Cairo. No other test draws these labels.
+  const COLORREF colours[] = {RGB(0, 0, 0), RGB(24, 144, 255), RGB(250, 250, 250), RGB(128, 0, 64)};
+  const int heights[] = {-11, -13, -17, -23};
+  const std::u16string labels[] = {u"W", u"Bore", u"Tapped hole", u"Deburring edges 4x", u"Pocket 12 - roughing pass",
+                                   u"Weld seam a5 / fillet, both sides, 240 mm"};
+  for (int f = 0; f < 4; ++f) {
+    LOGFONTW lf{};
+    lf.lfHeight = heights[f];
+    lf.lfWeight = f == 1 ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = f == 2;
+    std::char_traits<char16_t>::copy(lf.lfFaceName, u"Segoe UI", 9);
+    for (const auto& label : labels) {
+      const std::string what = std::to_string(heights[f]) + " " + std::string(label.begin(), label.end());
+      const auto plain = FirstUnderlinedOverStripes(label, lf, colours[f], false);
+      EXPECT_NE(std::count(plain.begin(), plain.end(), colours[f]), 0) << what << ": nothing drawn";
+      EXPECT_TRUE(FirstUnderlinedOverStripes(label, lf, colours[f], true) == plain) << what;
     }
   }
 }
