@@ -3,10 +3,13 @@
 // measured code fails the tests instead of the next main job.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 namespace mrvbench {
 
@@ -49,6 +52,23 @@ const Fixture& OfSize(std::map<int64_t, Fixture>& made, int64_t size, Make&& mak
   auto it = made.find(size);
   if (it == made.end()) it = made.emplace(size, make(size)).first;
   return it->second;
+}
+
+// A benchmark program's main that runs its benchmarks' repetitions in random order among each other, so that
+// a busy machine's slow spell of a few hundred milliseconds falls on some runs of every size instead of on
+// every run of one; the table reads the median of a benchmark's repetitions. An order given on the command
+// line comes after this one and wins.
+inline int MainInRandomOrder(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace mrvbench

@@ -7,14 +7,13 @@
 // and the lists, counts and figures the product keeps; the look-up floor is printed beside it
 // (times_lookup_floor), as the memo floor is beside the refresh's (times_memo_pass). Beside both, one pass
 // summing the same figures over a plain vector of the instances (times_plain_vector, no floor: it calls
-// nothing). Named by D,
-// then N (BM_AssemblyRecalculate/D/N), so that the table reads the growth in N at each D from ms_per_run;
-// fastest_ms and floor_fastest_ms are the fastest rounds the ratio is taken from. A wrapper here is 256
-// bytes, the part interface's unbound events a pointer each (1.4 kB when each event held its lists inline,
-// which spread 20,000 wrappers over 27 MB, some 6,800 pages): at 20,000 instances the lines a pass reads of
-// them, three or four an instance, outgrow the second-level cache only. Beside it, a purchased-price
-// refresh of 1,000 components against a template table of
-// 5,000 rows: the rows it reads per component looked up (rows_per_lookup) and its time against what it needs
+// nothing). Named by D, then N (BM_AssemblyRecalculate/D/N), so that the table reads the growth in N at
+// each D from ms_per_run (see RollupSizes); fastest_ms and floor_fastest_ms are the fastest rounds the
+// ratio is taken from. A wrapper here is 256 bytes, the part interface's unbound events a pointer each
+// (1.4 kB when each event held its lists inline, which spread 20,000 wrappers over 27 MB, some 6,800
+// pages): at 20,000 instances the lines a pass reads of them, three or four an instance, outgrow the
+// second-level cache only. Beside it, a purchased-price refresh of 1,000 components against a template
+// table of 5,000 rows: the rows it reads per component looked up (rows_per_lookup) and its time against what it needs
 // done directly (ratio_to_indexed_lookups): the table's rows read once by a bare SELECT into a hash table, in the
 // first round as the refresh's first read, and the 1,000 look-ups in it every round.
 #include <benchmark/benchmark.h>
@@ -243,6 +242,11 @@ void RunAgainstPlainPass(benchmark::State& state, bool recalculate) {
     auto it = index.find(wrapper->GetName(scratch).view());
     slots.push_back(it == index.end() ? nullptr : &it->second);
   }
+  // One pass before the clock: the first after the fixture's refresh ran at about twice a later one's time,
+  // which the mean of 13 rounds at 20,000 instances held at a 15 times greater weight than that of 200 at
+  // 1,000.
+  if (recalculate) fixture.configuration->Recalculate(int32_t{1});
+  else fixture.configuration->RefreshComponentLists(fixture.assembly);
   double ours = 0, plain = 0, checksum = 0, floorSum = 0;
   double fastestOurs = 0, fastestFloor = 0, fastestMemo = 0;
   for (auto _ : state) {
@@ -267,9 +271,9 @@ void RunAgainstPlainPass(benchmark::State& state, bool recalculate) {
     const double memo = Seconds(start);
     if (fastestMemo == 0 || memo < fastestMemo) fastestMemo = memo;
   }
-  const double rounds = static_cast<double>(state.iterations());
-  state.counters["us_per_instance"] = ours / rounds / instances * 1e6;
-  state.counters["ms_per_run"] = ours / rounds * 1e3;
+  const double roundCount = static_cast<double>(state.iterations());
+  state.counters["us_per_instance"] = ours / roundCount / instances * 1e6;
+  state.counters["ms_per_run"] = ours / roundCount * 1e3;
   state.counters["distinct_parts"] = static_cast<double>(fixture.configuration->GetDistinctParts().size());
   if (recalculate) state.counters["total_minus_plain"] = fixture.configuration->GetTotalCost() - checksum;
   state.counters["times_plain_vector"] = plain > 0 ? ours / plain : 0;
@@ -380,16 +384,29 @@ void BM_AssemblyPurchasedPriceRefresh(benchmark::State& state) {
   state.counters["later_rounds_over_lookups"] = laterLookups > 0 ? laterOurs / laterLookups : 0;
 }
 
-BENCHMARK(BM_AssemblyRefreshComponentLists)
-    ->ArgsProduct({{100, 1000}, {1000, 5000, 20000}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(mrvbench::Rounds(5));
-BENCHMARK(BM_AssemblyRecalculate)
-    ->ArgsProduct({{100, 1000}, {1000, 5000, 20000}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(mrvbench::Rounds(5));
+// The growth is read from the mean of some 10-20 ms of rounds, the median of five such runs of each size
+// taken in random order among the program's other runs. At 5 rounds, 0.04-0.08 ms each at 1,000 instances,
+// one run of each size, the growth to 20,000 swung from n^0.81 to n^1.34 for the same build: a busy
+// machine's slow spells of a few hundred milliseconds took one size whole and not the next, and the
+// smallest size's time itself came in two kinds (0.021 or 0.035 ms at 100 parts) from one run of the
+// program to the next.
+template <int64_t Instances, int64_t RoundCount>
+void RollupSizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({100, Instances})
+      ->Args({1000, Instances})
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(mrvbench::Rounds(RoundCount))
+      ->Repetitions(mrvbench::Rounds(5));
+}
+BENCHMARK(BM_AssemblyRefreshComponentLists)->Apply(RollupSizes<1000, 200>);
+BENCHMARK(BM_AssemblyRefreshComponentLists)->Apply(RollupSizes<5000, 50>);
+BENCHMARK(BM_AssemblyRefreshComponentLists)->Apply(RollupSizes<20000, 13>);
+BENCHMARK(BM_AssemblyRecalculate)->Apply(RollupSizes<1000, 200>);
+BENCHMARK(BM_AssemblyRecalculate)->Apply(RollupSizes<5000, 50>);
+BENCHMARK(BM_AssemblyRecalculate)->Apply(RollupSizes<20000, 13>);
 BENCHMARK(BM_AssemblyPurchasedPriceRefresh)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The runs in random order (see RollupSizes); a command line's own choice comes after and wins.
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

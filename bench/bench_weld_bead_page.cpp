@@ -221,9 +221,21 @@ void BM_WeldBeadImport(benchmark::State& state) {
   state.counters["ratio_to_reading_the_workbook"] = bestImport / bestRead;
 }
 
-}  // namespace
-
 BENCHMARK(BM_WeldBeadImport)->Apply(mrvbench::GrowthSizes<10000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 BENCHMARK(BM_WeldBeadCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
-BENCHMARK(BM_WeldBeadPageFill)->Apply(mrvbench::GrowthSizes<5000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
-BENCHMARK_MAIN();
+// The fill's growth is read from the median of five runs of each size, taken in random order among the
+// program's other runs, each the best of 10 rounds at every size. One run of the best of 5 rounds, 3 ms in
+// all at 500 beads, caught a slow spell of a busy machine whole or missed it (0.5-1.0 ms between runs, the
+// bare SELECT beside it as much slower), and the growth swung from n^0.73 to n^1.18 with it. As many
+// rounds at every size, as the best of more rounds where they are shorter found a quiet moment more often
+// (the best of rounds filling a quarter of a second at each size swung from n^0.74 to n^1.27).
+BENCHMARK(BM_WeldBeadPageFill)
+    ->Apply(mrvbench::GrowthSizes<5000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(10))
+    ->Repetitions(mrvbench::Rounds(5));
+
+}  // namespace
+
+// The runs in random order (see BM_WeldBeadPageFill's sizes).
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
