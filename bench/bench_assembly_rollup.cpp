@@ -404,7 +404,12 @@ BENCHMARK(BM_AssemblyRefreshComponentLists)->Apply(RollupSizes<20000, 13>);
 BENCHMARK(BM_AssemblyRecalculate)->Apply(RollupSizes<1000, 200>);
 BENCHMARK(BM_AssemblyRecalculate)->Apply(RollupSizes<5000, 50>);
 BENCHMARK(BM_AssemblyRecalculate)->Apply(RollupSizes<20000, 13>);
-BENCHMARK(BM_AssemblyPurchasedPriceRefresh)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+// Five runs too, their median read: in random order among the roll-up's runs, one of them alone met the
+// cache a 20,000-instance run left behind.
+BENCHMARK(BM_AssemblyPurchasedPriceRefresh)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(5));
 
 }  // namespace
 
