@@ -7,7 +7,10 @@
 
 #include "base/CaseFold.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -54,6 +57,65 @@ bool SameNameNoCase(const char16_t* a, const char16_t* b) {
     if (*a != *b && FoldUnit(*a) != FoldUnit(*b)) return false;
     if (!*a) return true;
   }
+}
+
+// Names equal ignoring case have equal folds, so they meet in one slot of the name index.
+uint32_t FoldedHash(const char16_t* name) {
+  uint32_t hash = 2166136261u;
+  for (; *name; ++name) hash = (hash ^ FoldUnit(*name)) * 16777619u;
+  return hash;
+}
+
+// A table chain's names in open addressing, at least one slot left empty so that a probe ends. A name a
+// derived class shares with its base keeps the derived class's DISPID, as the walk down the chain found it.
+struct NameIndex {
+  struct Slot {
+    const char16_t* name = nullptr;  // null: empty
+    uint32_t hash = 0;
+    DISPID id = DISPID_UNKNOWN;
+  };
+  std::vector<Slot> slots;
+  size_t mask = 0;
+
+  explicit NameIndex(const DispTable& table) {
+    size_t count = 0;
+    for (const DispTable* t = &table; t; t = t->base ? t->base() : nullptr)
+      for (size_t i = 0; t->entries && t->entries[i].name; ++i) ++count;
+    size_t size = 8;
+    while (size < count * 2) size *= 2;
+    slots.resize(size);
+    mask = size - 1;
+    int depth = 0;
+    for (const DispTable* t = &table; t; t = t->base ? t->base() : nullptr, ++depth) {
+      for (size_t i = 0; t->entries && t->entries[i].name; ++i) {
+        const DispEntry& e = t->entries[i];
+        const uint32_t hash = FoldedHash(e.name);
+        Slot& slot = slots[SlotOf(e.name, hash)];
+        if (!slot.name) slot = {e.name, hash, e.dispid == DISPID_UNKNOWN ? PositionId(i, depth) : e.dispid};
+      }
+    }
+  }
+
+  // The slot holding `name`, or the empty one where it would go.
+  size_t SlotOf(const char16_t* name, uint32_t hash) const {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots[i];
+      if (!slot.name || (slot.hash == hash && SameNameNoCase(name, slot.name))) return i;
+    }
+  }
+  DISPID Find(const char16_t* name) const { return slots[SlotOf(name, FoldedHash(name))].id; }
+};
+
+// Made once per table and kept for the process, as the tables themselves are.
+const NameIndex& NamesOf(const DispTable& table) {
+  std::atomic_ref<const void*> published(table.nameIndex);
+  if (const void* made = published.load(std::memory_order_acquire)) return *static_cast<const NameIndex*>(made);
+  static std::mutex building;
+  std::lock_guard<std::mutex> hold(building);
+  if (const void* made = published.load(std::memory_order_relaxed)) return *static_cast<const NameIndex*>(made);
+  const auto* index = new NameIndex(table);
+  published.store(index, std::memory_order_release);
+  return *index;
 }
 
 bool IsMissing(const VARIANT& v) { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
@@ -213,15 +275,8 @@ const DispEntry* DispTable::Find(DISPID id, const DispTable** level) const {
 
 DISPID DispTable::FindName(const char16_t* name) const {
   if (!name) return DISPID_UNKNOWN;
-  // Compared in place: a script looks a name up on every call.
-  int depth = 0;
-  for (const DispTable* t = this; t; t = t->base ? t->base() : nullptr, ++depth) {
-    for (size_t i = 0; t->entries && t->entries[i].name; ++i) {
-      const DispEntry& e = t->entries[i];
-      if (SameNameNoCase(name, e.name)) return e.dispid == DISPID_UNKNOWN ? PositionId(i, depth) : e.dispid;
-    }
-  }
-  return DISPID_UNKNOWN;
+  // A script looks a name up on every call: one hashed probe instead of a walk down the chain.
+  return NamesOf(*this).Find(name);
 }
 
 HRESULT DispTable::GetIDsOfNames(LPOLESTR* names, UINT count, DISPID* ids) const {
