@@ -59,11 +59,21 @@ bool SameNameNoCase(const char16_t* a, const char16_t* b) {
   }
 }
 
-// Names equal ignoring case have equal folds, so they meet in one slot of the name index.
-uint32_t FoldedHash(const char16_t* name) {
-  uint32_t hash = 2166136261u;
-  for (; *name; ++name) hash = (hash ^ FoldUnit(*name)) * 16777619u;
-  return hash;
+// What a name's slot in the name index is found by: its length and the folds of three of its units, so that
+// names equal ignoring case (of one length, unit for unit) meet in one slot. Cheap beside the one comparison
+// a found slot still takes: member names mostly differ in length or at an end.
+struct NameKey {
+  size_t length = 0;
+  uint32_t hash = 0;
+};
+
+NameKey KeyOf(const char16_t* name) {
+  size_t length = 0;
+  while (name[length]) ++length;
+  if (length == 0) return {};
+  const uint32_t hash = static_cast<uint32_t>(length) * 2654435761u ^ FoldUnit(name[0]) * 40503u ^
+                        FoldUnit(name[length / 2]) * 2246822519u ^ FoldUnit(name[length - 1]);
+  return {length, hash};
 }
 
 // A table chain's names in open addressing, at least one slot left empty so that a probe ends. A name a
@@ -71,7 +81,7 @@ uint32_t FoldedHash(const char16_t* name) {
 struct NameIndex {
   struct Slot {
     const char16_t* name = nullptr;  // null: empty
-    uint32_t hash = 0;
+    NameKey key;
     DISPID id = DISPID_UNKNOWN;
   };
   std::vector<Slot> slots;
@@ -89,21 +99,25 @@ struct NameIndex {
     for (const DispTable* t = &table; t; t = t->base ? t->base() : nullptr, ++depth) {
       for (size_t i = 0; t->entries && t->entries[i].name; ++i) {
         const DispEntry& e = t->entries[i];
-        const uint32_t hash = FoldedHash(e.name);
-        Slot& slot = slots[SlotOf(e.name, hash)];
-        if (!slot.name) slot = {e.name, hash, e.dispid == DISPID_UNKNOWN ? PositionId(i, depth) : e.dispid};
+        const NameKey key = KeyOf(e.name);
+        Slot& slot = slots[SlotOf(e.name, key)];
+        if (!slot.name) slot = {e.name, key, e.dispid == DISPID_UNKNOWN ? PositionId(i, depth) : e.dispid};
       }
     }
   }
 
-  // The slot holding `name`, or the empty one where it would go.
-  size_t SlotOf(const char16_t* name, uint32_t hash) const {
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+  // The slot holding `name`, or the empty one where it would go. A script mostly spells a name as the map
+  // does: the units are compared as they are before any is folded.
+  size_t SlotOf(const char16_t* name, const NameKey& key) const {
+    for (size_t i = key.hash & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots[i];
-      if (!slot.name || (slot.hash == hash && SameNameNoCase(name, slot.name))) return i;
+      if (!slot.name) return i;
+      if (slot.key.hash == key.hash && slot.key.length == key.length &&
+          (std::memcmp(slot.name, name, key.length * sizeof(char16_t)) == 0 || SameNameNoCase(name, slot.name)))
+        return i;
     }
   }
-  DISPID Find(const char16_t* name) const { return slots[SlotOf(name, FoldedHash(name))].id; }
+  DISPID Find(const char16_t* name) const { return slots[SlotOf(name, KeyOf(name))].id; }
 };
 
 // Made once per table and kept for the process, as the tables themselves are.
