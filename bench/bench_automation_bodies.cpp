@@ -2,7 +2,9 @@
 // then per body its name, the body activated by that name and its cost analysis's total read, each call an
 // IDispatch::Invoke; next to the same engine calls made directly (the body list, each name, the same lookup
 // by name, the activation and the total) on the same part (ratio_to_engine_calls), the best round of each
-// side, the two sides taking turns at going first.
+// side, the two sides taking turns at going first. Beyond the dispatch, the script side does what its objects
+// promise: each body object finds its body in the configuration's list again before it answers (no object
+// reaches a body that is gone), and each body and analysis handed out is a new object.
 #include <benchmark/benchmark.h>
 
 #include <string>
