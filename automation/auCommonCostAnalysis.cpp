@@ -65,40 +65,34 @@ double CostToManufacture(Costed& body) { return body.GetTotalCost(false, nullptr
 
 // A body never costed yet, or one whose template cannot cost it (its figures would be another material's),
 // has no costs to answer: the script reads "not available" (-1.0, S_FALSE), never a 0 taken for a price.
-Costed* WithFigures(Costed* entity) {
-  auto* body = dynamic_cast<Weldment::BodyInterface*>(entity);
+Weldment::BodyInterface* WithFigures(Weldment::BodyInterface* body) {
   if (body && (!body->HasBeenCosted() || Weldment::IsNotCosted(*body))) return nullptr;
-  return entity;
+  return body;
 }
 }  // namespace
 
-bool auCommonCostAnalysis::TotalCostOf(Costed* body, double& value) {
+bool auCommonCostAnalysis::TotalCostOf(Weldment::BodyInterface* body, double& value) {
   return au::Answer(WithFigures(body), value, [](Costed& live) { return CostToManufacture(live); });
 }
 
-bool auCommonCostAnalysis::ManufacturingCostOf(Costed* body, double& value) {
+bool auCommonCostAnalysis::ManufacturingCostOf(Weldment::BodyInterface* body, double& value) {
   return au::Answer(WithFigures(body), value, [](Costed& live) { return live.GetManufacturingCost(); });
 }
 
-bool auCommonCostAnalysis::MaterialCostOf(Costed* body, double& value) {
+bool auCommonCostAnalysis::MaterialCostOf(Weldment::BodyInterface* body, double& value) {
   // A material the template holds no price for reads 0 in the engine: that is no price, and not answered.
-  if (auto* costed = dynamic_cast<Weldment::BodyInterface*>(body))
-    if (costed->GetPricingState().materialNotPriced) return false;
+  if (body && body->GetPricingState().materialNotPriced) return false;
   return au::Answer(WithFigures(body), value, [](Costed& live) { return live.GetMaterialCost(); });
 }
 
-bool auCommonCostAnalysis::SetupCostOf(Costed* body, double& value) {
+bool auCommonCostAnalysis::SetupCostOf(Weldment::BodyInterface* body, double& value) {
   // The setups' cost, the figure the costing tree's "Setup Costs" row sums. The engine's manufacturing
   // cost already holds it, so the total less material and manufacturing would read 0 for every
-  // machined body. A part's analysis (a configuration, not a body) keeps that difference: its setups
-  // are the part's own setups beside its bodies' figures.
-  return au::Answer(WithFigures(body), value, [](Costed& live) {
-    if (auto* body = dynamic_cast<Weldment::BodyInterface*>(&live)) return body->GetSetupCostShare();
-    return CostToManufacture(live) - (live.GetManufacturingCost() + live.GetMaterialCost());
-  });
+  // machined body (a part's analysis keeps that difference: its setups are the part's own).
+  return au::Answer(WithFigures(body), value, [](Weldment::BodyInterface& live) { return live.GetSetupCostShare(); });
 }
 
-bool auCommonCostAnalysis::FinalCostOf(Costed* body, double& value) {
+bool auCommonCostAnalysis::FinalCostOf(Weldment::BodyInterface* body, double& value) {
   return au::Answer(WithFigures(body), value, [](Costed& live) { return live.GetTotalCost(false, nullptr); });
 }
 

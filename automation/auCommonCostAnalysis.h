@@ -52,11 +52,11 @@ class auCommonCostAnalysis : public auBaseAnalysisInterface {
 
   // The answers every body's common analysis gives alike from the body's costs (false without a body):
   // the totals, material and manufacturing, lot size and markup.
-  static bool TotalCostOf(Weldment::CostEntityInterface* body, double& value);
-  static bool ManufacturingCostOf(Weldment::CostEntityInterface* body, double& value);
-  static bool SetupCostOf(Weldment::CostEntityInterface* body, double& value);
-  static bool FinalCostOf(Weldment::CostEntityInterface* body, double& value);
-  static bool MaterialCostOf(Weldment::CostEntityInterface* body, double& value);
+  static bool TotalCostOf(Weldment::BodyInterface* body, double& value);
+  static bool ManufacturingCostOf(Weldment::BodyInterface* body, double& value);
+  static bool SetupCostOf(Weldment::BodyInterface* body, double& value);
+  static bool FinalCostOf(Weldment::BodyInterface* body, double& value);
+  static bool MaterialCostOf(Weldment::BodyInterface* body, double& value);
   static bool LotSizeOf(Weldment::CostEntityInterface* body, long& value);
   static bool MarkUpTypeOf(Weldment::CostEntityInterface* body, long& value);
   static bool MarkUpPercentOf(Weldment::CostEntityInterface* body, double& value);

@@ -56,9 +56,9 @@ constexpr long kNoTemplate = 1;
 constexpr long kIncomplete = 2;
 
 // Exact, case-sensitive, in body order.
-BodyInterface* FindBodyExactly(ConfigInterface& configuration, const CString& name) {
+BodyInterface* FindBodyExactly(ConfigInterface& configuration, std::u16string_view name) {
   for (BodyInterface* body : configuration.GetBodies())
-    if (body && body->GetName() == name) return body;
+    if (body && body->GetName().view() == name) return body;
   return nullptr;
 }
 
@@ -149,7 +149,7 @@ VARIANT auCostingPart::GetBodies() {
   return au::DispatchArray(bodies);
 }
 
-LPDISPATCH auCostingPart::ActivateBody(const CString& name, long* status) {
+LPDISPATCH auCostingPart::ActivateBody(std::u16string_view name, long* status) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   long ignored = 0;
   long& answer = status ? *status : ignored;
@@ -157,7 +157,7 @@ LPDISPATCH auCostingPart::ActivateBody(const CString& name, long* status) {
   PartInterface* part = m_part.Get();
   ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
   if (!configuration) return nullptr;
-  if (name.IsEmpty()) {
+  if (name.empty()) {
     // No body is named: the costing tree is shown again instead.
     if (configuration->GetActiveBody() && !configuration->GetBodies().empty())
       if (Weldment::WeldmentTreeViewInterface* view = part->GetTreeView()) view->RebuildTree();
@@ -188,7 +188,7 @@ long auCostingPart::IncludeBody(const CString& name, bool include) {
   // The active body is always included.
   BodyInterface* active = configuration->GetActiveBody();
   if (active && active->GetName() == name) return 1;
-  BodyInterface* body = FindBodyExactly(*configuration, name);
+  BodyInterface* body = FindBodyExactly(*configuration, name.view());
   if (!body) return 1;
   const auBodyRef changed(m_part, body);
   body->SetExcluded(!include);
@@ -302,7 +302,7 @@ HRESULT auCostingPart::XDispatch::GetBodiesArray(long count, ICostBody** bodies)
 HRESULT auCostingPart::XDispatch::ActivateBody(BSTR name, long* status, ICostBody** body) {
   METHOD_PROLOGUE(auCostingPart, Dispatch)
   if (!status || !body) return E_POINTER;
-  IDispatch* made = pThis->ActivateBody(name ? CString(name) : CString(), status);
+  IDispatch* made = pThis->ActivateBody(name ? std::u16string_view(name) : std::u16string_view(), status);
   *status = au::ObjectResult(made, body) == S_OK ? 0 : 1;
   return S_OK;
 }

@@ -3,6 +3,7 @@
 // document is closed every member answers neutrally.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "auCostInterfaces.h"
@@ -23,7 +24,7 @@ class MRV_EXPORT_CLASS auCostingPart : public CCmdTarget {
   long GetBodyCount();
   VARIANT GetBodies();
   // Status 0 with the body made active, 1 with no body.
-  LPDISPATCH ActivateBody(const CString& name, long* status);
+  LPDISPATCH ActivateBody(std::u16string_view name, long* status);
   LPDISPATCH GetActiveBody();
   // 0 when the body's inclusion was changed, 1 otherwise.
   long IncludeBody(const CString& name, bool include);
@@ -63,7 +64,8 @@ class MRV_EXPORT_CLASS auCostingPart : public CCmdTarget {
     long* value;
   };
   friend struct com::DispArg<StatusOut>;
-  LPDISPATCH DispActivateBody(const CString& name, StatusOut status) { return ActivateBody(name, status.value); }
+  // The name is read where the script's text lies: a copy per call would only be compared and dropped.
+  LPDISPATCH DispActivateBody(const char16_t* name, StatusOut status) { return ActivateBody(name, status.value); }
   Weldment::ConfigInterface* Configuration() const;
   IDispatch* NewBody(Weldment::BodyInterface* body) const;
   // Empty name, or a configuration of one body: the active body; else the first name equal ignoring case.

@@ -133,13 +133,20 @@ inline VARIANT DispatchArray(const std::vector<IDispatch*>& objects) {
   VARIANT list;
   VariantInit(&list);
   SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
-  LONG index = 0;
-  for (IDispatch* object : objects) {
-    if (array && object) SafeArrayPutElement(array, &index, object);
-    if (object) object->Release();
-    ++index;
+  IDispatch** slots = nullptr;
+  if (array && FAILED(SafeArrayAccessData(array, reinterpret_cast<void**>(&slots)))) {
+    SafeArrayDestroy(array);
+    array = nullptr;
+  }
+  // Each reference moves into its slot as it is: a put would take one more, to be given back at once.
+  for (size_t index = 0; index < objects.size(); ++index) {
+    if (array)
+      slots[index] = objects[index];
+    else if (objects[index])
+      objects[index]->Release();
   }
   if (!array) return list;
+  SafeArrayUnaccessData(array);
   list.vt = VT_ARRAY | VT_DISPATCH;
   list.parray = array;
   return list;

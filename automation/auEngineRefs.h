@@ -65,8 +65,14 @@ class auBodyRef {
     // The configuration's active body is one of its live bodies: no search for it.
     if (Weldment::BodyInterface* active = configuration->GetActiveBody(); active == m_address)
       return Matches(active) ? active : nullptr;
-    for (Weldment::BodyInterface* body : configuration->GetBodies())
-      if (body == m_address) return Matches(body) ? body : nullptr;
+    // From both ends at once: the two walks do not wait on each other's loads, and a script going through
+    // the bodies in order meets each within half the list.
+    const Weldment::BodyList& bodies = configuration->GetBodies();
+    for (auto front = bodies.begin(), back = bodies.end(); front != back; ++front) {
+      if (*front == m_address) return Matches(*front) ? *front : nullptr;
+      if (--back == front) break;
+      if (*back == m_address) return Matches(*back) ? *back : nullptr;
+    }
     return nullptr;
   }
   template <class Kind>

@@ -1,7 +1,10 @@
 // A script's loop over the bodies of a part through the automation's late-bound calls: the body list once,
 // then per body its name, the body activated by that name and its cost analysis's total read, each call an
 // IDispatch::Invoke; next to the same engine calls made directly (the body list, each name, the same lookup
-// by name, the activation and the total) on the same part (ratio_to_engine_calls).
+// by name, the activation and the total) on the same part (ratio_to_engine_calls), the best round of each
+// side, the two sides taking turns at going first. Beyond the dispatch, the script side does what its objects
+// promise: each body object finds its body in the configuration's list again before it answers (no object
+// reaches a body that is gone), and each body and analysis handed out is a new object.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -62,9 +65,19 @@ void BM_ScriptBodyLoop(benchmark::State& state) {
     engine.log.clear();
   };
   double automated = 0.0, bare = 0.0;
+  const int rounds = mrvbench::SmokeRun() ? 1 : 5;
+  const auto keepBest = [](double& best, int round, const auto& work) {
+    const double seconds = mrvbench::BestSeconds(1, work);
+    if (round == 0 || seconds < best) best = seconds;
+  };
   for (auto _ : state) {
-    automated = mrvbench::BestSeconds(mrvbench::SmokeRun() ? 1 : 5, script);
-    bare = mrvbench::BestSeconds(mrvbench::SmokeRun() ? 1 : 5, direct);
+    // Each side goes first in every other round: neither runs only on the caches the other left warm.
+    for (int round = 0; round < rounds; ++round) {
+      const bool bareFirst = round % 2 == 1;
+      if (bareFirst) keepBest(bare, round, direct);
+      keepBest(automated, round, script);
+      if (!bareFirst) keepBest(bare, round, direct);
+    }
   }
   benchmark::DoNotOptimize(sum);
   state.counters["bodies"] = count;

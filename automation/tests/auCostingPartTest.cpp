@@ -438,6 +438,34 @@ TEST_F(auCostingBodyTest, BodyTypeAndStatus) {
   EXPECT_EQ(Object(Call(nobody, u"GetMVBody")), nullptr);
 }
 
+TEST_F(auCostingBodyTest, FindsItsBodyAtEveryPlaceInTheListUntilTheBodyLeavesIt) {
+  // Lists of odd and even length: the search from both ends meets in the middle or between two bodies.
+  for (int count = 1; count <= 5; ++count) {
+    for (int leaving = 0; leaving < count; ++leaving) {
+      FakePart engine;
+      for (int i = 0; i < count; ++i) engine.Add(CString::FromUtf8("Body " + std::to_string(i)).GetString(), 1);
+      CComPtr<IDispatch> part = MakePart(&engine);
+      CComVariant bodies = Call(part, u"GetBodies");
+      ASSERT_EQ(bodies.vt, VT_ARRAY | VT_DISPATCH);
+      IDispatch** objects = nullptr;
+      ASSERT_EQ(SafeArrayAccessData(bodies.parray, reinterpret_cast<void**>(&objects)), S_OK);
+      Weldment::BodyList& list = engine.configuration->bodies;
+      list.erase(std::next(list.begin(), leaving));
+      for (int i = 0; i < count; ++i) {
+        CComVariant name = Call(objects[i], u"GetName");
+        const std::string where = std::to_string(i) + " of " + std::to_string(count);
+        if (i == leaving) {
+          EXPECT_EQ(name.vt == VT_BSTR ? name.bstrVal : nullptr, nullptr) << where;
+        } else {
+          ASSERT_EQ(name.vt, VT_BSTR) << where;
+          EXPECT_EQ(CString(name.bstrVal).ToUtf8(), "Body " + std::to_string(i)) << where;
+        }
+      }
+      SafeArrayUnaccessData(bodies.parray);
+    }
+  }
+}
+
 TEST_F(auCostingBodyTest, TotalTimeIsTheBodysMinutes) {
   FakePart engine;
   FakeBody* body = engine.Add(u"Body", 1);

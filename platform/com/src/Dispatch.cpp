@@ -7,7 +7,10 @@
 
 #include "base/CaseFold.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -54,6 +57,79 @@ bool SameNameNoCase(const char16_t* a, const char16_t* b) {
     if (*a != *b && FoldUnit(*a) != FoldUnit(*b)) return false;
     if (!*a) return true;
   }
+}
+
+// What a name's slot in the name index is found by: its length and the folds of three of its units, so that
+// names equal ignoring case (of one length, unit for unit) meet in one slot. Cheap beside the one comparison
+// a found slot still takes: member names mostly differ in length or at an end.
+struct NameKey {
+  size_t length = 0;
+  uint32_t hash = 0;
+};
+
+NameKey KeyOf(const char16_t* name) {
+  size_t length = 0;
+  while (name[length]) ++length;
+  if (length == 0) return {};
+  const uint32_t hash = static_cast<uint32_t>(length) * 2654435761u ^ FoldUnit(name[0]) * 40503u ^
+                        FoldUnit(name[length / 2]) * 2246822519u ^ FoldUnit(name[length - 1]);
+  return {length, hash};
+}
+
+// A table chain's names in open addressing, at least one slot left empty so that a probe ends. A name a
+// derived class shares with its base keeps the derived class's DISPID, as the walk down the chain found it.
+struct NameIndex {
+  struct Slot {
+    const char16_t* name = nullptr;  // null: empty
+    NameKey key;
+    DISPID id = DISPID_UNKNOWN;
+  };
+  std::vector<Slot> slots;
+  size_t mask = 0;
+
+  explicit NameIndex(const DispTable& table) {
+    size_t count = 0;
+    for (const DispTable* t = &table; t; t = t->base ? t->base() : nullptr)
+      for (size_t i = 0; t->entries && t->entries[i].name; ++i) ++count;
+    size_t size = 8;
+    while (size < count * 2) size *= 2;
+    slots.resize(size);
+    mask = size - 1;
+    int depth = 0;
+    for (const DispTable* t = &table; t; t = t->base ? t->base() : nullptr, ++depth) {
+      for (size_t i = 0; t->entries && t->entries[i].name; ++i) {
+        const DispEntry& e = t->entries[i];
+        const NameKey key = KeyOf(e.name);
+        Slot& slot = slots[SlotOf(e.name, key)];
+        if (!slot.name) slot = {e.name, key, e.dispid == DISPID_UNKNOWN ? PositionId(i, depth) : e.dispid};
+      }
+    }
+  }
+
+  // The slot holding `name`, or the empty one where it would go. A script mostly spells a name as the map
+  // does: the units are compared as they are before any is folded.
+  size_t SlotOf(const char16_t* name, const NameKey& key) const {
+    for (size_t i = key.hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots[i];
+      if (!slot.name) return i;
+      if (slot.key.hash == key.hash && slot.key.length == key.length &&
+          (std::memcmp(slot.name, name, key.length * sizeof(char16_t)) == 0 || SameNameNoCase(name, slot.name)))
+        return i;
+    }
+  }
+  DISPID Find(const char16_t* name) const { return slots[SlotOf(name, KeyOf(name))].id; }
+};
+
+// Made once per table and kept for the process, as the tables themselves are.
+const NameIndex& NamesOf(const DispTable& table) {
+  std::atomic_ref<const void*> published(table.nameIndex);
+  if (const void* made = published.load(std::memory_order_acquire)) return *static_cast<const NameIndex*>(made);
+  static std::mutex building;
+  std::lock_guard<std::mutex> hold(building);
+  if (const void* made = published.load(std::memory_order_relaxed)) return *static_cast<const NameIndex*>(made);
+  const auto* index = new NameIndex(table);
+  published.store(index, std::memory_order_release);
+  return *index;
 }
 
 bool IsMissing(const VARIANT& v) { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
@@ -213,15 +289,8 @@ const DispEntry* DispTable::Find(DISPID id, const DispTable** level) const {
 
 DISPID DispTable::FindName(const char16_t* name) const {
   if (!name) return DISPID_UNKNOWN;
-  // Compared in place: a script looks a name up on every call.
-  int depth = 0;
-  for (const DispTable* t = this; t; t = t->base ? t->base() : nullptr, ++depth) {
-    for (size_t i = 0; t->entries && t->entries[i].name; ++i) {
-      const DispEntry& e = t->entries[i];
-      if (SameNameNoCase(name, e.name)) return e.dispid == DISPID_UNKNOWN ? PositionId(i, depth) : e.dispid;
-    }
-  }
-  return DISPID_UNKNOWN;
+  // A script looks a name up on every call: one hashed probe instead of a walk down the chain.
+  return NamesOf(*this).Find(name);
 }
 
 HRESULT DispTable::GetIDsOfNames(LPOLESTR* names, UINT count, DISPID* ids) const {

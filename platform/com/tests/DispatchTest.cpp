@@ -75,6 +75,20 @@ BEGIN_DISPATCH_MAP(Calculator, CCmdTarget)
   DISP_FUNCTION(Calculator, u"Digits", Digits, VT_I4, VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4)
 END_DISPATCH_MAP()
 
+// Over Calculator: its own "Scale" hides the base's, and one name is beyond ASCII.
+class UnitCalculator : public Calculator {
+ public:
+  double GetUnitScale() { return 2.5; }
+  long Area() { return 12; }
+
+  DECLARE_DISPATCH_MAP()
+};
+
+BEGIN_DISPATCH_MAP(UnitCalculator, Calculator)
+  DISP_PROPERTY_EX(UnitCalculator, u"Scale", GetUnitScale, SetNotSupported, VT_R8)
+  DISP_FUNCTION(UnitCalculator, u"Ärea", Area, VT_I4, VTS_NONE)
+END_DISPATCH_MAP()
+
 class DispTable : public comtest::LeakCheck {
  protected:
   void SetUp() override {
@@ -130,6 +144,27 @@ TEST_F(DispTable, NamesAreFoundInAnyCaseAndNumberedByPosition) {
   EXPECT_EQ(m_disp->GetTypeInfoCount(&count), S_OK);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(m_disp->GetTypeInfo(0, 0, nullptr), E_NOTIMPL);
+}
+
+TEST_F(DispTable, ADerivedMapHidesItsBasesNamesAndNumbersTheBasesByLevel) {
+  auto* units = new UnitCalculator;
+  IDispatch* dispatch = units->GetIDispatch(FALSE);
+  const std::pair<const char16_t*, DISPID> names[] = {
+      {u"scale", 1}, {u"ärea", 2}, {u"ÄREA", 2}, {u"Add", MAKELONG(1, 1)}, {u"COUNT", MAKELONG(4, 1)},
+      {u"AboutBox", DISPID_ABOUTBOX}, {u"area", DISPID_UNKNOWN}, {u"Ärea2", DISPID_UNKNOWN}};
+  for (const auto& [name, expected] : names) {
+    DISPID id = 12345;
+    LPOLESTR list[] = {const_cast<LPOLESTR>(name)};
+    dispatch->GetIDsOfNames(IID_NULL, list, 1, LOCALE_SYSTEM_DEFAULT, &id);
+    EXPECT_EQ(id, expected) << CString(name).ToUtf8();
+  }
+  CComVariant scale;
+  EXPECT_EQ(DispatchCall(dispatch, u"SCALE", &scale), S_OK);
+  EXPECT_EQ(scale.dblVal, 2.5);
+  CComVariant sum;
+  EXPECT_EQ(DispatchCall(dispatch, u"add", &sum, CComVariant(2), CComVariant(3)), S_OK);
+  EXPECT_EQ(sum.lVal, 5);
+  units->ExternalRelease();
 }
 
 TEST_F(DispTable, MixedArgumentTypesAreConvertedToTheDeclaredOnes) {

@@ -86,6 +86,8 @@ struct DispEntry {
 struct PLATFORM_API DispTable {
   const DispTable* (*base)();
   const DispEntry* entries;
+  // The names of the whole chain hashed by their fold, made on the first lookup (see FindName).
+  mutable const void* nameIndex = nullptr;
 
   // The entry for a DISPID and the table level it was found at; null when none.
   const DispEntry* Find(DISPID id, const DispTable** level = nullptr) const;
