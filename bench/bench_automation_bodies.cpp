@@ -54,7 +54,8 @@ void BM_ScriptBodyLoop(benchmark::State& state) {
       const CString name = body->GetName();
       Weldment::BodyInterface* found = nullptr;
       for (Weldment::BodyInterface* candidate : configuration.GetBodies())
-        if (candidate->GetName() == name) {
+        // Compared as the script side compares them, as views unit for unit.
+        if (candidate->GetName().view() == name.view()) {
           found = candidate;
           break;
         }
