@@ -153,7 +153,7 @@ void HostDocument::ForgetEntity(const std::string& key, IHostEntity* entity) {
 void HostDocument::DisconnectEntities() {
   ++m_generation;
   m_entities.clear();
-  for (auto& [config, index] : m_componentIndex) index.objects.clear();
+  for (auto& [config, index] : m_componentIndex) std::fill(index.objects.begin(), index.objects.end(), nullptr);
 }
 
 HRESULT HostDocument::GetConfigurationObject(long configId, IConfiguration** out) {
