@@ -183,7 +183,8 @@ HRESULT HostDocument::GetComponentObjectAt(long configId, size_t position, IComp
   if (config->components.size() < kIndexedFrom || DistinctProxies()) return GetComponentObject(configId, name, out);
   ComponentIndex& index = IndexOf(*config);
   // The slot's object still names the component there: a name changed in place leaves the slot behind.
-  if (HostComponent* slotted = index.objects[position]; slotted && slotted->NamePath() == name) {
+  if (HostComponent* slotted = index.objects[position];
+      slotted && slotted->ConfigId() == configId && slotted->NamePath() == name) {
     *out = slotted;
     slotted->AddRef();
     return S_OK;
@@ -283,6 +284,9 @@ HostDocument::ComponentIndex& HostDocument::IndexOf(const ModelConfiguration& co
     index.byName.clear();
     index.byName.reserve(components.size());
     for (size_t i = 0; i < components.size(); ++i) index.byName[components[i].name.str()] = i;  // the last wins
+    index.lastOfName.assign(components.size(), false);
+    for (const auto& [name, at] : index.byName) index.lastOfName[at] = true;
+    index.next = 0;
     index.objects.assign(components.size(), nullptr);
   }
   return index;
@@ -297,9 +301,17 @@ const ModelComponent* HostDocument::ComponentNamed(const ModelConfiguration& con
     return match;
   }
   ComponentIndex& index = IndexOf(config);
+  // The one after the last answer first: a walk asks in list order, and the list is read in sequence.
+  if (const size_t next = index.next;
+      next < components.size() && index.lastOfName[next] && components[next].name == name) {
+    index.next = next + 1;
+    return &components[next];
+  }
   const auto it = index.byName.find(name.view());
-  if (it != index.byName.end() && it->second < components.size() && components[it->second].name == name)
+  if (it != index.byName.end() && it->second < components.size() && components[it->second].name == name) {
+    index.next = it->second + 1;
     return &components[it->second];
+  }
   // A name changed in place without a note of the edit: the list itself answers.
   const ModelComponent* match = nullptr;
   for (const auto& c : components)

@@ -250,8 +250,20 @@ TEST(HostDocument, LongComponentListHandsOutOneObjectPerName) {
   list.clear();
   for (int i = 0; i < 40; ++i)
     list.push_back(hosttest::Component(CString::FromUtf8("p-" + std::to_string(i)).GetString(), u"p.mrvprt"));
-  list[7].name = u"p-3";  // listed twice: GetComponentByName finds the last
+  list[7].name = u"p-3";  // listed twice: the name finds the last
+  list[7].suppression = mrvComponentSuppressed;
   CComPtr<HostDocument> doc = app->AddDocument(d);
+  {
+    // Asked right after the first p-3's neighbour, the name still finds the last p-3.
+    CComPtr<IComponent> twice, before;
+    doc->GetComponentByName(CComBSTR(u"p-3"), &twice);
+    doc->GetComponentByName(CComBSTR(u"p-2"), &before);
+    short state = -1;
+    before->GetSuppression(&state);
+    EXPECT_EQ(state, mrvComponentFullyResolved);
+    twice->GetSuppression(&state);
+    EXPECT_EQ(state, mrvComponentSuppressed);
+  }
   CComPtr<IConfiguration> config;
   doc->GetActiveConfiguration(&config);
   CComPtr<IComponent> root;

@@ -364,6 +364,8 @@ class PLATFORM_API HostDocument final
     const ModelComponent* first = nullptr;
     size_t count = 0;
     std::unordered_map<std::u16string, size_t, TextHash, std::equal_to<>> byName;
+    std::vector<bool> lastOfName;  // by position: no later component has the name (the one byName holds)
+    size_t next = 0;               // the position after the last one found
     // The live object of each position, where one was handed out: at thousands of components the
     // by-key table's scattered nodes leave the cache, and a walk asks for every child in list order.
     // Not owning: an object's going clears its slot (ForgetEntity).
