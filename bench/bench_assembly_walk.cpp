@@ -132,7 +132,12 @@ void BM_AssemblyComponentWalk(benchmark::State& state) {
   app->CloseAll();
 }
 
-BENCHMARK(BM_AssemblyComponentWalk)->Arg(mrvbench::Size(1000))->Arg(mrvbench::Size(10000))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+// Three sizes over the growth line's 10x and five rounds each, as the other growth lines: two rounds of two
+// sizes let one neighbour's burst set the exponent.
+BENCHMARK(BM_AssemblyComponentWalk)
+    ->Apply(mrvbench::GrowthSizes<10000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5));
 
 }  // namespace
 

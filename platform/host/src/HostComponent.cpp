@@ -157,6 +157,18 @@ HRESULT HostComponent::GetChildren(VARIANT* children) {
   const ModelComponent* c = nullptr;
   if (HRESULT hr = Locate(&c); FAILED(hr)) return hr;
   std::vector<IDispatch*> objects;
+  if (m_namePath.IsEmpty()) {
+    // The root's children are its configuration's list, asked for by position.
+    const ModelConfiguration* config = Document()->Description().FindConfiguration(m_configId);
+    const size_t count = config ? config->components.size() : 0;
+    objects.reserve(count);
+    for (size_t at = 0; at < count; ++at) {
+      IComponent* component = nullptr;
+      if (SUCCEEDED(Document()->GetComponentObjectAt(m_configId, at, &component)) && component)
+        objects.push_back(component);
+    }
+    return ReturnDispatchArray(objects, children);
+  }
   for (const CString& child : Document()->ComponentChildren(m_configId, m_namePath)) {
     IComponent* component = nullptr;
     if (SUCCEEDED(Document()->GetComponentObject(m_configId, child, &component)) && component)

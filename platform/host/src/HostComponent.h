@@ -11,6 +11,8 @@ class HostComponent final : public HostObject<IComponent, IComponent2, IComponen
  public:
   HostComponent(HostDocument* document, long configId, CString namePath);
   static std::string KeyOf(long configId, const CString& namePath);
+  const CString& NamePath() const { return m_namePath; }
+  long ConfigId() const { return m_configId; }
 
   long SelectType() const override { return mrvSelCOMPONENTS; }
 

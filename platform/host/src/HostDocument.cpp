@@ -142,12 +142,18 @@ void HostDocument::RememberEntity(const std::string& key, IUnknown* object, void
 
 void HostDocument::ForgetEntity(const std::string& key, IHostEntity* entity) {
   auto it = m_entities.find(key);
-  if (it != m_entities.end() && it->second.entity == entity) m_entities.erase(it);
+  if (it == m_entities.end() || it->second.entity != entity) return;
+  if (ComponentIndex* index = it->second.slotIndex;
+      index && it->second.slot < index->objects.size() &&
+      static_cast<void*>(static_cast<IComponent*>(index->objects[it->second.slot])) == it->second.object)
+    index->objects[it->second.slot] = nullptr;
+  m_entities.erase(it);
 }
 
 void HostDocument::DisconnectEntities() {
   ++m_generation;
   m_entities.clear();
+  for (auto& [config, index] : m_componentIndex) std::fill(index.objects.begin(), index.objects.end(), nullptr);
 }
 
 HRESULT HostDocument::GetConfigurationObject(long configId, IConfiguration** out) {
@@ -162,6 +168,44 @@ HRESULT HostDocument::GetConfigurationObject(long configId, IConfiguration** out
 HRESULT HostDocument::GetComponentObject(long configId, const CString& namePath, IComponent** out) {
   return GetEntity<IComponent>(HostComponent::KeyOf(configId, namePath),
                                [&] { return new HostComponent(this, configId, namePath); }, out);
+}
+
+namespace {
+constexpr size_t kIndexedFrom = 32;  // a shorter component list is scanned
+}  // namespace
+
+HRESULT HostDocument::GetComponentObjectAt(long configId, size_t position, IComponent** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  const ModelConfiguration* config = m_description.FindConfiguration(configId);
+  if (!config || position >= config->components.size()) return E_INVALIDARG;
+  const CString& name = config->components[position].name;
+  if (config->components.size() < kIndexedFrom || DistinctProxies()) return GetComponentObject(configId, name, out);
+  ComponentIndex& index = IndexOf(*config);
+  // The slot's object still names the component there: a name changed in place leaves the slot behind.
+  if (HostComponent* slotted = index.objects[position];
+      slotted && slotted->ConfigId() == configId && slotted->NamePath() == name) {
+    *out = slotted;
+    slotted->AddRef();
+    return S_OK;
+  }
+  const std::string key = HostComponent::KeyOf(configId, name);
+  HRESULT hr = GetEntity<IComponent>(key, [&] { return new HostComponent(this, configId, name); }, out);
+  if (FAILED(hr) || !*out) return hr;
+  // Only the position the name finds holds the object: a name listed twice has one object, and its going
+  // clears one slot.
+  const auto named = index.byName.find(name.view());
+  auto live = m_entities.find(key);
+  if (named == index.byName.end() || named->second != position || live == m_entities.end() ||
+      live->second.object != static_cast<void*>(*out))
+    return hr;
+  if (ComponentIndex* before = live->second.slotIndex;
+      before && live->second.slot < before->objects.size() && before->objects[live->second.slot] == *out)
+    before->objects[live->second.slot] = nullptr;
+  index.objects[position] = static_cast<HostComponent*>(*out);
+  live->second.slotIndex = &index;
+  live->second.slot = position;
+  return hr;
 }
 
 bool HostDocument::FindComponent(long configId, const CString& namePath, ModelComponent* found,
@@ -225,21 +269,14 @@ const ModelComponent* HostDocument::WalkToComponent(long configId, const CString
   return nullptr;
 }
 
-const ModelComponent* HostDocument::ComponentNamed(const ModelConfiguration& config, const CString& name) {
-  const std::vector<ModelComponent>& components = config.components;
-  constexpr size_t kIndexedFrom = 32;  // a short list is scanned
-  if (components.size() < kIndexedFrom) {
-    const ModelComponent* match = nullptr;
-    for (const auto& c : components)
-      if (c.name == name) match = &c;
-    return match;
-  }
+HostDocument::ComponentIndex& HostDocument::IndexOf(const ModelConfiguration& config) {
   // The last configuration's index is at hand: a walk asks for one configuration's components in turn.
   if (m_lastIndexed != &config) {
     m_lastIndex = &m_componentIndex[&config];
     m_lastIndexed = &config;
   }
   ComponentIndex& index = *m_lastIndex;
+  const std::vector<ModelComponent>& components = config.components;
   if (index.stamp != m_changeStamp || index.first != components.data() || index.count != components.size()) {
     index.stamp = m_changeStamp;
     index.first = components.data();
@@ -247,10 +284,34 @@ const ModelComponent* HostDocument::ComponentNamed(const ModelConfiguration& con
     index.byName.clear();
     index.byName.reserve(components.size());
     for (size_t i = 0; i < components.size(); ++i) index.byName[components[i].name.str()] = i;  // the last wins
+    index.lastOfName.assign(components.size(), false);
+    for (const auto& [name, at] : index.byName) index.lastOfName[at] = true;
+    index.next = 0;
+    index.objects.assign(components.size(), nullptr);
+  }
+  return index;
+}
+
+const ModelComponent* HostDocument::ComponentNamed(const ModelConfiguration& config, const CString& name) {
+  const std::vector<ModelComponent>& components = config.components;
+  if (components.size() < kIndexedFrom) {
+    const ModelComponent* match = nullptr;
+    for (const auto& c : components)
+      if (c.name == name) match = &c;
+    return match;
+  }
+  ComponentIndex& index = IndexOf(config);
+  // The one after the last answer first: a walk asks in list order, and the list is read in sequence.
+  if (const size_t next = index.next;
+      next < components.size() && index.lastOfName[next] && components[next].name == name) {
+    index.next = next + 1;
+    return &components[next];
   }
   const auto it = index.byName.find(name.view());
-  if (it != index.byName.end() && it->second < components.size() && components[it->second].name == name)
+  if (it != index.byName.end() && it->second < components.size() && components[it->second].name == name) {
+    index.next = it->second + 1;
     return &components[it->second];
+  }
   // A name changed in place without a note of the edit: the list itself answers.
   const ModelComponent* match = nullptr;
   for (const auto& c : components)
@@ -788,7 +849,12 @@ HRESULT HostDocument::GetComponentByName(BSTR name, IComponent** component) {
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
   CString path = FromBstr(name);
   CComPtr<HostDocument> owner;
-  if (path.IsEmpty() || !ComponentRecord(ActiveConfigurationId(), path, owner)) return S_FALSE;
+  const ModelComponent* record = path.IsEmpty() ? nullptr : ComponentRecord(ActiveConfigurationId(), path, owner);
+  if (!record) return S_FALSE;
+  const ModelConfiguration* active = m_description.ActiveConfiguration();
+  if (owner.p == this && path.Find(u'/') < 0 && active && !active->components.empty() &&
+      record >= active->components.data() && record < active->components.data() + active->components.size())
+    return GetComponentObjectAt(active->id, static_cast<size_t>(record - active->components.data()), component);
   return GetComponentObject(ActiveConfigurationId(), path, component);
 }
 

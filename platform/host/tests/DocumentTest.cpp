@@ -219,6 +219,92 @@ TEST(HostDocument, ComponentAnswersItsRecordAfterEditsUndoAndRenames) {
   EXPECT_EQ(a->GetChildrenCount(&children), E_FAIL);
 }
 
+namespace {
+std::vector<CComPtr<IComponent>> ChildrenOf(IComponent* component) {
+  std::vector<CComPtr<IComponent>> children;
+  CComVariant array;
+  if (FAILED(component->GetChildren(&array))) return children;
+  LONG upper = -1;
+  SafeArrayGetUBound(array.parray, 1, &upper);
+  for (LONG i = 0; i <= upper; ++i) {
+    CComPtr<IDispatch> item;
+    SafeArrayGetElement(array.parray, &i, &item);
+    children.emplace_back(CComQIPtr<IComponent>(item).p);
+  }
+  return children;
+}
+
+CString NameOf(IComponent* component) {
+  CComBSTR name;
+  return component && component->GetName(&name) == S_OK ? Text(name) : CString(u"<none>");
+}
+}  // namespace
+
+// A long list's children are kept by position: one object per name however it is reached, a fresh one
+// once the last reference went (a name listed twice included), and none that a rename or a disconnection
+// left behind.
+TEST(HostDocument, LongComponentListHandsOutOneObjectPerName) {
+  CComPtr<HostApplication> app = HostApplication::Create();
+  ModelDescription d = AssemblyDescription();
+  std::vector<ModelComponent>& list = d.configurations[0].components;
+  list.clear();
+  for (int i = 0; i < 40; ++i)
+    list.push_back(hosttest::Component(CString::FromUtf8("p-" + std::to_string(i)).GetString(), u"p.mrvprt"));
+  list[7].name = u"p-3";  // listed twice: the name finds the last
+  list[7].suppression = mrvComponentSuppressed;
+  CComPtr<HostDocument> doc = app->AddDocument(d);
+  {
+    // Asked right after the first p-3's neighbour, the name still finds the last p-3.
+    CComPtr<IComponent> twice, before;
+    doc->GetComponentByName(CComBSTR(u"p-3"), &twice);
+    doc->GetComponentByName(CComBSTR(u"p-2"), &before);
+    short state = -1;
+    before->GetSuppression(&state);
+    EXPECT_EQ(state, mrvComponentFullyResolved);
+    twice->GetSuppression(&state);
+    EXPECT_EQ(state, mrvComponentSuppressed);
+  }
+  CComPtr<IConfiguration> config;
+  doc->GetActiveConfiguration(&config);
+  CComPtr<IComponent> root;
+  config->GetRootComponent(&root);
+
+  const auto checkAgainstByName = [&](const char* when) {
+    const std::vector<CComPtr<IComponent>> children = ChildrenOf(root);
+    ASSERT_EQ(children.size(), 40u) << when;
+    for (size_t i = 0; i < children.size(); ++i) {
+      const CString& name = doc->Description().configurations[0].components[i].name;
+      EXPECT_EQ(NameOf(children[i]), name) << when << " " << i;
+      CComPtr<IComponent> byName;
+      doc->GetComponentByName(CComBSTR(name), &byName);
+      EXPECT_EQ(byName.p, children[i].p) << when << " " << i;
+    }
+  };
+  checkAgainstByName("first");
+  checkAgainstByName("after every object went");  // the first call's objects are gone: no slot kept them
+
+  std::vector<CComPtr<IComponent>> held = ChildrenOf(root);
+  EXPECT_EQ(held[3].p, held[7].p);
+  doc->Description().configurations[0].components[5].name = u"renamed-5";  // in place, without an edit
+  EXPECT_EQ(NameOf(ChildrenOf(root)[5]), u"renamed-5");
+  checkAgainstByName("after the rename");
+
+  held = ChildrenOf(root);
+  doc->DisconnectEntities();
+  root.Release();
+  config.Release();
+  doc->GetActiveConfiguration(&config);
+  config->GetRootComponent(&root);
+  const std::vector<CComPtr<IComponent>> fresh = ChildrenOf(root);
+  ASSERT_EQ(fresh.size(), held.size());
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    EXPECT_NE(fresh[i].p, held[i].p) << i;
+    EXPECT_EQ(NameOf(fresh[i]), doc->Description().configurations[0].components[i].name) << i;
+  }
+  held.clear();
+  checkAgainstByName("after the disconnection");
+}
+
 TEST(HostDocument, PersistentReferencesRoundTripAndForgetDeletedEntities) {
   CComPtr<HostApplication> app = HostApplication::Create();
   CComPtr<HostDocument> doc = app->AddDocument(AssemblyDescription());

@@ -27,6 +27,7 @@
 namespace Morvhost {
 
 class HostApplication;
+class HostComponent;
 class HostManipulator;
 struct DocumentUi;
 
@@ -169,6 +170,9 @@ class PLATFORM_API HostDocument final
   // once (the document's own file first).
   std::vector<CString> ReferencedFiles();
   HRESULT GetComponentObject(long configId, const CString& namePath, IComponent** out);
+  // The object of the top-level component at `position` of configuration `configId`'s list: the same one
+  // GetComponentObject gives for its name.
+  HRESULT GetComponentObjectAt(long configId, size_t position, IComponent** out);
   HRESULT GetConfigurationObject(long configId, IConfiguration** out);
 
   struct SelectedItem {
@@ -337,10 +341,6 @@ class PLATFORM_API HostDocument final
   HRESULT QueryUiRole(REFIID riid, void** ppv);  // the display and panel roles
   void CloseUi();                                 // deletes the tabs, forgets the display state
 
-  struct LiveEntity {
-    IHostEntity* entity;
-    void* object;  // the interface pointer handed out for the key
-  };
   struct UndoRecord {
     CString name;
     std::optional<ModelDescription> before;  // none: nothing was changed under the record
@@ -364,7 +364,21 @@ class PLATFORM_API HostDocument final
     const ModelComponent* first = nullptr;
     size_t count = 0;
     std::unordered_map<std::u16string, size_t, TextHash, std::equal_to<>> byName;
+    std::vector<bool> lastOfName;  // by position: no later component has the name (the one byName holds)
+    size_t next = 0;               // the position after the last one found
+    // The live object of each position, where one was handed out: at thousands of components the
+    // by-key table's scattered nodes leave the cache, and a walk asks for every child in list order.
+    // Not owning: an object's going clears its slot (ForgetEntity).
+    std::vector<HostComponent*> objects;
   };
+  struct LiveEntity {
+    IHostEntity* entity;
+    void* object;  // the interface pointer handed out for the key
+    ComponentIndex* slotIndex = nullptr;  // where a component object also sits, by position
+    size_t slot = 0;
+  };
+  // `config`'s index, rebuilt when stale (which empties its slots); for a list long enough to be indexed.
+  ComponentIndex& IndexOf(const ModelConfiguration& config);
   std::map<const ModelConfiguration*, ComponentIndex> m_componentIndex;
   const ModelConfiguration* m_lastIndexed = nullptr;  // and its entry in m_componentIndex
   ComponentIndex* m_lastIndex = nullptr;
