@@ -185,7 +185,7 @@ int32_t ProtectedTemplateManager::ExtractTemplate(const CString& sourcePath, CSt
     extractedPath = sourcePath;
     return 1;
   }
-  if (m_ready != 1) return 0;
+  if (m_ready != 1 || IsCheckedPlainFile(sourcePath)) return 0;
 
   // Anything but an archive of exactly one plainly named entry is not a protected copy: a plain
   // database, a damaged file, or an archive that would write elsewhere than where we unpack.
@@ -218,6 +218,24 @@ CString ProtectedTemplateManager::GetExtractedPath(const CString& sourcePath) {
     if (mrv::path::IsSamePath(source, sourcePath)) return copy;
   }
   return CString();
+}
+
+namespace {
+thread_local ProtectedTemplateManager::PlainFileScope* t_plainFiles = nullptr;
+}  // namespace
+
+ProtectedTemplateManager::PlainFileScope::PlainFileScope(const ProtectedTemplateManager& manager, const CString& path)
+    : m_manager(&manager), m_path(&path), m_previous(t_plainFiles) {
+  t_plainFiles = this;
+}
+
+ProtectedTemplateManager::PlainFileScope::~PlainFileScope() { t_plainFiles = m_previous; }
+
+bool ProtectedTemplateManager::IsCheckedPlainFile(const CString& path) const {
+  for (const PlainFileScope* scope = t_plainFiles; scope; scope = scope->m_previous) {
+    if (scope->m_manager == this && *scope->m_path == path) return true;
+  }
+  return false;
 }
 
 bool ProtectedTemplateManager::IsKnownCopy(const CString& path) const {

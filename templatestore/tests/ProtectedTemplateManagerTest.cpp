@@ -200,6 +200,41 @@ TEST_F(ProtectedTemplateManager, PlainDatabaseIsNotExtracted) {
   EXPECT_EQ(ExtractedCount(), 0u);
 }
 
+// The opener's mark spares only the second look at the file it just checked, by the manager that checked
+// it, while the mark lives; everything else is looked at as before.
+TEST_F(ProtectedTemplateManager, PlainFileScopeSparesOnlyTheMarkedFile) {
+  MakeDatabase("Plain.mrvctm");
+  MakeDatabase("Other.mrvctm");
+  auto zip = std::make_unique<CountingZip>();
+  CountingZip* counter = zip.get();
+  ProtectedManager manager(std::move(zip));
+  auto otherZip = std::make_unique<CountingZip>();
+  CountingZip* otherCounter = otherZip.get();
+  ProtectedManager other(std::move(otherZip));
+  const CString plain = Doc("Plain.mrvctm");
+  CString out;
+  {
+    ProtectedManager::PlainFileScope scope(manager, plain);
+    EXPECT_EQ(manager.ExtractTemplate(plain, out), 0);
+    EXPECT_EQ(counter->calls, 0);
+    EXPECT_EQ(manager.ExtractTemplate(Doc("Other.mrvctm"), out), 0);
+    EXPECT_EQ(counter->calls, 1);
+    EXPECT_EQ(other.ExtractTemplate(plain, out), 0);
+    EXPECT_EQ(otherCounter->calls, 1);
+    {
+      ProtectedManager::PlainFileScope inner(other, plain);
+      EXPECT_EQ(other.ExtractTemplate(plain, out), 0);
+      EXPECT_EQ(otherCounter->calls, 1);
+    }
+    EXPECT_EQ(other.ExtractTemplate(plain, out), 0);
+    EXPECT_EQ(otherCounter->calls, 2);
+    EXPECT_EQ(manager.ExtractTemplate(plain, out), 0);
+    EXPECT_EQ(counter->calls, 1);
+  }
+  EXPECT_EQ(manager.ExtractTemplate(plain, out), 0);
+  EXPECT_EQ(counter->calls, 2);
+}
+
 TEST_F(ProtectedTemplateManager, ExtractRoundTripAndCache) {
   MakeDatabase("Shop.mrvcts");
   const std::string original = ReadFile(Sys("Shop.mrvcts"));
