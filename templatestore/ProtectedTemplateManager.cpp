@@ -3,6 +3,7 @@
 #include "ProtectedTemplateManager.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include <dirent.h>
@@ -92,6 +93,20 @@ void RemoveLeftoverCopies(const CString& folder) {
     close(fd);
   }
   closedir(list);
+}
+
+// A file that begins with SQLite's header is a plain database: an archive made by ProtectTemplate begins
+// with its entry's header. Its first 16 bytes tell so, where the archive reader would search the last
+// 64 KB of the file for an archive's directory first.
+bool BeginsAsDatabase(const CString& path) {
+  static constexpr char kHeader[] = "SQLite format 3";  // with its terminating zero, as stored
+  const int fd = open(mrv::path::ToSystem(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char start[sizeof kHeader] = {};
+  const bool database = pread(fd, start, sizeof start, 0) == static_cast<ssize_t>(sizeof start) &&
+                        memcmp(start, kHeader, sizeof kHeader) == 0;
+  close(fd);
+  return database;
 }
 
 }  // namespace
@@ -185,7 +200,7 @@ int32_t ProtectedTemplateManager::ExtractTemplate(const CString& sourcePath, CSt
     extractedPath = sourcePath;
     return 1;
   }
-  if (m_ready != 1 || IsCheckedPlainFile(sourcePath)) return 0;
+  if (m_ready != 1 || IsCheckedPlainFile(sourcePath) || BeginsAsDatabase(sourcePath)) return 0;
 
   // Anything but an archive of exactly one plainly named entry is not a protected copy: a plain
   // database, a damaged file, or an archive that would write elsewhere than where we unpack.

@@ -190,11 +190,15 @@ TEST_F(ProtectedTemplateManager, NotReadyComponentExtractsNothing) {
   EXPECT_EQ(manager.GetExtractedPath(Doc("Shop.mrvcts")), CString());
 }
 
+// A database is known by its first bytes, without the archive reader's search of its tail.
 TEST_F(ProtectedTemplateManager, PlainDatabaseIsNotExtracted) {
   MakeDatabase("Plain.mrvctm");
-  ProtectedManager manager;
+  auto zip = std::make_unique<CountingZip>();
+  CountingZip* counter = zip.get();
+  ProtectedManager manager(std::move(zip));
   CString out = u"unchanged";
   EXPECT_EQ(manager.ExtractTemplate(Doc("Plain.mrvctm"), out), 0);
+  EXPECT_EQ(counter->calls, 0);
   EXPECT_EQ(manager.ExtractTemplate(Doc("Missing.mrvctm"), out), 0);
   EXPECT_EQ(out, CString(u"unchanged"));
   EXPECT_EQ(ExtractedCount(), 0u);
@@ -203,8 +207,9 @@ TEST_F(ProtectedTemplateManager, PlainDatabaseIsNotExtracted) {
 // The opener's mark spares only the second look at the file it just checked, by the manager that checked
 // it, while the mark lives; everything else is looked at as before.
 TEST_F(ProtectedTemplateManager, PlainFileScopeSparesOnlyTheMarkedFile) {
-  MakeDatabase("Plain.mrvctm");
-  MakeDatabase("Other.mrvctm");
+  // Neither a database nor an archive: only the archive reader can tell.
+  Write("Plain.mrvctm", "plain text");
+  Write("Other.mrvctm", "plain text");
   auto zip = std::make_unique<CountingZip>();
   CountingZip* counter = zip.get();
   ProtectedManager manager(std::move(zip));
