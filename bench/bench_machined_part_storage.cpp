@@ -22,6 +22,11 @@
 // the copy from memory (sqlite3_deserialize, then the same checks) took 0.1-0.25 ms less than from its file
 // and would save the write, but the body goes on working from the copy's file: it is the template the body
 // reopens when it has no other.
+//
+// Above the floor's system calls the load's opens once made about 150 more at one body (392 against 243):
+// each file was searched twice for a protected copy's archive (70 KB read from its tail each time), and
+// each statement of the open's checks took and dropped the file's lock on its own. A plain database is now
+// told by its first bytes, once per open, and the checks share one lock: 298.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>

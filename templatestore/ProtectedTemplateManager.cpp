@@ -3,6 +3,7 @@
 #include "ProtectedTemplateManager.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include <dirent.h>
@@ -92,6 +93,20 @@ void RemoveLeftoverCopies(const CString& folder) {
     close(fd);
   }
   closedir(list);
+}
+
+// A file that begins with SQLite's header is a plain database: an archive made by ProtectTemplate begins
+// with its entry's header. Its first 16 bytes tell so, where the archive reader would search the last
+// 64 KB of the file for an archive's directory first.
+bool BeginsAsDatabase(const CString& path) {
+  static constexpr char kHeader[] = "SQLite format 3";  // with its terminating zero, as stored
+  const int fd = open(mrv::path::ToSystem(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char start[sizeof kHeader] = {};
+  const bool database = pread(fd, start, sizeof start, 0) == static_cast<ssize_t>(sizeof start) &&
+                        memcmp(start, kHeader, sizeof kHeader) == 0;
+  close(fd);
+  return database;
 }
 
 }  // namespace
@@ -185,7 +200,7 @@ int32_t ProtectedTemplateManager::ExtractTemplate(const CString& sourcePath, CSt
     extractedPath = sourcePath;
     return 1;
   }
-  if (m_ready != 1) return 0;
+  if (m_ready != 1 || IsCheckedPlainFile(sourcePath) || BeginsAsDatabase(sourcePath)) return 0;
 
   // Anything but an archive of exactly one plainly named entry is not a protected copy: a plain
   // database, a damaged file, or an archive that would write elsewhere than where we unpack.
@@ -218,6 +233,24 @@ CString ProtectedTemplateManager::GetExtractedPath(const CString& sourcePath) {
     if (mrv::path::IsSamePath(source, sourcePath)) return copy;
   }
   return CString();
+}
+
+namespace {
+thread_local ProtectedTemplateManager::PlainFileScope* t_plainFiles = nullptr;
+}  // namespace
+
+ProtectedTemplateManager::PlainFileScope::PlainFileScope(const ProtectedTemplateManager& manager, const CString& path)
+    : m_manager(&manager), m_path(&path), m_previous(t_plainFiles) {
+  t_plainFiles = this;
+}
+
+ProtectedTemplateManager::PlainFileScope::~PlainFileScope() { t_plainFiles = m_previous; }
+
+bool ProtectedTemplateManager::IsCheckedPlainFile(const CString& path) const {
+  for (const PlainFileScope* scope = t_plainFiles; scope; scope = scope->m_previous) {
+    if (scope->m_manager == this && *scope->m_path == path) return true;
+  }
+  return false;
 }
 
 bool ProtectedTemplateManager::IsKnownCopy(const CString& path) const {

@@ -44,7 +44,26 @@ class ProtectedTemplateManager : public ProtectedTemplateManagerInterface {
   // temporary folder.
   static CString GetExtractionFolder();
 
+  // Marks, on the calling thread and for its own life, a file that this manager has just found to be no
+  // protected copy: ExtractTemplate answers 0 for it without reading the file again. The template store's
+  // opener checks a file before it makes the template, whose own opening asks the same question of the
+  // same file a moment later (reading up to 70 KB of its tail each time).
+  class PlainFileScope {
+   public:
+    PlainFileScope(const ProtectedTemplateManager& manager, const CString& path);
+    ~PlainFileScope();
+    PlainFileScope(const PlainFileScope&) = delete;
+    PlainFileScope& operator=(const PlainFileScope&) = delete;
+
+   private:
+    friend class ProtectedTemplateManager;
+    const ProtectedTemplateManager* m_manager;
+    const CString* m_path;
+    PlainFileScope* m_previous;
+  };
+
  private:
+  bool IsCheckedPlainFile(const CString& path) const;
   bool IsKnownCopy(const CString& path) const;
 
   // Source path -> extracted copy; the first extraction of a source stays recorded.

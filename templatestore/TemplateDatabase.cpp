@@ -83,6 +83,7 @@ void TemplateDatabase::Close() {
   workingDb = nullptr;
   fileDb = nullptr;
   writeLock = 0;
+  openChecksHeld = false;
   // A protected template's plaintext copy lives only as long as the template is open.
   if (!extractedCopy.IsEmpty()) DeleteFileW(extractedCopy.GetString());
   extractedCopy.Empty();
@@ -120,6 +121,12 @@ void TemplateDatabase::Open(const CString& filePath, int32_t mode, int32_t lates
     if (mode != OpenEdit && MvcSQLite::HardenReadConnection(fileDb) != SQLITE_OK) {
       ThrowTemplateError("cannot open the template", path);
     }
+    // Outside a transaction every statement takes and drops the file's shared lock and looks for a hot
+    // journal again (eight system calls each); the checks of a file being read share one.
+    if (mode != OpenEdit) {
+      RunOrThrow(fileDb, u"BEGIN DEFERRED;", "cannot open the template", path);
+      openChecksHeld = true;
+    }
     CheckPages(fileDb, path);
     if (mode == OpenEdit) {
       OpenWorkingCopy(path);
@@ -138,6 +145,7 @@ void TemplateDatabase::Open(const CString& filePath, int32_t mode, int32_t lates
       }
       // An older file is read from an upgraded copy; a reader never locks the file against editors.
       OpenWorkingCopy(path);
+      EndOpenChecks();
       RunOrThrow(workingDb, u"SAVEPOINT x0;", "cannot start the working copy", path);
       return;
     }
@@ -160,6 +168,13 @@ void TemplateDatabase::Open(const CString& filePath, int32_t mode, int32_t lates
     Close();
     throw;
   }
+}
+
+void TemplateDatabase::EndOpenChecks() {
+  if (!openChecksHeld) return;
+  openChecksHeld = false;
+  // Nothing was written: a failed commit of the read is a rollback.
+  if (MvcSQLite::RunScript(fileDb, u"COMMIT;") != SQLITE_OK) MvcSQLite::RunScript(fileDb, u"ROLLBACK;");
 }
 
 void TemplateDatabase::OpenNewDatabase() {

@@ -28,7 +28,10 @@ class TemplateDatabase {
   // Opens a template file for reading or editing. A file older than latestVersion is read from a
   // working copy, so that its upgrade never touches the file. TemplateErrorException on failure, with
   // both connections closed.
+  // A file opened for reading in place is left inside one read transaction, so that the opener's own
+  // checks after this one read it under the same lock; EndOpenChecks ends it.
   void Open(const CString& path, int32_t mode, int32_t latestVersion, ProtectedTemplateManagerInterface* protector);
+  void EndOpenChecks();
   // A new template: only a private temporary working database, nothing on disk.
   void OpenNewDatabase();
   // Rolls back the file's transaction (releasing the write lock without writing), closes both
@@ -46,6 +49,8 @@ class TemplateDatabase {
   bool busy = false;
   // The extracted copy of a protected template this database was opened on; removed on close.
   CString extractedCopy;
+  // The read transaction Open began on the file connection, until EndOpenChecks.
+  bool openChecksHeld = false;
 
   // Single-value reads of the header row. A failed read (a damaged or locked file) throws
   // TemplateErrorException naming `what`; a missing row gives the default.

@@ -35,15 +35,19 @@ TemplateFrame::TemplateFrame(const TemplateKindInfo& kind, TemplateManagerInterf
     : m_kind(kind), m_manager(manager), m_path(path) {
   try {
     m_db.Open(path, openMode, kind.latestVersion, ProtectorOf(manager).get());
-    if (TemplateDatabase::ReadDocType(m_db.fileDb, path) != kind.docType) return;
-    const int32_t version = TemplateDatabase::ReadVersion(m_db.workingDb, path);
-    // Editing a newer layout with this program would lose what it does not know on save.
-    if (version > kind.latestVersion) ThrowTemplateError("the template was made by a newer version of the program", path);
-    if (version < kind.latestVersion) TemplateDatabase::UpgradeTemplate(m_db.workingDb, kind, path);
-    m_accessState = m_db.writeLock ? AccessEditable : m_db.busy ? AccessInUse : AccessReadOnly;
-    if (!TemplateDatabase::CheckRequiredTables(m_db.workingDb, kind, path)) {
-      ThrowTemplateError("the template lacks a table of its kind", path);
+    if (TemplateDatabase::ReadDocType(m_db.fileDb, path) == kind.docType) {
+      const int32_t version = TemplateDatabase::ReadVersion(m_db.workingDb, path);
+      // Editing a newer layout with this program would lose what it does not know on save.
+      if (version > kind.latestVersion) {
+        ThrowTemplateError("the template was made by a newer version of the program", path);
+      }
+      if (version < kind.latestVersion) TemplateDatabase::UpgradeTemplate(m_db.workingDb, kind, path);
+      m_accessState = m_db.writeLock ? AccessEditable : m_db.busy ? AccessInUse : AccessReadOnly;
+      if (!TemplateDatabase::CheckRequiredTables(m_db.workingDb, kind, path)) {
+        ThrowTemplateError("the template lacks a table of its kind", path);
+      }
     }
+    m_db.EndOpenChecks();
   } catch (const TemplateErrorException&) {
     m_db.Close();
     throw;

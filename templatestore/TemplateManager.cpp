@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "ProtectedTemplateManager.h"
@@ -79,7 +80,12 @@ std::unique_ptr<TemplateInterface> TemplateManager::Open(int32_t kind, const CSt
       try {
         CString openPath = path;
         CString extracted;
-        if (m_protectedTemplateManager->ExtractTemplate(path, extracted) == 1) openPath = extracted;
+        std::optional<ProtectedTemplateManager::PlainFileScope> plain;
+        if (m_protectedTemplateManager->ExtractTemplate(path, extracted) == 1) {
+          openPath = extracted;
+        } else {
+          plain.emplace(*m_protectedTemplateManager, path);
+        }
         if (kind == SheetMetalKind) return std::make_unique<SheetMetalTemplate>(this, openPath, openMode);
         return std::make_unique<MachiningTemplate>(this, openPath, openMode);
       } catch (const TemplateErrorException&) {

@@ -190,14 +190,54 @@ TEST_F(ProtectedTemplateManager, NotReadyComponentExtractsNothing) {
   EXPECT_EQ(manager.GetExtractedPath(Doc("Shop.mrvcts")), CString());
 }
 
+// A database is known by its first bytes, without the archive reader's search of its tail.
 TEST_F(ProtectedTemplateManager, PlainDatabaseIsNotExtracted) {
   MakeDatabase("Plain.mrvctm");
-  ProtectedManager manager;
+  auto zip = std::make_unique<CountingZip>();
+  CountingZip* counter = zip.get();
+  ProtectedManager manager(std::move(zip));
   CString out = u"unchanged";
   EXPECT_EQ(manager.ExtractTemplate(Doc("Plain.mrvctm"), out), 0);
+  EXPECT_EQ(counter->calls, 0);
   EXPECT_EQ(manager.ExtractTemplate(Doc("Missing.mrvctm"), out), 0);
   EXPECT_EQ(out, CString(u"unchanged"));
   EXPECT_EQ(ExtractedCount(), 0u);
+}
+
+// The opener's mark spares only the second look at the file it just checked, by the manager that checked
+// it, while the mark lives; everything else is looked at as before.
+TEST_F(ProtectedTemplateManager, PlainFileScopeSparesOnlyTheMarkedFile) {
+  // Neither a database nor an archive: only the archive reader can tell.
+  Write("Plain.mrvctm", "plain text");
+  Write("Other.mrvctm", "plain text");
+  auto zip = std::make_unique<CountingZip>();
+  CountingZip* counter = zip.get();
+  ProtectedManager manager(std::move(zip));
+  auto otherZip = std::make_unique<CountingZip>();
+  CountingZip* otherCounter = otherZip.get();
+  ProtectedManager other(std::move(otherZip));
+  const CString plain = Doc("Plain.mrvctm");
+  CString out;
+  {
+    ProtectedManager::PlainFileScope scope(manager, plain);
+    EXPECT_EQ(manager.ExtractTemplate(plain, out), 0);
+    EXPECT_EQ(counter->calls, 0);
+    EXPECT_EQ(manager.ExtractTemplate(Doc("Other.mrvctm"), out), 0);
+    EXPECT_EQ(counter->calls, 1);
+    EXPECT_EQ(other.ExtractTemplate(plain, out), 0);
+    EXPECT_EQ(otherCounter->calls, 1);
+    {
+      ProtectedManager::PlainFileScope inner(other, plain);
+      EXPECT_EQ(other.ExtractTemplate(plain, out), 0);
+      EXPECT_EQ(otherCounter->calls, 1);
+    }
+    EXPECT_EQ(other.ExtractTemplate(plain, out), 0);
+    EXPECT_EQ(otherCounter->calls, 2);
+    EXPECT_EQ(manager.ExtractTemplate(plain, out), 0);
+    EXPECT_EQ(counter->calls, 1);
+  }
+  EXPECT_EQ(manager.ExtractTemplate(plain, out), 0);
+  EXPECT_EQ(counter->calls, 2);
 }
 
 TEST_F(ProtectedTemplateManager, ExtractRoundTripAndCache) {

@@ -75,3 +75,37 @@ TEST(TemplateDatabase, ReadConnectionsAreDefensiveWithAnUntrustedSchema) {
   }
   reader.Close();
 }
+
+// A file opened for reading is read under one shared lock through the opener's checks, and never holds an
+// editor's save back afterwards: read in place the lock lasts until EndOpenChecks, an older file's lasts
+// only while its working copy is taken.
+TEST(TemplateDatabase, ReadingHoldsTheFileOnlyThroughTheOpenChecks) {
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  std::string pattern = (std::filesystem::temp_directory_path() / "mrv-tpldb-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string file = pattern + "/Shop.mrvctm";
+  std::ofstream(file, std::ios::binary) << ReadAll(std::string(root) + "/fuzz/corpus/template_edit/small-template.mrvctm");
+  sqlite3* editor = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &editor, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  auto save = [&] { return sqlite3_exec(editor, "UPDATE Template SET read_only = read_only;", nullptr, nullptr, nullptr); };
+  struct Case {
+    int32_t latestVersion;
+    bool heldUntilEnd;
+    const char* why;
+  } cases[] = {
+      {0, true, "current: read in place"},
+      {1000, false, "older: read from a working copy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Weldment::TemplateDatabase reader;
+    reader.Open(CString::FromUtf8(file), Weldment::OpenRead, c.latestVersion, nullptr);
+    EXPECT_EQ(save(), c.heldUntilEnd ? SQLITE_BUSY : SQLITE_OK);
+    reader.EndOpenChecks();
+    EXPECT_EQ(save(), SQLITE_OK);
+    reader.Close();
+  }
+  sqlite3_close(editor);
+  std::filesystem::remove_all(pattern);
+}
