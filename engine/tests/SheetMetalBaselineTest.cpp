@@ -238,12 +238,13 @@ TEST(SheetMetalBaseline, CutRowTextsCopyMoveAndTakeTheirOwnUnits) {
   }
 }
 
-// Thousands of rows, some with long texts, through a stream the archive copies in small reads: rows
-// cross the writer's and the reader's blocks and read back as written.
+// Thousands of rows, some with long texts, through a stream the archive copies in small reads: the
+// writer's and the reader's blocks end inside rows (in their texts too, at some two dozen block ends),
+// and the rows read back as written.
 TEST(SheetMetalBaseline, ManyCutRowsCrossTheArchiveBlocksThroughAPlainStream) {
   const std::u16string longName = u"Cut path of the outer contour and its four corner reliefs";
   SheetMetalBaseline written;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     CString name;
     name.Format(u"Cut path %d", i + 1);
     written.cutRows.push_back({i % 7 == 0 ? CString(longName.c_str()) : name, i % 5 == 0 ? u"" : u"Laser",
