@@ -1,7 +1,8 @@
 // BM_SheetMetalBaselineRecord: a sheet-metal baseline holding 10,000 cut rows written into a memory
 // stream and read back into a new baseline, against the same values written into and read out of a bare
 // memory stream by the archive alone, into plain locals (ratio_to_memory_stream). The record is linear in
-// its rows and the reader appends each row in place, so the ratio is the cost of keeping the rows.
+// its rows and the reader appends each row in place, so the ratio is the cost of keeping the rows: every
+// row the reader fills (its texts inline, no string object) is larger than its stored bytes.
 // raw_copy_us beside it: the same bytes copied into and out of the stream in one call each.
 //
 // BM_SheetMetalRulesRecalculation: one full recalculation (ComputeCosts) of a body with 500 bends on a

@@ -208,6 +208,24 @@ class mvuStreamReader::Run {
     m_next += sizeof count + static_cast<size_t>(count) * sizeof(char16_t);
     return *this;
   }
+  // A string read as operator>> reads it, straight into a text of the caller's kind that takes units
+  // copied from unaligned storage (AssignUnits(const void*, int)): no string in between.
+  template <class Text>
+  Run& ReadText(Text& text) {
+    const size_t unread = static_cast<size_t>(m_end - m_next);
+    int32_t count = -1;
+    if (unread >= sizeof count) std::memcpy(&count, m_next, sizeof count);
+    if (count < 0 || unread - sizeof count < static_cast<size_t>(count) * sizeof(char16_t)) {
+      CString read;
+      Take(m_reader->RunText(m_next, read));
+      // A reader without a stream leaves the text as it was.
+      if (m_reader->IsValid()) text.AssignUnits(read.GetString(), read.GetLength());
+      return *this;
+    }
+    text.AssignUnits(m_next + sizeof count, count);
+    m_next += sizeof count + static_cast<size_t>(count) * sizeof(char16_t);
+    return *this;
+  }
 
  private:
   // The window lives in the run's own members, which stay out of memory the values are copied to.

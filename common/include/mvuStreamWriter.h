@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "base/CString.h"
 #include "base/ShortCopy.h"
@@ -54,7 +55,7 @@ class mvuStreamWriter {
   }
   // A string that fits the room left in the block goes in here (the common case, inline).
   mvuStreamWriter& operator<<(const CString& text) {
-    if (!PutString(text)) WriteText(text);
+    if (!PutString(text)) WriteText(text.view());
     return *this;
   }
   // A text literal would otherwise convert to bool and be written as one byte.
@@ -84,7 +85,7 @@ class mvuStreamWriter {
   void EndRun(BYTE* used);
   // A value that does not fit the run's room: written as operator<< writes it, then the new room.
   Room RunValue(BYTE* used, const void* data, size_t size);
-  Room RunText(BYTE* used, const CString& text);
+  Room RunText(BYTE* used, std::u16string_view text);
 
   // Where values are collected; bytes [start, next) are collected and not sent yet.
   struct WriteBehind {
@@ -118,7 +119,8 @@ class mvuStreamWriter {
     behind->next += sizeof count + bytes;
     return true;
   }
-  void WriteText(const CString& text);
+  void WriteText(std::u16string_view text);
+  bool WriteUnits(std::u16string_view text);
   // The other cases of a fixed-size value: no stream, a direct write, or a full block.
   void WriteValue(const void* data, size_t size);
   bool WriteRaw(const void* data, size_t size);
@@ -162,15 +164,17 @@ class mvuStreamWriter::Run {
     const BYTE stored = value ? 1 : 0;
     return Put(&stored, sizeof stored);
   }
-  Run& operator<<(const CString& text) {
-    const int32_t count = text.GetLength();
+  Run& operator<<(const CString& text) { return *this << text.view(); }
+  // The same bytes as a CString of these units, for texts kept in other storage than a CString.
+  Run& operator<<(std::u16string_view text) {
+    const int32_t count = static_cast<int32_t>(text.size());
     const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
     if (static_cast<size_t>(m_end - m_next) < sizeof count + bytes) {
       Take(m_writer->RunText(m_next, text));
       return *this;
     }
     std::memcpy(m_next, &count, sizeof count);
-    ShortCopy(m_next + sizeof count, text.GetString(), bytes);
+    ShortCopy(m_next + sizeof count, text.data(), bytes);
     m_next += sizeof count + bytes;
     return *this;
   }

@@ -135,15 +135,15 @@ bool mvuStreamWriter::WriteRaw(const void* data, size_t size) {
   return true;
 }
 
-void mvuStreamWriter::WriteText(const CString& text) {
+void mvuStreamWriter::WriteText(std::u16string_view text) {
   if (!m_stream) return;
   if (!Collecting()) {
-    WriteString(text);
+    WriteUnits(text);
     return;
   }
-  const int32_t count = text.GetLength();
+  const int32_t count = static_cast<int32_t>(text.size());
   Put(&count, sizeof count);
-  if (count > 0) Put(text.GetString(), static_cast<size_t>(count) * sizeof(char16_t));
+  if (count > 0) Put(text.data(), static_cast<size_t>(count) * sizeof(char16_t));
 }
 
 // The calls that answer for their bytes send what is collected first, so the answer is the stream's.
@@ -153,13 +153,15 @@ bool mvuStreamWriter::WriteInt(int value) {
   return WriteRaw(&value, sizeof(int32_t));
 }
 
-bool mvuStreamWriter::WriteString(const CString& text) {
+bool mvuStreamWriter::WriteString(const CString& text) { return WriteUnits(text.view()); }
+
+bool mvuStreamWriter::WriteUnits(std::u16string_view text) {
   if (!m_stream) return false;
   Flush();
-  const int32_t count = text.GetLength();
+  const int32_t count = static_cast<int32_t>(text.size());
   if (!WriteRaw(&count, sizeof count)) return false;
   if (count == 0) return true;
-  return WriteRaw(text.GetString(), static_cast<size_t>(count) * sizeof(char16_t));
+  return WriteRaw(text.data(), static_cast<size_t>(count) * sizeof(char16_t));
 }
 
 bool mvuStreamWriter::WriteBytes(int count, const void* data) {
@@ -190,7 +192,7 @@ mvuStreamWriter::Room mvuStreamWriter::RunValue(BYTE* used, const void* data, si
   return BeginRun();
 }
 
-mvuStreamWriter::Room mvuStreamWriter::RunText(BYTE* used, const CString& text) {
+mvuStreamWriter::Room mvuStreamWriter::RunText(BYTE* used, std::u16string_view text) {
   EndRun(used);
   WriteText(text);
   return BeginRun();

@@ -1,6 +1,7 @@
 // The saved cost snapshot of one sheet-metal body.
 #include "SheetMetalBaseline.h"
 
+#include <cstring>
 #include <utility>
 
 #include "EmbeddedTemplate.h"
@@ -94,6 +95,16 @@ const SurfaceAreaData& BlankOf(SheetMetalBodyInterface* body) {
 }
 
 }  // namespace
+
+// Copied before the old units go, which may be the source.
+void SheetMetalCutRowText::AssignLong(const void* units, int count) {
+  char16_t* old = LongUnits();
+  auto* own = new char16_t[static_cast<size_t>(count)];
+  std::memcpy(own, units, static_cast<size_t>(count) * sizeof(char16_t));
+  std::memcpy(m_units, &own, sizeof own);
+  m_length = count;
+  delete[] old;
+}
 
 SheetMetalBaseline::SheetMetalBaseline() : materialData(nullptr, nullptr), surfaceAreaData(nullptr) {}
 
@@ -242,13 +253,9 @@ mvuStreamWriter& SheetMetalBaseline::Write(mvuStreamWriter& writer) {
   {
     // Thousands of rows: written straight into the writer's block.
     mvuStreamWriter::Run run(writer);
-    // Each text passes through one string whose room is kept: no heap string per row.
-    CString name, secondText;
-    for (const SheetMetalCutRow& row : cutRows) {
-      name.AssignUnits(row.name.view().data(), static_cast<int>(row.name.view().size()));
-      secondText.AssignUnits(row.secondText.view().data(), static_cast<int>(row.secondText.view().size()));
-      run << name << secondText << row.cutLength << row.count << row.cost << row.operationId << row.time;
-    }
+    for (const SheetMetalCutRow& row : cutRows)
+      run << row.name.view() << row.secondText.view() << row.cutLength << row.count << row.cost << row.operationId
+          << row.time;
   }
   writer << static_cast<int32_t>(operationRates.size());
   for (const auto& [operation, rate] : operationRates) writer << operation << rate;
@@ -290,13 +297,12 @@ mvuStreamReader& SheetMetalBaseline::Read(mvuStreamReader& reader) {
   const int32_t rowCount = ReadBaselineCount(reader, u"cut row", 40);
   cutRows.reserve(cutRows.size() + static_cast<size_t>(rowCount));
   {
+    // The texts go from the stream's bytes straight into the row.
     mvuStreamReader::Run run(reader);
-    CString name, secondText;
     for (int32_t i = 0; i < rowCount; ++i) {
       SheetMetalCutRow& row = cutRows.emplace_back();
-      run >> name >> secondText >> row.cutLength >> row.count >> row.cost >> row.operationId >> row.time;
-      row.name.Assign(name.view());
-      row.secondText.Assign(secondText.view());
+      run.ReadText(row.name).ReadText(row.secondText) >> row.cutLength >> row.count >> row.cost >> row.operationId >>
+          row.time;
     }
   }
   const int32_t rateCount = ReadBaselineCount(reader, u"operation rate", 12);

@@ -27,6 +27,7 @@
 #include "SheetMetalBodyInterface.h"
 
 #include "base/CString.h"
+#include "base/ShortCopy.h"
 
 namespace Weldment {
 
@@ -34,25 +35,61 @@ class SheetMetalTemplateInterface;
 
 // A cut row's text. Names of up to kInline units (cut-path and operation names) are kept in the row
 // itself, so that reading a baseline of thousands of rows makes no heap string per row; a longer text
-// is kept in a CString.
-class SheetMetalCutRowText {
+// is kept in units of its own, whose address takes the place of the inline units. The row stays small
+// (no string object in it): reading a baseline writes every row's bytes, and at thousands of rows their
+// size, not the copies of the texts, was what a read cost.
+class MRV_EXPORT_CLASS SheetMetalCutRowText {
  public:
   static constexpr int kInline = 23;
   SheetMetalCutRowText() = default;
   SheetMetalCutRowText(const CString& text) { Assign(text.view()); }
   SheetMetalCutRowText(const char16_t* text) { Assign(text ? std::u16string_view(text) : std::u16string_view()); }
-  void Assign(std::u16string_view text) { AssignUnits(text.data(), static_cast<int>(text.size())); }
-  void AssignUnits(const char16_t* units, int count) {
-    m_length = count;
-    if (count <= kInline) {
-      if (count > 0) std::memcpy(m_inline, units, static_cast<size_t>(count) * sizeof(char16_t));
-      m_long.Empty();
-    } else {
-      m_long.AssignUnits(units, count);
+  SheetMetalCutRowText(const SheetMetalCutRowText& other) { Assign(other.view()); }
+  SheetMetalCutRowText(SheetMetalCutRowText&& other) noexcept : m_length(other.m_length) {
+    std::memcpy(m_units, other.m_units, sizeof m_units);
+    other.m_length = 0;
+  }
+  SheetMetalCutRowText& operator=(const SheetMetalCutRowText& other) {
+    if (this != &other) Assign(other.view());
+    return *this;
+  }
+  SheetMetalCutRowText& operator=(SheetMetalCutRowText&& other) noexcept {
+    if (this != &other) {
+      delete[] LongUnits();
+      m_length = other.m_length;
+      std::memcpy(m_units, other.m_units, sizeof m_units);
+      other.m_length = 0;
     }
+    return *this;
+  }
+  ~SheetMetalCutRowText() { delete[] LongUnits(); }
+
+  // Any units, the text's own too.
+  void Assign(std::u16string_view text) {
+    const int count = static_cast<int>(text.size());
+    if (count > kInline) {
+      AssignLong(text.data(), count);
+      return;
+    }
+    char16_t* old = LongUnits();
+    if (count > 0) std::memmove(m_units, text.data(), text.size() * sizeof(char16_t));
+    m_length = count;
+    delete[] old;
+  }
+  // `count` (>= 0) units from storage that is not the text's own and need not be aligned: the archive
+  // reader hands them straight from its block. A short text is copied without a call.
+  void AssignUnits(const void* units, int count) {
+    if (count > kInline) {
+      AssignLong(units, count);
+      return;
+    }
+    char16_t* old = LongUnits();
+    ShortCopy(m_units, units, static_cast<size_t>(count) * sizeof(char16_t));
+    m_length = count;
+    delete[] old;
   }
   std::u16string_view view() const {
-    return m_length <= kInline ? std::u16string_view(m_inline, static_cast<size_t>(m_length)) : m_long.view();
+    return std::u16string_view(m_length <= kInline ? m_units : LongUnits(), static_cast<size_t>(m_length));
   }
   CString str() const { return CString(view()); }
   friend bool operator==(const SheetMetalCutRowText& a, const SheetMetalCutRowText& b) { return a.view() == b.view(); }
@@ -60,9 +97,19 @@ class SheetMetalCutRowText {
   friend bool operator==(const SheetMetalCutRowText& a, const char16_t* b) { return a.view() == std::u16string_view(b); }
 
  private:
+  // Out of line: rare, and GCC 12 inlined into a constructor from a short literal gives a false
+  // -Warray-bounds for it.
+  void AssignLong(const void* units, int count);
+  // Null for an inline text.
+  char16_t* LongUnits() const {
+    if (m_length <= kInline) return nullptr;
+    char16_t* units;
+    std::memcpy(&units, m_units, sizeof units);
+    return units;
+  }
+
   int32_t m_length = 0;
-  char16_t m_inline[kInline] = {};
-  CString m_long;
+  char16_t m_units[kInline] = {};
 };
 
 struct SheetMetalCutRow {

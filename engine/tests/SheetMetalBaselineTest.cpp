@@ -18,9 +18,11 @@
 #include "mvuGdiplusJpegCodec.h"
 #include "mvuPictureCodecInterface.h"
 #include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
 
 #include "RecordingUnitSystem.h"
 #include "SheetMetalBodyTestSupport.h"
+#include "com/FaultStream.h"
 
 using namespace Weldment;
 
@@ -214,6 +216,55 @@ TEST(SheetMetalBaseline, CutRowTextsOfEveryLengthReadBackAsWritten) {
   EXPECT_EQ(read.cutRows[2].name, longName);
   EXPECT_EQ(read.cutRows[3].name, u"Short");
   EXPECT_EQ(read.cutRows[3].name.str(), CString(u"Short"));
+}
+
+// Copies and moves of inline and long texts own their units, and a text given its own units keeps them.
+TEST(SheetMetalBaseline, CutRowTextsCopyMoveAndTakeTheirOwnUnits) {
+  const std::u16string longName = u"Cut path of the outer contour and its four corner reliefs";
+  for (const std::u16string& text : {std::u16string(u"Laser"), longName}) {
+    SheetMetalCutRowText original(text.c_str());
+    SheetMetalCutRowText copy(original);
+    SheetMetalCutRowText assigned(u"x");
+    assigned = original;
+    SheetMetalCutRowText moved(std::move(copy));
+    SheetMetalCutRowText moveAssigned(longName.c_str());
+    moveAssigned = std::move(assigned);
+    original.Assign(original.view());
+    EXPECT_EQ(original, text);
+    EXPECT_EQ(moved, text);
+    EXPECT_EQ(moveAssigned, text);
+    original.Assign(original.view().substr(1, 3));
+    EXPECT_EQ(original, text.substr(1, 3));
+  }
+}
+
+// Thousands of rows, some with long texts, through a stream the archive copies in small reads: the
+// writer's and the reader's blocks end inside rows (in their texts too, at some two dozen block ends),
+// and the rows read back as written.
+TEST(SheetMetalBaseline, ManyCutRowsCrossTheArchiveBlocksThroughAPlainStream) {
+  const std::u16string longName = u"Cut path of the outer contour and its four corner reliefs";
+  SheetMetalBaseline written;
+  for (int i = 0; i < 20000; ++i) {
+    CString name;
+    name.Format(u"Cut path %d", i + 1);
+    written.cutRows.push_back({i % 7 == 0 ? CString(longName.c_str()) : name, i % 5 == 0 ? u"" : u"Laser",
+                               1.0 + i, 2.0 + i, 0.5, i, 2});
+  }
+  CComPtr<FaultStream> stream = FaultStream::Create();
+  stream->SetChunkSize(1000);
+  {
+    mvuStreamWriter writer(stream);
+    writer << 15;
+    written.Write(writer);
+  }
+  LARGE_INTEGER zero{};
+  stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+  mvuStreamReader reader(stream);
+  reader.ReadVersion();
+  SheetMetalBaseline read;
+  read.Read(reader);
+  EXPECT_EQ(read.cutRows, written.cutRows);
+  EXPECT_EQ(read.IsDetailedCostingShown(), written.IsDetailedCostingShown());
 }
 
 TEST(SheetMetalBaseline, AVersion14RecordEndsWithTheRatesAndShowsItsCosts) {
