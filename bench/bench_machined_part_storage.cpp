@@ -176,6 +176,7 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
       const std::vector<std::vector<uint8_t>> copies = TemplateCopies(stored);
       if (copies.empty()) state.SkipWithError("no template copy in the stored record");
 
+      const size_t copiesBefore = project->TemporaryFileMark();
       double ours = 0, bare = 0, recordFloor = 0, templateFloor = 0;
       std::vector<uint8_t> readBack(stored.size());
       for (auto _ : state) {
@@ -287,6 +288,9 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
           templateFloor += fastest;
         }
       }
+      // Each load handed its template copy to the project, which deletes them as the add-in disconnects;
+      // the rounds' copies go now, or every run would leave some 350 KB a round in the private folder.
+      project->DeleteTemporaryFilesSince(copiesBefore);
       const double runs = static_cast<double>(state.iterations());
       state.counters["bytes"] = static_cast<double>(stored.size());
       state.counters["us_per_body"] = ours / runs / count * 1e6;
