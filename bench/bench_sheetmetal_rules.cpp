@@ -94,12 +94,7 @@ void BM_SheetMetalRulePass(benchmark::State& state) {
   part.hasCostingData = true;
   Weldment::ConfigurationData configuration(1, &part);
   Weldment::SheetMetalBody body(&configuration, mvuPersistentID());
-  body.SetCostingTemplate(costing);
-  body.GetMaterialData()->SetMaterialClassId(1);
-  body.GetMaterialData()->SetMaterialId(1);
-  body.GetMaterialData()->SetThicknessId(1);
-  body.GetSurfaceAreaData()->SetBlankSizeType(3);
-  body.GetSurfaceAreaData()->SetCustomBlankArea(1e6);
+  smbodytest::CostOnFixtureMaterial(body, costing);
   body.ComputeCosts(false, true);
 
   sqlite3* db = nullptr;

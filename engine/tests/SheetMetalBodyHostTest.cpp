@@ -336,12 +336,7 @@ TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
       const mvuPersistentID id = part.GetPersistentIdOfHostBody(Body(u"Plate"));
       Weldment::SheetMetalBody body(&configuration, id);
       AttachApplication(body);
-      body.SetCostingTemplate(costing);
-      body.GetMaterialData()->SetMaterialClassId(1);
-      body.GetMaterialData()->SetMaterialId(1);
-      body.GetMaterialData()->SetThicknessId(1);
-      body.GetSurfaceAreaData()->SetBlankSizeType(3);
-      body.GetSurfaceAreaData()->SetCustomBlankArea(1e6);
+      smbodytest::CostOnFixtureMaterial(body, costing);
       body.SetLotSize(250);
       body.SetNestingOrientation(2);
       body.SetSheetStock(c.sheetKind, 1.0, 0.5);

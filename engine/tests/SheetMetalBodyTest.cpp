@@ -53,12 +53,7 @@ class SheetMetalBody : public ::testing::Test {
   // A body of the part's configuration on a template with the given markup, 1 kg of material at 10.
   std::unique_ptr<Weldment::SheetMetalBody> MakeBody(double markup = 0.0, int markupType = 0) {
     auto body = std::make_unique<Weldment::SheetMetalBody>(&configuration, mvuPersistentID());
-    body->SetCostingTemplate(MakeTemplateFile(1, BodyTemplateRows(markup, markupType)));
-    body->GetMaterialData()->SetMaterialClassId(1);
-    body->GetMaterialData()->SetMaterialId(1);
-    body->GetMaterialData()->SetThicknessId(1);
-    body->GetSurfaceAreaData()->SetBlankSizeType(3);
-    body->GetSurfaceAreaData()->SetCustomBlankArea(1e6);
+    smbodytest::CostOnFixtureMaterial(*body, MakeTemplateFile(1, BodyTemplateRows(markup, markupType)));
     return body;
   }
   static FakeFeature* AddFeature(Weldment::SheetMetalBody& body, int kind, int operation, double cost) {
@@ -812,12 +807,7 @@ TEST_F(SheetMetalBody, TemplateRulesAddCostsAndSetTheMarkup) {
       "VALUES (1, 3, 'p', 0, '0.5;5;12.5', 1), (2, 4, 'p', 0, 'Steel;Mild steel;10;" + onTotal + "', 2), "
       "(3, 4, 'p', 0, '0.5;5;50;manufacturing', 3);";
   auto body = std::make_unique<Weldment::SheetMetalBody>(&configuration, mvuPersistentID());
-  body->SetCostingTemplate(MakeTemplateFile(1, BodyTemplateRows(0.0, 0) + rules));
-  body->GetMaterialData()->SetMaterialClassId(1);
-  body->GetMaterialData()->SetMaterialId(1);
-  body->GetMaterialData()->SetThicknessId(1);
-  body->GetSurfaceAreaData()->SetBlankSizeType(3);
-  body->GetSurfaceAreaData()->SetCustomBlankArea(1e6);
+  smbodytest::CostOnFixtureMaterial(*body, MakeTemplateFile(1, BodyTemplateRows(0.0, 0) + rules));
   AddFeature(*body, 1, 3, 4.0);
 
   body->ComputeCosts(true, true);

@@ -114,6 +114,18 @@ inline const char* kMaterialRows =
     "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (1, 1, 'Plain carbon', 7, 7.85);"
     "INSERT INTO Material (id, specific_id, name) VALUES (1, 1, 'Mild steel');";
 
+// A body costed on `costing` with the fixtures' material (class, material and thickness 1) and a custom
+// blank of a square metre.
+template <class Body, class Template>
+void CostOnFixtureMaterial(Body& body, const Template& costing) {
+  body.SetCostingTemplate(costing);
+  body.GetMaterialData()->SetMaterialClassId(1);
+  body.GetMaterialData()->SetMaterialId(1);
+  body.GetMaterialData()->SetThicknessId(1);
+  body.GetSurfaceAreaData()->SetBlankSizeType(3);
+  body.GetSurfaceAreaData()->SetCustomBlankArea(1e6);
+}
+
 // A body that hands out a template and a material; everything else answers neutrally.
 class TestBody : public NeutralCostEntityOf<Weldment::SheetMetalBodyInterface> {
  public:

@@ -41,12 +41,7 @@ class SheetMetalRules : public ::testing::Test {
     costing = smbodytest::MakeTemplateFile(
         1, std::string(kRuleMaterial) + rules + "UPDATE Template SET delimiter = " + std::to_string(delimiter) + ";");
     auto body = std::make_unique<Weldment::SheetMetalBody>(&configuration, mvuPersistentID());
-    body->SetCostingTemplate(costing);
-    body->GetMaterialData()->SetMaterialClassId(1);
-    body->GetMaterialData()->SetMaterialId(1);
-    body->GetMaterialData()->SetThicknessId(1);
-    body->GetSurfaceAreaData()->SetBlankSizeType(3);
-    body->GetSurfaceAreaData()->SetCustomBlankArea(1e6);
+    smbodytest::CostOnFixtureMaterial(*body, costing);
     auto* bend = static_cast<smbodytest::FakeFeature*>(Weldment::SheetMetalFeatureFactory::Instance().Create(
         Weldment::mvcFeatureTypeEnum::Bend, body.get(), nullptr, nullptr, CComPtr<IDispatch>()));
     bend->cost = 30.0;
@@ -183,12 +178,7 @@ TEST(SheetMetalBendRulesInARecalculation, BendAndFeeRulesShareTheTemplatesRules)
              Rule(2, "Heavy", 11, "0,5;1,5;Heavy, brake") + Rule(3, "Fee", 16, "0,5;1,5;7,5"));
   ASSERT_TRUE(costing);
   Weldment::SheetMetalBody body(&configuration, mvuPersistentID());
-  body.SetCostingTemplate(costing);
-  body.GetMaterialData()->SetMaterialClassId(1);
-  body.GetMaterialData()->SetMaterialId(1);
-  body.GetMaterialData()->SetThicknessId(1);
-  body.GetSurfaceAreaData()->SetBlankSizeType(3);
-  body.GetSurfaceAreaData()->SetCustomBlankArea(1e6);
+  smbodytest::CostOnFixtureMaterial(body, costing);
   Weldment::mvcFeatureInterface* bend = Weldment::SheetMetalFeatureFactory::Instance().Create(
       Weldment::mvcFeatureTypeEnum::Bend, &body, body.GetFeatureManager(), body.GetFeatureCounter(),
       CComPtr<IDispatch>());
