@@ -55,6 +55,9 @@ struct BenchAssembly {
     assembly->GetConfigurationManager().SetCurrent(configurationId);
   }
   void Close() {
+    // The template copies the documents' records became go as the add-in's disconnect takes them; a run
+    // would otherwise leave them in the private folder.
+    if (project) project->DeleteTemporaryFilesSince(0);
     project.reset();
     if (app && !closed) app->CloseAll();
     closed = true;
