@@ -5,10 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <numeric>
 #include <vector>
 
 namespace mrvbench {
@@ -52,6 +54,43 @@ const Fixture& OfSize(std::map<int64_t, Fixture>& made, int64_t size, Make&& mak
   auto it = made.find(size);
   if (it == made.end()) it = made.emplace(size, make(size)).first;
   return it->second;
+}
+
+// Each side's seconds, round by round.
+struct RoundsInTurn {
+  std::vector<double> measured, floor;
+  double MeasuredTotal() const { return std::accumulate(measured.begin(), measured.end(), 0.0); }
+  double FloorTotal() const { return std::accumulate(floor.begin(), floor.end(), 0.0); }
+};
+
+// The benchmark's rounds of `measured` with a round of `floor` beside each, the floor going first every other
+// round, so that both sides meet the same machine; the floor's rounds are left out of the benchmark's own
+// time. Each answers its own seconds (a side may leave a check of its result out of them).
+template <class Measured, class Floor>
+RoundsInTurn TimeInTurn(benchmark::State& state, Measured&& measured, Floor&& floor) {
+  RoundsInTurn rounds;
+  const auto floorRound = [&] {
+    state.PauseTiming();
+    rounds.floor.push_back(floor());
+    state.ResumeTiming();
+  };
+  for (auto _ : state) {
+    const bool floorFirst = rounds.measured.size() % 2 == 1;
+    if (floorFirst) floorRound();
+    rounds.measured.push_back(measured());
+    if (!floorFirst) floorRound();
+  }
+  return rounds;
+}
+
+// The median of each round of `over` against the round of `under` beside it, which a round another process
+// interrupted (the machine is shared) does not move; 0 without rounds.
+inline double MedianRatio(const std::vector<double>& over, const std::vector<double>& under) {
+  std::vector<double> pairs;
+  for (size_t i = 0; i < over.size() && i < under.size(); ++i) pairs.push_back(over[i] / under[i]);
+  if (pairs.empty()) return 0;
+  std::nth_element(pairs.begin(), pairs.begin() + pairs.size() / 2, pairs.end());
+  return pairs[pairs.size() / 2];
 }
 
 // A benchmark program's main that runs its benchmarks' repetitions in random order among each other, so that

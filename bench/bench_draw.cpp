@@ -10,12 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <algorithm>
 #include <ctime>
-#include <numeric>
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "ui/draw/WinGdi.h"
 
 namespace {
@@ -111,31 +110,23 @@ void BM_PaintTreeRows(benchmark::State& state) {
   canvas.PaintRows();  // warms the font cache
   FloorFill floor;
   floor.TimedRound(0);  // its pixels touched once, as the canvas's are
-  std::vector<double> paints, fills;
-  const auto fillRound = [&] {
-    state.PauseTiming();
-    fills.push_back(floor.TimedRound(static_cast<int>(fills.size())));
-    state.ResumeTiming();
-  };
-  for (auto _ : state) {
-    const bool fillFirst = paints.size() % 2 == 1;
-    if (fillFirst) fillRound();
-    const double start = ThreadSeconds();
-    canvas.PaintRows();
-    paints.push_back(ThreadSeconds() - start);
-    if (!fillFirst) fillRound();
-  }
+  const mrvbench::RoundsInTurn timed = mrvbench::TimeInTurn(
+      state,
+      [&] {
+        const double start = ThreadSeconds();
+        canvas.PaintRows();
+        return ThreadSeconds() - start;
+      },
+      [&, round = 0]() mutable { return floor.TimedRound(round++); });
+  const std::vector<double>& paints = timed.measured;
   if (paints.empty()) return;
-  const double paintSeconds = std::accumulate(paints.begin(), paints.end(), 0.0);
-  const double fillSeconds = std::accumulate(fills.begin(), fills.end(), 0.0);
-  std::vector<double> pairs;
-  for (size_t i = 0; i < paints.size(); ++i) pairs.push_back(fills[i] / paints[i]);
-  std::nth_element(pairs.begin(), pairs.begin() + pairs.size() / 2, pairs.end());
+  const double paintSeconds = timed.MeasuredTotal();
+  const double fillSeconds = timed.FloorTotal();
   const double rounds = static_cast<double>(paints.size());
   state.counters["rows_per_s"] = rounds * kRows / paintSeconds;
   state.counters["cairo_fills_per_s"] = rounds / fillSeconds;
   state.counters["ratio_to_cairo_fill"] = fillSeconds / paintSeconds;
-  state.counters["pair_ratio_to_cairo_fill"] = pairs[pairs.size() / 2];
+  state.counters["pair_ratio_to_cairo_fill"] = mrvbench::MedianRatio(timed.floor, paints);
 }
 
 }  // namespace

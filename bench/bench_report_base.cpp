@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -149,38 +148,22 @@ double Seconds(Run run) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The wrapper's and the stand-in's rounds alternate (each goes first every other round), so that both
-// meet the same machine; the benchmark's own time is the wrapper's rounds alone. wrapperRound answers its
-// seconds (it may leave out a check of its result), bareRound is timed here. ratio_to_stand_in is the
-// mean round against the mean round; pair_ratio_to_stand_in the median of each wrapper round against the
-// stand-in round beside it, which a round another process interrupted (the machine is shared) does not
-// move, where the best against the best swings with the one luckiest round of either side.
+// The wrapper's and the stand-in's rounds in turn (mrvbench::TimeInTurn); wrapperRound answers its seconds,
+// bareRound is timed here. ratio_to_stand_in is the mean round against the mean round;
+// pair_ratio_to_stand_in the median of each wrapper round against the stand-in round beside it, where the
+// best against the best swings with the one luckiest round of either side.
 template <typename WrapperRound, typename BareRound>
 void AlternateRounds(benchmark::State& state, WrapperRound wrapperRound, BareRound bareRound) {
-  std::vector<double> wrapper, bare;
-  const auto timedBareRound = [&] {
-    state.PauseTiming();
-    bare.push_back(Seconds(bareRound));
-    state.ResumeTiming();
-  };
-  for (auto _ : state) {
-    const bool bareFirst = wrapper.size() % 2 == 1;
-    if (bareFirst) timedBareRound();
-    wrapper.push_back(wrapperRound());
-    if (!bareFirst) timedBareRound();
-  }
+  const mrvbench::RoundsInTurn timed = mrvbench::TimeInTurn(state, wrapperRound, [&] { return Seconds(bareRound); });
+  const std::vector<double>& wrapper = timed.measured;
+  const std::vector<double>& bare = timed.floor;
   if (wrapper.empty()) return;
   const double rounds = static_cast<double>(wrapper.size());
-  const double total = std::accumulate(wrapper.begin(), wrapper.end(), 0.0);
-  const double totalBare = std::accumulate(bare.begin(), bare.end(), 0.0);
-  std::vector<double> pairs;
-  for (size_t i = 0; i < wrapper.size(); ++i) pairs.push_back(wrapper[i] / bare[i]);
-  std::nth_element(pairs.begin(), pairs.begin() + pairs.size() / 2, pairs.end());
-  state.counters["stand_in_ms"] = totalBare / rounds * 1e3;
+  state.counters["stand_in_ms"] = timed.FloorTotal() / rounds * 1e3;
   state.counters["best_ms"] = *std::min_element(wrapper.begin(), wrapper.end()) * 1e3;
   state.counters["best_stand_in_ms"] = *std::min_element(bare.begin(), bare.end()) * 1e3;
-  state.counters["ratio_to_stand_in"] = total / totalBare;
-  state.counters["pair_ratio_to_stand_in"] = pairs[pairs.size() / 2];
+  state.counters["ratio_to_stand_in"] = timed.MeasuredTotal() / timed.FloorTotal();
+  state.counters["pair_ratio_to_stand_in"] = mrvbench::MedianRatio(wrapper, bare);
 }
 
 void BM_ReportWordMarkAndFill(benchmark::State& state) {

@@ -12,7 +12,6 @@
 
 #include <map>
 #include <memory>
-#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,22 +98,16 @@ void BM_ReportWorkbookScan(benchmark::State& state) {
   const std::map<CString, int> ids = {{u"<cost/>", 1}};
   int placeholders = 0;
   WalkCount walked;
-  std::vector<double> ours, reads;
-  const auto timedWalk = [&] {
-    state.PauseTiming();
-    reads.push_back(mrvbench::BestSeconds(1, [&] { walked = WalkStoredCells(*sheet, ids); }));
-    state.ResumeTiming();
-  };
-  for (auto _ : state) {
-    const bool walkFirst = ours.size() % 2 == 1;
-    if (walkFirst) timedWalk();
-    ours.push_back(mrvbench::BestSeconds(1, [&] {
-      CountingScan scan(book, values, ids);
-      scan.Run();
-      placeholders = scan.placeholders;
-    }));
-    if (!walkFirst) timedWalk();
-  }
+  const mrvbench::RoundsInTurn timed = mrvbench::TimeInTurn(
+      state,
+      [&] {
+        return mrvbench::BestSeconds(1, [&] {
+          CountingScan scan(book, values, ids);
+          scan.Run();
+          placeholders = scan.placeholders;
+        });
+      },
+      [&] { return mrvbench::BestSeconds(1, [&] { walked = WalkStoredCells(*sheet, ids); }); });
   if (placeholders != count / 10) state.SkipWithError("the scan missed placeholders");
   if (walked.cells != cells.size() || walked.placeholders != count / 10) {
     state.SkipWithError("the walk missed stored cells");
@@ -123,11 +116,11 @@ void BM_ReportWorkbookScan(benchmark::State& state) {
   book.Quit();
   if (auto running = ExcelApplication::GetRunning()) running->Quit();
   unlink(mrv::path::ToSystem(path).c_str());
-  const double total = std::accumulate(ours.begin(), ours.end(), 0.0);
-  const double totalReads = std::accumulate(reads.begin(), reads.end(), 0.0);
+  const double totalReads = timed.FloorTotal();
   state.counters["cells"] = static_cast<double>(cells.size());
-  state.counters["cell_reads_ms"] = reads.empty() ? 0 : totalReads / static_cast<double>(reads.size()) * 1e3;
-  state.counters["ratio_to_cell_reads"] = totalReads > 0 ? total / totalReads : 0;
+  state.counters["cell_reads_ms"] =
+      timed.floor.empty() ? 0 : totalReads / static_cast<double>(timed.floor.size()) * 1e3;
+  state.counters["ratio_to_cell_reads"] = totalReads > 0 ? timed.MeasuredTotal() / totalReads : 0;
 }
 
 }  // namespace

@@ -297,21 +297,32 @@ namespace {
 
 using SheetMetalBendRuleStep_ = SheetMetalFeatureTest;
 
-// A bend rule of the template: bounds and operation name as the template editor stores them. Its id.
-int32_t AddBendRule(SheetMetalTestTemplate& t, const char16_t* name, const char16_t* values) {
+// A rule of the template of the given structure (11: the bends' weight rules). Its id.
+int32_t AddRule(SheetMetalTestTemplate& t, const char16_t* name, int32_t structure) {
   Weldment::mvcRuleStructureInfo rule;
   rule.name = name;
   rule.category = 0;
-  rule.structure = 11;
+  rule.structure = structure;
   t.file->SetRule(rule);
+  return rule.id;
+}
+
+// A parameter row of a rule: bounds and operation name as the template editor stores them.
+void AddRuleRow(SheetMetalTestTemplate& t, int32_t ruleId, const char16_t* values) {
   Weldment::mvcRuleParametersInfo parameters;
-  parameters.RuleID = rule.id;
+  parameters.RuleID = ruleId;
   parameters.ParameterNumber = 3;
   parameters.ParameterNames = u"lower;upper;operation";
   parameters.ParameterType = 0;
   parameters.ParameterValues = values;
   t.file->SetRuleParameter(parameters);
-  return rule.id;
+}
+
+// A bend rule of the template with its one parameter row. Its id.
+int32_t AddBendRule(SheetMetalTestTemplate& t, const char16_t* name, const char16_t* values) {
+  const int32_t id = AddRule(t, name, 11);
+  AddRuleRow(t, id, values);
+  return id;
 }
 
 }  // namespace
@@ -401,20 +412,8 @@ TEST_F(SheetMetalBendRuleStep_, FirstParameterRowOfABendRuleDecides) {
   const int32_t tandem = t.Operation(u"Tandem brake", 4);
   t.file->SetDefaultOperation(4, brake);
   for (int32_t id : {brake, heavy, tandem}) t.Cost(id, 1.0 + id);
-  Weldment::mvcRuleStructureInfo weightRule;
-  weightRule.name = u"Heavy parts cost more";
-  weightRule.structure = 14;
-  t.file->SetRule(weightRule);
-  Weldment::mvcRuleParametersInfo other;
-  other.RuleID = weightRule.id;
-  other.ParameterNumber = 3;
-  other.ParameterValues = u"0;100;Tandem brake";
-  t.file->SetRuleParameter(other);
-  Weldment::mvcRuleParametersInfo second;
-  second.RuleID = AddBendRule(t, u"Heavy parts", u"10;20;Heavy brake");
-  second.ParameterNumber = 3;
-  second.ParameterValues = u"0;100;Tandem brake";
-  t.file->SetRuleParameter(second);
+  AddRuleRow(t, AddRule(t, u"Heavy parts cost more", 14), u"0;100;Tandem brake");
+  AddRuleRow(t, AddBendRule(t, u"Heavy parts", u"10;20;Heavy brake"), u"0;100;Tandem brake");
   BendFeature& bend = Make<BendFeature>();
   bend.Update();
   body.features = {&bend};
