@@ -231,8 +231,14 @@ void AssemblyCostReport::WritePictures(AssemblyConfigInterface* configuration, A
   const double current = configuration ? configuration->GetTotalCost() : 0.0;
   const double comparison = baseline ? baseline->GetTotalCost() : cost;
   CString arrow, bars;
-  if (BuildArrowPicture(arrow, current, comparison)) Picture(singleIds, 2, arrow);
-  if (BuildBarsPicture(bars, current, comparison, baseline != nullptr, resourceModule)) Picture(singleIds, 3, bars);
+  if (BuildArrowPicture(arrow, current, comparison)) {
+    pictureFiles.push_back(arrow);
+    Picture(singleIds, 2, arrow);
+  }
+  if (BuildBarsPicture(bars, current, comparison, baseline != nullptr, resourceModule)) {
+    pictureFiles.push_back(bars);
+    Picture(singleIds, 3, bars);
+  }
 }
 
 void AssemblyCostReport::WriteCompanyFields(AssemblyConfigInterface& configuration) {

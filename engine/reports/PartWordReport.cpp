@@ -177,9 +177,15 @@ void PartWordReport::WritePictures(ConfigurationData* configuration, MultiBodyBa
   const double cost = CurrentFigures(configuration).total;
   const double comparison = baseline ? baseline->GetTotalCost() : value;
   CString arrow, bars;
-  if (BuildArrowPicture(arrow, cost, comparison)) word.InsertTagPicture(Key(singleIds, 2), arrow);
-  if (BuildBarsPicture(bars, cost, comparison, baseline != nullptr, resourceModule))
+  // Deleted with the others once the document holds them: each publish would leave two more files behind.
+  if (BuildArrowPicture(arrow, cost, comparison)) {
+    m_pictures.push_back(arrow);
+    word.InsertTagPicture(Key(singleIds, 2), arrow);
+  }
+  if (BuildBarsPicture(bars, cost, comparison, baseline != nullptr, resourceModule)) {
+    m_pictures.push_back(bars);
     word.InsertTagPicture(Key(singleIds, 3), bars);
+  }
 }
 
 bool PartWordReport::WriteFileName() {

@@ -250,8 +250,14 @@ void SheetMetalDocumentReport::WritePictures(double current, double reference, b
   }
 
   CString arrow, bars;
-  if (BuildArrowPicture(arrow, current, reference)) InsertPicture(Key(idToKey, 2), arrow);
-  if (BuildBarsPicture(bars, current, reference, hasBaseline, resourceModule)) InsertPicture(Key(idToKey, 3), bars);
+  if (BuildArrowPicture(arrow, current, reference)) {
+    m_pictures.push_back(arrow);
+    InsertPicture(Key(idToKey, 2), arrow);
+  }
+  if (BuildBarsPicture(bars, current, reference, hasBaseline, resourceModule)) {
+    m_pictures.push_back(bars);
+    InsertPicture(Key(idToKey, 3), bars);
+  }
 }
 
 void SheetMetalDocumentReport::WriteColumnHead(const std::map<int, CString>& keys) {

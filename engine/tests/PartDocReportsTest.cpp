@@ -29,6 +29,7 @@
 #include "office/WordApplication.h"
 #include "office/WordDocument.h"
 #include "base/Path.h"
+#include "base/TempFiles.h"
 #include "ReportOptions.h"
 #include "ReportPlaces.h"
 #include "AssemblyDoc.h"
@@ -559,6 +560,16 @@ std::vector<std::string> WorkbookCells(const CString& path) {
   return cells;
 }
 
+// The pictures in the private temporary folder, by name.
+std::vector<std::string> PrivatePictures() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(mrv::GetPrivateTempFolder().ToUtf8(), error))
+    if (entry.path().extension() == ".jpg") names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void PlaceShippedTemplate(const CString& reports, const char* name) {
   const char* root = std::getenv("MRV_SOURCE_DIR");
   mrv::office::Package::FromFolder(CString::FromUtf8(std::string(root ? root : ".") + "/resources/reports/" + name))
@@ -617,6 +628,8 @@ TEST_F(PartDocReports, TheShippedBuilderWritesTheCostedPartsWordAndWorkbookRepor
                         {"quote", "CostingReport_Simple_Estimate.dot", 0, 1, "quote.docx"},
                         {"workbook", "CostingReport_Part.xlt", 1, 0, "book.xlsx"}};
   const std::string price = Weldment::FormatReportNumber(total).ToUtf8();
+  // The pictures a report puts into its document go once it is written, not when the session ends.
+  const std::vector<std::string> pictures = part_doc_reports_test::PrivatePictures();
   for (const Case& c : cases) {
     options.TemplateName = CString::FromUtf8(c.templateName);
     options.ReportFormat = c.format;
@@ -625,6 +638,7 @@ TEST_F(PartDocReports, TheShippedBuilderWritesTheCostedPartsWordAndWorkbookRepor
     doc->PublishReport(0.0, true);
     const CString written = InFolder(std::string("out/") + c.file);
     ASSERT_TRUE(std::filesystem::exists(written.ToUtf8())) << c.what;
+    EXPECT_EQ(part_doc_reports_test::PrivatePictures(), pictures) << c.what;
     if (c.format == 0) {
       const std::string text = DocumentText(written);
       EXPECT_EQ(text.find("/>"), std::string::npos) << c.what << ": " << text;
