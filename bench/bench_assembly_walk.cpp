@@ -73,6 +73,9 @@ void BM_AssemblyComponentWalk(benchmark::State& state) {
   size_t records = 0, plainRecords = 0;
   {
     Weldment::AssemblyDoc assembly(&sink, CComPtr<Morvhost::IComponent>());
+    // One walk before the clock: the first asks the host for components it has not handed out yet, which it
+    // makes then; a later walk gets the objects the last one's records kept, as a user's next walk does.
+    assembly.ScanComponents();
     for (auto _ : state) {
       auto start = Clock::now();
       assembly.ScanComponents();
@@ -133,12 +136,19 @@ void BM_AssemblyComponentWalk(benchmark::State& state) {
 }
 
 // Three sizes over the growth line's 10x and five rounds each, as the other growth lines: two rounds of two
-// sizes let one neighbour's burst set the exponent.
+// sizes let one neighbour's burst set the exponent. The growth is read from the median of eleven runs of
+// each size in random order among the program's other runs: one run of each, the sizes in turn, 12 ms of
+// walks at 1,000 components, caught a busy machine's slow spell whole or missed it, and the growth of the
+// same build swung from n^0.93 to n^1.18 while the time per component stayed within 2.1-2.3 us on a quiet
+// core. Five runs of each were too few: a spell that doubled the time per component for half a second
+// took three of one size's five and two of another's, and the growth read n^0.80 and n^1.16.
 BENCHMARK(BM_AssemblyComponentWalk)
     ->Apply(mrvbench::GrowthSizes<10000>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(mrvbench::Rounds(5));
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(11));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The runs in random order (see BM_AssemblyComponentWalk's sizes).
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

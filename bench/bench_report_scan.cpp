@@ -98,6 +98,12 @@ void BM_ReportWorkbookScan(benchmark::State& state) {
   const std::map<CString, int> ids = {{u"<cost/>", 1}};
   int placeholders = 0;
   WalkCount walked;
+  // One pass of each side before the clock, so that the first round reads the sheet as warm as the later ones.
+  {
+    CountingScan scan(book, values, ids);
+    scan.Run();
+  }
+  walked = WalkStoredCells(*sheet, ids);
   const mrvbench::RoundsInTurn timed = mrvbench::TimeInTurn(
       state,
       [&] {
@@ -125,11 +131,18 @@ void BM_ReportWorkbookScan(benchmark::State& state) {
 
 }  // namespace
 
+// The growth is read from the median of five runs of each size, each a fifth of a second of scans, taken in
+// random order among the program's other runs. One run of a second at each size, the sizes in turn, put a
+// neighbour's busy spell on one size whole: the same build's time per cell at 1,000 came out at 37, 51 and
+// 68 ns in three runs (10,000: 38 to 51 ns), the ratio to the floor flat at 1.14-1.17x, and the growth
+// swung from n^0.87 to n^1.31.
 BENCHMARK(BM_ReportWorkbookScan)
     ->Arg(mrvbench::Size(1000))
     ->Arg(mrvbench::Size(3000))
     ->Arg(mrvbench::Size(10000))
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(mrvbench::Seconds(1.0));
+    ->MinTime(mrvbench::Seconds(0.2))
+    ->Repetitions(mrvbench::Rounds(5));
 
-BENCHMARK_MAIN();
+// The runs in random order (see BM_ReportWorkbookScan's sizes).
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
