@@ -15,18 +15,18 @@
 // opens (open, defensive and untrusted-schema settings, PRAGMA quick_check(1), the version row), the copy's
 // bytes written to a new file first; the record floor alone is printed beside it (times_record_floor).
 //
-// The check of a copy depends on its bytes alone, and the same copy comes with every part made from one
-// template version: the process keeps the last few copies that passed, and a copy equal to one of them
-// (compared whole, never by a hash) is written to its new file without being opened again; a body opens it
-// only when it has no other template (this part's body has the folder's). So after the first round the floor's copy is the
-// new file written plus its bytes compared with a kept image of their own (templates_opened counts the first
-// round's), and the load at one body is 300-400x the bare memory read, 1.7-2.2x its floor, where it was
-// 430-640x with the copy opened each round. What is left at one body is the floor itself, 180-190x the
-// bare memory read: the template's open and check take about 0.5-1.2 ms, writing the copy 0.2-0.5 ms,
-// against 4-5 us for 345 KB copied in cache. Opening the copy from memory (sqlite3_deserialize, then the same
-// checks) took 0.1-0.25 ms less than from its file on a first sight of the bytes, but the check would no
-// longer be the template manager's own, and the body goes on working from the copy's file: it is the
-// template the body reopens when it has no other.
+// The check of a copy depends on its bytes alone, and the same copy comes with every part made from one template
+// version: the process keeps the last few copies that passed, and a copy equal to one of them (compared whole,
+// never by a hash) is written to its new file without being opened again; a body opens it only when it has no other
+// template (this part's body has the folder's). So after the first round the floor's copy is the new file written
+// plus its bytes compared with a kept image of their own (templates_opened counts the first round's), and the load
+// at one body is 300-400x the bare memory read on a quiet machine, 1.6-2.2x its floor, where it was 430-640x with
+// the copy opened each round. What is left at one body is the floor itself, 175-200x the bare memory read, and the
+// records read above it: the template's open and check take about 0.5-1.2 ms, writing the copy 0.2-0.5 ms, against
+// 4-5 us for 345 KB copied in cache. Opening the copy from memory (sqlite3_deserialize, then the same checks) took
+// 0.1-0.25 ms less than from its file on a first sight of the bytes, but the check would no longer be the template
+// manager's own, and the body goes on working from the copy's file: it is the template the body reopens when it has
+// no other.
 //
 // Above the floor's system calls the load's opens once made about 150 more at one body (392 against 243):
 // each file was searched twice for a protected copy's archive (70 KB read from its tail each time), and

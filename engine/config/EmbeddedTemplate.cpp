@@ -126,7 +126,8 @@ class CheckedCopies {
       m_bytes = 0;
       m_manager = manager;
     }
-    while (!m_entries.empty() && (m_entries.size() >= kCheckedCopyEntries || m_bytes + bytes.size() > kCheckedCopyByteCap)) {
+    while (!m_entries.empty() &&
+           (m_entries.size() >= kCheckedCopyEntries || m_bytes + bytes.size() > kCheckedCopyByteCap)) {
       m_bytes -= m_entries.back().bytes.size();
       m_entries.pop_back();
     }
