@@ -15,13 +15,18 @@
 // opens (open, defensive and untrusted-schema settings, PRAGMA quick_check(1), the version row), the copy's
 // bytes written to a new file first; the record floor alone is printed beside it (times_record_floor).
 //
-// At one body that floor alone is 315-490x the bare memory read (read_floor_to_memory, as quiet or busy as the
-// machine is; the template's open and check and the copy's take about 0.5-1.2 ms each, writing the copy 0.2-0.5 ms,
-// against 4-5 us for 345 KB copied in cache), so ratio_to_memory's 400 leaves the rest of the load at most a
-// quarter of the floor, and at times nothing; the load is 1.4-1.6x the floor (1.7-3.4 ms, 460-590x). Opening
-// the copy from memory (sqlite3_deserialize, then the same checks) took 0.1-0.25 ms less than from its file
-// and would save the write, but the body goes on working from the copy's file: it is the template the body
-// reopens when it has no other.
+// The check of a copy depends on its bytes alone, and the same copy comes with every part made from one template
+// version: the process keeps the last few copies that passed, and a copy equal to one of them (compared whole,
+// never by a hash) is written to its new file without being opened again; a body opens it only when it has no other
+// template (this part's body has the folder's). So after the first round the floor's copy is the new file written
+// plus its bytes compared with a kept image of their own (templates_opened counts the first round's), and the load
+// at one body is 300-400x the bare memory read on a quiet machine, 1.6-2.2x its floor, where it was 430-640x with
+// the copy opened each round. What is left at one body is the floor itself, 175-200x the bare memory read, and the
+// records read above it: the template's open and check take about 0.5-1.2 ms, writing the copy 0.2-0.5 ms, against
+// 4-5 us for 345 KB copied in cache. Opening the copy from memory (sqlite3_deserialize, then the same checks) took
+// 0.1-0.25 ms less than from its file on a first sight of the bytes, but the check would no longer be the template
+// manager's own, and the body goes on working from the copy's file: it is the template the body reopens when it has
+// no other.
 //
 // Above the floor's system calls the load's opens once made about 150 more at one body (392 against 243):
 // each file was searched twice for a protected copy's archive (70 KB read from its tail each time), and
@@ -123,6 +128,12 @@ bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return close(file) == 0 && written;
 }
 
+bool SameBytes(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& kept) {
+  const bool same = bytes.size() == kept.size() && std::memcmp(bytes.data(), kept.data(), bytes.size()) == 0;
+  benchmark::DoNotOptimize(same);
+  return same;
+}
+
 void MachinedPartStorage(benchmark::State& state, Storage measured) {
   const int count = static_cast<int>(state.range(0));
   benchparthost::UsePrivateRegistry("bench-machined-part");
@@ -175,6 +186,12 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
       const std::string templateFile = folder + "/samples.mrvctm";
       const std::vector<std::vector<uint8_t>> copies = TemplateCopies(stored);
       if (copies.empty()) state.SkipWithError("no template copy in the stored record");
+
+      // What the read keeps of a copy that passed its check, to compare a later copy with: its own buffer.
+      // Made for the load only: the save's rounds are as sensitive to what the allocator holds as the limit.
+      const std::vector<std::vector<uint8_t>> keptImages =
+          measured == Storage::Load ? copies : std::vector<std::vector<uint8_t>>();
+      bool firstRound = true;
 
       const size_t copiesBefore = project->TemporaryFileMark();
       double ours = 0, bare = 0, recordFloor = 0, templateFloor = 0;
@@ -277,7 +294,9 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
             auto start = Clock::now();
             bool ok = OpenAndCheck(templateFile);
             for (size_t i = 0; i < copies.size(); ++i) {
-              ok = WriteNewFile(copyFiles[i], copies[i]) && OpenAndCheck(copyFiles[i]) && ok;
+              // After the first round the read has checked these bytes: it compares them with the kept image.
+              ok = WriteNewFile(copyFiles[i], copies[i]) &&
+                   (firstRound ? OpenAndCheck(copyFiles[i]) : SameBytes(copies[i], keptImages[i])) && ok;
             }
             const double took = Seconds(start);
             // The read's copies go when the document closes, outside the measured load.
@@ -287,6 +306,7 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
           }
           templateFloor += fastest;
         }
+        firstRound = false;
       }
       // Each load handed its template copy to the project, which deletes them as the add-in disconnects;
       // the rounds' copies go now, or every run would leave some 350 KB a round in the private folder.

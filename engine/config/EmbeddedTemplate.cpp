@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <list>
 #include <memory>
+#include <mutex>
 
 #include "EngineAccessors.h"
 #include "TemplateErrorException.h"
@@ -26,6 +29,10 @@
 namespace Weldment {
 
 namespace {
+
+// What the checked copies keep at most: a few templates' copies of a few hundred kilobytes each.
+constexpr size_t kCheckedCopyEntries = 4;
+constexpr size_t kCheckedCopyByteCap = 16 * 1024 * 1024;
 
 CString& ScopeDocument() {
   static thread_local CString document;
@@ -61,9 +68,8 @@ void RemoveFile(const CString& path) {
 // The checks of a freshly written copy; the problem text, or empty when the copy is a usable template
 // (then `checked` holds the template the check opened for reading).
 CString CheckTemplateFile(const CString& path, int32_t kind, int32_t versionLimit,
+                          const std::shared_ptr<TemplateManagerInterface>& manager,
                           std::unique_ptr<TemplateInterface>& checked) {
-  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
-  std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;
   if (!manager) return u"no template manager to check the embedded template";
   try {
     std::unique_ptr<TemplateInterface> opened = manager->OpenTemplate(kind, path);
@@ -82,6 +88,73 @@ CString CheckTemplateFile(const CString& path, int32_t kind, int32_t versionLimi
   }
   return CString();
 }
+
+// Copies that passed their check in this session, so that the same bytes (every part made from one
+// template version carries the same copy; a part reopened; an assembly's parts) are not opened and
+// checked again: the check depends only on the bytes, the kind, the extension, the version limit and the
+// manager that checked them. Matched on the whole bytes, never on a hash: a copy comes from a document
+// from anywhere, and one made to collide must still be checked. Bounded, least recently used first out.
+class CheckedCopies {
+ public:
+  static CheckedCopies& Instance() {
+    static CheckedCopies copies;
+    return copies;
+  }
+
+  bool Contains(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension, int32_t versionLimit,
+                const std::shared_ptr<TemplateManagerInterface>& manager) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_manager.lock() != manager) return false;
+    for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
+      if (entry->kind != kind || entry->versionLimit != versionLimit || entry->extension != extension ||
+          entry->bytes.size() != bytes.size() || std::memcmp(entry->bytes.data(), bytes.data(), bytes.size()) != 0) {
+        continue;
+      }
+      m_entries.splice(m_entries.begin(), m_entries, entry);
+      return true;
+    }
+    return false;
+  }
+
+  void Add(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension, int32_t versionLimit,
+           const std::shared_ptr<TemplateManagerInterface>& manager) {
+    if (bytes.empty() || bytes.size() > kCheckedCopyByteCap) return;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    // Another manager may judge the same bytes otherwise (another store, another bridge).
+    if (m_manager.lock() != manager) {
+      m_entries.clear();
+      m_bytes = 0;
+      m_manager = manager;
+    }
+    while (!m_entries.empty() &&
+           (m_entries.size() >= kCheckedCopyEntries || m_bytes + bytes.size() > kCheckedCopyByteCap)) {
+      m_bytes -= m_entries.back().bytes.size();
+      m_entries.pop_back();
+    }
+    m_entries.push_front(Entry{kind, extension, versionLimit, bytes});
+    m_bytes += bytes.size();
+  }
+
+  void Clear() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries.clear();
+    m_bytes = 0;
+    m_manager.reset();
+  }
+
+ private:
+  struct Entry {
+    int32_t kind = 0;
+    CString extension;
+    int32_t versionLimit = 0;
+    std::vector<uint8_t> bytes;
+  };
+
+  std::mutex m_mutex;
+  std::weak_ptr<TemplateManagerInterface> m_manager;
+  std::list<Entry> m_entries;
+  size_t m_bytes = 0;
+};
 
 bool IsBadNameCharacter(char16_t ch) {
   if (ch < 0x20 || ch == 0x7f) return true;
@@ -158,11 +231,18 @@ CString StoreTemplateCopy(const std::vector<uint8_t>& bytes, std::vector<uint8_t
   const CString path = mrv::CreateUniqueTempFile(extension);
   if (path.IsEmpty()) CostingReadProblem::Throw(u"no temporary file for the embedded template");
   CString problem;
+  // Without a check nothing is opened here: whoever needs the copy as a template opens it.
   std::unique_ptr<TemplateInterface> checked;
   if (!WriteFileBytes(path, bytes)) {
     problem = u"the embedded template could not be written to a temporary file";
   } else {
-    problem = CheckTemplateFile(path, kind, versionLimit, checked);
+    CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+    const std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;
+    CheckedCopies& checkedCopies = CheckedCopies::Instance();
+    if (!manager || !checkedCopies.Contains(bytes, kind, extension, versionLimit, manager)) {
+      problem = CheckTemplateFile(path, kind, versionLimit, manager, checked);
+      if (problem.IsEmpty()) checkedCopies.Add(bytes, kind, extension, versionLimit, manager);
+    }
   }
   if (!problem.IsEmpty()) {
     RemoveFile(path);
@@ -188,6 +268,8 @@ CString StoreEmbeddedTemplate(std::vector<uint8_t>&& bytes, int32_t kind, const 
                               int32_t versionLimit) {
   return StoreTemplateCopy(bytes, &bytes, kind, extension, versionLimit);
 }
+
+void ForgetCheckedTemplateCopies() { CheckedCopies::Instance().Clear(); }
 
 void RemoveEmbeddedTemplateFile(const CString& path) {
   // Another body of the same read may still use the file.

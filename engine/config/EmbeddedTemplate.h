@@ -57,11 +57,16 @@ std::vector<uint8_t> ReadEmbeddedTemplateBytes(mvuStreamReader& reader);
 // its version is below `versionLimit`. Returns the file's path. Anything else (no file, bytes that are
 // not a template of the kind, no template manager) removes the file and is a read error naming the
 // problem. Within a TemplateReadSharing, bytes an earlier body of the read stored give that body's file.
+// Bytes equal to a copy that passed the same checks with the same template manager earlier in the session
+// (a few recent ones are kept) are written to their new file without opening it again.
 CString StoreEmbeddedTemplate(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension,
                               int32_t versionLimit);
 // The same, taking the bytes over: a sharing read keeps them without a copy.
 CString StoreEmbeddedTemplate(std::vector<uint8_t>&& bytes, int32_t kind, const CString& extension,
                               int32_t versionLimit);
+
+// Lets go of the copies kept as checked: when the add-in disconnects or the bridge goes.
+void ForgetCheckedTemplateCopies();
 
 // Removes a file StoreEmbeddedTemplate made, when the document it came with closes; a path outside the
 // private temporary folder (a template of the user's) is never touched, nor, within a read, a file

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "EmbeddedTemplate.h"
 #include "UnitSystemInterface.h"
 
 #include "ui/mfc/MessageBoxes.h"
@@ -39,7 +40,11 @@ CostingAppBridgeInterface* PeekCostingAppBridge() { return Objects().bridge; }
 AddinInterface* PeekAddinInterface() { return Objects().addin; }
 std::shared_ptr<UnitSystemInterface> GetUnitSystem() { return Objects().unitSystem; }
 
-void SetProcessBridge(CostingAppBridgeInterface* bridge) { Objects().bridge = bridge; }
+void SetProcessBridge(CostingAppBridgeInterface* bridge) {
+  // The copies checked through the bridge's template manager go with it.
+  if (bridge != Objects().bridge) ForgetCheckedTemplateCopies();
+  Objects().bridge = bridge;
+}
 void SetProcessAddin(AddinInterface* addin) { Objects().addin = addin; }
 void SetProcessProject(WeldmentPrj* project) { Objects().project = project; }
 void SetProcessUnitSystem(std::shared_ptr<UnitSystemInterface> unitSystem) {

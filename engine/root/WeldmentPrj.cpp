@@ -11,6 +11,7 @@
 #include "AssemblyInterface.h"
 #include "DocSynchronizer.h"
 #include "DrawingDoc.h"
+#include "EmbeddedTemplate.h"
 #include "BaseModelInterface.h"
 #include "CostingAppBridgeInterface.h"
 #include "CostingDefaults.h"
@@ -265,6 +266,7 @@ void DeletePrivateTemporaryFile(const CString& folder, const CString& name) {
 }  // namespace
 
 void WeldmentPrj::iOnDisconnecting() {
+  ForgetCheckedTemplateCopies();
   const CString folder = mrv::GetPrivateTempFolder();
   for (const CString& name : m_temporaryFiles) DeletePrivateTemporaryFile(folder, name);
 }

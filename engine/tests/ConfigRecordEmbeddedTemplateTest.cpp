@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../../common/tests/FakeArchiveStream.h"
+#include "CountingTemplateManager.h"
 #include "EmbeddedTemplate.h"
 #include "FakePartDocument.h"
 #include "TemplateReadSharing.h"
@@ -25,6 +26,7 @@ namespace recordtest::embedded_template_test {
 using Weldment::CopyToNewFile;
 using Weldment::CostingReadProblem;
 using Weldment::ExtractionTarget;
+using Weldment::ForgetCheckedTemplateCopies;
 using Weldment::IsConfiguredTemplatePath;
 using Weldment::IsPathInsideTemplateFolders;
 using Weldment::kEmbeddedTemplateByteCap;
@@ -166,6 +168,98 @@ TEST(StoreEmbeddedTemplate, WithoutATemplateManagerNothingIsKept) {
   EXPECT_THROW(StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 5), mvuStreamReader::mvuReadError);
   EXPECT_EQ(CostingReadProblem::Take(), u"the costing data: no template manager to check the embedded template");
   EXPECT_TRUE(env.TemporaryFiles().empty());
+}
+
+// Bytes that passed their checks come again (every part of one template version carries the same copy):
+// they get a new file of their own, not opened again. Any other bytes, checks or manager are checked, and a
+// copy refused is never taken as checked.
+TEST(StoreEmbeddedTemplate, BytesCheckedBeforeAreWrittenWithoutASecondCheck) {
+  ConfigEnvironment env;
+  env.MakeMultibodyTemplate(env.File("shop.mrvctc"), {1, 2});
+  const std::vector<uint8_t> bytes = env.ReducedCopy(env.File("shop.mrvctc"), {1});
+  const std::vector<uint8_t> other = env.ReducedCopy(env.File("shop.mrvctc"), {2});
+  std::vector<uint8_t> notADatabase = bytes;
+  notADatabase[0] ^= 1;
+  std::vector<uint8_t> lastByte = bytes;
+  lastByte.back() ^= 1;
+  const std::vector<uint8_t> shorter(bytes.begin(), bytes.end() - 1);
+  const std::shared_ptr<TemplateManagerInterface> store = env.bridge.manager;
+  auto counting = std::make_shared<enginetest::CountingTemplateManager>(store);
+  env.bridge.manager = counting;
+
+  const CString first = StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 5);
+  EXPECT_EQ(counting->opened, 1);
+  const CString second = StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 5);
+  EXPECT_EQ(counting->opened, 1);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(ReadFile(second), std::string(bytes.begin(), bytes.end()));
+
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>& bytes;
+    int32_t kind;
+    int32_t versionLimit;
+    bool checked;
+    bool refused;
+  } cases[] = {
+      {"other bytes", other, 2, 5, true, false},
+      {"the first byte changed", notADatabase, 2, 5, true, true},
+      {"the first byte changed, again", notADatabase, 2, 5, true, true},
+      {"the same bytes after a refusal", bytes, 2, 5, false, false},
+      {"another kind", bytes, 1, 5, true, true},
+      {"a version limit the copy fails", bytes, 2, 0, true, true},
+      {"the last byte changed", lastByte, 2, 5, true, false},
+      // A byte short still reads as a template: what matters is that it is checked.
+      {"the last byte gone", shorter, 2, 5, true, false},
+      {"another version limit", bytes, 2, 6, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = counting->opened;
+    if (c.refused) {
+      EXPECT_THROW(StoreEmbeddedTemplate(c.bytes, c.kind, u"mrvctc", c.versionLimit), mvuStreamReader::mvuReadError);
+      CostingReadProblem::Take();
+    } else {
+      EXPECT_NO_THROW(StoreEmbeddedTemplate(c.bytes, c.kind, u"mrvctc", c.versionLimit));
+    }
+    EXPECT_EQ(counting->opened, before + (c.checked ? 1 : 0));
+  }
+  EXPECT_EQ(env.TemporaryFiles().size(), 7u);
+
+  // Forgotten (the add-in disconnects), or checked by another manager: checked again.
+  StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 6);
+  ASSERT_EQ(counting->opened, 9);
+  ForgetCheckedTemplateCopies();
+  StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 6);
+  EXPECT_EQ(counting->opened, 10);
+  auto another = std::make_shared<enginetest::CountingTemplateManager>(store);
+  env.bridge.manager = another;
+  StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 5);
+  EXPECT_EQ(another->opened, 1);
+}
+
+// A few copies are kept: a fifth lets go of the one least recently used.
+TEST(StoreEmbeddedTemplate, OnlyTheLatestFourCheckedCopiesAreKept) {
+  ConfigEnvironment env;
+  env.MakeMultibodyTemplate(env.File("shop.mrvctc"), {1, 2, 3});
+  std::vector<std::vector<uint8_t>> copies;
+  for (const std::vector<int32_t>& operations : std::vector<std::vector<int32_t>>{{}, {1}, {2}, {3}, {1, 2}}) {
+    copies.push_back(env.ReducedCopy(env.File("shop.mrvctc"), operations));
+  }
+  auto counting = std::make_shared<enginetest::CountingTemplateManager>(env.bridge.manager);
+  env.bridge.manager = counting;
+  for (const std::vector<uint8_t>& copy : copies) StoreEmbeddedTemplate(copy, 2, u"mrvctc", 5);
+  ASSERT_EQ(counting->opened, 5);
+  struct Case {
+    size_t copy;
+    bool checked;
+  } cases[] = {{0, true}, {4, false}, {1, true}, {0, false}, {2, true}, {3, true}, {1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copy);
+    const int before = counting->opened;
+    StoreEmbeddedTemplate(copies[c.copy], 2, u"mrvctc", 5);
+    EXPECT_EQ(counting->opened, before + (c.checked ? 1 : 0));
+  }
 }
 
 // Within one document's read, copies of the same bytes and checks become one file, kept until the last

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "ConfigurationData.h"
+#include "CountingTemplateManager.h"
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
@@ -30,6 +32,7 @@
 #include "mvmCustomSetupGroup.h"
 #include "mvmSetupGroup.h"
 #include "RatebookStore.h"
+#include "TemplateReadSharing.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
 #include "mvuStreamReader.h"
@@ -691,6 +694,41 @@ TEST_F(MachiningBody_Record, ARecordFailingAfterItsTemplateCopyLeavesNoFile) {
   ASSERT_NE(read.GetMachiningTemplate(), nullptr);
   EXPECT_EQ(project->GetTemporaryFiles().size(), 1u);
   Weldment::RemoveEmbeddedTemplateFile(read.GetWorkingTemplatePath());
+}
+
+// A copy taken as checked is not opened while it is stored: a body whose only template is the copy
+// still opens it, alone and within a read, and works from it.
+TEST_F(MachiningBody_Record, ACopyCheckedBeforeIsStillTheTemplateOfABodyWithNoOther) {
+  auto counting = std::make_shared<enginetest::CountingTemplateManager>(bridge.manager);
+  bridge.manager = counting;
+  Weldment::machiningtest::TemplateFixture fixture;
+  RecordBody body(nullptr, mvuPersistentID());
+  body.Populate();
+  body.UseTemplateForTest(fixture.Get());
+  const Bytes record = RecordOf(body);
+  const int32_t version = fixture.Get()->GetTemplateVersion();
+  struct Case {
+    const char* what;
+    bool shared;
+    int opened;
+  } cases[] = {
+      {"checked, then opened", false, 2},
+      {"taken as checked, then opened", false, 1},
+      {"taken as checked within a read", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<Weldment::TemplateReadSharing> sharing;
+    if (c.shared) sharing.emplace();
+    const int before = counting->opened;
+    RecordBody read(nullptr, mvuPersistentID());
+    ReadRecord(read, record);
+    EXPECT_EQ(counting->opened - before, c.opened);
+    ASSERT_NE(read.GetMachiningTemplate(), nullptr);
+    EXPECT_EQ(read.GetMachiningTemplate()->GetTemplateVersion(), version);
+    EXPECT_EQ(read.GetWorkingTemplatePath(), read.GetMachiningTemplate()->GetTemplatePath());
+    Weldment::RemoveEmbeddedTemplateFile(read.GetWorkingTemplatePath());
+  }
 }
 
 // A custom stock body (stock type 5) goes into the record as the host saves it and comes back through
