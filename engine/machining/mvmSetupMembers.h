@@ -85,7 +85,8 @@ class mvmSetupMembers {
     m_mask[place >> 6] |= uint64_t{1} << (place & 63);
   }
 
-  bool Holds(const mvcSetupCostInterface* setup) const {
+  // Out of line, so that the mask's test stays small enough to be put in line wherever it is asked.
+  [[gnu::noinline]] bool Holds(const mvcSetupCostInterface* setup) const {
     if (m_index.empty()) return std::find(begin(), end(), setup) != end();
     const size_t last = m_index.size() - 1;
     for (size_t slot = IndexSlot(setup, last); m_index[slot]; slot = (slot + 1) & last)
