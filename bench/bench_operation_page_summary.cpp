@@ -152,12 +152,29 @@ void BM_FaceSummaryPerKeystroke(benchmark::State& state) {
   state.counters["ratio_to_one_measure"] = bare > 0 ? update / bare : 0;
 }
 
+// Three sizes for the growth line, each with rounds enough for some 25-35 ms, run five times in random order
+// among each other; the table reads the median of the five. At 20, 8 and 4 rounds, one run of each size
+// (5, 6 and 16 ms), the growth swung from n^0.94 to n^1.29 between runs of one build and the smallest size's
+// ratio from 2.2x to 3.0x: a busy machine's slow spell took one size whole and not the next. A face costs
+// the same at 5,000 and 15,000 and some 1.7-1.8x that at 50,000, on both sides alike: that many of the
+// host's faces no longer stay in the cache between rounds, the more so on a machine shared with others.
+BENCHMARK(BM_FaceSummaryPerKeystroke)
+    ->Arg(mrvbench::Size(5000))
+    ->Iterations(mrvbench::Rounds(100))
+    ->Repetitions(mrvbench::Rounds(5))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceSummaryPerKeystroke)
+    ->Arg(mrvbench::Size(15000))
+    ->Iterations(mrvbench::Rounds(40))
+    ->Repetitions(mrvbench::Rounds(5))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceSummaryPerKeystroke)
+    ->Arg(mrvbench::Size(50000))
+    ->Iterations(mrvbench::Rounds(8))
+    ->Repetitions(mrvbench::Rounds(5))
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-// Three sizes for the growth line, each with rounds enough for some 30 ms or more: at 5 rounds of 1.5 ms
-// the smallest size's mean swung by half between runs on a loaded machine, and the exponent with it.
-BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(mrvbench::Size(5000))->Iterations(mrvbench::Rounds(20))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(mrvbench::Size(15000))->Iterations(mrvbench::Rounds(8))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(mrvbench::Size(50000))->Iterations(mrvbench::Rounds(4))->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+// The runs in random order (see above); a command line's own choice comes after and wins.
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -62,6 +62,7 @@ struct CustomOperationSelection {
   // The copy is kept beyond any preview: it reads the ids still pending and defers nothing.
   CustomOperationSelection(const CustomOperationSelection& source);
   CustomOperationSelection& operator=(const CustomOperationSelection&) = delete;
+  ~CustomOperationSelection();
 
   ModelInterface* ResolvingDocument(CostEntityInterface* owner) const {
     return context ? context : OwnerDocument(owner);

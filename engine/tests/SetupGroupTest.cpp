@@ -203,6 +203,21 @@ TEST(mvmSetupGroup, ALargeGroupKeepsItsMembersOnceInOrder) {
   group.AddSetup(&setups[3], false);
   EXPECT_TRUE(group.Contains(&setups[3]));
   EXPECT_FALSE(group.Contains(&setups[4]));
+  // A few members held in the group itself: one leaves from the middle, then they outgrow it and all leave.
+  group.AddSetup(&setups[4], false);
+  group.AddSetup(&setups[5], false);
+  group.RemoveSetup(&setups[4]);
+  EXPECT_EQ(group.GetSetups(), (std::list<mvcSetupCostInterface*>{&setups[3], &setups[5]}));
+  for (int i = 6; i < 10; ++i) group.AddSetup(&setups[i], false);
+  const std::list<mvcSetupCostInterface*> outgrown{&setups[3], &setups[5], &setups[6],
+                                                   &setups[7], &setups[8], &setups[9]};
+  EXPECT_EQ(group.GetSetups(), outgrown);
+  for (int i : {5, 3, 9, 7, 6, 8}) group.RemoveSetup(&setups[i]);
+  EXPECT_TRUE(group.IsEmpty());
+  group.AddSetup(&setups[8], false);
+  group.AddSetup(&setups[2], false);
+  EXPECT_EQ(group.GetSetups(), (std::list<mvcSetupCostInterface*>{&setups[8], &setups[2]}));
+  EXPECT_FALSE(group.Contains(&setups[9]));
 }
 
 TEST(mvmSetupGroup, FitsByMachineCutFlagAndDirection) {
