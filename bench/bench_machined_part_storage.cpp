@@ -64,6 +64,7 @@
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"
 #include "BenchClock.h"
+#include "BenchRounds.h"
 
 namespace {
 
@@ -195,12 +196,16 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
 
       const size_t copiesBefore = project->TemporaryFileMark();
       double ours = 0, bare = 0, recordFloor = 0, templateFloor = 0;
+      // A save's rounds and the record floor's beside each, for the median of their ratios.
+      std::vector<double> saveRounds, saveFloorRounds;
       std::vector<uint8_t> readBack(stored.size());
       for (auto _ : state) {
         if (measured == Storage::Save) {
           auto start = Clock::now();
           costed.SaveCostingData();
-          ours += Seconds(start);
+          const double took = Seconds(start);
+          ours += took;
+          saveRounds.push_back(took);
         } else {
           Weldment::PartDoc reader(&sink, CComPtr<Morvhost::IComponent>());
           auto start = Clock::now();
@@ -283,6 +288,7 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
           if (attempt == 0 || took < fastest) fastest = took;
         }
         recordFloor += fastest;
+        if (measured == Storage::Save) saveFloorRounds.push_back(fastest);
 
         if (measured == Storage::Load) {
           fastest = 0;
@@ -316,7 +322,11 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
       state.counters["us_per_body"] = ours / runs / count * 1e6;
       state.counters["ratio_to_memory"] = bare > 0 ? ours / bare : 0;
       if (measured == Storage::Save) {
-        state.counters["ratio_to_record_floor"] = recordFloor > 0 ? ours / recordFloor : 0;
+        // The median of each save against the floor beside it, which a round another process interrupted
+        // (the machine is shared) or one that met memory the allocator had just given back to the system
+        // does not move; the ratio of the sums beside it.
+        state.counters["ratio_to_record_floor"] = mrvbench::MedianRatio(saveRounds, saveFloorRounds);
+        state.counters["sum_ratio_to_record_floor"] = recordFloor > 0 ? ours / recordFloor : 0;
       } else {
         state.counters["times_record_floor"] = recordFloor > 0 ? ours / recordFloor : 0;
         state.counters["templates_opened"] = static_cast<double>(1 + copies.size());
