@@ -41,14 +41,17 @@ const std::vector<CString>& Names() {
 constexpr int kRecords = kValues / 3;
 static_assert(kValues % 3 == 1, "the values end with one int after the last whole record");
 
+// The names' first and count are locals: the vector's own members would be loaded again after every
+// value, since the archive's byte stores may change any memory as far as the compiler knows.
 template <class Writer>
 void WriteAll(Writer& writer) {
-  const std::vector<CString>& names = Names();
+  const CString* const names = Names().data();
+  const size_t count = Names().size();
   size_t name = 0;
   int i = 0;
   for (int record = 0; record < kRecords; ++record, i += 3) {
     writer << i << (i + 1) * 0.5 << names[name];
-    if (++name == names.size()) name = 0;
+    if (++name == count) name = 0;
   }
   writer << i;
 }

@@ -100,23 +100,35 @@ class mvuStreamWriter {
     BYTE* end = nullptr;
   };
 
+  // A value stored as its own type, not as bytes: a byte store may change anything, the write position
+  // and the writer's state included, so after each one the compiler loaded them back from memory and the
+  // next value waited on that; a store of an int or a double cannot change a pointer.
+  template <class T>
+  static void StoreValue(BYTE* at, const T& value) {
+    struct [[gnu::packed]] Unaligned {
+      T value;
+    };
+    reinterpret_cast<Unaligned*>(at)->value = value;
+  }
   // A fixed-size value into the block, when collecting and there is room (the common case, inline).
   template <class T>
   bool PutFixed(const T& value) {
     WriteBehind* behind = m_behind.get();
-    if (static_cast<size_t>(behind->end - behind->next) < sizeof(T)) return false;
-    std::memcpy(behind->next, &value, sizeof(T));
-    behind->next += sizeof(T);
+    BYTE* at = behind->next;
+    if (static_cast<size_t>(behind->end - at) < sizeof(T)) return false;
+    StoreValue(at, value);
+    behind->next = at + sizeof(T);
     return true;
   }
   bool PutString(const CString& text) {
     WriteBehind* behind = m_behind.get();
+    BYTE* at = behind->next;
     const int32_t count = text.GetLength();
     const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
-    if (static_cast<size_t>(behind->end - behind->next) < sizeof count + bytes) return false;
-    std::memcpy(behind->next, &count, sizeof count);
-    ShortCopy(behind->next + sizeof count, text.GetString(), bytes);
-    behind->next += sizeof count + bytes;
+    if (static_cast<size_t>(behind->end - at) < sizeof count + bytes) return false;
+    StoreValue(at, count);
+    behind->next = at + sizeof count + bytes;
+    ShortCopy(at + sizeof count, text.GetString(), bytes);
     return true;
   }
   void WriteText(std::u16string_view text);
