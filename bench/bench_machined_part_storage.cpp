@@ -30,6 +30,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,8 +98,9 @@ std::vector<std::vector<uint8_t>> TemplateCopies(const std::vector<uint8_t>& sto
   return copies;
 }
 
-// What opening a template for reading costs at least: the bare SQLite calls of one check of the file.
-bool OpenAndCheck(const std::string& path) {
+// What opening a template for reading costs at least: the bare SQLite calls of one check of the file. The
+// connection is handed back open (null when the check failed).
+sqlite3* OpenChecked(const std::string& path) {
   sqlite3* db = nullptr;
   bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
   ok = ok && sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int*>(nullptr)) == SQLITE_OK;
@@ -109,8 +111,46 @@ bool OpenAndCheck(const std::string& path) {
          sqlite3_step(statement) == SQLITE_ROW;
     sqlite3_finalize(statement);
   }
+  if (!ok) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
+bool OpenAndCheck(const std::string& path) {
+  sqlite3* db = OpenChecked(path);
   sqlite3_close(db);
+  return db != nullptr;
+}
+
+// Column 0 of the first row; false when there is none.
+bool ReadFirst(sqlite3* db, const char* sql, sqlite3_int64& value) {
+  sqlite3_stmt* statement = nullptr;
+  const bool ok = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW;
+  if (ok) value = sqlite3_column_int64(statement, 0);
+  sqlite3_finalize(statement);
   return ok;
+}
+
+// What reopening a file read and checked before costs at least, on the connection kept from that check:
+// the file's stamp against the one of the check, SQLite's data version (whether another connection
+// committed since), and the version row.
+struct KeptCheck {
+  sqlite3* db = nullptr;
+  struct stat stamp {};
+  sqlite3_int64 dataVersion = 0;
+};
+
+bool ReadKept(const std::string& path, const KeptCheck& kept) {
+  struct stat now {};
+  sqlite3_int64 dataVersion = 0, version = 0;
+  return kept.db && stat(path.c_str(), &now) == 0 && now.st_dev == kept.stamp.st_dev &&
+         now.st_ino == kept.stamp.st_ino && now.st_size == kept.stamp.st_size &&
+         now.st_mtim.tv_sec == kept.stamp.st_mtim.tv_sec && now.st_mtim.tv_nsec == kept.stamp.st_mtim.tv_nsec &&
+         now.st_ctim.tv_sec == kept.stamp.st_ctim.tv_sec && now.st_ctim.tv_nsec == kept.stamp.st_ctim.tv_nsec &&
+         ReadFirst(kept.db, "PRAGMA data_version;", dataVersion) && dataVersion == kept.dataVersion &&
+         ReadFirst(kept.db, "SELECT version FROM Template;", version);
 }
 
 // The copy's bytes into a new file, as the read makes it: created exclusively and written once. Writing
@@ -175,6 +215,15 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
       const std::string templateFile = folder + "/samples.mrvctm";
       const std::vector<std::vector<uint8_t>> copies = TemplateCopies(stored);
       if (copies.empty()) state.SkipWithError("no template copy in the stored record");
+
+      // The folder template was checked by the first load before the rounds: a load after it reopens the
+      // file on the connection that check kept, as the template manager does.
+      KeptCheck folderTemplate;
+      folderTemplate.db = OpenChecked(templateFile);
+      if (!folderTemplate.db || stat(templateFile.c_str(), &folderTemplate.stamp) != 0 ||
+          !ReadFirst(folderTemplate.db, "PRAGMA data_version;", folderTemplate.dataVersion)) {
+        state.SkipWithError("the bare template check failed");
+      }
 
       const size_t copiesBefore = project->TemporaryFileMark();
       double ours = 0, bare = 0, recordFloor = 0, templateFloor = 0;
@@ -275,7 +324,7 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
               copyFiles.push_back(folder + "/copy" + std::to_string(attempt) + "-" + std::to_string(i) + ".mrvctm");
             }
             auto start = Clock::now();
-            bool ok = OpenAndCheck(templateFile);
+            bool ok = ReadKept(templateFile, folderTemplate);
             for (size_t i = 0; i < copies.size(); ++i) {
               ok = WriteNewFile(copyFiles[i], copies[i]) && OpenAndCheck(copyFiles[i]) && ok;
             }
@@ -291,6 +340,7 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
       // Each load handed its template copy to the project, which deletes them as the add-in disconnects;
       // the rounds' copies go now, or every run would leave some 350 KB a round in the private folder.
       project->DeleteTemporaryFilesSince(copiesBefore);
+      sqlite3_close(folderTemplate.db);
       const double runs = static_cast<double>(state.iterations());
       state.counters["bytes"] = static_cast<double>(stored.size());
       state.counters["us_per_body"] = ours / runs / count * 1e6;

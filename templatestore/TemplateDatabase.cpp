@@ -238,6 +238,7 @@ bool TemplateDatabase::OpenKept(sqlite3* kept, int64_t checkedVersion, int32_t l
     return false;
   }
   workingDb = fileDb;
+  m_checkedDataVersion = checkedVersion;
   return true;
 }
 

@@ -56,20 +56,32 @@ TEST(IdleTemplateConnections, AClosedReadIsHandedBackWithoutASecondCheck) {
   OpenAndClose(file, idle);
   EXPECT_EQ(idle.IdleCount(), 0u) << "a file written a moment ago has a stamp a write in the same tick keeps";
   LetSettle();
-  sqlite3* first = OpenAndClose(file, idle);
+  // A setting of the connection alone tells the kept one from a fresh one at the same address.
+  {
+    TemplateDatabase reader;
+    reader.Open(file, Weldment::OpenRead, kLatest, nullptr, &idle);
+    reader.EndOpenChecks();
+    ASSERT_EQ(sqlite3_exec(reader.fileDb, "PRAGMA cache_size = 1234;", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
   EXPECT_EQ(idle.IdleCount(), 1u);
-  EXPECT_EQ(OpenAndClose(file, idle), first);
-  EXPECT_EQ(OpenAndClose(file, idle), first);
-  EXPECT_EQ(idle.HandedBack(), 2u);
+  for (int reopen = 1; reopen <= 3; ++reopen) {
+    SCOPED_TRACE(reopen);
+    TemplateDatabase reader;
+    reader.Open(file, Weldment::OpenRead, kLatest, nullptr, &idle);
+    EXPECT_EQ(storetest::QueryInt(reader.fileDb, "PRAGMA cache_size;"), 1234);
+    EXPECT_EQ(TemplateDatabase::ReadVersion(reader.workingDb, file), kLatest);
+    reader.EndOpenChecks();
+  }
+  EXPECT_EQ(idle.HandedBack(), 3u);
 
   // A template opened for editing, or one whose reader left the checks' transaction open, is not kept.
   TemplateDatabase editor;
   editor.Open(file, Weldment::OpenEdit, kLatest, nullptr, &idle);
-  EXPECT_EQ(idle.HandedBack(), 2u);
+  EXPECT_EQ(idle.HandedBack(), 3u);
   editor.Close();
   TemplateDatabase unfinished;
   unfinished.Open(file, Weldment::OpenRead, kLatest, nullptr, &idle);
-  EXPECT_EQ(idle.HandedBack(), 3u);
+  EXPECT_EQ(idle.HandedBack(), 4u);
   unfinished.Close();
   EXPECT_EQ(idle.IdleCount(), 0u);
 }
