@@ -7,21 +7,31 @@
 //
 // A load opens SQLite databases the record floor leaves out: the body's template in the template folders and
 // the reduced copy of it that the record carries, written to a temporary file and checked before anything of
-// the read is kept (a copy comes out of a document from anywhere). Each open reads the template's schema (36
-// tables, 31 indexes, 26 triggers, stored as UTF-16) and checks its pages: callgrind puts 78% of a one-body
+// the read is kept (a copy comes out of a document from anywhere). A fresh open reads the template's schema
+// (36 tables, 31 indexes, 26 triggers, stored as UTF-16) and checks its pages: callgrind put 78% of a one-body
 // load's instructions under the two opens, 59% in SQLite's schema read. The bodies of one read share both, so
 // at 20 bodies they are a small part. The load is therefore judged against the floor of the whole read
 // (ratio_to_read_floor): the record floor, plus the bare SQLite calls of each distinct template file the read
-// opens (open, defensive and untrusted-schema settings, PRAGMA quick_check(1), the version row), the copy's
-// bytes written to a new file first; the record floor alone is printed beside it (times_record_floor).
+// opens, the copy's bytes written to a new file first; the record floor alone is printed beside it
+// (times_record_floor).
 //
-// At one body that floor alone is 315-490x the bare memory read (read_floor_to_memory, as quiet or busy as the
-// machine is; the template's open and check and the copy's take about 0.5-1.2 ms each, writing the copy 0.2-0.5 ms,
-// against 4-5 us for 345 KB copied in cache), so ratio_to_memory's 400 leaves the rest of the load at most a
-// quarter of the floor, and at times nothing; the load is 1.4-1.6x the floor (1.7-3.4 ms, 460-590x). Opening
-// the copy from memory (sqlite3_deserialize, then the same checks) took 0.1-0.25 ms less than from its file
-// and would save the write, but the body goes on working from the copy's file: it is the template the body
-// reopens when it has no other.
+// The template manager keeps the read connection of a closed template file and hands it to the next open of
+// the same file while the file's stamp (device, inode, size, times) and SQLite's data version are those it
+// was checked under, so from the second load on the folder template is not opened, parsed or checked again.
+// The floor does the same: its folder-template part is the stat, PRAGMA data_version and the version row on
+// a connection opened and checked once before the rounds (as the costed part's load did for the product).
+// The copy is a new file in every load and is opened and checked in full on both sides (open, defensive and
+// untrusted-schema settings, PRAGMA quick_check(1), the version row).
+//
+// At one body that floor is now 170-220x the bare memory read (read_floor_to_memory, was 280-520 with the
+// folder template's full open; writing the copy takes 0.2-0.5 ms and its open and check 0.5-1.2 ms, against
+// 4-5 us for 345 KB copied in cache), and the load 2.0-2.1x it (360-460x on a busy machine, against 430-480x
+// before in the same runs). What the load does above the floor is the work itself: the store's opener's own
+// checks of each template (the kind's header row, the table list, the protected-copy test of the file's
+// first bytes), the engine's read of the record's bodies and features, and releasing the copy's connection
+// with its parsed schema. Opening the copy from memory (sqlite3_deserialize, then the same checks) took
+// 0.1-0.25 ms less than from its file and would save the write, but the body goes on working from the copy's
+// file: it is the template the body reopens when it has no other.
 //
 // Above the floor's system calls the load's opens once made about 150 more at one body (392 against 243):
 // each file was searched twice for a protected copy's archive (70 KB read from its tail each time), and
