@@ -23,10 +23,11 @@
 // The copy is a new file in every load and is opened and checked in full on both sides (open, defensive and
 // untrusted-schema settings, PRAGMA quick_check(1), the version row).
 //
-// At one body that floor is now 170-220x the bare memory read (read_floor_to_memory, was 280-520 with the
+// At one body that floor is now 170-220x the bare memory read (read_floor_to_memory, was 240-390 with the
 // folder template's full open; writing the copy takes 0.2-0.5 ms and its open and check 0.5-1.2 ms, against
-// 4-5 us for 345 KB copied in cache), and the load 2.0-2.1x it (360-460x on a busy machine, against 430-480x
-// before in the same runs). What the load does above the floor is the work itself: the store's opener's own
+// 4-5 us for 345 KB copied in cache), and the load 2.0-2.1x it (360-450x with neighbours on the machine,
+// against 400-515x before in runs taken in turn with these). The copy's open is now most of what is left
+// above ratio_to_memory's 400. What the load does above the floor is the work itself: the store's opener's own
 // checks of each template (the kind's header row, the table list, the protected-copy test of the file's
 // first bytes), the engine's read of the record's bodies and features, and releasing the copy's connection
 // with its parsed schema. Opening the copy from memory (sqlite3_deserialize, then the same checks) took
