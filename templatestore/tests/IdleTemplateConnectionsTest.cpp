@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -53,8 +54,6 @@ TEST(IdleTemplateConnections, AClosedReadIsHandedBackWithoutASecondCheck) {
   storetest::MakeTemplateFile(file, kLatest);
   IdleTemplateConnections idle;
 
-  OpenAndClose(file, idle);
-  EXPECT_EQ(idle.IdleCount(), 0u) << "a file written a moment ago has a stamp a write in the same tick keeps";
   LetSettle();
   // A setting of the connection alone tells the kept one from a fresh one at the same address.
   {
@@ -84,6 +83,30 @@ TEST(IdleTemplateConnections, AClosedReadIsHandedBackWithoutASecondCheck) {
   EXPECT_EQ(idle.HandedBack(), 4u);
   unfinished.Close();
   EXPECT_EQ(idle.IdleCount(), 0u);
+}
+
+// A stamp as recent as the file system's clock tick would not tell a write in the same tick apart.
+TEST(IdleTemplateConnections, OnlyAStampOlderThanTheClockTickIsTrusted) {
+  timespec now{};
+  ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &now), 0);
+  struct Case {
+    const char* why;
+    int64_t secondsAgo;
+    int64_t nanoseconds;
+    bool settled;
+  } cases[] = {
+      {"changed just now", 0, now.tv_nsec, false},
+      {"changed a second ago", 1, now.tv_nsec | 1, true},
+      {"whole-second times, changed a second ago", 1, 0, false},
+      {"whole-second times, changed a minute ago", 60, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    IdleTemplateConnections::FileStamp stamp;
+    stamp.changedSeconds = stamp.modifiedSeconds = now.tv_sec - c.secondsAgo;
+    stamp.changedNanoseconds = stamp.modifiedNanoseconds = c.nanoseconds;
+    EXPECT_EQ(IdleTemplateConnections::IsSettled(stamp), c.settled);
+  }
 }
 
 // Every change to the file after the check gives a fresh open, which checks the pages again: a damaged
