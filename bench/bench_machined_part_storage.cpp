@@ -7,26 +7,31 @@
 //
 // A load opens SQLite databases the record floor leaves out: the body's template in the template folders and
 // the reduced copy of it that the record carries, written to a temporary file and checked before anything of
-// the read is kept (a copy comes out of a document from anywhere). Each open reads the template's schema (36
-// tables, 31 indexes, 26 triggers, stored as UTF-16) and checks its pages: callgrind puts 78% of a one-body
+// the read is kept (a copy comes out of a document from anywhere). A fresh open reads the template's schema
+// (36 tables, 31 indexes, 26 triggers, stored as UTF-16) and checks its pages: callgrind put 78% of a one-body
 // load's instructions under the two opens, 59% in SQLite's schema read. The bodies of one read share both, so
 // at 20 bodies they are a small part. The load is therefore judged against the floor of the whole read
 // (ratio_to_read_floor): the record floor, plus the bare SQLite calls of each distinct template file the read
-// opens (open, defensive and untrusted-schema settings, PRAGMA quick_check(1), the version row), the copy's
-// bytes written to a new file first; the record floor alone is printed beside it (times_record_floor).
+// opens, the copy's bytes written to a new file first; the record floor alone is printed beside it
+// (times_record_floor).
 //
-// The check of a copy depends on its bytes alone, and the same copy comes with every part made from one template
-// version: the process keeps the last few copies that passed, and a copy equal to one of them (compared whole,
-// never by a hash) is written to its new file without being opened again; a body opens it only when it has no other
-// template (this part's body has the folder's). So after the first round the floor's copy is the new file written
-// plus its bytes compared with a kept image of their own (templates_opened counts the first round's), and the load
-// at one body is 300-400x the bare memory read on a quiet machine, 1.6-2.2x its floor, where it was 430-640x with
-// the copy opened each round. What is left at one body is the floor itself, 175-200x the bare memory read, and the
-// records read above it: the template's open and check take about 0.5-1.2 ms, writing the copy 0.2-0.5 ms, against
-// 4-5 us for 345 KB copied in cache. Opening the copy from memory (sqlite3_deserialize, then the same checks) took
-// 0.1-0.25 ms less than from its file on a first sight of the bytes, but the check would no longer be the template
-// manager's own, and the body goes on working from the copy's file: it is the template the body reopens when it has
-// no other.
+// Both template files are the same from one load to the next, and neither is opened and checked again:
+// - The template manager keeps the read connection of a closed template file and hands it to the next open
+//   of the same file while the file's stamp (device, inode, size, times) and SQLite's data version are those
+//   it was checked under. The floor's folder-template part is the stat, PRAGMA data_version and the version
+//   row on a connection opened and checked once before the rounds.
+// - The check of a copy depends on its bytes alone, and the same copy comes with every part made from one
+//   template version: the process keeps the last few copies that passed, and a copy equal to one of them
+//   (compared whole, never by a hash) is written to its new file without being opened again; a body opens it
+//   only when it has no other template (this part's body has the folder's). After the first round the floor's
+//   copy is the new file written plus its bytes compared with a kept image of their own (templates_opened
+//   counts the first round's).
+// What the load does above that floor is the work itself: the store's opener's own checks of the template
+// (the kind's header row, the table list, the protected-copy test of the file's first bytes), the engine's
+// read of the record's bodies and features, and the copy's new file. Opening the copy from memory
+// (sqlite3_deserialize, then the same checks) took 0.1-0.25 ms less than from its file on a first sight of
+// the bytes, but the check would no longer be the template manager's own, and the body goes on working from
+// the copy's file: it is the template the body reopens when it has no other.
 //
 // Above the floor's system calls the load's opens once made about 150 more at one body (392 against 243):
 // each file was searched twice for a protected copy's archive (70 KB read from its tail each time), and
@@ -35,6 +40,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,8 +109,9 @@ std::vector<std::vector<uint8_t>> TemplateCopies(const std::vector<uint8_t>& sto
   return copies;
 }
 
-// What opening a template for reading costs at least: the bare SQLite calls of one check of the file.
-bool OpenAndCheck(const std::string& path) {
+// What opening a template for reading costs at least: the bare SQLite calls of one check of the file. The
+// connection is handed back open (null when the check failed).
+sqlite3* OpenChecked(const std::string& path) {
   sqlite3* db = nullptr;
   bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
   ok = ok && sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int*>(nullptr)) == SQLITE_OK;
@@ -115,8 +122,46 @@ bool OpenAndCheck(const std::string& path) {
          sqlite3_step(statement) == SQLITE_ROW;
     sqlite3_finalize(statement);
   }
+  if (!ok) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
+bool OpenAndCheck(const std::string& path) {
+  sqlite3* db = OpenChecked(path);
   sqlite3_close(db);
+  return db != nullptr;
+}
+
+// Column 0 of the first row; false when there is none.
+bool ReadFirst(sqlite3* db, const char* sql, sqlite3_int64& value) {
+  sqlite3_stmt* statement = nullptr;
+  const bool ok = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW;
+  if (ok) value = sqlite3_column_int64(statement, 0);
+  sqlite3_finalize(statement);
   return ok;
+}
+
+// What reopening a file read and checked before costs at least, on the connection kept from that check:
+// the file's stamp against the one of the check, SQLite's data version (whether another connection
+// committed since), and the version row.
+struct KeptCheck {
+  sqlite3* db = nullptr;
+  struct stat stamp {};
+  sqlite3_int64 dataVersion = 0;
+};
+
+bool ReadKept(const std::string& path, const KeptCheck& kept) {
+  struct stat now {};
+  sqlite3_int64 dataVersion = 0, version = 0;
+  return kept.db && stat(path.c_str(), &now) == 0 && now.st_dev == kept.stamp.st_dev &&
+         now.st_ino == kept.stamp.st_ino && now.st_size == kept.stamp.st_size &&
+         now.st_mtim.tv_sec == kept.stamp.st_mtim.tv_sec && now.st_mtim.tv_nsec == kept.stamp.st_mtim.tv_nsec &&
+         now.st_ctim.tv_sec == kept.stamp.st_ctim.tv_sec && now.st_ctim.tv_nsec == kept.stamp.st_ctim.tv_nsec &&
+         ReadFirst(kept.db, "PRAGMA data_version;", dataVersion) && dataVersion == kept.dataVersion &&
+         ReadFirst(kept.db, "SELECT version FROM Template;", version);
 }
 
 // The copy's bytes into a new file, as the read makes it: created exclusively and written once. Writing
@@ -187,6 +232,15 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
       const std::string templateFile = folder + "/samples.mrvctm";
       const std::vector<std::vector<uint8_t>> copies = TemplateCopies(stored);
       if (copies.empty()) state.SkipWithError("no template copy in the stored record");
+
+      // The folder template was checked by the first load before the rounds: a load after it reopens the
+      // file on the connection that check kept, as the template manager does.
+      KeptCheck folderTemplate;
+      folderTemplate.db = OpenChecked(templateFile);
+      if (!folderTemplate.db || stat(templateFile.c_str(), &folderTemplate.stamp) != 0 ||
+          !ReadFirst(folderTemplate.db, "PRAGMA data_version;", folderTemplate.dataVersion)) {
+        state.SkipWithError("the bare template check failed");
+      }
 
       // What the read keeps of a copy that passed its check, to compare a later copy with: its own buffer.
       // Made for the load only: the save's rounds are as sensitive to what the allocator holds as the limit.
@@ -298,7 +352,7 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
               copyFiles.push_back(folder + "/copy" + std::to_string(attempt) + "-" + std::to_string(i) + ".mrvctm");
             }
             auto start = Clock::now();
-            bool ok = OpenAndCheck(templateFile);
+            bool ok = ReadKept(templateFile, folderTemplate);
             for (size_t i = 0; i < copies.size(); ++i) {
               // After the first round the read has checked these bytes: it compares them with the kept image.
               ok = WriteNewFile(copyFiles[i], copies[i]) &&
@@ -317,6 +371,7 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
       // Each load handed its template copy to the project, which deletes them as the add-in disconnects;
       // the rounds' copies go now, or every run would leave some 350 KB a round in the private folder.
       project->DeleteTemporaryFilesSince(copiesBefore);
+      sqlite3_close(folderTemplate.db);
       const double runs = static_cast<double>(state.iterations());
       state.counters["bytes"] = static_cast<double>(stored.size());
       state.counters["us_per_body"] = ours / runs / count * 1e6;

@@ -70,14 +70,33 @@ class LegacyAlterTable {
   sqlite3* m_db;
 };
 
+// The content a connection checked, as seen inside a read transaction on it; false when it cannot be read.
+bool ReadDataVersion(sqlite3* db, int64_t& version) {
+  MvcSQLite::Query query;
+  if (query.Prepare(db, u"PRAGMA data_version;") != SQLITE_OK || query.Step() != SQLITE_ROW) return false;
+  version = query.GetInt64(0);
+  return true;
+}
+
 }  // namespace
 
 TemplateDatabase::~TemplateDatabase() { Close(); }
+
+void TemplateDatabase::Discard() {
+  m_idle = nullptr;
+  Close();
+}
 
 void TemplateDatabase::Close() {
   // The lock's transaction changed nothing of ours, but SQLite may have marked page 1 to mend a stale
   // header; rolling back keeps the user's file exactly as it was.
   if (openMode == OpenEdit && writeLock && fileDb) MvcSQLite::RunScript(fileDb, u"ROLLBACK;");
+  if (m_idle && fileDb && workingDb == fileDb && extractedCopy.IsEmpty()) {
+    m_idle->Keep(path, fileDb, m_checkedStamp, m_checkedDataVersion);
+    workingDb = nullptr;
+    fileDb = nullptr;
+  }
+  m_idle = nullptr;
   if (workingDb != fileDb) MvcSQLite::CloseDatabase(workingDb);
   MvcSQLite::CloseDatabase(fileDb);
   workingDb = nullptr;
@@ -103,7 +122,7 @@ void TemplateDatabase::OpenWorkingCopy(const CString& what) {
 void TemplateDatabase::ReloadWorkingCopy() { OpenWorkingCopy(path); }
 
 void TemplateDatabase::Open(const CString& filePath, int32_t mode, int32_t latestVersion,
-                            ProtectedTemplateManagerInterface* protector) {
+                            ProtectedTemplateManagerInterface* protector, IdleTemplateConnections* idle) {
   path = filePath;
   openMode = mode;
   try {
@@ -114,8 +133,24 @@ void TemplateDatabase::Open(const CString& filePath, int32_t mode, int32_t lates
       openPath = extracted;
       extractedCopy = extracted;
     }
+    // Only a plain file read in place is kept: an extracted copy goes with its template.
+    IdleTemplateConnections::FileStamp stamp;
+    if (idle && (mode != OpenRead || !extractedCopy.IsEmpty())) idle = nullptr;
+    if (idle && !IdleTemplateConnections::StampOf(openPath, stamp)) {
+      idle->Forget(openPath);
+      idle = nullptr;
+    }
     // SQLite would create a missing file; reading must not leave one behind.
     if (!mvuFileExists(openPath)) ThrowTemplateError("the template file does not exist", path);
+    if (idle) {
+      int64_t checkedVersion = 0;
+      if (sqlite3* kept = idle->Take(openPath, stamp, checkedVersion)) {
+        if (OpenKept(kept, checkedVersion, latestVersion)) {
+          KeepOnClose(idle, stamp);
+          return;
+        }
+      }
+    }
     if (MvcSQLite::OpenDatabase(fileDb, openPath) != SQLITE_OK) ThrowTemplateError("cannot open the template", path);
     // A file opened for reading may come out of a document from anywhere: its schema is not trusted.
     if (mode != OpenEdit && MvcSQLite::HardenReadConnection(fileDb) != SQLITE_OK) {
@@ -141,6 +176,13 @@ void TemplateDatabase::Open(const CString& filePath, int32_t mode, int32_t lates
           ThrowTemplateError("cannot open the template", path);
         }
         workingDb = fileDb;
+        // Kept only when the file did not move while it was opened and checked, so that the stamp and the
+        // data version name what the check read.
+        IdleTemplateConnections::FileStamp after;
+        if (idle && IdleTemplateConnections::StampOf(openPath, after) && after == stamp &&
+            IdleTemplateConnections::IsSettled(stamp) && ReadDataVersion(fileDb, m_checkedDataVersion)) {
+          KeepOnClose(idle, stamp);
+        }
         return;
       }
       // An older file is read from an upgraded copy; a reader never locks the file against editors.
@@ -168,6 +210,41 @@ void TemplateDatabase::Open(const CString& filePath, int32_t mode, int32_t lates
     Close();
     throw;
   }
+}
+
+// The stamp said the file was not written since the check; the data version, read under the lock the
+// opener's checks share, says no connection committed to it since either (a commit within the same clock
+// tick leaves the stamp as it was). Then the check's verdict and the parsed schema still hold, and the
+// opener's own reads run as on a fresh open.
+bool TemplateDatabase::OpenKept(sqlite3* kept, int64_t checkedVersion, int32_t latestVersion) {
+  fileDb = kept;
+  int64_t dataVersion = 0;
+  int32_t version = 0;
+  bool current = false;
+  if (MvcSQLite::RunScript(fileDb, u"BEGIN DEFERRED;") == SQLITE_OK) {
+    openChecksHeld = true;
+    try {
+      current = ReadDataVersion(fileDb, dataVersion) && dataVersion == checkedVersion &&
+                ReadInteger(fileDb, u"SELECT version FROM Template;", version, path) && version >= latestVersion;
+    } catch (const TemplateErrorException&) {
+      current = false;
+    }
+  }
+  if (!current) {
+    // Closing ends the read transaction.
+    MvcSQLite::CloseDatabase(fileDb);
+    fileDb = nullptr;
+    openChecksHeld = false;
+    return false;
+  }
+  workingDb = fileDb;
+  m_checkedDataVersion = checkedVersion;
+  return true;
+}
+
+void TemplateDatabase::KeepOnClose(IdleTemplateConnections* idle, const IdleTemplateConnections::FileStamp& stamp) {
+  m_idle = idle;
+  m_checkedStamp = stamp;
 }
 
 void TemplateDatabase::EndOpenChecks() {

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include "IdleTemplateConnections.h"
 #include "TemplateKindInfo.h"
 
 #include "base/CString.h"
@@ -30,13 +31,19 @@ class TemplateDatabase {
   // both connections closed.
   // A file opened for reading in place is left inside one read transaction, so that the opener's own
   // checks after this one read it under the same lock; EndOpenChecks ends it.
-  void Open(const CString& path, int32_t mode, int32_t latestVersion, ProtectedTemplateManagerInterface* protector);
+  // With `idle`, such a file is opened on a connection kept there when it is still the content that
+  // connection checked (its open and page check are then skipped), and its connection is kept there on
+  // Close.
+  void Open(const CString& path, int32_t mode, int32_t latestVersion, ProtectedTemplateManagerInterface* protector,
+            IdleTemplateConnections* idle = nullptr);
   void EndOpenChecks();
   // A new template: only a private temporary working database, nothing on disk.
   void OpenNewDatabase();
   // Rolls back the file's transaction (releasing the write lock without writing), closes both
   // connections and removes the extracted copy of a protected template.
   void Close();
+  // Close, never keeping the connection: for an open whose callers' checks refused the file.
+  void Discard();
 
   // Gives the working connection a fresh private copy of the file's saved content.
   void ReloadWorkingCopy();
@@ -66,6 +73,15 @@ class TemplateDatabase {
 
  private:
   void OpenWorkingCopy(const CString& what);
+  // Opens the file on its kept connection when that still reads the checked content; false (and nothing
+  // open) when it does not.
+  bool OpenKept(sqlite3* kept, int64_t checkedVersion, int32_t latestVersion);
+  // The read-in-place connection recorded for keeping on Close: the file's stamp and data version it checked.
+  void KeepOnClose(IdleTemplateConnections* idle, const IdleTemplateConnections::FileStamp& stamp);
+
+  IdleTemplateConnections* m_idle = nullptr;
+  IdleTemplateConnections::FileStamp m_checkedStamp;
+  int64_t m_checkedDataVersion = 0;
 };
 
 // Throws TemplateErrorException "<text>: <path>".

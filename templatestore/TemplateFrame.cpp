@@ -5,6 +5,7 @@
 
 #include "ProtectedTemplateManagerInterface.h"
 #include "TemplateErrorException.h"
+#include "TemplateManager.h"
 #include "TemplateManagerInterface.h"
 #include "mvuPathHelpers.h"
 #include "sqlite/SQLiteConnection.h"
@@ -23,6 +24,12 @@ std::shared_ptr<ProtectedTemplateManagerInterface> ProtectorOf(TemplateManagerIn
   return manager ? manager->GetProtectedTemplateManager() : nullptr;
 }
 
+// The store's own manager keeps the read connections of closed templates; another maker keeps none.
+IdleTemplateConnections* IdleConnectionsOf(TemplateManagerInterface* manager) {
+  auto* store = dynamic_cast<TemplateManager*>(manager);
+  return store ? store->IdleConnections() : nullptr;
+}
+
 const SqlValue& EmptyValue() {
   static const SqlValue empty;
   return empty;
@@ -34,7 +41,7 @@ TemplateFrame::TemplateFrame(const TemplateKindInfo& kind, TemplateManagerInterf
                              int32_t openMode)
     : m_kind(kind), m_manager(manager), m_path(path) {
   try {
-    m_db.Open(path, openMode, kind.latestVersion, ProtectorOf(manager).get());
+    m_db.Open(path, openMode, kind.latestVersion, ProtectorOf(manager).get(), IdleConnectionsOf(manager));
     if (TemplateDatabase::ReadDocType(m_db.fileDb, path) == kind.docType) {
       const int32_t version = TemplateDatabase::ReadVersion(m_db.workingDb, path);
       // Editing a newer layout with this program would lose what it does not know on save.
@@ -49,10 +56,10 @@ TemplateFrame::TemplateFrame(const TemplateKindInfo& kind, TemplateManagerInterf
     }
     m_db.EndOpenChecks();
   } catch (const TemplateErrorException&) {
-    m_db.Close();
+    m_db.Discard();
     throw;
   } catch (const std::exception& e) {
-    m_db.Close();
+    m_db.Discard();
     throw TemplateErrorException(std::string("cannot open the template: ") + e.what());
   }
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "IdleTemplateConnections.h"
 #include "ProtectedTemplateManager.h"
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
@@ -44,7 +45,8 @@ void TemplateManager::ShowSQLiteMissing(const CString& text) {
 }
 
 TemplateManager::TemplateManager(MvcSQLite::SQLiteSymbolLookup lookup, NoticeFunction notice)
-    : m_protectedTemplateManager(std::make_shared<ProtectedTemplateManager>()) {
+    : m_protectedTemplateManager(std::make_shared<ProtectedTemplateManager>()),
+      m_idleConnections(std::make_unique<IdleTemplateConnections>()) {
   {
     std::lock_guard<std::mutex> lock(g_bindingMutex);
     ++g_managerCount;
@@ -55,6 +57,7 @@ TemplateManager::TemplateManager(MvcSQLite::SQLiteSymbolLookup lookup, NoticeFun
 }
 
 TemplateManager::~TemplateManager() {
+  m_idleConnections->CloseAll();
   {
     std::lock_guard<std::mutex> lock(g_bindingMutex);
     // Clearing while another manager lives would leave that one without database functions.

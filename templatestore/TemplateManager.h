@@ -15,6 +15,8 @@ class ProtectedTemplateManager;
 
 namespace Weldment {
 
+class IdleTemplateConnections;
+
 enum TemplateKind : int32_t { SheetMetalKind = 0, MachiningKind = 1, MultibodyKind = 2 };
 
 class TemplateManager : public TemplateManagerInterface {
@@ -27,7 +29,8 @@ class TemplateManager : public TemplateManagerInterface {
   // fails with TemplateErrorException.
   explicit TemplateManager(MvcSQLite::SQLiteSymbolLookup lookup = &MvcSQLite::LinkedSQLiteSymbol,
                            NoticeFunction notice = &ShowSQLiteMissing);
-  // The entry points are one table for the process: the last manager to go clears it.
+  // The entry points are one table for the process: the last manager to go clears it, after this one's
+  // kept connections are closed.
   ~TemplateManager() override;
 
   TemplateManager(const TemplateManager&) = delete;
@@ -39,6 +42,8 @@ class TemplateManager : public TemplateManagerInterface {
   std::shared_ptr<ProtectedTemplateManagerInterface> GetProtectedTemplateManager() override;
 
   bool IsSQLiteLoaded() const { return m_sqliteLoaded; }
+  // The read connections its templates left when they closed, kept for their files' next open.
+  IdleTemplateConnections* IdleConnections() const { return m_idleConnections.get(); }
 
   // The text the user is shown when SQLite is missing, and the default way of showing it: a message box
   // with an OK button.
@@ -50,6 +55,7 @@ class TemplateManager : public TemplateManagerInterface {
 
   bool m_sqliteLoaded = false;
   std::shared_ptr<ProtectedTemplateManager> m_protectedTemplateManager;
+  std::unique_ptr<IdleTemplateConnections> m_idleConnections;
 };
 
 }  // namespace Weldment
