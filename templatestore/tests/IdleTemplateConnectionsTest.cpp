@@ -48,6 +48,19 @@ sqlite3* OpenAndClose(const CString& file, IdleTemplateConnections& idle) {
   return used;
 }
 
+// A template file past its quiet time whose connection was kept by one read.
+struct IdleTemplateFile {
+  IdleTemplateFile() : file(folder.File(u"Mill.mrvctm")) {
+    storetest::MakeTemplateFile(file, kLatest);
+    LetSettle();
+    OpenAndClose(file, idle);
+    EXPECT_EQ(idle.IdleCount(), 1u);
+  }
+  storetest::ScratchFolder folder;
+  const CString file;
+  IdleTemplateConnections idle;
+};
+
 TEST(IdleTemplateConnections, AClosedReadIsHandedBackWithoutASecondCheck) {
   storetest::ScratchFolder folder;
   const CString file = folder.File(u"Mill.mrvctm");
@@ -139,14 +152,10 @@ TEST(IdleTemplateConnections, AFileChangedSinceTheCheckIsOpenedAfresh) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    storetest::ScratchFolder folder;
-    const CString file = folder.File(u"Mill.mrvctm");
-    storetest::MakeTemplateFile(file, kLatest);
-    LetSettle();
-    IdleTemplateConnections idle;
-    OpenAndClose(file, idle);
-    ASSERT_EQ(idle.IdleCount(), 1u);
-    c.change(file, folder.File(u"Spare.mrvctm"));
+    IdleTemplateFile kept;
+    const CString& file = kept.file;
+    IdleTemplateConnections& idle = kept.idle;
+    c.change(file, kept.folder.File(u"Spare.mrvctm"));
     if (c.refused) {
       TemplateDatabase reader;
       EXPECT_THROW(reader.Open(file, Weldment::OpenRead, kLatest, nullptr, &idle), TemplateErrorException);
@@ -156,28 +165,18 @@ TEST(IdleTemplateConnections, AFileChangedSinceTheCheckIsOpenedAfresh) {
     EXPECT_EQ(idle.HandedBack(), 0u);
   }
 
-  storetest::ScratchFolder folder;
-  const CString file = folder.File(u"Mill.mrvctm");
-  storetest::MakeTemplateFile(file, kLatest);
-  LetSettle();
-  IdleTemplateConnections idle;
-  OpenAndClose(file, idle);
-  ASSERT_EQ(idle.IdleCount(), 1u);
-  std::remove(file.ToUtf8().c_str());
+  IdleTemplateFile deleted;
+  std::remove(deleted.file.ToUtf8().c_str());
   TemplateDatabase reader;
-  EXPECT_THROW(reader.Open(file, Weldment::OpenRead, kLatest, nullptr, &idle), TemplateErrorException);
-  EXPECT_EQ(idle.IdleCount(), 0u) << "a deleted file's connection is closed";
+  EXPECT_THROW(reader.Open(deleted.file, Weldment::OpenRead, kLatest, nullptr, &deleted.idle), TemplateErrorException);
+  EXPECT_EQ(deleted.idle.IdleCount(), 0u) << "a deleted file's connection is closed";
 }
 
 // An idle connection holds no lock: an editor takes the file's write lock and another program saves to it.
 TEST(IdleTemplateConnections, AnEditorSavesWhileAConnectionIsIdle) {
-  storetest::ScratchFolder folder;
-  const CString file = folder.File(u"Mill.mrvctm");
-  storetest::MakeTemplateFile(file, kLatest);
-  LetSettle();
-  IdleTemplateConnections idle;
-  OpenAndClose(file, idle);
-  ASSERT_EQ(idle.IdleCount(), 1u);
+  IdleTemplateFile kept;
+  const CString& file = kept.file;
+  IdleTemplateConnections& idle = kept.idle;
 
   TemplateDatabase editor;
   editor.Open(file, Weldment::OpenEdit, kLatest, nullptr, &idle);
