@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "MachiningTemplateInterface.h"
@@ -41,12 +42,11 @@ class TemplateReadSharing {
                                                                    const CString& path);
 
   // The temporary file an earlier body of this read made of the same bytes for the same kind and checks,
-  // now held by the caller too; empty when there is none. `hash` is set to the bytes' hash for AddCopy.
-  CString TakeCopy(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension, int32_t versionLimit,
-                   size_t& hash);
-  // A checked temporary file just made of the bytes (`hash` from TakeCopy), which are kept here; `opened`
-  // is the template its check opened, given to those who open the file for reading within the read.
-  void AddCopy(std::vector<uint8_t> bytes, size_t hash, int32_t kind, const CString& extension,
+  // now held by the caller too; empty when there is none.
+  CString TakeCopy(std::span<const uint8_t> bytes, int32_t kind, const CString& extension, int32_t versionLimit);
+  // A checked temporary file just made of the bytes, which are kept here; `opened` is the template its
+  // check opened, given to those who open the file for reading within the read.
+  void AddCopy(std::vector<uint8_t> bytes, int32_t kind, const CString& extension,
                int32_t versionLimit, const CString& path, std::unique_ptr<TemplateInterface> opened);
   // One holder lets go of a temporary file: false while another body of the read still holds it, true
   // when it may be removed (it is then forgotten here, with the template opened on it).
@@ -68,14 +68,12 @@ class TemplateReadSharing {
     int32_t kind = 0;
     CString extension;
     int32_t versionLimit = 0;
-    size_t hash = 0;
     std::vector<uint8_t> bytes;
     CString path;
     int holders = 0;
   };
 
   static bool IdentityOf(const CString& path, FileIdentity& identity);
-  static size_t HashOf(const std::vector<uint8_t>& bytes);
   std::shared_ptr<TemplateInterface> Find(int32_t kind, const CString& path);
   void Keep(int32_t kind, const CString& path, std::shared_ptr<TemplateInterface> opened);
 
