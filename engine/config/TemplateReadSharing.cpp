@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "TemplateOpeners.h"
+#include "mvmTemplateInfo.h"
 
 #include "base/Path.h"
 
@@ -58,10 +59,12 @@ void TemplateReadSharing::Keep(int32_t kind, const CString& path, std::shared_pt
       // The file was replaced during the read: the newer one is given from now on.
       entry.identity = identity;
       entry.opened = std::move(opened);
+      entry.infoRead = false;
+      entry.info.reset();
       return;
     }
   }
-  m_opened.push_back(Opened{kind, path, identity, std::move(opened)});
+  m_opened.push_back(Opened{kind, path, identity, std::move(opened), false, nullptr});
 }
 
 std::shared_ptr<MachiningTemplateInterface> TemplateReadSharing::OpenMachining(TemplateManagerInterface& manager,
@@ -76,6 +79,20 @@ std::shared_ptr<MachiningTemplateInterface> TemplateReadSharing::OpenMachining(T
   }
   auto* typed = dynamic_cast<MachiningTemplateInterface*>(opened.get());
   return typed ? std::shared_ptr<MachiningTemplateInterface>(opened, typed) : nullptr;
+}
+
+std::unique_ptr<mvmTemplateInfo> TemplateReadSharing::TemplateInfoOf(MachiningTemplateInterface& opened) {
+  TemplateReadSharing* sharing = Current();
+  if (!sharing) return opened.GetTemplateInfo();
+  for (Opened& entry : sharing->m_opened) {
+    if (dynamic_cast<MachiningTemplateInterface*>(entry.opened.get()) != &opened) continue;
+    if (!entry.infoRead) {
+      entry.info = opened.GetTemplateInfo();
+      entry.infoRead = true;
+    }
+    return entry.info ? std::make_unique<mvmTemplateInfo>(*entry.info) : nullptr;
+  }
+  return opened.GetTemplateInfo();
 }
 
 CString TemplateReadSharing::TakeCopy(std::span<const uint8_t> bytes, int32_t kind, const CString& extension,

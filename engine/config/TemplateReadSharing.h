@@ -22,6 +22,8 @@
 
 namespace Weldment {
 
+struct mvmTemplateInfo;
+
 class TemplateReadSharing {
  public:
   // Shares within the reads of this thread while it lives. Each document's read has its own: one begun
@@ -40,6 +42,10 @@ class TemplateReadSharing {
   // change).
   static std::shared_ptr<MachiningTemplateInterface> OpenMachining(TemplateManagerInterface& manager,
                                                                    const CString& path);
+  // The template row of `opened` (as its GetTemplateInfo, errors and all). Of a template this read opened
+  // the row is read once: the read's templates refuse writes, and a body's read asks for the row a score of
+  // times (its units for each costing option it looks up, its number format).
+  static std::unique_ptr<mvmTemplateInfo> TemplateInfoOf(MachiningTemplateInterface& opened);
 
   // The temporary file an earlier body of this read made of the same bytes for the same kind and checks,
   // now held by the caller too; empty when there is none.
@@ -63,6 +69,9 @@ class TemplateReadSharing {
     CString path;
     FileIdentity identity;
     std::shared_ptr<TemplateInterface> opened;
+    // The template row once read, for a machining template (null without a row).
+    bool infoRead = false;
+    std::shared_ptr<const mvmTemplateInfo> info;
   };
   struct Copy {
     int32_t kind = 0;
