@@ -328,11 +328,15 @@ bool IsPathInsideTemplateFolders(const CString& path, const CString& extension, 
 bool IsConfiguredTemplatePath(const CString& path, const CString& extension) {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   if (!bridge) return false;
+  TemplateReadSharing* sharing = TemplateReadSharing::Current();
+  if (const bool* known = sharing ? sharing->KnownConfiguredPath(path, extension) : nullptr) return *known;
   std::list<CString> folders;
   bridge->GetTemplateFolders(folders);
   const CString dataFolder = bridge->GetDataFolder();
   if (!dataFolder.IsEmpty()) folders.push_back(mrv::path::Combine(dataFolder, u"Costing templates"));
-  return IsPathInsideTemplateFolders(path, extension, folders);
+  const bool inside = IsPathInsideTemplateFolders(path, extension, folders);
+  if (sharing) sharing->NoteConfiguredPath(path, extension, inside);
+  return inside;
 }
 
 CString SafeFileNameComponent(const CString& name) {

@@ -120,6 +120,18 @@ void TemplateReadSharing::AddCopy(std::vector<uint8_t> bytes, int32_t kind, cons
   if (opened) Keep(kind, path, std::shared_ptr<TemplateInterface>(std::move(opened)));
 }
 
+const bool* TemplateReadSharing::KnownConfiguredPath(const CString& path, const CString& extension) const {
+  for (const ConfiguredPath& known : m_configuredPaths) {
+    if (known.path == path && known.extension == extension) return &known.inside;
+  }
+  return nullptr;
+}
+
+void TemplateReadSharing::NoteConfiguredPath(const CString& path, const CString& extension, bool inside) {
+  if (KnownConfiguredPath(path, extension)) return;
+  m_configuredPaths.push_back(ConfiguredPath{path, extension, inside});
+}
+
 bool TemplateReadSharing::ReleaseCopy(const CString& path) {
   for (auto copy = m_copies.begin(); copy != m_copies.end(); ++copy) {
     if (copy->path != path) continue;

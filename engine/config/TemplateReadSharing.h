@@ -54,6 +54,11 @@ class TemplateReadSharing {
   // check opened, given to those who open the file for reading within the read.
   void AddCopy(std::vector<uint8_t> bytes, int32_t kind, const CString& extension,
                int32_t versionLimit, const CString& path, std::unique_ptr<TemplateInterface> opened);
+  // Whether a path from the document names a file inside the template folders, as answered earlier in this
+  // read for the same spelling and extension; null when not asked yet. Each body of a part names the same
+  // template, and the answer resolves every link of the path and of each folder.
+  const bool* KnownConfiguredPath(const CString& path, const CString& extension) const;
+  void NoteConfiguredPath(const CString& path, const CString& extension, bool inside);
   // One holder lets go of a temporary file: false while another body of the read still holds it, true
   // when it may be removed (it is then forgotten here, with the template opened on it).
   bool ReleaseCopy(const CString& path);
@@ -86,7 +91,13 @@ class TemplateReadSharing {
   std::shared_ptr<TemplateInterface> Find(int32_t kind, const CString& path);
   void Keep(int32_t kind, const CString& path, std::shared_ptr<TemplateInterface> opened);
 
+  struct ConfiguredPath {
+    CString path, extension;
+    bool inside = false;
+  };
+
   TemplateReadSharing* m_previous = nullptr;
+  std::vector<ConfiguredPath> m_configuredPaths;
   std::vector<Opened> m_opened;
   std::vector<Copy> m_copies;
 };
