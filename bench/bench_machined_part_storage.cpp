@@ -33,6 +33,15 @@
 // the bytes, but the check would no longer be the template manager's own, and the body goes on working from
 // the copy's file: it is the template the body reopens when it has no other.
 //
+// The bodies' own read above that: each body's copy is most often the previous body's, and is now compared
+// where the host's stream holds it (no buffer zeroed and filled, no hash over it first); the block and plate
+// previews of a body measure its tessellation once between them; the template row, asked some twenty times
+// a body (the units of each costing option looked up, the number format), is read once per template within
+// the read, as is whether the stored template path lies in the template folders; the program's own file is
+// no longer read from /proc at each look-up of a module's folder. Runs taken in turn with the previous build
+// on a busy machine: Load/5 9.6x (7.9-10.4, 850-930 us a body) before, 7.3x (6.8-8.5, 605-715 us) after;
+// Load/20 5.2-5.7x before, 3.2x after.
+//
 // Above the floor's system calls the load's opens once made about 150 more at one body (392 against 243):
 // each file was searched twice for a protected copy's archive (70 KB read from its tail each time), and
 // each statement of the open's checks took and dropped the file's lock on its own. A plain database is now

@@ -82,6 +82,10 @@ class mvuStreamReader {
   void ReadString(CString& text);
   // Exactly `count` raw bytes into the caller's buffer.
   void ReadBytes(int count, void* buffer);
+  // The next `count` raw bytes where they lie, when the reader reads a memory stream in place and holds
+  // them all: the reader is moved past them, and they stay valid while the reader or a copy of it lives.
+  // Null (nothing read) otherwise; the caller then reads them with ReadBytes.
+  const BYTE* TakeBytesInPlace(size_t count);
   // A new bitmap owned by the caller, or null for "no picture" (and when no codec is installed).
   void ReadPicture(Gdiplus::Bitmap*& picture);
 

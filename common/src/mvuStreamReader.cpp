@@ -315,6 +315,14 @@ void mvuStreamReader::ReadBytes(int count, void* buffer) {
   ReadExactly(buffer, static_cast<size_t>(count));
 }
 
+const BYTE* mvuStreamReader::TakeBytesInPlace(size_t count) {
+  ReadAhead& ahead = *m_ahead;
+  if (!m_stream || count == 0 || !ahead.inPlace || ahead.inRun || ahead.Unread() < count) return nullptr;
+  const BYTE* at = ahead.bytes + ahead.next;
+  ahead.next += count;
+  return at;
+}
+
 // A run reads from the block only once the reader reads ahead; before that its values go through the slow
 // path below one by one, exactly as operator>> asks for them.
 mvuStreamReader::Window mvuStreamReader::BeginRun() {

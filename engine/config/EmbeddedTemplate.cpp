@@ -44,7 +44,7 @@ CString& NotedProblem() {
   return problem;
 }
 
-bool WriteFileBytes(const CString& path, const std::vector<uint8_t>& bytes) {
+bool WriteFileBytes(const CString& path, std::span<const uint8_t> bytes) {
   // The file was just made, exclusively, in the user's private folder, where no one else can put a link.
   // It is empty, so it is opened without truncating: ext4 takes a truncated file for one being replaced
   // and starts writing it out to the disk when it is closed.
@@ -101,7 +101,7 @@ class CheckedCopies {
     return copies;
   }
 
-  bool Contains(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension, int32_t versionLimit,
+  bool Contains(std::span<const uint8_t> bytes, int32_t kind, const CString& extension, int32_t versionLimit,
                 const std::shared_ptr<TemplateManagerInterface>& manager) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_manager.lock() != manager) return false;
@@ -116,7 +116,7 @@ class CheckedCopies {
     return false;
   }
 
-  void Add(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension, int32_t versionLimit,
+  void Add(std::span<const uint8_t> bytes, int32_t kind, const CString& extension, int32_t versionLimit,
            const std::shared_ptr<TemplateManagerInterface>& manager) {
     if (bytes.empty() || bytes.size() > kCheckedCopyByteCap) return;
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -131,7 +131,7 @@ class CheckedCopies {
       m_bytes -= m_entries.back().bytes.size();
       m_entries.pop_back();
     }
-    m_entries.push_front(Entry{kind, extension, versionLimit, bytes});
+    m_entries.push_front(Entry{kind, extension, versionLimit, std::vector<uint8_t>(bytes.begin(), bytes.end())});
     m_bytes += bytes.size();
   }
 
@@ -196,7 +196,10 @@ void WriteEmbeddedTemplateBytes(mvuStreamWriter& writer, const std::vector<uint8
   writer.WriteBytes(static_cast<int>(bytes.size()), bytes.data());
 }
 
-std::vector<uint8_t> ReadEmbeddedTemplateBytes(mvuStreamReader& reader) {
+namespace {
+
+// The count before an embedded copy, checked against the cap and what the stream still holds.
+size_t ReadEmbeddedTemplateCount(mvuStreamReader& reader) {
   int count = 0;
   reader >> count;
   if (count < 0) CostingReadProblem::Throw(u"the embedded template has a negative size");
@@ -204,15 +207,38 @@ std::vector<uint8_t> ReadEmbeddedTemplateBytes(mvuStreamReader& reader) {
   if (!reader.HasBytes(static_cast<uint64_t>(count))) {
     CostingReadProblem::Throw(u"the embedded template is longer than the stored data");
   }
+  return static_cast<size_t>(count);
+}
+
+std::vector<uint8_t> ReadEmbeddedTemplateChunked(mvuStreamReader& reader, size_t count) {
   // Grown a chunk at a time: a stream that cannot tell its size passes the check above, and its count
   // must not buy a large buffer before the bytes are there.
   constexpr size_t kChunk = 1024 * 1024;
   std::vector<uint8_t> bytes;
-  while (bytes.size() < static_cast<size_t>(count)) {
+  while (bytes.size() < count) {
     const size_t have = bytes.size();
-    const size_t pass = std::min(static_cast<size_t>(count) - have, kChunk);
+    const size_t pass = std::min(count - have, kChunk);
     bytes.resize(have + pass);
     reader.ReadBytes(static_cast<int>(pass), bytes.data() + have);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadEmbeddedTemplateBytes(mvuStreamReader& reader) {
+  return ReadEmbeddedTemplateChunked(reader, ReadEmbeddedTemplateCount(reader));
+}
+
+EmbeddedTemplateBytes ReadEmbeddedTemplateBytesInPlace(mvuStreamReader& reader) {
+  EmbeddedTemplateBytes bytes;
+  const size_t count = ReadEmbeddedTemplateCount(reader);
+  if (count == 0) return bytes;
+  bytes.inPlace = reader.TakeBytesInPlace(count);
+  if (bytes.inPlace) {
+    bytes.inPlaceSize = count;
+  } else {
+    bytes.owned = ReadEmbeddedTemplateChunked(reader, count);
   }
   return bytes;
 }
@@ -220,12 +246,11 @@ std::vector<uint8_t> ReadEmbeddedTemplateBytes(mvuStreamReader& reader) {
 namespace {
 
 // `owned`, when given, holds `bytes` and may be taken over.
-CString StoreTemplateCopy(const std::vector<uint8_t>& bytes, std::vector<uint8_t>* owned, int32_t kind,
+CString StoreTemplateCopy(std::span<const uint8_t> bytes, std::vector<uint8_t>* owned, int32_t kind,
                           const CString& extension, int32_t versionLimit) {
   TemplateReadSharing* sharing = TemplateReadSharing::Current();
-  size_t hash = 0;
   if (sharing) {
-    const CString shared = sharing->TakeCopy(bytes, kind, extension, versionLimit, hash);
+    const CString shared = sharing->TakeCopy(bytes, kind, extension, versionLimit);
     if (!shared.IsEmpty()) return shared;
   }
   const CString path = mrv::CreateUniqueTempFile(extension);
@@ -249,10 +274,8 @@ CString StoreTemplateCopy(const std::vector<uint8_t>& bytes, std::vector<uint8_t
     CostingReadProblem::Throw(problem);
   }
   if (sharing) {
-    if (owned)
-      sharing->AddCopy(std::move(*owned), hash, kind, extension, versionLimit, path, std::move(checked));
-    else
-      sharing->AddCopy(bytes, hash, kind, extension, versionLimit, path, std::move(checked));
+    std::vector<uint8_t> kept = owned ? std::move(*owned) : std::vector<uint8_t>(bytes.begin(), bytes.end());
+    sharing->AddCopy(std::move(kept), kind, extension, versionLimit, path, std::move(checked));
   }
   return path;
 }
@@ -267,6 +290,11 @@ CString StoreEmbeddedTemplate(const std::vector<uint8_t>& bytes, int32_t kind, c
 CString StoreEmbeddedTemplate(std::vector<uint8_t>&& bytes, int32_t kind, const CString& extension,
                               int32_t versionLimit) {
   return StoreTemplateCopy(bytes, &bytes, kind, extension, versionLimit);
+}
+
+CString StoreEmbeddedTemplate(EmbeddedTemplateBytes&& bytes, int32_t kind, const CString& extension,
+                              int32_t versionLimit) {
+  return StoreTemplateCopy(bytes.View(), bytes.inPlace ? nullptr : &bytes.owned, kind, extension, versionLimit);
 }
 
 void ForgetCheckedTemplateCopies() { CheckedCopies::Instance().Clear(); }
@@ -300,11 +328,15 @@ bool IsPathInsideTemplateFolders(const CString& path, const CString& extension, 
 bool IsConfiguredTemplatePath(const CString& path, const CString& extension) {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   if (!bridge) return false;
+  TemplateReadSharing* sharing = TemplateReadSharing::Current();
+  if (const bool* known = sharing ? sharing->KnownConfiguredPath(path, extension) : nullptr) return *known;
   std::list<CString> folders;
   bridge->GetTemplateFolders(folders);
   const CString dataFolder = bridge->GetDataFolder();
   if (!dataFolder.IsEmpty()) folders.push_back(mrv::path::Combine(dataFolder, u"Costing templates"));
-  return IsPathInsideTemplateFolders(path, extension, folders);
+  const bool inside = IsPathInsideTemplateFolders(path, extension, folders);
+  if (sharing) sharing->NoteConfiguredPath(path, extension, inside);
+  return inside;
 }
 
 CString SafeFileNameComponent(const CString& name) {

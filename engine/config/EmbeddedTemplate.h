@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <list>
+#include <span>
 #include <vector>
 
 #include "base/CString.h"
@@ -51,6 +52,22 @@ void WriteEmbeddedTemplateBytes(mvuStreamWriter& writer, const std::vector<uint8
 // holds is a read error, found before anything is allocated.
 std::vector<uint8_t> ReadEmbeddedTemplateBytes(mvuStreamReader& reader);
 
+// An embedded copy as read: the bytes where the reader's memory stream holds them (valid while the reader
+// lives), or read into `owned` from any other stream. A body's copy is most often the previous body's,
+// which then costs a comparison and no copy of some hundred kilobytes.
+struct EmbeddedTemplateBytes {
+  const uint8_t* inPlace = nullptr;
+  size_t inPlaceSize = 0;
+  std::vector<uint8_t> owned;
+
+  std::span<const uint8_t> View() const {
+    return inPlace ? std::span<const uint8_t>(inPlace, inPlaceSize) : std::span<const uint8_t>(owned);
+  }
+  bool empty() const { return View().empty(); }
+};
+// ReadEmbeddedTemplateBytes, with the same checks and errors, leaving the bytes in place when it can.
+EmbeddedTemplateBytes ReadEmbeddedTemplateBytesInPlace(mvuStreamReader& reader);
+
 // Writes the bytes into a new file of the private temporary folder (created exclusively, mode 0600,
 // named "<unique>.<extension>"), then opens it for reading through the template manager as a template
 // of `kind` (0 sheet metal, 1 machining, 2 multibody) and checks its document type and, for `kind` 2, that
@@ -63,6 +80,9 @@ CString StoreEmbeddedTemplate(const std::vector<uint8_t>& bytes, int32_t kind, c
                               int32_t versionLimit);
 // The same, taking the bytes over: a sharing read keeps them without a copy.
 CString StoreEmbeddedTemplate(std::vector<uint8_t>&& bytes, int32_t kind, const CString& extension,
+                              int32_t versionLimit);
+// The same, taking over the bytes read into `owned`.
+CString StoreEmbeddedTemplate(EmbeddedTemplateBytes&& bytes, int32_t kind, const CString& extension,
                               int32_t versionLimit);
 
 // Lets go of the copies kept as checked: when the add-in disconnects or the bridge goes.

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "TemplateOpeners.h"
+#include "mvmTemplateInfo.h"
 
 #include "base/Path.h"
 
@@ -41,30 +41,6 @@ bool TemplateReadSharing::IdentityOf(const CString& path, FileIdentity& identity
   return true;
 }
 
-size_t TemplateReadSharing::HashOf(const std::vector<uint8_t>& bytes) {
-  // Only a first sieve before the bytes are compared whole: four lanes of eight-byte words, each mixed by
-  // a multiply, cost a fraction of the library's byte hash over a copy of some hundred kilobytes.
-  constexpr uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
-  auto mix = [](uint64_t lane, const uint8_t* at, size_t count) {
-    uint64_t word = 0;
-    std::memcpy(&word, at, count);
-    return (std::rotl(lane, 29) ^ word) * kMultiplier;
-  };
-  uint64_t a = bytes.size(), b = 1, c = 2, d = 3;
-  const uint8_t* at = bytes.data();
-  const uint8_t* const end = at + bytes.size();
-  for (; end - at >= 32; at += 32) {
-    a = mix(a, at, 8);
-    b = mix(b, at + 8, 8);
-    c = mix(c, at + 16, 8);
-    d = mix(d, at + 24, 8);
-  }
-  for (; at < end; at += 8) a = mix(a, at, std::min<size_t>(8, static_cast<size_t>(end - at)));
-  uint64_t hash = a;
-  for (uint64_t lane : {b, c, d}) hash = (std::rotl(hash, 31) ^ lane) * kMultiplier;
-  return static_cast<size_t>(hash ^ (hash >> 32));
-}
-
 std::shared_ptr<TemplateInterface> TemplateReadSharing::Find(int32_t kind, const CString& path) {
   FileIdentity identity;
   if (!IdentityOf(path, identity)) return nullptr;
@@ -83,10 +59,12 @@ void TemplateReadSharing::Keep(int32_t kind, const CString& path, std::shared_pt
       // The file was replaced during the read: the newer one is given from now on.
       entry.identity = identity;
       entry.opened = std::move(opened);
+      entry.infoRead = false;
+      entry.info.reset();
       return;
     }
   }
-  m_opened.push_back(Opened{kind, path, identity, std::move(opened)});
+  m_opened.push_back(Opened{kind, path, identity, std::move(opened), false, nullptr});
 }
 
 std::shared_ptr<MachiningTemplateInterface> TemplateReadSharing::OpenMachining(TemplateManagerInterface& manager,
@@ -103,12 +81,26 @@ std::shared_ptr<MachiningTemplateInterface> TemplateReadSharing::OpenMachining(T
   return typed ? std::shared_ptr<MachiningTemplateInterface>(opened, typed) : nullptr;
 }
 
-CString TemplateReadSharing::TakeCopy(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension,
-                                      int32_t versionLimit, size_t& hash) {
-  hash = HashOf(bytes);
+std::unique_ptr<mvmTemplateInfo> TemplateReadSharing::TemplateInfoOf(MachiningTemplateInterface& opened) {
+  TemplateReadSharing* sharing = Current();
+  if (!sharing) return opened.GetTemplateInfo();
+  for (Opened& entry : sharing->m_opened) {
+    if (dynamic_cast<MachiningTemplateInterface*>(entry.opened.get()) != &opened) continue;
+    if (!entry.infoRead) {
+      entry.info = opened.GetTemplateInfo();
+      entry.infoRead = true;
+    }
+    return entry.info ? std::make_unique<mvmTemplateInfo>(*entry.info) : nullptr;
+  }
+  return opened.GetTemplateInfo();
+}
+
+CString TemplateReadSharing::TakeCopy(std::span<const uint8_t> bytes, int32_t kind, const CString& extension,
+                                      int32_t versionLimit) {
   if (bytes.empty()) return CString();
+  // A read holds a copy or two: comparing the bytes whole costs less than hashing them first.
   for (Copy& copy : m_copies) {
-    if (copy.kind != kind || copy.versionLimit != versionLimit || copy.extension != extension || copy.hash != hash ||
+    if (copy.kind != kind || copy.versionLimit != versionLimit || copy.extension != extension ||
         copy.bytes.size() != bytes.size() || std::memcmp(copy.bytes.data(), bytes.data(), bytes.size()) != 0) {
       continue;
     }
@@ -121,11 +113,23 @@ CString TemplateReadSharing::TakeCopy(const std::vector<uint8_t>& bytes, int32_t
   return CString();
 }
 
-void TemplateReadSharing::AddCopy(std::vector<uint8_t> bytes, size_t hash, int32_t kind, const CString& extension,
+void TemplateReadSharing::AddCopy(std::vector<uint8_t> bytes, int32_t kind, const CString& extension,
                                   int32_t versionLimit, const CString& path, std::unique_ptr<TemplateInterface> opened) {
   if (bytes.empty() || path.IsEmpty()) return;
-  m_copies.push_back(Copy{kind, extension, versionLimit, hash, std::move(bytes), path, 1});
+  m_copies.push_back(Copy{kind, extension, versionLimit, std::move(bytes), path, 1});
   if (opened) Keep(kind, path, std::shared_ptr<TemplateInterface>(std::move(opened)));
+}
+
+const bool* TemplateReadSharing::KnownConfiguredPath(const CString& path, const CString& extension) const {
+  for (const ConfiguredPath& known : m_configuredPaths) {
+    if (known.path == path && known.extension == extension) return &known.inside;
+  }
+  return nullptr;
+}
+
+void TemplateReadSharing::NoteConfiguredPath(const CString& path, const CString& extension, bool inside) {
+  if (KnownConfiguredPath(path, extension)) return;
+  m_configuredPaths.push_back(ConfiguredPath{path, extension, inside});
 }
 
 bool TemplateReadSharing::ReleaseCopy(const CString& path) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "MachiningTemplateInterface.h"
@@ -20,6 +21,8 @@
 #include "base/CString.h"
 
 namespace Weldment {
+
+struct mvmTemplateInfo;
 
 class TemplateReadSharing {
  public:
@@ -39,15 +42,23 @@ class TemplateReadSharing {
   // change).
   static std::shared_ptr<MachiningTemplateInterface> OpenMachining(TemplateManagerInterface& manager,
                                                                    const CString& path);
+  // The template row of `opened` (as its GetTemplateInfo, errors and all). Of a template this read opened
+  // the row is read once: the read's templates refuse writes, and a body's read asks for the row a score of
+  // times (its units for each costing option it looks up, its number format).
+  static std::unique_ptr<mvmTemplateInfo> TemplateInfoOf(MachiningTemplateInterface& opened);
 
   // The temporary file an earlier body of this read made of the same bytes for the same kind and checks,
-  // now held by the caller too; empty when there is none. `hash` is set to the bytes' hash for AddCopy.
-  CString TakeCopy(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension, int32_t versionLimit,
-                   size_t& hash);
-  // A checked temporary file just made of the bytes (`hash` from TakeCopy), which are kept here; `opened`
-  // is the template its check opened, given to those who open the file for reading within the read.
-  void AddCopy(std::vector<uint8_t> bytes, size_t hash, int32_t kind, const CString& extension,
+  // now held by the caller too; empty when there is none.
+  CString TakeCopy(std::span<const uint8_t> bytes, int32_t kind, const CString& extension, int32_t versionLimit);
+  // A checked temporary file just made of the bytes, which are kept here; `opened` is the template its
+  // check opened, given to those who open the file for reading within the read.
+  void AddCopy(std::vector<uint8_t> bytes, int32_t kind, const CString& extension,
                int32_t versionLimit, const CString& path, std::unique_ptr<TemplateInterface> opened);
+  // Whether a path from the document names a file inside the template folders, as answered earlier in this
+  // read for the same spelling and extension; null when not asked yet. Each body of a part names the same
+  // template, and the answer resolves every link of the path and of each folder.
+  const bool* KnownConfiguredPath(const CString& path, const CString& extension) const;
+  void NoteConfiguredPath(const CString& path, const CString& extension, bool inside);
   // One holder lets go of a temporary file: false while another body of the read still holds it, true
   // when it may be removed (it is then forgotten here, with the template opened on it).
   bool ReleaseCopy(const CString& path);
@@ -63,23 +74,30 @@ class TemplateReadSharing {
     CString path;
     FileIdentity identity;
     std::shared_ptr<TemplateInterface> opened;
+    // The template row once read, for a machining template (null without a row).
+    bool infoRead = false;
+    std::shared_ptr<const mvmTemplateInfo> info;
   };
   struct Copy {
     int32_t kind = 0;
     CString extension;
     int32_t versionLimit = 0;
-    size_t hash = 0;
     std::vector<uint8_t> bytes;
     CString path;
     int holders = 0;
   };
 
   static bool IdentityOf(const CString& path, FileIdentity& identity);
-  static size_t HashOf(const std::vector<uint8_t>& bytes);
   std::shared_ptr<TemplateInterface> Find(int32_t kind, const CString& path);
   void Keep(int32_t kind, const CString& path, std::shared_ptr<TemplateInterface> opened);
 
+  struct ConfiguredPath {
+    CString path, extension;
+    bool inside = false;
+  };
+
   TemplateReadSharing* m_previous = nullptr;
+  std::vector<ConfiguredPath> m_configuredPaths;
   std::vector<Opened> m_opened;
   std::vector<Copy> m_copies;
 };

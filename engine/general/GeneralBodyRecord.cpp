@@ -207,7 +207,7 @@ mvuStreamReader& GeneralBody::Read(mvuStreamReader& reader) {
 void GeneralBody::ReadTemplateItems(mvuStreamReader& reader) {
   CString storedPath;
   reader >> storedPath;
-  std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
+  EmbeddedTemplateBytes bytes = ReadEmbeddedTemplateBytesInPlace(reader);
   templatePath = storedPath;
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;

@@ -30,7 +30,16 @@ constexpr BoxHandleSide kBoxHandleSides[] = {
 
 double& Component(mvuVec3d& v, int axis) { return axis == 0 ? v.X() : axis == 1 ? v.Y() : v.Z(); }
 
+PreviewBodyManager::SharedExtent*& CurrentExtent() {
+  static thread_local PreviewBodyManager::SharedExtent* current = nullptr;
+  return current;
+}
+
 }  // namespace
+
+PreviewBodyManager::SharedExtent::SharedExtent() : m_previous(CurrentExtent()) { CurrentExtent() = this; }
+
+PreviewBodyManager::SharedExtent::~SharedExtent() { CurrentExtent() = m_previous; }
 
 PreviewBodyManager::PreviewBodyManager()
     // Before a body is measured the maximum corner sits at the lowest double, so that a size asked too early
@@ -75,15 +84,29 @@ void PreviewBodyManager::Create() {
 }
 
 bool PreviewBodyManager::ComputeBoundingBox() {
+  SharedExtent* shared = CurrentExtent();
+  const CComPtr<IBody> measured = m_hostBody;
+  if (shared && measured) {
+    for (const SharedExtent::Measured& entry : shared->m_measured) {
+      if (entry.body != measured) continue;
+      m_minCorner = entry.minCorner;
+      m_maxCorner = entry.maxCorner;
+      return entry.found;
+    }
+  }
   std::vector<CComPtr<IFace2>> faces;
   if (GetBodyFaces(m_hostBody, faces) == RPC_E_DISCONNECTED) {
     ResolveBody();
     faces.clear();
     GetBodyFaces(m_hostBody, faces);
   }
-  if (faces.empty()) return false;
   // A body whose faces give no triangles has no extent to draw a stock around.
-  return Weldment::WidenByTessellation(faces, m_minCorner, m_maxCorner);
+  const bool found = !faces.empty() && Weldment::WidenByTessellation(faces, m_minCorner, m_maxCorner);
+  // A body resolved again is another object than the one asked for: it is not shared.
+  if (shared && measured && m_hostBody == measured) {
+    shared->m_measured.push_back(SharedExtent::Measured{measured, found, m_minCorner, m_maxCorner});
+  }
+  return found;
 }
 
 void PreviewBodyManager::ResolveBody() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "PreviewHostCalls.h"
 #include "StockBodyManagerInterface.h"
@@ -24,6 +25,26 @@ class PreviewBodyManager : private PreviewHostLink {
   ~PreviewBodyManager();
   PreviewBodyManager(const PreviewBodyManager&) = delete;
   PreviewBodyManager& operator=(const PreviewBodyManager&) = delete;
+
+  // While one lives on this thread, managers built on the same host body measure its tessellation once:
+  // a body's block and plate previews are made one after the other, nothing changing the body between.
+  class SharedExtent {
+   public:
+    SharedExtent();
+    ~SharedExtent();
+    SharedExtent(const SharedExtent&) = delete;
+    SharedExtent& operator=(const SharedExtent&) = delete;
+
+   private:
+    friend class PreviewBodyManager;
+    struct Measured {
+      CComPtr<Morvhost::IBody> body;
+      bool found = false;
+      mvuVec3d minCorner, maxCorner;
+    };
+    SharedExtent* m_previous = nullptr;
+    std::vector<Measured> m_measured;
+  };
 
   // Raised after each processed drag value and on the handler's notification without argument.
   costingDelegateDefine::delegate<void()> changedEvent;

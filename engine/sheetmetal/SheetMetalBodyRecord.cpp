@@ -94,7 +94,7 @@ void SheetMetalBody::WriteTemplateBlock(mvuStreamWriter& writer) {
 // with its template open, so the pane shows it and the next rebuild finds the same template and keeps the
 // material and thickness read after this block.
 void SheetMetalBody::ReadTemplateBlock(mvuStreamReader& reader) {
-  std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
+  EmbeddedTemplateBytes bytes = ReadEmbeddedTemplateBytesInPlace(reader);
   if (!templatePath.IsEmpty() && IsConfiguredTemplatePath(templatePath, u"mrvcts")) {
     SetCostingTemplate(OpenUsableTemplate(templatePath));
     if (costingTemplate) initialTemplatePath = templatePath;

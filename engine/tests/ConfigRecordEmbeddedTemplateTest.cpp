@@ -30,7 +30,9 @@ using Weldment::ForgetCheckedTemplateCopies;
 using Weldment::IsConfiguredTemplatePath;
 using Weldment::IsPathInsideTemplateFolders;
 using Weldment::kEmbeddedTemplateByteCap;
+using Weldment::EmbeddedTemplateBytes;
 using Weldment::ReadEmbeddedTemplateBytes;
+using Weldment::ReadEmbeddedTemplateBytesInPlace;
 using Weldment::RemoveEmbeddedTemplateFile;
 using Weldment::SafeFileNameComponent;
 using Weldment::StoreEmbeddedTemplate;
@@ -69,17 +71,62 @@ TEST(ReadEmbeddedTemplateBytes, CountsAreCheckedBeforeAnythingIsTaken) {
       {"count above the cap", Bytes({kEmbeddedTemplateByteCap + 1}), true, 0},
       {"no count at all", {}, true, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CComPtr<MemoryStream> stream = MemoryStream::Create(c.stream.data(), c.stream.size());
-    mvuStreamReader reader(stream);
-    if (c.fails) {
-      EXPECT_THROW(ReadEmbeddedTemplateBytes(reader), mvuStreamReader::mvuReadError);
-    } else {
-      EXPECT_EQ(ReadEmbeddedTemplateBytes(reader).size(), c.size);
+  for (const bool inPlace : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (inPlace ? ", in place" : ""));
+      // Values enough ahead of the copy that the reader reads the stream in place.
+      std::vector<uint8_t> bytes(inPlace ? 400 : 0, 0);
+      bytes.insert(bytes.end(), c.stream.begin(), c.stream.end());
+      CComPtr<MemoryStream> stream = MemoryStream::Create(bytes.data(), bytes.size());
+      mvuStreamReader reader(stream);
+      for (int i = 0; inPlace && i < 100; ++i) {
+        int skipped = 0;
+        reader >> skipped;
+      }
+      auto read = [&] {
+        return inPlace ? ReadEmbeddedTemplateBytesInPlace(reader).View().size() : ReadEmbeddedTemplateBytes(reader).size();
+      };
+      if (c.fails) {
+        EXPECT_THROW(read(), mvuStreamReader::mvuReadError);
+      } else {
+        EXPECT_EQ(read(), c.size);
+      }
     }
   }
   CostingReadProblem::Take();
+}
+
+// From a memory stream read in place the copy is left where it lies, the reader moved past it; from any
+// other stream (or before the reader reads ahead) it is read into a buffer of its own. Both give the
+// bytes, and the value after the copy reads the same.
+TEST(ReadEmbeddedTemplateBytes, ACopyInAMemoryStreamIsLeftInPlace) {
+  const std::vector<uint8_t> copy = Bytes({1, 2, 3}, 5);
+  for (const int leading : {0, 100}) {
+    SCOPED_TRACE(leading);
+    std::vector<uint8_t> bytes;
+    {
+      CComPtr<MemoryStream> written = MemoryStream::Create();
+      mvuStreamWriter writer(written);
+      for (int i = 0; i < leading; ++i) writer << i;
+      WriteEmbeddedTemplateBytes(writer, copy);
+      writer << 77;
+      writer.Flush();
+      bytes = written->Bytes();
+    }
+    CComPtr<MemoryStream> stream = MemoryStream::Create(bytes.data(), bytes.size());
+    mvuStreamReader reader(stream);
+    for (int i = 0; i < leading; ++i) {
+      int value = -1;
+      reader >> value;
+      ASSERT_EQ(value, i);
+    }
+    const EmbeddedTemplateBytes read = ReadEmbeddedTemplateBytesInPlace(reader);
+    EXPECT_EQ(read.inPlace != nullptr, leading > 0);
+    EXPECT_EQ(std::vector<uint8_t>(read.View().begin(), read.View().end()), copy);
+    int after = 0;
+    reader >> after;
+    EXPECT_EQ(after, 77);
+  }
 }
 
 // A stream that cannot tell its size passes the count check: its bytes are then asked for a chunk at a

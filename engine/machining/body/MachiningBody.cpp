@@ -18,6 +18,7 @@
 #include "MachiningTemplateInterface.h"
 #include "MorvaneFeatureManager.h"
 #include "PartDoc.h"
+#include "PreviewBodyManager.h"
 #include "TemplateErrorException.h"
 #include "TemplateOpeners.h"
 #include "TemplateReadSharing.h"
@@ -310,6 +311,7 @@ void MachiningBody::AttachOwnedObjects() {
     document->GetModelDoc(model);
     PartDocInterface* sink = document->GetSink();
     const bool component = document->IsComponentPart();
+    const PreviewBodyManager::SharedExtent sharedExtent;
     blockPreview.Attach(this, sink, model, hostBody, component);
     platePreview.Attach(this, sink, model, hostBody, component);
     cylinderPreview.Attach(this, sink, model, hostBody, component);

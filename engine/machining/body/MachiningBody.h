@@ -114,6 +114,7 @@ class SheetMetalCutPathBuilder;
 namespace Weldment {
 
 class ConfigInterface;
+struct EmbeddedTemplateBytes;
 class GeneralCostReport;
 class EndProfileFeature;
 class FacingManagerInterface;
@@ -1112,7 +1113,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void ReadTemplateItems(mvuStreamReader& reader);
   void WriteTemplateCopy(mvuStreamWriter& writer);
   // Takes the bytes over: the read's sharing keeps them to know the copy again.
-  CString StoreTemplateCopy(std::vector<uint8_t>&& bytes);
+  CString StoreTemplateCopy(EmbeddedTemplateBytes&& bytes);
   void OpenStoredTemplate(const CString& path);
   // After a failed read: every object the read made is destroyed, none is kept.
   void DiscardReadObjects();

@@ -473,7 +473,7 @@ void MachiningBody::ReadOperationGroups(mvuStreamReader& reader) {
 void MachiningBody::ReadTemplateItems(mvuStreamReader& reader) {
   CString storedPath;
   reader >> storedPath;
-  std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
+  EmbeddedTemplateBytes bytes = ReadEmbeddedTemplateBytesInPlace(reader);
   templatePath = storedPath;
   // A stored path is opened only inside the template folders; otherwise the copy stands in for it.
   if (!storedPath.IsEmpty() && IsConfiguredTemplatePath(storedPath, u"mrvctm")) {
@@ -490,7 +490,7 @@ void MachiningBody::ReadTemplateItems(mvuStreamReader& reader) {
   if (machiningTemplate) ApplyTemplateNumberFormat();
 }
 
-CString MachiningBody::StoreTemplateCopy(std::vector<uint8_t>&& bytes) {
+CString MachiningBody::StoreTemplateCopy(EmbeddedTemplateBytes&& bytes) {
   const CString path = StoreEmbeddedTemplate(std::move(bytes), 1, u"mrvctm", 0x7fffffff);
   readTemplateCopy = path;
   return path;
@@ -713,7 +713,7 @@ void MachiningBody::ReadLegacyRecord(mvuStreamReader& reader) {
       customOperations.push_back(operation);
       operation->Read(reader);
     }
-    std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
+    EmbeddedTemplateBytes bytes = ReadEmbeddedTemplateBytesInPlace(reader);
     if (!bytes.empty()) {
       const CString copy = StoreTemplateCopy(std::move(bytes));
       if (!copy.IsEmpty()) {

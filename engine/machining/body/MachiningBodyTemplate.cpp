@@ -33,6 +33,7 @@
 #include "TemplateFileCopies.h"
 #include "TemplateManagerInterface.h"
 #include "TemplateOpeners.h"
+#include "TemplateReadSharing.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentFactoryKeys.h"
 #include "WeldmentPrj.h"
@@ -84,7 +85,7 @@ int MachiningBodyLengthUnit(int32_t units) { return units == 0 ? kBodyTemplateIn
 int32_t MachiningBodyUnitsOf(MachiningTemplateInterface* chosen) {
   if (!chosen) return -1;
   try {
-    std::unique_ptr<mvmTemplateInfo> info = chosen->GetTemplateInfo();
+    std::unique_ptr<mvmTemplateInfo> info = TemplateReadSharing::TemplateInfoOf(*chosen);
     return info ? info->units : -1;
   } catch (const TemplateErrorException&) {
     return -1;
@@ -161,7 +162,7 @@ void MachiningBody::ApplyTemplateNumberFormat() {
   if (!units) return;
   std::unique_ptr<mvmTemplateInfo> info;
   try {
-    info = machiningTemplate->GetTemplateInfo();
+    info = TemplateReadSharing::TemplateInfoOf(*machiningTemplate);
   } catch (const TemplateErrorException&) {
     return;
   }

@@ -50,11 +50,15 @@ void* MainHandle() {
   return handle;
 }
 
-std::string ExecutablePath() {
-  char buffer[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return std::string();
-  return std::string(buffer, static_cast<size_t>(n));
+// The program's file, read once: like a library, the program stays the file it was started from, and a
+// module's folder is asked for often (a part's read asks once for each body). Never freed, as the table below.
+const std::string& ExecutablePath() {
+  static const std::string* const path = [] {
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return new std::string(n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string());
+  }();
+  return *path;
 }
 
 std::string RealPath(const char* name) {
