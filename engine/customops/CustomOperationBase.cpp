@@ -5,6 +5,7 @@
 #include "AssemblyInterface.h"
 
 #include "EngineAccessors.h"
+#include "HostSelection.h"
 #include "WeldmentPrj.h"
 
 namespace Weldment {
@@ -68,7 +69,7 @@ void NoteCustomOperationMade() { ++LiveCustomOperations(); }
 void NoteCustomOperationDestroyed() { --LiveCustomOperations(); }
 
 CustomOperationSelection::CustomOperationSelection(const CustomOperationSelection& source)
-    : entities(source.entities), context(source.context), m_ids(source.Ids()) {}
+    : entities(HeldCopy(source.entities)), context(source.context), m_ids(source.Ids()) {}
 
 CustomOperationSelection::~CustomOperationSelection() {
   // Each release is a locked instruction on an object of the host's, which keeps the next entity's loads

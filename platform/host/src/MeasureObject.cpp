@@ -57,6 +57,9 @@ void MeasureObject::AddArea(double area, int& faces) {
 
 namespace {
 
+// How many entities ahead of the one measured a walk asks for the next objects.
+constexpr ULONG kAhead = 8;
+
 // A one-dimensional array of dispatch pointers, whose elements can be read in place.
 bool InPlace(SAFEARRAY* array) {
   VARTYPE vt = VT_EMPTY;
@@ -80,8 +83,13 @@ HRESULT MeasureObject::Calculate(VARIANT entities, VARIANT_BOOL* success) {
     void* data = nullptr;
     if (SUCCEEDED(SafeArrayAccessData(entities.parray, &data))) {
       IDispatch* const* items = static_cast<IDispatch* const*>(data);
-      for (ULONG i = 0, n = entities.parray->rgsabound[0].cElements; i < n; ++i)
+      const ULONG n = entities.parray->rgsabound[0].cElements;
+      for (ULONG i = 0; i < n; ++i) {
+        // Tens of thousands of faces do not stay in the cache from one call to the next: the objects some
+        // entities ahead are asked for while this one is measured, so that their loads overlap.
+        if (i + kAhead < n) __builtin_prefetch(items[i + kAhead]);
         if (items[i]) Take(items[i], tally);
+      }
       SafeArrayUnaccessData(entities.parray);
     }
   } else if (entities.vt == (VT_ARRAY | VT_DISPATCH) && entities.parray) {
