@@ -60,13 +60,10 @@ namespace {
 // How many entities ahead of the one measured a walk asks for the next objects.
 constexpr ULONG kAhead = 8;
 
-// The body of `entity` when it is one of the host's faces, asked for unless it was the last one asked for.
-void PrefetchBodyOf(IDispatch* entity, BodyObject*& last) {
-  if (!entity || typeid(*entity) != typeid(FaceObject)) return;
-  BodyObject* body = static_cast<FaceObject*>(dynamic_cast<void*>(entity))->Body();
-  if (body == last) return;
-  last = body;
-  body->PrefetchData();
+// The host's own face `entity` is, whichever of its dispatch interfaces it is; null for anything else.
+FaceObject* AsHostFace(IDispatch* entity) {
+  if (!entity || typeid(*entity) != typeid(FaceObject)) return nullptr;
+  return static_cast<FaceObject*>(dynamic_cast<void*>(entity));
 }
 
 // A one-dimensional array of dispatch pointers, whose elements can be read in place.
@@ -93,14 +90,30 @@ HRESULT MeasureObject::Calculate(VARIANT entities, VARIANT_BOOL* success) {
     if (SUCCEEDED(SafeArrayAccessData(entities.parray, &data))) {
       IDispatch* const* items = static_cast<IDispatch* const*>(data);
       const ULONG n = entities.parray->rgsabound[0].cElements;
+      // Tens of thousands of faces do not stay in the cache from one call to the next: the objects some
+      // entities ahead are asked for while this one is measured, so that their loads overlap. A face half as
+      // far ahead (its object has come in by then) is known for one here, and its body asked for before its
+      // description is read; the faces known ahead wait in `ahead` by their place.
+      constexpr ULONG kKnown = kAhead / 2;
+      FaceObject* ahead[kKnown] = {};
       BodyObject* bodyAhead = nullptr;
+      auto know = [&](ULONG k) {
+        FaceObject* face = AsHostFace(items[k]);
+        if (face && face->Body() != bodyAhead) {
+          bodyAhead = face->Body();
+          bodyAhead->PrefetchData();
+        }
+        ahead[k % kKnown] = face;
+      };
+      for (ULONG k = 0; k < kKnown && k < n; ++k) know(k);
       for (ULONG i = 0; i < n; ++i) {
-        // Tens of thousands of faces do not stay in the cache from one call to the next: the objects some
-        // entities ahead are asked for while this one is measured, so that their loads overlap, and the
-        // body of a face half as far ahead (its object has come in by then) before its description is read.
         if (i + kAhead < n) __builtin_prefetch(items[i + kAhead]);
-        if (i + kAhead / 2 < n) PrefetchBodyOf(items[i + kAhead / 2], bodyAhead);
-        if (items[i]) Take(items[i], tally);
+        FaceObject* face = ahead[i % kKnown];
+        if (i + kKnown < n) know(i + kKnown);
+        if (face)
+          TakeFace(face, tally);
+        else if (items[i])
+          Take(items[i], tally);
       }
       SafeArrayUnaccessData(entities.parray);
     }
