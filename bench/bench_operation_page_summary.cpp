@@ -160,7 +160,7 @@ void BM_FaceSummaryPerKeystroke(benchmark::State& state) {
 // ratio from 2.2x to 3.0x: a busy machine's slow spell took one size whole and not the next. At 50,000
 // faces the host's faces and bodies no longer stay in the cache between rounds, on both sides alike: a
 // face cost 1.7-1.8x what it did at 5,000 while each reference counted and each body's description waited
-// for its object alone, and some 1.15-1.45x since those walks ask for the objects ahead of them.
+// for its object alone, and some 1.1-1.45x since those walks ask for the objects ahead of them.
 BENCHMARK(BM_FaceSummaryPerKeystroke)
     ->Arg(mrvbench::Size(5000))
     ->Iterations(mrvbench::Rounds(100))

@@ -24,7 +24,7 @@ using HostEntityList = std::vector<CComPtr<IUnknown>>;
 // every one waited for its object alone, so the objects a few places on are asked for first.
 template <class T>
 std::vector<CComPtr<T>> HeldCopy(const std::vector<CComPtr<T>>& list) {
-  constexpr size_t kAhead = 8;
+  constexpr size_t kAhead = 16;
   std::vector<CComPtr<T>> copy;
   copy.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {

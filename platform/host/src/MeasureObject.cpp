@@ -58,7 +58,7 @@ void MeasureObject::AddArea(double area, int& faces) {
 namespace {
 
 // How many entities ahead of the one measured a walk asks for the next objects.
-constexpr ULONG kAhead = 8;
+constexpr ULONG kAhead = 16;
 
 // The host's own face `entity` is, whichever of its dispatch interfaces it is; null for anything else.
 FaceObject* AsHostFace(IDispatch* entity) {
