@@ -15,6 +15,7 @@
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "HostModelCalls.h"
+#include "HostSelection.h"
 #include "NewOpOption.h"
 #include "PartInterface.h"
 
@@ -51,9 +52,10 @@ class SummaryPart : public PartInterface {
     ++hostCalls;
     return std::vector<CComPtr<IUnknown>>(selection.begin(), selection.end());
   }
+  // Each object with a reference of its own, as the host hands them over.
   std::vector<CComPtr<IDispatch>> CollectHostDispatches() override {
     ++hostCalls;
-    return selection;
+    return HeldCopy(selection);
   }
   void GetPersistentID(mvuPersistentID& id, IUnknown* object) override {
     ++hostCalls;
@@ -155,9 +157,10 @@ void BM_FaceSummaryPerKeystroke(benchmark::State& state) {
 // Three sizes for the growth line, each with rounds enough for some 25-35 ms, run five times in random order
 // among each other; the table reads the median of the five. At 20, 8 and 4 rounds, one run of each size
 // (5, 6 and 16 ms), the growth swung from n^0.94 to n^1.29 between runs of one build and the smallest size's
-// ratio from 2.2x to 3.0x: a busy machine's slow spell took one size whole and not the next. A face costs
-// the same at 5,000 and 15,000 and some 1.7-1.8x that at 50,000, on both sides alike: that many of the
-// host's faces no longer stay in the cache between rounds, the more so on a machine shared with others.
+// ratio from 2.2x to 3.0x: a busy machine's slow spell took one size whole and not the next. At 50,000
+// faces the host's faces and bodies no longer stay in the cache between rounds, on both sides alike: a
+// face cost 1.7-1.8x what it did at 5,000 while each reference counted and each body's description waited
+// for its object alone, and some 1.1-1.45x since those walks ask for the objects ahead of them.
 BENCHMARK(BM_FaceSummaryPerKeystroke)
     ->Arg(mrvbench::Size(5000))
     ->Iterations(mrvbench::Rounds(100))

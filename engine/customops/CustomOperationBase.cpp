@@ -5,6 +5,7 @@
 #include "AssemblyInterface.h"
 
 #include "EngineAccessors.h"
+#include "HostSelection.h"
 #include "WeldmentPrj.h"
 
 namespace Weldment {
@@ -68,13 +69,13 @@ void NoteCustomOperationMade() { ++LiveCustomOperations(); }
 void NoteCustomOperationDestroyed() { --LiveCustomOperations(); }
 
 CustomOperationSelection::CustomOperationSelection(const CustomOperationSelection& source)
-    : entities(source.entities), context(source.context), m_ids(source.Ids()) {}
+    : entities(HeldCopy(source.entities)), context(source.context), m_ids(source.Ids()) {}
 
 CustomOperationSelection::~CustomOperationSelection() {
   // Each release is a locked instruction on an object of the host's, which keeps the next entity's loads
   // from starting before it ends: past the cache's size every release waited for its object alone. The
   // objects a few places on are asked for first, so their lines come in while the earlier ones go.
-  constexpr size_t kAhead = 8;
+  constexpr size_t kAhead = 16;
   const size_t count = entities.size();
   for (size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) __builtin_prefetch(entities[i + kAhead].p, 1);

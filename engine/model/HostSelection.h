@@ -19,6 +19,21 @@ struct HostModelHolder {
 
 using HostEntityList = std::vector<CComPtr<IUnknown>>;
 
+// A copy of `list` holding a reference of its own on each object. Each AddRef is a locked instruction on
+// the object, which keeps the next object's loads from starting before it ends: past the cache's size
+// every one waited for its object alone, so the objects a few places on are asked for first.
+template <class T>
+std::vector<CComPtr<T>> HeldCopy(const std::vector<CComPtr<T>>& list) {
+  constexpr size_t kAhead = 16;
+  std::vector<CComPtr<T>> copy;
+  copy.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead].p, 1);
+    copy.push_back(list[i]);
+  }
+  return copy;
+}
+
 // Takes the model (null allowed) and, while one is held, a new measure object from its extension.
 void AttachHostModel(HostModelHolder& holder, Morvhost::IModelDocument* model);
 // append 1 extends the selection, anything else replaces it. A cosmetic weld sub-folder is selected by

@@ -43,6 +43,11 @@ class BodyObject final
 
   // The description, or null when the body was deleted or its document is gone.
   GeomBody* Data();
+  // Asks for the lines Data() reads, for a walk over many bodies' faces.
+  void PrefetchData() const {
+    __builtin_prefetch(&m_owned);
+    __builtin_prefetch(&m_link);
+  }
   // Why Data() is null: RPC_E_DISCONNECTED or E_FAIL.
   HRESULT Unavailable() const;
   bool IsTemporary() const { return m_owned != nullptr; }

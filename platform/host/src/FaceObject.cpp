@@ -98,10 +98,12 @@ void FaceObject::operator delete(void* place, size_t size) {
 }
 
 FaceObject::FaceObject(BodyObject* body, int id)
-    : GeometryObjectWith("Morvhost.Face", body, MakeChildKey('F', id)) {
-  m_lead.Register(Unknown());
+    : GeometryObjectWith("Morvhost.Face", body, id) {
   SetEntity(body->Doc(), body->PartKey("face", std::to_string(id)), 2);
 }
+
+// Out of the body's stable children before the lead gives the body back.
+FaceObject::~FaceObject() { Body()->ForgetChild(MakeChildKey('F', Id()), Unknown()); }
 
 const GeomFace* FaceObject::Data(HRESULT& hr) {
   TallyGeometryQuery();
@@ -247,14 +249,14 @@ bool FaceObject::AreaIn(const GeomBody* body, double& area) const {
   // A face of a large part lies in a record of its own, read for 8 bytes: the area kept here against the
   // version of the faces it came from saves that read while nothing changed them.
   const uint64_t version = body->faces.Version();
-  if (m_areaVersion == version) {
-    area = m_area;
+  if (m_lead.areaVersion != 0 && m_lead.areaVersion == version) {
+    area = m_lead.area;
     return true;
   }
   const GeomFace* f = FindFace(*body, Id());
   if (!f) return false;
-  area = m_area = f->area;
-  m_areaVersion = version;
+  area = m_lead.area = f->area;
+  m_lead.areaVersion = version <= UINT32_MAX ? static_cast<uint32_t>(version) : 0;
   return true;
 }
 

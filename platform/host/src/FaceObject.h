@@ -6,11 +6,27 @@
 
 namespace host {
 
-// Its body and key lead (GeometryObjectWith): a measure of many faces reads them and the reference count,
-// one cache line a face.
-class FaceObject final : public GeometryObjectWith<BodyChild, Morvhost::IFace2, Morvhost::IEntity, Morvhost::IFace3> {
+// What a measure of many faces reads of each, beside the reference count in the object's first cache line
+// (GeometryObjectWith): the body (the face holds a reference on it), the id, and the area last read with
+// the version of the body's faces it was read from. With the area in the second line a measure touched two
+// lines a face, and at 50,000 faces they no longer stayed in the cache from one measure to the next.
+// The version is kept in 32 bits: one past them is not kept at all, so a stale area is never taken.
+struct FaceLead {
+  FaceLead(BodyObject* owner, int faceId) : body(owner), id(faceId) { body->AddRef(); }
+  ~FaceLead() { body->Release(); }
+  FaceLead(const FaceLead&) = delete;
+  FaceLead& operator=(const FaceLead&) = delete;
+
+  BodyObject* body;
+  int id;
+  mutable uint32_t areaVersion = 0;  // 0: no area kept
+  mutable double area = 0;
+};
+
+class FaceObject final : public GeometryObjectWith<FaceLead, Morvhost::IFace2, Morvhost::IEntity, Morvhost::IFace3> {
  public:
   FaceObject(BodyObject* body, int id);
+  ~FaceObject() override;
   // Faces come from a pool of their own (FaceObject.cpp).
   static void* operator new(size_t size);
   static void operator delete(void* place, size_t size);
@@ -50,18 +66,14 @@ class FaceObject final : public GeometryObjectWith<BodyChild, Morvhost::IFace2, 
   // finds once a body) describes it; false, as GetArea fails, when the body or the face is gone.
   bool AreaIn(const GeomBody* body, double& area) const;
 
-  BodyObject* Body() const { return m_lead.Body(); }
-  int Id() const { return ChildKeyId(m_lead.Key()); }
+  BodyObject* Body() const { return m_lead.body; }
+  int Id() const { return m_lead.id; }
 
  private:
   // The face's description, or null with `hr` telling why.
   const GeomFace* Data(HRESULT& hr);
   std::vector<int> EdgeIds(const GeomFace& face) const;
   std::vector<const GeomFeature*> Features();
-
-  // AreaIn's last answer and the version of the body's faces it was read from (0: none).
-  mutable uint64_t m_areaVersion = 0;
-  mutable double m_area = 0;
 };
 
 }  // namespace host

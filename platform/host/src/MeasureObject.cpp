@@ -57,6 +57,15 @@ void MeasureObject::AddArea(double area, int& faces) {
 
 namespace {
 
+// How many entities ahead of the one measured a walk asks for the next objects.
+constexpr ULONG kAhead = 16;
+
+// The host's own face `entity` is, whichever of its dispatch interfaces it is; null for anything else.
+FaceObject* AsHostFace(IDispatch* entity) {
+  if (!entity || typeid(*entity) != typeid(FaceObject)) return nullptr;
+  return static_cast<FaceObject*>(dynamic_cast<void*>(entity));
+}
+
 // A one-dimensional array of dispatch pointers, whose elements can be read in place.
 bool InPlace(SAFEARRAY* array) {
   VARTYPE vt = VT_EMPTY;
@@ -80,8 +89,32 @@ HRESULT MeasureObject::Calculate(VARIANT entities, VARIANT_BOOL* success) {
     void* data = nullptr;
     if (SUCCEEDED(SafeArrayAccessData(entities.parray, &data))) {
       IDispatch* const* items = static_cast<IDispatch* const*>(data);
-      for (ULONG i = 0, n = entities.parray->rgsabound[0].cElements; i < n; ++i)
-        if (items[i]) Take(items[i], tally);
+      const ULONG n = entities.parray->rgsabound[0].cElements;
+      // Tens of thousands of faces do not stay in the cache from one call to the next: the objects some
+      // entities ahead are asked for while this one is measured, so that their loads overlap. A face half as
+      // far ahead (its object has come in by then) is known for one here, and its body asked for before its
+      // description is read; the faces known ahead wait in `ahead` by their place.
+      constexpr ULONG kKnown = kAhead / 2;
+      FaceObject* ahead[kKnown] = {};
+      BodyObject* bodyAhead = nullptr;
+      auto know = [&](ULONG k) {
+        FaceObject* face = AsHostFace(items[k]);
+        if (face && face->Body() != bodyAhead) {
+          bodyAhead = face->Body();
+          bodyAhead->PrefetchData();
+        }
+        ahead[k % kKnown] = face;
+      };
+      for (ULONG k = 0; k < kKnown && k < n; ++k) know(k);
+      for (ULONG i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(items[i + kAhead]);
+        FaceObject* face = ahead[i % kKnown];
+        if (i + kKnown < n) know(i + kKnown);
+        if (face)
+          TakeFace(face, tally);
+        else if (items[i])
+          Take(items[i], tally);
+      }
       SafeArrayUnaccessData(entities.parray);
     }
   } else if (entities.vt == (VT_ARRAY | VT_DISPATCH) && entities.parray) {

@@ -468,4 +468,63 @@ TEST(MeasureObject, TakesAnEntityThroughAnyOfItsInterfaces) {
   EXPECT_GT(length, 0);
 }
 
+// A walk over a list longer than the measure looks ahead, of every length, where faces of two bodies,
+// an edge, an empty slot and an object of no kind follow each other, totals what each entity measures alone.
+TEST(MeasureObject, LongMixedListsTotalTheirEntitiesOneByOne) {
+  host::HostGeometry g = host::TestModelBuilder()
+                             .Block("A", {0, 0, 0}, {0.1, 0.06, 0.02})
+                             .Block("B", {1, 0, 0}, {1.3, 0.2, 0.1})
+                             .Geometry();
+  host::GeometryModel model(g);
+  CComPtr<IBody> a, b;
+  model.BodyByName("A", &a);
+  model.BodyByName("B", &b);
+  CComVariant facesA, facesB, edgesB;
+  a->GetFaces(&facesA);
+  b->GetFaces(&facesB);
+  b->GetEdges(&edgesB);
+  auto element = [](const CComVariant& list, LONG i) {
+    CComPtr<IDispatch> item;
+    SafeArrayGetElement(list.parray, &i, &item.p);
+    return item;
+  };
+  CComPtr<IMeasure> measure;
+  ASSERT_EQ(CreateMeasure(nullptr, &measure), S_OK);
+  const CComPtr<IDispatch> cycle[] = {element(facesA, 0), element(facesA, 1), element(facesB, 0), element(edgesB, 0),
+                                      nullptr,            element(facesB, 1), CComPtr<IDispatch>(measure),
+                                      element(facesA, 2), element(facesB, 2)};
+  auto measured = [&](const std::vector<IDispatch*>& items, double& area, double& length) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(items.size()));
+    for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) SafeArrayPutElement(array, &i, items[i]);
+    CComVariant list;
+    list.vt = VT_ARRAY | VT_DISPATCH;
+    list.parray = array;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    measure->Calculate(list, &ok);
+    area = length = 0;
+    measure->GetTotalArea(&area);
+    measure->GetTotalLength(&length);
+  };
+  std::vector<double> areas, lengths;
+  for (const auto& item : cycle) {
+    double area = 0, length = 0;
+    measured({item.p}, area, length);
+    areas.push_back(area);
+    lengths.push_back(length);
+  }
+  for (size_t n = 1; n <= 3 * std::size(cycle); ++n) {
+    std::vector<IDispatch*> items;
+    double area = 0, length = 0;
+    for (size_t i = 0; i < n; ++i) {
+      items.push_back(cycle[i % std::size(cycle)].p);
+      area += areas[i % std::size(cycle)];
+      length += lengths[i % std::size(cycle)];
+    }
+    double gotArea = -1, gotLength = -1;
+    measured(items, gotArea, gotLength);
+    EXPECT_NEAR(gotArea, area, 1e-12) << n;
+    EXPECT_NEAR(gotLength, length, 1e-12) << n;
+  }
+}
+
 }  // namespace
