@@ -15,7 +15,6 @@
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "HostModelCalls.h"
-#include "HostSelection.h"
 #include "NewOpOption.h"
 #include "PartInterface.h"
 
@@ -52,10 +51,9 @@ class SummaryPart : public PartInterface {
     ++hostCalls;
     return std::vector<CComPtr<IUnknown>>(selection.begin(), selection.end());
   }
-  // Each object with a reference of its own, as the host hands them over.
   std::vector<CComPtr<IDispatch>> CollectHostDispatches() override {
     ++hostCalls;
-    return HeldCopy(selection);
+    return selection;
   }
   void GetPersistentID(mvuPersistentID& id, IUnknown* object) override {
     ++hostCalls;
