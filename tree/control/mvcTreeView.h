@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -190,7 +191,10 @@ class mvcTreeView : public CTreeCtrl {
   std::shared_ptr<Gdiplus::Bitmap> m_collapsedGlyph;
   bool m_timeMode = false;
   int m_savedScroll = 0;
-  std::unordered_map<TreeViewNode*, HTREEITEM> m_nodes;
+  // The blocks of the row records below (one per row in each map): a rebuild frees thousands of them and
+  // asks for as many again, which the pool hands back from its own lists instead of the heap's.
+  std::pmr::unsynchronized_pool_resource m_recordPool;
+  std::pmr::unordered_map<TreeViewNode*, HTREEITEM> m_nodes{&m_recordPool};
   // The stamps of rows that could not be linked; a linked row's stamp is in its links.
   std::unordered_map<HTREEITEM, RowStamp> m_stamps;
   CToolTipCtrl m_toolTip;
@@ -214,7 +218,7 @@ class mvcTreeView : public CTreeCtrl {
   mvcTreeViewImageProvider m_imageProvider;
   int m_rowsDrawn = 0;
   bool m_destroying = false;
-  std::unordered_map<HTREEITEM, RowLinks> m_rows;
+  std::pmr::unordered_map<HTREEITEM, RowLinks> m_rows{&m_recordPool};
   std::vector<HTREEITEM> m_topRows;
 
   DECLARE_MESSAGE_MAP()
