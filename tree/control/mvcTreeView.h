@@ -213,10 +213,12 @@ class mvcTreeView : public CTreeCtrl {
   std::list<Glyph> m_glyphs;
   // By key, looked up once per inserted row: a folder of thousands of rows made an ordered map rebalance
   // for each of them.
-  std::unordered_map<uintptr_t, bool> m_expandedStates;
+  std::pmr::unordered_map<uintptr_t, bool> m_expandedStates{&m_recordPool};
   bool m_locked = false;
   mvcTreeViewImageProvider m_imageProvider;
   int m_rowsDrawn = 0;
+  // Reused by InsertNode for each row's name.
+  CString m_nameBuffer;
   bool m_destroying = false;
   std::pmr::unordered_map<HTREEITEM, RowLinks> m_rows{&m_recordPool};
   std::vector<HTREEITEM> m_topRows;
