@@ -179,10 +179,15 @@ void mvcTreeView::InsertNode(TreeViewNode* node, TreeViewNode* parent) {
   if (!node) return;
   HTREEITEM parentItem = GetNodeItem(parent);
   node->SetTimeMode(m_timeMode);
-  CString name;
+  // The name is read into the last row's buffer, which a name no longer than it fills without asking the
+  // heap; the control copies the text, so the buffer is free again once the row is in. Taken, not shared,
+  // in case a node's name reaches back into the view.
+  CString name = std::move(m_nameBuffer);
+  name.Empty();  // a name may be built onto what it is given, which was empty before
   node->GetName(name);
   HTREEITEM item = InsertItem(TVIF_TEXT | TVIF_PARAM, name, 0, 0, 0, 0, reinterpret_cast<LPARAM>(node),
                               parentItem ? parentItem : TVI_ROOT, TVI_LAST);
+  m_nameBuffer = std::move(name);
   if (!item) return;
   RecordItem(node, item, parentItem, nullptr);
   if (const uintptr_t key = node->GetKey()) {

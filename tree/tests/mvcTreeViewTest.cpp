@@ -163,6 +163,31 @@ TEST_F(mvcTreeView_, NodeMapStaysExactOverInsertRemoveAndRebuild) {
   EXPECT_TRUE(tree.GetSelectionList().empty());
 }
 
+// A row whose name is built onto the text it is given, or that leaves it alone.
+class AppendingNameNode : public CountingNode {
+ public:
+  using CountingNode::CountingNode;
+  void GetName(CString& out) override {
+    if (!m_name.IsEmpty()) out += m_name;
+  }
+};
+
+TEST_F(mvcTreeView_, EachRowShowsOnlyItsOwnName) {
+  TreeFrame frame;
+  mvcTreeView& tree = *frame.tree;
+  auto* root = new CountingNode(u"root");
+  tree.InsertRootNode(root);
+  auto* longName = new CountingNode(u"Counterbored hole with a long name");
+  tree.InsertNode(longName, root);
+  auto* appended = new AppendingNameNode(u"Ream");
+  tree.InsertNode(appended, root);
+  auto* unnamed = new AppendingNameNode(u"");
+  tree.InsertNode(unnamed, root);
+  EXPECT_EQ(tree.GetItemText(tree.GetNodeItem(longName)), CString(u"Counterbored hole with a long name"));
+  EXPECT_EQ(tree.GetItemText(tree.GetNodeItem(appended)), CString(u"Ream"));
+  EXPECT_EQ(tree.GetItemText(tree.GetNodeItem(unnamed)), CString());
+}
+
 TEST_F(mvcTreeView_, WindowDestructionFreesEveryNode) {
   {
     TreeFrame frame;
