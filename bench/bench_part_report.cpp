@@ -121,28 +121,28 @@ void BM_PartReportDocument(benchmark::State& state) {
   const CString templatePath = ShippedTemplate("CostingReport_MultiBody.dot", ".dotx");
   const CString output = mrv::CreateUniqueTempFile(u".docx", u"bch");
   const CString bareOutput = mrv::CreateUniqueTempFile(u".docx", u"bch");
-  double ours = 0;
-  int64_t rounds = 0;
   bool written = true;
-  for (auto _ : state) {
-    ours += Seconds([&] { written = builder.CreateReport(templatePath, output, 0.0, true, true, true) && written; });
-    ++rounds;
-  }
+  const std::vector<CString> placeholders = PlaceholdersOf(templatePath);
+  // A round of the stand-in beside each report, in turn, mean against mean: the best of three stand-in
+  // runs after the loop against the reports' mean swung the ratio from 1.4x to 2.0x between quiet runs.
+  const mrvbench::RoundsInTurn timed = mrvbench::TimeInTurn(
+      state,
+      [&] { return Seconds([&] { written = builder.CreateReport(templatePath, output, 0.0, true, true, true) && written; }); },
+      [&] {
+        return Seconds([&] {
+          EditDocumentBare(templatePath, placeholders, u"<part_BodyCostTbl/>",
+                           {u"Body", u"Machining", u"Machining", u"12.50", u"frame.mrvcts"}, bodies, bareOutput);
+        });
+      });
   const std::string xml = Package::Read(output).Get("word/document.xml");
   size_t rows = 0;
   for (size_t at = xml.find("<w:tr"); at != std::string::npos; at = xml.find("<w:tr", at + 1)) ++rows;
   if (!written || rows < static_cast<size_t>(bodies)) state.SkipWithError("the document report does not list every body");
-  const std::vector<CString> placeholders = PlaceholdersOf(templatePath);
-  double bare = 1e9;
-  for (int run = 0; run < 3; ++run)
-    bare = std::min(bare, Seconds([&] {
-                      EditDocumentBare(templatePath, placeholders, u"<part_BodyCostTbl/>",
-                                       {u"Body", u"Machining", u"Machining", u"12.50", u"frame.mrvcts"}, bodies, bareOutput);
-                    }));
   if (auto running = WordApplication::GetRunning()) running->Quit();
+  const double bare = timed.FloorTotal();
   state.counters["table_rows"] = static_cast<double>(rows);
-  state.counters["stand_in_ms"] = bare * 1e3;
-  state.counters["ratio_to_stand_in"] = rounds ? (ours / static_cast<double>(rounds)) / bare : 0;
+  state.counters["stand_in_ms"] = timed.floor.empty() ? 0 : bare / static_cast<double>(timed.floor.size()) * 1e3;
+  state.counters["ratio_to_stand_in"] = bare > 0 ? timed.MeasuredTotal() / bare : 0;
   for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());
 }
 
@@ -155,21 +155,22 @@ void BM_PartReportWorkbook(benchmark::State& state) {
   const CString templatePath = ShippedTemplate("CostingReport_Part.xlt", ".xlt");
   const CString output = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
   const CString bareOutput = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
-  double ours = 0;
-  int64_t rounds = 0;
   bool written = true;
-  for (auto _ : state) {
-    ours += Seconds([&] { written = builder.CreateReport(templatePath, output, 0.0, true, false, true) && written; });
-    ++rounds;
-  }
+  // The bare side writes the report's own cells, so they are read from one report made before the rounds.
+  written = builder.CreateReport(templatePath, output, 0.0, true, false, true);
   const std::vector<Cell> cells = CellsOf(output);
   if (!written || static_cast<int>(cells.size()) < bodies) state.SkipWithError("the workbook report was not written");
-  double bare = 1e9;
-  for (int run = 0; run < 3; ++run) bare = std::min(bare, Seconds([&] { WriteCellsBare(templatePath, cells, bareOutput); }));
+  // Rounds in turn, mean against mean, as the document's.
+  const mrvbench::RoundsInTurn timed = mrvbench::TimeInTurn(
+      state,
+      [&] { return Seconds([&] { written = builder.CreateReport(templatePath, output, 0.0, true, false, true) && written; }); },
+      [&] { return Seconds([&] { WriteCellsBare(templatePath, cells, bareOutput); }); });
+  if (!written) state.SkipWithError("the workbook report was not written");
   if (auto running = ExcelApplication::GetRunning()) running->Quit();
+  const double bare = timed.FloorTotal();
   state.counters["cells"] = static_cast<double>(cells.size());
-  state.counters["bare_ms"] = bare * 1e3;
-  state.counters["ratio_to_bare"] = rounds ? (ours / static_cast<double>(rounds)) / bare : 0;
+  state.counters["bare_ms"] = timed.floor.empty() ? 0 : bare / static_cast<double>(timed.floor.size()) * 1e3;
+  state.counters["ratio_to_bare"] = bare > 0 ? timed.MeasuredTotal() / bare : 0;
   for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());
 }
 
