@@ -199,8 +199,19 @@ void BM_CostAllComponents(benchmark::State& state) {
   state.counters["ratio_to_bare_run"] = bare > 0 ? ours / bare : 0;
 }
 
-BENCHMARK(BM_CostAllComponents)->Arg(50)->Arg(160)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
+// Each size five times in random order among the others; the table reads the median. A run of 50 parts is a
+// quarter of a millisecond, most of it the hand-overs between the threads: with one run of each size, the
+// sizes in turn, the size of 160 read 2.2x to 4.1x its floor and the growth n^0.94 to n^1.15 between tables
+// of one build, as the wake-ups of the other thread met a busy or an idle machine.
+BENCHMARK(BM_CostAllComponents)
+    ->Arg(50)
+    ->Arg(160)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(20))
+    ->Repetitions(mrvbench::Rounds(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The runs in random order (see BM_CostAllComponents's sizes).
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
