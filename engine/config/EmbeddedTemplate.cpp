@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -107,7 +106,7 @@ class CheckedCopies {
     if (m_manager.lock() != manager) return false;
     for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
       if (entry->kind != kind || entry->versionLimit != versionLimit || entry->extension != extension ||
-          entry->bytes.size() != bytes.size() || std::memcmp(entry->bytes.data(), bytes.data(), bytes.size()) != 0) {
+          !std::ranges::equal(entry->bytes, bytes)) {
         continue;
       }
       m_entries.splice(m_entries.begin(), m_entries, entry);

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "TemplateOpeners.h"
 #include "mvmTemplateInfo.h"
@@ -101,7 +100,7 @@ CString TemplateReadSharing::TakeCopy(std::span<const uint8_t> bytes, int32_t ki
   // A read holds a copy or two: comparing the bytes whole costs less than hashing them first.
   for (Copy& copy : m_copies) {
     if (copy.kind != kind || copy.versionLimit != versionLimit || copy.extension != extension ||
-        copy.bytes.size() != bytes.size() || std::memcmp(copy.bytes.data(), bytes.data(), bytes.size()) != 0) {
+        !std::ranges::equal(copy.bytes, bytes)) {
       continue;
     }
     // A file removed behind the read's back is not given out: the caller makes a new one.
