@@ -12,10 +12,12 @@
 // ratio is taken from. A wrapper here is 256 bytes, the part interface's unbound events a pointer each
 // (1.4 kB when each event held its lists inline, which spread 20,000 wrappers over 27 MB, some 6,800
 // pages): at 20,000 instances the lines a pass reads of them, three or four an instance, outgrow the
-// second-level cache only. Beside it, a purchased-price refresh of 1,000 components against a template
-// table of 5,000 rows: the rows it reads per component looked up (rows_per_lookup) and its time against what it needs
-// done directly (ratio_to_indexed_lookups): the table's rows read once by a bare SELECT into a hash table, in the
-// first round as the refresh's first read, and the 1,000 look-ups in it every round.
+// second-level cache only. The product walks the configuration's list of the wrappers, whose nodes come
+// from the list node pool and lie side by side; the floors walk a vector of them. Beside it, a
+// purchased-price refresh of 1,000 components against a template table of 5,000 rows: the rows it reads
+// per component looked up (rows_per_lookup) and its time against what it needs done directly
+// (ratio_to_indexed_lookups): the table's rows read once by a bare SELECT into a hash table, in the first
+// round as the refresh's first read, and the 1,000 look-ups in it every round.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "ComponentDocumentList.h"
 #include "ModelInterface.h"
 #include "mrvExport.h"
 
@@ -37,8 +38,7 @@ class ModelInterface;
 class WeldFeatureInterface;
 class WeldmentTemplateInterface;
 
-// Component wrappers: part wrappers (PartInterface) and nested assembly wrappers (AssemblyInterface).
-using ComponentDocumentList = std::list<ModelInterface*>;
+// Nested assembly wrappers: few to an assembly, so their nodes come from the heap.
 using SubAssemblyList = std::list<AssemblyInterface*>;
 using AssemblyFeatureList = std::vector<AssemblyFeatureInterface*>;
 

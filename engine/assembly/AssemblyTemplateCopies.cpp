@@ -108,7 +108,7 @@ void AssemblyTemplateCopies::CopyComponentTemplates() {
   m_owner.CollectComponentsOfEveryLevel(parts, nullptr);
   if (parts.empty()) return;
 
-  std::list<ModelInterface*> missing, present;
+  ComponentDocumentList missing, present;
   for (ModelInterface* part : parts) {
     if (!part || part->GetAssemblyMark() || part->GetCostingMode() == 1) continue;
     (part->IsTemplateMissing() ? missing : present).push_back(part);

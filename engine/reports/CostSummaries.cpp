@@ -317,7 +317,7 @@ void CollectSubassemblyRows(AssemblyConfigInterface& configuration, std::vector<
   CsCollectSubassemblyLevel(configuration, assembly->GetRecordSwitch1(), 0, calculated, purchased, excluded);
 }
 
-void CollectPartComponentRows(AssemblyConfigInterface& configuration, const std::list<ModelInterface*>& components,
+void CollectPartComponentRows(AssemblyConfigInterface& configuration, const ComponentDocumentList& components,
                               std::vector<ComponentCostRow>& calculated, std::vector<ComponentCostRow>& purchased,
                               std::vector<ComponentCostRow>& partshelf) {
   AssemblyInterface* assembly = configuration.GetOwnerAssembly();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BaselineRows.h"
+#include "ComponentDocumentList.h"
 #include "CostReport.h"
 #include "base/CString.h"
 
@@ -65,7 +66,7 @@ void CollectNestedSubassemblyRows(AssemblyConfigInterface& parent, AssemblyInter
 // The part rows of the given component models: calculated (costing modes 0, 2 and others), purchased, and
 // Partshelf parts when the assembly processes them. Parts costed inside a sub-assembly costed as a unit
 // are left out.
-void CollectPartComponentRows(AssemblyConfigInterface& configuration, const std::list<ModelInterface*>& components,
+void CollectPartComponentRows(AssemblyConfigInterface& configuration, const ComponentDocumentList& components,
                               std::vector<ComponentCostRow>& calculated, std::vector<ComponentCostRow>& purchased,
                               std::vector<ComponentCostRow>& partshelf);
 // The same over the configuration's distinct parts.
