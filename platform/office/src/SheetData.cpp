@@ -1,4 +1,5 @@
-// Cell addresses and the General display of numbers, shared by the spreadsheet reader, writer and ranges.
+// Stored cells' values, cell addresses and the General display of numbers, shared by the spreadsheet
+// reader, writer and ranges.
 #include "SheetData.h"
 
 #include <charconv>
@@ -6,6 +7,129 @@
 #include <cstdlib>
 
 namespace mrv::office::detail {
+
+Cell::Cell(const Cell& other) : style(other.style), column(other.column) { CopyFrom(other); }
+
+Cell::Cell(Cell&& other) noexcept : style(other.style), column(other.column), m_kind(other.m_kind), m_form(other.m_form) {
+  std::memcpy(m_value, other.m_value, sizeof m_value);
+  other.m_kind = Empty;
+  other.m_form = 0;
+}
+
+Cell& Cell::operator=(const Cell& other) {
+  if (this != &other) {
+    Release();
+    style = other.style;
+    column = other.column;
+    CopyFrom(other);
+  }
+  return *this;
+}
+
+Cell& Cell::operator=(Cell&& other) noexcept {
+  if (this != &other) {
+    Release();
+    style = other.style;
+    column = other.column;
+    m_kind = other.m_kind;
+    m_form = other.m_form;
+    std::memcpy(m_value, other.m_value, sizeof m_value);
+    other.m_kind = Empty;
+    other.m_form = 0;
+  }
+  return *this;
+}
+
+void Cell::CopyFrom(const Cell& other) {
+  m_kind = Empty;
+  m_form = 0;
+  if (other.m_form == kWithFormula) {
+    WithFormula* spilled = new WithFormula(*other.Spilled());
+    std::memcpy(m_value, &spilled, sizeof spilled);
+    m_form = kWithFormula;
+    m_kind = other.m_kind;
+  } else if (other.m_form == kLongText) {
+    SetText(other.m_kind, other.TextValue());
+  } else {
+    std::memcpy(m_value, other.m_value, sizeof m_value);
+    m_kind = other.m_kind;
+    m_form = other.m_form;
+  }
+}
+
+void Cell::Release() {
+  if (m_form == kWithFormula) {
+    delete Spilled();
+  } else if (m_form == kLongText) {
+    char* data;
+    std::memcpy(&data, m_value, sizeof data);
+    delete[] data;
+  }
+  m_form = 0;
+  m_kind = Empty;
+}
+
+void Cell::SetNumber(Kind kind, double number) {
+  if (m_form == kWithFormula) {
+    WithFormula* spilled = Spilled();
+    spilled->number = number;
+    spilled->text.clear();
+  } else {
+    Release();
+    std::memcpy(m_value, &number, sizeof number);
+  }
+  m_kind = kind;
+}
+
+void Cell::SetText(Kind kind, std::string_view text) {
+  if (m_form == kWithFormula) {
+    WithFormula* spilled = Spilled();
+    spilled->number = 0;
+    spilled->text.assign(text);
+  } else {
+    Release();
+    if (text.size() <= kInlineText) {
+      if (!text.empty()) std::memcpy(m_value, text.data(), text.size());
+      m_form = static_cast<unsigned char>(text.size());
+    } else {
+      char* data = new char[text.size()];
+      std::memcpy(data, text.data(), text.size());
+      const auto size = static_cast<std::uint32_t>(text.size());
+      std::memcpy(m_value, &data, sizeof data);
+      std::memcpy(m_value + sizeof data, &size, sizeof size);
+      m_form = kLongText;
+    }
+  }
+  m_kind = kind;
+}
+
+void Cell::SetFormula(std::string_view formula) {
+  if (formula.empty() == !HasFormula()) {
+    if (HasFormula()) Spilled()->formula.assign(formula);
+    return;
+  }
+  const Kind kind = m_kind;
+  if (formula.empty()) {
+    // Back to the value alone.
+    WithFormula* spilled = Spilled();
+    m_form = 0;
+    m_kind = Empty;
+    if (kind == Text || kind == Error) SetText(kind, spilled->text);
+    else if (kind == Number || kind == Boolean) SetNumber(kind, spilled->number);
+    delete spilled;
+    return;
+  }
+  WithFormula* spilled = new WithFormula;
+  spilled->number = NumberValue();
+  spilled->text.assign(TextValue());
+  spilled->formula.assign(formula);
+  Release();
+  std::memcpy(m_value, &spilled, sizeof spilled);
+  m_form = kWithFormula;
+  m_kind = kind;
+}
+
+void Cell::Clear() { Release(); }
 
 bool ParseCellRef(const char* text, int& row, int& column) {
   const char* p = text;
