@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace mrv::office::detail {
 
@@ -130,6 +132,89 @@ void Cell::SetFormula(std::string_view formula) {
 }
 
 void Cell::Clear() { Release(); }
+
+CellStore::CellStore(const CellStore& other) {
+  if (other.InPlace()) {
+    if (other.m_size == 1) new (&m_one) Cell(other.m_one);
+  } else {
+    // A block holds two cells at least: one alone stays in place.
+    m_many = static_cast<Cell*>(::operator new(sizeof(Cell) * other.m_size));
+    std::uninitialized_copy(other.begin(), other.end(), m_many);
+    m_capacity = other.m_size;
+  }
+  m_size = other.m_size;
+}
+
+CellStore::CellStore(CellStore&& other) noexcept { TakeFrom(other); }
+
+CellStore& CellStore::operator=(const CellStore& other) {
+  if (this != &other) {
+    CellStore copy(other);
+    Destroy();
+    TakeFrom(copy);
+  }
+  return *this;
+}
+
+CellStore& CellStore::operator=(CellStore&& other) noexcept {
+  if (this != &other) {
+    Destroy();
+    TakeFrom(other);
+  }
+  return *this;
+}
+
+void CellStore::TakeFrom(CellStore& other) noexcept {
+  if (other.InPlace()) {
+    if (other.m_size == 1) {
+      new (&m_one) Cell(std::move(other.m_one));
+      other.m_one.~Cell();
+    }
+  } else {
+    m_many = other.m_many;
+  }
+  m_size = other.m_size;
+  m_capacity = other.m_capacity;
+  other.m_size = 0;
+  other.m_capacity = 1;
+}
+
+void CellStore::Destroy() noexcept {
+  std::destroy(begin(), end());
+  if (!InPlace()) ::operator delete(m_many);
+  m_size = 0;
+  m_capacity = 1;
+}
+
+Cell* CellStore::emplace(const Cell* at, Cell&& cell) {
+  const size_t index = static_cast<size_t>(at - begin());
+  if (m_size < m_capacity) {
+    Cell* items = Items();
+    if (index == m_size) {
+      new (items + m_size) Cell(std::move(cell));
+    } else {
+      new (items + m_size) Cell(std::move(items[m_size - 1]));
+      std::move_backward(items + index, items + m_size - 1, items + m_size);
+      items[index] = std::move(cell);
+    }
+    ++m_size;
+    return items + index;
+  }
+  // Full: into a block twice the size, the new cell in its place on the way.
+  const size_t capacity = std::max<size_t>(4, size_t{m_capacity} * 2);
+  if (capacity > UINT16_MAX) throw std::length_error("too many cells in a row");
+  Cell* grown = static_cast<Cell*>(::operator new(sizeof(Cell) * capacity));
+  Cell* items = Items();
+  std::uninitialized_move(items, items + index, grown);
+  new (grown + index) Cell(std::move(cell));
+  std::uninitialized_move(items + index, items + m_size, grown + index + 1);
+  const std::uint16_t size = m_size;
+  Destroy();
+  m_many = grown;
+  m_size = static_cast<std::uint16_t>(size + 1);
+  m_capacity = static_cast<std::uint16_t>(capacity);
+  return grown + index;
+}
 
 bool ParseCellRef(const char* text, int& row, int& column) {
   const char* p = text;

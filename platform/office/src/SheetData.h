@@ -92,14 +92,59 @@ class Cell {
 };
 static_assert(sizeof(Cell) == 24, "a stored cell is 24 bytes");
 
+// A row's cells as an array: one in place (a report template's rows mostly hold a label or a placeholder
+// alone, and so lie in the rows' own array, walked in a line), more in a block of their own.
+class CellStore {
+ public:
+  using iterator = Cell*;
+  using const_iterator = const Cell*;
+
+  CellStore() noexcept {}
+  CellStore(const CellStore& other);
+  CellStore(CellStore&& other) noexcept;
+  CellStore& operator=(const CellStore& other);
+  CellStore& operator=(CellStore&& other) noexcept;
+  ~CellStore() { Destroy(); }
+
+  Cell* begin() { return Items(); }
+  Cell* end() { return Items() + m_size; }
+  const Cell* begin() const { return Items(); }
+  const Cell* end() const { return Items() + m_size; }
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  Cell& back() { return Items()[m_size - 1]; }
+  const Cell& back() const { return Items()[m_size - 1]; }
+  Cell& operator[](size_t index) { return Items()[index]; }
+  const Cell& operator[](size_t index) const { return Items()[index]; }
+
+  Cell& emplace_back(Cell&& cell) { return *emplace(end(), std::move(cell)); }
+  Cell& emplace_back(int column) { return emplace_back(Cell(column)); }
+  Cell* emplace(const Cell* at, Cell&& cell);
+  Cell* emplace(const Cell* at, int column) { return emplace(at, Cell(column)); }
+
+ private:
+  bool InPlace() const { return m_capacity == 1; }
+  Cell* Items() { return InPlace() ? &m_one : m_many; }
+  const Cell* Items() const { return InPlace() ? &m_one : m_many; }
+  void Destroy() noexcept;
+  void TakeFrom(CellStore& other) noexcept;
+
+  union {
+    Cell m_one;
+    Cell* m_many;
+  };
+  std::uint16_t m_size = 0;
+  std::uint16_t m_capacity = 1;  // 1: the cell (if any) in place
+};
+
 // Items in the order of their Key() in one array, looked up by key as a map would be: a sheet's rows and a
 // row's cells lie side by side instead of a node apiece. Inserting in the middle moves those after; the
 // reader appends in file order, so a sheet read costs no move.
-template <typename T>
+template <typename T, typename Store = std::vector<T>>
 class KeyedArray {
  public:
-  using iterator = typename std::vector<T>::iterator;
-  using const_iterator = typename std::vector<T>::const_iterator;
+  using iterator = typename Store::iterator;
+  using const_iterator = typename Store::const_iterator;
 
   iterator begin() { return m_items.begin(); }
   iterator end() { return m_items.end(); }
@@ -146,25 +191,8 @@ class KeyedArray {
     if (it != end() && it->Key() == key) return *it = std::move(item);
     return *m_items.emplace(it, std::move(item));
   }
-  // Appends without a search; the caller puts the items in order afterwards with Order when it cannot
-  // promise that they come in order already.
+  // Appends without a search: the caller gives the items in order.
   T& Append(T&& item) { return m_items.emplace_back(std::move(item)); }
-  // Sorts by key, the last appended of each key kept (as a map assigned in the same order would).
-  void Order() {
-    const auto byKey = [](const T& a, const T& b) { return a.Key() < b.Key(); };
-    if (std::adjacent_find(m_items.begin(), m_items.end(), [](const T& a, const T& b) { return a.Key() >= b.Key(); }) ==
-        m_items.end()) {
-      return;
-    }
-    std::stable_sort(m_items.begin(), m_items.end(), byKey);
-    auto kept = m_items.begin();
-    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-      if (std::next(it) != m_items.end() && std::next(it)->Key() == it->Key()) continue;
-      if (kept != it) *kept = std::move(*it);
-      ++kept;
-    }
-    m_items.erase(kept, m_items.end());
-  }
   // Puts `items` (in order, their keys between those around `at`) before `at` in one move.
   void InsertAt(const_iterator at, std::vector<T>&& items) {
     m_items.insert(at, std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
@@ -183,7 +211,7 @@ class KeyedArray {
         std::partition_point(m_items.begin(), m_items.end(), [key](const T& item) { return item.Key() <= key; }) -
         m_items.begin());
   }
-  std::vector<T> m_items;
+  Store m_items;
 };
 
 struct RowData {
@@ -193,7 +221,7 @@ struct RowData {
   int number;  // 1-based
   int style = -1;  // the row's own format (customFormat), -1 when it has none
   double height = 0;
-  KeyedArray<Cell> cells;
+  KeyedArray<Cell, CellStore> cells;
   bool customHeight = false;
   bool hidden = false;
 };

@@ -190,6 +190,28 @@ TEST(ExcelRange, InsertedRowTakesFormatOfRowAboveAndMergesGrow) {
   EXPECT_EQ(TextAt(*sheet, u"A4"), CString(u""));
 }
 
+// A row of several formatted cells keeps them in a block of their own: rows inserted under it take a copy
+// of each format, and a value written into a copy leaves the row above alone.
+TEST(ExcelRange, InsertedRowsCopyEveryFormattedCellOfTheRowAbove) {
+  auto workbook = ExcelWorkbook::CreateNew(u"Book1", 1);
+  auto sheet = workbook->Sheet(1);
+  sheet->Range(u"A1:C1").PutValue(CComVariant(u"head"));
+  sheet->Range(u"A1:C1").Font().PutBold(true);
+  sheet->Range(u"E1").PutValue(CComVariant(u"plain"));
+  sheet->Range(u"2:3").Insert(CComVariant(static_cast<int>(kShiftDown)));
+  sheet->Range(u"B3").PutValue(CComVariant(u"typed"));
+  const int bold = sheet->Data().rows.at(1).cells.at(1).style;
+  for (int r : {2, 3}) {
+    const auto& cells = sheet->Data().rows.at(r).cells;
+    EXPECT_EQ(cells.size(), 3u) << r;
+    for (int c : {1, 2, 3}) EXPECT_EQ(cells.at(c).style, bold) << r << "," << c;
+  }
+  EXPECT_EQ(TextAt(*sheet, u"A2"), u"");
+  EXPECT_EQ(TextAt(*sheet, u"B3"), u"typed");
+  EXPECT_EQ(TextAt(*sheet, u"B1"), u"head");
+  EXPECT_EQ(TextAt(*sheet, u"E1"), u"plain");
+}
+
 TEST(ExcelWorkbook, SaveAsAlwaysWritesAWorkbookAtTheGivenPath) {
   TempFolder folder;
   const CComVariant formats[] = {NoArgument(), CComVariant(51), CComVariant(u"56")};
