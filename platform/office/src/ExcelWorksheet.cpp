@@ -286,6 +286,7 @@ void ExcelRange::PutValue(const VARIANT& value) {
     }
   } else {
     if (RowCount() * ColumnCount() > kMaxCellsTouched) RangeFailure(*m_sheet, E_INVALIDARG, "range too large to fill");
+    data.rows.Fill(static_cast<int>(m_row1), static_cast<int>(m_row2));
     for (long r = m_row1; r <= m_row2; ++r) {
       detail::RowData& row = data.rows[static_cast<int>(r)];
       for (long c = m_column1; c <= m_column2; ++c) {
@@ -464,6 +465,7 @@ void RestyleCells(ExcelWorksheet& sheet, long r1, long c1, long r2, long c2, boo
     }
     if (entireRows && !entireColumns) {
       if (r2 - r1 + 1 > kMaxCellsTouched / 10) RangeFailure(sheet, E_INVALIDARG, "too many rows to format");
+      data.rows.Fill(static_cast<int>(r1), static_cast<int>(r2));
       for (long r = r1; r <= r2; ++r) {
         detail::RowData& row = data.rows[static_cast<int>(r)];
         if (row.style < 0) row.style = restyle(0);
@@ -474,6 +476,7 @@ void RestyleCells(ExcelWorksheet& sheet, long r1, long c1, long r2, long c2, boo
   if ((r2 - r1 + 1) * (c2 - c1 + 1) > kMaxCellsTouched) {
     RangeFailure(sheet, E_INVALIDARG, "range too large to format");
   }
+  data.rows.Fill(static_cast<int>(r1), static_cast<int>(r2));
   for (long r = r1; r <= r2; ++r) {
     detail::RowData& row = data.rows[static_cast<int>(r)];
     for (long c = c1; c <= c2; ++c) {

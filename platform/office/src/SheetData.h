@@ -193,6 +193,21 @@ class KeyedArray {
   }
   // Appends without a search: the caller gives the items in order.
   T& Append(T&& item) { return m_items.emplace_back(std::move(item)); }
+  // Makes an item T(key) for each key from `first` to `last` without one, in one pass: put in one by one,
+  // each would move all the items after it.
+  void Fill(int first, int last) {
+    const auto from = static_cast<std::ptrdiff_t>(LowerIndex(first)), to = static_cast<std::ptrdiff_t>(UpperIndex(last));
+    if (first > last || to - from == static_cast<std::ptrdiff_t>(last) - first + 1) return;
+    std::vector<T> run;
+    run.reserve(static_cast<size_t>(last - first + 1));
+    auto it = m_items.begin() + from;
+    for (int key = first; key <= last; ++key) {
+      if (it != m_items.begin() + to && it->Key() == key) run.push_back(std::move(*it++));
+      else run.emplace_back(key);
+    }
+    m_items.erase(m_items.begin() + from, m_items.begin() + to);
+    InsertAt(m_items.begin() + from, std::move(run));
+  }
   // Puts `items` (in order, their keys between those around `at`) before `at` in one move.
   void InsertAt(const_iterator at, std::vector<T>&& items) {
     m_items.insert(at, std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));

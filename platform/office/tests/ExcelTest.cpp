@@ -212,6 +212,24 @@ TEST(ExcelRange, InsertedRowsCopyEveryFormattedCellOfTheRowAbove) {
   EXPECT_EQ(TextAt(*sheet, u"E1"), u"plain");
 }
 
+// A range over rows some of which are stored: the missing rows are made among the stored ones, which keep
+// their cells.
+TEST(ExcelRange, ValuesAndFormatsOverRowsPartlyStored) {
+  auto workbook = ExcelWorkbook::CreateNew(u"Book1", 1);
+  auto sheet = workbook->Sheet(1);
+  sheet->Range(u"A2").PutValue(CComVariant(u"x"));
+  sheet->Range(u"A5").PutValue(CComVariant(u"x"));
+  sheet->Range(u"B1:B6").PutValue(CComVariant(u"y"));
+  sheet->Range(u"1:7").Font().PutBold(true);
+  std::string walked;
+  CString text;
+  for (long row = 1, column = 1; sheet->NextStoredCell(row, column, text); ++column) {
+    walked += std::to_string(row) + "," + std::to_string(column) + "=" + text.ToUtf8() + " ";
+  }
+  EXPECT_EQ(walked, "1,2=y 2,1=x 2,2=y 3,2=y 4,2=y 5,1=x 5,2=y 6,2=y ");
+  EXPECT_EQ(sheet->UsedRange().Rows().Count(), 7);  // the formatted row 7 counts
+}
+
 TEST(ExcelWorkbook, SaveAsAlwaysWritesAWorkbookAtTheGivenPath) {
   TempFolder folder;
   const CComVariant formats[] = {NoArgument(), CComVariant(51), CComVariant(u"56")};
