@@ -2,11 +2,15 @@
 // count and index checked, and writing them back with the parts the model does not edit kept as read.
 #include "office/ExcelWorkbook.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/Path.h"
 #include "office/ExcelApplication.h"
@@ -277,13 +281,27 @@ void ExcelWorkbook::Load() {
         }
       }
     }
+    // The rows in order of their numbers: as the file gives them, unless it gives them out of order
+    // (which would otherwise move the rows read so far for each one), and then sorted once; a row given
+    // twice reads as one, its later parts over its earlier ones.
+    std::vector<std::pair<int, pugi::xml_node>> rowNodes;
     int nextRow = 1;
+    bool inOrder = true;
     for (pugi::xml_node rowNode : Child(root, "sheetData").children()) {
       if (std::strcmp(LocalName(rowNode), "row") != 0) continue;
       const int r = IntAttribute(rowNode, "r", nextRow);
-      if (r < 1 || r > detail::kMaxRows) fail("row number " + std::to_string(r) + " out of range");
+      inOrder = inOrder && (rowNodes.empty() || rowNodes.back().first <= r);
+      rowNodes.emplace_back(r, rowNode);
       nextRow = r + 1;
-      detail::RowData& row = data->rows[r];
+    }
+    if (!inOrder) {
+      std::stable_sort(rowNodes.begin(), rowNodes.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    for (const auto& [r, rowNode] : rowNodes) {
+      if (r < 1 || r > detail::kMaxRows) fail("row number " + std::to_string(r) + " out of range");
+      if (data->rows.empty() || data->rows.back().number != r) data->rows.Append(detail::RowData(r));
+      detail::RowData& row = data->rows.back();
       if (rowNode.attribute("customFormat").as_bool()) row.style = IntAttribute(rowNode, "s", -1);
       if (row.style >= xfCount) fail("row style out of range");
       row.customHeight = rowNode.attribute("customHeight").as_bool();
@@ -298,12 +316,12 @@ void ExcelWorkbook::Load() {
         }
         if (cellColumn > detail::kMaxColumns) fail("cell beyond column ZZ");
         nextColumn = cellColumn + 1;
-        detail::Cell cell;
+        detail::Cell cell(cellColumn);
         cell.style = IntAttribute(c, "s", 0);
         if (cell.style < 0 || cell.style >= xfCount) fail("cell style " + std::to_string(cell.style) + " out of range");
         const std::string t = c.attribute("t").value();
         const pugi::xml_node v = Child(c, "v");
-        if (pugi::xml_node f = Child(c, "f")) cell.formula = f.text().get();
+        if (pugi::xml_node f = Child(c, "f")) cell.SetFormula(f.text().get());
         if (t == "s") {
           if (v) {
             const long long index = v.text().as_llong(-1);
@@ -311,32 +329,26 @@ void ExcelWorkbook::Load() {
               ThrowFailure(kBadFormat, file, sharedStringsPart.empty() ? part : sharedStringsPart,
                            "shared-string index " + std::string(v.text().get()) + " out of range in " + part);
             }
-            cell.kind = detail::Cell::Text;
-            cell.text = strings[static_cast<size_t>(index)];
+            cell.SetText(detail::Cell::Text, strings[static_cast<size_t>(index)]);
           }
         } else if (t == "inlineStr") {
-          cell.kind = detail::Cell::Text;
-          cell.text = ItemText(Child(c, "is"));
+          cell.SetText(detail::Cell::Text, ItemText(Child(c, "is")));
         } else if (t == "str") {
-          cell.kind = detail::Cell::Text;
-          cell.text = v.text().get();
+          cell.SetText(detail::Cell::Text, v.text().get());
         } else if (t == "b") {
           if (v) {
-            cell.kind = detail::Cell::Boolean;
-            cell.number = v.text().as_int() != 0 ? 1 : 0;
+            cell.SetNumber(detail::Cell::Boolean, v.text().as_int() != 0 ? 1 : 0);
           }
         } else if (t == "e") {
-          cell.kind = detail::Cell::Error;
-          cell.text = v.text().get();
+          cell.SetText(detail::Cell::Error, v.text().get());
         } else if (v) {
           const char* text = v.text().get();
           double number = 0;
           const auto result = std::from_chars(text, text + std::strlen(text), number);
           if (result.ec != std::errc()) fail(std::string("number \"") + text + "\" unreadable");
-          cell.kind = detail::Cell::Number;
-          cell.number = number;
+          cell.SetNumber(detail::Cell::Number, number);
         }
-        row.cells[cellColumn] = std::move(cell);
+        row.cells.Put(std::move(cell));
       }
     }
     if (pugi::xml_node merges = Child(root, "mergeCells")) {
@@ -491,7 +503,7 @@ namespace {
 
 // Character data as the XML writer escapes it: markup characters as entities, control characters other
 // than tab, line feed and carriage return as numeric references.
-void AppendEscaped(std::string& out, const std::string& text) {
+void AppendEscaped(std::string& out, std::string_view text) {
   for (const char ch : text) {
     const auto byte = static_cast<unsigned char>(ch);
     if (ch == '&') {
@@ -537,8 +549,8 @@ void AppendAttribute(std::string& out, const char* name, long long value) {
 // thousands of cells made as document nodes first cost a node, attribute and text per value on the heap.
 // Shared strings are numbered in the order first met. The rest of the sheet (dimension, columns, merges)
 // is set on its document.
-void WriteSheet(detail::SheetData& data, std::map<std::string, int>& stringIndex, std::vector<const std::string*>& strings,
-                std::string& rows) {
+void WriteSheet(detail::SheetData& data, std::map<std::string, int, std::less<>>& stringIndex,
+                std::vector<const std::string*>& strings, std::string& rows) {
   pugi::xml_node root = data.xml.document_element();
   pugi::xml_node sheetData = Child(root, "sheetData");
   if (!sheetData) sheetData = root.append_child(Named(root, "sheetData").c_str());
@@ -548,7 +560,8 @@ void WriteSheet(detail::SheetData& data, std::map<std::string, int>& stringIndex
   int maxRow = 1, maxColumn = 1;
   std::string ref, value;
   char height[32];
-  for (const auto& [r, row] : data.rows) {
+  for (const detail::RowData& row : data.rows) {
+    const int r = row.number;
     const bool rowFormatted = row.style >= 0 || row.customHeight || row.hidden;
     if (row.cells.empty() && !rowFormatted) continue;
     rows += '<';
@@ -571,7 +584,8 @@ void WriteSheet(detail::SheetData& data, std::map<std::string, int>& stringIndex
       continue;
     }
     rows += '>';
-    for (const auto& [c, cell] : row.cells) {
+    for (const detail::Cell& cell : row.cells) {
+      const int c = cell.Key();
       rows += '<';
       rows += cName;
       ref = detail::ColumnLetters(c);
@@ -581,43 +595,46 @@ void WriteSheet(detail::SheetData& data, std::map<std::string, int>& stringIndex
       if (cell.style != 0) AppendAttribute(rows, "s", cell.style);
       value.clear();
       bool hasValue = true;
-      switch (cell.kind) {
+      switch (cell.ValueKind()) {
         case detail::Cell::Empty: hasValue = false; break;
         case detail::Cell::Number: {
           char buffer[32];
-          const auto result = std::to_chars(buffer, buffer + sizeof buffer, cell.number);
+          const auto result = std::to_chars(buffer, buffer + sizeof buffer, cell.NumberValue());
           value.assign(buffer, result.ptr);
           break;
         }
         case detail::Cell::Text: {
-          if (!cell.formula.empty()) {
+          if (cell.HasFormula()) {
             AppendAttribute(rows, "t", "str");
-            AppendEscaped(value, XmlSafe(cell.text));
+            AppendEscaped(value, XmlSafe(std::string(cell.TextValue())));
             break;
           }
-          const auto inserted = stringIndex.try_emplace(cell.text, static_cast<int>(strings.size()));
-          if (inserted.second) strings.push_back(&inserted.first->first);
+          auto found = stringIndex.find(cell.TextValue());
+          if (found == stringIndex.end()) {
+            found = stringIndex.emplace(std::string(cell.TextValue()), static_cast<int>(strings.size())).first;
+            strings.push_back(&found->first);
+          }
           AppendAttribute(rows, "t", "s");
-          value = std::to_string(inserted.first->second);
+          value = std::to_string(found->second);
           break;
         }
         case detail::Cell::Boolean:
           AppendAttribute(rows, "t", "b");
-          value = cell.number != 0 ? "1" : "0";
+          value = cell.NumberValue() != 0 ? "1" : "0";
           break;
         case detail::Cell::Error:
           AppendAttribute(rows, "t", "e");
-          AppendEscaped(value, cell.text);
+          AppendEscaped(value, cell.TextValue());
           break;
       }
-      if (cell.formula.empty() && !hasValue) {
+      if (!cell.HasFormula() && !hasValue) {
         rows += "/>";
         continue;
       }
       rows += '>';
-      if (!cell.formula.empty()) {
+      if (cell.HasFormula()) {
         std::string formula;
-        AppendEscaped(formula, XmlSafe(cell.formula));
+        AppendEscaped(formula, XmlSafe(std::string(cell.Formula())));
         AppendElement(rows, fName, formula.c_str());
       }
       if (hasValue) AppendElement(rows, vName, value.c_str());
@@ -732,7 +749,7 @@ Package ExcelWorkbook::BuildPackage() const {
   }
   package.Set(m_workbookPart, SaveXml(workbookXml));
 
-  std::map<std::string, int> stringIndex;
+  std::map<std::string, int, std::less<>> stringIndex;
   std::vector<const std::string*> strings;
   for (const auto& sheet : m_sheets) {
     detail::SheetData& data = const_cast<detail::SheetData&>(sheet->Data());

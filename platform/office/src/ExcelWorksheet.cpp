@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <map>
 #include <string_view>
 #include <vector>
 
@@ -26,19 +25,19 @@ constexpr long kMaxCellsTouched = 1000000;
 }
 
 std::string DisplayText(const detail::Cell& cell) {
-  switch (cell.kind) {
+  switch (cell.ValueKind()) {
     case detail::Cell::Empty: return std::string();
-    case detail::Cell::Number: return detail::DisplayNumber(cell.number);
-    case detail::Cell::Boolean: return cell.number != 0 ? "TRUE" : "FALSE";
+    case detail::Cell::Number: return detail::DisplayNumber(cell.NumberValue());
+    case detail::Cell::Boolean: return cell.NumberValue() != 0 ? "TRUE" : "FALSE";
     case detail::Cell::Text:
-    case detail::Cell::Error: return cell.text;
+    case detail::Cell::Error: return std::string(cell.TextValue());
   }
   return std::string();
 }
 
 // The displayed text in place where the cell stores it (a text, an error), else made into `scratch`.
 std::string_view DisplayedText(const detail::Cell& cell, std::string& scratch) {
-  if (cell.kind == detail::Cell::Text || cell.kind == detail::Cell::Error) return cell.text;
+  if (cell.ValueKind() == detail::Cell::Text || cell.ValueKind() == detail::Cell::Error) return cell.TextValue();
   scratch = DisplayText(cell);
   return scratch;
 }
@@ -156,12 +155,12 @@ ExcelRange ExcelWorksheet::Columns() {
 ExcelRange ExcelWorksheet::UsedRange() {
   CheckOpen();
   int maxRow = 1, maxColumn = 1;
-  for (const auto& [r, row] : m_data->rows) {
-    if (row.style >= 0 || row.customHeight) maxRow = std::max(maxRow, r);
-    for (const auto& [c, cell] : row.cells) {
+  for (const detail::RowData& row : m_data->rows) {
+    if (row.style >= 0 || row.customHeight) maxRow = std::max(maxRow, row.number);
+    for (const detail::Cell& cell : row.cells) {
       if (cell.HasContent() || cell.style != 0) {
-        maxRow = std::max(maxRow, r);
-        maxColumn = std::max(maxColumn, c);
+        maxRow = std::max(maxRow, row.number);
+        maxColumn = std::max(maxColumn, cell.Key());
       }
     }
   }
@@ -173,37 +172,40 @@ bool ExcelWorksheet::NextStoredCell(long& row, long& column) const {
   const auto& rows = m_data->rows;
   detail::StoredCellWalk& walk = m_data->walk;
   const long fromColumn = std::max(column, 1L);
-  auto r = rows.end();
-  std::map<int, detail::Cell>::const_iterator c;
-  if (walk.valid && walk.row->first == row && walk.cell->first <= fromColumn) {
-    // On from where the walk stopped: the cell asked for is that one or the next node; a search only
-    // for a column past the next.
+  size_t r = rows.size(), c = 0;
+  if (walk.valid && walk.row < rows.size() && rows.Nth(walk.row).number == row &&
+      walk.cell < rows.Nth(walk.row).cells.size() && rows.Nth(walk.row).cells.Nth(walk.cell).Key() <= fromColumn) {
+    // On from where the walk stopped: the cell asked for is that one or the next; a search only for a
+    // column past the next.
     r = walk.row;
     c = walk.cell;
-    const auto& cells = r->second.cells;
-    if (c->first < fromColumn && ++c != cells.end() && c->first < fromColumn) {
-      c = cells.lower_bound(static_cast<int>(fromColumn));
+    const auto& cells = rows.Nth(r).cells;
+    if (cells.Nth(c).Key() < fromColumn && ++c < cells.size() && cells.Nth(c).Key() < fromColumn) {
+      c = cells.Index(cells.lower_bound(static_cast<int>(fromColumn)));
     }
   } else {
-    r = rows.lower_bound(static_cast<int>(std::max(row, 1L)));
-    if (r != rows.end()) c = r->second.cells.lower_bound(r->first == row ? static_cast<int>(fromColumn) : 1);
+    r = rows.Index(rows.lower_bound(static_cast<int>(std::max(row, 1L))));
+    if (r < rows.size()) {
+      const auto& cells = rows.Nth(r).cells;
+      c = rows.Nth(r).number == row ? cells.Index(cells.lower_bound(static_cast<int>(fromColumn))) : 0;
+    }
   }
-  while (r != rows.end()) {
-    for (const auto& cells = r->second.cells; c != cells.end(); ++c) {
-      if (!c->second.HasContent()) continue;
+  for (; r < rows.size(); ++r, c = 0) {
+    const auto& cells = rows.Nth(r).cells;
+    for (; c < cells.size(); ++c) {
+      if (!cells.Nth(c).HasContent()) continue;
       walk = {true, r, c};
-      row = r->first;
-      column = c->first;
+      row = rows.Nth(r).number;
+      column = cells.Nth(c).Key();
       return true;
     }
-    if (++r != rows.end()) c = r->second.cells.begin();
   }
   return false;
 }
 
 bool ExcelWorksheet::NextStoredCell(long& row, long& column, CString& text) const {
   if (!NextStoredCell(row, column)) return false;
-  const detail::Cell& cell = m_data->walk.cell->second;
+  const detail::Cell& cell = m_data->rows.Nth(m_data->walk.row).cells.Nth(m_data->walk.cell);
   std::string scratch;
   const std::string_view utf8 = DisplayedText(cell, scratch);
   // Most cell texts are short ASCII: widened on the stack and assigned, so `text` keeps its buffer.
@@ -260,34 +262,31 @@ void ExcelRange::PutValue(const VARIANT& value) {
     case VT_EMPTY:
     case VT_NULL: break;
     case VT_BSTR:
-      written.kind = detail::Cell::Text;
       // Straight from the text the caller holds: no copy of it on the way.
-      written.text = mrv::Utf16ToUtf8(value.bstrVal ? std::u16string_view(value.bstrVal) : std::u16string_view());
+      written.SetText(detail::Cell::Text,
+                      mrv::Utf16ToUtf8(value.bstrVal ? std::u16string_view(value.bstrVal) : std::u16string_view()));
       break;
     case VT_BOOL:
-      written.kind = detail::Cell::Boolean;
-      written.number = value.boolVal != VARIANT_FALSE ? 1 : 0;
+      written.SetNumber(detail::Cell::Boolean, value.boolVal != VARIANT_FALSE ? 1 : 0);
       break;
     default: {
       CComVariant number;
       if (value.vt == VT_ERROR || FAILED(VariantChangeType(&number, &value, 0, VT_R8))) {
         RangeFailure(*m_sheet, E_INVALIDARG, "a cell value must be a text, a number or a truth value");
       }
-      written.kind = detail::Cell::Number;
-      written.number = number.dblVal;
+      written.SetNumber(detail::Cell::Number, number.dblVal);
     }
   }
-  if (written.kind == detail::Cell::Empty) {
-    for (auto it = data.rows.lower_bound(static_cast<int>(m_row1)); it != data.rows.end() && it->first <= m_row2; ++it) {
-      for (auto c = it->second.cells.lower_bound(static_cast<int>(m_column1));
-           c != it->second.cells.end() && c->first <= m_column2; ++c) {
-        c->second.kind = detail::Cell::Empty;
-        c->second.text.clear();
-        c->second.formula.clear();
+  if (written.ValueKind() == detail::Cell::Empty) {
+    for (auto it = data.rows.lower_bound(static_cast<int>(m_row1)); it != data.rows.end() && it->number <= m_row2; ++it) {
+      for (auto c = it->cells.lower_bound(static_cast<int>(m_column1)); c != it->cells.end() && c->Key() <= m_column2;
+           ++c) {
+        c->Clear();
       }
     }
   } else {
     if (RowCount() * ColumnCount() > kMaxCellsTouched) RangeFailure(*m_sheet, E_INVALIDARG, "range too large to fill");
+    data.rows.Fill(static_cast<int>(m_row1), static_cast<int>(m_row2));
     for (long r = m_row1; r <= m_row2; ++r) {
       detail::RowData& row = data.rows[static_cast<int>(r)];
       for (long c = m_column1; c <= m_column2; ++c) {
@@ -295,6 +294,7 @@ void ExcelRange::PutValue(const VARIANT& value) {
         if (cell.style == 0 && row.style >= 0) cell.style = row.style;
         const int style = cell.style;
         cell = written;
+        cell.column = static_cast<std::uint16_t>(c);
         cell.style = style;
       }
     }
@@ -305,25 +305,24 @@ void ExcelRange::PutValue(const VARIANT& value) {
 CComVariant ExcelRange::Text() const {
   m_sheet->CheckOpen();
   const detail::SheetData& data = m_sheet->Data();
-  const detail::Cell* cell = nullptr;
-  detail::StoredCellWalk& walk = data.walk;
-  if (walk.valid && walk.row->first == m_row1 && walk.cell->first == m_column1) {
-    cell = &walk.cell->second;  // a scan reads the cell its walk has just found: no search for it
-  } else {
+  const detail::Cell* cell = data.WalkedCell(m_row1, m_column1);
+  if (cell == nullptr) {
     // A reader going along a row, or on to the next row, finds it from where the walk stands instead
-    // of searching the rows from their root; the cell it reads becomes the walk's place.
+    // of searching all the rows; the cell it reads becomes the walk's place.
+    detail::StoredCellWalk& walk = data.walk;
     const int wanted = static_cast<int>(m_row1);
-    auto row = data.rows.end();
-    if (walk.valid && walk.row->first == wanted) row = walk.row;
-    else if (walk.valid && walk.row->first < wanted && std::next(walk.row) != data.rows.end() &&
-             std::next(walk.row)->first == wanted)
-      row = std::next(walk.row);
-    else row = data.rows.find(wanted);
-    if (row != data.rows.end()) {
-      const auto found = row->second.cells.find(static_cast<int>(m_column1));
-      if (found != row->second.cells.end()) {
-        cell = &found->second;
-        walk = {true, row, found};
+    size_t row = data.rows.size();
+    if (walk.valid && walk.row < data.rows.size() && data.rows.Nth(walk.row).number == wanted) row = walk.row;
+    else if (walk.valid && walk.row + 1 < data.rows.size() && data.rows.Nth(walk.row).number < wanted &&
+             data.rows.Nth(walk.row + 1).number == wanted)
+      row = walk.row + 1;
+    else row = data.rows.Index(data.rows.find(wanted));
+    if (row < data.rows.size()) {
+      const auto& cells = data.rows.Nth(row).cells;
+      const auto found = cells.find(static_cast<int>(m_column1));
+      if (found != cells.end()) {
+        cell = &*found;
+        walk = {true, row, cells.Index(found)};
       }
     }
   }
@@ -335,15 +334,10 @@ CComVariant ExcelRange::Text() const {
 namespace {
 
 // Moves every row from `from` down by `by` (up when negative). The moved rows keep their order and stay
-// after the rows above them, so each goes back at the end of the map: no search per row (a report inserts
-// a row per table entry above the rest of its sheet).
-void ShiftRows(std::map<int, detail::RowData>& rows, int from, int by) {
-  std::vector<std::map<int, detail::RowData>::node_type> moved;
-  for (auto it = rows.lower_bound(from); it != rows.end();) moved.push_back(rows.extract(it++));
-  for (auto& node : moved) {
-    node.key() += by;
-    rows.insert(rows.end(), std::move(node));
-  }
+// after the rows above them (a delete has taken out those they move over), so only their numbers change:
+// one pass, whatever the number of rows (a report inserts a row per table entry above the rest of its sheet).
+void ShiftRows(detail::KeyedArray<detail::RowData>& rows, int from, int by) {
+  for (auto it = rows.lower_bound(from); it != rows.end(); ++it) it->number += by;
 }
 
 }  // namespace
@@ -355,8 +349,8 @@ void ExcelRange::Insert(const VARIANT& /*shift*/) {
   const int at = static_cast<int>(m_row1);
   const int count = static_cast<int>(RowCount());
   if (!data.rows.empty()) {
-    const auto last = std::prev(data.rows.end());
-    if (last->first >= at && last->first + count > detail::kMaxRows) {
+    const detail::RowData& last = data.rows.back();
+    if (last.number >= at && last.number + count > detail::kMaxRows) {
       RangeFailure(*m_sheet, kFileFailure, "rows would be pushed off the end of the sheet");
     }
   }
@@ -365,15 +359,18 @@ void ExcelRange::Insert(const VARIANT& /*shift*/) {
   // The new rows take the format of the row above, as the spreadsheet does by default.
   const auto above = data.rows.find(at - 1);
   if (above != data.rows.end()) {
-    for (int r = at; r < at + count; ++r) {
-      detail::RowData fresh;
-      fresh.style = above->second.style;
-      fresh.height = above->second.height;
-      fresh.customHeight = above->second.customHeight;
-      for (const auto& [c, cell] : above->second.cells) {
-        if (cell.style != 0) fresh.cells[c].style = cell.style;
-      }
-      if (fresh.style >= 0 || fresh.customHeight || !fresh.cells.empty()) data.rows[r] = std::move(fresh);
+    // Made before the rows go in, which moves those after them (`above` among them).
+    detail::RowData fresh;
+    fresh.style = above->style;
+    fresh.height = above->height;
+    fresh.customHeight = above->customHeight;
+    for (const detail::Cell& cell : above->cells) {
+      if (cell.style != 0) fresh.cells.Append(detail::Cell(cell.Key())).style = cell.style;
+    }
+    if (fresh.style >= 0 || fresh.customHeight || !fresh.cells.empty()) {
+      std::vector<detail::RowData> made(static_cast<size_t>(count), fresh);
+      for (int k = 0; k < count; ++k) made[static_cast<size_t>(k)].number = at + k;
+      data.rows.InsertAt(data.rows.lower_bound(at), std::move(made));
     }
   }
   for (detail::MergedRange& m : data.merges) {
@@ -419,9 +416,10 @@ void ExcelRange::AutoFit() {
   detail::SheetData& data = m_sheet->Data();
   if (m_as == ColumnsOf || (m_as == Cells && IsEntireColumns())) {
     std::vector<size_t> longest(detail::kMaxColumns + 1, 0);
-    for (const auto& [r, row] : data.rows) {
-      if (r < m_row1 || r > m_row2) continue;
-      for (const auto& [c, cell] : row.cells) {
+    for (const detail::RowData& row : data.rows) {
+      if (row.number < m_row1 || row.number > m_row2) continue;
+      for (const detail::Cell& cell : row.cells) {
+        const int c = cell.Key();
         if (c < m_column1 || c > m_column2) continue;
         const size_t length = CString::FromUtf8(DisplayText(cell)).GetLength();
         longest[static_cast<size_t>(c)] = std::max(longest[static_cast<size_t>(c)], length);
@@ -436,9 +434,9 @@ void ExcelRange::AutoFit() {
       column.customWidth = true;
     }
   } else {
-    for (auto it = data.rows.lower_bound(static_cast<int>(m_row1)); it != data.rows.end() && it->first <= m_row2; ++it) {
-      it->second.customHeight = false;
-      it->second.height = 0;
+    for (auto it = data.rows.lower_bound(static_cast<int>(m_row1)); it != data.rows.end() && it->number <= m_row2; ++it) {
+      it->customHeight = false;
+      it->height = 0;
     }
   }
   m_sheet->Workbook().MarkChanged();
@@ -459,14 +457,15 @@ void RestyleCells(ExcelWorksheet& sheet, long r1, long c1, long r2, long c2, boo
     }
   }
   if (entireRows || entireColumns) {
-    for (auto it = data.rows.lower_bound(static_cast<int>(r1)); it != data.rows.end() && it->first <= r2; ++it) {
-      if (entireRows && !entireColumns && it->second.style >= 0) it->second.style = restyle(it->second.style);
-      for (auto c = it->second.cells.lower_bound(static_cast<int>(c1)); c != it->second.cells.end() && c->first <= c2; ++c) {
-        c->second.style = restyle(c->second.style);
+    for (auto it = data.rows.lower_bound(static_cast<int>(r1)); it != data.rows.end() && it->number <= r2; ++it) {
+      if (entireRows && !entireColumns && it->style >= 0) it->style = restyle(it->style);
+      for (auto c = it->cells.lower_bound(static_cast<int>(c1)); c != it->cells.end() && c->Key() <= c2; ++c) {
+        c->style = restyle(c->style);
       }
     }
     if (entireRows && !entireColumns) {
       if (r2 - r1 + 1 > kMaxCellsTouched / 10) RangeFailure(sheet, E_INVALIDARG, "too many rows to format");
+      data.rows.Fill(static_cast<int>(r1), static_cast<int>(r2));
       for (long r = r1; r <= r2; ++r) {
         detail::RowData& row = data.rows[static_cast<int>(r)];
         if (row.style < 0) row.style = restyle(0);
@@ -477,6 +476,7 @@ void RestyleCells(ExcelWorksheet& sheet, long r1, long c1, long r2, long c2, boo
   if ((r2 - r1 + 1) * (c2 - c1 + 1) > kMaxCellsTouched) {
     RangeFailure(sheet, E_INVALIDARG, "range too large to format");
   }
+  data.rows.Fill(static_cast<int>(r1), static_cast<int>(r2));
   for (long r = r1; r <= r2; ++r) {
     detail::RowData& row = data.rows[static_cast<int>(r)];
     for (long c = c1; c <= c2; ++c) {

@@ -71,6 +71,11 @@ TEST(ExcelRange, DisplayedTextOfEachKindOfValue) {
       {CComVariant(1e20), u"1E+20"},
       {CComVariant(-42), u"-42"},
       {CComVariant(u"Steel S235"), u"Steel S235"},
+      // A cell holds 16 bytes of text in place, a longer one apart; each overwrites the one before.
+      {CComVariant(u"Sixteen bytes ok"), u"Sixteen bytes ok"},
+      {CComVariant(u"Seventeen bytes!!"), u"Seventeen bytes!!"},
+      {CComVariant(u"A text longer than a cell holds in place"), u"A text longer than a cell holds in place"},
+      {CComVariant(u""), u""},
       // Past ASCII: accented, a dash, a character outside the basic plane.
       {CComVariant(u"St\u00e4hle \u00d8 20 \u2013 \U0001D70B"), u"St\u00e4hle \u00d8 20 \u2013 \U0001D70B"},
       {CComVariant(true), u"TRUE"},
@@ -82,6 +87,38 @@ TEST(ExcelRange, DisplayedTextOfEachKindOfValue) {
   }
   EXPECT_EQ(TextAt(*sheet, u"D9"), CString(u""));  // never written
   EXPECT_EQ(sheet->Range(u"C3").Text().vt, VT_BSTR);
+}
+
+// Rows and cells out of order, a row given twice (its later cells over its earlier ones): read as the
+// spreadsheet reads them, walked and written in order; a value written over a formula drops it.
+TEST(ExcelWorkbook, RowsAndCellsOutOfOrderReadInOrder) {
+  TempFolder folder;
+  auto workbook = OpenFixture(folder,
+                              "<sheetData>"
+                              "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>0</v></c><c r=\"A3\"><v>3</v></c></row>"
+                              "<row r=\"1\"><c r=\"A1\"><f>A3*2</f><v>6</v></c></row>"
+                              "<row r=\"2\" ht=\"20\" customHeight=\"1\"/>"
+                              "<row r=\"1\"><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"A1\" t=\"str\"><f>B3</f><v>later</v></c></row>"
+                              "</sheetData>",
+                              {"three", "one"});
+  auto sheet = workbook->Sheet(1);
+  std::string walked;
+  CString text;
+  for (long row = 1, column = 1; sheet->NextStoredCell(row, column, text); ++column) {
+    walked += std::to_string(row) + "," + std::to_string(column) + "=" + text.ToUtf8() + " ";
+  }
+  EXPECT_EQ(walked, "1,1=later 1,2=one 3,1=3 3,2=three ");
+
+  sheet->Range(u"A1").PutValue(CComVariant(7));
+  const CString path = folder.Path("ordered.xlsx");
+  workbook->SaveAs(CComVariant(path), NoArgument(), NoArgument());
+  const std::string xml = officetest::PartOf(path.ToUtf8(), "xl/worksheets/sheet1.xml");
+  const size_t from = xml.find("<sheetData>"), to = xml.find("</sheetData>");
+  ASSERT_NE(to, std::string::npos) << xml;
+  EXPECT_EQ(xml.substr(from, to + 12 - from),
+            "<sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
+            "<row r=\"2\" ht=\"20\" customHeight=\"1\"/>"
+            "<row r=\"3\"><c r=\"A3\"><v>3</v></c><c r=\"B3\" t=\"s\"><v>1</v></c></row></sheetData>");
 }
 
 TEST(ExcelRange, FormulaLikeTextStaysText) {
@@ -151,6 +188,46 @@ TEST(ExcelRange, InsertedRowTakesFormatOfRowAboveAndMergesGrow) {
   ASSERT_EQ(sheet->Data().rows.count(4), 1u);
   EXPECT_EQ(sheet->Data().rows.at(4).cells.at(1).style, sheet->Data().rows.at(3).cells.at(1).style);
   EXPECT_EQ(TextAt(*sheet, u"A4"), CString(u""));
+}
+
+// A row of several formatted cells keeps them in a block of their own: rows inserted under it take a copy
+// of each format, and a value written into a copy leaves the row above alone.
+TEST(ExcelRange, InsertedRowsCopyEveryFormattedCellOfTheRowAbove) {
+  auto workbook = ExcelWorkbook::CreateNew(u"Book1", 1);
+  auto sheet = workbook->Sheet(1);
+  sheet->Range(u"A1:C1").PutValue(CComVariant(u"head"));
+  sheet->Range(u"A1:C1").Font().PutBold(true);
+  sheet->Range(u"E1").PutValue(CComVariant(u"plain"));
+  sheet->Range(u"2:3").Insert(CComVariant(static_cast<int>(kShiftDown)));
+  sheet->Range(u"B3").PutValue(CComVariant(u"typed"));
+  const int bold = sheet->Data().rows.at(1).cells.at(1).style;
+  for (int r : {2, 3}) {
+    const auto& cells = sheet->Data().rows.at(r).cells;
+    EXPECT_EQ(cells.size(), 3u) << r;
+    for (int c : {1, 2, 3}) EXPECT_EQ(cells.at(c).style, bold) << r << "," << c;
+  }
+  EXPECT_EQ(TextAt(*sheet, u"A2"), u"");
+  EXPECT_EQ(TextAt(*sheet, u"B3"), u"typed");
+  EXPECT_EQ(TextAt(*sheet, u"B1"), u"head");
+  EXPECT_EQ(TextAt(*sheet, u"E1"), u"plain");
+}
+
+// A range over rows some of which are stored: the missing rows are made among the stored ones, which keep
+// their cells.
+TEST(ExcelRange, ValuesAndFormatsOverRowsPartlyStored) {
+  auto workbook = ExcelWorkbook::CreateNew(u"Book1", 1);
+  auto sheet = workbook->Sheet(1);
+  sheet->Range(u"A2").PutValue(CComVariant(u"x"));
+  sheet->Range(u"A5").PutValue(CComVariant(u"x"));
+  sheet->Range(u"B1:B6").PutValue(CComVariant(u"y"));
+  sheet->Range(u"1:7").Font().PutBold(true);
+  std::string walked;
+  CString text;
+  for (long row = 1, column = 1; sheet->NextStoredCell(row, column, text); ++column) {
+    walked += std::to_string(row) + "," + std::to_string(column) + "=" + text.ToUtf8() + " ";
+  }
+  EXPECT_EQ(walked, "1,2=y 2,1=x 2,2=y 3,2=y 4,2=y 5,1=x 5,2=y 6,2=y ");
+  EXPECT_EQ(sheet->UsedRange().Rows().Count(), 7);  // the formatted row 7 counts
 }
 
 TEST(ExcelWorkbook, SaveAsAlwaysWritesAWorkbookAtTheGivenPath) {
