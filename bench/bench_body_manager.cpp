@@ -113,29 +113,32 @@ void BM_CutListWalk(benchmark::State& state) {
   app->CloseAll();
 }
 
-// Three sizes at each number of cut lists for the growth lines, each run five times in random order among
-// the others with rounds enough for some 25-75 ms; the table reads the median of the five. With one run of
+// Three sizes at each number of cut lists for the growth lines, each run eleven times in random order among
+// the others with rounds enough for some 25-75 ms; the table reads the median of the eleven. With one run of
 // 8 rounds each, the sizes in turn, the small size's 15 ms caught a busy machine's slow spell whole or
 // missed it: its ratio read 2.1x to 4.0x and the growth at 10 lists n^1.12 to n^1.19 between runs of one
-// build. Each run walks once before its rounds, so that no round pays the host's first look-ups alone.
+// build. At 5,000 members the host's objects and descriptions no longer stay in the core's cache, on both
+// sides alike: a round there took 11-26 ms from one run to the next of one build while the walk stayed
+// 1.6-1.75x the host calls beside it, and five runs of each size still read n^0.95 to n^1.15. Each run walks
+// once before its rounds, so that no round pays the host's first look-ups alone.
 BENCHMARK(BM_CutListWalk)
     ->Args({10, mrvbench::Size(500)})
     ->Args({200, mrvbench::Size(500)})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(16))
-    ->Repetitions(mrvbench::Rounds(5));
+    ->Repetitions(mrvbench::Rounds(11));
 BENCHMARK(BM_CutListWalk)
     ->Args({10, mrvbench::Size(1500)})
     ->Args({200, mrvbench::Size(1500)})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(6))
-    ->Repetitions(mrvbench::Rounds(5));
+    ->Repetitions(mrvbench::Rounds(11));
 BENCHMARK(BM_CutListWalk)
     ->Args({10, mrvbench::Size(5000)})
     ->Args({200, mrvbench::Size(5000)})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(2))
-    ->Repetitions(mrvbench::Rounds(5));
+    ->Repetitions(mrvbench::Rounds(11));
 
 }  // namespace
 
