@@ -119,7 +119,7 @@ void BM_CutListWalk(benchmark::State& state) {
 // missed it: its ratio read 2.1x to 4.0x and the growth at 10 lists n^1.12 to n^1.19 between runs of one
 // build. At 5,000 members the host's objects and descriptions no longer stay in the core's cache, on both
 // sides alike: a round there took 11-26 ms from one run to the next of one build while the walk stayed
-// 1.6-1.75x the host calls beside it, and five runs of each size still read n^0.95 to n^1.15. Each run walks
+// 1.6-1.9x the host calls beside it, and five runs of each size still read n^0.95 to n^1.15. Each run walks
 // once before its rounds, so that no round pays the host's first look-ups alone.
 BENCHMARK(BM_CutListWalk)
     ->Args({10, mrvbench::Size(500)})
