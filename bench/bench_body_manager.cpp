@@ -46,7 +46,7 @@ void BM_CutListWalk(benchmark::State& state) {
   double walk = 0, costed = 0, plain = 0, hostCalls = 0;
   long resolutions = 0, sameObject = 0;
   size_t bodies = 0, plainBodies = 0;
-  for (auto _ : state) {
+  const auto round = [&] {
     Weldment::MorvaneBodyManager manager;
     manager.Attach(hostApp, model);
     auto start = Clock::now();
@@ -92,7 +92,11 @@ void BM_CutListWalk(benchmark::State& state) {
     benchmark::DoNotOptimize(firsts.data());
     plain += Seconds(start);
     plainBodies = firsts.size();
-  }
+  };
+  // The host builds its look-ups at the first walk: one untimed round pays that for the timed ones.
+  round();
+  walk = costed = plain = hostCalls = 0;
+  for (auto _ : state) round();
   const double rounds = static_cast<double>(state.iterations());
   state.counters["walk_ms"] = walk / rounds * 1e3;
   state.counters["costed_ms"] = costed / rounds * 1e3;
@@ -109,18 +113,34 @@ void BM_CutListWalk(benchmark::State& state) {
   app->CloseAll();
 }
 
-// Three sizes at each number of cut lists for the growth lines, 8 rounds each: at 3 rounds the largest size's
-// mean swung from 19 to 30 ms between runs on a loaded machine, and the exponent with it.
+// Three sizes at each number of cut lists for the growth lines, each run eleven times in random order among
+// the others with rounds enough for some 25-75 ms; the table reads the median of the eleven. With one run of
+// 8 rounds each, the sizes in turn, the small size's 15 ms caught a busy machine's slow spell whole or
+// missed it: its ratio read 2.1x to 4.0x and the growth at 10 lists n^1.12 to n^1.19 between runs of one
+// build. At 5,000 members the host's objects and descriptions no longer stay in the core's cache, on both
+// sides alike: a round there took 11-26 ms from one run to the next of one build while the walk stayed
+// 1.6-1.9x the host calls beside it, and five runs of each size still read n^0.95 to n^1.15. Each run walks
+// once before its rounds, so that no round pays the host's first look-ups alone.
 BENCHMARK(BM_CutListWalk)
     ->Args({10, mrvbench::Size(500)})
-    ->Args({10, mrvbench::Size(1500)})
-    ->Args({10, mrvbench::Size(5000)})
     ->Args({200, mrvbench::Size(500)})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(16))
+    ->Repetitions(mrvbench::Rounds(11));
+BENCHMARK(BM_CutListWalk)
+    ->Args({10, mrvbench::Size(1500)})
     ->Args({200, mrvbench::Size(1500)})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(6))
+    ->Repetitions(mrvbench::Rounds(11));
+BENCHMARK(BM_CutListWalk)
+    ->Args({10, mrvbench::Size(5000)})
     ->Args({200, mrvbench::Size(5000)})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(mrvbench::Rounds(8));
+    ->Iterations(mrvbench::Rounds(2))
+    ->Repetitions(mrvbench::Rounds(11));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The runs in random order (see BM_CutListWalk's sizes); a command line's own choice comes after and wins.
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

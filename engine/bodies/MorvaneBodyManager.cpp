@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "CostingAppBridgeInterface.h"
 #include "EngineAccessors.h"
@@ -49,10 +51,35 @@ bool CutListFeatureStateClear(Morvhost::IFeature* feature) {
   return !frozen && code == 0 && !rolledBack;
 }
 
-std::string PersistentIdKey(const mvuPersistentID& id) {
-  return id.GetData() ? std::string(reinterpret_cast<const char*>(id.GetData()), static_cast<size_t>(id.GetLength()))
-                      : std::string();
+size_t PersistentIdHash(const mvuPersistentID& id) {
+  return std::hash<std::string_view>()(
+      std::string_view(reinterpret_cast<const char*>(id.GetData()), static_cast<size_t>(id.GetLength())));
 }
+
+// The listed ids of a walk by the hash of their bytes, in one sorted array: a weldment's thousands of
+// members are looked up in it without a tree node or a string per member, and bytes are compared only
+// where the hashes agree.
+class ListedIdIndex {
+ public:
+  explicit ListedIdIndex(size_t count) { m_entries.reserve(count); }
+  void Add(const mvuPersistentID& id) { m_entries.emplace_back(PersistentIdHash(id), &id); }
+  void Seal() {
+    std::sort(m_entries.begin(), m_entries.end(),
+              [](const Entry& a, const Entry& b) { return a.first < b.first; });
+  }
+  bool Contains(const mvuPersistentID& id) const {
+    const size_t hash = PersistentIdHash(id);
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), hash,
+                               [](const Entry& entry, size_t wanted) { return entry.first < wanted; });
+    for (; it != m_entries.end() && it->first == hash; ++it)
+      if (*it->second == id) return true;
+    return false;
+  }
+
+ private:
+  using Entry = std::pair<size_t, const mvuPersistentID*>;
+  std::vector<Entry> m_entries;
+};
 
 // A one-dimensional VT_ARRAY|VT_DISPATCH of the objects; VT_EMPTY when the array cannot be made.
 CComVariant MemberDispatchArray(const std::vector<IDispatch*>& objects) {
@@ -181,6 +208,7 @@ void MorvaneBodyManager::CollectFolderBodyIds(Morvhost::IBodyFolder* folder, std
   LONG lower = 0, upper = -1;
   SafeArrayGetLBound(list.parray, 1, &lower);
   SafeArrayGetUBound(list.parray, 1, &upper);
+  if (upper >= lower) ids.reserve(ids.size() + static_cast<size_t>(upper - lower + 1));
   for (LONG i = lower; i <= upper; ++i) {
     CComPtr<IDispatch> item;
     if (FAILED(SafeArrayGetElement(list.parray, &i, &item)) || !item) continue;
@@ -261,19 +289,24 @@ void MorvaneBodyManager::CollectOutsideBodies(HostBodies& bodies) {
   if (all.empty()) return;
   // A body whose id has the bytes of a listed id is that listed body; only the others need the host's
   // same-object query against every listed body, which keeps a large weldment from costing B x L queries.
-  std::set<std::string> listedKeys;
+  size_t listedCount = 0;
+  for (const CutListMap* lists : {&m_kind3Lists, &m_kind2Lists, &m_kind1Lists})
+    for (const auto& [name, ids] : *lists) listedCount += ids.size();
+  ListedIdIndex listedKeys(listedCount);
   std::vector<const mvuPersistentID*> listedIds;
+  listedIds.reserve(listedCount);
   for (const CutListMap* lists : {&m_kind3Lists, &m_kind2Lists, &m_kind1Lists})
     for (const auto& [name, ids] : *lists)
       for (const mvuPersistentID& id : ids) {
-        listedKeys.insert(PersistentIdKey(id));
+        listedKeys.Add(id);
         listedIds.push_back(&id);
       }
+  listedKeys.Seal();
   std::vector<CComPtr<Morvhost::IBody>> listedBodies;
   bool resolved = false;
   for (CComPtr<Morvhost::IBody>& body : all) {
     if (!body) continue;
-    if (!listedIds.empty() && listedKeys.count(PersistentIdKey(GetPersistentID(m_model, body)))) continue;
+    if (!listedIds.empty() && listedKeys.Contains(GetPersistentID(m_model, body))) continue;
     if (!resolved) {
       resolved = true;
       for (const mvuPersistentID* id : listedIds)
@@ -295,14 +328,13 @@ bool GetBodyCutListInfo(MorvaneBodyManager& manager, const mvuPersistentID& body
   memberLength = 0;
   CComPtr<Morvhost::IBody> body = manager.ResolveBody(bodyId);
   if (!body) return false;
-  const std::string bodyKey = PersistentIdKey(bodyId);
   const MorvaneBodyManager::CutListMap* foundIn = nullptr;
   MorvaneBodyManager::CutListMap::const_iterator found;
   for (const MorvaneBodyManager::CutListMap* lists : {&manager.m_kind1Lists, &manager.m_kind3Lists}) {
     for (auto it = lists->begin(); it != lists->end() && !foundIn; ++it)
       for (const mvuPersistentID& id : it->second) {
         // Equal bytes name the same body; other ids are asked of the host.
-        if (PersistentIdKey(id) == bodyKey || manager.IsSameObject(manager.ResolveBody(id), body)) {
+        if (id == bodyId || manager.IsSameObject(manager.ResolveBody(id), body)) {
           foundIn = lists;
           found = it;
           break;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
@@ -120,19 +121,51 @@ BodyObject* BodyObject::ForComponent(const std::shared_ptr<GeometryState>& state
   return body;
 }
 
+namespace {
+
+bool BodyNameEntryBefore(const BodyNameIndex::Entry& a, const BodyNameIndex::Entry& b) {
+  if (a.hash != b.hash) return a.hash < b.hash;
+  if (a.name != b.name) return a.name < b.name;
+  return a.place < b.place;
+}
+
+// Each name once, with the place of its first body.
+void RebuildBodyNameIndex(BodyNameIndex& index, const std::vector<GeomBody>& bodies) {
+  auto& places = index.places;
+  places.clear();
+  places.reserve(bodies.size());
+  for (size_t k = 0; k < bodies.size(); ++k)
+    places.push_back({std::hash<std::string>()(bodies[k].name), k, bodies[k].name});
+  std::sort(places.begin(), places.end(), BodyNameEntryBefore);
+  places.erase(std::unique(places.begin(), places.end(),
+                           [](const BodyNameIndex::Entry& a, const BodyNameIndex::Entry& b) {
+                             return a.hash == b.hash && a.name == b.name;
+                           }),
+               places.end());
+}
+
+const BodyNameIndex::Entry* FindBodyNameEntry(const BodyNameIndex& index, const std::string& name) {
+  const size_t hash = std::hash<std::string>()(name);
+  auto it = std::lower_bound(index.places.begin(), index.places.end(), hash,
+                             [](const BodyNameIndex::Entry& entry, size_t wanted) { return entry.hash < wanted; });
+  for (; it != index.places.end() && it->hash == hash; ++it)
+    if (it->name == name) return &*it;
+  return nullptr;
+}
+
+}  // namespace
+
 GeomBody* FindBodyNamed(HostGeometry& geometry, const std::string& name, size_t& place) {
   auto& bodies = geometry.bodies;
   auto at = [&](size_t i) { return i < bodies.size() && bodies[i].name == name; };
   if (at(place)) return &bodies[place];
-  auto& places = geometry.bodyIndex.places;
-  if (auto it = places.find(name); it != places.end() && at(it->second)) {
-    place = it->second;
+  if (const auto* entry = FindBodyNameEntry(geometry.bodyIndex, name); entry && at(entry->place)) {
+    place = entry->place;
     return &bodies[place];
   }
   for (size_t i = 0; i < bodies.size(); ++i)
     if (bodies[i].name == name) {
-      places.clear();
-      for (size_t k = 0; k < bodies.size(); ++k) places.try_emplace(bodies[k].name, k);
+      RebuildBodyNameIndex(geometry.bodyIndex, bodies);
       place = i;
       return &bodies[i];
     }

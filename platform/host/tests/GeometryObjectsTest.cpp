@@ -177,6 +177,31 @@ TEST(GeometryModel, FacesNumberedApartFromTheirPlacesAreFoundById) {
   EXPECT_EQ(areaOf(13), -1.0);  // the id that became 99
 }
 
+// Bodies are found by name through an index of the geometry's bodies that goes stale as the list changes:
+// after a swap, a rename and a removal each name still finds its own body (told apart by where its box
+// starts), a name that went finds none, and of two bodies of one name the first answers.
+TEST(GeometryModel, BodiesAreFoundByNameAfterTheirListChanges) {
+  host::TestModelBuilder builder;
+  for (int i = 0; i < 40; ++i) builder.Block("B" + std::to_string(i), {1.0 * i, 0, 0}, {i + 0.5, 1, 1});
+  builder.Block("B7", {100, 0, 0}, {101, 1, 1});
+  host::HostGeometry g = builder.Build();
+  host::GeometryModel model(g);
+  auto startOf = [&](const std::string& name) {
+    CComPtr<IBody> body;
+    if (model.BodyByName(name, &body) != S_OK || !body) return -1.0;
+    double box[6] = {};
+    body->GetBodyBox(box);
+    return box[0];
+  };
+  for (int i : {0, 39, 7, 20}) EXPECT_EQ(startOf("B" + std::to_string(i)), i) << i;
+  std::swap(g.bodies[3], g.bodies[30]);
+  g.bodies[10].name = "Renamed";
+  g.bodies.erase(g.bodies.begin() + 5);
+  const std::pair<const char*, double> after[] = {
+      {"B3", 3}, {"B30", 30}, {"Renamed", 10}, {"B10", -1}, {"B5", -1}, {"B7", 7}, {"B39", 39}, {"B0", 0}};
+  for (const auto& [name, start] : after) EXPECT_EQ(startOf(name), start) << name;
+}
+
 TEST(GeometryModel, DisconnectedObjectsAnswerRpcDisconnected) {
   host::HostGeometry g = SampleGeometry();
   CComPtr<IBody> held;

@@ -412,9 +412,17 @@ struct FeatureIdIndex {
   bool operator==(const FeatureIdIndex&) const { return true; }
 };
 
-// The same for the bodies, by name.
+// The same for the bodies, by name: each name with the place of its first body, in one array sorted by the
+// name's hash. Every body object looks its body up here at each call, and walks make an object per body:
+// a node per name scattered over the heap cost a weldment of thousands of bodies several loads from memory
+// per look-up, where the array stays in the core's cache.
 struct BodyNameIndex {
-  std::unordered_map<std::string, size_t> places;
+  struct Entry {
+    size_t hash;
+    size_t place;
+    std::string name;
+  };
+  std::vector<Entry> places;
   bool operator==(const BodyNameIndex&) const { return true; }
 };
 
