@@ -12,7 +12,8 @@ namespace Weldment {
 // The memory a document's record is serialised into, kept by the document's wrapper from one save to the
 // next: a record saved again is written into the room the last one grew. A fresh stream grows by doubling,
 // and a 345 KB record went through 128, 256 and 512 KB blocks, each mapped, faulted in and copied into: half
-// of a one-body save. It holds one record's room at most, and goes with the wrapper or its document.
+// of a one-body save. It holds one record's room at most (what the last record grew, under twice its size)
+// and goes with the wrapper or when the wrapper is bound to another document.
 class DocumentRecordMemory {
  public:
   void Clear() { m_memory.Release(); }
