@@ -5,6 +5,17 @@
 // same bytes through the host's storage stream and the record writer's or reader's bare calls; and against
 // writing the same bytes to a bare memory stream, or reading them back from one (ratio_to_memory).
 //
+// The part wrapper keeps the memory its record was written into for the next save of its document, and the
+// floor keeps its own likewise: written into fresh memory at each save, a one-body record (345 KB) grew
+// through 128, 256 and 512 KB blocks, each faulted in and copied into, half of the save (225-560 us a save,
+// 14-22x; now 65-77 us, 4x). What the save does above its floor is the bodies' own records: each body's
+// summary rows, its features and its template copy (a reduced database, made once for a usage and copied
+// for each body). Its growth is read from its own time (save_ms): the iteration also holds the limits'
+// rounds, each with buffers of the record's size of its own. Alone, the save is linear to 5 bodies (72 and
+// 375 us); at 20 its record, the host's stream and the document's copy of it (7 MB each, each written once a
+// save) no longer stay in the caches, and the floor's same bytes grow faster than the save (n^1.5 against
+// n^1.4 beside it).
+//
 // A load opens SQLite databases the record floor leaves out: the body's template in the template folders and
 // the reduced copy of it that the record carries, written to a temporary file and checked before anything of
 // the read is kept (a copy comes out of a document from anywhere). A fresh open reads the template's schema
@@ -261,6 +272,7 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
       double ours = 0, bare = 0, recordFloor = 0, templateFloor = 0;
       // A save's rounds and the record floor's beside each, for the median of their ratios.
       std::vector<double> saveRounds, saveFloorRounds;
+      CComPtr<IStream> floorMemory;
       std::vector<uint8_t> readBack(stored.size());
       for (auto _ : state) {
         if (measured == Storage::Save) {
@@ -303,14 +315,18 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
         // The floor: the same bytes through the host's storage stream and the record writer's bare calls.
         // A save writes the version and the rest as one run of bytes into a record in memory and hands it to
         // the document's stream; a load opens that stream and reads the version and the rest back.
+        // The record's memory is kept from round to round, as the part wrapper keeps its own.
         const CComBSTR name(u"WELDMENT_STORAGE");
         const int body = static_cast<int>(bytes.size()) - 4;
         fastest = 0;
         for (int attempt = 0; attempt < 3; ++attempt) {
           auto start = Clock::now();
           if (measured == Storage::Save) {
-            CComPtr<IStream> memory;
-            CreateMemoryStream(&memory);
+            CComPtr<IStream>& memory = floorMemory;
+            ULARGE_INTEGER empty{};
+            if (!memory) CreateMemoryStream(&memory);
+            memory->SetSize(empty);
+            memory->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
             {
               mvuStreamWriter writer(memory);
               int version = 0;
@@ -391,6 +407,9 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
         // does not move; the ratio of the sums beside it.
         state.counters["ratio_to_record_floor"] = mrvbench::MedianRatio(saveRounds, saveFloorRounds);
         state.counters["sum_ratio_to_record_floor"] = recordFloor > 0 ? ours / recordFloor : 0;
+        // The save's own time, for its growth: the iteration's also holds the limits measured beside it,
+        // whose fresh buffers of the record's size (7 MB at 20 bodies) are no part of the save.
+        state.counters["save_ms"] = ours / runs * 1e3;
       } else {
         state.counters["times_record_floor"] = recordFloor > 0 ? ours / recordFloor : 0;
         state.counters["templates_opened"] = static_cast<double>(1 + copies.size());
