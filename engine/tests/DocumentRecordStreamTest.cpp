@@ -95,23 +95,25 @@ TEST_F(StoreDocumentRecord, EachSaveLeavesExactlyItsOwnRecordWhateverCameBefore)
 
 // With kept memory, the inner save finds none (the outer one holds it) and keeps its own.
 TEST_F(StoreDocumentRecord, ARecordSavedWhileAnotherIsWrittenKeepsBothApart) {
-  keeping = true;
-  BytesRecord warm;
-  warm.size = 250000;
-  ASSERT_TRUE(Store(u"WELDMENT_STORAGE", warm));
-  BytesRecord inner;
-  inner.size = 3000;
-  inner.fill = 9;
-  BytesRecord outer;
-  outer.size = 200000;
-  outer.fill = 8;
-  outer.during = [&] { EXPECT_TRUE(Store(u"COSTING_STORAGE", inner)); };
-  ASSERT_TRUE(Store(u"WELDMENT_STORAGE", outer));
-  EXPECT_EQ(Stored("WELDMENT_STORAGE"), Expected(200000, 8));
-  EXPECT_EQ(Stored("COSTING_STORAGE"), Expected(3000, 9));
-  EXPECT_TRUE(kept.IsKept());
-  ASSERT_TRUE(Store(u"WELDMENT_STORAGE", inner));
-  EXPECT_EQ(Stored("WELDMENT_STORAGE"), Expected(3000, 9));
+  for (bool keep : {false, true}) {
+    keeping = keep;
+    BytesRecord warm;
+    warm.size = 250000;
+    ASSERT_TRUE(Store(u"WELDMENT_STORAGE", warm));
+    BytesRecord inner;
+    inner.size = 3000;
+    inner.fill = 9;
+    BytesRecord outer;
+    outer.size = 200000;
+    outer.fill = 8;
+    outer.during = [&] { EXPECT_TRUE(Store(u"COSTING_STORAGE", inner)); };
+    ASSERT_TRUE(Store(u"WELDMENT_STORAGE", outer));
+    EXPECT_EQ(Stored("WELDMENT_STORAGE"), Expected(200000, 8));
+    EXPECT_EQ(Stored("COSTING_STORAGE"), Expected(3000, 9));
+    EXPECT_EQ(keep, kept.IsKept());
+    ASSERT_TRUE(Store(u"WELDMENT_STORAGE", inner));
+    EXPECT_EQ(Stored("WELDMENT_STORAGE"), Expected(3000, 9));
+  }
 }
 
 TEST_F(StoreDocumentRecord, ARecordThatFailsLeavesTheStoredOneAndTheNextSaveWritesWhole) {
