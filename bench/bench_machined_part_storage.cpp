@@ -13,8 +13,10 @@
 // for each body). Its growth is read from its own time (save_ms): the iteration also holds the limits'
 // rounds, each with buffers of the record's size of its own. Alone, the save is linear to 5 bodies (72 and
 // 375 us); at 20 its record, the host's stream and the document's copy of it (7 MB each, each written once a
-// save) no longer stay in the caches, and the floor's same bytes grow faster than the save (n^1.5 against
-// n^1.4 beside it).
+// save) no longer stay in the caches, and the floor's same bytes grow faster than the save (n^1.44-1.60
+// against n^1.33-1.45 beside it). With the caches emptied before each save (64 MB written over) the save
+// took 350-380 us at one body and 5.2-5.8 ms at 20, n^0.9: what grows faster is a warm small save against
+// a cold large one, not more work a body.
 //
 // A load opens SQLite databases the record floor leaves out: the body's template in the template folders and
 // the reduced copy of it that the record carries, written to a temporary file and checked before anything of
