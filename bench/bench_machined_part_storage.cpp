@@ -5,6 +5,20 @@
 // same bytes through the host's storage stream and the record writer's or reader's bare calls; and against
 // writing the same bytes to a bare memory stream, or reading them back from one (ratio_to_memory).
 //
+// The part wrapper keeps the memory its record was written into for the next save of its document, and the
+// floor keeps its own likewise: written into fresh memory at each save, a one-body record (345 KB) grew
+// through 128, 256 and 512 KB blocks, each faulted in and copied into, half of the save (225-560 us a save,
+// 14-22x; now 55-85 us, 3.7-4.1x). What the save does above its floor is the bodies' own records: each body's
+// summary rows, its features and its template copy (a reduced database, made once for a usage and copied
+// for each body).
+//
+// The save's growth is read from saves made after the caches were written over (cold_save_ms), as a user's
+// save follows other work. In the warm loop a one-body save finds its record in the caches, while at 20
+// bodies the record, the host's stream and the document's copy of it (7 MB each) cannot stay there: warm,
+// the save grew n^1.24-1.30 and the floor writing the same bytes n^1.3-1.6, which is the caches' size, not
+// the save's. Cold, the save took 250-365 us at one body and 2.4-3.6 ms at 20 (n^0.68-0.82, some 110-180 us
+// a body after the first), the floor n^0.9-1.0. The warm save's time is printed beside it (save_ms).
+//
 // A load opens SQLite databases the record floor leaves out: the body's template in the template folders and
 // the reduced copy of it that the record carries, written to a temporary file and checked before anything of
 // the read is kept (a copy comes out of a document from anywhere). A fresh open reads the template's schema
@@ -189,6 +203,29 @@ bool SameBytes(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& ke
   return same;
 }
 
+// A user's save follows other work: before a cold round the caches are written over with twice the last
+// level's size. One store a line, each of its own value, so that the loop cannot become a memset: glibc's
+// may write a buffer this large past the caches, leaving the save's memory in them.
+void EmptyCaches() {
+  static constexpr size_t kSweepBytes = size_t(64) << 20;
+  static std::vector<uint64_t> sweep(kSweepBytes / sizeof(uint64_t));
+  static uint64_t pass = 0;
+  ++pass;
+  for (size_t i = 0; i < sweep.size(); i += 64 / sizeof(uint64_t)) sweep[i] = i ^ pass;
+  benchmark::DoNotOptimize(sweep.data());
+  benchmark::ClobberMemory();
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// Each call of a size makes its own cold rounds, the calls that only size the warm loop too: eleven a call
+// add some 0.9 s to the program.
+constexpr int kColdRounds = 11;
+
 void MachinedPartStorage(benchmark::State& state, Storage measured) {
   const int count = static_cast<int>(state.range(0));
   benchparthost::UsePrivateRegistry("bench-machined-part");
@@ -261,7 +298,62 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
       double ours = 0, bare = 0, recordFloor = 0, templateFloor = 0;
       // A save's rounds and the record floor's beside each, for the median of their ratios.
       std::vector<double> saveRounds, saveFloorRounds;
+      // The floor: the same bytes through the host's storage stream and the record writer's bare calls.
+      // A save writes the version and the rest as one run of bytes into a record in memory and hands it to
+      // the document's stream; a load opens that stream and reads the version and the rest back.
+      // The record's memory is kept from round to round, as the part wrapper keeps its own.
+      CComPtr<IStream> floorMemory;
       std::vector<uint8_t> readBack(stored.size());
+      const auto floorRound = [&](const std::vector<uint8_t>& bytes) {
+        const CComBSTR name(u"WELDMENT_STORAGE");
+        const int body = static_cast<int>(bytes.size()) - 4;
+        auto start = Clock::now();
+        if (measured == Storage::Save) {
+          CComPtr<IStream>& memory = floorMemory;
+          ULARGE_INTEGER empty{};
+          if (!memory) CreateMemoryStream(&memory);
+          memory->SetSize(empty);
+          memory->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+          {
+            mvuStreamWriter writer(memory);
+            int version = 0;
+            std::memcpy(&version, bytes.data(), sizeof version);
+            writer << version;
+            writer.WriteBytes(body, bytes.data() + 4);
+            writer.Flush();
+          }
+          const uint8_t* written = nullptr;
+          ULONG size = 0;
+          LARGE_INTEGER origin{};
+          memory->Seek(origin, STREAM_SEEK_SET, nullptr);
+          BeginMemoryStreamRead(memory, &written, &size);
+          CComPtr<IUnknown> object;
+          model->OpenStorageStream(name, VARIANT_TRUE, &object);
+          CComQIPtr<IStream> stream(object);
+          ULONG done = 0;
+          if (stream) stream->Write(written, size, &done);
+          EndMemoryStreamRead(memory, 0);
+          stream.Release();
+          object.Release();
+          model->ReleaseStorageStream(name);
+        } else {
+          CComPtr<IUnknown> object;
+          model->OpenStorageStream(name, VARIANT_FALSE, &object);
+          CComQIPtr<IStream> stream(object);
+          if (stream) {
+            mvuStreamReader reader(stream);
+            reader.ReadVersion();
+            reader.ReadBytes(body, readBack.data());
+          }
+          stream.Release();
+          object.Release();
+          model->ReleaseStorageStream(name);
+        }
+        const double took = Seconds(start);
+        benchmark::DoNotOptimize(readBack.data());
+        return took;
+      };
+
       for (auto _ : state) {
         if (measured == Storage::Save) {
           auto start = Clock::now();
@@ -300,54 +392,9 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
         }
         bare += fastest;
 
-        // The floor: the same bytes through the host's storage stream and the record writer's bare calls.
-        // A save writes the version and the rest as one run of bytes into a record in memory and hands it to
-        // the document's stream; a load opens that stream and reads the version and the rest back.
-        const CComBSTR name(u"WELDMENT_STORAGE");
-        const int body = static_cast<int>(bytes.size()) - 4;
         fastest = 0;
         for (int attempt = 0; attempt < 3; ++attempt) {
-          auto start = Clock::now();
-          if (measured == Storage::Save) {
-            CComPtr<IStream> memory;
-            CreateMemoryStream(&memory);
-            {
-              mvuStreamWriter writer(memory);
-              int version = 0;
-              std::memcpy(&version, bytes.data(), sizeof version);
-              writer << version;
-              writer.WriteBytes(body, bytes.data() + 4);
-              writer.Flush();
-            }
-            const uint8_t* written = nullptr;
-            ULONG size = 0;
-            LARGE_INTEGER origin{};
-            memory->Seek(origin, STREAM_SEEK_SET, nullptr);
-            BeginMemoryStreamRead(memory, &written, &size);
-            CComPtr<IUnknown> object;
-            model->OpenStorageStream(name, VARIANT_TRUE, &object);
-            CComQIPtr<IStream> stream(object);
-            ULONG done = 0;
-            if (stream) stream->Write(written, size, &done);
-            EndMemoryStreamRead(memory, 0);
-            stream.Release();
-            object.Release();
-            model->ReleaseStorageStream(name);
-          } else {
-            CComPtr<IUnknown> object;
-            model->OpenStorageStream(name, VARIANT_FALSE, &object);
-            CComQIPtr<IStream> stream(object);
-            if (stream) {
-              mvuStreamReader reader(stream);
-              reader.ReadVersion();
-              reader.ReadBytes(body, readBack.data());
-            }
-            stream.Release();
-            object.Release();
-            model->ReleaseStorageStream(name);
-          }
-          const double took = Seconds(start);
-          benchmark::DoNotOptimize(readBack.data());
+          const double took = floorRound(bytes);
           if (attempt == 0 || took < fastest) fastest = took;
         }
         recordFloor += fastest;
@@ -377,6 +424,20 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
         }
         firstRound = false;
       }
+      // The save as a user meets it, after other work: each one, and the floor beside it, after the caches
+      // were written over. The bytes are copied out of the document before that.
+      std::vector<double> coldSaves, coldFloors;
+      if (measured == Storage::Save) {
+        for (int round = 0; round < mrvbench::Rounds(kColdRounds); ++round) {
+          EmptyCaches();
+          auto start = Clock::now();
+          costed.SaveCostingData();
+          coldSaves.push_back(Seconds(start));
+          const std::vector<uint8_t> bytes = StoredBytes(document);
+          EmptyCaches();
+          coldFloors.push_back(floorRound(bytes));
+        }
+      }
       // Each load handed its template copy to the project, which deletes them as the add-in disconnects;
       // the rounds' copies go now, or every run would leave some 350 KB a round in the private folder.
       project->DeleteTemporaryFilesSince(copiesBefore);
@@ -391,6 +452,12 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
         // does not move; the ratio of the sums beside it.
         state.counters["ratio_to_record_floor"] = mrvbench::MedianRatio(saveRounds, saveFloorRounds);
         state.counters["sum_ratio_to_record_floor"] = recordFloor > 0 ? ours / recordFloor : 0;
+        // The save's own time, for its growth: the iteration's also holds the limits measured beside it,
+        // whose fresh buffers of the record's size (7 MB at 20 bodies) are no part of the save.
+        state.counters["save_ms"] = ours / runs * 1e3;
+        // The medians of the cold rounds: the save's growth is judged on these, the floor's is beside it.
+        state.counters["cold_save_ms"] = Median(coldSaves) * 1e3;
+        state.counters["cold_floor_ms"] = Median(coldFloors) * 1e3;
       } else {
         state.counters["times_record_floor"] = recordFloor > 0 ? ours / recordFloor : 0;
         state.counters["templates_opened"] = static_cast<double>(1 + copies.size());

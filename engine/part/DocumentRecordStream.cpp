@@ -11,15 +11,44 @@
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 
+#include "com/MemoryStream.h"
 #include "com/Stream.h"
 
 namespace Weldment {
 
-bool StoreDocumentRecord(Morvhost::IModelDocument* document, const char16_t* streamName, int version,
-                         mvuSerializableInterface& record) {
+namespace {
+
+// The writer asks for a window of 64 KB past its position.
+constexpr size_t kWindowRoom = 0x10000;
+
+// The kept memory, emptied for a new record; null when there is none to reuse.
+CComPtr<IStream> TakeKept(CComPtr<IStream>& slot) {
   CComPtr<IStream> memory;
+  memory.Attach(slot.Detach());
+  ULARGE_INTEGER empty{};
+  LARGE_INTEGER start{};
+  if (memory && (FAILED(memory->SetSize(empty)) || FAILED(memory->Seek(start, STREAM_SEEK_SET, nullptr))))
+    memory.Release();
+  return memory;
+}
+
+// Memory grown by doubling for this record holds less than twice its room; more is the room of a larger
+// record saved before, which a document that shrank should not go on holding.
+void Keep(CComPtr<IStream>& slot, IStream* memory, size_t recordBytes) {
+  // A save made while this one was written (another stream of the document) may have kept its own.
+  if (slot) return;
+  auto* made = dynamic_cast<MemoryStream*>(memory);
+  if (made && made->Capacity() <= 2 * (recordBytes + kWindowRoom)) slot = memory;
+}
+
+}  // namespace
+
+bool StoreDocumentRecord(Morvhost::IModelDocument* document, const char16_t* streamName, int version,
+                         mvuSerializableInterface& record, DocumentRecordMemory* kept) {
+  // Taken out while the record is written, so that a save within this one makes its own.
+  CComPtr<IStream> memory = kept ? TakeKept(kept->m_memory) : CComPtr<IStream>();
   try {
-    if (FAILED(CreateMemoryStream(&memory)) || !memory) return false;
+    if (!memory && (FAILED(CreateMemoryStream(&memory)) || !memory)) return false;
     mvuStreamWriter writer(memory);
     writer << version;
     record.Write(writer);
@@ -45,6 +74,7 @@ bool StoreDocumentRecord(Morvhost::IModelDocument* document, const char16_t* str
   stream.Release();
   object.Release();
   document->ReleaseStorageStream(name);
+  if (kept) Keep(kept->m_memory, memory, size);
   return stored;
 }
 

@@ -445,6 +445,7 @@ void PartDoc::AttachSink(ModelDocInterface* sink) {
   CComPtr<Morvhost::IMorvApp> app(m_bodyManager.GetHostApp());
   m_bodyManager.Attach(app, document);
   m_hostDocument = document;
+  m_recordMemory.Clear();
   BindHostDocumentPair();
 }
 

@@ -16,6 +16,7 @@
 #include "ConfigurationData.h"
 #include "CustomOperationsManager.h"
 #include "CylinderFaceManager.h"
+#include "DocumentRecordStream.h"
 #include "EntityListsInterface.h"
 #include "HostSelection.h"
 #include "MachinedCutPathBuilder.h"
@@ -462,6 +463,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   std::unique_ptr<ReportOptions> m_reportOptions;
   std::unique_ptr<WeldFeatureManagerInterface> m_weldFeatures;
   bool m_dataSaved = false;
+  // The memory the last save's record was written into, for the next save of this document.
+  DocumentRecordMemory m_recordMemory;
   bool m_defaultTemplatePending = false;
   bool m_singleBody = true;
   bool m_hasCostingData = false;

@@ -260,7 +260,7 @@ void PartDoc::SaveCostingData() {
     }
   } returnBorrowed{m_configurations, borrowed};
 
-  const bool stored = StoreDocumentRecord(m_hostDocument, kCurrentStream, kStorageVersion, *this);
+  const bool stored = StoreDocumentRecord(m_hostDocument, kCurrentStream, kStorageVersion, *this, &m_recordMemory);
   // A document that did not take the record is not saved, and within an assembly it stays unmarked, so that
   // another instance of the part still writes what the file lacks.
   if (!stored) return;

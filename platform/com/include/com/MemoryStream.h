@@ -22,6 +22,8 @@ class PLATFORM_API MemoryStream final : public com::StreamObject {
   // The stream's bytes; while a write window is open, its room past the end is included.
   const std::vector<uint8_t>& Bytes() const;
   ULONGLONG Position() const { return m_position; }
+  // The memory the bytes are held in, spare room included: what keeping the stream costs.
+  size_t Capacity() const { return m_shared->storage.capacity(); }
 
   // Reads deliver what is there: fewer bytes than asked near the end, none past it.
   HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
