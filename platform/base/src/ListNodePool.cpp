@@ -5,6 +5,16 @@
 
 #include <atomic>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MRV_LIST_NODES_UNPOOLED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define MRV_LIST_NODES_UNPOOLED 1
+#endif
+
+#if !defined(MRV_LIST_NODES_UNPOOLED)
 namespace {
 
 struct FreeBlock {
@@ -59,20 +69,12 @@ class PoolLock {
 };
 
 }  // namespace
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MRV_LIST_NODES_UNPOOLED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define MRV_LIST_NODES_UNPOOLED 1
 #endif
 
 #if defined(MRV_LIST_NODES_UNPOOLED)
 // Under the address sanitizer every node is a heap block of its own, so that a use after free of one is
 // still caught.
-void* AllocateListNode() { return ::operator new(kBlockBytes); }
+void* AllocateListNode() { return ::operator new(ListNodePoolBlockBytes); }
 void FreeListNode(void* node) noexcept { ::operator delete(node); }
 #else
 void* AllocateListNode() {
