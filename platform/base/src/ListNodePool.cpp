@@ -34,6 +34,7 @@ static_assert(sizeof(FreeBlock) <= kBlockBytes && sizeof(Chunk) % alignof(void*)
 struct Pool {
   std::atomic_flag busy;
   FreeBlock* free = nullptr;
+  std::size_t freeCount = 0;
   Chunk* chunks = nullptr;
   char* next = nullptr;
   char* end = nullptr;
@@ -76,12 +77,14 @@ class PoolLock {
 // still caught.
 void* AllocateListNode() { return ::operator new(ListNodePoolBlockBytes); }
 void FreeListNode(void* node) noexcept { ::operator delete(node); }
+std::size_t ListNodePoolFreeBlocks() noexcept { return 0; }
 #else
 void* AllocateListNode() {
   Pool& pool = ThePool();
   PoolLock lock(pool);
   if (FreeBlock* block = pool.free) {
     pool.free = block->next;
+    --pool.freeCount;
     return block;
   }
   if (static_cast<std::size_t>(pool.end - pool.next) < kBlockBytes) {
@@ -103,5 +106,12 @@ void FreeListNode(void* node) noexcept {
   auto* block = static_cast<FreeBlock*>(node);
   block->next = pool.free;
   pool.free = block;
+  ++pool.freeCount;
+}
+
+std::size_t ListNodePoolFreeBlocks() noexcept {
+  Pool& pool = ThePool();
+  PoolLock lock(pool);
+  return pool.freeCount;
 }
 #endif

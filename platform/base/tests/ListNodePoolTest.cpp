@@ -33,8 +33,9 @@ std::vector<uintptr_t> NodeAddresses(const PooledList& list) {
 
 TEST(ListNodePool, PacksNodesBuiltAmongOtherAllocationsAndReusesFreedOnes) {
   if (!kPooled) GTEST_SKIP() << "the address sanitizer's build gives every node a heap block of its own";
-  // Takes up whatever blocks earlier lists of the program left free, which come back in any order.
-  PooledList earlier(4096, nullptr);
+  // Takes up every block earlier lists of the program left free, which come back in any order.
+  PooledList earlier(ListNodePoolFreeBlocks(), nullptr);
+  ASSERT_EQ(ListNodePoolFreeBlocks(), 0u);
   constexpr int kNodes = 2000;
   std::vector<std::unique_ptr<char[]>> between;
   PooledList list;

@@ -16,6 +16,8 @@
 inline constexpr std::size_t ListNodePoolBlockBytes = 3 * sizeof(void*);
 PLATFORM_API void* AllocateListNode();
 PLATFORM_API void FreeListNode(void* node) noexcept;
+// How many freed blocks wait to be handed out again (none where the nodes come from the heap).
+PLATFORM_API std::size_t ListNodePoolFreeBlocks() noexcept;
 
 // The allocator of a std::list whose nodes come from the pool: a node of the list's element (two links
 // and a pointer-sized value) takes a block; anything larger or any array goes to operator new. Stateless:
