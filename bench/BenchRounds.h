@@ -42,6 +42,26 @@ double BestSeconds(int rounds, F&& work) {
   return best;
 }
 
+// A user's save or keystroke follows other work: before a cold round the caches are written over with twice
+// the last level's size. One store a line, each of its own value, so that the loop cannot become a memset:
+// glibc's may write a buffer this large past the caches, leaving the measured code's memory in them.
+inline void EmptyCaches() {
+  static constexpr size_t kSweepBytes = size_t(64) << 20;
+  static std::vector<uint64_t> sweep(kSweepBytes / sizeof(uint64_t));
+  static uint64_t pass = 0;
+  ++pass;
+  for (size_t i = 0; i < sweep.size(); i += 64 / sizeof(uint64_t)) sweep[i] = i ^ pass;
+  benchmark::DoNotOptimize(sweep.data());
+  benchmark::ClobberMemory();
+}
+
+// The median of `values`, the upper one of an even count; 0 without values.
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
 // For ->Apply(): the sizes of a growth line, three spanning 10x up to `Largest`, each as Size() gives it.
 template <int64_t Largest, class Benchmark>
 void GrowthSizes(Benchmark* benchmark) {

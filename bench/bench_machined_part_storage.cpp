@@ -203,25 +203,6 @@ bool SameBytes(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& ke
   return same;
 }
 
-// A user's save follows other work: before a cold round the caches are written over with twice the last
-// level's size. One store a line, each of its own value, so that the loop cannot become a memset: glibc's
-// may write a buffer this large past the caches, leaving the save's memory in them.
-void EmptyCaches() {
-  static constexpr size_t kSweepBytes = size_t(64) << 20;
-  static std::vector<uint64_t> sweep(kSweepBytes / sizeof(uint64_t));
-  static uint64_t pass = 0;
-  ++pass;
-  for (size_t i = 0; i < sweep.size(); i += 64 / sizeof(uint64_t)) sweep[i] = i ^ pass;
-  benchmark::DoNotOptimize(sweep.data());
-  benchmark::ClobberMemory();
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
-
 // Each call of a size makes its own cold rounds, the calls that only size the warm loop too: eleven a call
 // add some 0.9 s to the program.
 constexpr int kColdRounds = 11;
@@ -429,12 +410,12 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
       std::vector<double> coldSaves, coldFloors;
       if (measured == Storage::Save) {
         for (int round = 0; round < mrvbench::Rounds(kColdRounds); ++round) {
-          EmptyCaches();
+          mrvbench::EmptyCaches();
           auto start = Clock::now();
           costed.SaveCostingData();
           coldSaves.push_back(Seconds(start));
           const std::vector<uint8_t> bytes = StoredBytes(document);
-          EmptyCaches();
+          mrvbench::EmptyCaches();
           coldFloors.push_back(floorRound(bytes));
         }
       }
@@ -456,8 +437,8 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
         // whose fresh buffers of the record's size (7 MB at 20 bodies) are no part of the save.
         state.counters["save_ms"] = ours / runs * 1e3;
         // The medians of the cold rounds: the save's growth is judged on these, the floor's is beside it.
-        state.counters["cold_save_ms"] = Median(coldSaves) * 1e3;
-        state.counters["cold_floor_ms"] = Median(coldFloors) * 1e3;
+        state.counters["cold_save_ms"] = mrvbench::Median(coldSaves) * 1e3;
+        state.counters["cold_floor_ms"] = mrvbench::Median(coldFloors) * 1e3;
       } else {
         state.counters["times_record_floor"] = recordFloor > 0 ? ours / recordFloor : 0;
         state.counters["templates_opened"] = static_cast<double>(1 + copies.size());
