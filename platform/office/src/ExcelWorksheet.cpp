@@ -173,8 +173,7 @@ bool ExcelWorksheet::NextStoredCell(long& row, long& column) const {
   detail::StoredCellWalk& walk = m_data->walk;
   const long fromColumn = std::max(column, 1L);
   size_t r = rows.size(), c = 0;
-  if (walk.valid && walk.row < rows.size() && rows.Nth(walk.row).number == row &&
-      walk.cell < rows.Nth(walk.row).cells.size() && rows.Nth(walk.row).cells.Nth(walk.cell).Key() <= fromColumn) {
+  if (const detail::Cell* walked = m_data->WalkedCellIn(row); walked && walked->Key() <= fromColumn) {
     // On from where the walk stopped: the cell asked for is that one or the next; a search only for a
     // column past the next.
     r = walk.row;
@@ -312,7 +311,7 @@ CComVariant ExcelRange::Text() const {
     detail::StoredCellWalk& walk = data.walk;
     const int wanted = static_cast<int>(m_row1);
     size_t row = data.rows.size();
-    if (walk.valid && walk.row < data.rows.size() && data.rows.Nth(walk.row).number == wanted) row = walk.row;
+    if (data.WalkedCellIn(wanted)) row = walk.row;
     else if (walk.valid && walk.row + 1 < data.rows.size() && data.rows.Nth(walk.row).number < wanted &&
              data.rows.Nth(walk.row + 1).number == wanted)
       row = walk.row + 1;

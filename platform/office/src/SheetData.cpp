@@ -12,11 +12,7 @@ namespace mrv::office::detail {
 
 Cell::Cell(const Cell& other) : style(other.style), column(other.column) { CopyFrom(other); }
 
-Cell::Cell(Cell&& other) noexcept : style(other.style), column(other.column), m_kind(other.m_kind), m_form(other.m_form) {
-  std::memcpy(m_value, other.m_value, sizeof m_value);
-  other.m_kind = Empty;
-  other.m_form = 0;
-}
+Cell::Cell(Cell&& other) noexcept : style(other.style), column(other.column) { StealFrom(other); }
 
 Cell& Cell::operator=(const Cell& other) {
   if (this != &other) {
@@ -33,13 +29,17 @@ Cell& Cell::operator=(Cell&& other) noexcept {
     Release();
     style = other.style;
     column = other.column;
-    m_kind = other.m_kind;
-    m_form = other.m_form;
-    std::memcpy(m_value, other.m_value, sizeof m_value);
-    other.m_kind = Empty;
-    other.m_form = 0;
+    StealFrom(other);
   }
   return *this;
+}
+
+void Cell::StealFrom(Cell& other) noexcept {
+  m_kind = other.m_kind;
+  m_form = other.m_form;
+  std::memcpy(m_value, other.m_value, sizeof m_value);
+  other.m_kind = Empty;
+  other.m_form = 0;
 }
 
 void Cell::CopyFrom(const Cell& other) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -85,6 +86,8 @@ class Cell {
   }
   void Release();
   void CopyFrom(const Cell& other);
+  // Takes the value and its blocks; `other` is left empty.
+  void StealFrom(Cell& other) noexcept;
 
   Kind m_kind = Empty;
   unsigned char m_form = 0;
@@ -179,17 +182,13 @@ class KeyedArray {
   const T& at(int key) const { return const_cast<KeyedArray&>(*this).at(key); }
   // The item of `key`, made empty (T(key)) when there was none.
   T& operator[](int key) {
-    if (m_items.empty() || m_items.back().Key() < key) return m_items.emplace_back(key);
-    const auto it = lower_bound(key);
-    return it != end() && it->Key() == key ? *it : *m_items.emplace(it, key);
+    const auto [it, there] = Place(key);
+    return there ? *it : *m_items.emplace(it, key);
   }
   // Puts `item` in its key's place, replacing the one there.
   T& Put(T&& item) {
-    const int key = item.Key();
-    if (m_items.empty() || m_items.back().Key() < key) return m_items.emplace_back(std::move(item));
-    const auto it = lower_bound(key);
-    if (it != end() && it->Key() == key) return *it = std::move(item);
-    return *m_items.emplace(it, std::move(item));
+    const auto [it, there] = Place(item.Key());
+    return there ? (*it = std::move(item)) : *m_items.emplace(it, std::move(item));
   }
   // Appends without a search: the caller gives the items in order.
   T& Append(T&& item) { return m_items.emplace_back(std::move(item)); }
@@ -216,6 +215,13 @@ class KeyedArray {
   size_t Index(const_iterator it) const { return static_cast<size_t>(it - begin()); }
 
  private:
+  // Where the item of `key` is or goes, and whether it is there: past the last item without a search, as the
+  // reader and most writers go in order.
+  std::pair<iterator, bool> Place(int key) {
+    if (m_items.empty() || m_items.back().Key() < key) return {end(), false};
+    const auto it = lower_bound(key);
+    return {it, it != end() && it->Key() == key};
+  }
   size_t LowerIndex(int key) const {
     return static_cast<size_t>(
         std::partition_point(m_items.begin(), m_items.end(), [key](const T& item) { return item.Key() < key; }) -
@@ -274,13 +280,16 @@ struct SheetData {
   pugi::xml_document xml;  // the sheet part as read; cells, columns and merges are written over it
   int activeRow = 1, activeColumn = 1;
 
-  // The walk's cell when it stands at (row, column), else null.
-  const Cell* WalkedCell(long row, long column) const {
+  // The walk's cell when the walk stands in `row`, else null.
+  const Cell* WalkedCellIn(long row) const {
     if (!walk.valid || walk.row >= rows.size()) return nullptr;
     const RowData& at = rows.Nth(walk.row);
-    if (at.number != row || walk.cell >= at.cells.size()) return nullptr;
-    const Cell& cell = at.cells.Nth(walk.cell);
-    return cell.column == column ? &cell : nullptr;
+    return at.number == row && walk.cell < at.cells.size() ? &at.cells.Nth(walk.cell) : nullptr;
+  }
+  // The walk's cell when it stands at (row, column), else null.
+  const Cell* WalkedCell(long row, long column) const {
+    const Cell* cell = WalkedCellIn(row);
+    return cell && cell->column == column ? cell : nullptr;
   }
 };
 
