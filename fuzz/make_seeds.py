@@ -957,6 +957,11 @@ def workbooks():
         b"\x00" + workbook('<sheetData><row r="1048577"><c r="A1048577"><v>1</v></c></row></sheetData>'))
     put("workbook_import", "fault-shared-string-out-of-range.xlsx",
         b"\x00" + workbook('<sheetData><row r="1"><c r="A1" t="s"><v>5</v></c></row></sheetData>', ["one"]))
+    # Rows out of order and one given twice: read sorted, the later row's cells over the earlier's.
+    put("workbook_import", "rows-out-of-order.xlsx", b"\x00" + workbook(
+        '<sheetData><row r="3"><c r="A3"><v>3</v></c><c r="B3"><v>1</v></c></row>'
+        '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>'
+        '<row r="3"><c r="B3"><v>4</v></c></row></sheetData>', ["Material", "Density"]))
 
 
 def stock_sheet(rows):
