@@ -8,8 +8,13 @@
 // (times_lookup_floor), as the memo floor is beside the refresh's (times_memo_pass). Beside both, one pass
 // summing the same figures over a plain vector of the instances (times_plain_vector, no floor: it calls
 // nothing). Named by D, then N (BM_AssemblyRecalculate/D/N), so that the table reads the growth in N at
-// each D from ms_per_run (see RollupSizes); fastest_ms and floor_fastest_ms are the fastest rounds the
-// ratio is taken from. A wrapper here is 256 bytes, the part interface's unbound events a pointer each
+// each D (see RollupSizes) from passes made after the caches were written over (cold_ms_per_run), as a
+// recalculation follows the user's other work. In the warm loop 1,000 instances stay in a core's own cache
+// and 20,000 do not, so the warm time (ms_per_run, still printed) measured the caches and the neighbours:
+// the memo floor's cost an instance grew 3-5x from 1,000 to 20,000 instances on a busy machine, and the
+// product's with it. Cold, a small assembly carries the pass's cold code and its distinct parts' records, so
+// its line reads below n^1. fastest_ms and floor_fastest_ms are the fastest warm rounds the ratios are
+// taken from. A wrapper here is 256 bytes, the part interface's unbound events a pointer each
 // (1.4 kB when each event held its lists inline, which spread 20,000 wrappers over 27 MB, some 6,800
 // pages): at 20,000 instances the lines a pass reads of them, three or four an instance, outgrow the
 // second-level cache only. The product walks the configuration's list of the wrappers, whose nodes come
@@ -228,6 +233,9 @@ using FloorIndex = std::unordered_map<std::u16string, FloorEntry, Weldment::Fold
   return total;
 }
 
+// Three a run, each after a 64 MB sweep of some 11 ms: the median of the five runs' medians is read.
+constexpr int kColdRounds = 3;
+
 void RunAgainstPlainPass(benchmark::State& state, bool recalculate) {
   const int distinct = static_cast<int>(state.range(0));
   const int instances = static_cast<int>(state.range(1));
@@ -273,7 +281,24 @@ void RunAgainstPlainPass(benchmark::State& state, bool recalculate) {
     const double memo = Seconds(start);
     if (fastestMemo == 0 || memo < fastestMemo) fastestMemo = memo;
   }
+  // The cold rounds the growth is read from, outside the benchmark's time: a recalculation or a refresh
+  // follows the user's other work, which leaves the caches holding other things. The memo floor's one cold
+  // pass is for comparison only.
+  std::vector<double> coldOurs;
+  for (int round = 0; round < kColdRounds; ++round) {
+    mrvbench::EmptyCaches();
+    const auto start = Clock::now();
+    if (recalculate) fixture.configuration->Recalculate(int32_t{1});
+    else fixture.configuration->RefreshComponentLists(fixture.assembly);
+    coldOurs.push_back(Seconds(start));
+  }
+  mrvbench::EmptyCaches();
+  const auto coldStart = Clock::now();
+  benchmark::DoNotOptimize(MemoPass(wrappers, slots, index));
+  const double coldMemo = Seconds(coldStart);
   const double roundCount = static_cast<double>(state.iterations());
+  state.counters["cold_ms_per_run"] = mrvbench::Median(coldOurs) * 1e3;
+  state.counters["cold_memo_ms"] = coldMemo * 1e3;
   state.counters["us_per_instance"] = ours / roundCount / instances * 1e6;
   state.counters["ms_per_run"] = ours / roundCount * 1e3;
   state.counters["distinct_parts"] = static_cast<double>(fixture.configuration->GetDistinctParts().size());
@@ -386,8 +411,9 @@ void BM_AssemblyPurchasedPriceRefresh(benchmark::State& state) {
   state.counters["later_rounds_over_lookups"] = laterLookups > 0 ? laterOurs / laterLookups : 0;
 }
 
-// The growth is read from the mean of some 10-20 ms of rounds, the median of five such runs of each size
-// taken in random order among the program's other runs. At 5 rounds, 0.04-0.08 ms each at 1,000 instances,
+// The warm time is the mean of some 10-20 ms of rounds, the growth's cold time the median of three passes;
+// the table reads the median of five such runs of each size taken in random order among the program's other
+// runs. At 5 rounds, 0.04-0.08 ms each at 1,000 instances,
 // one run of each size, the growth to 20,000 swung from n^0.81 to n^1.34 for the same build: a busy
 // machine's slow spells of a few hundred milliseconds took one size whole and not the next, and the
 // smallest size's time itself came in two kinds (0.021 or 0.035 ms at 100 parts) from one run of the
