@@ -183,8 +183,16 @@ void BM_PasteCsvBlock(benchmark::State& state) {
   state.counters["ratio_to_parse"] = pasteSeconds / parseSeconds;
 }
 
+// Five short runs of each size in random order, the median read: one run of each size in turn let a busy
+// machine's slow spell take the largest whole (the bare SELECT beside the fill grew n^1.26 with it).
+template <int64_t Largest>
+void RunsOfSizes(benchmark::internal::Benchmark* benchmark) {
+  mrvbench::GrowthSizes<Largest>(benchmark);
+  benchmark->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.1))->Repetitions(mrvbench::Rounds(5));
+}
+BENCHMARK(BM_FillMillCostRows)->Apply(RunsOfSizes<20000>);
+BENCHMARK(BM_PasteCsvBlock)->Apply(RunsOfSizes<1000>);
+
 }  // namespace
 
-BENCHMARK(BM_FillMillCostRows)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PasteCsvBlock)->Apply(mrvbench::GrowthSizes<1000>)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
