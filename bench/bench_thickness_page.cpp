@@ -202,6 +202,13 @@ void BM_ThicknessPageImport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ThicknessPageShow)->Apply(mrvbench::GrowthSizes<2000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+// Five runs of each size in random order, the median read: with one run of each size in turn, a busy
+// machine's slow spell once took the largest whole (n^1.21).
+BENCHMARK(BM_ThicknessPageShow)
+    ->Apply(mrvbench::GrowthSizes<2000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_ThicknessPageImport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
