@@ -1,7 +1,7 @@
 // The live display under an Xvfb started here (skipped without Xvfb): presenting a 1000 x 700 window after
 // a full repaint, next to a bare XCB put of the same 1000 x 700 pixels by the same transport with the same closing round trip
 // (the floor of getting a frame to the server: no surface read, no Cairo); and the latency from an XTEST click to
-// the button's WM_COMMAND, next to the same click through TestInput; and an XTEST click on the OK button of a
+// the button's WM_COMMAND, next to the same click on a bare window of a bare connection; and an XTEST click on the OK button of a
 // modal dialog waiting for a person (its nested loop) until DoModal has returned, next to the XTEST click on a
 // bare button until its command arrives.
 #include "BenchRounds.h"
@@ -233,18 +233,93 @@ double XTestClickSeconds(Server& s, int rounds) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
 }
 
+// The display's own round trip for a click: a bare window on a connection of its own, beside the add-in's
+// window, that the same XTEST press and release reach, until its release event has been read.
+struct BareClickWindow {
+  xcb_connection_t* x = nullptr;
+  xcb_window_t window = 0;
+  int16_t cx = 1300, cy = 150;
+
+  bool Open(const std::string& display) {
+    x = xcb_connect(display.c_str(), nullptr);
+    if (!x || xcb_connection_has_error(x)) return false;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    window = xcb_generate_id(x);
+    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                                        XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, window, screen->root, 1200, 100, 200, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(x, window);
+    xcb_flush(x);
+    return WaitFor(XCB_EXPOSE);
+  }
+  bool WaitFor(uint8_t type) {
+    while (xcb_generic_event_t* event = xcb_wait_for_event(x)) {
+      const uint8_t got = event->response_type & 0x7F;
+      std::free(event);
+      if (got == type) return true;
+    }
+    return false;
+  }
+  double ClickSeconds(Server& s, int rounds) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+      xcb_test_fake_input(s.x, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, XCB_NONE, cx, cy, 0);
+      xcb_test_fake_input(s.x, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+      xcb_test_fake_input(s.x, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+      xcb_flush(s.x);
+      if (!WaitFor(XCB_BUTTON_RELEASE)) return 0;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+  }
+  ~BareClickWindow() {
+    if (x) xcb_disconnect(x);
+  }
+};
+
+// The floor is the display's round trip for the same click (ratio_to_bare_click): against the click through
+// TestInput, which has no display, the line read 5-11x as the X server's own wake-ups on this machine came
+// (the bare round trip alone 170-370 us unpinned); that ratio is printed beside it (times_test_input). Both
+// floors are taken in batches among the display's clicks, so that all meet the same machine: 200 TestInput
+// clicks after the loop, some 5 ms, read 17 us in one run and 72 us in the next.
 void BM_XTestClickToCommand(benchmark::State& state) {
   Server* s = Shared();
   if (!s || !s->button) {
     state.SkipWithError("Xvfb is not installed or did not start (scripts/setup installs it)");
     return;
   }
-  double xtest = 0;
-  for (auto _ : state) xtest += XTestClickSeconds(*s, 1);
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 200; ++i) mrv::ui::TestInput::Click(s->button);
-  const double simulated = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 200;
-  state.counters["ratio_to_test_input"] = xtest / double(state.iterations()) / simulated;
+  BareClickWindow bare;
+  if (!bare.Open(s->display)) {
+    state.SkipWithError("the bare window did not show");
+    return;
+  }
+  double xtest = 0, simulatedTotal = 0, bareTotal = 0;
+  int64_t simulatedClicks = 0, bareClicks = 0;
+  const auto floors = [&](int clicks) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < clicks; ++i) mrv::ui::TestInput::Click(s->button);
+    simulatedTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    simulatedClicks += clicks;
+    bareTotal += bare.ClickSeconds(*s, clicks) * clicks;
+    bareClicks += clicks;
+  };
+  int64_t clicks = 0;
+  for (auto _ : state) {
+    xtest += XTestClickSeconds(*s, 1);
+    if (++clicks % 100 == 0) {
+      state.PauseTiming();
+      floors(25);
+      state.ResumeTiming();
+    }
+  }
+  if (simulatedClicks == 0) floors(50);
+  const double simulated = simulatedTotal / static_cast<double>(simulatedClicks);
+  const double bareClick = bareTotal / static_cast<double>(bareClicks);
+  const double ours = xtest / double(state.iterations());
+  if (bareClick <= 0) state.SkipWithError("the bare window's click did not arrive");
+  state.counters["ratio_to_bare_click"] = bareClick > 0 ? ours / bareClick : 0;
+  state.counters["times_test_input"] = ours / simulated;
+  state.counters["bare_click_us"] = bareClick * 1e6;
   state.counters["test_input_us"] = simulated * 1e6;
 }
 BENCHMARK(BM_XTestClickToCommand)->Unit(benchmark::kMicrosecond);
