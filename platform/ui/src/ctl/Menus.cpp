@@ -366,6 +366,7 @@ std::map<UINT, RECT> DrawOwnerItems(HMENU menu, HWND owner, UINT picked, const s
     for (const MenuEntry& e : m->items)
       if (e.flags & MF_OWNERDRAW) entries.push_back(e);
   }
+  if (entries.empty()) return rects;
   HDC dc = GetDC(nullptr);
   int top = 0;
   for (const MenuEntry& e : entries) {
