@@ -328,18 +328,19 @@ void SheetMetalTreeViewDialog::AppendCutPathOperations(const NodeList& nodes, mv
   if (operations.empty()) return;
   const int32_t materialId = material ? material->GetMaterialId() : 0;
   const int32_t thicknessId = material ? material->GetThicknessId() : 0;
+  const auto selection = std::make_shared<const NodeList>(nodes);
   for (const mvcOperationInfo& operation : operations) {
     const double price = costing->GetOperationCostValue(materialId, thicknessId, operation.id);
     if (!(price > 0.0)) continue;
     const uintptr_t command = menu.AppendItem(smdialog::PricedText(operation.name, price, showPrices), this,
-                                              &SheetMetalTreeViewDialog::ApplyCutPathOperation, nodes, operation.id);
+                                              &SheetMetalTreeViewDialog::ApplyCutPathOperation, selection, operation.id);
     if (ids.size() == 1 && ids.front() == operation.id) menu.CheckItem(nullptr, command);
   }
   menu.AppendSeparator();
 }
 
-void SheetMetalTreeViewDialog::ApplyCutPathOperation(NodeList nodes, int32_t operationId) {
-  for (TreeViewNode* node : nodes)
+void SheetMetalTreeViewDialog::ApplyCutPathOperation(std::shared_ptr<const NodeList> nodes, int32_t operationId) {
+  for (TreeViewNode* node : *nodes)
     if (node) node->SetOperationId(operationId);
   Recalculate(true);
 }
