@@ -5,8 +5,10 @@
 // as the menu reads them in one snapshot of the template: the SELECTs of the cutters and of the template's
 // settings stepped to the end, and the 500 indexed SELECTs of the prices by their key, one statement
 // prepared once and bound anew for each (goal ratio_to_selects_in_one_read 3 or less); the menu also builds,
-// measures and shows its 503 entries, which the limit skips. The same reads each with a lock of the file of
-// its own (some 10 us of syscalls a statement on this machine against 1 of reading) are printed beside it
+// measures and shows its 503 entries, which the limit skips: that is most of what is left above 1 (the
+// host's unit system writing 500 prices, a command bound and a text stored for each entry, the popup's 503
+// widths found in the text engine's cache). The same reads each with a lock of the file of its own (some
+// 10 us of syscalls a statement on this machine against 1 of reading) are printed beside it
 // (times_selects_one_lock_each).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -1,6 +1,7 @@
 // The sheet-metal template: its kind description and every query and write of its interface.
 #include "sheetmetal/SheetMetalTemplate.h"
 
+#include <array>
 #include <string>
 #include <type_traits>
 
@@ -9,6 +10,7 @@
 #include "TemplateBusyException.h"
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
+#include "machining/KeptStatementReader.h"
 #include "mvuPathHelpers.h"
 #include "sheetmetal/SheetMetalRowMapping.h"
 #include "sqlite/Query.h"
@@ -78,6 +80,21 @@ CString TypeFilter(int32_t typeSet, const char16_t* table) {
   }
   if (filter.IsEmpty()) throw TemplateErrorException("an operation type set holds no known operation type");
   return filter;
+}
+
+// The operations of a type set, one text for each set of the five types, built on first use and kept for
+// the program's life: kept statements know their texts by address.
+const CString& OperationsOfTypes(int32_t typeSet) {
+  constexpr int32_t kKnownTypes = 31;
+  static const std::array<CString, kKnownTypes + 1> texts = [] {
+    std::array<CString, kKnownTypes + 1> all;
+    for (int32_t set = 1; set <= kKnownTypes; ++set)
+      all[static_cast<size_t>(set)] = u"SELECT * FROM Operation WHERE " + TypeFilter(set, u"Operation") + u";";
+    return all;
+  }();
+  const int32_t known = typeSet & kKnownTypes;
+  if (!known) throw TemplateErrorException("an operation type set holds no known operation type");
+  return texts[static_cast<size_t>(known)];
 }
 
 CString Formatted(const char16_t* format, int32_t value) {
@@ -1271,8 +1288,14 @@ void SheetMetalTemplate::SetOperationCost(const OperationCostRow& row, const mvc
         });
 }
 
+// Kept: the tree's menus read the cutters (or the bends, hems, punches) each time one opens, and preparing
+// the statement cost about as much as reading its rows. A second reader of the same set while the first
+// is out gets a statement of its own.
 SheetMetalReader<mvcOperationInfo> SheetMetalTemplate::GetOperations(int32_t typeSet) {
-  return m_frame.Read<mvcOperationInfo>(u"SELECT * FROM Operation WHERE " + TypeFilter(typeSet, u"Operation") + u";");
+  const CString& sql = OperationsOfTypes(typeSet);
+  std::shared_ptr<KeptStatement> kept = m_lookups.Lend(m_frame.Working(), sql);
+  if (!kept) throw TemplateErrorException("a template query could not be prepared: " + sql.ToUtf8());
+  return std::make_unique<KeptStatementReader<mvcOperationInfo>>(std::move(kept));
 }
 
 SheetMetalReader<mvcMachineInfo> SheetMetalTemplate::GetOperationMachines(int32_t typeSet) {

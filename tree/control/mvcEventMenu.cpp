@@ -12,13 +12,12 @@ mvcEventMenu::~mvcEventMenu() {
     delete entry.second;
   }
   m_subMenus.clear();
-  for (auto& entry : m_commands) delete entry.second;
   m_commands.clear();
   m_root.DestroyMenu();
 }
 
 uintptr_t mvcEventMenu::Add(const CString& text, HMENU subMenu, std::unique_ptr<mvuFunctorBase> functor) {
-  const uintptr_t id = m_nextCommandId;
+  const uintptr_t id = m_commands.size() + 1;
   if (!subMenu) {
     m_root.AppendMenu(MF_STRING, id, text);
   } else {
@@ -26,8 +25,7 @@ uintptr_t mvcEventMenu::Add(const CString& text, HMENU subMenu, std::unique_ptr<
     if (found == m_subMenus.end()) return 0;
     found->second->popup.AppendMenu(MF_STRING, id, text);
   }
-  ++m_nextCommandId;
-  m_commands[id] = functor.release();
+  m_commands.push_back(std::move(functor));
   return id;
 }
 
@@ -64,6 +62,5 @@ void mvcEventMenu::CheckItem(HMENU popup, uintptr_t commandId) {
 void mvcEventMenu::Track(CWnd* owner, const CPoint& screenPoint) {
   const UINT chosen = static_cast<UINT>(
       m_root.TrackPopupMenu(TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, screenPoint.x, screenPoint.y, owner));
-  auto found = m_commands.find(chosen);
-  if (chosen != 0 && found != m_commands.end()) found->second->Invoke();
+  if (chosen != 0 && chosen <= m_commands.size()) m_commands[chosen - 1]->Invoke();
 }

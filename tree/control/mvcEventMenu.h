@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "base/CString.h"
 #include "ui/ctl/CMenu.h"
@@ -134,6 +135,6 @@ class mvcEventMenu {
 
   std::map<HMENU, SubMenuRecord*> m_subMenus;
   CMenu m_root;
-  uintptr_t m_nextCommandId = 1;
-  std::map<uintptr_t, mvuFunctorBase*> m_commands;
+  // Command n's handler at n - 1: the ids are handed out in order and never taken back.
+  std::vector<std::unique_ptr<mvuFunctorBase>> m_commands;
 };

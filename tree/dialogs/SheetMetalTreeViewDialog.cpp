@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "CostCustomOperation.h"
 #include "CostingOptionsInterface.h"
@@ -73,9 +74,14 @@ std::vector<T> Collapsed(const std::vector<T>& values) {
 
 CString PricedText(const CString& name, double price, bool showPrice) {
   if (!showPrice) return name;
+  // "<name> [<price>]" put together in one buffer: a menu of 500 cutters makes one text for each.
+  const CString value = mrv::tree::rows::FormatValue(3, price, 2);
   CString text;
-  text.Format(u"%s [%s]", static_cast<const char16_t*>(name),
-              static_cast<const char16_t*>(mrv::tree::rows::FormatValue(3, price, 2)));
+  text.Preallocate(name.GetLength() + value.GetLength() + 3);
+  text += name;
+  text += u" [";
+  text += value;
+  text += u']';
   return text;
 }
 
@@ -311,7 +317,7 @@ void SheetMetalTreeViewDialog::AppendCutPathOperations(const NodeList& nodes, mv
   const TemplateReadSnapshot<SheetMetalTemplateInterface> reads(costing);
   std::vector<mvcOperationInfo> operations;
   if (SheetMetalReader<mvcOperationInfo> reader = costing->GetOperations(smdialog::kCuttingMask))
-    for (mvcOperationInfo row; reader->ReadNext(row);) operations.push_back(row);
+    for (mvcOperationInfo row; reader->ReadNext(row);) operations.push_back(std::move(row));
   std::vector<int32_t> ids;
   for (TreeViewNode* node : nodes)
     if (node) ids.push_back(node->GetOperationId());
@@ -322,18 +328,19 @@ void SheetMetalTreeViewDialog::AppendCutPathOperations(const NodeList& nodes, mv
   if (operations.empty()) return;
   const int32_t materialId = material ? material->GetMaterialId() : 0;
   const int32_t thicknessId = material ? material->GetThicknessId() : 0;
+  const auto selection = std::make_shared<const NodeList>(nodes);
   for (const mvcOperationInfo& operation : operations) {
     const double price = costing->GetOperationCostValue(materialId, thicknessId, operation.id);
     if (!(price > 0.0)) continue;
     const uintptr_t command = menu.AppendItem(smdialog::PricedText(operation.name, price, showPrices), this,
-                                              &SheetMetalTreeViewDialog::ApplyCutPathOperation, nodes, operation.id);
+                                              &SheetMetalTreeViewDialog::ApplyCutPathOperation, selection, operation.id);
     if (ids.size() == 1 && ids.front() == operation.id) menu.CheckItem(nullptr, command);
   }
   menu.AppendSeparator();
 }
 
-void SheetMetalTreeViewDialog::ApplyCutPathOperation(NodeList nodes, int32_t operationId) {
-  for (TreeViewNode* node : nodes)
+void SheetMetalTreeViewDialog::ApplyCutPathOperation(std::shared_ptr<const NodeList> nodes, int32_t operationId) {
+  for (TreeViewNode* node : *nodes)
     if (node) node->SetOperationId(operationId);
   Recalculate(true);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "BandTreeDialog.h"
@@ -76,7 +77,8 @@ class SheetMetalTreeViewDialog : public BandTreeDialog {
   void AppendCutPathOperations(const NodeList& nodes, mvcEventMenu& menu);
   void AppendFeatureOperations(mvcEventMenu& menu, const NodeList& nodes);
   void AppendSheetMetalValueCommands(const NodeList& nodes, mvcEventMenu& menu);
-  void ApplyCutPathOperation(NodeList nodes, int32_t operationId);
+  // The cutter commands of one menu share one copy of the selection they were offered for.
+  void ApplyCutPathOperation(std::shared_ptr<const NodeList> nodes, int32_t operationId);
   void ApplyFeatureOperation(int32_t operationId, bool customCost, NodeList nodes);
   bool IsCustomCosting() const;
 

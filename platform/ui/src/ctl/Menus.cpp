@@ -2,6 +2,7 @@
 // them along); handles are never reused, so a stale handle fails cleanly with ERROR_INVALID_MENU_HANDLE.
 #include "ui/ctl/Menus.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -297,6 +298,30 @@ ULONG_PTR GetMenuItemData(HMENU menu, UINT item, UINT flags) {
   return owner->items[index].data;
 }
 
+namespace mrv::ui::ctl {
+
+std::vector<PopupMenuItem> ReadPopupMenuItems(HMENU menu) {
+  // The window read each entry through a buffer of 511, which kept 510 characters of a text.
+  constexpr int kTextLimit = 510;
+  std::vector<PopupMenuItem> items;
+  auto& t = Table();
+  std::lock_guard lk(t.lock);
+  const Menu* m = FindMenu(menu);
+  if (!m) return items;
+  items.reserve(m->items.size());
+  for (const MenuEntry& e : m->items) {
+    PopupMenuItem& item = items.emplace_back();
+    item.sub = e.sub;
+    item.state = e.sub ? (e.flags & 0xFF) : e.flags;
+    item.id = e.sub ? 0 : static_cast<UINT>(e.id);
+    item.data = e.data;
+    item.text.assign(e.text.GetString(), static_cast<size_t>(std::min(e.text.GetLength(), kTextLimit)));
+  }
+  return items;
+}
+
+}  // namespace mrv::ui::ctl
+
 BOOL SetMenu(HWND hwnd, HMENU menu) {
   if (!IsWindow(hwnd) || (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) return FALSE;
   if (menu && !IsMenu(menu)) return FALSE;
@@ -331,14 +356,17 @@ namespace {
 std::map<UINT, RECT> DrawOwnerItems(HMENU menu, HWND owner, UINT picked, const std::map<UINT, RECT>* measured) {
   const bool selectedPass = measured != nullptr;
   std::map<UINT, RECT> rects;
+  // Only the owner-drawn entries are copied out of the table: a menu of plain texts has nothing to do here.
   std::vector<MenuEntry> entries;
   {
     auto& t = Table();
     std::lock_guard lk(t.lock);
     Menu* m = FindMenu(menu);
     if (!m) return rects;
-    entries = m->items;
+    for (const MenuEntry& e : m->items)
+      if (e.flags & MF_OWNERDRAW) entries.push_back(e);
   }
+  if (entries.empty()) return rects;
   HDC dc = GetDC(nullptr);
   int top = 0;
   for (const MenuEntry& e : entries) {

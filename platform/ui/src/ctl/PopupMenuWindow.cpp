@@ -23,13 +23,9 @@ namespace {
 
 constexpr LPCWSTR kPopupClass = u"#32768";
 
-struct Entry {
-  UINT state = 0;
-  UINT id = 0;
-  HMENU sub = nullptr;
-  std::u16string text, accelerator;
+struct Entry : PopupMenuItem {
+  std::u16string accelerator;
   RECT rect{};  // client pixels
-  ULONG_PTR data = 0;
 };
 
 struct Popup {
@@ -274,24 +270,15 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 [[maybe_unused]] const ATOM kPopupAtom = mrv::ui::RegisterControlClass(kPopupClass, &PopupProc, CS_SAVEBITS);
 
 std::vector<Entry> ReadEntries(HMENU menu) {
-  std::vector<Entry> entries;
-  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-    Entry e;
-    e.state = ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-    e.sub = ::GetSubMenu(menu, i);
-    // A submenu's state carries its entry count in the high byte, which would read as owner-drawn or
-    // separator flags.
-    if (e.sub) e.state &= 0xFF;
-    e.id = e.sub ? 0 : ::GetMenuItemID(menu, i);
-    e.data = ::GetMenuItemData(menu, static_cast<UINT>(i), MF_BYPOSITION);
-    char16_t buffer[512] = {};
-    ::GetMenuStringW(menu, static_cast<UINT>(i), buffer, 511, MF_BYPOSITION);
-    e.text = buffer;
+  std::vector<PopupMenuItem> items = ReadPopupMenuItems(menu);
+  std::vector<Entry> entries(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    Entry& e = entries[i];
+    static_cast<PopupMenuItem&>(e) = std::move(items[i]);
     if (const size_t tab = e.text.find(u'\t'); tab != std::u16string::npos) {
       e.accelerator = e.text.substr(tab + 1);
       e.text.resize(tab);
     }
-    entries.push_back(std::move(e));
   }
   return entries;
 }

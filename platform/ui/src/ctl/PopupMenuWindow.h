@@ -5,10 +5,25 @@
 #pragma once
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "ui/WinUserTypes.h"
 
 namespace mrv::ui::ctl {
+
+// One entry of a menu as its window shows it: the state bits (a submenu's without its entry count), the
+// command (0 for a submenu), the submenu, the text as GetMenuStringW gives it and the owner's value.
+struct PopupMenuItem {
+  UINT state = 0;
+  UINT id = 0;
+  HMENU sub = nullptr;
+  std::u16string text;
+  ULONG_PTR data = 0;
+};
+// The entries of `menu` in order, read in one hold of the menu table: a window of 500 entries would
+// otherwise take the table's lock five times an entry. Empty for a handle that is no menu.
+std::vector<PopupMenuItem> ReadPopupMenuItems(HMENU menu);
 
 // Shows `menu` at (x, y) in screen pixels, aligned by the TPM_* bits of `flags` and kept on the screen;
 // owner-drawn entries take the sizes the owner already answered (by command id).

@@ -17,6 +17,8 @@
 #include <memory>
 #include <unordered_map>
 #include <mutex>
+#include <tuple>
+#include <utility>
 
 #include "base/CodePage.h"
 #include "ui/WindowSystem.h"
@@ -85,10 +87,33 @@ bool AllDigits(std::u16string_view text) {
   return true;
 }
 
+// A kept key's text: a label's characters in the key itself, so that finding it reads the table's node
+// alone and not a string of its own elsewhere in memory (a popup of 500 entries asks for 500 widths, each
+// a miss of the cache otherwise); a longer text on the heap.
+class KeptText {
+ public:
+  explicit KeptText(std::u16string_view text) : size_(text.size()) {
+    char16_t* to = inline_;
+    if (size_ > kInline) {
+      heap_ = std::make_unique<char16_t[]>(size_);
+      to = heap_.get();
+    }
+    std::copy(text.begin(), text.end(), to);
+  }
+  std::u16string_view View() const { return {size_ > kInline ? heap_.get() : inline_, size_}; }
+
+ private:
+  static constexpr size_t kInline = 24;
+  size_t size_;
+  char16_t inline_[kInline];
+  std::unique_ptr<char16_t[]> heap_;
+};
+
 // Kept widths and layouts are found by font and text without building a key string for each question.
 struct TextKey {
+  TextKey(const FontEntry* f, std::u16string_view t) : font(f), text(t) {}
   const FontEntry* font;
-  std::u16string text;
+  KeptText text;
 };
 struct TextKeyView {
   const FontEntry* font;
@@ -99,11 +124,11 @@ struct TextKeyHash {
   size_t operator()(const TextKeyView& k) const {
     return std::hash<std::u16string_view>()(k.text) ^ (std::hash<const void*>()(k.font) * 0x9E3779B97F4A7C15ull);
   }
-  size_t operator()(const TextKey& k) const { return (*this)(TextKeyView{k.font, k.text}); }
+  size_t operator()(const TextKey& k) const { return (*this)(TextKeyView{k.font, k.text.View()}); }
 };
 struct TextKeyEqual {
   using is_transparent = void;
-  static TextKeyView View(const TextKey& k) { return {k.font, k.text}; }
+  static TextKeyView View(const TextKey& k) { return {k.font, k.text.View()}; }
   static TextKeyView View(const TextKeyView& k) { return k; }
   template <class A, class B>
   bool operator()(const A& a, const B& b) const {
@@ -215,7 +240,7 @@ class Engine {
     }
     if (e.xScale != 1.0) w = static_cast<int>(std::lround(w * e.xScale));
     if (widths_.size() >= 8192) widths_.clear();
-    widths_.emplace(TextKey{&e, std::u16string(text)}, w);
+    widths_.emplace(std::piecewise_construct, std::forward_as_tuple(&e, text), std::forward_as_tuple(w));
     return w;
   }
 
@@ -240,7 +265,8 @@ class Engine {
       s.layout = NewLayout(e, text);
       s.baseline = Baseline(s.layout);
     }
-    return shaped_.emplace(TextKey{&e, std::u16string(text)}, s).first->second;
+    return shaped_.emplace(std::piecewise_construct, std::forward_as_tuple(&e, text), std::forward_as_tuple(s))
+        .first->second;
   }
 
   // The layout of a kept text, made when a line of digits is first drawn through Cairo.
