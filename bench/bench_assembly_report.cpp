@@ -160,11 +160,17 @@ void BM_AssemblyReportDocument(benchmark::State& state) {
     state.SkipWithError("the document report does not list every component");
   const std::vector<CString> placeholders = PlaceholdersOf(templatePath);
   double bare = 1e9;
+  // Five cells a row, the template column left empty as the report leaves it: with four the typing wrapped
+  // into the next row, and the stand-in made 800 rows for the report's 1,000.
   for (int run = 0; run < 3; ++run)
     bare = std::min(bare, Seconds([&] {
                       EditDocumentBare(templatePath, placeholders, u"<assembly_PurchasedPartsCostTbl/>",
-                                       {u"bought", u"1", u"12.00", u"12.00"}, parts, bareOutput);
+                                       {u"bought-0 [Default]", u"1", u"12.00", u"12.00", u""}, parts, bareOutput);
                     }));
+  const std::string bareText = Package::Read(bareOutput).Get("word/document.xml");
+  size_t bareRows = 0;
+  for (size_t at = bareText.find("bought-0"); at != std::string::npos; at = bareText.find("bought-0", at + 1)) ++bareRows;
+  if (bareRows < static_cast<size_t>(parts)) state.SkipWithError("the stand-in's document does not list every component");
   if (auto running = WordApplication::GetRunning()) running->Quit();
   state.counters["stand_in_ms"] = bare * 1e3;
   state.counters["report_ms"] = rounds ? ours / static_cast<double>(rounds) * 1e3 : 0;
