@@ -5,7 +5,10 @@
 //    (ratio_to_bare);
 //  - BM_AssemblyReportDocument: the Word report against the same marks and edits made directly on the
 //    stand-in's document: every placeholder of the template turned into its bookmark, one table row typed
-//    per component, the baseline section deleted, the document saved (ratio_to_stand_in).
+//    per component, the baseline section deleted, the document saved (ratio_to_stand_in). The report also
+//    saves the model's picture and draws its change arrow and cost bars, each written to a file and
+//    inserted, which the stand-in's side has no counterpart for (about 12% of the report's round): that part
+//    of the factor is the report's own.
 // Each ratio takes the fastest round of either side. Beside each: how often a component's cost is asked for
 // per report (get_cost_calls_per_component).
 #include <benchmark/benchmark.h>

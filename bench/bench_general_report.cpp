@@ -6,7 +6,9 @@
 //    makes for each of its rows;
 //  - BM_GeneralReportDocument: the document report against the same marks and edits made directly on the
 //    stand-in's document: every placeholder of the template turned into its bookmark, the report's table
-//    rows typed into one table, the baseline section deleted, the document saved (ratio_to_stand_in).
+//    rows typed into one table, the baseline section deleted, the document saved (ratio_to_stand_in). The
+//    report also gathers the plate's features and draws, writes and inserts its change arrow and cost bars,
+//    which the stand-in's side has no counterpart for: that part of the factor is the report's own.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

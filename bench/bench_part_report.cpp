@@ -2,7 +2,9 @@
 // work done bare on the Office stand-in in the same run:
 //  - BM_PartReportDocument: the Word report against the same marks and edits made directly on the
 //    stand-in's document: every placeholder of the template turned into its bookmark, one table row typed
-//    per body, the baseline section deleted, the document saved (ratio_to_stand_in);
+//    per body, the baseline section deleted, the document saved (ratio_to_stand_in). The report also
+//    draws its change arrow and cost bars, writes each as a JPEG and inserts it, which the stand-in's side
+//    has no counterpart for (about 15% of the report's round): that part of the factor is the report's own;
 //  - BM_PartReportWorkbook: the workbook report against writing the report's own cells (read back from it
 //    beforehand) into the template's first sheet through the stand-in's workbook and saving it
 //    (ratio_to_bare).
