@@ -7,7 +7,7 @@
 //    stand-in's document: every placeholder of the template turned into its bookmark, one table row typed
 //    per component, the baseline section deleted, the document saved (ratio_to_stand_in). The report also
 //    saves the model's picture and draws its change arrow and cost bars, each written to a file and
-//    inserted, which the stand-in's side has no counterpart for (about 12% of the report's round): that part
+//    inserted, which the stand-in's side has no counterpart for (about 10% of the report's round): that part
 //    of the factor is the report's own.
 // The workbook's ratio takes the fastest round of either side, the document's the mean of rounds taken in
 // turn. Beside each: how often a component's cost is asked for per report (get_cost_calls_per_component).
@@ -148,7 +148,10 @@ void BM_AssemblyReportDocument(benchmark::State& state) {
   const CString templatePath = ShippedTemplate("CostingReport_Assembly.dot", ".dotx");
   const CString output = mrv::CreateUniqueTempFile(u".docx", u"bch");
   const CString bareOutput = mrv::CreateUniqueTempFile(u".docx", u"bch");
-  bool written = true;
+  // One report before the rounds: the first in a process opens the text engine's fonts (fontconfig's
+  // threads and caches), done in the application by its first window long before any report.
+  bool written = fixture.builder->BuildAssemblyReport(templatePath, output, 0.0, true, true);
+  const long callsBefore = fixture.CostCalls();
   const std::vector<CString> placeholders = PlaceholdersOf(templatePath);
   // A round of the stand-in beside each report, in turn, mean against mean, as the part's: the fastest
   // report against the fastest of three stand-in runs after the loop read 0.8x to 2.0x between runs.
@@ -165,7 +168,7 @@ void BM_AssemblyReportDocument(benchmark::State& state) {
                            {u"bought-0 [Default]", u"1", u"12.00", u"12.00", u""}, parts, bareOutput);
         });
       });
-  const long calls = fixture.CostCalls();
+  const long calls = fixture.CostCalls() - callsBefore;
   const std::string text = Package::Read(output).Get("word/document.xml");
   if (!written || text.find("bought-" + std::to_string(parts - 1)) == std::string::npos)
     state.SkipWithError("the document report does not list every component");

@@ -233,7 +233,7 @@ void BM_GeneralReportDocument(benchmark::State& state) {
   const CString output = mrv::CreateUniqueTempFile(u".docx", u"bch");
   const CString bareOutput = mrv::CreateUniqueTempFile(u".docx", u"bch");
   // The stand-in types as many rows as the report holds, so they are counted in one report made before the
-  // rounds.
+  // rounds (which also opens the text engine's fonts, as the application's first window does).
   bool written = Weldment::GenerateGeneralReport(plate.report, templatePath, output, 0.0, true, true, true);
   int rows = 0;
   const auto countRows = [&] {
