@@ -5,9 +5,12 @@
 //    (ratio_to_bare);
 //  - BM_AssemblyReportDocument: the Word report against the same marks and edits made directly on the
 //    stand-in's document: every placeholder of the template turned into its bookmark, one table row typed
-//    per component, the baseline section deleted, the document saved (ratio_to_stand_in).
-// Each ratio takes the fastest round of either side. Beside each: how often a component's cost is asked for
-// per report (get_cost_calls_per_component).
+//    per component, the baseline section deleted, the document saved (ratio_to_stand_in). The report also
+//    saves the model's picture and draws its change arrow and cost bars, each written to a file and
+//    inserted, which the stand-in's side has no counterpart for (about 10% of the report's round): that part
+//    of the factor is the report's own.
+// The workbook's ratio takes the fastest round of either side, the document's the mean of rounds taken in
+// turn. Beside each: how often a component's cost is asked for per report (get_cost_calls_per_component).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -145,32 +148,41 @@ void BM_AssemblyReportDocument(benchmark::State& state) {
   const CString templatePath = ShippedTemplate("CostingReport_Assembly.dot", ".dotx");
   const CString output = mrv::CreateUniqueTempFile(u".docx", u"bch");
   const CString bareOutput = mrv::CreateUniqueTempFile(u".docx", u"bch");
-  double ours = 0, fastest = 0;
-  int64_t rounds = 0;
-  bool written = true;
-  for (auto _ : state) {
-    const double took = Seconds([&] { written = fixture.builder->BuildAssemblyReport(templatePath, output, 0.0, true, true) && written; });
-    ours += took;
-    if (rounds == 0 || took < fastest) fastest = took;
-    ++rounds;
-  }
-  const long calls = fixture.CostCalls();
+  // One report before the rounds: the first in a process opens the text engine's fonts (fontconfig's
+  // threads and caches), done in the application by its first window long before any report.
+  bool written = fixture.builder->BuildAssemblyReport(templatePath, output, 0.0, true, true);
+  const long callsBefore = fixture.CostCalls();
+  const std::vector<CString> placeholders = PlaceholdersOf(templatePath);
+  // A round of the stand-in beside each report, in turn, mean against mean, as the part's: the fastest
+  // report against the fastest of three stand-in runs after the loop read 0.8x to 2.0x between runs.
+  // Five cells a row, the template column left empty as the report leaves it: with four the typing wrapped
+  // into the next row, and the stand-in made 800 rows for the report's 1,000.
+  const mrvbench::RoundsInTurn timed = mrvbench::TimeInTurn(
+      state,
+      [&] {
+        return Seconds([&] { written = fixture.builder->BuildAssemblyReport(templatePath, output, 0.0, true, true) && written; });
+      },
+      [&] {
+        return Seconds([&] {
+          EditDocumentBare(templatePath, placeholders, u"<assembly_PurchasedPartsCostTbl/>",
+                           {u"bought-0 [Default]", u"1", u"12.00", u"12.00", u""}, parts, bareOutput);
+        });
+      });
+  const long calls = fixture.CostCalls() - callsBefore;
   const std::string text = Package::Read(output).Get("word/document.xml");
   if (!written || text.find("bought-" + std::to_string(parts - 1)) == std::string::npos)
     state.SkipWithError("the document report does not list every component");
-  const std::vector<CString> placeholders = PlaceholdersOf(templatePath);
-  double bare = 1e9;
-  for (int run = 0; run < 3; ++run)
-    bare = std::min(bare, Seconds([&] {
-                      EditDocumentBare(templatePath, placeholders, u"<assembly_PurchasedPartsCostTbl/>",
-                                       {u"bought", u"1", u"12.00", u"12.00"}, parts, bareOutput);
-                    }));
+  const std::string bareText = Package::Read(bareOutput).Get("word/document.xml");
+  size_t bareRows = 0;
+  for (size_t at = bareText.find("bought-0"); at != std::string::npos; at = bareText.find("bought-0", at + 1)) ++bareRows;
+  if (bareRows < static_cast<size_t>(parts)) state.SkipWithError("the stand-in's document does not list every component");
   if (auto running = WordApplication::GetRunning()) running->Quit();
-  state.counters["stand_in_ms"] = bare * 1e3;
-  state.counters["report_ms"] = rounds ? ours / static_cast<double>(rounds) * 1e3 : 0;
-  state.counters["ratio_to_stand_in"] = fastest / bare;  // the fastest round of each, as in the workbook's
-  state.counters["get_cost_calls_per_component"] =
-      rounds ? static_cast<double>(calls) / static_cast<double>(rounds) / parts : 0;
+  const double rounds = static_cast<double>(timed.measured.size());
+  const double bare = timed.FloorTotal();
+  state.counters["stand_in_ms"] = timed.floor.empty() ? 0 : bare / static_cast<double>(timed.floor.size()) * 1e3;
+  state.counters["report_ms"] = rounds > 0 ? timed.MeasuredTotal() / rounds * 1e3 : 0;
+  state.counters["ratio_to_stand_in"] = bare > 0 ? timed.MeasuredTotal() / bare : 0;
+  state.counters["get_cost_calls_per_component"] = rounds > 0 ? static_cast<double>(calls) / rounds / parts : 0;
   for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());
 }
 

@@ -6,7 +6,9 @@
 //    makes for each of its rows;
 //  - BM_GeneralReportDocument: the document report against the same marks and edits made directly on the
 //    stand-in's document: every placeholder of the template turned into its bookmark, the report's table
-//    rows typed into one table, the baseline section deleted, the document saved (ratio_to_stand_in).
+//    rows typed into one table, the baseline section deleted, the document saved (ratio_to_stand_in). The
+//    report also gathers the plate's features and draws, writes and inserts its change arrow and cost bars,
+//    which the stand-in's side has no counterpart for: that part of the factor is the report's own.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -230,31 +232,39 @@ void BM_GeneralReportDocument(benchmark::State& state) {
   const CString templatePath = ShippedTemplate("CostingReport_Machining.dot", ".dotx");
   const CString output = mrv::CreateUniqueTempFile(u".docx", u"bch");
   const CString bareOutput = mrv::CreateUniqueTempFile(u".docx", u"bch");
-  double ours = 0;
-  int64_t rounds = 0;
-  bool written = true;
-  for (auto _ : state) {
-    ours += Seconds([&] {
-      written = Weldment::GenerateGeneralReport(plate.report, templatePath, output, 0.0, true, true, true) && written;
-    });
-    ++rounds;
-  }
-  const std::string xml = Package::Read(output).Get("word/document.xml");
+  // The stand-in types as many rows as the report holds, so they are counted in one report made before the
+  // rounds (which also opens the text engine's fonts, as the application's first window does).
+  bool written = Weldment::GenerateGeneralReport(plate.report, templatePath, output, 0.0, true, true, true);
   int rows = 0;
-  for (size_t at = xml.find("<w:tr"); at != std::string::npos; at = xml.find("<w:tr", at + 1)) ++rows;
-  if (!written || rows < 3 * count) state.SkipWithError("the document report does not list every feature");
+  const auto countRows = [&] {
+    const std::string xml = Package::Read(output).Get("word/document.xml");
+    rows = 0;
+    for (size_t at = xml.find("<w:tr"); at != std::string::npos; at = xml.find("<w:tr", at + 1)) ++rows;
+  };
+  countRows();
   const std::vector<CString> placeholders = PlaceholdersOf(templatePath);
-  double bare = 1e9;
-  for (int run = 0; run < 3; ++run)
-    bare = std::min(bare, Seconds([&] {
-                      EditDocumentBare(templatePath, placeholders, u"<part_HoleTbl/>",
-                                       {u"Hole 1", u"Drilling", u"0.25", u"00:00:30", u"0.25", u"Comment", u"N/A"}, rows,
-                                       bareOutput);
-                    }));
+  // A round of the stand-in beside each report, in turn, mean against mean, as the part's: the reports' mean
+  // against the best of three stand-in runs after the loop read 1.2x to 1.8x between runs.
+  const mrvbench::RoundsInTurn timed = mrvbench::TimeInTurn(
+      state,
+      [&] {
+        return Seconds([&] {
+          written = Weldment::GenerateGeneralReport(plate.report, templatePath, output, 0.0, true, true, true) && written;
+        });
+      },
+      [&] {
+        return Seconds([&] {
+          EditDocumentBare(templatePath, placeholders, u"<part_HoleTbl/>",
+                           {u"Hole 1", u"Drilling", u"0.25", u"00:00:30", u"0.25", u"Comment", u"N/A"}, rows, bareOutput);
+        });
+      });
+  countRows();
+  if (!written || rows < 3 * count) state.SkipWithError("the document report does not list every feature");
   if (auto running = WordApplication::GetRunning()) running->Quit();
+  const double bare = timed.FloorTotal();
   state.counters["table_rows"] = static_cast<double>(rows);
-  state.counters["stand_in_ms"] = bare * 1e3;
-  state.counters["ratio_to_stand_in"] = rounds ? (ours / static_cast<double>(rounds)) / bare : 0;
+  state.counters["stand_in_ms"] = timed.floor.empty() ? 0 : bare / static_cast<double>(timed.floor.size()) * 1e3;
+  state.counters["ratio_to_stand_in"] = bare > 0 ? timed.MeasuredTotal() / bare : 0;
   for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());
 }
 

@@ -2,7 +2,9 @@
 // work done bare on the Office stand-in in the same run:
 //  - BM_PartReportDocument: the Word report against the same marks and edits made directly on the
 //    stand-in's document: every placeholder of the template turned into its bookmark, one table row typed
-//    per body, the baseline section deleted, the document saved (ratio_to_stand_in);
+//    per body, the baseline section deleted, the document saved (ratio_to_stand_in). The report also
+//    draws its change arrow and cost bars, writes each as a JPEG and inserts it, which the stand-in's side
+//    has no counterpart for (about 14% of the report's round): that part of the factor is the report's own;
 //  - BM_PartReportWorkbook: the workbook report against writing the report's own cells (read back from it
 //    beforehand) into the template's first sheet through the stand-in's workbook and saving it
 //    (ratio_to_bare).
@@ -121,7 +123,9 @@ void BM_PartReportDocument(benchmark::State& state) {
   const CString templatePath = ShippedTemplate("CostingReport_MultiBody.dot", ".dotx");
   const CString output = mrv::CreateUniqueTempFile(u".docx", u"bch");
   const CString bareOutput = mrv::CreateUniqueTempFile(u".docx", u"bch");
-  bool written = true;
+  // One report before the rounds: the first in a process opens the text engine's fonts (fontconfig's
+  // threads and caches), done in the application by its first window long before any report.
+  bool written = builder.CreateReport(templatePath, output, 0.0, true, true, true);
   const std::vector<CString> placeholders = PlaceholdersOf(templatePath);
   // A round of the stand-in beside each report, in turn, mean against mean: the best of three stand-in
   // runs after the loop against the reports' mean swung the ratio from 1.4x to 2.0x between quiet runs.

@@ -181,7 +181,8 @@ Status Image::Save(const WCHAR* filename, const CLSID* clsidEncoder, const Encod
   std::vector<uint8_t> bytes;
   Status s = mrv::ui::draw::Encode(*data_, clsidEncoder, encoderParams, bytes);
   if (s != Ok) return SetStatus(s);
-  // Written beside the target and renamed over it, so a failed save leaves the old file whole.
+  // Written beside the target and renamed over it, so a failed save leaves the old file whole. Not forced
+  // to disk, as the platform's own save does not: reports save pictures only to insert and delete them.
   std::string path = mrv::path::ToSystem(CString(filename));
   std::string temp = path + ".saving-XXXXXX";
   int fd = mkstemp(temp.data());
@@ -193,7 +194,7 @@ Status Image::Save(const WCHAR* filename, const CLSID* clsidEncoder, const Encod
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  bool ok = done == bytes.size() && fsync(fd) == 0;
+  bool ok = done == bytes.size();
   ok = (close(fd) == 0) && ok;
   if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
     unlink(temp.c_str());
