@@ -254,6 +254,15 @@ void BM_OfficeMarkAndFillPlaceholders(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OfficeSheetWriteAndSave)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
-BENCHMARK(BM_OfficeMarkAndFillPlaceholders)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
+// Fifteen runs of 0.15 s of each size in random order, the median read, in about the time one run of 2 s a
+// size took: run in turn, a slow spell on the largest size alone read n^1.18 once (n^0.94-1.07 in the tables
+// before); this machine's slow spells of a second or two slow the passes beside the edits alike.
+BENCHMARK(BM_OfficeMarkAndFillPlaceholders)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.15))
+    ->Repetitions(mrvbench::Rounds(15));
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
