@@ -162,13 +162,17 @@ void BM_CastingImport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CastingPageShow)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+// Five runs of each size in random order, the median read: run in turn, one run a size read n^0.86 to
+// n^1.22 between tables as slow spells took one size or another.
+BENCHMARK(BM_CastingPageShow)
+    ->Apply(mrvbench::GrowthSizes<20000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(3))
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_CastingImport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (const int failed = mrvbench::MainInRandomOrder(argc, argv)) return failed;
   for (const auto& [materials, file] : g_files) std::filesystem::remove(file);
   std::filesystem::remove(WorkbookFile());
   return 0;

@@ -95,8 +95,16 @@ void BM_FeatureWalk(benchmark::State& state) {
   app->CloseAll();
 }
 
-BENCHMARK(BM_FeatureWalk)->Arg(100)->Arg(mrvbench::Size(1000))->Arg(mrvbench::Size(10000))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+// Five runs of each size in random order, the median read: run in turn, one run a size read n^0.94 to
+// n^1.14 between tables.
+BENCHMARK(BM_FeatureWalk)
+    ->Arg(100)
+    ->Arg(mrvbench::Size(1000))
+    ->Arg(mrvbench::Size(10000))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(2))
+    ->Repetitions(mrvbench::Rounds(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
