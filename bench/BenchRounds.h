@@ -81,6 +81,13 @@ struct RoundsInTurn {
   std::vector<double> measured, floor;
   double MeasuredTotal() const { return std::accumulate(measured.begin(), measured.end(), 0.0); }
   double FloorTotal() const { return std::accumulate(floor.begin(), floor.end(), 0.0); }
+  // Mean against mean, as the rounds were taken; 0 without floor time.
+  double Ratio() const {
+    const double total = FloorTotal();
+    return total > 0 ? MeasuredTotal() / total : 0;
+  }
+  double MeasuredMeanMs() const { return measured.empty() ? 0 : MeasuredTotal() / static_cast<double>(measured.size()) * 1e3; }
+  double FloorMeanMs() const { return floor.empty() ? 0 : FloorTotal() / static_cast<double>(floor.size()) * 1e3; }
 };
 
 // The benchmark's rounds of `measured` with a round of `floor` beside each, the floor going first every other

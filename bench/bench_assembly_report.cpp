@@ -178,10 +178,9 @@ void BM_AssemblyReportDocument(benchmark::State& state) {
   if (bareRows < static_cast<size_t>(parts)) state.SkipWithError("the stand-in's document does not list every component");
   if (auto running = WordApplication::GetRunning()) running->Quit();
   const double rounds = static_cast<double>(timed.measured.size());
-  const double bare = timed.FloorTotal();
-  state.counters["stand_in_ms"] = timed.floor.empty() ? 0 : bare / static_cast<double>(timed.floor.size()) * 1e3;
-  state.counters["report_ms"] = rounds > 0 ? timed.MeasuredTotal() / rounds * 1e3 : 0;
-  state.counters["ratio_to_stand_in"] = bare > 0 ? timed.MeasuredTotal() / bare : 0;
+  state.counters["stand_in_ms"] = timed.FloorMeanMs();
+  state.counters["report_ms"] = timed.MeasuredMeanMs();
+  state.counters["ratio_to_stand_in"] = timed.Ratio();
   state.counters["get_cost_calls_per_component"] = rounds > 0 ? static_cast<double>(calls) / rounds / parts : 0;
   for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());
 }

@@ -261,10 +261,9 @@ void BM_GeneralReportDocument(benchmark::State& state) {
   countRows();
   if (!written || rows < 3 * count) state.SkipWithError("the document report does not list every feature");
   if (auto running = WordApplication::GetRunning()) running->Quit();
-  const double bare = timed.FloorTotal();
   state.counters["table_rows"] = static_cast<double>(rows);
-  state.counters["stand_in_ms"] = timed.floor.empty() ? 0 : bare / static_cast<double>(timed.floor.size()) * 1e3;
-  state.counters["ratio_to_stand_in"] = bare > 0 ? timed.MeasuredTotal() / bare : 0;
+  state.counters["stand_in_ms"] = timed.FloorMeanMs();
+  state.counters["ratio_to_stand_in"] = timed.Ratio();
   for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());
 }
 

@@ -215,16 +215,21 @@ void BM_LivePresentAfterFullRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_LivePresentAfterFullRepaint)->Unit(benchmark::kMicrosecond);
 
+// A left click at (x, y) on the screen through XTEST, as a person's mouse gives it to the server.
+void FakeClick(xcb_connection_t* x, int16_t atX, int16_t atY) {
+  xcb_test_fake_input(x, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, XCB_NONE, atX, atY, 0);
+  xcb_test_fake_input(x, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(x, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_flush(x);
+}
+
 // Input latency: press and release through XTEST until the parent has the button's WM_COMMAND.
 double XTestClickSeconds(Server& s, int rounds) {
   const POINT at = mrv::ui::TestInput::ScreenPoint(s.button);
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < rounds; ++i) {
     const int before = s.commands;
-    xcb_test_fake_input(s.x, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, XCB_NONE, int16_t(at.x), int16_t(at.y), 0);
-    xcb_test_fake_input(s.x, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(s.x, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(s.x);
+    FakeClick(s.x, int16_t(at.x), int16_t(at.y));
     while (s.commands == before) {
       MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, 0);
       Pump();
@@ -264,10 +269,7 @@ struct BareClickWindow {
   double ClickSeconds(Server& s, int rounds) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < rounds; ++i) {
-      xcb_test_fake_input(s.x, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, XCB_NONE, cx, cy, 0);
-      xcb_test_fake_input(s.x, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-      xcb_test_fake_input(s.x, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-      xcb_flush(s.x);
+      FakeClick(s.x, cx, cy);
       if (!WaitFor(XCB_BUTTON_RELEASE)) return 0;
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
@@ -279,7 +281,9 @@ struct BareClickWindow {
 
 // The floor is the display's round trip for the same click (ratio_to_bare_click): against the click through
 // TestInput, which has no display, the line read 5-11x as the X server's own wake-ups on this machine came
-// (the bare round trip alone 170-370 us unpinned); that ratio is printed beside it (times_test_input). Both
+// (the bare round trip alone 170-370 us unpinned); that ratio is printed beside it (times_test_input). With
+// the program and its server on one core, where a wake-up costs nothing, the bare round trip is some 40 us
+// and the click through the window 2.2x it: the reader thread's hand-over and the button's own paint. Both
 // floors are taken in batches among the display's clicks, so that all meet the same machine: 200 TestInput
 // clicks after the loop, some 5 ms, read 17 us in one run and 72 us in the next.
 void BM_XTestClickToCommand(benchmark::State& state) {
@@ -347,11 +351,7 @@ void CALLBACK ClickOkWhenShown(HWND, UINT, UINT_PTR, DWORD) {
   std::free(xcb_get_input_focus_reply(g_modal.server->x, xcb_get_input_focus(g_modal.server->x), nullptr));
   const POINT at = mrv::ui::TestInput::ScreenPoint(ok);
   g_modal.clicked = std::chrono::steady_clock::now();
-  xcb_connection_t* x = g_modal.server->x;
-  xcb_test_fake_input(x, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, XCB_NONE, int16_t(at.x), int16_t(at.y), 0);
-  xcb_test_fake_input(x, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  xcb_test_fake_input(x, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  xcb_flush(x);
+  FakeClick(g_modal.server->x, int16_t(at.x), int16_t(at.y));
 }
 
 mrv::res::DialogLayout QuestionLayout() {
@@ -375,11 +375,6 @@ mrv::res::DialogLayout QuestionLayout() {
     layout.items.push_back(item);
   }
   return layout;
-}
-
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-  return values[values.size() / 2];
 }
 
 void BM_ModalDialogClick(benchmark::State& state) {
@@ -412,9 +407,9 @@ void BM_ModalDialogClick(benchmark::State& state) {
     floor.push_back(XTestClickSeconds(*s, 1));
     state.ResumeTiming();
   }
-  state.counters["modal_click_us"] = Median(modal) * 1e6;
-  state.counters["bare_click_us"] = Median(floor) * 1e6;
-  state.counters["ratio_to_bare_click"] = Median(modal) / Median(floor);
+  state.counters["modal_click_us"] = mrvbench::Median(modal) * 1e6;
+  state.counters["bare_click_us"] = mrvbench::Median(floor) * 1e6;
+  state.counters["ratio_to_bare_click"] = mrvbench::Median(modal) / mrvbench::Median(floor);
 }
 BENCHMARK(BM_ModalDialogClick)->Unit(benchmark::kMicrosecond)->Iterations(mrvbench::Rounds(40));
 

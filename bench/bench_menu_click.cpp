@@ -14,7 +14,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -38,11 +37,6 @@ namespace {
 
 typedef std::chrono::steady_clock Clock;
 double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
-
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-  return values[values.size() / 2];
-}
 
 // The add-in's callbacks: "Go" notes when it was entered.
 class Callbacks final : public IDispatch {
@@ -258,12 +252,12 @@ void BM_MenuItemClick(benchmark::State& state) {
     return;
   }
   // Medians: a display round trip now and then waits for another client's drawing.
-  const double roundTrip = Median(roundTrips);
+  const double roundTrip = mrvbench::Median(roundTrips);
   const double path = messages / static_cast<double>(state.iterations());
   state.counters["message_path_us"] = path * 1e6;
   state.counters["direct_call_us"] = direct * 1e6;
   state.counters["round_trip_us"] = roundTrip * 1e6;
-  state.counters["live_menu_click_us"] = live.empty() ? 0 : Median(live) * 1e6;
+  state.counters["live_menu_click_us"] = mrvbench::Median(live) * 1e6;
   state.counters["ratio_added_to_round_trip"] = (path - direct) / roundTrip;
 }
 BENCHMARK(BM_MenuItemClick)->Unit(benchmark::kMicrosecond)->Iterations(mrvbench::Rounds(200));

@@ -143,10 +143,9 @@ void BM_PartReportDocument(benchmark::State& state) {
   for (size_t at = xml.find("<w:tr"); at != std::string::npos; at = xml.find("<w:tr", at + 1)) ++rows;
   if (!written || rows < static_cast<size_t>(bodies)) state.SkipWithError("the document report does not list every body");
   if (auto running = WordApplication::GetRunning()) running->Quit();
-  const double bare = timed.FloorTotal();
   state.counters["table_rows"] = static_cast<double>(rows);
-  state.counters["stand_in_ms"] = timed.floor.empty() ? 0 : bare / static_cast<double>(timed.floor.size()) * 1e3;
-  state.counters["ratio_to_stand_in"] = bare > 0 ? timed.MeasuredTotal() / bare : 0;
+  state.counters["stand_in_ms"] = timed.FloorMeanMs();
+  state.counters["ratio_to_stand_in"] = timed.Ratio();
   for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());
 }
 
@@ -171,10 +170,9 @@ void BM_PartReportWorkbook(benchmark::State& state) {
       [&] { return Seconds([&] { WriteCellsBare(templatePath, cells, bareOutput); }); });
   if (!written) state.SkipWithError("the workbook report was not written");
   if (auto running = ExcelApplication::GetRunning()) running->Quit();
-  const double bare = timed.FloorTotal();
   state.counters["cells"] = static_cast<double>(cells.size());
-  state.counters["bare_ms"] = timed.floor.empty() ? 0 : bare / static_cast<double>(timed.floor.size()) * 1e3;
-  state.counters["ratio_to_bare"] = bare > 0 ? timed.MeasuredTotal() / bare : 0;
+  state.counters["bare_ms"] = timed.FloorMeanMs();
+  state.counters["ratio_to_bare"] = timed.Ratio();
   for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());
 }
 

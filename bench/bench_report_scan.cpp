@@ -122,11 +122,9 @@ void BM_ReportWorkbookScan(benchmark::State& state) {
   book.Quit();
   if (auto running = ExcelApplication::GetRunning()) running->Quit();
   unlink(mrv::path::ToSystem(path).c_str());
-  const double totalReads = timed.FloorTotal();
   state.counters["cells"] = static_cast<double>(cells.size());
-  state.counters["cell_reads_ms"] =
-      timed.floor.empty() ? 0 : totalReads / static_cast<double>(timed.floor.size()) * 1e3;
-  state.counters["ratio_to_cell_reads"] = totalReads > 0 ? timed.MeasuredTotal() / totalReads : 0;
+  state.counters["cell_reads_ms"] = timed.FloorMeanMs();
+  state.counters["ratio_to_cell_reads"] = timed.Ratio();
 }
 
 }  // namespace
