@@ -4,13 +4,15 @@
 # headers to every target with sources, however it was made.
 
 option(MRV_UNITY "Compile each target's sources in batches" ON)
-# Each batch pays once for parsing the headers its sources share, so larger batches cost less: the engine's
-# objects took 224 s of processor time in batches of 8, 202 s in 16 and 172 s in 32, its tests 296 s in
-# batches of 16 and 247 s in 32 (release, gcc). The sources keep their file-local names apart for it, and
-# open no namespace for the files after them. A target whose sources share little but the precompiled
-# header gains nothing from it and sets its own size (platform_base). (A new name for the setting: a tree
-# configured before keeps the old size of 8 in its cache under the old one.)
-set(MRV_UNITY_SOURCES_PER_BATCH 32 CACHE STRING "Sources per batch of a unity build")
+# Each batch pays once for parsing the headers its sources share, and GCC generates once the inline and
+# template code they share, so larger batches cost less: the engine's objects took 224 s of processor time in
+# batches of 8, 202 s in 16 and 172 s in 32, its tests 296 s in batches of 16 and 247 s in 32; the whole
+# release tree 1,855 s in batches of 32 and 1,700 s in 64 (engine tests 323 -> 241 s). Clang's sanitize tree
+# took about the same in either (1,415 and 1,407 s), its largest batch some 3 GB. The sources keep their
+# file-local names apart for it, and open no namespace for the files after them. A target whose sources
+# share little but the precompiled header gains nothing from it and sets its own size (platform_base). (A
+# new name for the setting: a tree configured before keeps the old size of 32 in its cache under the old one.)
+set(MRV_UNITY_BATCH_SOURCES 64 CACHE STRING "Sources per batch of a unity build")
 option(MRV_PCH "Precompile the standard and platform headers for each target" ON)
 # Line tables are enough for backtraces and profiles, and cost far less to produce than full debug
 # information; configure with -DMRV_DEBUG_INFO=-g for a debugging session. The sanitize tree carries none:
@@ -112,7 +114,7 @@ function(_mrv_unity NAME)
   # A target may take batches of another size (property MRV_UNITY_BATCH_SIZE).
   get_target_property(_batch_size ${NAME} MRV_UNITY_BATCH_SIZE)
   if(NOT _batch_size)
-    set(_batch_size ${MRV_UNITY_SOURCES_PER_BATCH})
+    set(_batch_size ${MRV_UNITY_BATCH_SOURCES})
   endif()
   set(_out_dir ${_bin_dir}/mrv_unity)
   set(_units)

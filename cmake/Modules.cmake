@@ -311,7 +311,7 @@ function(_mrv_bench_batch_members)
   _mrv_bench_python(_python)
   file(WRITE ${CMAKE_BINARY_DIR}/bench-batches.txt "${_listing}")
   execute_process(COMMAND ${_python} ${CMAKE_SOURCE_DIR}/scripts/bench-batches ${CMAKE_BINARY_DIR}/bench-batches.txt
-                          ${MRV_UNITY_SOURCES_PER_BATCH}
+                          ${MRV_UNITY_BATCH_SOURCES}
                   OUTPUT_VARIABLE _batches OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   string(REPLACE "\n" ";" _batches "${_batches}")
   foreach(_batch_members ${_batches})

@@ -163,7 +163,7 @@ TEST_F(CutPathFeature_, HostEntitiesOfEditedAndAutomaticPaths) {
   // The model lost the picked edges: the edited path keeps no ids and says so.
   host::TestModelBuilder other;
   other.Block("Other", {0, 0, 0}, {0.01, 0.01, 0.01});
-  CComPtr<HostDocument> otherDocument = app->AddDocument(other.Part());
+  CComPtr<Morvhost::HostDocument> otherDocument = app->AddDocument(other.Part());
   document.model = static_cast<IModelDocument*>(otherDocument.p);
   EXPECT_FALSE(edited.RebindHostEntities());
   EXPECT_TRUE(edited.GetPersistentIds().empty());

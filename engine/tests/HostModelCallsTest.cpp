@@ -421,7 +421,7 @@ TEST_F(CollectLeafComponents_, AssembliesGiveTheirLeavesNotThemselves) {
   Open(TwoBlocks().Part());
   ModelDescription assemblyDescription = TwoBlocks().Part();
   assemblyDescription.type = mrvDocASSEMBLY;
-  CComPtr<HostDocument> assembly = app->AddDocument(assemblyDescription);
+  CComPtr<Morvhost::HostDocument> assembly = app->AddDocument(assemblyDescription);
   IModelDocument* assemblyModel = assembly.p;
   CComPtr<IComponent> a = FakeComponent::Make(model), b = FakeComponent::Make(model),
                       c = FakeComponent::Make(model), orphan = FakeComponent::Make(nullptr);

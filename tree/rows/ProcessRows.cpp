@@ -77,9 +77,9 @@ void AdditiveFeatureItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint
   if (costing) {
     const int32_t kind = body->GetBodyType();
     std::vector<std::pair<int32_t, CString>> machines;
-    if (kind == kPlasticBody || kind == kCastingBody)
-      machines = ReadMachineRows(costing->GetMoldMachines(kind == kPlasticBody));
-    else if (kind == kPrintedBody)
+    if (kind == processrows::kPlasticBody || kind == processrows::kCastingBody)
+      machines = ReadMachineRows(costing->GetMoldMachines(kind == processrows::kPlasticBody));
+    else if (kind == processrows::kPrintedBody)
       machines = ReadMachineRows(costing->GetAdditiveMfgMachines());
     const int32_t current = m_feature->GetMachineId();
     for (const auto& [id, name] : machines) {
@@ -125,9 +125,9 @@ CString AdditiveFeatureItem::GetImageName() {
   if (!body) return CString();
   if (!m_feature->GetNotPricedNotice().IsEmpty()) return u"WarningImage";
   switch (body->GetBodyType()) {
-    case kPlasticBody: return u"InjectionMoldingImage";
-    case kCastingBody: return u"CastMoldingImage";
-    case kPrintedBody:
+    case processrows::kPlasticBody: return u"InjectionMoldingImage";
+    case processrows::kCastingBody: return u"CastMoldingImage";
+    case processrows::kPrintedBody:
       return m_feature->HasExtentWarning() || !HasPrintingMachines() ? u"WarningImage" : u"AdditiveMfgImage";
     default: return CString();
   }

@@ -40,9 +40,9 @@ std::string Where(const pugi::xml_node& node) {
   return "<" + name + ">";
 }
 
-class Reader {
+class ModelXmlReader {
  public:
-  explicit Reader(std::string& error) : m_error(error) {}
+  explicit ModelXmlReader(std::string& error) : m_error(error) {}
 
   bool Fail(const pugi::xml_node& node, const std::string& problem) {
     m_error = Where(node) + ": " + problem;
@@ -185,7 +185,7 @@ bool ModelXml::Read(const std::string& xml, ModelDescription& description,
     return false;
   }
   pugi::xml_node root = doc.document_element();
-  Reader r(error);
+  ModelXmlReader r(error);
   if (std::string(root.name()) != kRoot) return r.Fail(root, std::string("expected <") + kRoot + ">");
   int version = 0;
   ModelDescription d;
