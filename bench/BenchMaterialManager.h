@@ -1,10 +1,11 @@
 // Material databases for the page benchmarks: one custom database of `materialCount` materials named
-// "Material i", `materialsPerClass` to each class "Class c", looked up by name through hash maps.
+// "Material i", `materialsPerClass` to each class "Class c", looked up by name through flat hash indexes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "MaterialManagerInterface.h"
@@ -12,6 +13,47 @@
 
 namespace benchmaterials {
 
+// A name index built once and only read: open addressing over one reserved array, as a loaded library
+// keeps its index. A node per name put a pointer chase into each look-up, and the page's growth read the
+// stand-in's cache misses as the page's own.
+template <class T>
+class FlatNameIndex {
+ public:
+  void Reserve(size_t count) {
+    size_t capacity = 16;
+    while (capacity < 2 * count) capacity *= 2;
+    m_slots.assign(capacity, Slot{});
+  }
+  void Put(std::string name, T* value) {
+    if (2 * (m_count + 1) > m_slots.size()) Grow();
+    Slot& slot = m_slots[SlotOf(name)];
+    if (!slot.value) ++m_count;
+    slot.name = std::move(name);
+    slot.value = value;
+  }
+  T* Find(std::string_view name) const { return m_slots[SlotOf(name)].value; }
+
+ private:
+  struct Slot {
+    std::string name;
+    T* value = nullptr;
+  };
+  // The name's slot, or the empty one where it would go.
+  size_t SlotOf(std::string_view name) const {
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = std::hash<std::string_view>{}(name) & mask;; at = (at + 1) & mask)
+      if (!m_slots[at].value || m_slots[at].name == name) return at;
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(m_slots);
+    Reserve(old.size());
+    m_count = 0;
+    for (Slot& slot : old)
+      if (slot.value) Put(std::move(slot.name), slot.value);
+  }
+  std::vector<Slot> m_slots{16};
+  size_t m_count = 0;
+};
 
 class BenchDb : public Weldment::MaterialDBInterface {
  public:
@@ -84,20 +126,22 @@ class BenchClass : public Weldment::MaterialClassInterface {
   BenchDb* m_db;
 };
 
-// Look-ups by name through hash maps, as a loaded manager answers them.
+// Look-ups by name through the indexes, as a loaded manager answers them.
 class BenchManager : public NeutralMaterialManager {
  public:
   BenchManager(int materialCount, int materialsPerClass) {
+    byClass.Reserve(static_cast<size_t>(materialCount / materialsPerClass));
+    byName.Reserve(static_cast<size_t>(materialCount));
     for (int c = 0; c < materialCount / materialsPerClass; ++c) {
       classes.push_back(std::make_unique<BenchClass>(ClassName(c), &db));
       db.classes.push_back(classes.back().get());
-      byClass[ClassName(c).ToUtf8()] = classes.back().get();
+      byClass.Put(ClassName(c).ToUtf8(), classes.back().get());
     }
     for (int i = 0; i < materialCount; ++i) {
       BenchClass* owner = classes[static_cast<size_t>(i / materialsPerClass)].get();
       materials.push_back(std::make_unique<BenchMaterial>(MaterialName(i), owner, &db));
       owner->materials.push_back(materials.back().get());
-      byName[MaterialName(i).ToUtf8()] = materials.back().get();
+      byName.Put(MaterialName(i).ToUtf8(), materials.back().get());
     }
   }
   static CString ClassName(int c) { return CString::FromUtf8("Class " + std::to_string(c)); }
@@ -106,21 +150,15 @@ class BenchManager : public NeutralMaterialManager {
   Weldment::MaterialInterface* FindMaterialByReference(const CString&, const CString& name, const CString&) override {
     return FindMaterialByName(name);
   }
-  Weldment::MaterialInterface* FindMaterialByName(const CString& name) override {
-    auto it = byName.find(name.ToUtf8());
-    return it == byName.end() ? nullptr : it->second;
-  }
-  Weldment::MaterialClassInterface* FindClass(const CString& name) override {
-    auto it = byClass.find(name.ToUtf8());
-    return it == byClass.end() ? nullptr : it->second;
-  }
+  Weldment::MaterialInterface* FindMaterialByName(const CString& name) override { return byName.Find(name.ToUtf8()); }
+  Weldment::MaterialClassInterface* FindClass(const CString& name) override { return byClass.Find(name.ToUtf8()); }
   void ListAllClasses(std::vector<Weldment::MaterialClassInterface*>& out) override { out = db.classes; }
 
   BenchDb db;
   std::vector<std::unique_ptr<BenchClass>> classes;
   std::vector<std::unique_ptr<BenchMaterial>> materials;
-  std::unordered_map<std::string, Weldment::MaterialClassInterface*> byClass;
-  std::unordered_map<std::string, Weldment::MaterialInterface*> byName;
+  FlatNameIndex<Weldment::MaterialClassInterface> byClass;
+  FlatNameIndex<Weldment::MaterialInterface> byName;
 };
 
 }  // namespace benchmaterials
