@@ -2,10 +2,12 @@
 // "Material i", `materialsPerClass` to each class "Class c", looked up by name through flat hash indexes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "MaterialManagerInterface.h"
@@ -13,9 +15,10 @@
 
 namespace benchmaterials {
 
-// A name index built once and only read: open addressing over one reserved array, as a loaded library
-// keeps its index. A node per name put a pointer chase into each look-up, and the page's growth read the
-// stand-in's cache misses as the page's own.
+// A name index built once and only read, as a loaded library keeps its index: open addressing over one
+// reserved array of 8-byte slots (a part of the name's hash and the entry's number), the names beside it.
+// A node per name put a pointer chase into each look-up, and the page's growth read the stand-in's cache
+// misses as the page's own.
 template <class T>
 class FlatNameIndex {
  public:
@@ -23,36 +26,50 @@ class FlatNameIndex {
     size_t capacity = 16;
     while (capacity < 2 * count) capacity *= 2;
     m_slots.assign(capacity, Slot{});
+    m_entries.reserve(count);
   }
   void Put(std::string name, T* value) {
-    if (2 * (m_count + 1) > m_slots.size()) Grow();
-    Slot& slot = m_slots[SlotOf(name)];
-    if (!slot.value) ++m_count;
-    slot.name = std::move(name);
-    slot.value = value;
+    if (2 * (m_entries.size() + 1) > m_slots.size()) Grow();
+    const size_t hash = std::hash<std::string_view>{}(name);
+    Slot& slot = m_slots[SlotOf(name, hash)];
+    if (slot.entry != 0) {
+      m_entries[slot.entry - 1].second = value;
+      return;
+    }
+    m_entries.emplace_back(std::move(name), value);
+    slot = Slot{Tag(hash), static_cast<uint32_t>(m_entries.size())};
   }
-  T* Find(std::string_view name) const { return m_slots[SlotOf(name)].value; }
+  T* Find(std::string_view name) const {
+    const Slot& slot = m_slots[SlotOf(name, std::hash<std::string_view>{}(name))];
+    return slot.entry != 0 ? m_entries[slot.entry - 1].second : nullptr;
+  }
 
  private:
   struct Slot {
-    std::string name;
-    T* value = nullptr;
+    uint32_t tag = 0;
+    uint32_t entry = 0;  // from 1; 0 for a free slot
   };
-  // The name's slot, or the empty one where it would go.
-  size_t SlotOf(std::string_view name) const {
+  static uint32_t Tag(size_t hash) { return static_cast<uint32_t>(hash >> 32); }
+  // The name's slot, or the free one where it would go.
+  size_t SlotOf(std::string_view name, size_t hash) const {
     const size_t mask = m_slots.size() - 1;
-    for (size_t at = std::hash<std::string_view>{}(name) & mask;; at = (at + 1) & mask)
-      if (!m_slots[at].value || m_slots[at].name == name) return at;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot& slot = m_slots[at];
+      if (slot.entry == 0 || (slot.tag == Tag(hash) && m_entries[slot.entry - 1].first == name)) return at;
+    }
   }
   void Grow() {
-    std::vector<Slot> old = std::move(m_slots);
-    Reserve(old.size());
-    m_count = 0;
-    for (Slot& slot : old)
-      if (slot.value) Put(std::move(slot.name), slot.value);
+    m_slots.assign(2 * m_slots.size(), Slot{});
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+      const size_t hash = std::hash<std::string_view>{}(m_entries[i].first);
+      size_t at = hash & mask;
+      while (m_slots[at].entry != 0) at = (at + 1) & mask;
+      m_slots[at] = Slot{Tag(hash), static_cast<uint32_t>(i + 1)};
+    }
   }
   std::vector<Slot> m_slots{16};
-  size_t m_count = 0;
+  std::vector<std::pair<std::string, T*>> m_entries;
 };
 
 class BenchDb : public Weldment::MaterialDBInterface {

@@ -18,7 +18,7 @@ class mteFoldedTextSet {
  public:
   // Empties the set; its texts and slots keep their storage for the next fill.
   void Clear() {
-    m_slots.assign(m_slots.size(), 0);
+    m_slots.assign(m_slots.size(), Slot{});
     m_count = 0;
   }
 
@@ -30,39 +30,38 @@ class mteFoldedTextSet {
     if (2 * (m_count + 1) > m_slots.size()) Grow();
     const size_t mask = m_slots.size() - 1;
     size_t at = hash & mask;
-    for (; m_slots[at] != 0; at = (at + 1) & mask) {
-      const size_t taken = m_slots[at] - 1;
-      if (m_hashes[taken] == hash && m_texts[taken] == m_folding) return false;
-    }
-    if (m_count == m_texts.size()) {
-      m_texts.push_back(m_folding);
-      m_hashes.push_back(hash);
-    } else {
-      m_texts[m_count].assign(m_folding);
-      m_hashes[m_count] = hash;
-    }
-    m_slots[at] = static_cast<uint32_t>(++m_count);
+    for (; m_slots[at].text != 0; at = (at + 1) & mask)
+      if (m_slots[at].tag == Tag(hash) && m_texts[m_slots[at].text - 1] == m_folding) return false;
+    if (m_count == m_texts.size()) m_texts.push_back(m_folding);
+    else m_texts[m_count].assign(m_folding);
+    m_slots[at] = Slot{Tag(hash), static_cast<uint32_t>(++m_count)};
     return true;
   }
 
   size_t Size() const { return m_count; }
 
  private:
+  struct Slot {
+    uint32_t tag = 0;   // a part of the text's hash: most probes end without reading a text
+    uint32_t text = 0;  // the text's number, from 1; 0 for a free slot
+  };
+  static uint32_t Tag(size_t hash) { return static_cast<uint32_t>(hash >> 32); }
+
   void Grow() {
-    m_slots.assign(m_slots.empty() ? 64 : 2 * m_slots.size(), 0);
+    m_slots.assign(m_slots.empty() ? 64 : 2 * m_slots.size(), Slot{});
     const size_t mask = m_slots.size() - 1;
     for (size_t i = 0; i < m_count; ++i) {
-      size_t at = m_hashes[i] & mask;
-      while (m_slots[at] != 0) at = (at + 1) & mask;
-      m_slots[at] = static_cast<uint32_t>(i + 1);
+      const size_t hash = std::hash<std::u16string_view>{}(m_texts[i]);
+      size_t at = hash & mask;
+      while (m_slots[at].text != 0) at = (at + 1) & mask;
+      m_slots[at] = Slot{Tag(hash), static_cast<uint32_t>(i + 1)};
     }
   }
 
   // The first m_count texts are the set's; those after them wait for a later fill to reuse.
   std::vector<std::u16string> m_texts;
-  std::vector<size_t> m_hashes;
-  // Open addressing: the number of a text (from 1), 0 for a free slot.
-  std::vector<uint32_t> m_slots;
+  // Open addressing over the texts.
+  std::vector<Slot> m_slots;
   size_t m_count = 0;
   std::u16string m_folding;
 };
