@@ -313,16 +313,34 @@ void MoldMaterialTab::RebuildFilterLists(int reset) {
 
 std::vector<mteMaterialStockUIData> MoldMaterialTab::ReadMaterials(int32_t classId, int32_t materialId) {
   std::vector<mteMaterialStockUIData> records;
-  if (!m_pTemplate) return records;
-  if (m_kind.plastic) {
-    if (auto reader = m_pTemplate->GetPlasticMaterials(classId, materialId))
-      while (auto info = reader->GetNext())
-        records.push_back(
-            moldpage::RecordOfCasting(mvmCastingMaterialInfo{info->material_id, info->cost, std::move(info->material)}));
-  } else if (auto reader = m_pTemplate->GetCastingMaterials(classId, materialId)) {
-    while (auto info = reader->GetNext()) records.push_back(moldpage::RecordOfCasting(std::move(*info)));
-  }
+  ReadMaterials(classId, materialId, records);
   return records;
+}
+
+void MoldMaterialTab::ReadMaterials(int32_t classId, int32_t materialId, std::vector<mteMaterialStockUIData>& records) {
+  size_t count = 0;
+  // Each row is read into one kept record and copied into an element of the last load: the texts keep
+  // their storage, where a new list freed thousands of rows' texts for each show and allocated them again.
+  auto take = [&](const mvmMaterialFullInfo& material, double cost) {
+    if (count == records.size()) records.emplace_back();
+    mteMaterialStockUIData& record = records[count++];
+    TakeMaterialInfo(record, material, material.id);
+    record.cost = cost;
+  };
+  if (!m_pTemplate) {
+    records.clear();
+    return;
+  }
+  if (m_kind.plastic) {
+    if (auto reader = m_pTemplate->GetPlasticMaterials(classId, materialId)) {
+      mvmPlasticMaterialInfo info;
+      while (reader->ReadNext(info)) take(info.material, info.cost);
+    }
+  } else if (auto reader = m_pTemplate->GetCastingMaterials(classId, materialId)) {
+    mvmCastingMaterialInfo info;
+    while (reader->ReadNext(info)) take(info.material, info.cost);
+  }
+  records.resize(count);
 }
 
 void MoldMaterialTab::UpdateMaterial(const mvmCastingMaterialInfo& oldInfo, mvmCastingMaterialInfo& newInfo) {
@@ -361,7 +379,7 @@ void MoldMaterialTab::LoadRows() {
   if (!m_pTemplate || !m_grid.m_hWnd) return;
   const auto classId = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kClassFilter)));
   const auto materialId = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kMaterialFilter)));
-  m_records = ReadMaterials(classId, materialId);
+  ReadMaterials(classId, materialId, m_records);
   m_grid.SetRowCount(m_grid.GetFirstDataRow() - 1);
   m_grid.LockUpdate(TRUE);
   const mteLoadingClassTextsScope classTexts(m_loadingClassTexts);

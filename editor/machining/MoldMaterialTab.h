@@ -222,6 +222,8 @@ class MoldMaterialTab : public mteMachiningTab {
   const mteMaterialPageRow& Page() const { return MaterialPageRow(m_kind.pageKind); }
   // The template's rows of the page's table, and its writes.
   std::vector<mteMaterialStockUIData> ReadMaterials(int32_t classId, int32_t materialId);
+  // The same into `records`, its elements refilled in place.
+  void ReadMaterials(int32_t classId, int32_t materialId, std::vector<mteMaterialStockUIData>& records);
   void UpdateMaterial(const mvmCastingMaterialInfo& oldInfo, mvmCastingMaterialInfo& newInfo);
   void AddMaterial(mvmCastingMaterialInfo& info);
   CGXAbstractUserAttribute* NewRecordAtt(const mteMaterialStockUIData& record) const;

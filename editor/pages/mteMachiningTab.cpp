@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "MaterialManagerInterface.h"
@@ -17,7 +16,6 @@
 #include "machining/MachiningDocumentPages.h"
 #include "mvcMessageBox.h"
 #include "mvuDecimalText.h"
-#include "base/CaseFold.h"
 #include "base/WideCrt.h"
 #include "mvuTextHelpers.h"
 
@@ -30,11 +28,6 @@ const std::vector<std::pair<int, UINT>> kMachiningCostBases = {{0, 4031}, {1, 40
 const std::vector<std::pair<int, UINT>> kKinds = {{0, 4078}, {1, 4121}, {2, 4120}, {3, 4119}};
 constexpr int32_t kStockBodyKind = 1;
 
-std::u16string Folded(const CString& text) {
-  std::u16string key(text.GetString(), static_cast<size_t>(text.GetLength()));
-  for (char16_t& ch : key) ch = CaseFold::Fold(ch);
-  return key;
-}
 }  // namespace
 
 IMPLEMENT_DYNAMIC(mteMachiningTab, mteTabBase)
@@ -230,11 +223,12 @@ void mteMachiningTab::FillCustomClassFilter(mteFilterCombobox* combo, int32_t bo
   combo->SetItemData(0, 0);
   std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
   // The texts listed, folded as the combo box compares them (as the material filter keeps them).
-  std::unordered_set<std::u16string> listed{Folded(noFilterText)};
+  m_listedClasses.Clear();
+  m_listedClasses.Insert(noFilterText);
   for (const auto& [id, name] : mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(bodyKind))) {
     CString text = name;
     if (MaterialClassInterface* found = manager ? manager->FindClass(name) : nullptr) text = found->GetDisplayName();
-    if (!listed.insert(Folded(text)).second) continue;
+    if (!m_listedClasses.Insert(text)) continue;
     const int index = combo->AddString(text);
     if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
   }
@@ -254,11 +248,12 @@ void mteMachiningTab::FillCustomMaterialFilter(mteFilterCombobox* combo, mteFilt
   std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
   // The texts listed, folded as the combo box compares them: asking the box for each of thousands of
   // materials made the fill quadratic.
-  std::unordered_set<std::u16string> listed{Folded(noFilterText)};
+  m_listedMaterials.Clear();
+  m_listedMaterials.Insert(noFilterText);
   auto add = [&](int32_t id, const CString& name) {
     CString text = name;
     if (MaterialInterface* found = manager ? manager->FindMaterialByName(name) : nullptr) text = found->GetLocalName();
-    if (!listed.insert(Folded(text)).second) return;
+    if (!m_listedMaterials.Insert(text)) return;
     const int index = combo->AddString(text);
     if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
   };

@@ -10,6 +10,7 @@
 #include "MachiningTemplateInterface.h"
 #include "TemplateErrorException.h"
 #include "mvmTemplateInfo.h"
+#include "pages/mteFoldedTextSet.h"
 #include "pages/mtePageTexts.h"
 #include "pages/mteTabBase.h"
 
@@ -133,6 +134,9 @@ class mteMachiningTab : public mteTabBase {
   std::map<CString, int> m_costBasisIds;
   std::map<int, CString> m_kindTexts;
   std::map<CString, int> m_kindIds;
+  // The texts the custom class and material filters took at their last fill.
+  mteFoldedTextSet m_listedClasses;
+  mteFoldedTextSet m_listedMaterials;
 };
 
 }  // namespace Weldment

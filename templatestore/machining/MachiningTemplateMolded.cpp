@@ -29,12 +29,13 @@ struct MoldedMaterialMap {
     v.material.id = q.GetInt(2);
     v.material.general_id = q.GetInt(0);
     v.material.specific_id = q.GetInt(1);
-    v.material.name = q.GetText(3);
-    v.material.specific_name = q.GetText(7);
+    // Texts read into the record's own storage: a page refilling its rows in place allocates none.
+    q.ReadText(3, v.material.name);
+    q.ReadText(7, v.material.specific_name);
     v.material.mv_id = q.GetInt(8);
     v.material.density = q.GetDouble(9);
-    v.material.general_name = q.GetText(6);
-    v.material.material_db_name = q.GetText(5);
+    q.ReadText(6, v.material.general_name);
+    q.ReadText(5, v.material.material_db_name);
   }
 };
 
