@@ -117,9 +117,11 @@ void BM_CastingPageShow(benchmark::State& state) {
   benchpage::ShowAgainstSelect(
       state, p.page, static_cast<size_t>(state.range(0)),
       [&store] {
+        // Read as the page reads them: into one kept record.
         size_t rows = 0;
+        Weldment::mvmCastingMaterialInfo info;
         if (auto reader = store.GetCastingMaterials(0, 0))
-          while (reader->GetNext()) ++rows;
+          while (reader->ReadNext(info)) ++rows;
         return rows;
       },
       [&p] { return static_cast<size_t>(p.page.GetGrid().GetRowCount()); });
@@ -162,13 +164,14 @@ void BM_CastingImport(benchmark::State& state) {
 
 }  // namespace
 
-// Five runs of each size in random order, the median read: run in turn, one run a size read n^0.86 to
-// n^1.22 between tables as slow spells took one size or another.
+// Fifteen short runs of each size in random order, the median read: run in turn, one run a size read n^0.86
+// to n^1.22 between tables as slow spells took one size or another, and five runs of three shows still
+// n^1.03-1.16 (the machine's speed moved 40 % from one run of the small size to the next).
 BENCHMARK(BM_CastingPageShow)
     ->Apply(mrvbench::GrowthSizes<20000>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(mrvbench::Rounds(3))
-    ->Repetitions(mrvbench::Rounds(5));
+    ->Iterations(mrvbench::Rounds(2))
+    ->Repetitions(mrvbench::Rounds(15));
 BENCHMARK(BM_CastingImport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 
 int main(int argc, char** argv) {
