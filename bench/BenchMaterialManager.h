@@ -2,74 +2,40 @@
 // "Material i", `materialsPerClass` to each class "Class c", looked up by name through flat hash indexes.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "MaterialManagerInterface.h"
+#include "mvuFlatTextIndex.h"
 #include "NeutralMaterialManager.h"
 
 namespace benchmaterials {
 
-// A name index built once and only read, as a loaded library keeps its index: open addressing over one
-// reserved array of 8-byte slots (a part of the name's hash and the entry's number), the names beside it.
-// A node per name put a pointer chase into each look-up, and the page's growth read the stand-in's cache
-// misses as the page's own.
+// A name index built once and only read, as a loaded library keeps its index: a flat one (no node a
+// name). A node per name put a pointer chase into each look-up, and the page's growth read the stand-in's
+// cache misses as the page's own.
 template <class T>
 class FlatNameIndex {
  public:
   void Reserve(size_t count) {
-    size_t capacity = 16;
-    while (capacity < 2 * count) capacity *= 2;
-    m_slots.assign(capacity, Slot{});
-    m_entries.reserve(count);
+    m_names.Reserve(count);
+    m_values.reserve(count);
   }
-  void Put(std::string name, T* value) {
-    if (2 * (m_entries.size() + 1) > m_slots.size()) Grow();
-    const size_t hash = std::hash<std::string_view>{}(name);
-    Slot& slot = m_slots[SlotOf(name, hash)];
-    if (slot.entry != 0) {
-      m_entries[slot.entry - 1].second = value;
-      return;
-    }
-    m_entries.emplace_back(std::move(name), value);
-    slot = Slot{Tag(hash), static_cast<uint32_t>(m_entries.size())};
+  void Put(const std::string& name, T* value) {
+    const auto [number, added] = m_names.Put(name);
+    if (added) m_values.push_back(value);
+    else m_values[number] = value;
   }
   T* Find(std::string_view name) const {
-    const Slot& slot = m_slots[SlotOf(name, std::hash<std::string_view>{}(name))];
-    return slot.entry != 0 ? m_entries[slot.entry - 1].second : nullptr;
+    const size_t number = m_names.Find(name);
+    return number == mvuFlatTextIndex<char>::npos ? nullptr : m_values[number];
   }
 
  private:
-  struct Slot {
-    uint32_t tag = 0;
-    uint32_t entry = 0;  // from 1; 0 for a free slot
-  };
-  static uint32_t Tag(size_t hash) { return static_cast<uint32_t>(hash >> 32); }
-  // The name's slot, or the free one where it would go.
-  size_t SlotOf(std::string_view name, size_t hash) const {
-    const size_t mask = m_slots.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-      const Slot& slot = m_slots[at];
-      if (slot.entry == 0 || (slot.tag == Tag(hash) && m_entries[slot.entry - 1].first == name)) return at;
-    }
-  }
-  void Grow() {
-    m_slots.assign(2 * m_slots.size(), Slot{});
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-      const size_t hash = std::hash<std::string_view>{}(m_entries[i].first);
-      size_t at = hash & mask;
-      while (m_slots[at].entry != 0) at = (at + 1) & mask;
-      m_slots[at] = Slot{Tag(hash), static_cast<uint32_t>(i + 1)};
-    }
-  }
-  std::vector<Slot> m_slots{16};
-  std::vector<std::pair<std::string, T*>> m_entries;
+  mvuFlatTextIndex<char> m_names;
+  std::vector<T*> m_values;
 };
 
 class BenchDb : public Weldment::MaterialDBInterface {
