@@ -379,7 +379,10 @@ void MoldMaterialTab::LoadRows() {
   if (!m_pTemplate || !m_grid.m_hWnd) return;
   const auto classId = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kClassFilter)));
   const auto materialId = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kMaterialFilter)));
-  ReadMaterials(classId, materialId, m_records);
+  // Read into the spare list and swapped in: a read that fails keeps the rows of the last load, and both
+  // lists keep their texts' storage for the next show.
+  ReadMaterials(classId, materialId, m_spareRecords);
+  m_records.swap(m_spareRecords);
   m_grid.SetRowCount(m_grid.GetFirstDataRow() - 1);
   m_grid.LockUpdate(TRUE);
   const mteLoadingClassTextsScope classTexts(m_loadingClassTexts);

@@ -234,6 +234,7 @@ class MoldMaterialTab : public mteMachiningTab {
   mteMaterialPageCells m_cells;
   mteFilterBar m_filterBar;
   std::vector<mteMaterialStockUIData> m_records;
+  std::vector<mteMaterialStockUIData> m_spareRecords;  // the list before it, refilled by the next load
   // The class texts of the rows loading (none between loads).
   mutable std::optional<mteLoadingClassTexts> m_loadingClassTexts;
   std::unique_ptr<mteExportOrUpdateMaterialNewDlg> m_pPanel;
