@@ -1,9 +1,9 @@
 // Texts numbered in the order they were first put, found again by open addressing over one array of
 // 8-byte slots (a part of the text's hash and the text's number): no node a text, and most probes end
-// without reading a text. The texts lie end to end in one array, in the order they were put: a string a
-// text put each long one apart on the heap, and looking thousands up in the order they were put read
-// memory at random. Emptied, it keeps its storage for the next fill, so that a list filled again and
-// again of thousands of texts allocates nothing once it has been as large.
+// without reading a text. The texts lie end to end in one array, in the order they were put: with a
+// string for each, every long text sat apart on the heap, and thousands looked up in the order they were
+// put read memory at random. Emptied, it keeps its storage for the next fill, so that a list filled again
+// and again of thousands of texts allocates nothing once it has been as large.
 #pragma once
 
 #include <cstddef>
