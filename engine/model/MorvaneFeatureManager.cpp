@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "HostModelCalls.h"
 
@@ -22,9 +23,9 @@ CString NameOfFeature(Morvhost::IFeature* feature) {
   return CString(text.m_str);
 }
 
-std::string IdKey(const mvuPersistentID& id) {
-  return id.GetLength() > 0 ? std::string(reinterpret_cast<const char*>(id.GetData()), static_cast<size_t>(id.GetLength()))
-                            : std::string();
+std::string_view IdBytes(const mvuPersistentID& id) {
+  return id.GetLength() > 0 ? std::string_view(reinterpret_cast<const char*>(id.GetData()), static_cast<size_t>(id.GetLength()))
+                            : std::string_view();
 }
 
 template <class Visit>
@@ -55,6 +56,29 @@ std::vector<CComPtr<Morvhost::IFeature>> FeatureArray(const VARIANT& list) {
 }
 
 }  // namespace
+
+void VisitedFeatureIndex::Add(std::string_view id, size_t pair) {
+  if (m_next.size() <= pair) m_next.resize(pair + 1, npos);
+  const auto [number, added] = m_ids.Put(id);
+  if (added) {
+    if (m_ends.size() <= number) m_ends.resize(number + 1);
+    m_ends[number] = {pair, pair};
+    return;
+  }
+  m_next[m_ends[number].second] = pair;
+  m_ends[number].second = pair;
+}
+
+size_t VisitedFeatureIndex::First(std::string_view id) const {
+  const size_t number = m_ids.Find(id);
+  return number == mvuFlatTextIndex<char>::npos ? npos : m_ends[number].first;
+}
+
+void VisitedFeatureIndex::Clear() {
+  m_ids.Clear();
+  m_ends.clear();
+  m_next.clear();
+}
 
 bool IsHemTypeName(const CString& typeName) { return typeName.CompareNoCase(u"Hem") == 0; }
 bool IsSheetMetalTypeName(const CString& typeName) { return typeName.CompareNoCase(u"SheetMetal") == 0; }
@@ -238,11 +262,10 @@ std::pair<CComPtr<Morvhost::IFeature>, int>* MorvaneFeatureManager::FindVisitedP
   if (!m_currentEntry || !feature) return nullptr;
   auto& visited = m_currentEntry->Visited;
   if (id.GetLength() > 0) {
-    auto [first, last] = m_currentEntry->VisitedIndex.equal_range(IdKey(id));
-    size_t best = visited.size();
-    for (auto it = first; it != last; ++it)
-      if (it->second < best && IsSame(visited[it->second].first, feature)) best = it->second;
-    return best < visited.size() ? &visited[best] : nullptr;
+    const auto& index = m_currentEntry->VisitedIndex;
+    for (size_t at = index.First(IdBytes(id)); at != VisitedFeatureIndex::npos; at = index.Next(at))
+      if (IsSame(visited[at].first, feature)) return &visited[at];
+    return nullptr;
   }
   // Without an id only the host can tell.
   for (auto& pair : visited)
@@ -257,7 +280,7 @@ int MorvaneFeatureManager::VisitedBendCount(Morvhost::IFeature* feature, const m
 
 void MorvaneFeatureManager::AddVisited(Morvhost::IFeature* feature, int bendCount, const mvuPersistentID& id) {
   m_currentEntry->Visited.emplace_back(CComPtr<Morvhost::IFeature>(feature), bendCount);
-  if (id.GetLength() > 0) m_currentEntry->VisitedIndex.emplace(IdKey(id), m_currentEntry->Visited.size() - 1);
+  if (id.GetLength() > 0) m_currentEntry->VisitedIndex.Add(IdBytes(id), m_currentEntry->Visited.size() - 1);
 }
 
 void MorvaneFeatureManager::AddFeature(const CString& name, const CString& typeName, Morvhost::IFeature* feature,
@@ -288,19 +311,22 @@ void MorvaneFeatureManager::AddMember(int key, const CString& name, int bendCoun
 
 void MorvaneFeatureManager::RefreshVisitedFeatures() {
   m_currentEntry->Visited.clear();
-  m_currentEntry->VisitedIndex.clear();
+  m_currentEntry->VisitedIndex.Clear();
+  // The ids still found move up over the forgotten ones, in their order.
   auto& ids = m_currentEntry->FeatureIds;
-  for (auto it = ids.begin(); it != ids.end();) {
-    CComQIPtr<Morvhost::IFeature> feature(GetObjectByPersistentID(*it, m_model));
+  size_t kept = 0;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    CComQIPtr<Morvhost::IFeature> feature(GetObjectByPersistentID(ids[i], m_model));
     if (feature && IsFeatureUsable(feature, false)) {
-      AddVisited(feature, IsHemTypeName(TypeNameOfFeature(feature)) ? CountHemBends(feature) : 0, *it);
-      ++it;
+      AddVisited(feature, IsHemTypeName(TypeNameOfFeature(feature)) ? CountHemBends(feature) : 0, ids[i]);
+      if (kept != i) ids[kept] = std::move(ids[i]);
+      ++kept;
     } else {
       std::fprintf(stderr, "EstimatorCore: a feature of %d bytes of id is gone or unusable; it is forgotten\n",
-                   it->GetLength());
-      it = ids.erase(it);
+                   ids[i].GetLength());
     }
   }
+  ids.resize(kept);
 }
 
 bool MorvaneFeatureManager::FeatureTouchesBody(Morvhost::IFeature* feature, Morvhost::IBody* body) {

@@ -3,17 +3,18 @@
 // persistent id), so that a later walk reports only features it has not seen before.
 #pragma once
 
+#include <cstddef>
 #include <list>
 #include <map>
 #include <set>
-#include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "MorvaneDataManager.h"
 #include "base/CString.h"
 #include "host/GeometryInterfaces.h"
+#include "mvuFlatTextIndex.h"
 #include "mvuPersistentID.h"
 
 namespace Weldment {
@@ -25,6 +26,27 @@ struct FeatureMember {
   CComPtr<Morvhost::IFeature> feature;
 };
 
+// Visited pairs by the bytes of the feature's persistent id, so that a walk does not compare every
+// feature with every visited one. One flat table of the ids and a chain of the pairs sharing an id, in the
+// order they were visited: a hashed node a pair, keyed by a copy of the id, cost a walk of thousands of
+// features an allocation and a load from memory per look-up.
+class VisitedFeatureIndex {
+ public:
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+  // Pairs are added in the order they are visited, each number once.
+  void Add(std::string_view id, size_t pair);
+  // The first pair visited with the id, or npos; Next walks on to the later ones.
+  size_t First(std::string_view id) const;
+  size_t Next(size_t pair) const { return pair < m_next.size() ? m_next[pair] : npos; }
+  void Clear();
+
+ private:
+  mvuFlatTextIndex<char> m_ids;
+  std::vector<std::pair<size_t, size_t>> m_ends;  // by id number: its first and last pair
+  std::vector<size_t> m_next;                     // by pair: the next pair with the same id
+};
+
 struct FeatureEntry {
   FeatureEntry() = default;
   FeatureEntry(FeatureEntry&&) = default;
@@ -33,15 +55,14 @@ struct FeatureEntry {
   FeatureEntry& operator=(const FeatureEntry&) = delete;
 
   std::list<FeatureMember> Members;  // found for the first time by the last walk
-  std::list<mvuPersistentID> FeatureIds;
+  std::vector<mvuPersistentID> FeatureIds;
   std::vector<std::pair<CComPtr<Morvhost::IFeature>, int>> Visited;  // feature, bend count
   double SheetMetalValue = 0.0;  // metres
   mvuPersistentID BodyId;
   int ConfigurationId = 0;
 
-  // Visited pairs by the bytes of the feature's persistent id, so that a walk does not compare every
-  // feature with every visited one; the host's same-object answer stays the final word.
-  std::unordered_multimap<std::string, size_t> VisitedIndex;
+  // The host's same-object answer stays the final word over a match of the bytes.
+  VisitedFeatureIndex VisitedIndex;
 };
 
 class MorvaneFeatureManager final : public MorvaneDataManager {

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
@@ -259,4 +262,31 @@ TEST_F(MorvaneFeatureManager_, BodyFoldersAreUpdatedOnlyWhenTheHostAllowsIt) {
     document = nullptr;
     app->CloseAll();
   }
+}
+
+// The visited pairs of an id come back in the order they were visited, whatever else was added between;
+// an emptied index finds nothing of its last fill and numbers its next one afresh.
+TEST(VisitedFeatureIndex, PairsOfAnIdInVisitOrderAndNoneAfterClearing) {
+  using Weldment::VisitedFeatureIndex;
+  auto pairsOf = [](const VisitedFeatureIndex& index, std::string_view id) {
+    std::vector<size_t> pairs;
+    for (size_t at = index.First(id); at != VisitedFeatureIndex::npos; at = index.Next(at)) pairs.push_back(at);
+    return pairs;
+  };
+  VisitedFeatureIndex index;
+  // Pair 2 has no id (only the host can tell it), so it is never added.
+  const std::pair<const char*, size_t> added[] = {
+      {"MRVREF1:feature:7", 0}, {"MRVREF1:feature:8", 1}, {"MRVREF1:feature:7", 3}, {"MRVREF1:feature:7", 4}};
+  for (const auto& [id, pair] : added) index.Add(id, pair);
+  EXPECT_EQ(pairsOf(index, "MRVREF1:feature:7"), (std::vector<size_t>{0, 3, 4}));
+  EXPECT_EQ(pairsOf(index, "MRVREF1:feature:8"), (std::vector<size_t>{1}));
+  EXPECT_TRUE(pairsOf(index, "MRVREF1:feature:9").empty());
+  EXPECT_EQ(index.Next(2), VisitedFeatureIndex::npos);
+
+  index.Clear();
+  EXPECT_TRUE(pairsOf(index, "MRVREF1:feature:7").empty());
+  index.Add("MRVREF1:feature:8", 0);
+  index.Add("MRVREF1:feature:8", 1);
+  EXPECT_EQ(pairsOf(index, "MRVREF1:feature:8"), (std::vector<size_t>{0, 1}));
+  EXPECT_TRUE(pairsOf(index, "MRVREF1:feature:7").empty());
 }

@@ -71,13 +71,17 @@ void CollectFeatures(std::vector<GeomFeature>& features, bool topLevelOnly, std:
 }
 
 FeatureObject::FeatureObject(const std::shared_ptr<GeometryState>& state, int id)
-    : GeometryObject("Morvhost.Feature"), m_link(state, "T:" + std::to_string(id)), m_id(id) {
+    : GeometryObject("Morvhost.Feature"), m_link(state, id, "T:" + std::to_string(id)), m_id(id) {
   m_link.Register(Unknown());
   SetEntity(state ? state->doc : nullptr, "feature:" + std::to_string(id), 22);
 }
 
 FeatureObject* FeatureObject::ForId(const std::shared_ptr<GeometryState>& state, int id) {
-  if (auto* existing = FindStable<FeatureObject>(state.get(), "T:" + std::to_string(id))) return existing;
+  if (id >= 0 && id < GeometryState::kFeatureSlots) {
+    if (auto* existing = FindStableFeature<FeatureObject>(state.get(), id)) return existing;
+  } else if (auto* existing = FindStable<FeatureObject>(state.get(), "T:" + std::to_string(id))) {
+    return existing;
+  }
   return new FeatureObject(state, id);
 }
 

@@ -52,6 +52,15 @@ struct GeometryState {
     unsigned generation;
   };
   std::unordered_map<std::string, Stable> objects;
+  // Feature objects by their id, beside the keyed ones: a walk asks for every feature of the tree, and a
+  // hashed node a feature, scattered over the heap, cost a tree of thousands of features a load from
+  // memory per look-up. Ids from kFeatureSlots on go by key.
+  static constexpr int kFeatureSlots = 1 << 16;
+  std::vector<Stable> features;
+  void ForgetObjects() {
+    objects.clear();
+    features.clear();
+  }
 
   HostGeometry* Data() const {
     if (doc) return doc->IsClosed() ? nullptr : &doc->ActiveGeometry();
@@ -172,16 +181,35 @@ class StateLink {
   StateLink() = default;
   StateLink(std::shared_ptr<GeometryState> state, std::string key)
       : m_state(std::move(state)), m_generation(m_state ? m_state->Generation() : 0), m_key(std::move(key)) {}
+  // A feature's link: in the state's feature slots when its id has one, else by `key`.
+  StateLink(std::shared_ptr<GeometryState> state, int featureId, std::string key)
+      : StateLink(std::move(state), std::move(key)) {
+    if (featureId >= 0 && featureId < GeometryState::kFeatureSlots) m_slot = featureId;
+  }
   ~StateLink() { Forget(); }
   StateLink(const StateLink&) = delete;
   StateLink& operator=(const StateLink&) = delete;
 
   void Register(IUnknown* self) {
     m_self = self;
-    if (m_state && !m_state->Distinct()) m_state->objects[m_key] = {self, m_generation};
+    if (!m_state || m_state->Distinct()) return;
+    if (m_slot >= 0) {
+      auto& slots = m_state->features;
+      if (slots.size() <= static_cast<size_t>(m_slot)) slots.resize(static_cast<size_t>(m_slot) + 1, {nullptr, 0});
+      slots[static_cast<size_t>(m_slot)] = {self, m_generation};
+      return;
+    }
+    m_state->objects[m_key] = {self, m_generation};
   }
   void Forget() {
     if (!m_state || !m_self) return;
+    if (m_slot >= 0) {
+      auto& slots = m_state->features;
+      if (static_cast<size_t>(m_slot) < slots.size() && slots[static_cast<size_t>(m_slot)].object == m_self)
+        slots[static_cast<size_t>(m_slot)] = {nullptr, 0};
+      m_self = nullptr;
+      return;
+    }
     auto it = m_state->objects.find(m_key);
     if (it != m_state->objects.end() && it->second.object == m_self) m_state->objects.erase(it);
     m_self = nullptr;
@@ -202,6 +230,7 @@ class StateLink {
   std::shared_ptr<GeometryState> m_state;
   unsigned m_generation = 0;
   IUnknown* m_self = nullptr;
+  int m_slot = -1;
   std::string m_key;
 };
 
@@ -213,6 +242,17 @@ T* FindStable(GeometryState* state, const std::string& key) {
   // An object from before a disconnection is not handed out again.
   if (it == state->objects.end() || it->second.generation != state->Generation()) return nullptr;
   T* p = dynamic_cast<T*>(it->second.object);
+  if (p) p->AddRef();
+  return p;
+}
+
+// The same for a feature's slot; null too for an id without one (it goes by key).
+template <class T>
+T* FindStableFeature(GeometryState* state, int id) {
+  if (!state || state->Distinct() || id < 0 || static_cast<size_t>(id) >= state->features.size()) return nullptr;
+  const GeometryState::Stable& slot = state->features[static_cast<size_t>(id)];
+  if (!slot.object || slot.generation != state->Generation()) return nullptr;
+  T* p = dynamic_cast<T*>(slot.object);
   if (p) p->AddRef();
   return p;
 }

@@ -191,7 +191,7 @@ GeometryModel::GeometryModel(HostGeometry& data) : m_state(std::make_shared<Geom
 
 GeometryModel::~GeometryModel() {
   m_state->data = nullptr;
-  m_state->objects.clear();
+  m_state->ForgetObjects();
 }
 
 HRESULT GeometryModel::FeatureManager(Morvhost::IFeatureManager** out) { return FeatureManagerOf(m_state, out); }
@@ -216,7 +216,7 @@ void GeometryModel::SetDistinctProxies(bool distinct) { m_state->distinctProxies
 
 void GeometryModel::Disconnect() {
   ++m_state->generation;
-  m_state->objects.clear();
+  m_state->ForgetObjects();
 }
 
 void GeometryModel::SetChangeHook(std::function<void(int)> hook) { m_state->changeHook = std::move(hook); }

@@ -226,6 +226,36 @@ TEST(GeometryModel, DisconnectedObjectsAnswerRpcDisconnected) {
   EXPECT_EQ(name, nullptr);
 }
 
+// Feature objects are kept by id in slots up to an id bound and by key past it: either way one object a
+// feature while it lives, a new one after a disconnection, and an old one going leaves the new one kept.
+TEST(FeatureObject, OneStableObjectPerFeatureOnBothSidesOfTheSlots) {
+  host::HostGeometry g = SampleGeometry();
+  g.features[0].id = 70000;
+  g.features[1].id = 65535;
+  host::GeometryModel model(g);
+  for (int id : {70000, 65535, g.features[0].subFeatures[0].id}) {
+    const std::string key = "feature:" + std::to_string(id);
+    CComPtr<IUnknown> first, second;
+    ASSERT_EQ(model.Resolve(key, &first), S_OK) << id;
+    ASSERT_EQ(model.Resolve(key, &second), S_OK) << id;
+    EXPECT_EQ(first.p, second.p) << id;
+    model.Disconnect();
+    CComPtr<IUnknown> fresh;
+    ASSERT_EQ(model.Resolve(key, &fresh), S_OK) << id;
+    EXPECT_NE(fresh.p, first.p) << id;
+    first.Release();
+    second.Release();
+    CComPtr<IUnknown> again;
+    ASSERT_EQ(model.Resolve(key, &again), S_OK) << id;
+    EXPECT_EQ(again.p, fresh.p) << id;
+    CComQIPtr<IFeature> feature(again);
+    long answered = 0;
+    ASSERT_TRUE(feature) << id;
+    EXPECT_EQ(feature->GetID(&answered), S_OK) << id;
+    EXPECT_EQ(answered, id);
+  }
+}
+
 TEST(FeatureObject, TreeWalkAndSuppressionRaisesInsideTheCall) {
   host::HostGeometry g = SampleGeometry();
   host::GeometryModel model(g);
