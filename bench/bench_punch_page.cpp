@@ -155,5 +155,12 @@ void BM_PunchPageRefill(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PunchPageRefill)->Apply(mrvbench::GrowthSizes<5000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
-BENCHMARK_MAIN();
+// Five runs of each size in random order, the median read: run in turn, one run a size read n^0.82 to
+// n^1.22 between runs of one build as a slow spell took the smaller sizes or spared them.
+BENCHMARK(BM_PunchPageRefill)
+    ->Apply(mrvbench::GrowthSizes<5000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(5));
+
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
