@@ -86,8 +86,9 @@ struct RoundsInTurn {
     const double total = FloorTotal();
     return total > 0 ? MeasuredTotal() / total : 0;
   }
-  double MeasuredMeanMs() const { return measured.empty() ? 0 : MeasuredTotal() / static_cast<double>(measured.size()) * 1e3; }
-  double FloorMeanMs() const { return floor.empty() ? 0 : FloorTotal() / static_cast<double>(floor.size()) * 1e3; }
+  double MeasuredMeanMs() const { return MeanMs(MeasuredTotal(), measured.size()); }
+  double FloorMeanMs() const { return MeanMs(FloorTotal(), floor.size()); }
+  static double MeanMs(double total, size_t rounds) { return rounds ? total / static_cast<double>(rounds) * 1e3 : 0; }
 };
 
 // The benchmark's rounds of `measured` with a round of `floor` beside each, the floor going first every other

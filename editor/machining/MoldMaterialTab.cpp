@@ -318,8 +318,12 @@ std::vector<mteMaterialStockUIData> MoldMaterialTab::ReadMaterials(int32_t class
 }
 
 void MoldMaterialTab::ReadMaterials(int32_t classId, int32_t materialId, std::vector<mteMaterialStockUIData>& records) {
+  if (!m_pTemplate) {
+    records.clear();
+    return;
+  }
   size_t count = 0;
-  // Each row is read into one kept record and copied into an element of the last load: the texts keep
+  // Each row is read into one kept record and copied into an element of a list read before: the texts keep
   // their storage, where a new list freed thousands of rows' texts for each show and allocated them again.
   auto take = [&](const mvmMaterialFullInfo& material, double cost) {
     if (count == records.size()) records.emplace_back();
@@ -327,10 +331,6 @@ void MoldMaterialTab::ReadMaterials(int32_t classId, int32_t materialId, std::ve
     TakeMaterialInfo(record, material, material.id);
     record.cost = cost;
   };
-  if (!m_pTemplate) {
-    records.clear();
-    return;
-  }
   if (m_kind.plastic) {
     if (auto reader = m_pTemplate->GetPlasticMaterials(classId, materialId)) {
       mvmPlasticMaterialInfo info;

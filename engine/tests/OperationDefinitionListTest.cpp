@@ -27,8 +27,8 @@ class RowReader : public Weldment::TemplateReaderInterface<CustomOperationInfo> 
   size_t m_next = 0;
 };
 
-CustomOperationInfo DefinitionRow(int id, const char16_t* name, int kind, double cost, const char16_t* classes = u"",
-                        int unitType = -1) {
+CustomOperationInfo DefinitionRow(int id, const char16_t* name, int kind, double cost,
+                                  const char16_t* classes = u"", int unitType = -1) {
   CustomOperationInfo row;
   row.id = id;
   row.name = name;
@@ -55,7 +55,8 @@ struct ListFixture {
 
 TEST(OperationDefinitionList, ListsTemplateRowsTheSwitchEntryAndDocumentDefinitions) {
   ListFixture f;
-  f.Fill({DefinitionRow(1, u"Paint", 2, 4.0, u"", 4), DefinitionRow(2, u"Pack", 0, 3.0), DefinitionRow(3, u"Ship", 9, 9.0)},
+  f.Fill({DefinitionRow(1, u"Paint", 2, 4.0, u"", 4), DefinitionRow(2, u"Pack", 0, 3.0),
+          DefinitionRow(3, u"Ship", 9, 9.0)},
          {DefinitionRow(0, u"Deburr", 1, 2.5, u"", 1), DefinitionRow(0, u"Weld", 10, 60.0)});
   const auto units = f.environment.units;
   const std::vector<CString> expected = {
@@ -78,7 +79,8 @@ TEST(OperationDefinitionList, ListsTemplateRowsTheSwitchEntryAndDocumentDefiniti
 TEST(OperationDefinitionList, AnAssemblySkipsBodyRowsAndListsPartRowsAsComponents) {
   ListFixture f;
   f.settings.owner = OperationDefinitionList::OwnerKind::Assembly;
-  f.Fill({DefinitionRow(1, u"Per body", 6, 1.0), DefinitionRow(2, u"Pack", 0, 3.0), DefinitionRow(3, u"Ship", 9, 9.0)});
+  f.Fill({DefinitionRow(1, u"Per body", 6, 1.0), DefinitionRow(2, u"Pack", 0, 3.0),
+          DefinitionRow(3, u"Ship", 9, 9.0)});
   ASSERT_EQ(f.list.TemplateDefinitions().size(), 2u);
   EXPECT_EQ(f.list.TemplateDefinitions()[0].type, 8);
   EXPECT_EQ(f.list.TemplateDefinitions()[1].type, 9);
@@ -89,8 +91,9 @@ TEST(OperationDefinitionList, ABodyListsRowsWhoseMaterialClassesAdmitItsOwn) {
   f.settings.owner = OperationDefinitionList::OwnerKind::Body;
   f.settings.bodyMaterialClass = u"7";
   // The template editor writes "3, 7" as well as "3,7".
-  f.Fill({DefinitionRow(1, u"A", 0, 1.0, u"3,7"), DefinitionRow(2, u"B", 0, 1.0, u""), DefinitionRow(3, u"C", 0, 1.0, u"0"),
-          DefinitionRow(4, u"D", 0, 1.0, u"All"), DefinitionRow(5, u"E", 0, 1.0, u"0,5"), DefinitionRow(6, u"F", 0, 1.0, u"5"),
+  f.Fill({DefinitionRow(1, u"A", 0, 1.0, u"3,7"), DefinitionRow(2, u"B", 0, 1.0, u""),
+          DefinitionRow(3, u"C", 0, 1.0, u"0"), DefinitionRow(4, u"D", 0, 1.0, u"All"),
+          DefinitionRow(5, u"E", 0, 1.0, u"0,5"), DefinitionRow(6, u"F", 0, 1.0, u"5"),
           DefinitionRow(7, u"G", 0, 1.0, u"3, 7"), DefinitionRow(8, u"H", 0, 1.0, u"3, 17")});
   std::vector<CString> names;
   for (const auto& row : f.list.TemplateDefinitions()) names.push_back(row.name);
@@ -109,7 +112,8 @@ TEST(OperationDefinitionList, HiddenRatesAndAlternateModeLeaveBareEntries) {
 TEST(OperationDefinitionList, EveryEntryFindsItsOwnRow) {
   ListFixture f;
   // Two rows of one description, and one whose description holds "[".
-  f.Fill({DefinitionRow(1, u"Paint", 0, 4.0), DefinitionRow(2, u"Paint", 0, 6.0), DefinitionRow(3, u"Coat [outer]", 0, 8.0)});
+  f.Fill({DefinitionRow(1, u"Paint", 0, 4.0), DefinitionRow(2, u"Paint", 0, 6.0),
+          DefinitionRow(3, u"Coat [outer]", 0, 8.0)});
   EXPECT_EQ(f.list.Resolve(0).definition->id, 1);
   EXPECT_EQ(f.list.Resolve(1).definition->id, 2);
   EXPECT_EQ(f.list.Resolve(2).definition->id, 3);
