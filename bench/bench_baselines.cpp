@@ -10,6 +10,7 @@
 
 #include "FakeMachiningBody.h"
 #include "MachiningBaseline.h"
+#include "BenchRounds.h"
 
 namespace {
 
@@ -95,8 +96,14 @@ void BM_MachiningBaseline(benchmark::State& state) {
   state.counters["ratio_to_walk"] = walking > 0 ? taking / walking : 0;
 }
 // Three sizes spanning 10x for the growth line.
-BENCHMARK(BM_MachiningBaseline)->Arg(500)->Arg(1500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MachiningBaseline)
+    ->Arg(500)
+    ->Arg(1500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -238,6 +238,10 @@ void BM_BendCopyAs(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BendPageRefill)->Apply(mrvbench::GrowthSizes<kCostRows>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_BendPageRefill)
+    ->Apply(mrvbench::GrowthSizes<kCostRows>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_BendCopyAs)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

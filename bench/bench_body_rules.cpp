@@ -165,6 +165,11 @@ void BM_BodyRulePass(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BodyRulePass)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_BodyRulePass)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(5));
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

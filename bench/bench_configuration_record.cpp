@@ -182,6 +182,12 @@ void BM_SaveConfiguration(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SaveConfiguration)->Arg(1)->Arg(50)->ArgNames({"bodies"})->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
+BENCHMARK(BM_SaveConfiguration)
+    ->Arg(1)
+    ->Arg(50)
+    ->ArgNames({"bodies"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(20))
+    ->Repetitions(mrvbench::Rounds(5));
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -22,6 +22,7 @@
 #include "host/GeometryObjects.h"
 #include "host/ModelGeometry.h"
 #include "BenchClock.h"
+#include "BenchRounds.h"
 
 namespace {
 
@@ -196,8 +197,14 @@ void BM_CurveChains(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_CurveChains)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurveChains)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -230,5 +230,9 @@ void BM_CutPageRefill(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CutPageRefill)->Apply(mrvbench::GrowthSizes<10000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
-BENCHMARK_MAIN();
+BENCHMARK(BM_CutPageRefill)
+    ->Apply(mrvbench::GrowthSizes<10000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(3));
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -154,12 +154,14 @@ void BM_CutPlatePageShow(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CutPlatePageShow)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_CutPlatePageShow)
+    ->Apply(mrvbench::GrowthSizes<20000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(3))
+    ->Repetitions(mrvbench::Rounds(5));
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = mrvbench::MainInRandomOrder(argc, argv);
   for (const auto& [rows, file] : g_files) std::filesystem::remove(file);
-  return 0;
+  return status;
 }

@@ -208,12 +208,14 @@ void BM_DrillCopyAs(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DrillCopyAs)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+BENCHMARK(BM_DrillCopyAs)
+    ->Apply(mrvbench::GrowthSizes<20000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(2))
+    ->Repetitions(mrvbench::Rounds(5));
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = mrvbench::MainInRandomOrder(argc, argv);
   for (const auto& [rows, fixture] : g_drillCopyAsFiles) std::filesystem::remove(fixture.file);
-  return 0;
+  return status;
 }

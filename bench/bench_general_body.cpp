@@ -29,6 +29,7 @@
 
 #include "com/Stream.h"
 #include "BenchClock.h"
+#include "BenchRounds.h"
 
 namespace {
 
@@ -160,7 +161,13 @@ void BM_GeneralRulePass(benchmark::State& state) {
   state.counters["cost_items"] = static_cast<double>(body.GetFixedCostOperations().size());
   state.counters["ratio_to_bare_queries"] = bare > 0 ? pass / bare : 0;
 }
-BENCHMARK(BM_GeneralRulePass)->Arg(10)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneralRulePass)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
 
 // The part operations, counted on their way in and out.
 CustomOperationFactory::Entry realPartEntry;
@@ -246,4 +253,4 @@ BENCHMARK(BM_TemplateOperationMerge)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -20,6 +20,7 @@
 #include "host/TestModelBuilder.h"
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
+#include "BenchRounds.h"
 
 namespace {
 
@@ -122,8 +123,13 @@ void BM_MorvaneOpenAssemblyAndRunCommand(benchmark::State& state) {
   state.counters["ratio_to_open_and_show"] = shownSeconds > 0 ? runSeconds / shownSeconds : 0;
   state.counters["times_open_alone"] = aloneSeconds > 0 ? runSeconds / aloneSeconds : 0;
 }
-BENCHMARK(BM_MorvaneOpenAssemblyAndRunCommand)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MorvaneOpenAssemblyAndRunCommand)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

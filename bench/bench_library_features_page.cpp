@@ -204,13 +204,15 @@ void BM_LibraryFeaturesClassCombo(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LibraryFeaturesPageShow)->Apply(mrvbench::GrowthSizes<300>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_LibraryFeaturesPageShow)
+    ->Apply(mrvbench::GrowthSizes<300>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(3))
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_LibraryFeaturesClassCombo)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = mrvbench::MainInRandomOrder(argc, argv);
   for (const auto& [features, fixture] : g_libraryFeaturesPageFiles) std::filesystem::remove(fixture.path);
-  return 0;
+  return status;
 }

@@ -125,12 +125,14 @@ void BM_MachinePageOpen(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MachinePageOpen)->Apply(mrvbench::GrowthSizes<kMachinePageMachines>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_MachinePageOpen)
+    ->Apply(mrvbench::GrowthSizes<kMachinePageMachines>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(5));
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = mrvbench::MainInRandomOrder(argc, argv);
   for (const auto& [machines, path] : g_paths) std::filesystem::remove(path.ToUtf8());
-  return 0;
+  return status;
 }

@@ -461,9 +461,21 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
 void BM_MachinedPartSave(benchmark::State& state) { MachinedPartStorage(state, Storage::Save); }
 void BM_MachinedPartLoad(benchmark::State& state) { MachinedPartStorage(state, Storage::Load); }
 
-BENCHMARK(BM_MachinedPartSave)->Arg(1)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MachinedPartLoad)->Arg(1)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MachinedPartSave)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(20)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
+BENCHMARK(BM_MachinedPartLoad)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(20)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

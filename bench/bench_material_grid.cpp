@@ -168,6 +168,10 @@ void BM_ResetAllRowColors(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillCastingMaterialGrid)->Apply(mrvbench::GrowthSizes<kCastingRows>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_FillCastingMaterialGrid)
+    ->Apply(mrvbench::GrowthSizes<kCastingRows>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_ResetAllRowColors)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -261,13 +261,15 @@ void BM_StockPageWorkbookExport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StockPageWorkbookImport)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+BENCHMARK(BM_StockPageWorkbookImport)
+    ->Apply(mrvbench::GrowthSizes<20000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(2))
+    ->Repetitions(mrvbench::Rounds(3));
 BENCHMARK(BM_StockPageWorkbookExport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = mrvbench::MainInRandomOrder(argc, argv);
   for (const auto& [rows, file] : g_files) std::filesystem::remove(file);
-  return 0;
+  return status;
 }

@@ -299,15 +299,15 @@ void BM_MillEntryRowCommit(benchmark::State& state) {
 
 BENCHMARK(BM_MillPageShow)
     ->Apply(mrvbench::GrowthSizes<20000>)
-    ->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(3))
+    ->Repetitions(mrvbench::Rounds(3));
 // A hundred commits of some 0.3-1 ms: at 20, the bare queries (0.1-0.2 ms each) swung the ratio from 3.6x to 8.9x.
 BENCHMARK(BM_MillEntryRowCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(100));
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = mrvbench::MainInRandomOrder(argc, argv);
   for (const auto& [rows, fixture] : ShowFixtures()) std::filesystem::remove(fixture.path);
   std::filesystem::remove(CommitFixture().path);
-  return 0;
+  return status;
 }

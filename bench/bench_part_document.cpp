@@ -37,6 +37,7 @@
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"
 #include "BenchClock.h"
+#include "BenchRounds.h"
 
 namespace {
 
@@ -177,8 +178,14 @@ void BM_PartDocumentLoadAndUpdate(benchmark::State& state) {
   app->CloseAll();
 }
 
-BENCHMARK(BM_PartDocumentLoadAndUpdate)->Arg(1)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PartDocumentLoadAndUpdate)
+    ->Arg(1)
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -100,6 +100,12 @@ void BM_PlateCutPaths(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PlateCutPaths)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_PlateCutPaths)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(3))
+    ->Repetitions(mrvbench::Rounds(5));
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

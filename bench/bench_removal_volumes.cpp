@@ -106,7 +106,12 @@ void BM_RemovalVolumeRematch(benchmark::State& state) {
   owner.bodies.Clear();
   app->CloseAll();
 }
-BENCHMARK(BM_RemovalVolumeRematch)->Arg(10)->Arg(100)->Iterations(mrvbench::Rounds(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemovalVolumeRematch)
+    ->Arg(10)
+    ->Arg(100)
+    ->Iterations(mrvbench::Rounds(3))
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(mrvbench::Rounds(5));
 
 class ResidualBenchBody final : public Weldment::ResidualVolumeBody {
  public:
@@ -165,14 +170,16 @@ void BM_ResidualVolumeBooleans(benchmark::State& state) {
   body.modeller = nullptr;
   app->CloseAll();
 }
-BENCHMARK(BM_ResidualVolumeBooleans)->Arg(10)->Arg(50)->Iterations(mrvbench::Rounds(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResidualVolumeBooleans)
+    ->Arg(10)
+    ->Arg(50)
+    ->Iterations(mrvbench::Rounds(3))
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(mrvbench::Rounds(5));
 
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("MRV_SOURCE_DIR", MRV_BENCH_SOURCE_DIR, 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return mrvbench::MainInRandomOrder(argc, argv);
 }

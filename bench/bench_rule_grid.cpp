@@ -155,6 +155,10 @@ void BM_ReadRuleParameters(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillRuleGrid)->Apply(mrvbench::GrowthSizes<kRules>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_FillRuleGrid)
+    ->Apply(mrvbench::GrowthSizes<kRules>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_ReadRuleParameters)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

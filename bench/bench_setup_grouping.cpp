@@ -102,6 +102,11 @@ void BM_SetupGrouping(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SetupGrouping)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(mrvbench::Rounds(200));
+BENCHMARK(BM_SetupGrouping)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(mrvbench::Rounds(200))
+    ->Repetitions(mrvbench::Rounds(5));
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -140,6 +140,10 @@ void BM_PasteRatesIntoCutTimeGrid(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillThicknessGrid)->Apply(mrvbench::GrowthSizes<kMaterials * kThicknesses>)->Iterations(mrvbench::Rounds(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillThicknessGrid)
+    ->Apply(mrvbench::GrowthSizes<kMaterials*kThicknesses>)
+    ->Iterations(mrvbench::Rounds(3))
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_PasteRatesIntoCutTimeGrid)->Iterations(mrvbench::Rounds(5))->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -116,8 +116,13 @@ void BM_SheetMetalRulePass(benchmark::State& state) {
   state.counters["bare_queries_ms"] = bestBare * 1e3;
   state.counters["ratio_to_bare_queries"] = bestBare > 0 ? bestPass / bestBare : 0;
 }
-BENCHMARK(BM_SheetMetalRulePass)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(10));
+BENCHMARK(BM_SheetMetalRulePass)
+    ->Arg(10)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(10))
+    ->Repetitions(mrvbench::Rounds(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -180,13 +180,15 @@ void BM_StockRowCommit(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StockPageShow)->Apply(mrvbench::GrowthSizes<kRows>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_StockPageShow)
+    ->Apply(mrvbench::GrowthSizes<kRows>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(3))
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_StockRowCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(10));
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = mrvbench::MainInRandomOrder(argc, argv);
   for (const auto& [rows, file] : g_stockPageFiles) std::filesystem::remove(file);
-  return 0;
+  return status;
 }

@@ -17,6 +17,7 @@
 #include "com/Stream.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
+#include "BenchRounds.h"
 
 namespace {
 
@@ -109,5 +110,11 @@ void BM_StoredCostProperty(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StoredCostProperty)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_StoredCostProperty)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(50)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -126,6 +126,11 @@ void BM_TemplateSwitch(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TemplateSwitch)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(30));
+BENCHMARK(BM_TemplateSwitch)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(30))
+    ->Repetitions(mrvbench::Rounds(5));
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -261,14 +261,16 @@ void BM_TurnPagePasteBlock(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TurnPageShow)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_TurnPageShow)
+    ->Apply(mrvbench::GrowthSizes<20000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(3))
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_TurnPagePasteBlock)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = mrvbench::MainInRandomOrder(argc, argv);
   for (const auto& [rows, file] : g_showFiles) std::filesystem::remove(file);
   std::filesystem::remove(PasteFile());
-  return 0;
+  return status;
 }
