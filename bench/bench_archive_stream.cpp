@@ -15,6 +15,7 @@
 #include "mvuStreamWriter.h"
 
 #include "com/Stream.h"
+#include "BenchRounds.h"
 
 namespace {
 
@@ -173,7 +174,13 @@ void BM_ArchiveStreamRunWriteRead(benchmark::State& state) { ArchiveStreamWriteR
 
 }  // namespace
 
-BENCHMARK(BM_ArchiveStreamWriteRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArchiveStreamRunWriteRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveStreamWriteRead)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
+BENCHMARK(BM_ArchiveStreamRunWriteRead)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

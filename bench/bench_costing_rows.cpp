@@ -178,6 +178,10 @@ void BM_ResetAllOverrides(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AssemblyRowsFillAndPaint)->Arg(mrvbench::Size(1000))->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.5));
+BENCHMARK(BM_AssemblyRowsFillAndPaint)
+    ->Arg(mrvbench::Size(1000))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_ResetAllOverrides)->Arg(mrvbench::Size(10000))->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.5));
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -157,5 +157,9 @@ void BM_HoleRowsFillAndPaint(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_HoleRowsFillAndPaint)->Args({mrvbench::Size(2000), mrvbench::Size(300)})->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.5));
-BENCHMARK_MAIN();
+BENCHMARK(BM_HoleRowsFillAndPaint)
+    ->Args({mrvbench::Size(2000), mrvbench::Size(300)})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

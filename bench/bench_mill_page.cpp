@@ -303,7 +303,10 @@ BENCHMARK(BM_MillPageShow)
     ->Iterations(mrvbench::Rounds(3))
     ->Repetitions(mrvbench::Rounds(3));
 // A hundred commits of some 0.3-1 ms: at 20, the bare queries (0.1-0.2 ms each) swung the ratio from 3.6x to 8.9x.
-BENCHMARK(BM_MillEntryRowCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(100));
+BENCHMARK(BM_MillEntryRowCommit)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(100))
+    ->Repetitions(mrvbench::Rounds(5));
 
 int main(int argc, char** argv) {
   const int status = mrvbench::MainInRandomOrder(argc, argv);

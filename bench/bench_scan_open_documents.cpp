@@ -12,6 +12,7 @@
 #include "com/SmartPtr.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
+#include "BenchRounds.h"
 
 namespace {
 
@@ -67,5 +68,8 @@ void BM_ScanOpenDocuments(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ScanOpenDocuments)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_ScanOpenDocuments)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -204,5 +204,8 @@ void BM_SheetMetalOperationMenu(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SheetMetalOperationMenu)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.5));
-BENCHMARK_MAIN();
+BENCHMARK(BM_SheetMetalOperationMenu)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -10,6 +10,7 @@
 #include "ui/WinUser.h"
 #include "ui/ctl/CTreeCtrl.h"
 #include "ui/mfc/CWnd.h"
+#include "BenchRounds.h"
 
 namespace {
 
@@ -87,5 +88,8 @@ void BM_TreeRebuild5000(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TreeRebuild5000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_TreeRebuild5000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.1))
+    ->Repetitions(mrvbench::Rounds(5));
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

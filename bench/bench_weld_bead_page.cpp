@@ -221,7 +221,11 @@ void BM_WeldBeadImport(benchmark::State& state) {
   state.counters["ratio_to_reading_the_workbook"] = bestImport / bestRead;
 }
 
-BENCHMARK(BM_WeldBeadImport)->Apply(mrvbench::GrowthSizes<10000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+BENCHMARK(BM_WeldBeadImport)
+    ->Apply(mrvbench::GrowthSizes<10000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(2))
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_WeldBeadCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 // The fill's growth is read from the median of five runs of each size, taken in random order among the
 // program's other runs, each the best of 10 rounds at every size. One run of the best of 5 rounds, 3 ms in
