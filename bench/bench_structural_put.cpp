@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchRounds.h"
 #include "ConfigInterface.h"
@@ -158,14 +159,21 @@ void BM_StructuralUnitLengthPut(benchmark::State& state) {
       member.Recalculate(true);
     }
   };
-  double automated = 0.0, bare = 0.0;
+  // Rounds of the two sides in turn, each round's ratio and their median: the best of five of one side and
+  // then the best of five of the other let a slow spell of the machine take one side alone (1.4x once,
+  // 0.9-1.1x in the tables before).
+  std::vector<double> automated, bare;
   for (auto _ : state) {
-    automated = mrvbench::BestSeconds(mrvbench::SmokeRun() ? 1 : 5, script);
-    bare = mrvbench::BestSeconds(mrvbench::SmokeRun() ? 1 : 5, direct);
+    for (int64_t round = 0; round < mrvbench::Rounds(10); ++round) {
+      const bool directFirst = round % 2 == 1;
+      if (directFirst) bare.push_back(mrvbench::BestSeconds(1, direct));
+      automated.push_back(mrvbench::BestSeconds(1, script));
+      if (!directFirst) bare.push_back(mrvbench::BestSeconds(1, direct));
+    }
   }
   state.counters["puts"] = puts;
-  state.counters["ms_per_put"] = automated * 1e3 / puts;
-  state.counters["ratio_to_engine_calls"] = bare > 0 ? automated / bare : 0;
+  state.counters["ms_per_put"] = mrvbench::Median(automated) * 1e3 / puts;
+  state.counters["ratio_to_engine_calls"] = mrvbench::MedianRatio(automated, bare);
 }
 
 BENCHMARK(BM_StructuralUnitLengthPut)->Unit(benchmark::kMillisecond)->Iterations(1);
