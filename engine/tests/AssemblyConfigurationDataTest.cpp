@@ -217,10 +217,6 @@ Morvhost::ModelComponent Component(const char16_t* name, const char16_t* path, s
   return HostComponent(name, path, state, u"Default");
 }
 
-int16_t AcdFreshMajorVersion() {
-  return enginetest::FreshHostMajorVersion();
-}
-
 using Bytes = std::vector<uint8_t>;
 
 Bytes RecordOf(Weldment::AssemblyConfigurationData& configuration, int version = 15) {
@@ -317,7 +313,7 @@ class AssemblyConfigurationData : public assemblytest::AssemblyProjectTest<Comma
     ComponentCostPart::live = 0;
     ComponentCostPart::ownCosting.clear();
     ComponentCostPart::readsHostProperties = false;
-    StartProject(AcdFreshMajorVersion());
+    StartProject(enginetest::FreshHostMajorVersion());
     // As the engine library does when it loads: sub-assembly wrappers make their configuration data.
     libraryMaker = Weldment::AssemblyConfigurationManager::SetConfigurationFactory(nullptr);
     Weldment::RegisterAssemblyConfigurationData();

@@ -136,7 +136,7 @@ class AdrWorld : public assemblytest::AssemblyProjectTest<AdrBridge> {
 
   void SetUp() override {
     HostModelTest::SetUp();
-    StartProject(FreshMajorVersion());
+    StartProject(enginetest::FreshHostMajorVersion());
     previousMaker = Weldment::AssemblyConfigurationManager::SetConfigurationFactory(&AdrMakeFake);
     pane = std::make_shared<FakePane>();
     project->SetPane(pane);
@@ -146,10 +146,6 @@ class AdrWorld : public assemblytest::AssemblyProjectTest<AdrBridge> {
     Weldment::AssemblyConfigurationManager::SetConfigurationFactory(previousMaker);
     EndTest();
   }
-  static int16_t FreshMajorVersion() {
-    return enginetest::FreshHostMajorVersion();
-  }
-
   // A fresh top-level wrapper with a fake configuration 1, replacing the one before; the host, the queue
   // and the pane back to the state in which a recalculation costs at once.
   Weldment::AssemblyDoc* FreshAssembly() {

@@ -128,15 +128,11 @@ int AdtCount(const std::vector<std::string>& log, const std::string& prefix) {
   }));
 }
 
-int16_t FreshMajorVersion() {
-  return enginetest::FreshHostMajorVersion();
-}
-
 class AssemblyDoc : public assemblytest::AssemblyProjectTest<AssemblyBridge> {
  protected:
   void SetUp() override {
     HostModelTest::SetUp();
-    StartProject(FreshMajorVersion());
+    StartProject(enginetest::FreshHostMajorVersion());
   }
   void TearDown() override {
     StopProject();

@@ -68,10 +68,6 @@ void DestroyWeld(WeldFeatureInterface* feature) {
   delete feature;
 }
 
-int16_t FreshMajorVersion() {
-  return enginetest::FreshHostMajorVersion();
-}
-
 // The engine registers its own local and template setups when it loads; the configuration tests stand
 // their recorders in for them per test and give the real ones back afterwards, so that the setups' own
 // tests in the same program meet the real classes.
@@ -127,7 +123,7 @@ void ConfigTest::SetUp() {
   FactoryLog().clear();
   addin = std::make_unique<FakeEngineAddin>();
   addin->host = app;
-  addin->majorVersion = FreshMajorVersion();
+  addin->majorVersion = enginetest::FreshHostMajorVersion();
   project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
   Weldment::SetProcessAddin(addin.get());
   std::string pattern = (std::filesystem::temp_directory_path() / "config-test-XXXXXX").string();

@@ -36,56 +36,47 @@ class RunningExcel {
   }
 };
 
-Weldment::GeneralBodyReport& Table() {
+Weldment::GeneralBodyReport& GeneralTags() {
   static Weldment::GeneralBodyReport report;
   static const bool filled = (report.Init(enginetest::EngineResources(), nullptr), true);
   (void)filled;
   return report;
 }
 
-// A workbook run on a sheet of the given rows, opened for the scan.
-struct ScanFixture {
-  explicit ScanFixture(const std::vector<std::vector<std::string>>& rows) {
-    std::vector<std::string> strings;
-    officetest::MakeWorkbook(Sheet(rows, strings), strings).Write(folder.Path("scan.xlsx"));
-    book = std::make_unique<mvuExcelWorkbook>(folder.Path("scan.xlsx"), 1);
-    opened = book->Connect() && book->OpenWorkbook(folder.Path("scan.xlsx"));
-    report.AdoptTagMaps(nullptr, nullptr, Table().currentIdsByTag, Table().baseIdsByTag);
+// The general report's workbook over a sheet of the given rows.
+struct GeneralScanFixture : workbooktest::ScanWorkbook {
+  explicit GeneralScanFixture(const workbooktest::Rows& rows) : ScanWorkbook(rows) {
+    report.AdoptTagMaps(nullptr, nullptr, GeneralTags().currentIdsByTag, GeneralTags().baseIdsByTag);
   }
-  ~ScanFixture() { book->Quit(); }
-  officetest::TempFolder folder;
-  RunningExcel excel;
-  std::unique_ptr<mvuExcelWorkbook> book;
-  bool opened = false;
   Weldment::CostReportWorkbook report;
 };
 
 }  // namespace general_report_test
 
 using general_report_test::Cells;
-using general_report_test::ScanFixture;
-using general_report_test::Table;
+using general_report_test::GeneralScanFixture;
+using general_report_test::GeneralTags;
 using Rows = std::vector<std::vector<std::string>>;
 
 TEST(CostReportWorkbook, AMissingBaselineRemovesTheRowsItsValuesMarkAndEveryTableBlock) {
-  ScanFixture fixture({{"<base_DateTime/>"},  // row 1: the four rows above it are clamped at row 1
-                       {"keep 1"},
-                       {"heading"},
-                       {""},
-                       {"<base_numParts/>"},  // it and the two rows above go
-                       {"<base_Weight/>", "<base_lotSize/>"},
-                       {"keep 2", "<base_weight_unit/>", "<base_StockTypeLabel/>"},
-                       {"Cost (<base_cost_unit/>) (<base_cost_unit/>)", "(no placeholder)"},
-                       {""},
-                       {"Setups"},
-                       {"Setup", "Time"},
-                       {"<base_SetupCostTbl/>", "x"},  // a five-row block
-                       {"Total", "<base_timeTtlSetupOp/>"},
-                       {"keep 3", "<base_Material/>"},
-                       {"gone 1"},
-                       {"gone 2"},
-                       {"<base_costMat/>"},  // it and the two rows above go
-                       {"keep 4"}});
+  GeneralScanFixture fixture({{"<base_DateTime/>"},  // row 1: the four rows above it are clamped at row 1
+                              {"keep 1"},
+                              {"heading"},
+                              {""},
+                              {"<base_numParts/>"},  // it and the two rows above go
+                              {"<base_Weight/>", "<base_lotSize/>"},
+                              {"keep 2", "<base_weight_unit/>", "<base_StockTypeLabel/>"},
+                              {"Cost (<base_cost_unit/>) (<base_cost_unit/>)", "(no placeholder)"},
+                              {""},
+                              {"Setups"},
+                              {"Setup", "Time"},
+                              {"<base_SetupCostTbl/>", "x"},  // a five-row block
+                              {"Total", "<base_timeTtlSetupOp/>"},
+                              {"keep 3", "<base_Material/>"},
+                              {"gone 1"},
+                              {"gone 2"},
+                              {"<base_costMat/>"},  // it and the two rows above go
+                              {"keep 4"}});
   ASSERT_TRUE(fixture.opened);
   fixture.report.baseValues = {{7, u" "}, {19, u" "}, {10, u" "}, {20, u" "}, {116, u"    "}, {120, u"EUR"},
                                {9, u""}, {23, u" "}};
@@ -101,24 +92,24 @@ TEST(CostReportWorkbook, AMissingBaselineRemovesTheRowsItsValuesMarkAndEveryTabl
 TEST(CostReportWorkbook, APresentColumnFillsValuesAndTablesWithTotalsUnderThem) {
   for (bool detailed : {true, false}) {
     SCOPED_TRACE(detailed);
-    ScanFixture fixture({{"Date", "<part_DateTime/>", "<part_Material/>"},
-                         {"Setup time", "<part_SetupTime/>"},
-                         {"Operation time", "<part_OperationTime/>"},
-                         {"Per part", "<part_timepp/>"},
-                         {""},
-                         {"Setups"},
-                         {"Setup", "Time", "Cost"},
-                         {"<part_SetupCostTbl/>"},
-                         {"Total", "<part_timeTtlSetupOp/>", "<part_costTtlSetupOp/>"},
-                         {""},
-                         {"Milling"},
-                         {"Feature"},
-                         {"<part_MillTbl/>"},  // no rows: its five rows go
-                         {"Total", "<part_timeTtlMillOp/>"},
-                         {"Features without cost"},
-                         {"Feature"},
-                         {"<part_NoCostTbl/>"},
-                         {"end"}});
+    GeneralScanFixture fixture({{"Date", "<part_DateTime/>", "<part_Material/>"},
+                                {"Setup time", "<part_SetupTime/>"},
+                                {"Operation time", "<part_OperationTime/>"},
+                                {"Per part", "<part_timepp/>"},
+                                {""},
+                                {"Setups"},
+                                {"Setup", "Time", "Cost"},
+                                {"<part_SetupCostTbl/>"},
+                                {"Total", "<part_timeTtlSetupOp/>", "<part_costTtlSetupOp/>"},
+                                {""},
+                                {"Milling"},
+                                {"Feature"},
+                                {"<part_MillTbl/>"},  // no rows: its five rows go
+                                {"Total", "<part_timeTtlMillOp/>"},
+                                {"Features without cost"},
+                                {"Feature"},
+                                {"<part_NoCostTbl/>"},
+                                {"end"}});
     ASSERT_TRUE(fixture.opened);
     Weldment::GeneralReportColumn column;
     column.present = true;
@@ -174,7 +165,8 @@ TEST(WriteGeneralReportWorkbook, ARefusedCopyFailsAndLeavesTheTemplateUnchanged)
   general_report_test::RunningExcel excel;
   for (bool close : {true, false}) {
     Weldment::CostReportWorkbook report;
-    report.AdoptTagMaps(enginetest::EngineResources(), nullptr, Table().currentIdsByTag, Table().baseIdsByTag);
+    report.AdoptTagMaps(enginetest::EngineResources(), nullptr, GeneralTags().currentIdsByTag,
+                        GeneralTags().baseIdsByTag);
     EXPECT_FALSE(Weldment::WriteGeneralReportWorkbook(report, folder.Path("machining.xlt"),
                                                       folder.Path("missing/report.xlsx"), 0.0, close, true));
   }
@@ -193,7 +185,7 @@ TEST(InitGeneralReportTags, TheShippedMachiningTemplatesHoldOnlyRegisteredPlaceh
   const char* source = std::getenv("MRV_SOURCE_DIR");
   const std::string shipped = std::string(source ? source : ".") + "/resources/reports/";
   std::set<std::string> known;
-  const Weldment::GeneralBodyReport& report = Table();
+  const Weldment::GeneralBodyReport& report = GeneralTags();
   for (const auto* table : {&report.singleKeys, &report.currentKeys, &report.baseKeys})
     for (const auto& [placeholder, key] : *table) known.insert(placeholder.ToUtf8());
   for (const auto* table : {&report.currentIdsByTag, &report.baseIdsByTag})
@@ -255,8 +247,9 @@ TEST(GeneralReportDocument, ARunThatCannotStartAnswersFalseWithItsMessage) {
                {folder.Path("not-a-template.dot"), folder.Path("report.docx"), u"cannot be opened"}};
   for (const Case& c : cases) {
     Weldment::GeneralReportDocument document(CString{});
-    document.AdoptTagMaps(enginetest::EngineResources(), nullptr, Table().singleKeys, Table().currentKeys,
-                          Table().baseKeys, Table().singleIds, Table().currentIds, Table().baseIds);
+    const Weldment::GeneralBodyReport& tags = GeneralTags();
+    document.AdoptTagMaps(enginetest::EngineResources(), nullptr, tags.singleKeys, tags.currentKeys, tags.baseKeys,
+                          tags.singleIds, tags.currentIds, tags.baseIds);
     EXPECT_FALSE(document.GenerateFromTemplate(c.templatePath, c.outputPath, 0.0, true, true)) << CString(c.said).ToUtf8();
   }
   ASSERT_EQ(shown.size(), 3u);

@@ -375,12 +375,6 @@ class KeepingMeasure final : public HostObject<IMeasure> {
   CComVariant kept;
 };
 
-// The references held on `object` now.
-ULONG References(IUnknown* object) {
-  object->AddRef();
-  return object->Release();
-}
-
 ModelProperty Property(const char16_t* name, const char16_t* value) { return ModelProperty{name, value}; }
 
 }  // namespace
@@ -548,7 +542,7 @@ TEST_F(MeasureEntitiesSecondary_, LeavesEachEntityItsReferencesAndAKeptCopyItsOw
   HostObjectList all(faces.begin(), faces.end());
   all.insert(all.begin() + 2, nullptr);  // a gap stays empty
   std::vector<ULONG> before;
-  for (const auto& face : faces) before.push_back(References(face));
+  for (const auto& face : faces) before.push_back(enginetest::References(face));
 
   CComPtr<KeepingMeasure> measure;
   measure.Attach(new KeepingMeasure);
@@ -561,9 +555,9 @@ TEST_F(MeasureEntitiesSecondary_, LeavesEachEntityItsReferencesAndAKeptCopyItsOw
     ASSERT_EQ(SafeArrayGetElement(copy, &i, &item.p), S_OK);
     EXPECT_EQ(item.p, all[static_cast<size_t>(i)].p) << i;
   }
-  for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(References(faces[i]), before[i] + 1) << i;
+  for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(enginetest::References(faces[i]), before[i] + 1) << i;
   measure->kept.Clear();
-  for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(References(faces[i]), before[i]) << i;
+  for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(enginetest::References(faces[i]), before[i]) << i;
 }
 
 using GetObjectsByPersistentID_ = HostModelTest;

@@ -62,4 +62,10 @@ class HostModelTest : public com::LeakCheckedTest {
   CComPtr<Morvhost::IModelDocument> model;
 };
 
+// The count of references an object holds, read without changing it.
+inline ULONG References(IUnknown* object) {
+  object->AddRef();
+  return object->Release();
+}
+
 }  // namespace enginetest

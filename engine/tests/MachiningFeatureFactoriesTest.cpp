@@ -148,11 +148,6 @@ void CheckFactory(Key key, Key other, Args&&... args) {
   EXPECT_EQ(&singleton<F>::Instance(), &singleton<F>::Instance());
 }
 
-ULONG References(IUnknown* object) {
-  object->AddRef();
-  return object->Release();
-}
-
 TEST(MachiningFeatureFactories, CreateCloneAndDestroyByKey) {
   auto* body = Fake<MachiningBodyInterface>(0);
   auto* wrapper = Fake<mvmGeometricWrapper>(1);
@@ -207,12 +202,12 @@ TEST(MachiningFeatureFactories, CreateCloneAndDestroyByKey) {
 ULONG g_referencesInCreator = 0;
 mvmFeatureInterface* NoteFeature(MachiningBodyInterface*, MorvaneFeatureManager*, FeatureCounter*,
                                  CComPtr<IDispatch> f) {
-  g_referencesInCreator = References(f);
+  g_referencesInCreator = enginetest::References(f);
   return Token<mvmFeatureInterface>(1);
 }
 mvmLibFeatInterface* NoteLibraryFeature(MachiningBodyInterface*, MorvaneFeatureManager*, FeatureCounter*,
                                         CComPtr<IDispatch>& f) {
-  g_referencesInCreator = References(f);
+  g_referencesInCreator = enginetest::References(f);
   return Token<mvmLibFeatInterface>(1);
 }
 
@@ -232,13 +227,13 @@ TEST_F(FeatureFactory_, HostFeatureReferencesAreBackAfterEveryCreate) {
   ASSERT_NE(feature, nullptr);
   Probe<FeatureFactory> factory;
   factory.Register(mvmFeatureTypeEnum::MachinedHem, &NoteFeature, nullptr, nullptr);
-  const ULONG before = References(feature);
+  const ULONG before = enginetest::References(feature);
   EXPECT_EQ(factory.Create(mvmFeatureTypeEnum::Hole, nullptr, nullptr, nullptr, feature), nullptr);
-  EXPECT_EQ(References(feature), before);
+  EXPECT_EQ(enginetest::References(feature), before);
   EXPECT_NE(factory.Create(mvmFeatureTypeEnum::MachinedHem, nullptr, nullptr, nullptr, feature), nullptr);
   // The caller's reference passed by value, and the one the factory holds while the creator runs.
   EXPECT_EQ(g_referencesInCreator, before + 2);
-  EXPECT_EQ(References(feature), before);
+  EXPECT_EQ(enginetest::References(feature), before);
 }
 
 TEST_F(mvmLibraryFeatureFactory_, TakesNoReferenceOfItsOwn) {
@@ -247,13 +242,13 @@ TEST_F(mvmLibraryFeatureFactory_, TakesNoReferenceOfItsOwn) {
   CComPtr<IDispatch> dispatch(feature.p);
   Probe<mvmLibraryFeatureFactory> factory;
   factory.Register(mvmFeatureTypeEnum::LibraryFeature, &NoteLibraryFeature, nullptr, nullptr);
-  const ULONG before = References(dispatch);
+  const ULONG before = enginetest::References(dispatch);
   EXPECT_EQ(factory.Create(mvmFeatureTypeEnum::Hole, nullptr, nullptr, nullptr, dispatch), nullptr);
-  EXPECT_EQ(References(dispatch), before);
+  EXPECT_EQ(enginetest::References(dispatch), before);
   g_referencesInCreator = 0;
   EXPECT_NE(factory.Create(mvmFeatureTypeEnum::LibraryFeature, nullptr, nullptr, nullptr, dispatch), nullptr);
   EXPECT_EQ(g_referencesInCreator, before);
-  EXPECT_EQ(References(dispatch), before);
+  EXPECT_EQ(enginetest::References(dispatch), before);
 }
 
 }  // namespace machining_factories_test

@@ -166,10 +166,6 @@ std::vector<CString> NamesOf(const std::vector<CComPtr<IUnknown>>& objects) {
   return names;
 }
 
-int16_t FreshMajorVersion() {
-  return enginetest::FreshHostMajorVersion();
-}
-
 // The records of a stream of any version, built field by field: an empty configurations record, one
 // custom operation definition, no document options, report options with a folder, the stamp and the switch.
 Bytes StreamOfVersion(int version) {
@@ -227,7 +223,7 @@ class PartDoc : public enginetest::HostModelTest {
     bridge.engineResources = enginetest::EngineResources();
     addin = std::make_unique<TestPartAddin>();
     addin->host = app;
-    addin->majorVersion = FreshMajorVersion();
+    addin->majorVersion = enginetest::FreshHostMajorVersion();
     project = std::make_unique<WeldmentPrj>(&bridge, addin.get());
     Weldment::SetProcessAddin(addin.get());
     Weldment::PartDoc::SetTreeViewFunctions(&RecordingTree::Create, &RecordingTree::Destroy);

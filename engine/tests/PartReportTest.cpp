@@ -96,7 +96,7 @@ class RunningExcel {
   }
 };
 
-PartReport& Table() {
+PartReport& PartTags() {
   static TablePart part;
   static PartReport report;
   static const bool filled = (report.InitPartReportTags(enginetest::EngineResources(), &part), true);
@@ -111,13 +111,13 @@ using part_report_test::PlaceholdersOf;
 using part_report_test::RunningExcel;
 using part_report_test::Sheet;
 using part_report_test::SourceFile;
-using part_report_test::Table;
+using part_report_test::PartTags;
 using part_report_test::TablePart;
 using Weldment::PartExcelReport;
 using Weldment::PartReport;
 
 TEST(InitPartReportTags, RegistersTheFieldTableWithItsIrregularEntries) {
-  const PartReport& report = Table();
+  const PartReport& report = PartTags();
   struct ById {
     int id;
     const char* key;
@@ -173,7 +173,7 @@ TEST(InitPartReportTags, RegistersTheFieldTableWithItsIrregularEntries) {
 }
 
 TEST(InitPartReportTags, EveryPlaceholderOfTheShippedPartTemplatesIsInTheTable) {
-  const PartReport& report = Table();
+  const PartReport& report = PartTags();
   std::set<CString> word, workbook;
   for (const auto* table : {&report.singleKeys, &report.currentKeys, &report.baseKeys})
     for (const auto& entry : *table) word.insert(entry.first);
@@ -224,7 +224,7 @@ TEST(PartExcelReport, TheScanFillsDeletesAndResumesAtTheRowThatMovedUp) {
   ASSERT_TRUE(book.OpenWorkbook(folder.Path("scan.xlsx")));
 
   PartExcelReport report;
-  report.SetData(nullptr, nullptr, Table().currentIdsByTag, Table().baseIdsByTag);
+  report.SetData(nullptr, nullptr, PartTags().currentIdsByTag, PartTags().baseIdsByTag);
   for (int id : {7, 10, 8, 11}) report.baseValues[id] = u" ";
   report.baseValues[90] = u"    ";
   report.baseValues[93] = u"12.5";
@@ -249,7 +249,7 @@ TEST(PartExcelReport, ARefusedSaveAsLeavesTheTemplateUnchangedAndFails) {
   });
   RunningExcel excel;
   PartExcelReport report;
-  report.SetData(enginetest::EngineResources(), nullptr, Table().currentIdsByTag, Table().baseIdsByTag);
+  report.SetData(enginetest::EngineResources(), nullptr, PartTags().currentIdsByTag, PartTags().baseIdsByTag);
   EXPECT_FALSE(report.Generate(folder.Path("part.xlt"), folder.Path("missing/report.xlsx"), 0.0, true, 1));
   EXPECT_EQ(mrv::mfc::ModalRunner::Pending(), 0u);
   CString joined;
@@ -306,7 +306,7 @@ TEST(PartWordReport, AFailedRequestShowsItsMessageAndAnswersFalse) {
       box.End(0);
     });
     Weldment::PartWordReport writer;
-    writer.TakeTags(Table());
+    writer.TakeTags(PartTags());
     EXPECT_FALSE(writer.CreateFromTemplate(c.templatePath, c.outputPath, 0.0, true, true)) << c.what;
     CString joined;
     for (const CString& line : shown) joined += line;
@@ -400,7 +400,7 @@ TEST(PartExcelReport, GenerateTakesTheWorkbookStepsInOrderAndNeverWritesTheTempl
     RunningExcel excel;
     std::vector<std::string> steps;
     part_report_test::RecordedPartExcelReport report(steps, c.failing);
-    report.SetData(resources, nullptr, Table().currentIdsByTag, Table().baseIdsByTag);
+    report.SetData(resources, nullptr, PartTags().currentIdsByTag, PartTags().baseIdsByTag);
     EXPECT_EQ(report.Generate(folder.Path("part.xlt"), folder.Path("report.xlsx"), 0.0, c.closeWhenDone, 1), c.result);
     EXPECT_EQ(steps, c.steps);
     if (c.message == 0) {

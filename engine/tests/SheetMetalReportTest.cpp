@@ -33,21 +33,11 @@ Weldment::SheetMetalCostReport& Tags() {
   return report;
 }
 
-struct ScanFixture {
-  explicit ScanFixture(const Rows& rows) {
-    std::vector<std::string> strings;
-    officetest::MakeWorkbook(Sheet(rows, strings), strings).Write(folder.Path("scan.xlsx"));
-    book = std::make_unique<mvuExcelWorkbook>(folder.Path("scan.xlsx"), 1);
-    opened = book->Connect() && book->OpenWorkbook(folder.Path("scan.xlsx"));
+// The sheet-metal report's workbook over a sheet of the given rows.
+struct SheetMetalScanFixture : workbooktest::ScanWorkbook {
+  explicit SheetMetalScanFixture(const Rows& rows) : ScanWorkbook(rows) {
     report.AdoptTagMaps(enginetest::EngineResources(), nullptr, Tags().currentIdsByTag, Tags().baseIdsByTag);
   }
-  ~ScanFixture() {
-    book->Quit();
-    if (auto running = mrv::office::ExcelApplication::GetRunning()) running->Quit();
-  }
-  officetest::TempFolder folder;
-  std::unique_ptr<mvuExcelWorkbook> book;
-  bool opened = false;
   Weldment::SheetMetalWorkbookReport report;
 };
 
@@ -55,38 +45,38 @@ struct ScanFixture {
 
 using sheet_metal_report_test::Cells;
 using sheet_metal_report_test::Rows;
-using sheet_metal_report_test::ScanFixture;
+using sheet_metal_report_test::SheetMetalScanFixture;
 
 TEST(SheetMetalWorkbookReport, AMissingBaselineRemovesItsRowsAndEveryTableWithItsFrame) {
-  ScanFixture fixture({{"<base_numParts/>"},  // row 1: the two rows above it are clamped at row 1
-                       {"keep 1"},
-                       {""},
-                       {"Cost"},
-                       {"<base_costpp/>", "<base_costpp_unit/>"},  // it and the two rows above go
-                       {"keep 2", "<base_stock_type_lable/>"},
-                       {""},
-                       {"Setups"},
-                       {"Setup", "Time", "Cost"},
-                       {"<base_SetupCostTable/>"},  // r-3 .. r+1
-                       {"Total", "<base_timeTotalSetupOp/>", "<base_costTotalSetupOp/>"},
-                       {"Cuts"},
-                       {"Cut", "Count"},
-                       {"<base_CutTbl/>"},  // r-2 .. r+2
-                       {"Total", "<base_numTtlCutOp/>"},
-                       {""},
-                       {"keep 3", "(<base_currency/>)"},
-                       {"a"},
-                       {"b"},
-                       {"c"},
-                       {"d"},
-                       {"<base_DateTime/>"},  // it and the four rows above go
-                       {""},
-                       {"Volume"},
-                       {"Op", "Count"},
-                       {"<base_CustOpVolumeTbl/>"},  // r-3 .. r+1
-                       {"Total"},
-                       {"Volume ops", "<base_qtyTotalCustOpVolume/>"},
-                       {"keep 4"}});
+  SheetMetalScanFixture fixture({{"<base_numParts/>"},  // row 1: the two rows above it are clamped at row 1
+                                 {"keep 1"},
+                                 {""},
+                                 {"Cost"},
+                                 {"<base_costpp/>", "<base_costpp_unit/>"},  // it and the two rows above go
+                                 {"keep 2", "<base_stock_type_lable/>"},
+                                 {""},
+                                 {"Setups"},
+                                 {"Setup", "Time", "Cost"},
+                                 {"<base_SetupCostTable/>"},  // r-3 .. r+1
+                                 {"Total", "<base_timeTotalSetupOp/>", "<base_costTotalSetupOp/>"},
+                                 {"Cuts"},
+                                 {"Cut", "Count"},
+                                 {"<base_CutTbl/>"},  // r-2 .. r+2
+                                 {"Total", "<base_numTtlCutOp/>"},
+                                 {""},
+                                 {"keep 3", "(<base_currency/>)"},
+                                 {"a"},
+                                 {"b"},
+                                 {"c"},
+                                 {"d"},
+                                 {"<base_DateTime/>"},  // it and the four rows above go
+                                 {""},
+                                 {"Volume"},
+                                 {"Op", "Count"},
+                                 {"<base_CustOpVolumeTbl/>"},  // r-3 .. r+1
+                                 {"Total"},
+                                 {"Volume ops", "<base_qtyTotalCustOpVolume/>"},
+                                 {"keep 4"}});
   ASSERT_TRUE(fixture.opened);
   fixture.report.CollectHeader(nullptr, fixture.report.baseValues);
   EXPECT_TRUE(fixture.report.FillBaselineTables(nullptr, *fixture.book));
@@ -110,14 +100,14 @@ TEST(SheetMetalWorkbookReport, AColumnsTablesShowItsRowsWithTotalsAndItsCutTimes
   for (const Case& c : {Case{1, true, "00:01:30", "00:03:00", "2.5"}, Case{2, true, "N/A", "N/A", "2.5"},
                         Case{0, true, "N/A", "N/A", "2.5"}, Case{1, false, "-", "-", "-"}}) {
     SCOPED_TRACE(c.inputMethod);
-    ScanFixture fixture({{"<part_CutTbl/>"},
-                         {"Total", "<part_numTtlCutOp/>", "<part_timeTtlCutOp/>", "<part_costTtlCutOp/>"},
-                         {""},
-                         {"Volume"},
-                         {"Op", "Count"},
-                         {"<part_CustOpVolumeTbl/>"},
-                         {"Total", "<part_qtyTotalCustOpVolume/>", "<part_costTotalCustOpVolume/>"},
-                         {"end"}});
+    SheetMetalScanFixture fixture({{"<part_CutTbl/>"},
+                                   {"Total", "<part_numTtlCutOp/>", "<part_timeTtlCutOp/>", "<part_costTtlCutOp/>"},
+                                   {""},
+                                   {"Volume"},
+                                   {"Op", "Count"},
+                                   {"<part_CustOpVolumeTbl/>"},
+                                   {"Total", "<part_qtyTotalCustOpVolume/>", "<part_costTotalCustOpVolume/>"},
+                                   {"end"}});
     ASSERT_TRUE(fixture.opened);
     Weldment::SheetMetalReportColumn column;
     column.detailed = c.detailed;

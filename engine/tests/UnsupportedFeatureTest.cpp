@@ -78,11 +78,6 @@ class CostedBody : public Weldment::machiningtest::FakeMachiningBody {
   Weldment::ModelInterface* m_model;
 };
 
-ULONG References(IUnknown* object) {
-  object->AddRef();
-  return object->Release();
-}
-
 std::vector<uint8_t> Record(int nameCount, const std::u16string& name, double cost, int idCount,
                             const std::string& idBytes) {
   std::vector<uint8_t> out;
@@ -220,7 +215,7 @@ TEST_F(UnsupportedFeature_, FeatureFactoryMakesCopiesAndDestroysKeysFiveToTen) {
   auto& factory = Weldment::FeatureFactory::Instance();
   CComPtr<IFeature> cavity = Feature(1);
   ASSERT_TRUE(cavity);
-  const ULONG start = References(cavity);
+  const ULONG start = enginetest::References(cavity);
 
   for (int key = 5; key <= 10; ++key) {
     Weldment::mvmFeatureInterface* made =
@@ -228,16 +223,16 @@ TEST_F(UnsupportedFeature_, FeatureFactoryMakesCopiesAndDestroysKeysFiveToTen) {
     ASSERT_NE(made, nullptr) << key;
     EXPECT_EQ(static_cast<int>(made->GetFeatureType()), key);
     EXPECT_EQ(made->GetBody(), &body);
-    EXPECT_EQ(References(cavity), start + 1) << "the feature holds one reference";
+    EXPECT_EQ(enginetest::References(cavity), start + 1) << "the feature holds one reference";
     Weldment::mvmFeatureInterface* copy = factory.Clone(Weldment::mvmFeatureTypeEnum(key), made, &other,
                                                         &otherManager, nullptr, CComPtr<IDispatch>());
     ASSERT_NE(copy, nullptr) << key;
     EXPECT_EQ(copy->GetBody(), &other);
-    EXPECT_EQ(References(cavity), start + 2);
+    EXPECT_EQ(enginetest::References(cavity), start + 2);
     EXPECT_EQ(factory.Clone(Weldment::mvmFeatureTypeEnum(key), nullptr, &other, nullptr, nullptr, nullptr), nullptr);
     EXPECT_TRUE(factory.Destroy(copy->GetFeatureType(), copy));
     EXPECT_TRUE(factory.Destroy(made->GetFeatureType(), made));
-    EXPECT_EQ(References(cavity), start);
+    EXPECT_EQ(enginetest::References(cavity), start);
   }
   auto* made = static_cast<UnsupportedFeature<10>*>(
       factory.Create(Weldment::mvmFeatureTypeEnum(10), &body, &manager, nullptr, CComPtr<IDispatch>(cavity.p)));
@@ -253,7 +248,7 @@ TEST_F(UnsupportedFeature_, FeatureFactoryMakesCopiesAndDestroysKeysFiveToTen) {
   // A key nobody registered makes nothing and gives the caller's reference back.
   EXPECT_EQ(factory.Create(Weldment::mvmFeatureTypeEnum(4), &body, &manager, nullptr, CComPtr<IDispatch>(cavity.p)),
             nullptr);
-  EXPECT_EQ(References(cavity), start);
+  EXPECT_EQ(enginetest::References(cavity), start);
 }
 
 TEST_F(UnsupportedFeature_, DamagedRecordsAreReadErrors) {

@@ -46,10 +46,6 @@ class RecordingPane : public FakePane {
   HWND GetWindow() override { return reinterpret_cast<HWND>(this); }
 };
 
-int16_t FreshMajorVersion() {
-  return enginetest::FreshHostMajorVersion();
-}
-
 // A stand-in host with one active part of two blocks, the test add-in and the project.
 struct ActivationWorld {
   ActivationWorld() {
@@ -61,7 +57,7 @@ struct ActivationWorld {
     app = Morvhost::HostApplication::Create();
     document = app->AddDocument(configtest::Blocks(2).Part());
     addin.host = app;
-    addin.majorVersion = FreshMajorVersion();
+    addin.majorVersion = enginetest::FreshHostMajorVersion();
     sink = addin.AddPart(static_cast<Morvhost::IModelDocument*>(document.p));
     addin.FollowHostCommands();
     project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);

@@ -51,11 +51,6 @@ using mrv::mfc::ModalRunner;
 
 namespace {
 
-// A fresh host version per test, so that each test has registry values of its own.
-int16_t FreshMajorVersion() {
-  return enginetest::FreshHostMajorVersion();
-}
-
 CString CostingOptionsKey(int16_t major) {
   return mvuGetHostRegistryRoot(static_cast<uint16_t>(major)) + u"Costing Options";
 }
@@ -94,7 +89,7 @@ bool AllSubscribed(AddinInterface& addin, bool subscribed) {
 
 TEST(WeldmentPrj, SubscribesItsSevenHandlersAndTakesThemBack) {
   FakeEngineAddin addin;
-  addin.majorVersion = FreshMajorVersion();
+  addin.majorVersion = enginetest::FreshHostMajorVersion();
   FakeBridge bridge;
   {
     WeldmentPrj project(&bridge, &addin);
@@ -119,7 +114,7 @@ TEST(WeldmentPrj, ServiceHostValueWrittenOnlyWhenMissingOrEmpty) {
   };
   for (const Case& c : cases) {
     FakeEngineAddin addin;
-    addin.majorVersion = FreshMajorVersion();
+    addin.majorVersion = enginetest::FreshHostMajorVersion();
     if (c.stored) WriteRawText(CostingOptionsKey(addin.majorVersion), u"MyMorvaneHost", c.stored);
     FakeBridge bridge;
     WeldmentPrj project(&bridge, &addin);
@@ -164,7 +159,7 @@ TEST(WeldmentPrj, WithoutAddinNothingIsReadOrWritten) {
 
 TEST(WeldmentPrj, DefaultsLoadAtStartAndSavesKeepOneObject) {
   FakeEngineAddin addin;
-  addin.majorVersion = FreshMajorVersion();
+  addin.majorVersion = enginetest::FreshHostMajorVersion();
   const CString root = mvuGetHostRegistryRoot(static_cast<uint16_t>(addin.majorVersion));
   WriteRawDword(root + u"Costing Options\\Costing Defaults", u"General method", 5);
   FakeBridge bridge;
@@ -265,7 +260,7 @@ TEST(WeldmentPrj, PaneForwardersAnswerFalseWithoutAPane) {
 
 TEST(WeldmentPrj, DocumentQueriesGoToTheWrapperOfTheSink) {
   FakeEngineAddin addin;
-  addin.majorVersion = FreshMajorVersion();
+  addin.majorVersion = enginetest::FreshHostMajorVersion();
   FakeBridge bridge;
   WeldmentPrj project(&bridge, &addin);
   CComPtr<Morvhost::HostDocument> active = addin.host->AddDocument(Morvhost::ModelDescription());
@@ -339,7 +334,7 @@ TEST(WeldmentPrj, TeardownDeletesItsDocumentsAndTheOnlineFolderButNotWhatLinksPo
 
 TEST(WeldmentPrj, ExportsMakeAndFreeOnlyTheirOwnProject) {
   FakeEngineAddin addin;
-  addin.majorVersion = FreshMajorVersion();
+  addin.majorVersion = enginetest::FreshHostMajorVersion();
   FakeBridge bridge;
   WeldmentPrjInterface* project = mrvCreateWeldmentAddin(&bridge, &addin);
   ASSERT_NE(project, nullptr);
@@ -402,7 +397,7 @@ TEST(TemplateFilesHandler, RecostsTheCostedPartElseTheAssembly) {
 
 TEST(CostingAppBridge, MakesTheRealEngineOnceForTwoShowsAndFreesIt) {
   FakeEngineAddin addin;
-  addin.majorVersion = FreshMajorVersion();
+  addin.majorVersion = enginetest::FreshHostMajorVersion();
   {
     ::CostingAppBridge bridge(&addin);
     addin.TaskpaneShown();

@@ -2,10 +2,14 @@
 // back row by row.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mvuExcelWorkbook.h"
+#include "office/ExcelApplication.h"
+
+#include "OfficeTestSupport.h"
 
 namespace workbooktest {
 
@@ -46,5 +50,23 @@ inline Rows Cells(mvuExcelWorkbook& book) {
   while (!cells.empty() && cells.back().empty()) cells.pop_back();
   return cells;
 }
+
+// A workbook of the given rows in a scratch folder, opened for a report's scan; the workbook and the
+// spreadsheet application it started close with it, so that the next test starts one of its own.
+struct ScanWorkbook {
+  explicit ScanWorkbook(const Rows& rows) {
+    std::vector<std::string> strings;
+    officetest::MakeWorkbook(Sheet(rows, strings), strings).Write(folder.Path("scan.xlsx"));
+    book = std::make_unique<mvuExcelWorkbook>(folder.Path("scan.xlsx"), 1);
+    opened = book->Connect() && book->OpenWorkbook(folder.Path("scan.xlsx"));
+  }
+  ~ScanWorkbook() {
+    book->Quit();
+    if (auto running = mrv::office::ExcelApplication::GetRunning()) running->Quit();
+  }
+  officetest::TempFolder folder;
+  std::unique_ptr<mvuExcelWorkbook> book;
+  bool opened = false;
+};
 
 }  // namespace workbooktest
