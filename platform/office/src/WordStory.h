@@ -201,9 +201,9 @@ class BookmarkIndex {
   };
   // The start and end ids by name, looked up by a view of the name: the caller's text is never copied to
   // ask. Names past a string's own short buffer (a report's "value100" on) and the map's nodes come from
-  // one arena rather than a heap block each: made at marking and freed with the document, those blocks
-  // cost more than the rest of a bookmark once a report passed a hundred placeholders. Removed names keep
-  // their room until the dead ends are dropped, which builds the names anew.
+  // one arena rather than a heap block each: a block made at marking, another to ask at each go to and
+  // all of them freed with the document made each placeholder dearer once a report passed a hundred.
+  // Removed names keep their room until the dead ends are dropped, which builds the names anew.
   struct Names {
     std::pmr::monotonic_buffer_resource arena;
     std::pmr::unordered_map<std::pmr::u16string, std::pair<int, int>, NameHash, std::equal_to<>> ids{&arena};
