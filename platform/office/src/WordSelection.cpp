@@ -466,7 +466,7 @@ WordRange WordSelection::GoTo(const VARIANT& what, const VARIANT& /*which*/, con
     throw OfficeError(E_INVALIDARG, "only going to a bookmark is supported");
   }
   detail::Bookmark found;
-  if (!document->Story().FindBookmark(std::u16string(name.bstrVal, SysStringLen(name.bstrVal)), found)) {
+  if (!document->Story().FindBookmark(std::u16string_view(name.bstrVal, SysStringLen(name.bstrVal)), found)) {
     throw OfficeError(kBadIndex, document->Name().ToUtf8() + ": no bookmark \"" + CString(name.bstrVal).ToUtf8() + "\"");
   }
   SetRange(found.start, found.end);

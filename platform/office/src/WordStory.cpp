@@ -995,16 +995,18 @@ std::string Story::Check() const {
 
 // ---- bookmark index ----
 
-bool BookmarkIndex::Find(const std::u16string& name, int length, Bookmark& out) const {
-  const auto found = m_names.find(name);
-  if (found == m_names.end()) return false;
+bool BookmarkIndex::Find(std::u16string_view name, int length, Bookmark& out) const {
+  const auto found = m_names->ids.find(name);
+  if (found == m_names->ids.end()) return false;
   out = Bookmark{Position(found->second.first, length), Position(found->second.second, length)};
   return true;
 }
 
-void BookmarkIndex::Set(const std::u16string& name, Bookmark bookmark, int length) {
-  const auto [entry, added] = m_names.try_emplace(name, -1, -1);
-  if (!added) {
+void BookmarkIndex::Set(std::u16string_view name, Bookmark bookmark, int length) {
+  auto entry = m_names->ids.find(name);
+  if (entry == m_names->ids.end()) {
+    entry = m_names->ids.emplace(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(-1, -1)).first;
+  } else {
     Kill(entry->second.first);
     Kill(entry->second.second);
   }
@@ -1027,14 +1029,14 @@ void BookmarkIndex::Kill(int id) {
   ++m_dead;
 }
 
-void BookmarkIndex::Remove(const std::u16string& name) {
-  const auto found = m_names.find(name);
-  if (found == m_names.end()) return;
+void BookmarkIndex::Remove(std::u16string_view name) {
+  const auto found = m_names->ids.find(name);
+  if (found == m_names->ids.end()) return;
   Kill(found->second.first);
   Kill(found->second.second);
-  m_names.erase(found);
+  m_names->ids.erase(found);
   // Ends of removed bookmarks leave the stacks as the split passes them; a long-lived document that
-  // sets and removes many drops them all at once instead.
+  // sets and removes many drops them all at once instead, and its names' arena with them.
   if (m_dead > 64 && m_dead * 2 > m_ends.size()) {
     const auto dead = [this](int id) { return !m_ends[static_cast<size_t>(id)].live; };
     m_before.erase(std::remove_if(m_before.begin(), m_before.end(), dead), m_before.end());
@@ -1048,7 +1050,11 @@ void BookmarkIndex::Remove(const std::u16string& name) {
         id = renumbered[static_cast<size_t>(id)];
       }
     }
-    for (auto& [key, ids] : m_names) ids = {renumbered[static_cast<size_t>(ids.first)], renumbered[static_cast<size_t>(ids.second)]};
+    auto names = std::make_unique<Names>();
+    for (const auto& [name, ids] : m_names->ids) {
+      names->ids.emplace(name, std::pair(renumbered[static_cast<size_t>(ids.first)], renumbered[static_cast<size_t>(ids.second)]));
+    }
+    m_names = std::move(names);
     m_ends.swap(ends);
     m_dead = 0;
   }
@@ -1058,7 +1064,7 @@ void BookmarkIndex::Clear() {
   m_ends.clear();
   m_before.clear();
   m_after.clear();
-  m_names.clear();
+  m_names = std::make_unique<Names>();
   m_dead = 0;
 }
 
@@ -1102,7 +1108,7 @@ void BookmarkIndex::BeforeErase(int start, int end, int length) {
 
 std::map<std::u16string, Bookmark> BookmarkIndex::All(int length) const {
   std::map<std::u16string, Bookmark> all;
-  for (const auto& [name, ids] : m_names) all.emplace(name, Bookmark{Position(ids.first, length), Position(ids.second, length)});
+  for (const auto& [name, ids] : m_names->ids) all.emplace(std::u16string(name), Bookmark{Position(ids.first, length), Position(ids.second, length)});
   return all;
 }
 

@@ -11,7 +11,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -163,11 +165,11 @@ struct Bookmark {
 // that an edit at the split moves none of them and moving the split moves only the ends it passes.
 class BookmarkIndex {
  public:
-  bool Has(const std::u16string& name) const { return m_names.count(name) != 0; }
-  bool Find(const std::u16string& name, int length, Bookmark& out) const;
-  void Set(const std::u16string& name, Bookmark bookmark, int length);
-  void Remove(const std::u16string& name);
-  size_t Count() const { return m_names.size(); }
+  bool Has(std::u16string_view name) const { return m_names->ids.find(name) != m_names->ids.end(); }
+  bool Find(std::u16string_view name, int length, Bookmark& out) const;
+  void Set(std::u16string_view name, Bookmark bookmark, int length);
+  void Remove(std::u16string_view name);
+  size_t Count() const { return m_names->ids.size(); }
   void Clear();
   // Before characters go in: ends at or after `from` follow them.
   void BeforeInsert(int from, int length);
@@ -193,7 +195,20 @@ class BookmarkIndex {
   std::vector<End> m_ends;
   std::vector<int> m_before;  // ascending by position: the top is the last end before the split
   std::vector<int> m_after;   // descending by position: the top is the first end after the split
-  std::unordered_map<std::u16string, std::pair<int, int>> m_names;  // the start and end ids
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
+  };
+  // The start and end ids by name, looked up by a view of the name: the caller's text is never copied to
+  // ask. Names past a string's own short buffer (a report's "value100" on) and the map's nodes come from
+  // one arena rather than a heap block each: a block made at marking, another to ask at each go to and
+  // all of them freed with the document made each placeholder dearer once a report passed a hundred.
+  // Removed names keep their room until the dead ends are dropped, which builds the names anew.
+  struct Names {
+    std::pmr::monotonic_buffer_resource arena;
+    std::pmr::unordered_map<std::pmr::u16string, std::pair<int, int>, NameHash, std::equal_to<>> ids{&arena};
+  };
+  std::unique_ptr<Names> m_names = std::make_unique<Names>();
   size_t m_dead = 0;
 };
 
@@ -274,10 +289,10 @@ class Story {
   const ListDefinition* List(int numId) const;
 
   // ---- bookmarks ----
-  bool HasBookmark(const std::u16string& name) const { return m_bookmarks.Has(name); }
-  bool FindBookmark(const std::u16string& name, Bookmark& out) const { return m_bookmarks.Find(name, Length(), out); }
-  void SetBookmark(const std::u16string& name, Bookmark bookmark) { m_bookmarks.Set(name, bookmark, Length()); }
-  void RemoveBookmark(const std::u16string& name) { m_bookmarks.Remove(name); }
+  bool HasBookmark(std::u16string_view name) const { return m_bookmarks.Has(name); }
+  bool FindBookmark(std::u16string_view name, Bookmark& out) const { return m_bookmarks.Find(name, Length(), out); }
+  void SetBookmark(std::u16string_view name, Bookmark bookmark) { m_bookmarks.Set(name, bookmark, Length()); }
+  void RemoveBookmark(std::u16string_view name) { m_bookmarks.Remove(name); }
   size_t BookmarkCount() const { return m_bookmarks.Count(); }
   // Every bookmark by name, as the positions stand now.
   std::map<std::u16string, Bookmark> Bookmarks() const { return m_bookmarks.All(Length()); }

@@ -127,7 +127,9 @@ TEST(BookmarkIndex, EndsFollowEditsAsIfEveryEndWereShifted) {
     for (int step = 0; step < 400; ++step) {
       const unsigned action = Next(state, 10);
       if (action < 3) {
-        const std::u16string name = u"b" + std::u16string(1, static_cast<char16_t>(u'a' + Next(state, 30)));
+        // Short names and names past a string's own buffer, which the index keeps in its arena.
+        const std::u16string name = (Next(state, 2) ? u"b" : u"bookmark_of_row_") +
+                                    std::u16string(1, static_cast<char16_t>(u'a' + Next(state, 30)));
         const int start = static_cast<int>(Next(state, static_cast<unsigned>(length + 1)));
         const Bookmark bookmark{start, start + static_cast<int>(Next(state, static_cast<unsigned>(length - start + 1)))};
         index.Set(name, bookmark, length);
