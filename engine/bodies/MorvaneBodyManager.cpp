@@ -310,9 +310,14 @@ void MorvaneBodyManager::CollectOutsideBodies(HostBodies& bodies) {
       }
   std::vector<CComPtr<Morvhost::IBody>> listedBodies;
   bool resolved = false;
+  // A listed body is let go as soon as it is known: released while the host's object is still in the
+  // core's cache, where releasing the thousands of them with the array afterwards came back to each.
   for (CComPtr<Morvhost::IBody>& body : all) {
     if (!body) continue;
-    if (!listedIds.empty() && listedKeys.Contains(GetPersistentID(m_model, body))) continue;
+    if (!listedIds.empty() && listedKeys.Contains(GetPersistentID(m_model, body))) {
+      body.Release();
+      continue;
+    }
     if (!resolved) {
       resolved = true;
       for (const mvuPersistentID* id : listedIds)
@@ -320,7 +325,7 @@ void MorvaneBodyManager::CollectOutsideBodies(HostBodies& bodies) {
     }
     const bool listed = std::any_of(listedBodies.begin(), listedBodies.end(),
                                     [&](const CComPtr<Morvhost::IBody>& other) { return IsSameObject(body, other); });
-    if (!listed) bodies.push_back(body);
+    if (!listed) bodies.push_back(std::move(body));
   }
 }
 
