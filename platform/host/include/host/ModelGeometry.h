@@ -419,11 +419,11 @@ struct FeatureIdIndex {
 };
 
 // The same for the bodies, by name: each name with the place of its first body, in one open-addressed
-// table by the name's hash, at most half full. A slot holds the place and the hash's upper half only, and
-// a hit is the body at that place having the name: every body object looks its body up here at each call,
-// and walks make an object per body, so that a weldment of thousands of bodies found each in a table of
-// 128 KiB with one probe, where a node per name scattered over the heap cost several loads from memory, a
-// binary search over names a dozen probes, and slots holding the names three times the memory.
+// table by the name's hash, at most half full. A slot holds the place and the hash's upper half only; a hit
+// is the body at that place having the name. Every body object looks its body up here at each call, and
+// walks make an object per body: a node per name scattered over the heap cost a weldment of thousands of
+// bodies several loads from memory per look-up, and a binary search over names a dozen probes, the later
+// ones out of the core's cache; 8-byte slots keep the table small and a name is mostly found at the first.
 struct BodyNameIndex {
   static constexpr uint32_t kNoPlace = UINT32_MAX;
   struct Slot {
