@@ -56,29 +56,36 @@ size_t PersistentIdHash(const mvuPersistentID& id) {
       std::string_view(reinterpret_cast<const char*>(id.GetData()), static_cast<size_t>(id.GetLength())));
 }
 
-// The listed ids of a walk by the hash of their bytes, in one sorted array: a weldment's thousands of
-// members are looked up in it without a tree node or a string per member, and bytes are compared only
-// where the hashes agree.
+// The listed ids of a walk by the hash of their bytes, in one open-addressed table at most half full: a
+// weldment's thousands of members are each looked up with about one probe, without a tree node, a string or
+// a sort of the table, and bytes are compared only where the hashes agree. A binary search over a sorted
+// array took a dozen probes per body, the later ones out of the core's cache once the members ran to
+// thousands.
 class ListedIdIndex {
  public:
-  explicit ListedIdIndex(size_t count) { m_entries.reserve(count); }
-  void Add(const mvuPersistentID& id) { m_entries.emplace_back(PersistentIdHash(id), &id); }
-  void Seal() {
-    std::sort(m_entries.begin(), m_entries.end(),
-              [](const Entry& a, const Entry& b) { return a.first < b.first; });
+  explicit ListedIdIndex(size_t count) {
+    size_t slots = 16;
+    while (slots < 2 * count) slots *= 2;
+    m_slots.assign(slots, Entry{0, nullptr});
+    m_mask = slots - 1;
+  }
+  void Add(const mvuPersistentID& id) {
+    const size_t hash = PersistentIdHash(id);
+    size_t at = hash & m_mask;
+    while (m_slots[at].second) at = (at + 1) & m_mask;
+    m_slots[at] = Entry{hash, &id};
   }
   bool Contains(const mvuPersistentID& id) const {
     const size_t hash = PersistentIdHash(id);
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), hash,
-                               [](const Entry& entry, size_t wanted) { return entry.first < wanted; });
-    for (; it != m_entries.end() && it->first == hash; ++it)
-      if (*it->second == id) return true;
+    for (size_t at = hash & m_mask; m_slots[at].second; at = (at + 1) & m_mask)
+      if (m_slots[at].first == hash && *m_slots[at].second == id) return true;
     return false;
   }
 
  private:
   using Entry = std::pair<size_t, const mvuPersistentID*>;
-  std::vector<Entry> m_entries;
+  std::vector<Entry> m_slots;
+  size_t m_mask = 0;
 };
 
 // A one-dimensional VT_ARRAY|VT_DISPATCH of the objects; VT_EMPTY when the array cannot be made.
@@ -301,12 +308,16 @@ void MorvaneBodyManager::CollectOutsideBodies(HostBodies& bodies) {
         listedKeys.Add(id);
         listedIds.push_back(&id);
       }
-  listedKeys.Seal();
   std::vector<CComPtr<Morvhost::IBody>> listedBodies;
   bool resolved = false;
+  // A listed body is let go as soon as it is known: released while the host's object is still in the
+  // core's cache, where releasing the thousands of them with the array afterwards came back to each.
   for (CComPtr<Morvhost::IBody>& body : all) {
     if (!body) continue;
-    if (!listedIds.empty() && listedKeys.Contains(GetPersistentID(m_model, body))) continue;
+    if (!listedIds.empty() && listedKeys.Contains(GetPersistentID(m_model, body))) {
+      body.Release();
+      continue;
+    }
     if (!resolved) {
       resolved = true;
       for (const mvuPersistentID* id : listedIds)
@@ -314,7 +325,7 @@ void MorvaneBodyManager::CollectOutsideBodies(HostBodies& bodies) {
     }
     const bool listed = std::any_of(listedBodies.begin(), listedBodies.end(),
                                     [&](const CComPtr<Morvhost::IBody>& other) { return IsSameObject(body, other); });
-    if (!listed) bodies.push_back(body);
+    if (!listed) bodies.push_back(std::move(body));
   }
 }
 

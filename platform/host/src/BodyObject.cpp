@@ -123,34 +123,38 @@ BodyObject* BodyObject::ForComponent(const std::shared_ptr<GeometryState>& state
 
 namespace {
 
-bool BodyNameEntryBefore(const BodyNameIndex::Entry& a, const BodyNameIndex::Entry& b) {
-  if (a.hash != b.hash) return a.hash < b.hash;
-  if (a.name != b.name) return a.name < b.name;
-  return a.place < b.place;
-}
+uint32_t BodyNameTag(size_t hash) { return static_cast<uint32_t>(static_cast<uint64_t>(hash) >> 32); }
 
-// Each name once, with the place of its first body.
+// Each name once, with the place of its first body. Bodies beyond a 32-bit place are left to the scan.
 void RebuildBodyNameIndex(BodyNameIndex& index, const std::vector<GeomBody>& bodies) {
-  auto& places = index.places;
-  places.clear();
-  places.reserve(bodies.size());
-  for (size_t k = 0; k < bodies.size(); ++k)
-    places.push_back({std::hash<std::string>()(bodies[k].name), k, bodies[k].name});
-  std::sort(places.begin(), places.end(), BodyNameEntryBefore);
-  places.erase(std::unique(places.begin(), places.end(),
-                           [](const BodyNameIndex::Entry& a, const BodyNameIndex::Entry& b) {
-                             return a.hash == b.hash && a.name == b.name;
-                           }),
-               places.end());
+  size_t count = 16;
+  while (count < 2 * bodies.size()) count *= 2;
+  auto& slots = index.slots;
+  slots.assign(count, BodyNameIndex::Slot{});
+  const size_t mask = count - 1;
+  for (size_t k = 0; k < bodies.size() && k < BodyNameIndex::kNoPlace; ++k) {
+    const size_t hash = std::hash<std::string>()(bodies[k].name);
+    const uint32_t tag = BodyNameTag(hash);
+    size_t at = hash & mask;
+    while (slots[at].place != BodyNameIndex::kNoPlace &&
+           !(slots[at].tag == tag && bodies[slots[at].place].name == bodies[k].name))
+      at = (at + 1) & mask;
+    if (slots[at].place == BodyNameIndex::kNoPlace) slots[at] = {tag, static_cast<uint32_t>(k)};
+  }
 }
 
-const BodyNameIndex::Entry* FindBodyNameEntry(const BodyNameIndex& index, const std::string& name) {
+// The place the index gives the name, checked against the bodies; kNoPlace when it gives none that holds
+// the name (the name is not there, or an edit moved the bodies).
+size_t IndexedPlace(const BodyNameIndex& index, const std::vector<GeomBody>& bodies, const std::string& name) {
+  const auto& slots = index.slots;
+  if (slots.empty()) return BodyNameIndex::kNoPlace;
   const size_t hash = std::hash<std::string>()(name);
-  auto it = std::lower_bound(index.places.begin(), index.places.end(), hash,
-                             [](const BodyNameIndex::Entry& entry, size_t wanted) { return entry.hash < wanted; });
-  for (; it != index.places.end() && it->hash == hash; ++it)
-    if (it->name == name) return &*it;
-  return nullptr;
+  const uint32_t tag = BodyNameTag(hash);
+  const size_t mask = slots.size() - 1;
+  for (size_t at = hash & mask; slots[at].place != BodyNameIndex::kNoPlace; at = (at + 1) & mask)
+    if (slots[at].tag == tag && slots[at].place < bodies.size() && bodies[slots[at].place].name == name)
+      return slots[at].place;
+  return BodyNameIndex::kNoPlace;
 }
 
 }  // namespace
@@ -159,8 +163,8 @@ GeomBody* FindBodyNamed(HostGeometry& geometry, const std::string& name, size_t&
   auto& bodies = geometry.bodies;
   auto at = [&](size_t i) { return i < bodies.size() && bodies[i].name == name; };
   if (at(place)) return &bodies[place];
-  if (const auto* entry = FindBodyNameEntry(geometry.bodyIndex, name); entry && at(entry->place)) {
-    place = entry->place;
+  if (const size_t indexed = IndexedPlace(geometry.bodyIndex, bodies, name); indexed != BodyNameIndex::kNoPlace) {
+    place = indexed;
     return &bodies[place];
   }
   for (size_t i = 0; i < bodies.size(); ++i)
@@ -170,6 +174,14 @@ GeomBody* FindBodyNamed(HostGeometry& geometry, const std::string& name, size_t&
       return &bodies[i];
     }
   return nullptr;
+}
+
+void PrefetchBodyNamed(const HostGeometry& geometry, const std::string& name, bool body) {
+  const auto& slots = geometry.bodyIndex.slots;
+  if (slots.empty()) return;
+  const BodyNameIndex::Slot& slot = slots[std::hash<std::string>()(name) & (slots.size() - 1)];
+  if (!body) __builtin_prefetch(&slot);
+  else if (slot.place < geometry.bodies.size()) __builtin_prefetch(&geometry.bodies[slot.place].name);
 }
 
 BodyObject* BodyObject::MakeTemporary(GeomBody description) {

@@ -3,16 +3,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace host {
 
 namespace {
 
+// Every folder's call scans the whole tree: the type is told by its length first, without measuring the
+// literal and comparing bytes at each of a weldment's thousands of features.
+constexpr std::string_view kCutListFolderType = "CutListFolder";
+
 void CollectCutListFolders(const std::vector<GeomFeature>& features, const std::string& name,
                            std::vector<const GeomFeature*>& out) {
   for (const auto& f : features) {
-    if (f.typeName == "CutListFolder" && f.name == name) out.push_back(&f);
+    if (std::string_view(f.typeName) == kCutListFolderType && f.name == name) out.push_back(&f);
     CollectCutListFolders(f.subFeatures, name, out);
   }
 }

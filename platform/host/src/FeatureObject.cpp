@@ -21,13 +21,13 @@ bool Find(std::vector<GeomFeature>& list, GeomFeature* owner, int id, FeaturePla
   return false;
 }
 
-bool Follow(HostGeometry& geometry, const std::vector<unsigned>& path, int id, FeaturePlace& place) {
+bool Follow(HostGeometry& geometry, const unsigned* path, size_t length, int id, FeaturePlace& place) {
   std::vector<GeomFeature>* list = &geometry.features;
   GeomFeature* owner = nullptr;
-  for (size_t k = 0; k < path.size(); ++k) {
+  for (size_t k = 0; k < length; ++k) {
     if (path[k] >= list->size()) return false;
     GeomFeature& f = (*list)[path[k]];
-    if (k + 1 == path.size()) {
+    if (k + 1 == length) {
       if (f.id != id) return false;
       place = {&f, list, path[k], owner};
       return true;
@@ -38,11 +38,36 @@ bool Follow(HostGeometry& geometry, const std::vector<unsigned>& path, int id, F
   return false;
 }
 
+// The offset of the id's path in the index, or false when the id has none.
+bool PathOffset(const FeatureIdIndex& index, int id, uint32_t& offset) {
+  if (id >= 0 && id < FeatureIdIndex::kDenseIds) {
+    if (static_cast<size_t>(id) >= index.dense.size() || index.dense[static_cast<size_t>(id)] == 0) return false;
+    offset = index.dense[static_cast<size_t>(id)] - 1;
+    return true;
+  }
+  auto it = index.sparse.find(id);
+  if (it == index.sparse.end()) return false;
+  offset = it->second;
+  return true;
+}
+
 // Pre-order and first occurrence kept, as the scan finds them.
 void Index(std::vector<GeomFeature>& list, std::vector<unsigned>& path, FeatureIdIndex& index) {
   for (size_t i = 0; i < list.size(); ++i) {
     path.push_back(static_cast<unsigned>(i));
-    index.paths.try_emplace(list[i].id, path);
+    const int id = list[i].id;
+    uint32_t known = 0;
+    if (!PathOffset(index, id, known)) {
+      const auto offset = static_cast<uint32_t>(index.paths.size());
+      index.paths.push_back(static_cast<unsigned>(path.size()));
+      index.paths.insert(index.paths.end(), path.begin(), path.end());
+      if (id >= 0 && id < FeatureIdIndex::kDenseIds) {
+        if (index.dense.size() <= static_cast<size_t>(id)) index.dense.resize(static_cast<size_t>(id) + 1, 0);
+        index.dense[static_cast<size_t>(id)] = offset + 1;
+      } else {
+        index.sparse.emplace(id, offset);
+      }
+    }
     Index(list[i].subFeatures, path, index);
     path.pop_back();
   }
@@ -54,12 +79,16 @@ void Index(std::vector<GeomFeature>& list, std::vector<unsigned>& path, FeatureI
 // quadratic. The tree can change under the index by any edit, so a hit is checked and a miss scans.
 FeaturePlace FindFeature(HostGeometry& geometry, int id) {
   FeaturePlace place;
-  auto& paths = geometry.featureIndex.paths;
-  if (auto it = paths.find(id); it != paths.end() && Follow(geometry, it->second, id, place)) return place;
+  FeatureIdIndex& index = geometry.featureIndex;
+  if (uint32_t offset = 0; PathOffset(index, id, offset) &&
+                           Follow(geometry, &index.paths[offset + 1], index.paths[offset], id, place))
+    return place;
   if (!Find(geometry.features, nullptr, id, place)) return place;  // an absent id leaves the index as it is
-  paths.clear();
+  index.dense.clear();
+  index.sparse.clear();
+  index.paths.clear();
   std::vector<unsigned> path;
-  Index(geometry.features, path, geometry.featureIndex);
+  Index(geometry.features, path, index);
   return place;
 }
 
@@ -126,6 +155,14 @@ HRESULT FeatureObject::GetNextFeature(Morvhost::IFeature** next) {
   *next = nullptr;
   PLACE_OR_FAIL(p);
   if (p.index + 1 >= p.siblings->size()) return S_FALSE;
+  // A walk asks for the features in turn, with the calls of each between: the one a few places on is asked
+  // for now, so that a tree of thousands of features out of the core's cache does not wait at each step.
+  constexpr size_t kAhead = 4;
+  if (p.index + kAhead < p.siblings->size()) {
+    const GeomFeature& ahead = (*p.siblings)[p.index + kAhead];
+    __builtin_prefetch(&ahead.id);
+    __builtin_prefetch(&ahead.typeName);
+  }
   *next = ForId(m_link.SharedState(), (*p.siblings)[p.index + 1].id);
   return S_OK;
 }

@@ -246,6 +246,42 @@ TEST_F(HostDocumentDriverEdits, FeatureObjectsFollowTheirFeaturesThroughEdits) {
   Take();
 }
 
+// Ids outside the range the index keeps in a plain array (a document's own numbering) are found the same
+// way, beside ids inside it, before and after the tree moves under them.
+TEST_F(HostDocumentDriverEdits, FeatureObjectsOfFarIdsFollowTheirFeatures) {
+  host::TestModelBuilder b;
+  b.Block("Base", {0, 0, 0}, {0.1, 0.1, 0.02});
+  for (const char* name : {"Cut1", "Cut2", "Cut3", "Cut4"}) b.Feature(name, "Cut");
+  b.SubFeature("Sketch4", "ProfileFeature");
+  CComPtr<HostDocument> doc = Open(b.Part(), DPartDocEvents::kIID);
+  auto& features = doc->ActiveGeometry().features;
+  const int ids[] = {-7, 70000, 3, 1 << 30};
+  ASSERT_GE(features.size(), std::size(ids));
+  for (size_t k = 0; k < std::size(ids); ++k) features[k].id = ids[k];
+  ASSERT_FALSE(features.back().subFeatures.empty());
+  features.back().subFeatures.front().id = 65536;
+  const char16_t* const names[] = {u"Cut1", u"Cut2", u"Cut3", u"Sketch4"};
+  std::vector<CComPtr<IFeature>> objects;
+  for (const char16_t* name : names) {
+    CComPtr<IFeature> f;
+    doc->FeatureByName(CComBSTR(name), &f);
+    ASSERT_TRUE(f) << CString(name).ToUtf8();
+    objects.push_back(f);
+  }
+  auto nameOf = [](IFeature* f) {
+    BSTR name = nullptr;
+    const HRESULT hr = f->GetName(&name);
+    std::string text = SUCCEEDED(hr) ? CString(name).ToUtf8() : "failed";
+    SysFreeString(name);
+    return text;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t k = 0; k < objects.size(); ++k) EXPECT_EQ(nameOf(objects[k]), CString(names[k]).ToUtf8()) << pass;
+    std::reverse(features.begin(), features.end());  // an edit that bypasses the document
+  }
+  Take();
+}
+
 // The same for body objects, whose bodies move when others go or the list is rebuilt.
 TEST_F(HostDocumentDriverEdits, BodyObjectsFollowTheirBodiesThroughEdits) {
   host::TestModelBuilder b;

@@ -407,22 +407,30 @@ struct Annotation {
 
 // Where each feature id sat in the tree when last looked up, as index paths from the top level (a copy of the
 // geometry stays right). Derived data: equality ignores it, and each hit is checked against the tree.
+// The paths lie end to end in one array (each its length, then its indices), found by id through a plain
+// array for the ids a tree numbers from 0 on: a node and a path of its own per feature, scattered over the
+// heap, cost a walk over thousands of features two loads from memory per call.
 struct FeatureIdIndex {
-  std::unordered_map<int, std::vector<unsigned>> paths;
+  static constexpr int kDenseIds = 1 << 16;
+  std::vector<uint32_t> dense;                // by id below kDenseIds: 1 + the path's offset, 0 for none
+  std::unordered_map<int, uint32_t> sparse;   // the other ids: the path's offset
+  std::vector<unsigned> paths;
   bool operator==(const FeatureIdIndex&) const { return true; }
 };
 
-// The same for the bodies, by name: each name with the place of its first body, in one array sorted by the
-// name's hash. Every body object looks its body up here at each call, and walks make an object per body:
-// a node per name scattered over the heap cost a weldment of thousands of bodies several loads from memory
-// per look-up, where the array stays in the core's cache.
+// The same for the bodies, by name: each name with the place of its first body, in one open-addressed
+// table by the name's hash, at most half full. A slot holds the place and the hash's upper half only; a hit
+// is the body at that place having the name. Every body object looks its body up here at each call, and
+// walks make an object per body: a node per name scattered over the heap cost a weldment of thousands of
+// bodies several loads from memory per look-up, and a binary search over names a dozen probes, the later
+// ones out of the core's cache; 8-byte slots keep the table small and a name is mostly found at the first.
 struct BodyNameIndex {
-  struct Entry {
-    size_t hash;
-    size_t place;
-    std::string name;
+  static constexpr uint32_t kNoPlace = UINT32_MAX;
+  struct Slot {
+    uint32_t tag = 0;  // the hash's upper half
+    uint32_t place = kNoPlace;
   };
-  std::vector<Entry> places;
+  std::vector<Slot> slots;  // a power of two of them, or none
   bool operator==(const BodyNameIndex&) const { return true; }
 };
 
