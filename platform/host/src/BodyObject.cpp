@@ -176,14 +176,6 @@ GeomBody* FindBodyNamed(HostGeometry& geometry, const std::string& name, size_t&
   return nullptr;
 }
 
-void PrefetchBodyNamed(const HostGeometry& geometry, const std::string& name, bool body) {
-  const auto& slots = geometry.bodyIndex.slots;
-  if (slots.empty()) return;
-  const BodyNameIndex::Slot& slot = slots[std::hash<std::string>()(name) & (slots.size() - 1)];
-  if (!body) __builtin_prefetch(&slot);
-  else if (slot.place < geometry.bodies.size()) __builtin_prefetch(&geometry.bodies[slot.place].name);
-}
-
 BodyObject* BodyObject::MakeTemporary(GeomBody description) {
   auto* body = new BodyObject(nullptr, std::string());
   body->m_name = description.name;

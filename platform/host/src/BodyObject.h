@@ -17,11 +17,6 @@ namespace host {
 // geometry's index by name (checked too: any edit can move the bodies), and a scan that rebuilds the index.
 GeomBody* FindBodyNamed(HostGeometry& geometry, const std::string& name, size_t& place);
 
-// Asks for what FindBodyNamed will read for the name: the index slot, or with `body` the body the slot
-// names (the slot asked for some calls before). A folder's bodies are looked up one after another, and
-// once a weldment's thousands of bodies leave the core's cache each look-up alone waited for both loads.
-void PrefetchBodyNamed(const HostGeometry& geometry, const std::string& name, bool body);
-
 // The key of a body's child object: its kind letter ('F' face, 'E' edge, 'V' vertex, 'L' loop, 'S' surface,
 // 'C' curve) and its id (a loop also its index in the face), packed into one number. A string key made
 // every child object 24 bytes larger and every look-up build and compare text.

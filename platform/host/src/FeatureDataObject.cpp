@@ -221,13 +221,7 @@ HRESULT FeatureDataObject::GetBodies(VARIANT* bodies) {
   }
   std::vector<IDispatch*> items;
   items.reserve(names.size());
-  // The index slot of a name is asked for 16 bodies before its look-up, and its body 8 before.
-  constexpr size_t kAhead = 8;
-  const HostGeometry& geometry = *m_link.State()->Data();
-  for (size_t k = 0; k < names.size(); ++k) {
-    if (k + 2 * kAhead < names.size()) PrefetchBodyNamed(geometry, names[k + 2 * kAhead], false);
-    if (k + kAhead < names.size()) PrefetchBodyNamed(geometry, names[k + kAhead], true);
-    const std::string& name = names[k];
+  for (const auto& name : names) {
     BodyObject* body = BodyObject::ForDocument(m_link.SharedState(), name);
     if (body->Data()) items.push_back(static_cast<Morvhost::IBody*>(body));
     else body->Release();

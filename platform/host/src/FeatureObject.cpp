@@ -155,14 +155,6 @@ HRESULT FeatureObject::GetNextFeature(Morvhost::IFeature** next) {
   *next = nullptr;
   PLACE_OR_FAIL(p);
   if (p.index + 1 >= p.siblings->size()) return S_FALSE;
-  // A walk asks for the features in turn, with the calls of each between: the one a few places on is asked
-  // for now, so that a tree of thousands of features out of the core's cache does not wait at each step.
-  constexpr size_t kAhead = 4;
-  if (p.index + kAhead < p.siblings->size()) {
-    const GeomFeature& ahead = (*p.siblings)[p.index + kAhead];
-    __builtin_prefetch(&ahead.id);
-    __builtin_prefetch(&ahead.typeName);
-  }
   *next = ForId(m_link.SharedState(), (*p.siblings)[p.index + 1].id);
   return S_OK;
 }
