@@ -461,20 +461,13 @@ void MachinedPartStorage(benchmark::State& state, Storage measured) {
 void BM_MachinedPartSave(benchmark::State& state) { MachinedPartStorage(state, Storage::Save); }
 void BM_MachinedPartLoad(benchmark::State& state) { MachinedPartStorage(state, Storage::Load); }
 
-BENCHMARK(BM_MachinedPartSave)
-    ->Arg(1)
-    ->Arg(5)
-    ->Arg(20)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(mrvbench::Seconds(0.1))
-    ->Repetitions(mrvbench::Rounds(5));
-BENCHMARK(BM_MachinedPartLoad)
-    ->Arg(1)
-    ->Arg(5)
-    ->Arg(20)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(mrvbench::Seconds(0.1))
-    ->Repetitions(mrvbench::Rounds(5));
+// One, five and twenty bodies, each size five runs of 0.1 s.
+void StorageRuns(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(1)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond)->MinTime(mrvbench::Seconds(0.1));
+  benchmark->Repetitions(mrvbench::Rounds(5));
+}
+BENCHMARK(BM_MachinedPartSave)->Apply(StorageRuns);
+BENCHMARK(BM_MachinedPartLoad)->Apply(StorageRuns);
 
 }  // namespace
 

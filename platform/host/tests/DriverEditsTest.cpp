@@ -65,6 +65,24 @@ Log Then(Log first, const Log& rest) {
   return first;
 }
 
+// A block with four cuts, the last with a sketch under it.
+ModelDescription FourCuts() {
+  host::TestModelBuilder b;
+  b.Block("Base", {0, 0, 0}, {0.1, 0.1, 0.02});
+  for (const char* name : {"Cut1", "Cut2", "Cut3", "Cut4"}) b.Feature(name, "Cut");
+  b.SubFeature("Sketch4", "ProfileFeature");
+  return b.Part();
+}
+
+// The name a feature object answers, or "failed".
+std::string NameOf(IFeature* f) {
+  BSTR name = nullptr;
+  const HRESULT hr = f->GetName(&name);
+  std::string text = SUCCEEDED(hr) ? CString(name).ToUtf8() : "failed";
+  SysFreeString(name);
+  return text;
+}
+
 }  // namespace
 
 TEST_F(HostDocumentDriverEdits, PartEditsRaiseTheirNotificationsInHostOrder) {
@@ -210,50 +228,35 @@ TEST_F(HostDocumentDriverEdits, ComponentsOfALargeAssemblyAreFoundByNameThroughI
 
 // A feature object finds its feature by id at every call; the tree may have moved under it since.
 TEST_F(HostDocumentDriverEdits, FeatureObjectsFollowTheirFeaturesThroughEdits) {
-  host::TestModelBuilder b;
-  b.Block("Base", {0, 0, 0}, {0.1, 0.1, 0.02});
-  for (const char* name : {"Cut1", "Cut2", "Cut3", "Cut4"}) b.Feature(name, "Cut");
-  b.SubFeature("Sketch4", "ProfileFeature");
-  CComPtr<HostDocument> doc = Open(b.Part(), DPartDocEvents::kIID);
+  CComPtr<HostDocument> doc = Open(FourCuts(), DPartDocEvents::kIID);
   auto feature = [&](const char16_t* name) {
     CComPtr<IFeature> f;
     doc->FeatureByName(CComBSTR(name), &f);
     return f;
   };
-  auto nameOf = [](IFeature* f) {
-    BSTR name = nullptr;
-    const HRESULT hr = f->GetName(&name);
-    std::string text = SUCCEEDED(hr) ? CString(name).ToUtf8() : "failed";
-    SysFreeString(name);
-    return text;
-  };
   CComPtr<IFeature> cut1 = feature(u"Cut1"), cut3 = feature(u"Cut3"), sketch = feature(u"Sketch4");
   ASSERT_TRUE(cut1 && cut3 && sketch);
-  EXPECT_EQ(nameOf(cut3), "Cut3");
-  EXPECT_EQ(nameOf(sketch), "Sketch4");
+  EXPECT_EQ(NameOf(cut3), "Cut3");
+  EXPECT_EQ(NameOf(sketch), "Sketch4");
   ASSERT_EQ(doc->DeleteFeature(u"Cut2"), S_OK);
-  EXPECT_EQ(nameOf(cut3), "Cut3");
-  EXPECT_EQ(nameOf(sketch), "Sketch4");
+  EXPECT_EQ(NameOf(cut3), "Cut3");
+  EXPECT_EQ(NameOf(sketch), "Sketch4");
   ASSERT_EQ(doc->InsertFeature(u"Cut5", u"Cut"), S_OK);
   auto& features = doc->ActiveGeometry().features;
   std::reverse(features.begin(), features.end());  // an edit that bypasses the document
-  EXPECT_EQ(nameOf(cut1), "Cut1");
-  EXPECT_EQ(nameOf(cut3), "Cut3");
-  EXPECT_EQ(nameOf(sketch), "Sketch4");
+  EXPECT_EQ(NameOf(cut1), "Cut1");
+  EXPECT_EQ(NameOf(cut3), "Cut3");
+  EXPECT_EQ(NameOf(sketch), "Sketch4");
   ASSERT_EQ(doc->DeleteFeature(u"Cut3"), S_OK);
-  EXPECT_EQ(nameOf(cut3), "failed");
-  EXPECT_EQ(nameOf(sketch), "Sketch4");
+  EXPECT_EQ(NameOf(cut3), "failed");
+  EXPECT_EQ(NameOf(sketch), "Sketch4");
   Take();
 }
 
 // Ids outside the range the index keeps in a plain array (a document's own numbering) are found the same
 // way, beside ids inside it, before and after the tree moves under them.
 TEST_F(HostDocumentDriverEdits, FeatureObjectsOfFarIdsFollowTheirFeatures) {
-  host::TestModelBuilder b;
-  b.Block("Base", {0, 0, 0}, {0.1, 0.1, 0.02});
-  for (const char* name : {"Cut1", "Cut2", "Cut3", "Cut4"}) b.Feature(name, "Cut");
-  b.SubFeature("Sketch4", "ProfileFeature");
-  CComPtr<HostDocument> doc = Open(b.Part(), DPartDocEvents::kIID);
+  CComPtr<HostDocument> doc = Open(FourCuts(), DPartDocEvents::kIID);
   auto& features = doc->ActiveGeometry().features;
   const int ids[] = {-7, 70000, 3, 1 << 30};
   ASSERT_GE(features.size(), std::size(ids));
@@ -268,15 +271,8 @@ TEST_F(HostDocumentDriverEdits, FeatureObjectsOfFarIdsFollowTheirFeatures) {
     ASSERT_TRUE(f) << CString(name).ToUtf8();
     objects.push_back(f);
   }
-  auto nameOf = [](IFeature* f) {
-    BSTR name = nullptr;
-    const HRESULT hr = f->GetName(&name);
-    std::string text = SUCCEEDED(hr) ? CString(name).ToUtf8() : "failed";
-    SysFreeString(name);
-    return text;
-  };
   for (int pass = 0; pass < 2; ++pass) {
-    for (size_t k = 0; k < objects.size(); ++k) EXPECT_EQ(nameOf(objects[k]), CString(names[k]).ToUtf8()) << pass;
+    for (size_t k = 0; k < objects.size(); ++k) EXPECT_EQ(NameOf(objects[k]), CString(names[k]).ToUtf8()) << pass;
     std::reverse(features.begin(), features.end());  // an edit that bypasses the document
   }
   Take();
