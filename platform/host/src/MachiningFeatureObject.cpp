@@ -33,27 +33,20 @@ HRESULT MachiningFeatureObject::QueryInterface(REFIID riid, void** ppv) {
   return S_OK;
 }
 
-template <class T>
-static const T* FindFeatureById(const std::vector<T>& list, int id) {
-  for (const auto& item : list)
-    if (item.id == id) return &item;
-  return nullptr;
-}
-
 const RecognisedHole* MachiningFeatureObject::Hole() const {
-  return m_kind == Kind::Hole ? FindFeatureById(m_session->features.holes, m_id) : nullptr;
+  return m_kind == Kind::Hole ? m_session->holes.Find(m_id) : nullptr;
 }
 const RecognisedMilling* MachiningFeatureObject::Milling() const {
-  return m_kind == Kind::Milling ? FindFeatureById(m_session->features.milling, m_id) : nullptr;
+  return m_kind == Kind::Milling ? m_session->milling.Find(m_id) : nullptr;
 }
 const RecognisedTurning* MachiningFeatureObject::Turning() const {
-  return m_kind == Kind::Turning ? FindFeatureById(m_session->features.turning, m_id) : nullptr;
+  return m_kind == Kind::Turning ? m_session->turning.Find(m_id) : nullptr;
 }
 const RecognisedChamfer* MachiningFeatureObject::Chamfer() const {
-  return m_kind == Kind::Chamfer ? FindFeatureById(m_session->features.chamfers, m_id) : nullptr;
+  return m_kind == Kind::Chamfer ? m_session->chamfers.Find(m_id) : nullptr;
 }
 const RecognisedEndCut* MachiningFeatureObject::EndCut() const {
-  return m_kind == Kind::EndCut ? FindFeatureById(m_session->features.endCuts, m_id) : nullptr;
+  return m_kind == Kind::EndCut ? m_session->endCuts.Find(m_id) : nullptr;
 }
 
 const std::vector<int>* MachiningFeatureObject::FaceIds() const {

@@ -19,13 +19,6 @@ namespace {
 std::atomic<uint64_t> g_recognizerCalls{0};
 void Tally() { g_recognizerCalls.fetch_add(1, std::memory_order_relaxed); }
 
-template <class T>
-const T* FindById(const std::vector<T>& list, long id) {
-  for (const auto& item : list)
-    if (item.id == id) return &item;
-  return nullptr;
-}
-
 }  // namespace
 
 uint64_t RecognizerCallCount() { return g_recognizerCalls.load(std::memory_order_relaxed); }
@@ -137,14 +130,14 @@ HRESULT MachiningRecognizer::GetFeatureById(long id, IDispatch** feature, long* 
   *feature = nullptr;
   if (!m_session) return E_FAIL;
   using Kind = MachiningFeatureObject::Kind;
-  const RecognisedFeatures& f = m_session->features;
+  const RecognitionSession& f = *m_session;
   Kind kind;
-  if (FindById(f.holes, id)) kind = Kind::Hole;
-  else if (FindById(f.milling, id)) kind = Kind::Milling;
-  else if (FindById(f.turning, id)) kind = Kind::Turning;
-  else if (FindById(f.chamfers, id)) kind = Kind::Chamfer;
-  else if (FindById(f.endCuts, id)) kind = Kind::EndCut;
-  else if (const RecognisedHolePattern* p = FindById(f.holePatterns, id)) {
+  if (f.holes.Find(id)) kind = Kind::Hole;
+  else if (f.milling.Find(id)) kind = Kind::Milling;
+  else if (f.turning.Find(id)) kind = Kind::Turning;
+  else if (f.chamfers.Find(id)) kind = Kind::Chamfer;
+  else if (f.endCuts.Find(id)) kind = Kind::EndCut;
+  else if (const RecognisedHolePattern* p = f.holePatterns.Find(id)) {
     // A hole pattern is delivered as its item: the members with their ids and skip answers.
     *feature = (new RecognizedItemObject(p->id, false, p->members, p->skipped))->AsDispatch();
     if (status) *status = 0;
@@ -185,12 +178,12 @@ HRESULT MachiningRecognizer::GetFeatureOffsetVolume(long id, long, double offset
   *status = 1;
   if (!m_session) return E_FAIL;
   if (offset < 0) return E_INVALIDARG;
-  const RecognisedFeatures& f = m_session->features;
+  const RecognitionSession& f = *m_session;
   const std::vector<int>* faces = nullptr;
-  if (auto* h = FindById(f.holes, id)) faces = &h->faces;
-  else if (auto* m = FindById(f.milling, id)) faces = &m->faces;
-  else if (auto* t = FindById(f.turning, id)) faces = &t->faces;
-  else if (auto* c = FindById(f.chamfers, id)) faces = &c->faces;
+  if (auto* h = f.holes.Find(id)) faces = &h->faces;
+  else if (auto* m = f.milling.Find(id)) faces = &m->faces;
+  else if (auto* t = f.turning.Find(id)) faces = &t->faces;
+  else if (auto* c = f.chamfers.Find(id)) faces = &c->faces;
   if (!faces) return E_FAIL;
   *volume = FacesArea(*faces) * offset;
   *status = 0;
@@ -257,7 +250,7 @@ HRESULT MachiningRecognizer::GetTurningRemovalBody(long id, Morvhost::IBody** bo
   if (!body) return E_POINTER;
   *body = nullptr;
   if (!m_session) return E_FAIL;
-  const auto* t = FindById(m_session->features.turning, id);
+  const auto* t = m_session->turning.Find(id);
   return t ? RemovalBody("turning", id, t->faces, t->volume, body) : E_FAIL;
 }
 
@@ -276,7 +269,7 @@ HRESULT MachiningRecognizer::GetMillingRemovalBody(long id, Morvhost::IBody** bo
   if (!body) return E_POINTER;
   *body = nullptr;
   if (!m_session) return E_FAIL;
-  const auto* m = FindById(m_session->features.milling, id);
+  const auto* m = m_session->milling.Find(id);
   return m ? RemovalBody("milling", id, m->faces, m->volume, body) : E_FAIL;
 }
 
@@ -285,7 +278,7 @@ HRESULT MachiningRecognizer::GetChamferRemovalBody(long id, Morvhost::IBody** bo
   if (!body) return E_POINTER;
   *body = nullptr;
   if (!m_session) return E_FAIL;
-  const auto* c = FindById(m_session->features.chamfers, id);
+  const auto* c = m_session->chamfers.Find(id);
   return c ? RemovalBody("chamfer", id, c->faces, c->volume, body) : E_FAIL;
 }
 
