@@ -1,6 +1,7 @@
 // The drill page's copy-as and modify commands: the selected rows and their common record, the dialog,
 // and the rows it wrote marked in the reloaded grid.
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "DrillTab.h"
@@ -70,16 +71,16 @@ int DrillTab::HighlightNewRows(const std::vector<int32_t>& ids) {
 int DrillTab::HighlightModifiedRows(const std::vector<mvmDrillMachineCostInfo>& records) {
   if (records.empty()) return 0;
   int first = -1;
+  // Each id's first shown row, found once: a modify of a thousand rows searched the page once per row.
+  std::unordered_map<int32_t, ROWCOL> rowOf;
+  for (size_t i = 0; i < m_shownRecords.size(); ++i)
+    rowOf.try_emplace(m_shownRecords[i].id, static_cast<ROWCOL>(i + 1));
   const BOOL locked = m_mainGrid.LockUpdate(TRUE);
   for (const mvmDrillMachineCostInfo& record : records) {
-    for (size_t i = 0; i < m_shownRecords.size(); ++i) {
-      const mvmDrillMachineCostInfo& shown = m_shownRecords[i];
-      if (shown.id != record.id) continue;
-      const auto row = static_cast<ROWCOL>(i + 1);
-      m_mainGrid.MarkRowModified(row);
-      if (first < 0) first = static_cast<int>(row);
-      break;
-    }
+    const auto shown = rowOf.find(record.id);
+    if (shown == rowOf.end()) continue;
+    m_mainGrid.MarkRowModified(shown->second);
+    if (first < 0) first = static_cast<int>(shown->second);
   }
   m_mainGrid.LockUpdate(locked);
   m_mainGrid.Redraw();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -100,15 +101,17 @@ class mteCopyAsCommands {
   static int MarkModifiedRows(Grid& grid, const std::vector<Record>& records, RowId rowId, Mark mark) {
     if (records.empty()) return 0;
     int first = -1;
+    // Each id's first row, read once: a modify of a thousand rows read the page's ids once per row.
+    std::unordered_map<int, ROWCOL> rowOf;
+    for (ROWCOL row = 1; row < grid.GetRowCount(); ++row)
+      if (int id = 0; rowId(row, id)) rowOf.try_emplace(id, row);
     const BOOL locked = grid.LockUpdate(TRUE);
-    for (const Record& record : records)
-      for (ROWCOL row = 1; row < grid.GetRowCount(); ++row) {
-        int id = 0;
-        if (!rowId(row, id) || id != record.id) continue;
-        mark(row);
-        if (first < 0) first = static_cast<int>(row);
-        break;
-      }
+    for (const Record& record : records) {
+      const auto found = rowOf.find(record.id);
+      if (found == rowOf.end()) continue;
+      mark(found->second);
+      if (first < 0) first = static_cast<int>(found->second);
+    }
     grid.LockUpdate(locked);
     grid.Redraw();
     return first;

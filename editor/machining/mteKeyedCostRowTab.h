@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "MachiningTemplateInterface.h"
@@ -274,8 +275,9 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   mteFilterBar m_filterBar;
   int m_copyAs;
   int m_modify;
-  // The stored rows by id, as loaded or last written: a store changes only the fields the user changed.
-  std::map<int, Record> m_loadedRecords;
+  // The stored rows by id, as loaded or last written: a store changes only the fields the user changed. Asked
+  // only by id: a reload of twenty thousand rows, which come in by name, would walk a tree of cold nodes for each.
+  std::unordered_map<int, Record> m_loadedRecords;
   bool m_subscribed = false;
   int m_deleteFailures = 0;
   int m_deletedRows = 0;

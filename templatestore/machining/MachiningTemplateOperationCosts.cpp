@@ -149,9 +149,11 @@ bool RowExists(TemplateFrame& frame, const TestKind& kind, const char16_t* toler
   return bound && exists;
 }
 
+// The range on D, twice the tolerance wide so that it holds every row the ABS test takes, lets the test seek
+// in the index of material, tool type and D: a copy tests each row it writes against all it wrote before.
 constexpr const char16_t* kDrillTolerances =
-    u"AND ABS(DrillOperationCost.D - @D) <= 0.0001 AND ABS(DrillOperationCost.Fr - @Fr) <= 0.0001 AND "
-    u"ABS(DrillOperationCost.S - @S) <= 0.0001 ";
+    u"AND DrillOperationCost.D BETWEEN @D - 0.0002 AND @D + 0.0002 AND ABS(DrillOperationCost.D - @D) <= 0.0001 "
+    u"AND ABS(DrillOperationCost.Fr - @Fr) <= 0.0001 AND ABS(DrillOperationCost.S - @S) <= 0.0001 ";
 constexpr const char16_t* kMillTolerances1 =
     u"AND ABS(MillOperationCost.D - @D) <= 0.0001 AND ABS(MillOperationCost.Fr - @Fr) <= 0.0001 AND "
     u"ABS(MillOperationCost.S - @S) <= 0.0001 AND ABS(MillOperationCost.depth - @d) <= 0.0001 AND "

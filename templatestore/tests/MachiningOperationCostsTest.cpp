@@ -380,7 +380,10 @@ TEST_F(MachiningOperationCosts, MillAndDrillTestsMatchWithinTheirTolerances) {
     double D;
     bool found;
   };
+  // The edges of the tolerance on either side, with the tool type given and not: the search seeks by D.
   for (const DrillCase& c : {DrillCase{0, 0, 0, 0, 10.00005, true}, DrillCase{0, 0, 0, 0, 10.0002, false},
+                             DrillCase{0, 0, 0, 0, 10.0001, true}, DrillCase{0, 0, 0, 1, 9.9999, true},
+                             DrillCase{0, 0, 0, 1, 10.00011, false}, DrillCase{0, 0, 0, 0, 9.99989, false},
                              DrillCase{1, 1, millA, 1, 10.0, true}, DrillCase{0, 0, 0, 2, 10.0, false},
                              DrillCase{0, 2, 0, 0, 10.0, false}}) {
     EXPECT_EQ(t.DrillOperationCostRowExists(c.classId, c.materialId, c.machine, c.toolType, c.D, 0.1, 80.0), c.found)
