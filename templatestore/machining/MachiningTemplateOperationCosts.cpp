@@ -149,32 +149,36 @@ bool RowExists(TemplateFrame& frame, const TestKind& kind, const char16_t* toler
   return bound && exists;
 }
 
-// The range on D, twice the tolerance wide so that it holds every row the ABS test takes, lets the test seek
-// in the index of material, tool type and D: a copy tests each row it writes against all it wrote before.
+// The range on D (H for turning), twice the tolerance wide so that it holds every row the ABS test takes,
+// lets the test seek in the index that ends in that column: a copy tests each row it writes against all it
+// wrote before.
 constexpr const char16_t* kDrillTolerances =
     u"AND DrillOperationCost.D BETWEEN @D - 0.0002 AND @D + 0.0002 AND ABS(DrillOperationCost.D - @D) <= 0.0001 "
     u"AND ABS(DrillOperationCost.Fr - @Fr) <= 0.0001 AND ABS(DrillOperationCost.S - @S) <= 0.0001 ";
 constexpr const char16_t* kMillTolerances1 =
-    u"AND ABS(MillOperationCost.D - @D) <= 0.0001 AND ABS(MillOperationCost.Fr - @Fr) <= 0.0001 AND "
-    u"ABS(MillOperationCost.S - @S) <= 0.0001 AND ABS(MillOperationCost.depth - @d) <= 0.0001 AND "
+    u"AND MillOperationCost.D BETWEEN @D - 0.0002 AND @D + 0.0002 AND ABS(MillOperationCost.D - @D) <= 0.0001 "
+    u"AND ABS(MillOperationCost.Fr - @Fr) <= 0.0001 AND ABS(MillOperationCost.S - @S) <= 0.0001 AND "
+    u"ABS(MillOperationCost.depth - @d) <= 0.0001 AND "
     u"ABS(MillOperationCost.tool_engagement_ratio - @toolER) <= 0.01 ";
 constexpr const char16_t* kMillTolerances2 =
-    u"AND ABS(MillOperationCost.D - @D) <= 0.0001 AND ABS(MillOperationCost.Fr - @Fr) <= 0.0001 AND "
-    u"ABS(MillOperationCost.S - @S) <= 0.0001 AND ABS(MillOperationCost.depth - @d) <= 0.0001 AND "
-    u"ABS(MillOperationCost.r - @r) <= 0.0001 AND ABS(MillOperationCost.tool_engagement_ratio - @toolER) <= 0.01 ";
+    u"AND MillOperationCost.D BETWEEN @D - 0.0002 AND @D + 0.0002 AND ABS(MillOperationCost.D - @D) <= 0.0001 "
+    u"AND ABS(MillOperationCost.Fr - @Fr) <= 0.0001 AND ABS(MillOperationCost.S - @S) <= 0.0001 AND "
+    u"ABS(MillOperationCost.depth - @d) <= 0.0001 AND ABS(MillOperationCost.r - @r) <= 0.0001 AND "
+    u"ABS(MillOperationCost.tool_engagement_ratio - @toolER) <= 0.01 ";
 constexpr const char16_t* kTurnTolerances1 =
     u"AND ABS(TurnOperationCost.Fr - @Fr) <= 0.0001 AND ABS(TurnOperationCost.S - @S) <= 0.0001 AND "
     u"ABS(TurnOperationCost.depth - @d) <= 0.0001 AND ABS(TurnOperationCost.r - @r) <= 0.0001 ";
 constexpr const char16_t* kTurnTolerances2 =
+    u"AND TurnOperationCost.H BETWEEN @H - 0.0002 AND @H + 0.0002 AND ABS(TurnOperationCost.H - @H) <= 0.0001 "
     u"AND ABS(TurnOperationCost.Fr - @Fr) <= 0.0001 AND ABS(TurnOperationCost.S - @S) <= 0.0001 AND "
-    u"ABS(TurnOperationCost.depth - @d) <= 0.0001 AND ABS(TurnOperationCost.r - @r) <= 0.0001 AND "
-    u"ABS(TurnOperationCost.H - @H) <= 0.0001 ";
+    u"ABS(TurnOperationCost.depth - @d) <= 0.0001 AND ABS(TurnOperationCost.r - @r) <= 0.0001 ";
 constexpr const char16_t* kTurnTolerances3 =
-    u"AND ABS(TurnOperationCost.Fr - @Fr) <= 0.0001 AND ABS(TurnOperationCost.S - @S) <= 0.0001 AND "
-    u"ABS(TurnOperationCost.H - @H) <= 0.0001 ";
+    u"AND TurnOperationCost.H BETWEEN @H - 0.0002 AND @H + 0.0002 AND ABS(TurnOperationCost.H - @H) <= 0.0001 "
+    u"AND ABS(TurnOperationCost.Fr - @Fr) <= 0.0001 AND ABS(TurnOperationCost.S - @S) <= 0.0001 ";
 constexpr const char16_t* kTurnTolerances4 =
+    u"AND TurnOperationCost.H BETWEEN @H - 0.0002 AND @H + 0.0002 AND ABS(TurnOperationCost.H - @H) <= 0.0001 "
     u"AND ABS(TurnOperationCost.Fr - @Fr) <= 0.0001 AND ABS(TurnOperationCost.S - @S) <= 0.0001 AND "
-    u"ABS(TurnOperationCost.r - @r) <= 0.0001 AND ABS(TurnOperationCost.H - @H) <= 0.0001 ";
+    u"ABS(TurnOperationCost.r - @r) <= 0.0001 ";
 
 // The first row of a by-id read, or none.
 template <class Reader>

@@ -354,6 +354,7 @@ TEST_F(MachiningOperationCosts, MillAndDrillTestsMatchWithinTheirTolerances) {
   };
   for (const Case& c : {Case{0, 0, 0, 0, 0, 10.0, 100.0, true}, Case{0, 0, 0, 0, 0, 10.00005, 100.0, true},
                         Case{0, 0, 0, 0, 0, 9.99995, 100.0, true}, Case{0, 0, 0, 0, 0, 10.0002, 100.0, false},
+                        Case{0, 0, 0, 0, 0, 10.0001, 100.0, true}, Case{1, 1, millA, 2, 3, 9.99989, 100.0, false},
                         Case{0, 0, 0, 0, 0, 10.0, 100.005, true}, Case{0, 0, 0, 0, 0, 10.0, 100.02, false},
                         Case{1, 1, millA, 2, 3, 10.0, 100.0, true}, Case{2, 0, 0, 0, 0, 10.0, 100.0, false},
                         Case{0, 3, 0, 0, 0, 10.0, 100.0, false}, Case{0, 0, millB, 0, 0, 10.0, 100.0, false},
@@ -398,6 +399,8 @@ TEST_F(MachiningOperationCosts, TurnTestsCompareEachValueWithItsOwnColumn) {
   EXPECT_TRUE(t.TurnOperationCostRowExists(0, 0, 0, 0, 0, 5.0, 0.2, 150.0, 1.5, 0.4));
   EXPECT_FALSE(t.TurnOperationCostRowExists(0, 0, 0, 0, 0, 0.4, 0.2, 150.0, 1.5, 5.0));
   EXPECT_TRUE(t.TurnOperationCostRowExists(1, 1, millA, 1, 1, 5.00009, 0.2, 150.0, 1.5, 0.4));
+  EXPECT_FALSE(t.TurnOperationCostRowExists(1, 1, millA, 1, 1, 5.00011, 0.2, 150.0, 1.5, 0.4));
+  EXPECT_FALSE(t.TurnOperationCostRowExists3(0, 0, millA, 0, 0, 4.99989, 0.2, 150.0));
   EXPECT_FALSE(t.TurnOperationCostRowExists(0, 0, 0, 0, 2, 5.0, 0.2, 150.0, 1.5, 0.4));
   EXPECT_TRUE(t.TurnOperationCostRowExists2(0, 1, 0, 0, 0, 0.2, 150.0, 1.5, 0.4));
   EXPECT_FALSE(t.TurnOperationCostRowExists2(0, 0, 0, 0, 0, 0.2, 150.0, 1.7, 0.4));
