@@ -44,6 +44,12 @@ CRect NormalisedBand() {
 
 bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
+// Trees live and die on the thread that made them, so the pool needs no lock.
+std::pmr::memory_resource* RowRecordPool() {
+  thread_local std::pmr::unsynchronized_pool_resource pool;
+  return &pool;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(mvcTreeView, CTreeCtrl)
@@ -75,7 +81,7 @@ BEGIN_MESSAGE_MAP(mvcTreeView, CTreeCtrl)
   ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDW, &mvcTreeView::OnItemExpanded)
 END_MESSAGE_MAP()
 
-mvcTreeView::mvcTreeView() = default;
+mvcTreeView::mvcTreeView() : m_recordPool(RowRecordPool()) {}
 
 mvcTreeView::~mvcTreeView() {
   // A control whose window never existed (or was never destroyed) still owns its nodes and editors.

@@ -192,9 +192,12 @@ class mvcTreeView : public CTreeCtrl {
   bool m_timeMode = false;
   int m_savedScroll = 0;
   // The blocks of the row records below (one per row in each map): a rebuild frees thousands of them and
-  // asks for as many again, which the pool hands back from its own lists instead of the heap's.
-  std::pmr::unsynchronized_pool_resource m_recordPool;
-  std::pmr::unordered_map<TreeViewNode*, HTREEITEM> m_nodes{&m_recordPool};
+  // asks for as many again, which the pool hands back from its own lists instead of the heap's. One pool
+  // serves every tree of the thread and keeps its blocks: a pool of each tree's own took its first blocks
+  // from the heap with every new tree and gave them all back at its end, which made the heap sweep its
+  // free lists.
+  std::pmr::memory_resource* m_recordPool;
+  std::pmr::unordered_map<TreeViewNode*, HTREEITEM> m_nodes{m_recordPool};
   // The stamps of rows that could not be linked; a linked row's stamp is in its links.
   std::unordered_map<HTREEITEM, RowStamp> m_stamps;
   CToolTipCtrl m_toolTip;
@@ -213,14 +216,14 @@ class mvcTreeView : public CTreeCtrl {
   std::list<Glyph> m_glyphs;
   // By key, looked up once per inserted row: a folder of thousands of rows made an ordered map rebalance
   // for each of them.
-  std::pmr::unordered_map<uintptr_t, bool> m_expandedStates{&m_recordPool};
+  std::pmr::unordered_map<uintptr_t, bool> m_expandedStates{m_recordPool};
   bool m_locked = false;
   mvcTreeViewImageProvider m_imageProvider;
   int m_rowsDrawn = 0;
   // Reused by InsertNode for each row's name.
   CString m_nameBuffer;
   bool m_destroying = false;
-  std::pmr::unordered_map<HTREEITEM, RowLinks> m_rows{&m_recordPool};
+  std::pmr::unordered_map<HTREEITEM, RowLinks> m_rows{m_recordPool};
   std::vector<HTREEITEM> m_topRows;
 
   DECLARE_MESSAGE_MAP()
