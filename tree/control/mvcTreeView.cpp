@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_set>
 
 #include "EstimateTreeServices.h"
@@ -43,6 +44,19 @@ CRect NormalisedBand() {
 }
 
 bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+
+// The last painting's buffer, kept for the next painting of a tree of the thread at the same size: a buffer
+// made for each painting was a client area of pixels filled black before the rows filled it again.
+struct BackBuffer {
+  std::unique_ptr<CBitmap> bitmap;
+  int width = 0;
+  int height = 0;
+};
+
+BackBuffer& SpareBackBuffer() {
+  thread_local BackBuffer spare;
+  return spare;
+}
 
 // Trees live and die on the thread that made them, so the pool needs no lock.
 std::pmr::memory_resource* RowRecordPool() {
@@ -406,12 +420,19 @@ void mvcTreeView::OnPaint() {
   GetClientRect(&client);
   CDC memory;
   memory.CreateCompatibleDC(&paint);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-  CBitmap* old = memory.SelectObject(&bitmap);
+  // Taken while in use: a painting inside this one makes its own. The rows fill all of it first.
+  BackBuffer buffer = std::move(SpareBackBuffer());
+  if (!buffer.bitmap || buffer.width != client.Width() || buffer.height != client.Height()) {
+    buffer.bitmap = std::make_unique<CBitmap>();
+    const bool made = buffer.bitmap->CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    buffer.width = made ? client.Width() : -1;
+    buffer.height = client.Height();
+  }
+  CBitmap* old = memory.SelectObject(buffer.bitmap.get());
   DrawRows(memory);
   paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
   memory.SelectObject(old);
+  SpareBackBuffer() = std::move(buffer);
 }
 
 LRESULT mvcTreeView::OnPrintClient(WPARAM wParam, LPARAM) {
