@@ -102,6 +102,7 @@ mvcTreeView::~mvcTreeView() {
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
   for (auto& entry : m_nodes) delete entry.first;
   m_nodes.clear();
+  ForgetRecentRows();
   m_stamps.clear();
   delete m_valueEdit;
   delete m_timeEdit;
@@ -141,17 +142,39 @@ void mvcTreeView::SetDragCursor(int kind, UINT cursorId) { m_dragCursors.emplace
 
 // ---- nodes ----
 
-void mvcTreeView::RecordItem(TreeViewNode* node, HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
+void mvcTreeView::RecordItem(TreeViewNode* node, HTREEITEM item, HTREEITEM parent, HTREEITEM after,
+                             TreeViewNode* parentNode) {
   static uint64_t lastStamp = 0;
   m_nodes[node] = item;
+  RowLinks* parentLinks = nullptr;
+  if (parent) {
+    const RecentRow* recent = RecentRowOf(parentNode);
+    if (recent && recent->item == parent) parentLinks = recent->links;
+    if (!parentLinks) {
+      auto found = m_rows.find(parent);
+      if (found != m_rows.end()) parentLinks = &found->second;
+    }
+  }
   const RowStamp stamp{node, ++lastStamp};
-  if (RowLinks* links = LinkRow(item, parent, after)) {
+  RowLinks* links = LinkRow(item, parent, parentLinks, after);
+  if (links) {
     links->stamp = stamp;
     // A handle the control gives again after a delete the view did not see keeps no older stamp.
     if (!m_stamps.empty()) m_stamps.erase(item);
   } else {
     m_stamps[item] = stamp;
   }
+  // A node inserted again has only its new row.
+  if (m_lastParent.node == node) m_lastParent = RecentRow{};
+  if (parentNode && parent) m_lastParent = RecentRow{parentNode, parent, parentLinks};
+  m_lastInserted = RecentRow{node, item, links};
+}
+
+const mvcTreeView::RecentRow* mvcTreeView::RecentRowOf(TreeViewNode* node) const {
+  if (!node) return nullptr;
+  if (m_lastInserted.node == node) return &m_lastInserted;
+  if (m_lastParent.node == node) return &m_lastParent;
+  return nullptr;
 }
 
 const mvcTreeView::RowStamp* mvcTreeView::StampOf(HTREEITEM item) const {
@@ -197,7 +220,8 @@ void mvcTreeView::InsertRootNodeAfter(TreeViewNode* node, TreeViewNode* after) {
 
 void mvcTreeView::InsertNode(TreeViewNode* node, TreeViewNode* parent) {
   if (!node) return;
-  HTREEITEM parentItem = GetNodeItem(parent);
+  const RecentRow* recent = RecentRowOf(parent);
+  HTREEITEM parentItem = recent ? recent->item : GetNodeItem(parent);
   node->SetTimeMode(m_timeMode);
   // The name is read into the last row's buffer, which a name no longer than it fills without asking the
   // heap; the control copies the text, so the buffer is free again once the row is in. Taken, not shared,
@@ -209,7 +233,7 @@ void mvcTreeView::InsertNode(TreeViewNode* node, TreeViewNode* parent) {
                               parentItem ? parentItem : TVI_ROOT, TVI_LAST);
   m_nameBuffer = std::move(name);
   if (!item) return;
-  RecordItem(node, item, parentItem, nullptr);
+  RecordItem(node, item, parentItem, nullptr, parent);
   if (const uintptr_t key = node->GetKey()) {
     // A row seen for the first time is remembered closed, so that its expansions are remembered too.
     auto [found, first] = m_expandedStates.try_emplace(key, false);
@@ -223,12 +247,12 @@ void mvcTreeView::InsertNode(TreeViewNode* node, TreeViewNode* parent) {
   node->SetParent(parent);
 }
 
-mvcTreeView::RowLinks* mvcTreeView::LinkRow(HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
+mvcTreeView::RowLinks* mvcTreeView::LinkRow(HTREEITEM item, HTREEITEM parent, RowLinks* parentLinks,
+                                             HTREEITEM after) {
   std::vector<HTREEITEM>* siblings = &m_topRows;
   if (parent) {
-    auto found = m_rows.find(parent);
-    if (found == m_rows.end()) return nullptr;
-    siblings = &found->second.children;
+    if (!parentLinks) return nullptr;
+    siblings = &parentLinks->children;
   }
   size_t at = siblings->size();
   if (after) {
@@ -252,6 +276,7 @@ void mvcTreeView::UnlinkRow(HTREEITEM item) {
     siblings = parent == m_rows.end() ? nullptr : &parent->second.children;
   }
   const size_t at = found->second.index;
+  ForgetRecentRows();
   m_rows.erase(found);
   if (!siblings || at >= siblings->size() || (*siblings)[at] != item) return;
   siblings->erase(siblings->begin() + static_cast<std::ptrdiff_t>(at));
@@ -316,6 +341,7 @@ void mvcTreeView::ForgetSubtree(HTREEITEM item, bool withItem) {
   if (node) {
     auto found = m_nodes.find(node);
     if (found != m_nodes.end() && found->second == item) {
+      ForgetRecentRows();
       m_nodes.erase(found);
       delete node;
     }
@@ -1322,6 +1348,7 @@ void mvcTreeView::OnDestroy() {
   DeleteAllItems();
   for (auto& entry : m_nodes) delete entry.first;
   m_nodes.clear();
+  ForgetRecentRows();
   m_stamps.clear();
   m_selection.clear();
   m_glyphs.clear();

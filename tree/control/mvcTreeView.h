@@ -149,11 +149,24 @@ class mvcTreeView : public CTreeCtrl {
     CRect rect;
   };
 
+  // A row InsertNode looked up last: the next row's insert asks for it again (the rows of a folder, an
+  // operation row under the feature row just inserted). Forgotten whenever a row record is erased.
+  struct RecentRow {
+    TreeViewNode* node = nullptr;
+    HTREEITEM item = nullptr;
+    RowLinks* links = nullptr;  // null when the row is not linked
+  };
+
   void DrawItem(CDC& dc, HTREEITEM item, const CRect& textRect, const CRect& client, const COLORREF colors[9]);
   void DrawGlyph(CDC& dc, HTREEITEM item, const CRect& textRect);
-  void RecordItem(TreeViewNode* node, HTREEITEM item, HTREEITEM parent, HTREEITEM after);
-  // Null when the parent row is not linked (it was inserted past InsertNode).
-  RowLinks* LinkRow(HTREEITEM item, HTREEITEM parent, HTREEITEM after);
+  // `parentNode` is the node of `parent` when InsertNode knows it.
+  void RecordItem(TreeViewNode* node, HTREEITEM item, HTREEITEM parent, HTREEITEM after,
+                  TreeViewNode* parentNode = nullptr);
+  // Null when the parent row is not linked (it was inserted past InsertNode): `parentLinks` null for a
+  // parent.
+  RowLinks* LinkRow(HTREEITEM item, HTREEITEM parent, RowLinks* parentLinks, HTREEITEM after);
+  const RecentRow* RecentRowOf(TreeViewNode* node) const;
+  void ForgetRecentRows() { m_lastInserted = m_lastParent = RecentRow{}; }
   const RowStamp* StampOf(HTREEITEM item) const;
   void UnlinkRow(HTREEITEM item);
   // The next row shown below `item` (expanded rows show their children); null after the last.
@@ -225,6 +238,8 @@ class mvcTreeView : public CTreeCtrl {
   bool m_destroying = false;
   std::pmr::unordered_map<HTREEITEM, RowLinks> m_rows{m_recordPool};
   std::vector<HTREEITEM> m_topRows;
+  RecentRow m_lastInserted;
+  RecentRow m_lastParent;
 
   DECLARE_MESSAGE_MAP()
 };
