@@ -58,9 +58,11 @@ BackBuffer& SpareBackBuffer() {
   return spare;
 }
 
-// Trees live and die on the thread that made them, so the pool needs no lock.
+// Trees live and die on the thread that made them, so the pool needs no lock. The maps' bucket arrays of a
+// tree of thousands of rows are kept too: each tree took them from the heap again and gave them back at its
+// end, where a free that large made the heap sweep its free lists.
 std::pmr::memory_resource* RowRecordPool() {
-  thread_local std::pmr::unsynchronized_pool_resource pool;
+  thread_local std::pmr::unsynchronized_pool_resource pool(std::pmr::pool_options{0, size_t(1) << 18});
   return &pool;
 }
 
