@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_set>
 
 #include "EstimateTreeServices.h"
@@ -44,6 +45,27 @@ CRect NormalisedBand() {
 
 bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
+// The last painting's buffer, kept for the next painting of a tree of the thread at the same size: a buffer
+// made for each painting was a client area of pixels filled black before the rows filled it again.
+struct BackBuffer {
+  std::unique_ptr<CBitmap> bitmap;
+  int width = 0;
+  int height = 0;
+};
+
+BackBuffer& SpareBackBuffer() {
+  thread_local BackBuffer spare;
+  return spare;
+}
+
+// Trees live and die on the thread that made them, so the pool needs no lock. The maps' bucket arrays of a
+// tree of thousands of rows are kept too: each tree took them from the heap again and gave them back at its
+// end, where a free that large made the heap sweep its free lists.
+std::pmr::memory_resource* RowRecordPool() {
+  thread_local std::pmr::unsynchronized_pool_resource pool(std::pmr::pool_options{0, size_t(1) << 18});
+  return &pool;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(mvcTreeView, CTreeCtrl)
@@ -75,13 +97,14 @@ BEGIN_MESSAGE_MAP(mvcTreeView, CTreeCtrl)
   ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDW, &mvcTreeView::OnItemExpanded)
 END_MESSAGE_MAP()
 
-mvcTreeView::mvcTreeView() = default;
+mvcTreeView::mvcTreeView() : m_recordPool(RowRecordPool()) {}
 
 mvcTreeView::~mvcTreeView() {
   // A control whose window never existed (or was never destroyed) still owns its nodes and editors.
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
   for (auto& entry : m_nodes) delete entry.first;
   m_nodes.clear();
+  ForgetRecentRows();
   m_stamps.clear();
   delete m_valueEdit;
   delete m_timeEdit;
@@ -121,17 +144,39 @@ void mvcTreeView::SetDragCursor(int kind, UINT cursorId) { m_dragCursors.emplace
 
 // ---- nodes ----
 
-void mvcTreeView::RecordItem(TreeViewNode* node, HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
+void mvcTreeView::RecordItem(TreeViewNode* node, HTREEITEM item, HTREEITEM parent, HTREEITEM after,
+                             TreeViewNode* parentNode) {
   static uint64_t lastStamp = 0;
   m_nodes[node] = item;
+  RowLinks* parentLinks = nullptr;
+  if (parent) {
+    const RecentRow* recent = RecentRowOf(parentNode);
+    if (recent && recent->item == parent) parentLinks = recent->links;
+    if (!parentLinks) {
+      auto found = m_rows.find(parent);
+      if (found != m_rows.end()) parentLinks = &found->second;
+    }
+  }
   const RowStamp stamp{node, ++lastStamp};
-  if (RowLinks* links = LinkRow(item, parent, after)) {
+  RowLinks* links = LinkRow(item, parent, parentLinks, after);
+  if (links) {
     links->stamp = stamp;
     // A handle the control gives again after a delete the view did not see keeps no older stamp.
     if (!m_stamps.empty()) m_stamps.erase(item);
   } else {
     m_stamps[item] = stamp;
   }
+  // A node inserted again has only its new row.
+  if (m_lastParent.node == node) m_lastParent = RecentRow{};
+  if (parentNode && parent) m_lastParent = RecentRow{parentNode, parent, parentLinks};
+  m_lastInserted = RecentRow{node, item, links};
+}
+
+const mvcTreeView::RecentRow* mvcTreeView::RecentRowOf(TreeViewNode* node) const {
+  if (!node) return nullptr;
+  if (m_lastInserted.node == node) return &m_lastInserted;
+  if (m_lastParent.node == node) return &m_lastParent;
+  return nullptr;
 }
 
 const mvcTreeView::RowStamp* mvcTreeView::StampOf(HTREEITEM item) const {
@@ -177,7 +222,8 @@ void mvcTreeView::InsertRootNodeAfter(TreeViewNode* node, TreeViewNode* after) {
 
 void mvcTreeView::InsertNode(TreeViewNode* node, TreeViewNode* parent) {
   if (!node) return;
-  HTREEITEM parentItem = GetNodeItem(parent);
+  const RecentRow* recent = RecentRowOf(parent);
+  HTREEITEM parentItem = recent ? recent->item : GetNodeItem(parent);
   node->SetTimeMode(m_timeMode);
   // The name is read into the last row's buffer, which a name no longer than it fills without asking the
   // heap; the control copies the text, so the buffer is free again once the row is in. Taken, not shared,
@@ -189,7 +235,7 @@ void mvcTreeView::InsertNode(TreeViewNode* node, TreeViewNode* parent) {
                               parentItem ? parentItem : TVI_ROOT, TVI_LAST);
   m_nameBuffer = std::move(name);
   if (!item) return;
-  RecordItem(node, item, parentItem, nullptr);
+  RecordItem(node, item, parentItem, nullptr, parent);
   if (const uintptr_t key = node->GetKey()) {
     // A row seen for the first time is remembered closed, so that its expansions are remembered too.
     auto [found, first] = m_expandedStates.try_emplace(key, false);
@@ -203,12 +249,12 @@ void mvcTreeView::InsertNode(TreeViewNode* node, TreeViewNode* parent) {
   node->SetParent(parent);
 }
 
-mvcTreeView::RowLinks* mvcTreeView::LinkRow(HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
+mvcTreeView::RowLinks* mvcTreeView::LinkRow(HTREEITEM item, HTREEITEM parent, RowLinks* parentLinks,
+                                             HTREEITEM after) {
   std::vector<HTREEITEM>* siblings = &m_topRows;
   if (parent) {
-    auto found = m_rows.find(parent);
-    if (found == m_rows.end()) return nullptr;
-    siblings = &found->second.children;
+    if (!parentLinks) return nullptr;
+    siblings = &parentLinks->children;
   }
   size_t at = siblings->size();
   if (after) {
@@ -232,6 +278,7 @@ void mvcTreeView::UnlinkRow(HTREEITEM item) {
     siblings = parent == m_rows.end() ? nullptr : &parent->second.children;
   }
   const size_t at = found->second.index;
+  ForgetRecentRows();
   m_rows.erase(found);
   if (!siblings || at >= siblings->size() || (*siblings)[at] != item) return;
   siblings->erase(siblings->begin() + static_cast<std::ptrdiff_t>(at));
@@ -296,6 +343,7 @@ void mvcTreeView::ForgetSubtree(HTREEITEM item, bool withItem) {
   if (node) {
     auto found = m_nodes.find(node);
     if (found != m_nodes.end() && found->second == item) {
+      ForgetRecentRows();
       m_nodes.erase(found);
       delete node;
     }
@@ -400,12 +448,19 @@ void mvcTreeView::OnPaint() {
   GetClientRect(&client);
   CDC memory;
   memory.CreateCompatibleDC(&paint);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-  CBitmap* old = memory.SelectObject(&bitmap);
+  // Taken while in use: a painting inside this one makes its own. The rows fill all of it first.
+  BackBuffer buffer = std::move(SpareBackBuffer());
+  if (!buffer.bitmap || buffer.width != client.Width() || buffer.height != client.Height()) {
+    buffer.bitmap = std::make_unique<CBitmap>();
+    const bool made = buffer.bitmap->CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    buffer.width = made ? client.Width() : -1;
+    buffer.height = client.Height();
+  }
+  CBitmap* old = memory.SelectObject(buffer.bitmap.get());
   DrawRows(memory);
   paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
   memory.SelectObject(old);
+  SpareBackBuffer() = std::move(buffer);
 }
 
 LRESULT mvcTreeView::OnPrintClient(WPARAM wParam, LPARAM) {
@@ -1295,6 +1350,7 @@ void mvcTreeView::OnDestroy() {
   DeleteAllItems();
   for (auto& entry : m_nodes) delete entry.first;
   m_nodes.clear();
+  ForgetRecentRows();
   m_stamps.clear();
   m_selection.clear();
   m_glyphs.clear();

@@ -149,11 +149,24 @@ class mvcTreeView : public CTreeCtrl {
     CRect rect;
   };
 
+  // A row InsertNode looked up last: the next row's insert asks for it again (the rows of a folder, an
+  // operation row under the feature row just inserted). Forgotten whenever a row record is erased.
+  struct RecentRow {
+    TreeViewNode* node = nullptr;
+    HTREEITEM item = nullptr;
+    RowLinks* links = nullptr;  // null when the row is not linked
+  };
+
   void DrawItem(CDC& dc, HTREEITEM item, const CRect& textRect, const CRect& client, const COLORREF colors[9]);
   void DrawGlyph(CDC& dc, HTREEITEM item, const CRect& textRect);
-  void RecordItem(TreeViewNode* node, HTREEITEM item, HTREEITEM parent, HTREEITEM after);
-  // Null when the parent row is not linked (it was inserted past InsertNode).
-  RowLinks* LinkRow(HTREEITEM item, HTREEITEM parent, HTREEITEM after);
+  // `parentNode` is the node of `parent` when InsertNode knows it.
+  void RecordItem(TreeViewNode* node, HTREEITEM item, HTREEITEM parent, HTREEITEM after,
+                  TreeViewNode* parentNode = nullptr);
+  // Null when the parent row is not linked (it was inserted past InsertNode): `parentLinks` null for a
+  // parent.
+  RowLinks* LinkRow(HTREEITEM item, HTREEITEM parent, RowLinks* parentLinks, HTREEITEM after);
+  const RecentRow* RecentRowOf(TreeViewNode* node) const;
+  void ForgetRecentRows() { m_lastInserted = m_lastParent = RecentRow{}; }
   const RowStamp* StampOf(HTREEITEM item) const;
   void UnlinkRow(HTREEITEM item);
   // The next row shown below `item` (expanded rows show their children); null after the last.
@@ -192,9 +205,12 @@ class mvcTreeView : public CTreeCtrl {
   bool m_timeMode = false;
   int m_savedScroll = 0;
   // The blocks of the row records below (one per row in each map): a rebuild frees thousands of them and
-  // asks for as many again, which the pool hands back from its own lists instead of the heap's.
-  std::pmr::unsynchronized_pool_resource m_recordPool;
-  std::pmr::unordered_map<TreeViewNode*, HTREEITEM> m_nodes{&m_recordPool};
+  // asks for as many again, which the pool hands back from its own lists instead of the heap's. One pool
+  // serves every tree of the thread and keeps its blocks: a pool of each tree's own took its first blocks
+  // from the heap with every new tree and gave them all back at its end, which made the heap sweep its
+  // free lists.
+  std::pmr::memory_resource* m_recordPool;
+  std::pmr::unordered_map<TreeViewNode*, HTREEITEM> m_nodes{m_recordPool};
   // The stamps of rows that could not be linked; a linked row's stamp is in its links.
   std::unordered_map<HTREEITEM, RowStamp> m_stamps;
   CToolTipCtrl m_toolTip;
@@ -213,15 +229,17 @@ class mvcTreeView : public CTreeCtrl {
   std::list<Glyph> m_glyphs;
   // By key, looked up once per inserted row: a folder of thousands of rows made an ordered map rebalance
   // for each of them.
-  std::pmr::unordered_map<uintptr_t, bool> m_expandedStates{&m_recordPool};
+  std::pmr::unordered_map<uintptr_t, bool> m_expandedStates{m_recordPool};
   bool m_locked = false;
   mvcTreeViewImageProvider m_imageProvider;
   int m_rowsDrawn = 0;
   // Reused by InsertNode for each row's name.
   CString m_nameBuffer;
   bool m_destroying = false;
-  std::pmr::unordered_map<HTREEITEM, RowLinks> m_rows{&m_recordPool};
+  std::pmr::unordered_map<HTREEITEM, RowLinks> m_rows{m_recordPool};
   std::vector<HTREEITEM> m_topRows;
+  RecentRow m_lastInserted;
+  RecentRow m_lastParent;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -196,7 +196,10 @@ void PartItem::SetCostSource(CostSourceTypeEnum source) {
 void PartItem::EnterPurchasedCost(mvcTreeView*, CPoint) { partrows::EnterPurchasedCost(m_part, m_resourceModule); }
 
 void PartItem::GetName(CString& out) {
-  out.Format(u"%s (%d)", static_cast<const char16_t*>(mrv::tree::rows::ModelName(m_part)), GetInstanceCount());
+  // The part's name is read into `out` itself, which the tree hands over with room from the last row.
+  out.Empty();
+  if (m_part) m_part->GetName(out);
+  mrv::tree::rows::AppendCount(out, GetInstanceCount());
 }
 
 double PartItem::GetValue() {

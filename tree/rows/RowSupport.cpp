@@ -107,6 +107,23 @@ CString ModelName(Weldment::ModelInterface* model) {
   return name;
 }
 
+void AppendCount(CString& out, int count) {
+  // Digit by digit into the text's own storage: a pattern parsed for each of thousands of rows cost more
+  // than the row's name.
+  char16_t digits[12];
+  int length = 0;
+  long long rest = count < 0 ? -static_cast<long long>(count) : count;
+  do {
+    digits[length++] = static_cast<char16_t>(u'0' + rest % 10);
+    rest /= 10;
+  } while (rest > 0);
+  out.AppendChar(u' ');
+  out.AppendChar(u'(');
+  if (count < 0) out.AppendChar(u'-');
+  while (length > 0) out.AppendChar(digits[--length]);
+  out.AppendChar(u')');
+}
+
 bool SameName(Weldment::ModelInterface* model, const CString& name) {
   return model && ModelName(model).CompareNoCase(name) == 0;
 }

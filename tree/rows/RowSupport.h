@@ -60,6 +60,8 @@ CString ValueEditText(double value);
 bool ParseTypedNumber(const CString& text, const CString& field, double& value);
 bool ParseTypedNumber(TreeViewNode* node, const CString& text, double& value);
 CString ModelName(Weldment::ModelInterface* model);
+// Appends " (count)", as "%s (%d)" would show it after the text.
+void AppendCount(CString& out, int count);
 bool SameName(Weldment::ModelInterface* model, const CString& name);
 // The file title of a template path: the name after the last folder separator ("\" or "/") without its
 // extension.

@@ -3,6 +3,7 @@
 // priority, the in-place edit, covering over three levels) and the assembly folders.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "FormulaTexts.h"
 #include "NestedItems.h"
 #include "PartItem.h"
+#include "RowSupport.h"
 #include "RowTestSupport.h"
 #include "mvcEventMenu.h"
 
@@ -50,6 +52,23 @@ void AnswerValueDialog(const char16_t* typed, int button = IDOK) {
 }  // namespace assemblyrowstest
 
 using namespace assemblyrowstest;
+
+// The count after a row's name reads as "%s (%d)" would show it: every digit in order, and a sign.
+TEST(PartItem, NameCountReadsAsPrintfWouldShowIt) {
+  struct Case {
+    const char16_t* name;
+    int count;
+    const char* expected;
+  };
+  const Case cases[] = {{u"Part", 0, "Part (0)"},           {u"Part", 10, "Part (10)"},
+                        {u"Gear", 1234567, "Gear (1234567)"}, {u"", -42, " (-42)"},
+                        {u"x", INT_MIN, "x (-2147483648)"},   {u"x", INT_MAX, "x (2147483647)"}};
+  for (const Case& c : cases) {
+    CString text(c.name);
+    mrv::tree::rows::AppendCount(text, c.count);
+    EXPECT_EQ(U8(text), c.expected);
+  }
+}
 
 TEST(PartItem, ValueIsAllInstancesAndAnEditStoresTheCostOfOne) {
   RowScope scope;

@@ -163,6 +163,39 @@ TEST_F(mvcTreeView_, NodeMapStaysExactOverInsertRemoveAndRebuild) {
   EXPECT_TRUE(tree.GetSelectionList().empty());
 }
 
+TEST_F(mvcTreeView_, RowsGoUnderTheCurrentRowOfTheirParent) {
+  TreeFrame frame;
+  mvcTreeView& tree = *frame.tree;
+  auto* root = new CountingNode(u"root");
+  tree.InsertRootNode(root);
+  // A parent given a second row takes its next children there.
+  auto* folder = new CountingNode(u"folder");
+  tree.InsertNode(folder, root);
+  const HTREEITEM firstRow = tree.GetNodeItem(folder);
+  auto* one = new CountingNode(u"one");
+  tree.InsertNode(one, folder);
+  tree.InsertRootNode(folder);
+  tree.InsertRootNode(new CountingNode(u"other"));
+  auto* two = new CountingNode(u"two");
+  tree.InsertNode(two, folder);
+  EXPECT_EQ(tree.GetParentItem(tree.GetNodeItem(one)), firstRow);
+  EXPECT_NE(tree.GetNodeItem(folder), firstRow);
+  EXPECT_EQ(tree.GetParentItem(tree.GetNodeItem(two)), tree.GetNodeItem(folder));
+
+  // Rows removed and made again, whose nodes the heap hands back at the same addresses, go under the new rows.
+  for (int round = 0; round < 3; ++round) {
+    auto* parent = new CountingNode(u"parent");
+    tree.InsertNode(parent, root);
+    auto* child = new CountingNode(u"child");
+    tree.InsertNode(child, parent);
+    auto* grandchild = new CountingNode(u"grandchild");
+    tree.InsertNode(grandchild, child);
+    EXPECT_EQ(tree.GetParentItem(tree.GetNodeItem(child)), tree.GetNodeItem(parent));
+    EXPECT_EQ(tree.GetParentItem(tree.GetNodeItem(grandchild)), tree.GetNodeItem(child));
+    tree.RemoveNode(parent);
+  }
+}
+
 // A row whose name is built onto the text it is given, or that leaves it alone.
 class AppendingNameNode : public CountingNode {
  public:
