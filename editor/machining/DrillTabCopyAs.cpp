@@ -1,7 +1,6 @@
 // The drill page's copy-as and modify commands: the selected rows and their common record, the dialog,
 // and the rows it wrote marked in the reloaded grid.
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "DrillTab.h"
@@ -69,22 +68,15 @@ int DrillTab::HighlightNewRows(const std::vector<int32_t>& ids) {
 }
 
 int DrillTab::HighlightModifiedRows(const std::vector<mvmDrillMachineCostInfo>& records) {
-  if (records.empty()) return 0;
-  int first = -1;
-  // Each id's first shown row, found once: a modify of a thousand rows searched the page once per row.
-  std::unordered_map<int32_t, ROWCOL> rowOf;
-  for (size_t i = 0; i < m_shownRecords.size(); ++i)
-    rowOf.try_emplace(m_shownRecords[i].id, static_cast<ROWCOL>(i + 1));
-  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
-  for (const mvmDrillMachineCostInfo& record : records) {
-    const auto shown = rowOf.find(record.id);
-    if (shown == rowOf.end()) continue;
-    m_mainGrid.MarkRowModified(shown->second);
-    if (first < 0) first = static_cast<int>(shown->second);
-  }
-  m_mainGrid.LockUpdate(locked);
-  m_mainGrid.Redraw();
-  return first;
+  // The ids come from the rows as loaded, not from the grid's cells.
+  return mteCopyAsCommands::MarkModifiedRows(
+      m_mainGrid, records,
+      [this](ROWCOL row, int& id) {
+        if (row < 1 || row > m_shownRecords.size()) return false;
+        id = m_shownRecords[row - 1].id;
+        return true;
+      },
+      [this](ROWCOL row) { m_mainGrid.MarkRowModified(row); });
 }
 
 }  // namespace Weldment::Machining

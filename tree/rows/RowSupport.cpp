@@ -2,6 +2,8 @@
 #include "RowSupport.h"
 #include "RowTexts.h"
 
+#include <charconv>
+
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
 #include "CostEntityInterface.h"
@@ -108,19 +110,12 @@ CString ModelName(Weldment::ModelInterface* model) {
 }
 
 void AppendCount(CString& out, int count) {
-  // Digit by digit into the text's own storage: a pattern parsed for each of thousands of rows cost more
-  // than the row's name.
-  char16_t digits[12];
-  int length = 0;
-  long long rest = count < 0 ? -static_cast<long long>(count) : count;
-  do {
-    digits[length++] = static_cast<char16_t>(u'0' + rest % 10);
-    rest /= 10;
-  } while (rest > 0);
+  // Into the text's own storage: a pattern parsed for each of thousands of rows cost more than the row's name.
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
   out.AppendChar(u' ');
   out.AppendChar(u'(');
-  if (count < 0) out.AppendChar(u'-');
-  while (length > 0) out.AppendChar(digits[--length]);
+  for (const char* digit = digits; digit < end; ++digit) out.AppendChar(static_cast<char16_t>(*digit));
   out.AppendChar(u')');
 }
 
