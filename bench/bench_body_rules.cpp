@@ -1,4 +1,4 @@
-// The machined body's rule pass (the refresh of what the rules made, then every rule applied) with 10 and
+// The machined body's rule pass (the refresh of what the rules made, then every rule applied) with 10, 30 and
 // 100 fixed-cost rules of one kind on a real machining template, against reading the same rule rows alone
 // (the ids of the kind and each rule's parameter row, through the same template). Counters per round:
 // pass_ms and read_ms, the template's rule queries of each, the cost operations the rules made, and
@@ -167,6 +167,7 @@ void BM_BodyRulePass(benchmark::State& state) {
 
 BENCHMARK(BM_BodyRulePass)
     ->Arg(10)
+    ->Arg(30)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5))

@@ -1,4 +1,4 @@
-// Saving a part configuration's record: 1 and 50 bodies whose record is short, with the embedded reduced
+// Saving a part configuration's record: 1, 7 and 50 bodies whose record is short, with the embedded reduced
 // copy of a multibody template of 200 custom operations (the configuration's template is named by its
 // working path, so each save opens it, reduces it and writes the copy's bytes). Next to it, measured in
 // the same run: the bare SQLite backup of the same template file into memory and its serialisation, the
@@ -184,6 +184,7 @@ void BM_SaveConfiguration(benchmark::State& state) {
 
 BENCHMARK(BM_SaveConfiguration)
     ->Arg(1)
+    ->Arg(7)
     ->Arg(50)
     ->ArgNames({"bodies"})
     ->Unit(benchmark::kMillisecond)

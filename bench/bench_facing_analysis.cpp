@@ -148,6 +148,7 @@ void BM_FacingAnalysis(benchmark::State& state) {
 
 BENCHMARK(BM_FacingAnalysis)
     ->Arg(100)
+    ->Arg(300)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(20))

@@ -1,4 +1,4 @@
-// `morvane run` on an assembly of 100 or 1,000 components (all of one part) with the test add-in
+// `morvane run` on an assembly of 100, 300 or 1,000 components (all of one part) with the test add-in
 // registered, picking its command, next to opening the same assembly in a bare host application and
 // showing it once in the host's main window (its component tree listed, its model view painted), measured
 // in the same run; reports the ratio of the times (what loading the add-in, its menus, the notifications
@@ -125,6 +125,7 @@ void BM_MorvaneOpenAssemblyAndRunCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_MorvaneOpenAssemblyAndRunCommand)
     ->Arg(100)
+    ->Arg(300)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(mrvbench::Seconds(0.1))

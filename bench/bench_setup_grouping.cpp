@@ -104,6 +104,7 @@ void BM_SetupGrouping(benchmark::State& state) {
 
 BENCHMARK(BM_SetupGrouping)
     ->Arg(100)
+    ->Arg(300)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(mrvbench::Rounds(200))

@@ -1,4 +1,4 @@
-// The sheet-metal body's rule pass (what earlier rules made revised, then every rule applied) with 10 and
+// The sheet-metal body's rule pass (what earlier rules made revised, then every rule applied) with 10, 50 and
 // 200 rules on a template file made with the store: fixed costs under material and weight conditions,
 // percentage costs and markups on the total, all holding. The limit (ratio_to_bare_queries) is what the pass cannot do
 // without, measured in the same run on a connection of its own to the same file: every rule row read once
@@ -118,6 +118,7 @@ void BM_SheetMetalRulePass(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetMetalRulePass)
     ->Arg(10)
+    ->Arg(50)
     ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(10))

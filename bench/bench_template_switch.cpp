@@ -1,4 +1,4 @@
-// A machined body's template switch on a stand-in block with 10 and 100 recognised pockets: SetTemplate
+// A machined body's template switch on a stand-in block with 10, 30 and 100 recognised pockets: SetTemplate
 // between an inch and a millimetre template (open, margin and options conversion, costing data cleared,
 // material resolved by name) and the feature rebuild that follows, against opening the same template file
 // alone through the store. Counters per round: switch_ms, open_ms, the features after the rebuild, and
@@ -128,6 +128,7 @@ void BM_TemplateSwitch(benchmark::State& state) {
 
 BENCHMARK(BM_TemplateSwitch)
     ->Arg(10)
+    ->Arg(30)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(30))
