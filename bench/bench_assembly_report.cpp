@@ -1,5 +1,6 @@
-// The assembly's cost report of 1,000 purchased components (the workbook also of 5,000 in five levels) from
-// the shipped templates, timed against the same work done bare on the Office stand-in in the same run:
+// The assembly's cost report of 100, 300 and 1,000 purchased components (the workbook also of 5,000 in five
+// levels) from the shipped templates, timed against the same work done bare on the Office stand-in in the
+// same run:
 //  - BM_AssemblyReportWorkbook: the workbook report against writing the report's own cells (read back from
 //    it beforehand) into the template's first sheet through the stand-in's workbook and saving it
 //    (ratio_to_bare);
@@ -109,10 +110,10 @@ struct ReportAssembly : benchparthost::BenchAssembly<FakeBridge> {
   std::shared_ptr<Weldment::CostReport> builder;
 };
 
-// range(0) components in range(1) levels.
+// range(1) components in range(0) levels (the components last: the growth is read over the last argument).
 void BM_AssemblyReportWorkbook(benchmark::State& state) {
-  const int parts = static_cast<int>(state.range(0));
-  ReportAssembly fixture(parts, static_cast<int>(state.range(1)));
+  const int parts = static_cast<int>(state.range(1));
+  ReportAssembly fixture(parts, static_cast<int>(state.range(0)));
   const CString templatePath = ShippedTemplate("CostingReport_Assembly.xlt", ".xlt");
   const CString output = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
   const CString bareOutput = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
@@ -188,12 +189,14 @@ void BM_AssemblyReportDocument(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AssemblyReportWorkbook)
-    ->Args({mrvbench::Size(1000), 1})
-    ->Args({mrvbench::Size(5000), 5})
+    ->Args({1, mrvbench::Size(100)})
+    ->Args({1, mrvbench::Size(300)})
+    ->Args({1, mrvbench::Size(1000)})
+    ->Args({5, mrvbench::Size(5000)})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5));
 BENCHMARK(BM_AssemblyReportDocument)
-    ->Arg(mrvbench::Size(1000))
+    ->Apply(mrvbench::GrowthSizes<1000>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5));
 

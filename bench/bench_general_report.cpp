@@ -1,5 +1,6 @@
-// The general report of a machined plate with N holes, N milled pockets and N cut paths (1,000 each), from
-// the shipped templates, timed against the same work done bare on the Office stand-in in the same run:
+// The general report of a machined plate with N holes, N milled pockets and N cut paths (100, 300 and 1,000
+// each), from the shipped templates, timed against the same work done bare on the Office stand-in in the
+// same run:
 //  - BM_GeneralReportWorkbook: the workbook report against writing the report's own cells (read back from
 //    it beforehand) into the template's sheet through the stand-in's workbook and saving it
 //    (ratio_to_bare); template_queries_per_cut_row counts the machining template's queries the cut table
@@ -192,7 +193,7 @@ void BM_GeneralReportWorkbook(benchmark::State& state) {
   const CString templatePath = ShippedTemplate("CostingReport_Machining.xlt", ".xlt");
   const CString output = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
   const CString bareOutput = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
-  double ours = 0;
+  double ours = 0, fastest = 0;
   int64_t rounds = 0;
   bool written = true;
   int queries = 0;
@@ -201,9 +202,11 @@ void BM_GeneralReportWorkbook(benchmark::State& state) {
     workbook.body = plate.report.body;
     workbook.AdoptTagMaps(plate.report.resourceModule, plate.report.owner, plate.report.currentIdsByTag,
                           plate.report.baseIdsByTag);
-    ours += Seconds([&] {
+    const double took = Seconds([&] {
       written = Weldment::WriteGeneralReportWorkbook(workbook, templatePath, output, 0.0, true, true) && written;
     });
+    ours += took;
+    if (rounds == 0 || took < fastest) fastest = took;
     queries = workbook.templateQueries;
     ++rounds;
   }
@@ -217,7 +220,9 @@ void BM_GeneralReportWorkbook(benchmark::State& state) {
   state.counters["cells"] = static_cast<double>(cells.size());
   state.counters["bare_ms"] = bare * 1e3;
   state.counters["column_ms"] = column * 1e3;
-  state.counters["ratio_to_bare"] = rounds ? (ours / static_cast<double>(rounds)) / bare : 0;
+  state.counters["report_ms"] = rounds ? ours / static_cast<double>(rounds) * 1e3 : 0;
+  // The fastest round of each side, as the bare side is taken.
+  state.counters["ratio_to_bare"] = fastest / bare;
   state.counters["template_queries_per_cut_row"] = static_cast<double>(queries) / static_cast<double>(plate.cuts.size());
   for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());
 }
@@ -269,7 +274,7 @@ void BM_GeneralReportDocument(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GeneralReportWorkbook)->Arg(mrvbench::Size(1000))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
-BENCHMARK(BM_GeneralReportDocument)->Arg(mrvbench::Size(1000))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_GeneralReportWorkbook)->Apply(mrvbench::GrowthSizes<1000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_GeneralReportDocument)->Apply(mrvbench::GrowthSizes<1000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 
 BENCHMARK_MAIN();

@@ -1,5 +1,5 @@
-// The report of a multibody part of 500 bodies from the shipped multibody templates, timed against the same
-// work done bare on the Office stand-in in the same run:
+// The report of a multibody part of 50, 150 and 500 bodies from the shipped multibody templates, timed
+// against the same work done bare on the Office stand-in in the same run:
 //  - BM_PartReportDocument: the Word report against the same marks and edits made directly on the
 //    stand-in's document: every placeholder of the template turned into its bookmark, one table row typed
 //    per body, the baseline section deleted, the document saved (ratio_to_stand_in). The report also
@@ -178,7 +178,7 @@ void BM_PartReportWorkbook(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PartReportDocument)->Arg(mrvbench::Size(500))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
-BENCHMARK(BM_PartReportWorkbook)->Arg(mrvbench::Size(500))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_PartReportDocument)->Apply(mrvbench::GrowthSizes<500>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_PartReportWorkbook)->Apply(mrvbench::GrowthSizes<500>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 BENCHMARK_MAIN();

@@ -268,7 +268,7 @@ void BM_ReportTopTenParts(benchmark::State& state) {
 BENCHMARK(BM_ReportWordMarkAndFill)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(1.0));
 BENCHMARK(BM_ReportExcelSheet)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(1.0));
 BENCHMARK(BM_ReportTopTenParts)
-    ->Arg(mrvbench::Size(10000))
+    ->Apply(mrvbench::GrowthSizes<10000>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(200));
 

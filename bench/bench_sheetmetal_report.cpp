@@ -1,5 +1,5 @@
-// The sheet-metal report's workbook for a column of N cut paths and N/2 bends (1,000 and 500), from the
-// shipped template, timed against the same work done bare on the Office stand-in in the same run:
+// The sheet-metal report's workbook for a column of N cut paths and N/2 bends (N of 300, 900 and 3,000),
+// from the shipped template, timed against the same work done bare on the Office stand-in in the same run:
 //  - BM_SheetMetalReportWorkbook: the template copied, both sheet passes (the part column's tables and the
 //    removal of the missing baseline's rows and tables) and the save, against writing the report's own
 //    cells (read back from it) into the template's sheet and saving it (ratio_to_bare); column_reads_per_pass
@@ -53,14 +53,14 @@ void BM_SheetMetalReportWorkbook(benchmark::State& state) {
   const CString templatePath = ShippedTemplate("CostingReport_SheetMetal.xlt", ".xlt");
   const CString output = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
   const CString bareOutput = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
-  double ours = 0;
+  double ours = 0, fastest = 0;
   int64_t rounds = 0;
   int reads = 0;
   bool written = true;
   for (auto _ : state) {
     Weldment::SheetMetalWorkbookReport report;
     report.AdoptTagMaps(enginetest::EngineResources(), nullptr, tags.currentIdsByTag, tags.baseIdsByTag);
-    ours += Seconds([&] {
+    const double took = Seconds([&] {
       mvuExcelWorkbook book(templatePath, 1);
       written = Weldment::OpenWorkbookCopy(book, templatePath, output, [&](UINT, const CString&) { written = false; }) &&
                 written;
@@ -71,6 +71,8 @@ void BM_SheetMetalReportWorkbook(benchmark::State& state) {
       report.FillBaselineTables(nullptr, book);
       written = Weldment::FinishWorkbookReport(book, written, true, [&] { written = false; }) && written;
     });
+    ours += took;
+    if (rounds == 0 || took < fastest) fastest = took;
     ++rounds;
   }
   const std::vector<Cell> cells = CellsOf(output);
@@ -80,13 +82,16 @@ void BM_SheetMetalReportWorkbook(benchmark::State& state) {
   if (auto running = ExcelApplication::GetRunning()) running->Quit();
   state.counters["cells"] = static_cast<double>(cells.size());
   state.counters["bare_ms"] = bare * 1e3;
-  state.counters["ratio_to_bare"] = rounds ? (ours / static_cast<double>(rounds)) / bare : 0;
+  state.counters["report_ms"] = rounds ? ours / static_cast<double>(rounds) * 1e3 : 0;
+  // The fastest round of each side, as the bare side is taken: the mean of three rounds against the best of
+  // three read 1.3-3.9 at one size from run to run on a loaded machine.
+  state.counters["ratio_to_bare"] = fastest / bare;
   state.counters["column_reads_per_pass"] = rounds ? static_cast<double>(reads) / static_cast<double>(rounds) : 0;
   for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());
 }
 
 }  // namespace
 
-BENCHMARK(BM_SheetMetalReportWorkbook)->Arg(mrvbench::Size(1000))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_SheetMetalReportWorkbook)->Apply(mrvbench::GrowthSizes<3000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 
 BENCHMARK_MAIN();
