@@ -1,9 +1,9 @@
 // A script's puts on a machined body through the machining analysis: each put an IDispatch::Invoke with the
 // six block margins in metres, checked, converted to the template's millimetres and forwarded to the body,
-// whose setter stores them and whose recalculation costs its 2,000 features again; next to the same setters
-// and recalculation called directly on the body (ratio_to_engine_calls). The body stands in for the engine's:
-// its recalculation walks a feature list doing a stock-dependent computation per feature, so that the ratio
-// shows what the automation adds to the engine's own work, not what that work costs.
+// whose setter stores them and whose recalculation costs its 2,000, 6,000 or 20,000 features again; next to
+// the same setters and recalculation called directly on the body (ratio_to_engine_calls). The body stands in
+// for the engine's: its recalculation walks a feature list doing a stock-dependent computation per feature,
+// so that the ratio shows what the automation adds to the engine's own work, not what that work costs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -148,7 +148,7 @@ void BM_MachiningMarginPuts(benchmark::State& state) {
   state.counters["ratio_to_engine_calls"] = bare > 0 ? automated / bare : 0;
 }
 
-BENCHMARK(BM_MachiningMarginPuts)->Arg(mrvbench::Size(2000))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MachiningMarginPuts)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

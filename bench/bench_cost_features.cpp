@@ -2,7 +2,7 @@
 // and its children in turn (GetNextFeature, GetFirstSubFeature, GetNextSubFeature), each row's cost read,
 // each call an IDispatch::Invoke; next to the same walk over the tree control itself (the row's item in
 // the node map, its next sibling or first child, that item's node, the node's cost) on the same tree
-// (ratio_to_node_map).
+// (ratio_to_node_map), at 2,000, 6,000 and 20,000 rows.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -91,7 +91,7 @@ void BM_CostFeatureWalk(benchmark::State& state) {
   state.counters["ratio_to_node_map"] = bare > 0 ? automated / bare : 0;
 }
 
-BENCHMARK(BM_CostFeatureWalk)->Arg(mrvbench::Size(20000))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CostFeatureWalk)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
