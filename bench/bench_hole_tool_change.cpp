@@ -1,6 +1,6 @@
-// The drilling row chosen for 1,000 selected drilling rows at once (the multi-selection handler: each row's
-// user cost cleared and row chosen, then one recalculation of the body) next to one recalculation of the same
-// body's 1,000 holes: goal ratio_to_recalculate 1.2 or less (the handler adds at most 20%).
+// The drilling row chosen for 100, 300 or 1,000 selected drilling rows at once (the multi-selection handler:
+// each row's user cost cleared and row chosen, then one recalculation of the body) next to one recalculation
+// of the same body's holes: goal ratio_to_recalculate 1.2 or less (the handler adds at most 20%).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -150,5 +150,5 @@ void BM_HoleToolChange(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_HoleToolChange)->Arg(mrvbench::Size(1000))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(10));
+BENCHMARK(BM_HoleToolChange)->Apply(mrvbench::GrowthSizes<1000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(10));
 BENCHMARK_MAIN();

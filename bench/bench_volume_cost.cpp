@@ -1,7 +1,8 @@
-// A cost per volume typed once for 1,000 selected removal volumes: what the cost-per-volume dialog's OK does
-// through the volume menu (each of the three finishes stored in every remembered volume, each volume
-// switched to costing per volume) and the one recalculation of the body after it, next to that recalculation
-// alone: goal ratio_to_recalculate 2 or less (storing adds at most as much as the recalculation takes).
+// A cost per volume typed once for 100, 300 or 1,000 selected removal volumes: what the cost-per-volume
+// dialog's OK does through the volume menu (each of the three finishes stored in every remembered volume,
+// each volume switched to costing per volume) and the one recalculation of the body after it, next to that
+// recalculation alone: goal ratio_to_recalculate 2 or less (storing adds at most as much as the recalculation
+// takes).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -86,5 +87,5 @@ void BM_CostPerVolumeOfSelectedVolumes(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CostPerVolumeOfSelectedVolumes)->Arg(mrvbench::Size(1000))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(10));
+BENCHMARK(BM_CostPerVolumeOfSelectedVolumes)->Apply(mrvbench::GrowthSizes<1000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(10));
 BENCHMARK_MAIN();

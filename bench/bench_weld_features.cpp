@@ -1,7 +1,7 @@
-// The weld-bead synchronisation of a part configuration after a model scan: N beads listed, every one
-// already a weld feature (the steady state of each scan), against the least the matching needs, the same
-// ids looked up in a hash set built from the listing (ratio_to_hashed_match). The features answer their id
-// and nothing costs in their refresh, so the time is the synchronisation's own.
+// The weld-bead synchronisation of a part configuration after a model scan: N beads listed (100, 300 and
+// 1,000), every one already a weld feature (the steady state of each scan), against the least the matching
+// needs, the same ids looked up in a hash set built from the listing (ratio_to_hashed_match). The features
+// answer their id and nothing costs in their refresh, so the time is the synchronisation's own.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -75,7 +75,7 @@ void BM_SynchroniseWeldFeatures(benchmark::State& state) {
   state.counters["ratio_to_hashed_match"] = hashed > 0 ? synchronise / hashed : 0;
 }
 
-BENCHMARK(BM_SynchroniseWeldFeatures)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(mrvbench::Rounds(50));
+BENCHMARK(BM_SynchroniseWeldFeatures)->Apply(mrvbench::GrowthSizes<1000>)->Unit(benchmark::kMicrosecond)->Iterations(mrvbench::Rounds(50));
 
 }  // namespace
 

@@ -1,9 +1,9 @@
-// BM_WeldmentUpdate/N: N structural members of one part (tubes with their two end cuts, one cut list),
-// each member's weldment body updated from the host once per round: the cut list, the host's member data
-// and profile, the recognition of its machined features, the feature lists and the cost run on a template
-// of the store in memory. The limit (ratio_to_bare_walk, best round against best round) is the bare walk of
-// the same members through the host's interfaces: each body's member type, its member feature and profile
-// path, and its cut-list facts.
+// BM_WeldmentUpdate/N: N structural members (50, 150 and 500) of one part (tubes with their two end cuts, one
+// cut list), each member's weldment body updated from the host once per round: the cut list, the host's
+// member data and profile, the recognition of its machined features, the feature lists and the cost run on a
+// template of the store in memory. The limit (ratio_to_bare_walk, best round against best round) is the bare
+// walk of the same members through the host's interfaces: each body's member type, its member feature and
+// profile path, and its cut-list facts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -129,7 +129,7 @@ void BM_WeldmentUpdate(benchmark::State& state) {
   Weldment::SetProcessBridge(nullptr);
 }
 
-BENCHMARK(BM_WeldmentUpdate)->Arg(mrvbench::Size(500))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_WeldmentUpdate)->Apply(mrvbench::GrowthSizes<500>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 
 }  // namespace
 
