@@ -1,10 +1,10 @@
-// Costing the pockets of a machined body: 100 recognised pockets (floor radius 1 mm, so both tool types
-// have volume) on a stand-in block, each priced at pass level 3 - six passes, every one stale at the start
-// of a recalculation - from a millimetre template of one mill with rows for every stage and tool type.
-// Counters per recalculation of the whole body: stale_passes, offset_calls (offset layers the pockets ask
-// the recogniser for) and calls_per_stale_pass (goal: at most 1). The limit (ratio_to_offset_calls, best
-// round against best round) is the recogniser answering, called directly, one offset layer per stale pass:
-// what the host is asked for at most. Texts and the unit system come from the engine tests' bridge.
+// Costing the pockets of a machined body: 10, 30 or 100 recognised pockets (floor radius 1 mm, so both tool
+// types have volume) on a stand-in block, each priced at pass level 3 - six passes, every one stale at the
+// start of a recalculation - from a millimetre template of one mill with rows for every stage and tool type.
+// Counters per recalculation of the whole body: stale_passes, offset_calls (offset layers the pockets ask the
+// recogniser for) and calls_per_stale_pass (goal: at most 1). The limit (ratio_to_offset_calls, best round
+// against best round) is the recogniser answering, called directly, one offset layer per stale pass: what the
+// host is asked for at most. Texts and the unit system come from the engine tests' bridge.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -185,5 +185,5 @@ void BM_MillingRecalculation(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MillingRecalculation)->Arg(100)->Iterations(mrvbench::Rounds(15))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillingRecalculation)->Apply(mrvbench::GrowthSizes<100>)->Iterations(mrvbench::Rounds(15))->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,8 +1,9 @@
-// BM_MultiBodyBaselineStorage/bodies:200: the record of a multibody part's configurations written and read
-// back, its 200 bodies each holding a baseline with two 320 x 240 pictures and the part holding its
-// multibody baseline. Nearly all of that is the JPEG encoding and decoding of the 401 pictures, so the floor
-// (ratio_to_bare_jpeg) is the same part saved and loaded without any baseline plus libjpeg alone encoding
-// the same 401 pictures' pixels at the codec's default quality into memory and decoding them back to pixels.
+// BM_MultiBodyBaselineStorage/bodies:N: the record of a multibody part's configurations written and read
+// back, its N bodies (20, 60 and 200) each holding a baseline with two 320 x 240 pictures and the part
+// holding its multibody baseline. Nearly all of that is the JPEG encoding and decoding of the 2N + 1
+// pictures, so the floor (ratio_to_bare_jpeg) is the same part saved and loaded without any baseline plus
+// libjpeg alone encoding the same pictures' pixels at the codec's default quality into memory and decoding
+// them back to pixels.
 #include <benchmark/benchmark.h>
 
 #include <jpeglib.h>
@@ -240,6 +241,6 @@ void BM_MultiBodyBaselineStorage(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MultiBodyBaselineStorage)->Arg(200)->ArgNames({"bodies"})->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_MultiBodyBaselineStorage)->Apply(mrvbench::GrowthSizes<200>)->ArgNames({"bodies"})->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 BENCHMARK_MAIN();
