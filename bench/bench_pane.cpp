@@ -1,9 +1,9 @@
 // The task pane against its limits, each measured in the same run:
 // - one part event through the pane (the switcher's and the container's loading of the sheet-metal page, each
-//   listing the template folders into the page's template list, and the dashboard's figures) with 1,000
-//   template files in four folders, next to the work the event must do without the pane: listing the same
-//   folders twice, each time filling a bare combo box of the same style with the same names and paths and
-//   reading the same body and template values, then painting the page once;
+//   listing the template folders into the page's template list, and the dashboard's figures) with 100, 300
+//   and 1,000 template files in four folders, next to the work the event must do without the pane: listing
+//   the same folders twice, each time filling a bare combo box of the same style with the same names and
+//   paths and reading the same body and template values, then painting the page once;
 // - 10,000 apply calls through the pane's interface, next to the same calls on the sheet-metal page itself.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -328,6 +328,6 @@ void BM_PaneApplyCalls(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PanePartEvent)->Arg(mrvbench::Size(1000))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_PanePartEvent)->Apply(mrvbench::GrowthSizes<1000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK(BM_PaneApplyCalls)->Arg(mrvbench::Size(10000))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 BENCHMARK_MAIN();
