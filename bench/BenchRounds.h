@@ -62,10 +62,15 @@ inline double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// For ->Apply(): the sizes of a growth line, three spanning 10x up to `Largest`, each as Size() gives it.
+// For ->Apply(): the sizes of a growth line, three spanning 10x up to `Largest`; in a smoke run the smallest
+// alone, as Size() gives it (the three would be one path run three times, at 100 each).
 template <int64_t Largest, class Benchmark>
 void GrowthSizes(Benchmark* benchmark) {
-  benchmark->Arg(Size(Largest / 10))->Arg(Size(Largest * 3 / 10))->Arg(Size(Largest));
+  if (SmokeRun()) {
+    benchmark->Arg(Size(Largest / 10));
+    return;
+  }
+  benchmark->Arg(Largest / 10)->Arg(Largest * 3 / 10)->Arg(Largest);
 }
 
 // The fixture of one size, made on first use and kept for the run in `made`.
