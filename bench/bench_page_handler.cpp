@@ -1,7 +1,15 @@
 // 10,000 host callbacks (text typed into the 50 text boxes of a page of 10 group boxes) delivered through
-// the add-in's page handler and the page registry, next to the same subscribers called directly with
-// the same arguments, measured in the same run; reports the ratio of the times (what the dispatch adds:
-// the module state, the text's conversion, finding the owning box and copying its list).
+// the add-in's page handler and the page registry, measured in the same rounds as two limits:
+// - ratio_to_direct: the same subscribers called directly with a ready CString, which skips the work any
+//   dispatch must do;
+// - ratio_to_bare_dispatch: the least code that does that work, the host's BSTR made the CString the
+//   subscribers take, the owning box found by the text box's id in a plain hash map and its TextChanged
+//   subscribers called.
+// What the handler adds to the bare dispatch is what keeps a callback safe for its subscribers: the
+// library's module state switched and restored, the handler kept alive and subscribers' exceptions kept
+// from the host, and the box's list held for the raise so that subscribers may subscribe, close boxes or
+// the page while it runs. The bare dispatch alone takes 7-8 times the direct calls (the conversion and the
+// hash lookup are the work); the handler takes about twice the bare dispatch.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
