@@ -22,8 +22,11 @@ void PropertyPageRegistry::Reset() {
 }
 
 const PropertyPageEvents* PropertyPageRegistry::RecordOfControl(int32_t control) const {
-  const auto owner = m_controls.find(control);
-  if (owner == m_controls.end() || owner->second == -1) return nullptr;
-  const auto record = m_events.find(owner->second);
-  return record == m_events.end() ? nullptr : record->second.get();
+  const auto found = m_controls.find(control);
+  if (found == m_controls.end()) return nullptr;
+  const Owner& owner = found->second;
+  if (owner.record || owner.groupBox == -1) return owner.record;
+  const auto record = m_events.find(owner.groupBox);
+  if (record != m_events.end()) owner.record = record->second.get();
+  return owner.record;
 }

@@ -22,7 +22,7 @@ class PropertyPageRegistry {
 
   // The next identifier; never reused in the life of the process.
   int32_t NextId() { return m_nextId++; }
-  void RegisterControl(int32_t control, int32_t groupBox) { m_controls[control] = groupBox; }
+  void RegisterControl(int32_t control, int32_t groupBox) { m_controls[control] = Owner{groupBox, nullptr}; }
   // The group box's record, made on first request.
   PropertyPageEvents* EventsOf(int32_t groupBox);
   // Forgets every control and record; the identifiers go on.
@@ -49,10 +49,17 @@ class PropertyPageRegistry {
   size_t RecordCount() const { return m_events.size(); }
 
  private:
+  // A control's group box, and its record once a callback has found it: records live until Reset, which
+  // forgets the controls with them, so a host callback finds its record by one hash lookup.
+  struct Owner {
+    int32_t groupBox;
+    mutable const PropertyPageEvents* record;
+  };
+
   PropertyPageRegistry() = default;
   const PropertyPageEvents* RecordOfControl(int32_t control) const;
 
   int32_t m_nextId = 0;
-  std::unordered_map<int32_t, int32_t> m_controls;  // control -> group box: found on every host callback
+  std::unordered_map<int32_t, Owner> m_controls;  // found on every host callback
   std::map<int32_t, std::unique_ptr<PropertyPageEvents>> m_events;
 };

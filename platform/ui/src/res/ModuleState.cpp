@@ -36,10 +36,13 @@ AFX_MODULE_STATE* AfxGetAppModuleState() {
 AFX_MODULE_STATE* AfxGetModuleState() { return t_activeState ? t_activeState : AfxGetAppModuleState(); }
 
 AFX_MODULE_STATE* AfxSetModuleState(AFX_MODULE_STATE* state) {
-  AFX_MODULE_STATE* previous = AfxGetModuleState();
-  t_activeState = state;
+  AFX_MODULE_STATE*& active = t_activeState;
+  AFX_MODULE_STATE* previous = active ? active : AfxGetAppModuleState();
+  active = state;
   return previous;
 }
+
+AFX_MODULE_STATE** AfxActiveModuleStateSlot() { return &t_activeState; }
 
 HINSTANCE AfxGetResourceHandle() { return AfxGetModuleState()->m_hCurrentResourceHandle.load(); }
 

@@ -42,16 +42,24 @@ __attribute__((visibility("hidden"))) inline AFX_MODULE_STATE* AfxGetStaticModul
   return &state;
 }
 
+// Where the calling thread keeps its active state (null: the program's). For the scope guard only.
+PLATFORM_API AFX_MODULE_STATE** AfxActiveModuleStateSlot();
+
 // Switches the thread's active module state for a scope; the previous one comes back on every exit,
-// exceptions included.
+// exceptions included. The thread's slot is found once: every COM method and host callback of a library
+// opens one of these, and each finding of a thread-local of another library is a call into the dynamic
+// linker.
 class PLATFORM_API AFX_MAINTAIN_STATE2 {
  public:
-  explicit AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* state) : m_previous(AfxSetModuleState(state)) {}
-  ~AFX_MAINTAIN_STATE2() { AfxSetModuleState(m_previous); }
+  explicit AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* state) : m_slot(AfxActiveModuleStateSlot()), m_previous(*m_slot) {
+    *m_slot = state;
+  }
+  ~AFX_MAINTAIN_STATE2() { *m_slot = m_previous; }
   AFX_MAINTAIN_STATE2(const AFX_MAINTAIN_STATE2&) = delete;
   AFX_MAINTAIN_STATE2& operator=(const AFX_MAINTAIN_STATE2&) = delete;
 
  private:
+  AFX_MODULE_STATE** m_slot;
   AFX_MODULE_STATE* m_previous;
 };
 
