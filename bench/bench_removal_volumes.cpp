@@ -108,6 +108,7 @@ void BM_RemovalVolumeRematch(benchmark::State& state) {
 }
 BENCHMARK(BM_RemovalVolumeRematch)
     ->Arg(10)
+    ->Arg(30)
     ->Arg(100)
     ->Iterations(mrvbench::Rounds(3))
     ->Unit(benchmark::kMillisecond)
@@ -172,7 +173,8 @@ void BM_ResidualVolumeBooleans(benchmark::State& state) {
 }
 BENCHMARK(BM_ResidualVolumeBooleans)
     ->Arg(10)
-    ->Arg(50)
+    ->Arg(30)
+    ->Arg(100)
     ->Iterations(mrvbench::Rounds(3))
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(mrvbench::Rounds(5));

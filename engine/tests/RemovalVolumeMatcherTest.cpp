@@ -136,6 +136,34 @@ TEST_F(RemovalVolumeMatcher_, NamesAndUserSettingsSurviveARecost) {
   EXPECT_FALSE(owner->bodies.Contains(u"Volume 2"));
 }
 
+TEST_F(RemovalVolumeMatcher_, EveryKeptBodyWithinTheBoxToleranceIsCompared) {
+  struct Case {
+    const char* what;
+    std::vector<double> kept;        // the low x of each kept 0.01 cube
+    double removal;                  // the low x of the removal cube
+    bool compared;                   // a Boolean asked whether it is the same solid
+    std::vector<std::string> names;  // the volumes after the rematch
+  };
+  const Case cases[] = {
+      {"equal boxes: both are candidates, both overlap, so neither is the match", {0.0, 0.0}, 0.0, true,
+       {"Volume 3"}},
+      {"a corner just within the tolerance", {0.0}, 0.9e-6, true, {"Volume 2"}},
+      {"a corner just outside it", {0.0}, 1.1e-6, false, {"Volume 2"}},
+      {"just within, far from the origin", {1000.0}, 1000.0 + 0.9e-6, true, {"Volume 2"}},
+      {"among bodies on either side", {-0.05, 0.0, 0.05}, 0.0, true, {"Volume 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemovalVolumeMatcher matcher(*owner);
+    HostBodyList kept;
+    for (double x : c.kept) kept.push_back(Box(x, 0.01));
+    matcher.CreateVolumeFeatures(kept, false, 0.0, true);
+    ASSERT_TRUE(matcher.MatchRemovalVolumes({Box(c.removal, 0.01)}, false, 0.0));
+    EXPECT_EQ(matcher.GetBooleanCalls() > 0, c.compared);
+    EXPECT_EQ(owner->Names(), c.names);
+  }
+}
+
 TEST_F(RemovalVolumeMatcher_, TheMinimumVolumeIsInclusiveAndNumberingRestartsAtOne) {
   RemovalVolumeMatcher matcher(*owner);
   owner->counter = 5;

@@ -209,6 +209,68 @@ TEST_F(ResidualRemovalVolume_, AToolVisitsOnlyTheLumpsItFoundNotItsOwnPieces) {
   EXPECT_TRUE(failed.empty());
 }
 
+struct Corner {
+  double x, y, z;
+};
+
+// A box from its low and high corners.
+CComPtr<IBody> Between(Morvhost::IModeller* modeller, const Corner& low, const Corner& high) {
+  CComPtr<IBody> box;
+  const double values[9] = {(low.x + high.x) / 2, (low.y + high.y) / 2, low.z, 0, 0, 1,
+                            high.x - low.x,       high.y - low.y,       high.z - low.z};
+  modeller->CreateBodyFromBox(values, &box);
+  return box;
+}
+
+double LowX(IBody* body) {
+  double box[6] = {};
+  body->GetBodyBox(box);
+  return box[0];
+}
+
+TEST_F(ResidualRemovalVolume_, EachToolFindsTheLumpsItMeetsWhereverTheyAreInTheList) {
+  OpenScene();
+  Morvhost::IModeller* m = body.modeller;
+  // Blades at 0.5 and then 0.25 across a bar, then a notch over both cuts: it meets the right half first
+  // in the list, then the two quarters the second blade left at the end.
+  CComPtr<IBody> bar = Between(m, {0, 0, 0}, {1, 0.1, 0.1});
+  FeatureToolBodyMap map;
+  Weldment::FileToolBody(map, u"Cut A", 5, Between(m, {0.495, -1, -1}, {0.505, 1, 1}));
+  Weldment::FileToolBody(map, u"Cut B", 5, Between(m, {0.245, -1, -1}, {0.255, 1, 1}));
+  Weldment::FileToolBody(map, u"Cut C", 5, Between(m, {0.2, -1, 0.09}, {0.6, 1, 1}));
+  HostBodyList lumps{bar};
+  std::vector<FeatureToolKey> failed;
+  ResidualRemovalVolume::SubtractFeatureToolBodies(body, lumps, map, failed);
+  ASSERT_EQ(lumps.size(), 3u);
+  std::vector<double> lows;
+  double volume = 0.0;
+  for (const auto& lump : lumps) {
+    lows.push_back(LowX(lump));
+    volume += VolumeOf(lump);
+  }
+  EXPECT_EQ(lows, (std::vector<double>{0.505, 0.0, 0.255}));
+  EXPECT_NEAR(volume, 0.01 * (1 - 0.02) - 0.1 * 0.01 * (0.4 - 0.02), 1e-12);
+
+  // A tool beside the bar's end, just within the tolerance or just outside it.
+  struct Case {
+    const char* what;
+    double gap;
+    bool cut;  // a Boolean asked
+  };
+  const Case cases[] = {{"just within the tolerance", 0.5e-6, true}, {"just outside it", 2e-6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FeatureToolBodyMap beside;
+    Weldment::FileToolBody(beside, u"Beside", 5, Between(m, {1 + c.gap, 0, 0}, {1.1, 0.1, 0.1}));
+    HostBodyList kept = lumps;
+    const long before = Weldment::StockBooleans::BooleanCallCount();
+    ResidualRemovalVolume::SubtractFeatureToolBodies(body, kept, beside, failed);
+    EXPECT_EQ(Weldment::StockBooleans::BooleanCallCount() > before, c.cut);
+    EXPECT_EQ(kept, lumps) << "a tool that takes nothing leaves the lumps where they were";
+  }
+  EXPECT_TRUE(failed.empty());
+}
+
 TEST_F(ResidualRemovalVolume_, ACustomStockThatCannotBeCutClearsTheMachinedFeatures) {
   OpenScene(true);
   body.kind = 5;

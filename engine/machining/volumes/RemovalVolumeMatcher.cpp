@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <limits>
+#include <unordered_map>
 
 #include "HostModelCalls.h"
 #include "MachiningTemplateInterface.h"
@@ -52,6 +53,65 @@ struct KeptBody {
   CComPtr<IBody> body;
   long faces = 0;
   BodyBox box;
+};
+
+// The kept bodies by face count and the first corner of their box, so that a removal body meets only those
+// whose corner lies near its own instead of every kept body: a rematch of many volumes grew with their
+// square. A kept body without a box, or with a corner that is no finite number, stays a candidate of every
+// removal body of its face count, as SameBox lets it through.
+class KeptBodyIndex {
+ public:
+  explicit KeptBodyIndex(const std::vector<KeptBody>& kept) {
+    for (size_t i = 0; i < kept.size(); ++i) {
+      if (!kept[i].body) continue;
+      const double corner = kept[i].box.corners[0];
+      if (kept[i].box.known && std::isfinite(corner))
+        m_boxed.push_back({kept[i].faces, corner, i});
+      else
+        m_unboxed.push_back({kept[i].faces, 0.0, i});
+    }
+    std::sort(m_boxed.begin(), m_boxed.end(), ByFacesAndCorner);
+    std::stable_sort(m_unboxed.begin(), m_unboxed.end(), ByFaces);
+  }
+
+  bool HasFaceCount(long faces) const {
+    const Entry key{faces, 0.0, 0};
+    return std::binary_search(m_boxed.begin(), m_boxed.end(), key, ByFaces) ||
+           std::binary_search(m_unboxed.begin(), m_unboxed.end(), key, ByFaces);
+  }
+
+  // The kept bodies of `faces` faces whose box may be `box` (SameBox decides), in the working list's order.
+  void Candidates(long faces, const BodyBox& box, std::vector<size_t>& out) const {
+    out.clear();
+    const double corner = box.corners[0];
+    const Entry key{faces, 0.0, 0};
+    auto [first, last] = std::equal_range(m_boxed.begin(), m_boxed.end(), key, ByFaces);
+    if (box.known && std::isfinite(corner)) {
+      // Twice the tolerance and a few units of the last place: the window holds every corner SameBox finds
+      // within 1e-6 whatever the rounding of its bounds, and SameBox turns away the rest.
+      const double slack = 2e-6 + std::fabs(corner) * 4 * std::numeric_limits<double>::epsilon();
+      first = std::lower_bound(first, last, Entry{faces, corner - slack, 0}, ByFacesAndCorner);
+      last = std::upper_bound(first, last, Entry{faces, corner + slack, 0}, ByFacesAndCorner);
+    }
+    for (auto it = first; it != last; ++it) out.push_back(it->index);
+    const auto unboxed = std::equal_range(m_unboxed.begin(), m_unboxed.end(), key, ByFaces);
+    for (auto it = unboxed.first; it != unboxed.second; ++it) out.push_back(it->index);
+    std::sort(out.begin(), out.end());
+  }
+
+ private:
+  struct Entry {
+    long faces;
+    double corner;
+    size_t index;
+  };
+  static bool ByFaces(const Entry& a, const Entry& b) { return a.faces < b.faces; }
+  static bool ByFacesAndCorner(const Entry& a, const Entry& b) {
+    return a.faces != b.faces ? a.faces < b.faces : a.corner < b.corner;
+  }
+
+  std::vector<Entry> m_boxed;    // by face count, then corner
+  std::vector<Entry> m_unboxed;  // by face count, then the working list's order
 };
 
 VolumeFeature* AsVolume(VolumeFeatureInterface* feature) { return dynamic_cast<VolumeFeature*>(feature); }
@@ -109,21 +169,25 @@ bool RemovalVolumeMatcher::MatchRemovalVolumes(const HostBodyList& removalBodies
     if (VolumeFeature* volume = AsVolume(feature)) working.push_back(volume);
   // A name taken by a match or a new feature rules out every working feature of that name.
   std::vector<char> usedWorking(working.size(), 0);
-  std::map<CString, std::vector<size_t>> workingByName;
+  // Hashed, as is the working map below: the ordered maps' name comparisons made each body's lookups cost
+  // more the more volumes there were.
+  std::unordered_multimap<CString, size_t> workingByName(working.size());
   std::vector<KeptBody> kept(working.size());
   for (size_t i = 0; i < working.size(); ++i) {
-    workingByName[working[i]->GetName()].push_back(i);
+    workingByName.emplace(working[i]->GetName(), i);
     kept[i].body = bodyMap.Get(working[i]->GetName());
     if (kept[i].body) {
       kept[i].faces = FaceCount(kept[i].body);
       kept[i].box = BoxOf(kept[i].body);
     }
   }
+  const KeptBodyIndex keptIndex(kept);
+  std::vector<size_t> nearby;
   auto use = [&](const CString& name) {
-    if (auto it = workingByName.find(name); it != workingByName.end())
-      for (size_t i : it->second) usedWorking[i] = 1;
+    const auto [first, last] = workingByName.equal_range(name);
+    for (auto it = first; it != last; ++it) usedWorking[it->second] = 1;
   };
-  std::map<CString, CComPtr<IBody>> workingMap;
+  std::unordered_map<CString, CComPtr<IBody>> workingMap(removalBodies.size());
   std::vector<PendingMatch> matches;
   std::vector<VolumeFeature*> made;
   auto discard = [&] {
@@ -140,15 +204,14 @@ bool RemovalVolumeMatcher::MatchRemovalVolumes(const HostBodyList& removalBodies
 
     std::vector<VolumeFeature*> candidates;
     const long removalFaces = FaceCount(removal);
+    nearby.clear();
     BodyBox removalBox;
-    bool removalBoxTaken = false;
-    for (size_t i = 0; i < working.size(); ++i) {
-      if (usedWorking[i] || !kept[i].body || kept[i].faces != removalFaces) continue;
-      if (!removalBoxTaken) {
-        removalBox = BoxOf(removal);
-        removalBoxTaken = true;
-      }
-      if (!SameBox(kept[i].box, removalBox)) continue;
+    if (keptIndex.HasFaceCount(removalFaces)) {
+      removalBox = BoxOf(removal);
+      keptIndex.Candidates(removalFaces, removalBox, nearby);
+    }
+    for (size_t i : nearby) {
+      if (usedWorking[i] || !SameBox(kept[i].box, removalBox)) continue;
       const long before = StockBooleans::BooleanCallCount();
       const bool same = StockBooleans::IsSameSolid(kept[i].body, removal);
       m_booleanCalls += StockBooleans::BooleanCallCount() - before;
@@ -221,7 +284,7 @@ bool RemovalVolumeMatcher::MatchRemovalVolumes(const HostBodyList& removalBodies
     m_owner.DestroyVolumeFeature(volume);
     it = volumes.erase(it);
   }
-  for (const auto& [name, removal] : workingMap) bodyMap.Keep(name, removal);
+  for (const auto& [name, removal] : workingMap) bodyMap.Keep(name, removal);  // the map orders them itself
   for (VolumeFeatureInterface* feature : volumes) {
     VolumeFeature* volume = AsVolume(feature);
     if (!volume) continue;
