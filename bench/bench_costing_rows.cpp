@@ -1,6 +1,7 @@
 // The assembly rows at scale. An assembly tree of 1,000 parts of 10 instances each filled with part rows and
 // painted once (every row reads its name, value and picture from the engine), next to inserting the same
-// 1,000 items into the bare tree control and reading their texts back: goal ratio_to_bare_tree 3 or less.
+// 1,000 items into the bare tree control and reading their texts back: goal ratio_to_bare_tree 3 or less,
+// taken as the hole rows' is (the sides in turns, the median of each round against the floor's beside it).
 // Removing the user values of 10,000 rows through a folder's reset, next to the same number of direct
 // engine setter calls: goal ratio_to_setters 3 or less.
 #include <benchmark/benchmark.h>
@@ -101,36 +102,42 @@ void BM_AssemblyRowsFillAndPaint(benchmark::State& state) {
   bitmap.Attach(::CreateCompatibleBitmap(dc.GetSafeHdc(), kWidth, kHeight));
   dc.SelectObject(&bitmap);
 
-  double spent = 0, bareSpent = 0;
-  for (auto _ : state) {
-    double start = CpuSeconds();
-    {
-      mvcTreeView tree;
-      tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, kWidth, kHeight), parent, 1);
-      tree.Initialize();
-      auto* folder = new Weldment::PartsFolder(u"Parts", nullptr);
-      tree.InsertRootNode(folder);
-      for (auto& model : models) tree.InsertNode(new Weldment::PartItem(nullptr, model.get(), nullptr), folder);
-      tree.Expand(tree.GetNodeItem(folder), TVE_EXPAND);
-      tree.DrawRows(dc);
-      tree.DestroyWindow();
-    }
-    spent += CpuSeconds() - start;
-    start = CpuSeconds();
-    {
-      CTreeCtrl bare;
-      bare.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, kWidth, kHeight), parent, 2);
-      HTREEITEM root = bare.InsertItem(u"Parts (10000)");
-      std::vector<HTREEITEM> items;
-      for (int i = 0; i < parts; ++i) items.push_back(bare.InsertItem(u"Part (10)", root));
-      size_t length = 0;
-      for (HTREEITEM item : items) length += static_cast<size_t>(bare.GetItemText(item).GetLength());
-      benchmark::DoNotOptimize(length);
-      bare.DestroyWindow();
-    }
-    bareSpent += CpuSeconds() - start;
-  }
-  state.counters["ratio_to_bare_tree"] = spent / bareSpent;
+  const mrvbench::RoundsInTurn timed = mrvbench::TimeInTurn(
+      state,
+      [&] {
+        const double start = CpuSeconds();
+        {
+          mvcTreeView tree;
+          tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, kWidth, kHeight), parent, 1);
+          tree.Initialize();
+          auto* folder = new Weldment::PartsFolder(u"Parts", nullptr);
+          tree.InsertRootNode(folder);
+          for (auto& model : models) tree.InsertNode(new Weldment::PartItem(nullptr, model.get(), nullptr), folder);
+          tree.Expand(tree.GetNodeItem(folder), TVE_EXPAND);
+          tree.DrawRows(dc);
+          tree.DestroyWindow();
+        }
+        return CpuSeconds() - start;
+      },
+      [&] {
+        const double start = CpuSeconds();
+        {
+          CTreeCtrl bare;
+          bare.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, kWidth, kHeight), parent, 2);
+          HTREEITEM root = bare.InsertItem(u"Parts (10000)");
+          std::vector<HTREEITEM> items;
+          for (int i = 0; i < parts; ++i) items.push_back(bare.InsertItem(u"Part (10)", root));
+          size_t length = 0;
+          for (HTREEITEM item : items) length += static_cast<size_t>(bare.GetItemText(item).GetLength());
+          benchmark::DoNotOptimize(length);
+          bare.DestroyWindow();
+        }
+        return CpuSeconds() - start;
+      });
+  state.counters["tree_ms"] = timed.MeasuredMeanMs();
+  state.counters["bare_ms"] = timed.FloorMeanMs();
+  state.counters["mean_ratio_to_bare_tree"] = timed.Ratio();
+  state.counters["ratio_to_bare_tree"] = mrvbench::MedianRatio(timed.measured, timed.floor);
 }
 
 void BM_ResetAllOverrides(benchmark::State& state) {

@@ -6,6 +6,10 @@
 // deleted with it, its name is read from the resources, the view keeps its record of the row (node, place
 // among its siblings, stamp, remembered expansion), and the rows that fit are painted with the folders'
 // counts, which walk their 2,300 rows.
+// The two sides take turns, the floor first every other round, and the ratio is the median of each tree round
+// against the floor round beside it (tree_ms and bare_ms are each side's mean): the other programs on the
+// machine write over the shared last-level cache, which slows the tree's rows (twice the floor's memory)
+// more than the floor's, and a ratio of the sums moved with whichever program ran beside one of them.
 #include <benchmark/benchmark.h>
 
 #include <list>
@@ -109,49 +113,57 @@ void BM_HoleRowsFillAndPaint(benchmark::State& state) {
   bitmap.Attach(::CreateCompatibleBitmap(dc.GetSafeHdc(), kWidth, kHeight));
   dc.SelectObject(&bitmap);
 
-  double spent = 0, bareSpent = 0;
-  for (auto _ : state) {
-    double start = CpuSeconds();
-    {
-      mvcTreeView tree;
-      tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, kWidth, kHeight), parent, 1);
-      tree.Initialize();
-      auto* folder = new Weldment::Machining::HoleOperationsFolder(bridge.treeResources);
-      tree.InsertRootNode(folder);
-      for (auto& model : models) new Weldment::Machining::HoleFeatureItem(&tree, folder, model.get(), bridge.treeResources);
-      tree.Expand(tree.GetNodeItem(folder), TVE_EXPAND);
-      auto* mills = new Weldment::Machining::MillOperationsFolder(u"Mill Operations", bridge.treeResources);
-      tree.InsertRootNode(mills);
-      for (auto& model : pocketModels) new Weldment::Machining::MillFeatureItem(&tree, mills, model.get(), bridge.treeResources);
-      tree.Expand(tree.GetNodeItem(mills), TVE_EXPAND);
-      if (tree.GetCount() != static_cast<UINT>(2 + 2 * holes + 2 * pockets)) state.SkipWithError("rows missing");
-      tree.DrawRows(dc);
-      tree.DestroyWindow();
-    }
-    spent += CpuSeconds() - start;
-    start = CpuSeconds();
-    {
-      CTreeCtrl bare;
-      bare.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, kWidth, kHeight), parent, 2);
-      HTREEITEM root = bare.InsertItem(u"Hole Operations (4000)");
-      std::vector<HTREEITEM> items;
-      for (int i = 0; i < holes; ++i) {
-        items.push_back(bare.InsertItem(u"Hole", root));
-        items.push_back(bare.InsertItem(u"Drilling", items.back()));
-      }
-      HTREEITEM millRoot = bare.InsertItem(u"Mill Operations (600)");
-      for (int i = 0; i < pockets; ++i) {
-        items.push_back(bare.InsertItem(u"Pocket", millRoot));
-        items.push_back(bare.InsertItem(u"Flat End Mill", items.back()));
-      }
-      size_t length = 0;
-      for (HTREEITEM item : items) length += static_cast<size_t>(bare.GetItemText(item).GetLength());
-      benchmark::DoNotOptimize(length);
-      bare.DestroyWindow();
-    }
-    bareSpent += CpuSeconds() - start;
-  }
-  state.counters["ratio_to_bare_tree"] = spent / bareSpent;
+  const mrvbench::RoundsInTurn timed = mrvbench::TimeInTurn(
+      state,
+      [&] {
+        const double start = CpuSeconds();
+        {
+          mvcTreeView tree;
+          tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, kWidth, kHeight), parent, 1);
+          tree.Initialize();
+          auto* folder = new Weldment::Machining::HoleOperationsFolder(bridge.treeResources);
+          tree.InsertRootNode(folder);
+          for (auto& model : models)
+            new Weldment::Machining::HoleFeatureItem(&tree, folder, model.get(), bridge.treeResources);
+          tree.Expand(tree.GetNodeItem(folder), TVE_EXPAND);
+          auto* mills = new Weldment::Machining::MillOperationsFolder(u"Mill Operations", bridge.treeResources);
+          tree.InsertRootNode(mills);
+          for (auto& model : pocketModels)
+            new Weldment::Machining::MillFeatureItem(&tree, mills, model.get(), bridge.treeResources);
+          tree.Expand(tree.GetNodeItem(mills), TVE_EXPAND);
+          if (tree.GetCount() != static_cast<UINT>(2 + 2 * holes + 2 * pockets)) state.SkipWithError("rows missing");
+          tree.DrawRows(dc);
+          tree.DestroyWindow();
+        }
+        return CpuSeconds() - start;
+      },
+      [&] {
+        const double start = CpuSeconds();
+        {
+          CTreeCtrl bare;
+          bare.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, kWidth, kHeight), parent, 2);
+          HTREEITEM root = bare.InsertItem(u"Hole Operations (4000)");
+          std::vector<HTREEITEM> items;
+          for (int i = 0; i < holes; ++i) {
+            items.push_back(bare.InsertItem(u"Hole", root));
+            items.push_back(bare.InsertItem(u"Drilling", items.back()));
+          }
+          HTREEITEM millRoot = bare.InsertItem(u"Mill Operations (600)");
+          for (int i = 0; i < pockets; ++i) {
+            items.push_back(bare.InsertItem(u"Pocket", millRoot));
+            items.push_back(bare.InsertItem(u"Flat End Mill", items.back()));
+          }
+          size_t length = 0;
+          for (HTREEITEM item : items) length += static_cast<size_t>(bare.GetItemText(item).GetLength());
+          benchmark::DoNotOptimize(length);
+          bare.DestroyWindow();
+        }
+        return CpuSeconds() - start;
+      });
+  state.counters["tree_ms"] = timed.MeasuredMeanMs();
+  state.counters["bare_ms"] = timed.FloorMeanMs();
+  state.counters["mean_ratio_to_bare_tree"] = timed.Ratio();
+  state.counters["ratio_to_bare_tree"] = mrvbench::MedianRatio(timed.measured, timed.floor);
   mrv::res::FreeResourceModule(bridge.treeResources);
 }
 

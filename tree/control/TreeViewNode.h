@@ -40,6 +40,7 @@ class TreeViewNode {
   // part: 0 none, 1 icon, 2 name, 3 value.
   virtual CString GetToolTip(int part);
   virtual void ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint);
+  // Replaces what `out` held with the node's children.
   virtual void GetChildren(std::list<TreeViewNode*>& out);
   virtual bool HasChildren();
   virtual int GetChildCount();

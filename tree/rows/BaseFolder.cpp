@@ -105,10 +105,14 @@ void BaseFolder::GetDisplayName(CString& out) {
       if (child) count += child->GetMemberCount();
   } else {
     count = GetChildCount();
+    // One list for every row's children: each painting of a folder of thousands of rows made and freed a
+    // list of each row's children. GetChildren replaces what the list held, reusing its entries.
+    std::list<TreeViewNode*> grandchildren;
     for (TreeViewNode* child : m_children) {
       if (!child || !child->HasChildren()) continue;
       --count;
-      for (TreeViewNode* grandchild : ChildrenOf(child)) {
+      child->GetChildren(grandchildren);
+      for (TreeViewNode* grandchild : grandchildren) {
         if (grandchild && grandchild->GetImageName().CompareNoCase(u"CostingMethodItem") == 0) {
           --count;
           break;

@@ -150,7 +150,7 @@ SetupGroupItem::SetupGroupItem(TreeViewNode* parent, mvmBaseSetupGroupInterface*
 
 MachiningBodyInterface* SetupGroupItem::Body() const { return m_group ? m_group->GetBody() : nullptr; }
 
-void SetupGroupItem::GetChildren(std::list<TreeViewNode*>& out) { out.insert(out.end(), m_rows.begin(), m_rows.end()); }
+void SetupGroupItem::GetChildren(std::list<TreeViewNode*>& out) { out.assign(m_rows.begin(), m_rows.end()); }
 
 void SetupGroupItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
   const CPoint point = setuprows::SetupMenuPoint(screenPoint);

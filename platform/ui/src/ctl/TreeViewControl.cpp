@@ -132,6 +132,9 @@ Item* VisibleAt(Tree& t, int index) {
 
 int VisibleIndex(Tree& t, const Item* p) {
   const auto& v = ShownRows(t);
+  // A painting asks for its first row's place after every change of shape: the top row answers without the
+  // map of every shown row (a node each) being made again.
+  if (t.top >= 0 && static_cast<size_t>(t.top) < v.size() && v[static_cast<size_t>(t.top)] == p) return t.top;
   if (t.shownAtStale) {
     t.shownAt.clear();
     t.shownAt.reserve(v.size());
