@@ -1,6 +1,7 @@
 // A sequence with a movable gap: an insertion or deletion moves only what lies between the previous edit
 // and this one, so a run of edits that works its way through a long document costs in proportion to the
-// edits and the distance covered, not to the document's length each time.
+// edits and the distance covered, not to the document's length each time. The storage a buffer lets go is
+// kept for the next buffer of the thread to grow (see SpareStorage).
 #pragma once
 
 #include <algorithm>
@@ -11,9 +12,48 @@
 
 namespace mrv::office::detail {
 
+// The largest storage a buffer of this thread let go, for the next one that grows. A report run opens its
+// templates one after another: a long document's text and formats freed at its close left the heap's top
+// free, and the heap gave those pages back to the system there and then (a fifth of the edits' time at
+// 1,000 placeholders; at 100 the text stays under the heap's bound), then the next document read took them
+// back page by page as its buffers doubled. Null once the thread's own objects are gone: a document kept
+// by a global (the started application) is destroyed after them and gives its storage back to the heap.
+template <typename T>
+std::vector<T>* SpareStorage() {
+  struct Spare {
+    std::vector<T> storage;
+    bool* gone;
+    ~Spare() { *gone = true; }
+  };
+  thread_local bool gone = false;
+  thread_local Spare spare{{}, &gone};
+  return gone ? nullptr : &spare.storage;
+}
+
 template <typename T>
 class GapBuffer {
  public:
+  static constexpr size_t kMaxSpareBytes = size_t(16) << 20;  // beyond it, storage goes back to the heap
+
+  GapBuffer() = default;
+  GapBuffer(const GapBuffer&) = default;
+  GapBuffer& operator=(const GapBuffer&) = default;
+  GapBuffer(GapBuffer&& other) noexcept
+      : m_data(std::move(other.m_data)), m_gapStart(other.m_gapStart), m_gapEnd(other.m_gapEnd) {
+    other.m_data.clear();
+    other.m_gapStart = other.m_gapEnd = 0;
+  }
+  GapBuffer& operator=(GapBuffer&& other) noexcept {
+    if (this == &other) return *this;
+    Release();
+    m_data.swap(other.m_data);
+    m_gapStart = other.m_gapStart;
+    m_gapEnd = other.m_gapEnd;
+    other.m_gapStart = other.m_gapEnd = 0;
+    return *this;
+  }
+  ~GapBuffer() { Release(); }
+
   size_t size() const { return m_data.size() - Gap(); }
   bool empty() const { return size() == 0; }
   const T& operator[](size_t i) const { return m_data[i < m_gapStart ? i : i + Gap()]; }
@@ -96,11 +136,18 @@ class GapBuffer {
       m_gapEnd += moved;
     }
   }
-  // Room for `count` more, the gap kept where it is; the storage at least doubles so that growing is rare.
+  // Room for `count` more, the gap kept where it is; the storage at least doubles so that growing is rare,
+  // and the thread's spare storage, when it is large enough, is taken whole.
   void Grow(size_t count) {
     const size_t used = size();
-    const size_t capacity = std::max(used * 2, used + count) + 64;
-    std::vector<T> grown(capacity);
+    size_t capacity = std::max(used * 2, used + count) + 64;
+    std::vector<T> grown;
+    std::vector<T>* spare = SpareStorage<T>();
+    if (spare != nullptr && spare->capacity() >= capacity) {
+      grown.swap(*spare);
+      capacity = grown.capacity();
+    }
+    grown.resize(capacity);
     std::copy(m_data.begin(), m_data.begin() + static_cast<std::ptrdiff_t>(m_gapStart), grown.begin());
     const size_t back = m_data.size() - m_gapEnd;
     const size_t newGapEnd = capacity - back;
@@ -108,6 +155,19 @@ class GapBuffer {
               grown.begin() + static_cast<std::ptrdiff_t>(newGapEnd));
     m_data.swap(grown);
     m_gapEnd = newGapEnd;
+  }
+  // Gives `storage` to the thread's spare when it is larger than the spare and not too large to hold.
+  static void Keep(std::vector<T>& storage) {
+    std::vector<T>* spare = SpareStorage<T>();
+    if (spare == nullptr || storage.capacity() <= spare->capacity()) return;
+    if (storage.capacity() * sizeof(T) > kMaxSpareBytes) return;
+    storage.clear();
+    spare->swap(storage);
+  }
+  void Release() {
+    Keep(m_data);
+    m_data = std::vector<T>();
+    m_gapStart = m_gapEnd = 0;
   }
 
   std::vector<T> m_data;

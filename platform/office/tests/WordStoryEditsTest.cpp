@@ -1,6 +1,6 @@
-// The story's edit structures against plain models of them: the gap text searched across its gap, the
-// formats kept as pooled ids through the widenings of the ids, and bookmark ends following random insertions
-// and deletions exactly as shifting every end would.
+// The story's edit structures against plain models of them: the gap text searched across its gap and
+// grown into storage another text let go, the formats kept as pooled ids through the widenings of the ids,
+// and bookmark ends following random insertions and deletions exactly as shifting every end would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +49,36 @@ TEST(StoryText, FindsAndEditsAsAPlainStringWhereverTheGapStands) {
       EXPECT_EQ(text.rfind(pattern), plain.rfind(pattern)) << "seed " << seed << " step " << step;
     }
   }
+}
+
+// A buffer grown into the storage a longer one let go, and one moved from, edit as a fresh one would.
+TEST(StoryText, StartsEmptyInTheStorageOfALongerTextAndAfterAMove) {
+  {
+    StoryText longer;
+    const std::u16string line(10000, u'x');
+    longer.insert(0, line.data(), line.size());
+    longer.erase(100, 50);
+  }
+  StoryText text;
+  std::u16string plain;
+  for (const char16_t* piece : {u"<v/>", u"ab", u"<v", u"/>"}) {
+    const std::u16string p(piece);
+    text.insert(plain.size() / 2, p.data(), p.size());
+    plain.insert(plain.size() / 2, p);
+  }
+  text.erase(1, 2);
+  plain.erase(1, 2);
+  EXPECT_EQ(text.str(), plain);
+  EXPECT_EQ(text.find(u"<v/>", 0), plain.find(u"<v/>"));
+
+  StoryText moved(std::move(text));
+  EXPECT_EQ(moved.str(), plain);
+  EXPECT_TRUE(text.empty());
+  text.push_back(u'a');
+  EXPECT_EQ(text.str(), u"a");
+  moved = std::move(text);
+  EXPECT_EQ(moved.str(), u"a");
+  EXPECT_TRUE(text.empty());
 }
 
 TEST(AttrBuffer, HoldsTheFormatsAsAPlainArrayWouldAcrossTheWideningOfItsIds) {
