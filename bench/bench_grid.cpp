@@ -1,12 +1,13 @@
 // The grid kit's bulk work against the plain containers it stands on, measured in the same run:
-// - filling 20,000 rows x 8 columns (a value and a style per cell, inside LockUpdate) next to filling a
-//   std::vector with the same texts;
-// - sorting those rows by a text column next to std::stable_sort of the same keys.
+// - filling 2,000, 6,000 and 20,000 rows x 8 columns (a value and a style per cell, inside LockUpdate) next
+//   to filling a std::vector with the same texts, and the growth of the grid's own fill;
+// - sorting 20,000 of those rows by a text column next to std::stable_sort of the same keys.
 // Each reports the ratio (grid time / baseline time).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,16 @@ constexpr ROWCOL kCols = 8;
 using Clock = std::chrono::steady_clock;
 using mrv::bench::Seconds;
 
-// Deterministic cell texts; column 1 holds names in random order, the sort key.
-const std::vector<CString>& Texts() {
-  static const std::vector<CString> texts = [] {
+// Deterministic cell texts of `rows` rows, made once per size; column 1 holds names in random order, the
+// sort key.
+std::map<int64_t, std::vector<CString>> g_texts;
+const std::vector<CString>& Texts(ROWCOL rows) {
+  return mrvbench::OfSize(g_texts, rows, [](int64_t size) {
+    const ROWCOL rowCount = static_cast<ROWCOL>(size);
     std::vector<CString> t;
-    t.reserve(kRows * kCols);
+    t.reserve(rowCount * kCols);
     unsigned seed = 12345;
-    for (ROWCOL r = 0; r < kRows; ++r) {
+    for (ROWCOL r = 0; r < rowCount; ++r) {
       for (ROWCOL c = 0; c < kCols; ++c) {
         CString s;
         if (c == 0) {
@@ -42,16 +46,15 @@ const std::vector<CString>& Texts() {
       }
     }
     return t;
-  }();
-  return texts;
+  });
 }
 
-void FillGrid(CGXGridCore& grid) {
-  const auto& texts = Texts();
+void FillGrid(CGXGridCore& grid, ROWCOL rows) {
+  const auto& texts = Texts(rows);
   const BOOL previous = grid.LockUpdate(TRUE);
   CGXStyle style;
   style.SetHorizontalAlignment(DT_RIGHT).SetInterior(0xF0EEEE).SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, 1);
-  for (ROWCOL r = 1; r <= kRows; ++r) {
+  for (ROWCOL r = 1; r <= rows; ++r) {
     for (ROWCOL c = 1; c <= kCols; ++c) {
       style.SetValue(texts[(r - 1) * kCols + (c - 1)]);
       grid.SetStyleRange(CGXRange(r, c), style);
@@ -61,22 +64,23 @@ void FillGrid(CGXGridCore& grid) {
 }
 
 void BM_GridFill(benchmark::State& state) {
-  Texts();  // made before the clock runs
+  const auto rows = static_cast<ROWCOL>(state.range(0));
+  const std::vector<CString>& texts = Texts(rows);  // made before the clock runs
   double gridSeconds = 0, vectorSeconds = 0;
   for (auto _ : state) {
     {
       auto start = Clock::now();
       std::vector<CString> plain;
-      plain.reserve(kRows * kCols);
-      for (const CString& t : Texts()) plain.push_back(t);
+      plain.reserve(rows * kCols);
+      for (const CString& t : texts) plain.push_back(t);
       benchmark::DoNotOptimize(plain.data());
       vectorSeconds += Seconds(start);
     }
     auto start = Clock::now();
     CGXGridCore grid;
     grid.SetColCount(kCols);
-    grid.SetRowCount(kRows);
-    FillGrid(grid);
+    grid.SetRowCount(rows);
+    FillGrid(grid, rows);
     benchmark::DoNotOptimize(&grid);
     gridSeconds += Seconds(start);
   }
@@ -86,19 +90,21 @@ void BM_GridFill(benchmark::State& state) {
 }
 
 void BM_GridSortByText(benchmark::State& state) {
+  const ROWCOL rows = kRows;
   CGXGridCore grid;
   grid.SetColCount(kCols);
-  grid.SetRowCount(kRows);
-  FillGrid(grid);
+  grid.SetRowCount(rows);
+  FillGrid(grid, rows);
   // Column 8 holds the row's first position, so each round can put the rows back before it sorts.
-  for (ROWCOL r = 1; r <= kRows; ++r) {
+  for (ROWCOL r = 1; r <= rows; ++r) {
     CString order;
     order.Format(u"%u", r);
     grid.SetValueRange(CGXRange(r, kCols), order);
   }
   // The baseline sorts the bare keys by code units: the limit any text sort works against.
   std::vector<std::u16string> keys;
-  for (ROWCOL r = 0; r < kRows; ++r) keys.emplace_back(Texts()[r * kCols].view());
+  const std::vector<CString>& texts = Texts(rows);
+  for (ROWCOL r = 0; r < rows; ++r) keys.emplace_back(texts[r * kCols].view());
   CGXSortInfoArray byName(1), byOrder(1);
   byName[0].nRC = 1;
   byName[0].sortType = CGXSortInfo::autoSelect;
@@ -114,10 +120,10 @@ void BM_GridSortByText(benchmark::State& state) {
     benchmark::DoNotOptimize(copy.data());
 
     start = Clock::now();
-    grid.SortRows(CGXRange().SetRows(1, kRows), byName);
+    grid.SortRows(CGXRange().SetRows(1, rows), byName);
     gridSeconds += Seconds(start);
     state.PauseTiming();
-    grid.SortRows(CGXRange().SetRows(1, kRows), byOrder);
+    grid.SortRows(CGXRange().SetRows(1, rows), byOrder);
     state.ResumeTiming();
   }
   state.counters["grid_ms"] = 1000 * gridSeconds / static_cast<double>(state.iterations());
@@ -127,6 +133,13 @@ void BM_GridSortByText(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
+// The growth line compares sizes measured seconds apart on a shared machine, where a slow spell nearly
+// doubled one size's time: each size runs as five repetitions in turn with the others' (its two seconds
+// split among them) and the table reads their median.
+BENCHMARK(BM_GridFill)
+    ->Apply(mrvbench::GrowthSizes<kRows>)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.4))
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_GridSortByText)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
