@@ -1,9 +1,10 @@
-// Painting a costing tree of 10,000 expanded rows in a window that shows 20 of them, next to the same tree
-// holding only those 20 rows: painting must cost what the visible rows cost, not what the tree holds.
-// Goal: ratio_to_visible_rows 1.5 or less.
+// Painting a costing tree of 1,000, 3,000 and 10,000 expanded rows in a window that shows 20 of them, next to
+// the same tree holding only those 20 rows: painting must cost what the visible rows cost, not what the tree
+// holds. Goals: ratio_to_visible_rows 1.5 or less at each size, and the paint's own time flat in the rows.
 #include <benchmark/benchmark.h>
 
 #include "BenchClock.h"
+#include "BenchRounds.h"
 #include "EstimateTreeServices.h"
 #include "TreeViewNode.h"
 #include "UnitSystemInterface.h"
@@ -59,7 +60,7 @@ struct PaintTree {
 
 void BM_TreePaint10000Expanded(benchmark::State& state) {
   mrv::ui::TextMeasure::SetRealFonts();
-  PaintTree full(kRows);
+  PaintTree full(static_cast<int>(state.range(0)));
   PaintTree visible(kVisible);
   full.Paint();
   visible.Paint();
@@ -72,11 +73,12 @@ void BM_TreePaint10000Expanded(benchmark::State& state) {
     visible.Paint();
     visibleSpent += CpuSeconds() - start;
   }
+  state.counters["paint_ms"] = 1000 * spent / static_cast<double>(state.iterations());
   state.counters["rows_drawn"] = full.tree.GetRowsDrawn();
   state.counters["ratio_to_visible_rows"] = spent / visibleSpent;
 }
 
 }  // namespace
 
-BENCHMARK(BM_TreePaint10000Expanded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreePaint10000Expanded)->Apply(mrvbench::GrowthSizes<kRows>)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
