@@ -1,6 +1,7 @@
 // The pane's boxes against their limits, measured in the same run:
-// - filling the machining material list and the standard length list with 2,000 entries each, every entry
-//   with its item data; next to adding the same strings to a bare combo box;
+// - filling the machining material list and the standard length list with 200, 600 and 2,000 entries each,
+//   every entry with its item data; next to adding the same strings to a bare combo box, and the growth of
+//   the boxes' own time;
 // - 1,000 relayouts of the stock section (block page current), each finding its controls in their places as
 //   a resize that keeps the width or a page that keeps its height does; next to moving the same controls to
 //   the same places with bare SetWindowPos.
@@ -51,13 +52,14 @@ struct PaneBench {
   CWnd parent;
 };
 
-std::vector<CString> Names(const char* stem) {
+std::vector<CString> Names(const char* stem, int entries) {
   std::vector<CString> names;
-  for (int i = 0; i < kEntries; ++i) names.push_back(CString::FromUtf8(stem + std::to_string(i)));
+  for (int i = 0; i < entries; ++i) names.push_back(CString::FromUtf8(stem + std::to_string(i)));
   return names;
 }
 
 void BM_PaneListFill(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
   PaneBench bench;
   Weldment::MachiningMaterialDialog material(bench.module);
   material.CreateBox(&bench.parent);
@@ -66,10 +68,10 @@ void BM_PaneListFill(benchmark::State& state) {
   Weldment::StockBodyWeldmentDialog* lengths = stock.GetWeldmentPage();
   CComboBox bare;
   bare.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(0, 0, 200, 200), &bench.parent, 77);
-  const std::vector<CString> materialNames = Names("Material ");
-  const std::vector<CString> lengthTexts = Names("");
+  const std::vector<CString> materialNames = Names("Material ", entries);
+  const std::vector<CString> lengthTexts = Names("", entries);
   Weldment::MachiningMaterialDialog::Records records;
-  for (int i = 0; i < kEntries; ++i) records.emplace_back(i, materialNames[i]);
+  for (int i = 0; i < entries; ++i) records.emplace_back(i, materialNames[i]);
   double boxSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
@@ -135,6 +137,7 @@ void BM_StockRelayout(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PaneListFill)
+    ->Apply(mrvbench::GrowthSizes<kEntries>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5))
     ->Repetitions(mrvbench::Rounds(5));
