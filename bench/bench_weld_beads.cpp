@@ -129,6 +129,16 @@ void BM_WeldBeadSynchronisationEdited(benchmark::State& state) { RunSynchronisat
 
 }  // namespace
 
-BENCHMARK(BM_WeldBeadSynchronisation)->Apply(mrvbench::GrowthSizes<kBeads>);
-BENCHMARK(BM_WeldBeadSynchronisationEdited)->Apply(mrvbench::GrowthSizes<kBeads>);
-BENCHMARK_MAIN();
+// Fifteen short runs of each size in random order, the table reading their median: one run a size in turn
+// read the growth between n^0.74 and n^1.09 from one build to the next, and five runs of half a second still
+// n^1.20 once, when a slow spell of the machine doubled the edited synchronisation of 1,000 beads (47 us, 80
+// to 98 us in it) over three of the five.
+BENCHMARK(BM_WeldBeadSynchronisation)
+    ->Apply(mrvbench::GrowthSizes<kBeads>)
+    ->MinTime(mrvbench::Seconds(0.05))
+    ->Repetitions(mrvbench::Rounds(15));
+BENCHMARK(BM_WeldBeadSynchronisationEdited)
+    ->Apply(mrvbench::GrowthSizes<kBeads>)
+    ->MinTime(mrvbench::Seconds(0.05))
+    ->Repetitions(mrvbench::Rounds(15));
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
