@@ -222,9 +222,15 @@ void BM_VolumeOperationHostCalls(benchmark::State& state) {
 // The kinds as the library registers them when it loads.
 const bool kKindsRegistered = RegisterCustomOperations();
 
-BENCHMARK(BM_RefreshCustomOperations)->Apply(mrvbench::GrowthSizes<kIdsPerOperation>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+// Five runs of each size in random order, the table reading their median: one run a size in turn read the
+// growth between n^0.98 and n^1.13 while a refresh took 4,280 instructions an id at 100 and at 1,000 ids.
+BENCHMARK(BM_RefreshCustomOperations)
+    ->Apply(mrvbench::GrowthSizes<kIdsPerOperation>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_VolumeOperationHostCalls)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
