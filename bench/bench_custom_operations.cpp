@@ -1,6 +1,6 @@
 // Custom operations of a part configuration on the host stand-in.
-// BM_RefreshCustomOperations: the configuration's refresh of 50 face operations of 1,000 selected ids each
-// (every id resolved again through the host), against the same number of bare
+// BM_RefreshCustomOperations/N: the configuration's refresh of 50 face operations of N selected ids each (100,
+// 300 and 1,000; every id resolved again through the host), against the same number of bare
 // IModelExtension::GetObjectByPersistReference calls (ratio_to_bare_lookups).
 // BM_VolumeOperationHostCalls: one full recalculation of a configuration of 200 bodies with a volume
 // operation on all of them; the host's volume measurements it makes, per body (mass_calls_per_body), next
@@ -129,12 +129,13 @@ constexpr int kOperations = 50;
 constexpr int kIdsPerOperation = 1000;
 
 void BM_RefreshCustomOperations(benchmark::State& state) {
+  const int idsPerOperation = static_cast<int>(state.range(0));
   const ContextAssemblyFinder previous = SetContextAssemblyFinder(&NoContextAssembly);
   OperationsHost host(1);
   OperationsPart part(host.model);
   const HostEntityList faces = FacesOf(host.bodies.empty() ? nullptr : host.bodies.front().p);
   HostEntityList selected;
-  for (int i = 0; i < kIdsPerOperation && !faces.empty(); ++i) selected.push_back(faces[i % faces.size()]);
+  for (int i = 0; i < idsPerOperation && !faces.empty(); ++i) selected.push_back(faces[i % faces.size()]);
 
   // The bare look-ups: the same references, as the host's own byte arrays, asked for directly.
   std::vector<CComVariant> references(faces.size());
@@ -159,7 +160,7 @@ void BM_RefreshCustomOperations(benchmark::State& state) {
 
       start = Clock::now();
       size_t found = 0;
-      for (int i = 0; i < kOperations * kIdsPerOperation && !references.empty(); ++i) {
+      for (int i = 0; i < kOperations * idsPerOperation && !references.empty(); ++i) {
         long error = -1;
         CComPtr<IUnknown> object;
         extension->GetObjectByPersistReference(references[static_cast<size_t>(i) % references.size()], &error,
@@ -221,9 +222,15 @@ void BM_VolumeOperationHostCalls(benchmark::State& state) {
 // The kinds as the library registers them when it loads.
 const bool kKindsRegistered = RegisterCustomOperations();
 
-BENCHMARK(BM_RefreshCustomOperations)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+// Five runs of each size in random order, the table reading their median: one run a size in turn read the
+// growth between n^0.98 and n^1.13 while a refresh took 4,280 instructions an id at 100 and at 1,000 ids.
+BENCHMARK(BM_RefreshCustomOperations)
+    ->Apply(mrvbench::GrowthSizes<kIdsPerOperation>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_VolumeOperationHostCalls)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

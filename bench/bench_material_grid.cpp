@@ -2,8 +2,13 @@
 // - the page's fill of the grid with the 2,000, 6,000 and 20,000 casting materials of a machining template
 //   (one row each: row number, user name, class and material combo cells, cost, the two row attributes, then
 //   the entry row), next to the bare GetCastingMaterials read of the same rows, and the growth of the fill;
-// - ResetAllRowColors on 10,000 rows, next to writing the same interior colours through the kit's style
-//   range call, one column at a time.
+// - ResetAllRowColors on 1,000, 3,000 and 10,000 rows, next to writing the same interior colours through the
+//   kit's style range call, one column at a time, and the growth of the reset. The growth is read from cold
+//   rounds after the warm ones (cold_grid_ms, the kit's cold_kit_ms beside it): an import resets the colours
+//   after the user chose the workbook. Warm, the loop measures the cache's size: 1,000 rows stay in a core's
+//   own cache between rounds and 10,000 do not, and the kit's writes grew as n^1.3-1.6 as the reset did, with
+//   the instructions of a reset exactly ten times as many at 10,000 rows as at 1,000. Five runs of each size
+//   in random order, the table reading their median: one run's cold 1,000 rows moved by a third between runs.
 // Each reports the ratio (grid time / baseline time), best round against best round.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -13,6 +18,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "BenchRounds.h"
 #include "machining/MachiningTemplate.h"
@@ -29,6 +35,8 @@ using mrv::bench::Seconds;
 constexpr int kCastingRows = 20000;
 constexpr int kClasses = 20;
 constexpr int kColourRows = 10000;
+// The cold rounds of each size's run, after its warm ones: two cache sweeps a round.
+constexpr int kColdRounds = 11;
 
 void Run(sqlite3* db, const char* sql) {
   char* error = nullptr;
@@ -138,32 +146,54 @@ void BM_FillCastingMaterialGrid(benchmark::State& state) {
 }
 
 void BM_ResetAllRowColors(benchmark::State& state) {
+  const ROWCOL colourRows = static_cast<ROWCOL>(state.range(0));
   Weldment::mteCastingMaterialGrid grid(nullptr, nullptr);
   grid.ApplyGridSettings();
-  grid.SetRowCount(kColourRows + 1);
-  for (ROWCOL row = 1; row <= kColourRows; row += 7) grid.MarkRowAdded(row);
-  double bestGrid = 1e9, bestKit = 1e9;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    // The same writes the grid makes: read-only lock lifted, drawing locked.
+  grid.SetRowCount(colourRows + 1);
+  for (ROWCOL row = 1; row <= colourRows; row += 7) grid.MarkRowAdded(row);
+  // The same writes the grid makes: read-only lock lifted, drawing locked.
+  const auto kitWrites = [&] {
     grid.GetParam()->SetLockReadOnly(FALSE);
     const BOOL previous = grid.LockUpdate(TRUE);
     for (ROWCOL column = 0; column <= 4; ++column)
-      grid.SetStyleRange(CGXRange(0, column, kColourRows, column),
+      grid.SetStyleRange(CGXRange(0, column, colourRows, column),
                          CGXStyle().SetInterior(column <= 2 ? Weldment::kMaterialComboInterior : Weldment::kWhite));
     grid.LockUpdate(previous);
     grid.GetParam()->SetLockReadOnly(TRUE);
+  };
+  double bestGrid = 1e9, bestKit = 1e9;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    kitWrites();
     bestKit = std::min(bestKit, Seconds(start));
-    for (ROWCOL row = 1; row <= kColourRows; row += 7) grid.MarkRowAdded(row);
+    for (ROWCOL row = 1; row <= colourRows; row += 7) grid.MarkRowAdded(row);
 
     start = Clock::now();
     grid.ResetAllRowColors();
     bestGrid = std::min(bestGrid, Seconds(start));
-    for (ROWCOL row = 1; row <= kColourRows; row += 7) grid.MarkRowAdded(row);
+    for (ROWCOL row = 1; row <= colourRows; row += 7) grid.MarkRowAdded(row);
+  }
+  // The reset as a user meets it, and the kit's writes beside it: each after the caches were written over.
+  std::vector<double> coldGrid, coldKit;
+  for (int round = 0; round < mrvbench::Rounds(kColdRounds); ++round) {
+    mrvbench::EmptyCaches();
+    auto start = Clock::now();
+    kitWrites();
+    coldKit.push_back(Seconds(start));
+    for (ROWCOL row = 1; row <= colourRows; row += 7) grid.MarkRowAdded(row);
+
+    mrvbench::EmptyCaches();
+    start = Clock::now();
+    grid.ResetAllRowColors();
+    coldGrid.push_back(Seconds(start));
+    for (ROWCOL row = 1; row <= colourRows; row += 7) grid.MarkRowAdded(row);
   }
   state.counters["grid_ms"] = 1000 * bestGrid;
   state.counters["kit_ms"] = 1000 * bestKit;
   state.counters["ratio_to_style_range"] = bestGrid / bestKit;
+  // The medians of the cold rounds: the reset's growth is judged on these, the kit's is beside it.
+  state.counters["cold_grid_ms"] = 1000 * mrvbench::Median(coldGrid);
+  state.counters["cold_kit_ms"] = 1000 * mrvbench::Median(coldKit);
 }
 
 }  // namespace
@@ -173,5 +203,9 @@ BENCHMARK(BM_FillCastingMaterialGrid)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5))
     ->Repetitions(mrvbench::Rounds(5));
-BENCHMARK(BM_ResetAllRowColors)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
+BENCHMARK(BM_ResetAllRowColors)
+    ->Apply(mrvbench::GrowthSizes<kColourRows>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(20))
+    ->Repetitions(mrvbench::Rounds(5));
 int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -2,8 +2,9 @@
 // - opening the material class dialog on a machining template with 50,000 bars of 25 classes (every stock
 //   table read for class ids, both lists filled), next to one SELECT DISTINCT of the class ids over the
 //   same bars;
-// - deleting 1,000 selected rows of a 10,000-row custom operations grid (each announced to the page),
-//   next to the kit's plain removal of the same rows.
+// - deleting a tenth of the rows of a custom operations grid of 1,000, 3,000 or 10,000 rows, selected from
+//   four tenths down (each announced to the page), next to the kit's plain removal of the same rows, holding
+//   the same cells, in one call, as the grid removes rows that follow one another.
 // Each reports the ratio (measured time / baseline time).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -34,7 +35,6 @@ using mrv::bench::Seconds;
 constexpr int kBars = 50000;
 constexpr int kProcessGridsClasses = 25;
 constexpr int kGridRows = 10000;
-constexpr int kDeletedRows = 1000;
 
 void Run(sqlite3* db, const char* sql) {
   char* error = nullptr;
@@ -165,10 +165,10 @@ struct DeletionPage {
   size_t sum = 0;
 };
 
-void FillGrid(Weldment::mteCustomOpsGrid& grid) {
+void FillGrid(Weldment::mteCustomOpsGrid& grid, int gridRows) {
   grid.SetColCount(8);
   const BOOL previous = grid.LockUpdate(TRUE);
-  for (int r = 1; r <= kGridRows; ++r) {
+  for (int r = 1; r <= gridRows; ++r) {
     grid.AddOperationRow(u"Op", u"Per length", u"1.5", u"0", u"Per part", u"No", u"m", u"Steel");
     grid.SetCellDBId(static_cast<ROWCOL>(r), 0, 141, r);
   }
@@ -177,6 +177,9 @@ void FillGrid(Weldment::mteCustomOpsGrid& grid) {
 }
 
 void BM_DeleteSelectedCustomOperations(benchmark::State& state) {
+  const int gridRows = static_cast<int>(state.range(0));
+  const ROWCOL firstDeleted = static_cast<ROWCOL>(gridRows / 10 * 4 + 1);
+  const ROWCOL lastDeleted = firstDeleted + static_cast<ROWCOL>(gridRows / 10) - 1;
   double gridSeconds = 0, kitSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -184,22 +187,34 @@ void BM_DeleteSelectedCustomOperations(benchmark::State& state) {
     Weldment::mteCustomOpsGrid grid(nullptr, nullptr, 1);
     DeletionPage page;
     grid.RowRemoving += std::make_pair(&page, &DeletionPage::OnRowRemoving);
-    FillGrid(grid);
-    grid.SelectRange(CGXRange().SetRows(4001, 4000 + kDeletedRows));
+    FillGrid(grid, gridRows);
+    grid.SelectRange(CGXRange().SetRows(firstDeleted, lastDeleted));
+    // The same cells in a bare kit grid: a removal lets go of the removed rows' cells too.
     CGXGridCore plain;
     plain.SetColCount(8);
-    plain.SetRowCount(kGridRows + 1);
+    plain.SetRowCount(grid.GetRowCount());
+    for (ROWCOL row = 1; row <= grid.GetRowCount(); ++row)
+      for (ROWCOL column = 0; column <= grid.GetColCount(); ++column)
+        if (const CGXStyle* style = grid.PeekStyleRowCol(row, column))
+          plain.SetStyleRange(CGXRange(row, column), *style);
+    // Each side after the caches were written over, as a deletion follows the user's selection and
+    // confirmation: the kit's grid, filled last, would be left in them, and the grid's not.
+    mrvbench::EmptyCaches();
     state.ResumeTiming();
 
     auto start = Clock::now();
     grid.DeleteSelectedRows();
     gridSeconds += Seconds(start);
 
+    state.PauseTiming();
+    mrvbench::EmptyCaches();
+    state.ResumeTiming();
     start = Clock::now();
-    for (ROWCOL row = 4000 + kDeletedRows; row >= 4001; --row) plain.RemoveRows(row, row);
+    plain.RemoveRows(firstDeleted, lastDeleted);
     kitSeconds += Seconds(start);
     benchmark::DoNotOptimize(page.sum);
-    if (grid.GetRowCount() != static_cast<ROWCOL>(kGridRows + 1 - kDeletedRows)) state.SkipWithError("rows left");
+    if (grid.GetRowCount() != static_cast<ROWCOL>(gridRows) + 1 - (lastDeleted - firstDeleted + 1))
+      state.SkipWithError("rows left");
   }
   state.counters["grid_ms"] = 1000 * gridSeconds / static_cast<double>(state.iterations());
   state.counters["kit_ms"] = 1000 * kitSeconds / static_cast<double>(state.iterations());
@@ -209,5 +224,10 @@ void BM_DeleteSelectedCustomOperations(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MaterialClassDlgOpening)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
-BENCHMARK(BM_DeleteSelectedCustomOperations)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+// Thirty rounds a size: the floor of 1,000 rows takes some 40 us, and at three rounds one slow round moved the
+// ratio between 1.7 and 3.
+BENCHMARK(BM_DeleteSelectedCustomOperations)
+    ->Apply(mrvbench::GrowthSizes<kGridRows>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(30));
 BENCHMARK_MAIN();

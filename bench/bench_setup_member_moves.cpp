@@ -1,7 +1,9 @@
-// Moving the setups of 500 pattern members between the 50 setup groups of a machined body through the
-// costing tree: each member's row dropped on another group's row, as the user drags it (the row takes the
-// setup out of its groups and puts it into the group of the row's name). Next to it the same number of
-// bare engine calls, the body's remove and add by group name: goal ratio_to_bare_calls 2 or less.
+// Moving the setups of 50, 150 or 500 pattern members between the 50 setup groups of a machined body through
+// the costing tree: each member's row dropped on another group's row, as the user drags it (the row takes
+// the setup out of its groups and puts it into the group of the row's name). Next to it the same number of
+// bare engine calls, the body's remove and add by group name: goal ratio_to_bare_calls 2 or less. The groups
+// stay 50 at every size: a body's clampings are few however many holes it has, and it is the members that
+// grow with the part.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -50,6 +52,7 @@ class GroupsBody : public Weldment::MachiningBody {
 };
 
 void BM_SetupMemberMoves(benchmark::State& state) {
+  const int memberCount = static_cast<int>(state.range(0));
   GroupsBody body;
   std::vector<CString> names;
   for (int g = 0; g < kGroups; ++g) {
@@ -61,7 +64,7 @@ void BM_SetupMemberMoves(benchmark::State& state) {
     }
   }
   std::vector<std::unique_ptr<MemberSetup>> members;
-  for (int i = 0; i < kMembers; ++i) {
+  for (int i = 0; i < memberCount; ++i) {
     members.push_back(std::make_unique<MemberSetup>(i));
     body.AddFeatureToSetupGroup(names[i % kGroups], members.back().get(), true);
   }
@@ -76,7 +79,7 @@ void BM_SetupMemberMoves(benchmark::State& state) {
     groupRows.push_back(row);
   }
   std::vector<Weldment::Machining::SetupCostFeatureItem*> memberRows;
-  for (int i = 0; i < kMembers; ++i)
+  for (int i = 0; i < memberCount; ++i)
     memberRows.push_back(
         new Weldment::Machining::SetupCostFeatureItem(frame.tree, groupRows[i % kGroups], members[i].get(), nullptr));
 
@@ -85,12 +88,12 @@ void BM_SetupMemberMoves(benchmark::State& state) {
   size_t moved = 0;
   auto byRows = [&] {
     const int shift = 1 + round % (kGroups - 1);
-    for (int i = 0; i < kMembers; ++i)
+    for (int i = 0; i < memberCount; ++i)
       if (memberRows[i]->DropOn(groupRows[(i + shift) % kGroups])) ++moved;
   };
   auto byCalls = [&] {
     const int shift = 1 + round % (kGroups - 1);
-    for (int i = 0; i < kMembers; ++i) {
+    for (int i = 0; i < memberCount; ++i) {
       body.RemoveFeatureFromSetupGroups(members[i].get());
       body.AddFeatureToSetupGroup(names[(i + shift) % kGroups], members[i].get(), true);
     }
@@ -107,18 +110,18 @@ void BM_SetupMemberMoves(benchmark::State& state) {
     ++round;
   }
   state.counters["ratio_to_bare_calls"] = bestBare > 0 ? best / bestBare : 0;
-  state.counters["ms_per_500_moves"] = best * 1e3;
-  if (moved != static_cast<size_t>(kMembers)) state.SkipWithError("a row's drop moved nothing");
+  state.counters["moves_ms"] = best * 1e3;
+  if (moved != static_cast<size_t>(memberCount)) state.SkipWithError("a row's drop moved nothing");
   size_t held = 0;
   for (Weldment::mvmSetupGroup* group : groups) {
     std::list<Weldment::mvcSetupCostInterface*> setups;
     group->CollectSetups(setups, 0);
     held += setups.size();
   }
-  if (held != static_cast<size_t>(kMembers)) state.SkipWithError("a setup is in no group or in two");
+  if (held != static_cast<size_t>(memberCount)) state.SkipWithError("a setup is in no group or in two");
 }
 
 }  // namespace
 
-BENCHMARK(BM_SetupMemberMoves)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.5));
+BENCHMARK(BM_SetupMemberMoves)->Apply(mrvbench::GrowthSizes<kMembers>)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.5));
 BENCHMARK_MAIN();

@@ -1,5 +1,5 @@
-// The weld features of an assembly configuration kept in step with 1,000 beads of its weld pass, timed
-// against the least such a pass needs: a hash set of the beads' ids and one look-up per feature
+// The weld features of an assembly configuration kept in step with the 100, 300 or 1,000 beads of its weld
+// pass, timed against the least such a pass needs: a hash set of the beads' ids and one look-up per feature
 // (ratio_to_hashed_match). The features are kept ones that bind at once, so what is timed is the matching
 // and the list work; the beads come in another order than the features. A second run lets a tenth of the
 // beads go and a tenth come new, as an edit of the frame does.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AssemblyWeldBeads.h"
+#include "BenchRounds.h"
 #include "EngineFactories.h"
 #include "WeldFeatureInterface.h"
 #include "mvuStreamReader.h"
@@ -84,15 +85,18 @@ size_t HashedMatch(const Beads& beads, const std::vector<long>& featureIds) {
   return found;
 }
 
-void RunSynchronisation(benchmark::State& state, int changed) {
-  constexpr int kBeads = 1000;
+constexpr int kBeads = 1000;
+
+void RunSynchronisation(benchmark::State& state, bool edited) {
+  const int beadCount = static_cast<int>(state.range(0));
+  const int changed = edited ? beadCount / 10 : 0;
   BoundFactoryScope bound;
   std::mt19937 random(46);
-  const Beads start = ShuffledBeads(kBeads, 1, random);
+  const Beads start = ShuffledBeads(beadCount, 1, random);
   // A tenth gone and as many new, in another order.
-  Beads edited(start.begin() + changed, start.end());
-  for (int i = 0; i < changed; ++i) edited.push_back({0, 100000 + i});
-  std::shuffle(edited.begin(), edited.end(), random);
+  Beads editedBeads(start.begin() + changed, start.end());
+  for (int i = 0; i < changed; ++i) editedBeads.push_back({0, 100000 + i});
+  std::shuffle(editedBeads.begin(), editedBeads.end(), random);
 
   std::list<Weldment::WeldFeatureInterface*> features;
   Weldment::SynchronizeWeldFeatureList(features, start, nullptr);
@@ -100,7 +104,7 @@ void RunSynchronisation(benchmark::State& state, int changed) {
   size_t matched = 0;
   bool toEdited = true;
   for (auto _ : state) {
-    const Beads& beads = changed == 0 ? start : (toEdited ? edited : start);
+    const Beads& beads = changed == 0 ? start : (toEdited ? editedBeads : start);
     std::vector<long> featureIds;
     featureIds.reserve(features.size());
     for (Weldment::WeldFeatureInterface* feature : features) featureIds.push_back(feature->GetHostFeatureId());
@@ -114,16 +118,27 @@ void RunSynchronisation(benchmark::State& state, int changed) {
     toEdited = !toEdited;
   }
   state.counters["features"] = static_cast<double>(features.size());
-  state.counters["us_per_bead"] = ours / static_cast<double>(state.iterations()) / kBeads * 1e6;
+  state.counters["synchronise_us"] = ours / static_cast<double>(state.iterations()) * 1e6;
+  state.counters["us_per_bead"] = ours / static_cast<double>(state.iterations()) / beadCount * 1e6;
   state.counters["ratio_to_hashed_match"] = hashed > 0 ? ours / hashed : 0;
   for (Weldment::WeldFeatureInterface* feature : features) delete feature;
 }
 
-void BM_WeldBeadSynchronisation(benchmark::State& state) { RunSynchronisation(state, 0); }
-void BM_WeldBeadSynchronisationEdited(benchmark::State& state) { RunSynchronisation(state, 100); }
+void BM_WeldBeadSynchronisation(benchmark::State& state) { RunSynchronisation(state, false); }
+void BM_WeldBeadSynchronisationEdited(benchmark::State& state) { RunSynchronisation(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_WeldBeadSynchronisation);
-BENCHMARK(BM_WeldBeadSynchronisationEdited);
-BENCHMARK_MAIN();
+// Fifteen short runs of each size in random order, the table reading their median: one run a size in turn
+// read the growth between n^0.74 and n^1.09 from one build to the next, and five runs of half a second still
+// n^1.20 once, when a slow spell of the machine doubled the edited synchronisation of 1,000 beads (47 us, 80
+// to 98 us in it) over three of the five.
+BENCHMARK(BM_WeldBeadSynchronisation)
+    ->Apply(mrvbench::GrowthSizes<kBeads>)
+    ->MinTime(mrvbench::Seconds(0.05))
+    ->Repetitions(mrvbench::Rounds(15));
+BENCHMARK(BM_WeldBeadSynchronisationEdited)
+    ->Apply(mrvbench::GrowthSizes<kBeads>)
+    ->MinTime(mrvbench::Seconds(0.05))
+    ->Repetitions(mrvbench::Rounds(15));
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -160,22 +160,27 @@ BOOL mteGridBase::RemoveRows(ROWCOL fromRow, ROWCOL toRow, UINT flags) {
   if (fromRow > toRow) std::swap(fromRow, toRow);
   if (toRow > GetRowCount()) return FALSE;
   // Every row is checked before any is announced: a refused range deletes no record behind it.
-  for (ROWCOL row = fromRow; row <= toRow; ++row) {
-    if (row < m_firstDataRow) return FALSE;
-    if (IsLastRow(row) && !m_resettingRowCount && IsRowIncomplete(row)) return FALSE;
-  }
-  for (ROWCOL row = fromRow; row <= toRow && row <= GetRowCount(); ++row) {
-    const CGXStyle& style = OwnCellStyle(row, 0);
-    const CGXUserAttributeMap* map = style.GetUserAttributeMap();
-    if (!map) continue;
-    for (WORD id : mteRecordKeyAttributes) {
-      if (map->HasAttribute(id)) {
-        OnRowRemoving(row, m_userRemoval);
-        break;
-      }
+  for (ROWCOL row = fromRow; row <= toRow; ++row)
+    if (!MayRemoveRow(row)) return FALSE;
+  for (ROWCOL row = fromRow; row <= toRow && row <= GetRowCount(); ++row) AnnounceRemoval(row);
+  return CGXGridWnd::RemoveRows(fromRow, toRow, flags);
+}
+
+bool mteGridBase::MayRemoveRow(ROWCOL row) {
+  if (row < m_firstDataRow) return false;
+  return !(IsLastRow(row) && !m_resettingRowCount && IsRowIncomplete(row));
+}
+
+void mteGridBase::AnnounceRemoval(ROWCOL row) {
+  const CGXStyle& style = OwnCellStyle(row, 0);
+  const CGXUserAttributeMap* map = style.GetUserAttributeMap();
+  if (!map) return;
+  for (WORD id : mteRecordKeyAttributes) {
+    if (map->HasAttribute(id)) {
+      OnRowRemoving(row, m_userRemoval);
+      return;
     }
   }
-  return CGXGridWnd::RemoveRows(fromRow, toRow, flags);
 }
 
 void mteGridBase::OnRowRemoving(ROWCOL, BOOL) {}
@@ -454,10 +459,38 @@ void mteGridBase::DeleteSelectedRows() {
   DeleteRowsOf(rows);
 }
 
+// Each row is checked and announced on its own, from the last up, as a removal of that row alone would do
+// it: a refused row stays, and a page that fails at a row leaves the rows below it removed and the others
+// kept. The rows that follow one another leave the grid in one removal: one at a time, the rows under a
+// selected block moved up once for every row of it, and a deletion of a tenth of a grid's rows grew with the
+// square of the rows.
 void mteGridBase::DeleteRowsOf(const CRowColArray& rows) {
   {
     DrawingLock lock(*this);
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) RemoveRows(*it, *it);
+    // Announced and not yet removed: rows top to bottom, none while top is 0.
+    ROWCOL top = 0, bottom = 0;
+    const auto removeAnnounced = [&] {
+      if (top != 0) CGXGridWnd::RemoveRows(top, bottom);
+      top = bottom = 0;
+    };
+    try {
+      for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const ROWCOL row = *it;
+        // A row joins only the rows right under it, and is checked as the last row when it would be one.
+        if (top != 0 && (row + 1 != top || bottom == GetRowCount())) removeAnnounced();
+        if (row == 0 || row > GetRowCount() || !MayRemoveRow(row)) {
+          removeAnnounced();
+          continue;
+        }
+        AnnounceRemoval(row);
+        if (top == 0) bottom = row;
+        top = row;
+      }
+    } catch (...) {
+      removeAnnounced();
+      throw;
+    }
+    removeAnnounced();
   }
   Redraw();
   SendMessage(WM_SIZE, SIZE_RESTORED, ClientSize(*this));

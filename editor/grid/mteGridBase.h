@@ -302,6 +302,10 @@ class mteGridBase : public CGXGridWnd {
 
  private:
   void DeleteRowsOf(const CRowColArray& rows);
+  // What a removal of the row asks of it before the kit removes it: whether it may go (no header row, no
+  // unfinished entry row), and the page told of a record row.
+  bool MayRemoveRow(ROWCOL row);
+  void AnnounceRemoval(ROWCOL row);
   BOOL ConfirmDelete(size_t rowCount);
   bool IsDeleteKey(const MSG& msg) const;
   void SizeFilledSets();

@@ -366,6 +366,43 @@ TEST(mteGridBase, DrawingLockReleasedWhenThePageFailsToDelete) {
   EXPECT_EQ(Column(grid, 1), "Steel,brass,Click here to add");
 }
 
+// Rows that follow one another go in one removal; each is still checked as it would be alone, the last row
+// as the last once the rows under it are gone.
+TEST(mteGridBase, DeletedRowsAreAnnouncedFromTheBottomAndCheckedAsIfRemovedOneByOne) {
+  const struct {
+    const char* what;
+    std::vector<CGXRange> selected;
+    bool finishedEntryRow;  // every cell of row 4 filled, and row 3's note emptied
+    const char* announced;
+    const char* namesLeft;
+  } cases[] = {
+      {"two rows apart", {CGXRange(1, 1), CGXRange(3, 1)}, false, "OnRowRemoving(3,1) OnRowRemoving(1,1)",
+       "brass,Click here to add"},
+      {"a block down to the unfinished entry row", {CGXRange(2, 1, 4, 1)}, false,
+       "OnRowRemoving(3,1) OnRowRemoving(2,1)", "Steel,Click here to add"},
+      {"a block down to a finished last row: the unfinished row above it stays, being the last then",
+       {CGXRange(2, 1, 4, 1)}, true, "OnRowRemoving(2,1)", "Steel,Alu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Environment env;
+    GridWindow window(env.module);
+    window.Fill();
+    auto& grid = window.grid;
+    mteGridBase::SetConfirmDelete(FALSE);
+    if (c.finishedEntryRow) {
+      for (ROWCOL column = 1; column <= 4; ++column) grid.SetEditCell(4, column, u"x");
+      grid.SetEditCell(3, 4, u"");
+    }
+    for (const CGXRange& range : c.selected) grid.SelectRange(range);
+    grid.log.clear();
+    grid.DeleteSelectedRows();
+    EXPECT_EQ(Joined(grid.log), c.announced);
+    EXPECT_EQ(Column(grid, 1), c.namesLeft);
+    EXPECT_FALSE(grid.IsLockUpdate());
+  }
+}
+
 TEST(mteGridBase, EndEditWithMessageShowsTheTextAndPutsTheCellBack) {
   Environment env;
   GridWindow window(env.module);

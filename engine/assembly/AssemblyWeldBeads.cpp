@@ -2,9 +2,12 @@
 // the weld setups they share.
 #include "AssemblyWeldBeads.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
-#include <unordered_map>
-#include <unordered_set>
+#include <list>
+#include <utility>
+#include <vector>
 
 #include "AssemblyConfigurationData.h"
 #include "AssemblyDoc.h"
@@ -28,20 +31,68 @@ AssemblyDoc::WeldBeadPassFactory& AwbPassMaker() {
   return maker;
 }
 
+// Non-zero ids to a value, in one open table (linear probing, id 0 an empty slot, at most half full): the
+// hash containers' node for every bead, made and freed at each synchronisation, made the allocator's work
+// a bead grow with the frame (from 100 to 1,000 beads its free lists, merged at each large request, cost
+// three times as much a bead).
+template <class Value>
+class AwbIdSlots {
+ public:
+  explicit AwbIdSlots(size_t expected) {
+    size_t capacity = 16;
+    while (capacity < 2 * expected) capacity *= 2;
+    m_slots.resize(capacity);
+  }
+  // The value of the id, and whether this call added it (its value then unset).
+  std::pair<Value*, bool> TryAdd(long id) {
+    if (2 * (m_used + 1) > m_slots.size()) Grow();
+    Slot& slot = m_slots[Probe(id)];
+    if (slot.id == id) return {&slot.value, false};
+    slot.id = id;
+    ++m_used;
+    return {&slot.value, true};
+  }
+  Value* Find(long id) {
+    Slot& slot = m_slots[Probe(id)];
+    return slot.id == id ? &slot.value : nullptr;
+  }
+
+ private:
+  struct Slot {
+    long id = 0;
+    Value value{};
+  };
+  // The id's slot, or the empty one where it would go.
+  size_t Probe(long id) const {
+    const size_t mask = m_slots.size() - 1;
+    size_t at = static_cast<size_t>((static_cast<uint64_t>(id) * 0x9e3779b97f4a7c15ull) >> 32) & mask;
+    while (m_slots[at].id != 0 && m_slots[at].id != id) at = (at + 1) & mask;
+    return at;
+  }
+  void Grow() {
+    std::vector<Slot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    for (Slot& slot : old)
+      if (slot.id != 0) m_slots[Probe(slot.id)] = std::move(slot);
+  }
+
+  std::vector<Slot> m_slots;
+  size_t m_used = 0;
+};
+
 }  // namespace
 
-// Ids are matched through hashes, not bead against feature: a frame of a thousand beads would otherwise
+// Ids are matched through a hash table, not bead against feature: a frame of a thousand beads would otherwise
 // ask a million questions on every recost.
 void SynchronizeWeldFeatureList(std::list<WeldFeatureInterface*>& features,
                                 const std::vector<WeldFeatureManagerInterface::BeadListing>& beads,
                                 CostEntityInterface* owner) {
-  std::unordered_set<long> listed;
-  listed.reserve(beads.size());
+  AwbIdSlots<bool> listed(beads.size());
   for (const WeldFeatureManagerInterface::BeadListing& bead : beads)
-    if (bead.hostFeatureId != 0) listed.insert(bead.hostFeatureId);
+    if (bead.hostFeatureId != 0) listed.TryAdd(bead.hostFeatureId);
   for (auto it = features.begin(); it != features.end();) {
     const long id = *it ? (*it)->GetHostFeatureId() : 0;
-    if (*it && id != 0 && listed.count(id) != 0) {
+    if (*it && id != 0 && listed.Find(id)) {
       ++it;
       continue;
     }
@@ -49,17 +100,20 @@ void SynchronizeWeldFeatureList(std::list<WeldFeatureInterface*>& features,
     it = features.erase(it);
   }
 
-  // The first feature of an id answers for it, also for a bead listed twice.
-  std::unordered_map<long, std::list<WeldFeatureInterface*>::iterator> kept;
-  kept.reserve(features.size() + beads.size());
-  for (auto it = features.begin(); it != features.end(); ++it) kept.emplace((*it)->GetHostFeatureId(), it);
+  // The first feature of an id answers for it, also for a bead listed twice. A feature let go leaves its
+  // id to the list's end: a later bead of the id makes a new one.
+  AwbIdSlots<std::list<WeldFeatureInterface*>::iterator> kept(features.size() + beads.size());
+  for (auto it = features.begin(); it != features.end(); ++it) {
+    auto [place, added] = kept.TryAdd((*it)->GetHostFeatureId());
+    if (added) *place = it;
+  }
   for (const WeldFeatureManagerInterface::BeadListing& bead : beads) {
-    auto found = bead.hostFeatureId != 0 ? kept.find(bead.hostFeatureId) : kept.end();
-    if (found != kept.end()) {
-      if (!(*found->second)->Refresh()) {
-        AwbDestroyWeldFeature(*found->second);
-        features.erase(found->second);
-        kept.erase(found);
+    auto* found = bead.hostFeatureId != 0 ? kept.Find(bead.hostFeatureId) : nullptr;
+    if (found && *found != features.end()) {
+      if (!(**found)->Refresh()) {
+        AwbDestroyWeldFeature(**found);
+        features.erase(*found);
+        *found = features.end();
       }
       continue;
     }
@@ -71,7 +125,7 @@ void SynchronizeWeldFeatureList(std::list<WeldFeatureInterface*>& features,
       continue;
     }
     features.push_back(feature);
-    if (bead.hostFeatureId != 0) kept.emplace(bead.hostFeatureId, std::prev(features.end()));
+    if (bead.hostFeatureId != 0) *kept.TryAdd(bead.hostFeatureId).first = std::prev(features.end());
   }
 }
 
