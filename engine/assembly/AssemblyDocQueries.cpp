@@ -18,6 +18,7 @@
 #include "PartInterface.h"
 #include "WeldmentPrj.h"
 
+#include "base/UnitKeySort.h"
 #include "host/AddinInterfaces.h"
 
 namespace Weldment {
@@ -34,54 +35,6 @@ AssemblyFeatureList& AsmNoAssemblyFeatures() {
   static AssemblyFeatureList none;
   none.clear();
   return none;
-}
-
-// A name's sort key: four of its units from `depth` on, big-endian in one integer (0 past its end), and
-// where the name is in the list.
-struct NameKey {
-  uint64_t head;
-  uint32_t index;
-};
-
-uint64_t NameHead(std::u16string_view name, size_t depth) {
-  uint64_t head = 0;
-  for (size_t unit = depth; unit < depth + 4; ++unit) head = head << 16 | (unit < name.size() ? name[unit] : 0);
-  return head;
-}
-
-// Sorts keys[begin, end) by head, keeping the order of equal heads: a pass of 256 buckets for each byte that
-// differs among the heads, the lowest first; a few keys by insertion.
-void SortStablyByHead(std::vector<NameKey>& keys, size_t begin, size_t end, std::vector<NameKey>& spare) {
-  NameKey* const first = keys.data() + begin;
-  const size_t count = end - begin;
-  if (count < 32) {
-    for (size_t i = 1; i < count; ++i) {
-      const NameKey key = first[i];
-      size_t at = i;
-      for (; at > 0 && first[at - 1].head > key.head; --at) first[at] = first[at - 1];
-      first[at] = key;
-    }
-    return;
-  }
-  uint64_t anySet = 0, allSet = ~uint64_t{0};
-  for (size_t i = 0; i < count; ++i) {
-    anySet |= first[i].head;
-    allSet &= first[i].head;
-  }
-  const uint64_t varying = anySet ^ allSet;
-  spare.resize(count);
-  NameKey* from = first;
-  NameKey* to = spare.data();
-  for (int shift = 0; shift < 64; shift += 8) {
-    if (((varying >> shift) & 0xFF) == 0) continue;
-    size_t starts[256] = {};
-    for (size_t i = 0; i < count; ++i) ++starts[(from[i].head >> shift) & 0xFF];
-    size_t sum = 0;
-    for (size_t& start : starts) sum += std::exchange(start, sum);
-    for (size_t i = 0; i < count; ++i) to[starts[(from[i].head >> shift) & 0xFF]++] = from[i];
-    std::swap(from, to);
-  }
-  if (from != first) std::copy(from, from + count, first);
 }
 
 }  // namespace
@@ -524,36 +477,11 @@ void AssemblyDoc::SortComponentsByName(ComponentDocumentList& components) {
     for (uint32_t index : merged) *slot++ = entries[index];
     return;
   }
-  // Sorted by four units at a time: the keys of equal heads again by their next four units, until the
-  // names of a run of equal heads all ended, which puts the shorter first. Each sort keeps the order of
-  // equal keys, so equal names keep the list's order, as the stable sort of the names did.
-  std::vector<NameKey> keys(count), spare;
-  for (uint32_t i = 0; i < count; ++i) keys[i] = {NameHead(nameOf(i), 0), i};
-  struct Run {
-    size_t begin, end, depth;
-  };
-  std::vector<Run> runs{{0, count, 0}};
-  while (!runs.empty()) {
-    const Run run = runs.back();
-    runs.pop_back();
-    bool longer = run.depth == 0;
-    for (size_t k = run.begin; k < run.end && !longer; ++k) longer = nameOf(keys[k].index).size() > run.depth;
-    if (!longer) {
-      for (size_t k = run.begin; k < run.end; ++k) keys[k].head = nameOf(keys[k].index).size();
-      SortStablyByHead(keys, run.begin, run.end, spare);
-      continue;
-    }
-    if (run.depth > 0)
-      for (size_t k = run.begin; k < run.end; ++k) keys[k].head = NameHead(nameOf(keys[k].index), run.depth);
-    SortStablyByHead(keys, run.begin, run.end, spare);
-    for (size_t same = run.begin; same < run.end;) {
-      size_t next = same + 1;
-      while (next < run.end && keys[next].head == keys[same].head) ++next;
-      if (next - same > 1) runs.push_back({same, next, run.depth + 4});
-      same = next;
-    }
-  }
-  for (const NameKey& key : keys) *slot++ = entries[key.index];
+  // Equal names keep the list's order, as the stable sort of the names did.
+  std::vector<mrv::UnitKey> keys(count);
+  for (uint32_t i = 0; i < count; ++i) keys[i] = {0, i};
+  mrv::SortStablyByTexts(keys, 1, [&](uint32_t i, size_t) { return nameOf(i); });
+  for (const mrv::UnitKey& key : keys) *slot++ = entries[key.index];
 }
 
 void AssemblyDoc::RefreshTreeItems(int32_t, int32_t, int32_t) {
