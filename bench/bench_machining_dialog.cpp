@@ -2,8 +2,8 @@
 // features spread over every feature folder is attached again (old rows deleted, every row made, placed
 // and inserted), next to deleting and inserting the same number of plain rows into the same kind of tree
 // (the limit of the insertion itself): goal ratio_to_plain_rows 2 or less. BM_SetupGroupNaturalOrder:
-// 1,000 mixed-case setup-group names put in natural order, next to std::sort of the same names with the
-// plain comparison: goal ratio_to_plain_sort 3 or less.
+// 100 to 1,000 mixed-case setup-group names put in natural order, next to std::sort of the same names with
+// the plain comparison: goal ratio_to_plain_sort 3 or less, and linear growth.
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 
@@ -162,5 +162,5 @@ void BM_SetupGroupNaturalOrder(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MachiningDialogAttach)->Arg(mrvbench::Size(10000))->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SetupGroupNaturalOrder)->Arg(mrvbench::Size(1000))->Unit(benchmark::kMicrosecond)->Iterations(1);
+BENCHMARK(BM_SetupGroupNaturalOrder)->Apply(mrvbench::GrowthSizes<1000>)->Unit(benchmark::kMicrosecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -1,8 +1,11 @@
-// BM_SheetMetalBaselineRecord: a sheet-metal baseline holding 10,000 cut rows written into a memory
-// stream and read back into a new baseline, against the same values written into and read out of a bare
-// memory stream by the archive alone, into plain locals (ratio_to_memory_stream). The record is linear in
-// its rows and the reader appends each row in place, so the ratio is the cost of keeping the rows: every
-// row the reader fills (its texts inline, no string object) is larger than its stored bytes.
+// BM_SheetMetalBaselineRecord: a sheet-metal baseline holding 1,000 to 10,000 cut rows written into a
+// memory stream and read back into a new baseline, against the same values written into and read out of
+// a bare memory stream by the archive alone, into plain locals (ratio_to_memory_stream). The record is
+// linear in its rows and the reader appends each row in place, so the ratio is the cost of keeping the
+// rows: every row the reader fills (its texts inline, no string object) is larger than its stored bytes.
+// The baselines are made inside the engine's project, as a body's are: without one, each baseline made
+// for the read showed the missing-registration message box, as long again as the record itself at 1,000
+// rows.
 // raw_copy_us beside it: the same bytes copied into and out of the stream in one call each.
 //
 // BM_SheetMetalRulesRecalculation: one full recalculation (ComputeCosts) of a body with 500 bends on a
@@ -56,6 +59,10 @@ void FillRows(SheetMetalBaseline& baseline, int rows) {
 
 void BM_SheetMetalBaselineRecord(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
+  // A body reads its baseline inside the engine's project.
+  FakeBridge bridge;
+  bridge.engineResources = enginetest::EngineResources();
+  Weldment::WeldmentPrj project(&bridge, nullptr);
   SheetMetalBaseline written;
   FillRows(written, rows);
   IStream* stream = nullptr;
@@ -243,5 +250,5 @@ void BM_SheetMetalRulesRecalculation(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SheetMetalRulesRecalculation)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(60));
-BENCHMARK(BM_SheetMetalBaselineRecord)->Arg(mrvbench::Size(10000))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetMetalBaselineRecord)->Apply(mrvbench::GrowthSizes<10000>)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -4,7 +4,10 @@
 #include "AssemblyDoc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <list>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "PartInterface.h"
 #include "WeldmentPrj.h"
 
+#include "base/UnitKeySort.h"
 #include "host/AddinInterfaces.h"
 
 namespace Weldment {
@@ -438,29 +442,46 @@ bool AssemblyDoc::IsHostObjectMarked(IUnknown* object) {
 }
 
 void AssemblyDoc::SortComponentsByName(ComponentDocumentList& components) {
-  // Lower-cased names are compared as the user sees them, each name lower-cased once. Wrappers that are no
-  // parts keep their place relative to their neighbours: with one among them the list's own merge sort
-  // decides, as it always did.
+  // Lower-cased names are compared as the user sees them, each name lower-cased once into one block of
+  // units; the sort moves small keys, not strings. Wrappers that are no parts keep their place relative to
+  // their neighbours: with one among them the list's own merge sort decides, as it always did.
   std::vector<ModelInterface*> entries(components.begin(), components.end());
-  std::vector<std::pair<CString, uint32_t>> keyed(entries.size());
+  const size_t count = entries.size();
+  std::u16string names;
+  std::vector<size_t> starts;  // name i is names[starts[i], starts[i + 1])
+  starts.reserve(count + 1);
+  std::vector<char> isPart(count);
   bool onlyParts = true;
-  for (uint32_t i = 0; i < entries.size(); ++i) {
-    keyed[i].second = i;
-    if (PartWrapperOf(entries[i])) entries[i]->GetName(keyed[i].first).MakeLower();
-    else onlyParts = false;
+  CString name;
+  for (size_t i = 0; i < count; ++i) {
+    starts.push_back(names.size());
+    isPart[i] = PartWrapperOf(entries[i]) != nullptr;
+    if (!isPart[i]) {
+      onlyParts = false;
+      continue;
+    }
+    name.Empty();
+    entries[i]->GetName(name).MakeLower();
+    names.append(name.view());
   }
-  if (onlyParts) {
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  } else {
-    std::list<std::pair<CString, uint32_t>> merged(std::make_move_iterator(keyed.begin()), std::make_move_iterator(keyed.end()));
-    merged.sort([&entries](const auto& a, const auto& b) {
-      return PartWrapperOf(entries[a.second]) && PartWrapperOf(entries[b.second]) &&
-             a.first < b.first;
-    });
-    keyed.assign(std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
-  }
+  starts.push_back(names.size());
+  const auto nameOf = [&](size_t i) {
+    return std::u16string_view(names).substr(starts[i], starts[i + 1] - starts[i]);
+  };
+
   auto slot = components.begin();
-  for (const auto& entry : keyed) *slot++ = entries[entry.second];
+  if (!onlyParts) {
+    std::list<uint32_t> merged;
+    for (uint32_t i = 0; i < count; ++i) merged.push_back(i);
+    merged.sort([&](uint32_t a, uint32_t b) { return isPart[a] && isPart[b] && nameOf(a) < nameOf(b); });
+    for (uint32_t index : merged) *slot++ = entries[index];
+    return;
+  }
+  // Equal names keep the list's order, as the stable sort of the names did.
+  std::vector<mrv::UnitKey> keys(count);
+  for (uint32_t i = 0; i < count; ++i) keys[i] = {0, i};
+  mrv::SortStablyByTexts(keys, 1, [&](uint32_t i, size_t) { return nameOf(i); });
+  for (const mrv::UnitKey& key : keys) *slot++ = entries[key.index];
 }
 
 void AssemblyDoc::RefreshTreeItems(int32_t, int32_t, int32_t) {

@@ -4,6 +4,7 @@
 // states, reloads, the document closing under a raise), the queries over component wrappers, and its
 // costing data in the document: saved, reopened, of an older version, damaged, and the baseline.
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -981,6 +982,34 @@ TEST_F(AssemblyDoc, SortComponentsByNameIsStableAndIgnoresCase) {
   ComponentDocumentList mixed = {&beta, &sub, &alpha1};
   assembly.SortComponentsByName(mixed);
   EXPECT_EQ(mixed, (ComponentDocumentList{&alpha1, &beta, &sub}));
+}
+
+// The sort compares four units at a time and sorts each run of equal units again: names that end inside,
+// at and past the four units, a name before its continuations, units above 0x7FFF and zeros among them
+// come in the order of the lower-cased names' own comparison, equal names in the list's order. Enough
+// names that every run goes through the bucket passes as well as the small runs.
+TEST_F(AssemblyDoc, SortComponentsByNameMatchesTheOrderOfTheLowerCasedNames) {
+  std::vector<CString> names = {u"",          u"a",          u"A",          u"ab",        u"abc",       u"abcd",
+                                u"ABCD",      u"abcde",      u"abcdefgh",   u"abcdefghi", u"abcdefgh",  u"abce",
+                                u"b\u00e9",  u"\uff41bc",  u"\uffff",     u"zzzz",      u"zzzzzzzz",  u"Zzzz"};
+  names.push_back(CString(std::u16string_view(u"ab\0", 3)));
+  names.push_back(CString(std::u16string_view(u"ab\0\0\0c", 6)));
+  for (int i = 0; i < 300; ++i) names.push_back(CString::FromUtf8((i % 3 ? "Bracket-" : "bracket-") + std::to_string((i * 37) % 101)));
+  std::deque<FakeComponentPart> parts;
+  ComponentDocumentList list;
+  std::vector<std::pair<CString, Weldment::ModelInterface*>> expected;
+  for (const CString& name : names) {
+    parts.emplace_back(name);
+    list.push_back(&parts.back());
+    expected.emplace_back(CString(name).MakeLower(), &parts.back());
+  }
+  std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  Weldment::AssemblyDoc assembly(nullptr, CComPtr<Morvhost::IComponent>());
+  assembly.SortComponentsByName(list);
+  ASSERT_EQ(list.size(), expected.size());
+  auto at = list.begin();
+  for (size_t i = 0; i < expected.size(); ++i, ++at)
+    EXPECT_EQ(*at, expected[i].second) << i << ": " << expected[i].first.ToUtf8();
 }
 
 TEST_F(AssemblyDoc, FilterCostablePartsByTheirMarksThroughTheLevels) {

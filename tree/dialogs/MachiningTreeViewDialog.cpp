@@ -6,9 +6,12 @@
 #include "MachiningTreeViewDialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <list>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "BaseFolder.h"
 #include "ChamferRows.h"
@@ -45,7 +48,9 @@
 #include "mvmFeatureInterface.h"
 #include "mvmTemplateInfo.h"
 
+#include "base/CaseFold.h"
 #include "base/CodePage.h"
+#include "base/UnitKeySort.h"
 #include "ui/draw/CDC.h"
 #include "ui/draw/CPaintDC.h"
 #include "ui/draw/Gdiplus.h"
@@ -284,6 +289,22 @@ void MachiningTreeViewDialog::RemoveIfEmpty(Folder*& folder) {
 
 namespace machiningdialog {
 
+// Where a name's trailing number starts, and its first digit that is not a leading zero. The first
+// character always stays in the prefix.
+struct TrailingNumber {
+  int start;
+  int firstSignificant;
+};
+
+TrailingNumber TrailingNumberOf(const CString& name) {
+  const int length = name.GetLength();
+  int start = length;
+  while (start > 1 && name[start - 1] >= u'0' && name[start - 1] <= u'9') --start;
+  int firstSignificant = start;
+  while (firstSignificant < length && name[firstSignificant] == u'0') ++firstSignificant;
+  return {start, firstSignificant};
+}
+
 // A name's sort key, made once per name: the prefix folded to lower case, the trailing digits without
 // leading zeros, the whole name for the last tie-break.
 struct NaturalKey {
@@ -325,25 +346,51 @@ bool MachiningTreeViewDialog::CompareNamesNaturally(const CString& a, const CStr
 }
 
 std::vector<size_t> MachiningTreeViewDialog::NaturalOrder(const std::vector<CString>& names) {
-  std::vector<NaturalKey> keys;
-  keys.reserve(names.size());
-  for (const CString& name : names) keys.push_back(KeyOf(name));
-  std::vector<size_t> order(names.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return KeyLess(keys[a], keys[b]); });
+  // Each name's prefix folded once into one block of units; the digit count (two units, high first), the
+  // digits and the name are read where they lie. The sort moves small keys, not the names' keys.
+  const size_t count = names.size();
+  std::u16string folded;
+  std::vector<size_t> foldedStarts(count + 1);
+  struct Number {
+    size_t digitsStart;
+    char16_t digitCount[2];
+  };
+  std::vector<Number> numbers(count);
+  std::vector<mrv::UnitKey> keys(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const std::u16string_view name = names[i].view();
+    const machiningdialog::TrailingNumber number = machiningdialog::TrailingNumberOf(names[i]);
+    foldedStarts[i] = folded.size();
+    for (int unit = 0; unit < number.start; ++unit) folded.push_back(CaseFold::ToLower(name[unit]));
+    const size_t digits = name.size() - static_cast<size_t>(number.firstSignificant);
+    numbers[i] = {static_cast<size_t>(number.firstSignificant),
+                  {static_cast<char16_t>(digits >> 16), static_cast<char16_t>(digits & 0xFFFF)}};
+    keys[i] = {0, i};
+  }
+  foldedStarts[count] = folded.size();
+  // The order of KeyLess: the folded prefix, the digit count, the digits, the name.
+  mrv::SortStablyByTexts(keys, 4, [&](uint32_t i, size_t field) -> std::u16string_view {
+    switch (field) {
+      case 0:
+        return std::u16string_view(folded).substr(foldedStarts[i], foldedStarts[i + 1] - foldedStarts[i]);
+      case 1:
+        return std::u16string_view(numbers[i].digitCount, 2);
+      case 2:
+        return names[i].view().substr(numbers[i].digitsStart);
+      default:
+        return names[i].view();
+    }
+  });
+  std::vector<size_t> order(count);
+  for (size_t k = 0; k < count; ++k) order[k] = keys[k].index;
   return order;
 }
 
 MachiningTreeViewDialog::NameParts MachiningTreeViewDialog::SplitTrailingNumber(const CString& name) {
-  const int length = name.GetLength();
-  int start = length;
-  // The first character always stays in the prefix.
-  while (start > 1 && name[start - 1] >= u'0' && name[start - 1] <= u'9') --start;
+  const machiningdialog::TrailingNumber number = machiningdialog::TrailingNumberOf(name);
   NameParts parts;
-  parts.prefix = name.Left(start);
-  int firstSignificant = start;
-  while (firstSignificant < length && name[firstSignificant] == u'0') ++firstSignificant;
-  parts.digits = name.Mid(firstSignificant);
+  parts.prefix = name.Left(number.start);
+  parts.digits = name.Mid(number.firstSignificant);
   return parts;
 }
 

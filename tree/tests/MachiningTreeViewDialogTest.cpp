@@ -240,6 +240,25 @@ TEST(MachiningTreeViewDialog, NaturalOrderIsAStrictWeakOrderingThatSortsNumbersB
   EXPECT_TRUE(less(u"Op99999999999999999999", u"Op100000000000000000000"));
 }
 
+// The order the names' keys are sorted in four units at a time is the comparison's, stable: prefixes that
+// end inside and past four units, numbers of other lengths and leading zeros, names equal but for case,
+// enough names that the runs go through the bucket passes as well as the small runs.
+TEST(MachiningTreeViewDialog, NaturalOrderSortsAsTheComparisonStably) {
+  std::vector<CString> names = {u"",        u"x",        u"12",      u"mill1",     u"Mill1",    u"mill01",  u"Mill2",
+                                u"MillA1",  u"Setup10",  u"setup3",  u"Setup007",  u"Setup7",   u"SETUP7",  u"Setupx",
+                                u"Op99999999999999999999",  u"Op100000000000000000000", u"Op9", u"abcdefgh1", u"ABCDEFGH",
+                                u"\u00c9tape2", u"\u00e9tape10"};
+  for (int i = 0; i < 200; ++i)
+    names.push_back(CString::FromUtf8(std::string(i % 2 ? "Setup" : "setup") + std::to_string((i * 37) % 61)));
+  std::vector<size_t> expected(names.size());
+  for (size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+  std::stable_sort(expected.begin(), expected.end(), [&](size_t a, size_t b) {
+    return MachiningTreeViewDialog::CompareNamesNaturally(names[a], names[b]);
+  });
+  EXPECT_EQ(MachiningTreeViewDialog::NaturalOrder(names), expected);
+  EXPECT_TRUE(MachiningTreeViewDialog::NaturalOrder({}).empty());
+}
+
 // One feature a case, on a machined body (type 1, block stock) unless the case says otherwise. Folder kinds:
 // 51 setup costs, 44 cut paths, 48 mill, 49 turn, 46 holes, 68 end cuts, 14 bends, 45 custom operations,
 // 47 library features, 50 no cost assigned.
