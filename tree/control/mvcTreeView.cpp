@@ -269,9 +269,9 @@ mvcTreeView::RowLinks* mvcTreeView::LinkRow(HTREEITEM item, HTREEITEM parent, Ro
   return &links;
 }
 
-void mvcTreeView::UnlinkRow(HTREEITEM item) {
-  auto found = m_rows.find(item);
+void mvcTreeView::UnlinkRow(RowMap::iterator found) {
   if (found == m_rows.end()) return;
+  const HTREEITEM item = found->first;
   std::vector<HTREEITEM>* siblings = &m_topRows;
   if (found->second.parent) {
     auto parent = m_rows.find(found->second.parent);
@@ -333,11 +333,20 @@ void mvcTreeView::ForgetSubtree(HTREEITEM item, bool withItem) {
   // Last first: each row then leaves the end of its parent's list, and no sibling after it is renumbered.
   for (auto child = items.rbegin(); child != items.rend(); ++child) ForgetSubtree(*child, true);
   if (!withItem) return;
-  // The node the row was inserted with (rows' data is never set again), without asking the control.
-  const RowStamp* stamp = StampOf(item);
+  // Deleting the children's nodes may have reached back into the view: their row is looked up again. A leaf
+  // (most rows) keeps the one lookup above.
+  if (!items.empty()) links = m_rows.find(item);
+  // The node the row was inserted with (rows' data is never set again), without asking the control: an
+  // unlinked row's stamp first, as StampOf reads them.
+  const RowStamp* stamp = nullptr;
+  if (!m_stamps.empty()) {
+    auto unlinked = m_stamps.find(item);
+    if (unlinked != m_stamps.end()) stamp = &unlinked->second;
+  }
+  if (!stamp && links != m_rows.end() && links->second.stamp.node) stamp = &links->second.stamp;
   TreeViewNode* node = stamp ? stamp->node : GetItemNode(item);
-  UnlinkRow(item);
-  m_stamps.erase(item);
+  UnlinkRow(links);
+  if (!m_stamps.empty()) m_stamps.erase(item);
   DropFromSelection(item);
   m_glyphs.remove_if([item](const Glyph& glyph) { return glyph.item == item; });
   if (node) {

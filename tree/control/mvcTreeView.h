@@ -167,8 +167,10 @@ class mvcTreeView : public CTreeCtrl {
   RowLinks* LinkRow(HTREEITEM item, HTREEITEM parent, RowLinks* parentLinks, HTREEITEM after);
   const RecentRow* RecentRowOf(TreeViewNode* node) const;
   void ForgetRecentRows() { m_lastInserted = m_lastParent = RecentRow{}; }
+  using RowMap = std::pmr::unordered_map<HTREEITEM, RowLinks>;
   const RowStamp* StampOf(HTREEITEM item) const;
-  void UnlinkRow(HTREEITEM item);
+  // `found` is the row's record in m_rows: a delete looks each row up once.
+  void UnlinkRow(RowMap::iterator found);
   // The next row shown below `item` (expanded rows show their children); null after the last.
   HTREEITEM NextShownRow(HTREEITEM item) const;
   int RowDepth(HTREEITEM item) const;
@@ -236,7 +238,7 @@ class mvcTreeView : public CTreeCtrl {
   // Reused by InsertNode for each row's name.
   CString m_nameBuffer;
   bool m_destroying = false;
-  std::pmr::unordered_map<HTREEITEM, RowLinks> m_rows{m_recordPool};
+  RowMap m_rows{m_recordPool};
   std::vector<HTREEITEM> m_topRows;
   RecentRow m_lastInserted;
   RecentRow m_lastParent;
