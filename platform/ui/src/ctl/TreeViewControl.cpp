@@ -25,20 +25,22 @@ namespace {
 using mrv::ui::TreeViewMetrics;
 using namespace mrv::ui::ctl;
 
-struct Item {
-  Item* parent = nullptr;
-  std::vector<Item*> children;
-  std::u16string text;
-  bool textCallback = false;
-  int image = 0;
-  int selectedImage = 0;
-  UINT state = 0;
-  int childrenFlag = -2;  // -2: follow the actual children; else the cChildren the owner gave
-  LPARAM lParam = 0;
-  // Where the item stood among its siblings when last looked for: walking siblings one by one stays linear.
-  mutable size_t slot = 0;
+// What a message reads of an item comes first, the text and child list after: an item is then read from
+// the one cache line its handle names.
+struct alignas(64) Item {
   // Cleared when the item is deleted; its memory stays with the tree, so a stale handle still reads false.
   bool live = false;
+  bool textCallback = false;
+  UINT state = 0;
+  Item* parent = nullptr;
+  LPARAM lParam = 0;
+  int image = 0;
+  int selectedImage = 0;
+  int childrenFlag = -2;  // -2: follow the actual children; else the cChildren the owner gave
+  // Where the item stood among its siblings when last looked for: walking siblings one by one stays linear.
+  mutable size_t slot = 0;
+  std::vector<Item*> children;
+  std::u16string text;
 };
 
 // The tree's items, kept in blocks that last as long as the tree. A handle is an item's address: checking
@@ -443,7 +445,9 @@ BOOL DeleteItem(HWND hwnd, const TreePtr& t, HTREEITEM h) {
 void ApplyItem(Item* p, const TVITEMW& it) {
   if (it.mask & TVIF_TEXT) {
     p->textCallback = it.pszText == LPSTR_TEXTCALLBACKW;
-    p->text = p->textCallback ? std::u16string() : TextOf(it.pszText);
+    // Into the item's own buffer: an item made in a deleted one's place keeps that one's memory.
+    if (p->textCallback || !it.pszText) p->text.clear();
+    else p->text.assign(it.pszText);
   }
   if (it.mask & TVIF_IMAGE) p->image = it.iImage;
   if (it.mask & TVIF_SELECTEDIMAGE) p->selectedImage = it.iSelectedImage;
