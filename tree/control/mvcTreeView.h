@@ -15,6 +15,7 @@
 
 #include "CostingTreeRowRequest.h"
 #include "TreeViewNode.h"
+#include "TreeViewNodeTable.h"
 #include "costingDelegateDefine.h"
 
 #include "ui/ctl/CToolTipCtrl.h"
@@ -87,7 +88,7 @@ class mvcTreeView : public CTreeCtrl {
   // What the control holds, for its owner and for checks.
   HTREEITEM GetNodeItem(TreeViewNode* node) const;
   TreeViewNode* GetItemNode(HTREEITEM item) const;
-  size_t GetNodeCount() const { return m_nodes.size(); }
+  size_t GetNodeCount() const { return m_nodes.Size(); }
   const std::vector<HTREEITEM>& GetSelectionList() const { return m_selection; }
   NodeList GetSelectedNodes() const;
   mvcTreeViewEdit* GetValueEditor() const { return m_valueEdit; }
@@ -212,7 +213,7 @@ class mvcTreeView : public CTreeCtrl {
   // from the heap with every new tree and gave them all back at its end, which made the heap sweep its
   // free lists.
   std::pmr::memory_resource* m_recordPool;
-  std::pmr::unordered_map<TreeViewNode*, HTREEITEM> m_nodes{m_recordPool};
+  TreeViewNodeTable m_nodes;
   // The stamps of rows that could not be linked; a linked row's stamp is in its links.
   std::unordered_map<HTREEITEM, RowStamp> m_stamps;
   CToolTipCtrl m_toolTip;
