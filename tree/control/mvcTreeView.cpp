@@ -102,8 +102,8 @@ mvcTreeView::mvcTreeView() : m_recordPool(RowRecordPool()) {}
 mvcTreeView::~mvcTreeView() {
   // A control whose window never existed (or was never destroyed) still owns its nodes and editors.
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
-  for (auto& entry : m_nodes) delete entry.first;
-  m_nodes.clear();
+  m_nodes.ForEach([](TreeViewNode* node, HTREEITEM) { delete node; });
+  m_nodes.Clear();
   ForgetRecentRows();
   m_stamps.clear();
   delete m_valueEdit;
@@ -147,7 +147,7 @@ void mvcTreeView::SetDragCursor(int kind, UINT cursorId) { m_dragCursors.emplace
 void mvcTreeView::RecordItem(TreeViewNode* node, HTREEITEM item, HTREEITEM parent, HTREEITEM after,
                              TreeViewNode* parentNode) {
   static uint64_t lastStamp = 0;
-  m_nodes[node] = item;
+  m_nodes.Set(node, item);
   RowLinks* parentLinks = nullptr;
   if (parent) {
     const RecentRow* recent = RecentRowOf(parentNode);
@@ -191,8 +191,7 @@ const mvcTreeView::RowStamp* mvcTreeView::StampOf(HTREEITEM item) const {
 }
 
 HTREEITEM mvcTreeView::GetNodeItem(TreeViewNode* node) const {
-  auto found = m_nodes.find(node);
-  return found == m_nodes.end() ? nullptr : found->second;
+  return m_nodes.Find(node);
 }
 
 TreeViewNode* mvcTreeView::GetItemNode(HTREEITEM item) const {
@@ -269,9 +268,9 @@ mvcTreeView::RowLinks* mvcTreeView::LinkRow(HTREEITEM item, HTREEITEM parent, Ro
   return &links;
 }
 
-void mvcTreeView::UnlinkRow(HTREEITEM item) {
-  auto found = m_rows.find(item);
+void mvcTreeView::UnlinkRow(RowMap::iterator found) {
   if (found == m_rows.end()) return;
+  const HTREEITEM item = found->first;
   std::vector<HTREEITEM>* siblings = &m_topRows;
   if (found->second.parent) {
     auto parent = m_rows.find(found->second.parent);
@@ -333,18 +332,25 @@ void mvcTreeView::ForgetSubtree(HTREEITEM item, bool withItem) {
   // Last first: each row then leaves the end of its parent's list, and no sibling after it is renumbered.
   for (auto child = items.rbegin(); child != items.rend(); ++child) ForgetSubtree(*child, true);
   if (!withItem) return;
-  // The node the row was inserted with (rows' data is never set again), without asking the control.
-  const RowStamp* stamp = StampOf(item);
+  // Deleting the children's nodes may have reached back into the view: their row is looked up again. A leaf
+  // (most rows) keeps the one lookup above.
+  if (!items.empty()) links = m_rows.find(item);
+  // The node the row was inserted with (rows' data is never set again), without asking the control: an
+  // unlinked row's stamp first, as StampOf reads them.
+  const RowStamp* stamp = nullptr;
+  if (!m_stamps.empty()) {
+    auto unlinked = m_stamps.find(item);
+    if (unlinked != m_stamps.end()) stamp = &unlinked->second;
+  }
+  if (!stamp && links != m_rows.end() && links->second.stamp.node) stamp = &links->second.stamp;
   TreeViewNode* node = stamp ? stamp->node : GetItemNode(item);
-  UnlinkRow(item);
-  m_stamps.erase(item);
+  UnlinkRow(links);
+  if (!m_stamps.empty()) m_stamps.erase(item);
   DropFromSelection(item);
   m_glyphs.remove_if([item](const Glyph& glyph) { return glyph.item == item; });
   if (node) {
-    auto found = m_nodes.find(node);
-    if (found != m_nodes.end() && found->second == item) {
+    if (m_nodes.Erase(node, item)) {
       ForgetRecentRows();
-      m_nodes.erase(found);
       delete node;
     }
   }
@@ -860,10 +866,11 @@ LRESULT mvcTreeView::OnRowRequest(WPARAM, LPARAM lParam) {
   };
   if (request->operation == Operation::Identify) {
     // The node is looked up by its address alone; it is used only once the control knows it as its own.
-    auto mapped = m_nodes.find(static_cast<TreeViewNode*>(request->row.node));
-    if (mapped == m_nodes.end()) return FALSE;
-    request->found = rowOf(mapped->second);
-    if (request->found.node == mapped->first) return TRUE;
+    auto* node = static_cast<TreeViewNode*>(request->row.node);
+    HTREEITEM mapped = m_nodes.Find(node);
+    if (!mapped) return FALSE;
+    request->found = rowOf(mapped);
+    if (request->found.node == node) return TRUE;
     request->found = {};
     return FALSE;
   }
@@ -1348,8 +1355,8 @@ void mvcTreeView::OnDestroy() {
   }
   m_suspended = true;
   DeleteAllItems();
-  for (auto& entry : m_nodes) delete entry.first;
-  m_nodes.clear();
+  m_nodes.ForEach([](TreeViewNode* node, HTREEITEM) { delete node; });
+  m_nodes.Clear();
   ForgetRecentRows();
   m_stamps.clear();
   m_selection.clear();

@@ -15,6 +15,7 @@
 
 #include "CostingTreeRowRequest.h"
 #include "TreeViewNode.h"
+#include "TreeViewNodeTable.h"
 #include "costingDelegateDefine.h"
 
 #include "ui/ctl/CToolTipCtrl.h"
@@ -87,7 +88,7 @@ class mvcTreeView : public CTreeCtrl {
   // What the control holds, for its owner and for checks.
   HTREEITEM GetNodeItem(TreeViewNode* node) const;
   TreeViewNode* GetItemNode(HTREEITEM item) const;
-  size_t GetNodeCount() const { return m_nodes.size(); }
+  size_t GetNodeCount() const { return m_nodes.Size(); }
   const std::vector<HTREEITEM>& GetSelectionList() const { return m_selection; }
   NodeList GetSelectedNodes() const;
   mvcTreeViewEdit* GetValueEditor() const { return m_valueEdit; }
@@ -167,8 +168,10 @@ class mvcTreeView : public CTreeCtrl {
   RowLinks* LinkRow(HTREEITEM item, HTREEITEM parent, RowLinks* parentLinks, HTREEITEM after);
   const RecentRow* RecentRowOf(TreeViewNode* node) const;
   void ForgetRecentRows() { m_lastInserted = m_lastParent = RecentRow{}; }
+  using RowMap = std::pmr::unordered_map<HTREEITEM, RowLinks>;
   const RowStamp* StampOf(HTREEITEM item) const;
-  void UnlinkRow(HTREEITEM item);
+  // `found` is the row's record in m_rows: a delete looks each row up once.
+  void UnlinkRow(RowMap::iterator found);
   // The next row shown below `item` (expanded rows show their children); null after the last.
   HTREEITEM NextShownRow(HTREEITEM item) const;
   int RowDepth(HTREEITEM item) const;
@@ -210,7 +213,7 @@ class mvcTreeView : public CTreeCtrl {
   // from the heap with every new tree and gave them all back at its end, which made the heap sweep its
   // free lists.
   std::pmr::memory_resource* m_recordPool;
-  std::pmr::unordered_map<TreeViewNode*, HTREEITEM> m_nodes{m_recordPool};
+  TreeViewNodeTable m_nodes;
   // The stamps of rows that could not be linked; a linked row's stamp is in its links.
   std::unordered_map<HTREEITEM, RowStamp> m_stamps;
   CToolTipCtrl m_toolTip;
@@ -236,7 +239,7 @@ class mvcTreeView : public CTreeCtrl {
   // Reused by InsertNode for each row's name.
   CString m_nameBuffer;
   bool m_destroying = false;
-  std::pmr::unordered_map<HTREEITEM, RowLinks> m_rows{m_recordPool};
+  RowMap m_rows{m_recordPool};
   std::vector<HTREEITEM> m_topRows;
   RecentRow m_lastInserted;
   RecentRow m_lastParent;

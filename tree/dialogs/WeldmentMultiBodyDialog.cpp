@@ -491,21 +491,25 @@ void WeldmentMultiBodyDialog::OnZeroValues(NodeList nodes) {
 void WeldmentMultiBodyDialog::SelectByNames(const std::vector<CString>& names) {
   // The host may name a thousand bodies of a part of thousands: one pass over the rows against the folded
   // names, not a pass per name.
-  auto folded = [](std::u16string_view text) {
-    std::u16string out(text);
-    for (char16_t& ch : out) ch = CaseFold::Fold(ch);
-    return out;
+  // Each row's name and its folded form go into the same two buffers: a pair of blocks asked of the heap
+  // for every row of thousands left it thousands of small free blocks to sweep at its next larger request.
+  std::u16string key;
+  auto folded = [&key](std::u16string_view text) -> const std::u16string& {
+    key.assign(text);
+    for (char16_t& ch : key) ch = CaseFold::Fold(ch);
+    return key;
   };
   std::unordered_set<std::u16string> wanted;
   wanted.reserve(names.size());
   for (const CString& name : names) wanted.insert(folded(name.view()));
   std::list<TreeViewNode*> result;
+  CString text;
   auto take = [&](TreeViewNode* folder, bool members) {
     if (!folder) return;
     std::list<TreeViewNode*> rows;
     folder->GetChildren(rows);
     for (TreeViewNode* node : rows) {
-      CString text;
+      text.Empty();  // a name may be built onto what it is given
       node->GetName(text);
       // A member row is named with its count after it, "Beam(2)": the host names the body without it.
       if (const int count = members ? node->GetMemberCount() : 0; count > 0) {

@@ -84,8 +84,9 @@ LRESULT CallRepainting(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPRO
     return result;
   }
   const LRESULT result = proc(hwnd, msg, wParam, lParam);
-  if (changesLook && ::IsWindow(hwnd) && ::IsWindowVisible(hwnd) &&
-      std::find(painting.begin(), painting.end(), hwnd) == painting.end())
+  // A window the message destroyed is not visible either: one look at the window table, not two, for each
+  // of the thousands of messages that build a tree.
+  if (changesLook && std::find(painting.begin(), painting.end(), hwnd) == painting.end() && ::IsWindowVisible(hwnd))
     ::InvalidateRect(hwnd, nullptr, TRUE);
   return result;
 }

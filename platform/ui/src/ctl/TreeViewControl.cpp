@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "ControlSupport.h"
@@ -26,25 +25,99 @@ namespace {
 using mrv::ui::TreeViewMetrics;
 using namespace mrv::ui::ctl;
 
-struct Item {
-  Item* parent = nullptr;
-  std::vector<Item*> children;
-  std::u16string text;
+// What a message reads of an item comes first, the text and child list after: an item is then read from
+// the one cache line its handle names.
+struct alignas(64) Item {
+  // Cleared when the item is deleted; its memory stays with the tree, so a stale handle still reads false.
+  bool live = false;
   bool textCallback = false;
+  UINT state = 0;
+  Item* parent = nullptr;
+  LPARAM lParam = 0;
   int image = 0;
   int selectedImage = 0;
-  UINT state = 0;
   int childrenFlag = -2;  // -2: follow the actual children; else the cChildren the owner gave
-  LPARAM lParam = 0;
   // Where the item stood among its siblings when last looked for: walking siblings one by one stays linear.
   mutable size_t slot = 0;
+  std::vector<Item*> children;
+  std::u16string text;
+};
+
+// The tree's items, kept in blocks that last as long as the tree. A handle is an item's address: checking
+// one asks which block it falls in and reads the item's own flag, where a table of every live item cost a
+// lookup in a table larger than the core's cache for each message and each deleted row. A deleted item's
+// place is given to the next insert, as the heap gave its memory before, so a rebuilt folder's rows sit
+// together again.
+class ItemBlocks {
+ public:
+  Item* Make() {
+    Item* p = nullptr;
+    if (!m_free.empty()) {
+      p = m_free.back();
+      m_free.pop_back();
+    } else {
+      if (m_blocks.empty() || m_used == m_lastSize) {
+        const size_t size = m_blocks.empty() ? 64 : std::min<size_t>(m_lastSize * 2, 8192);
+        m_lastSize = size;
+        m_blocks.push_back(std::make_unique<Item[]>(size));
+        const Span span{m_blocks.back().get(), size};
+        m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), span,
+                                        [](const Span& a, const Span& b) { return a.begin < b.begin; }),
+                       span);
+        m_used = 0;
+      }
+      p = &m_blocks.back()[m_used++];
+    }
+    p->live = true;
+    ++m_live;
+    return p;
+  }
+  // The item's text and child list keep their memory for the item that takes its place.
+  void Release(Item* p) {
+    p->live = false;
+    p->parent = nullptr;
+    p->children.clear();
+    p->text.clear();
+    p->textCallback = false;
+    p->image = p->selectedImage = 0;
+    p->state = 0;
+    p->childrenFlag = -2;
+    p->lParam = 0;
+    p->slot = 0;
+    m_free.push_back(p);
+    --m_live;
+  }
+  // The live item behind a handle, or null for anything else (a deleted item, a made-up value).
+  Item* Find(const void* handle) const {
+    const auto* address = static_cast<const char*>(handle);
+    auto at = std::upper_bound(m_order.begin(), m_order.end(), address, [](const char* a, const Span& span) {
+      return a < reinterpret_cast<const char*>(span.begin);
+    });
+    if (at == m_order.begin()) return nullptr;
+    --at;
+    // Slots not yet handed out are never live.
+    const auto offset = static_cast<size_t>(address - reinterpret_cast<const char*>(at->begin));
+    if (offset % sizeof(Item) != 0 || offset / sizeof(Item) >= at->size) return nullptr;
+    Item* p = at->begin + offset / sizeof(Item);
+    return p->live ? p : nullptr;
+  }
+  size_t Live() const { return m_live; }
+
+ private:
+  struct Span {
+    Item* begin;
+    size_t size;
+  };
+  std::vector<std::unique_ptr<Item[]>> m_blocks;
+  std::vector<Span> m_order;  // the blocks by address
+  std::vector<Item*> m_free;
+  size_t m_lastSize = 0;
+  size_t m_used = 0;  // items handed out of the last block
+  size_t m_live = 0;
 };
 
 struct Tree {
-  // The live items, asked of every handle a message names and of every item a delete visits.
-  std::unordered_set<Item*> items;
-  // Owned items by address: a delete finds its own in one step, not by a pass over every item.
-  std::unordered_map<const Item*, std::unique_ptr<Item>> storage;
+  ItemBlocks items;
   Item root;
   Item* caret = nullptr;
   Item* dropHilite = nullptr;
@@ -79,10 +152,10 @@ constexpr int kItemAir = 3;     // pixels a row adds to its font's line
 // The expand button's square: 9 pixels at 96 DPI, kept odd so the minus sits on its middle line.
 int TreeExpandBoxSize() { return MulDiv(9, mrv::ui::WindowSystem::Dpi(), 96) | 1; }
 
-Item* Valid(Tree& t, HTREEITEM h) {
-  auto* p = reinterpret_cast<Item*>(h);
-  return t.items.count(p) ? p : nullptr;
-}
+Item* Valid(Tree& t, HTREEITEM h) { return t.items.Find(h); }
+
+// For an item the control handed out: its memory stays while the tree does.
+bool Live(const Item* p) { return p->live; }
 
 HTREEITEM Handle(Item* p) { return reinterpret_cast<HTREEITEM>(p); }
 
@@ -239,8 +312,8 @@ bool Select(HWND hwnd, const TreePtr& t, Item* item, UINT action, bool forced = 
   nm.itemNew = Describe(item);
   if (SendNotify(hwnd, &nm.hdr, TVN_SELCHANGINGW) && !forced) return false;
   // The parent may have deleted either item meanwhile.
-  if (item && !t->items.count(item)) return false;
-  if (t->caret && t->items.count(t->caret)) t->caret->state &= ~static_cast<UINT>(TVIS_SELECTED);
+  if (item && !Live(item)) return false;
+  if (t->caret && Live(t->caret)) t->caret->state &= ~static_cast<UINT>(TVIS_SELECTED);
   t->caret = item;
   if (item) {
     item->state |= TVIS_SELECTED;
@@ -282,7 +355,7 @@ BOOL Expand(HWND hwnd, const TreePtr& t, Item* p, UINT code) {
     CaretOutOfCollapsed(hwnd, t, p);
     auto children = p->children;
     for (Item* c : children)
-      if (t->items.count(c)) DeleteSubtree(hwnd, t, c, true);
+      if (Live(c)) DeleteSubtree(hwnd, t, c, true);
     return TRUE;
   }
   if (!ApplyExpand(*t, p, code)) return FALSE;
@@ -299,7 +372,7 @@ bool UserExpand(HWND hwnd, const TreePtr& t, Item* p, UINT code) {
   nm.action = expand ? TVE_EXPAND : TVE_COLLAPSE;
   nm.itemNew = Describe(p);
   if (SendNotify(hwnd, &nm.hdr, TVN_ITEMEXPANDINGW)) return false;
-  if (!t->items.count(p)) return false;
+  if (!Live(p)) return false;
   ApplyExpand(*t, p, nm.action);
   if (!expand) CaretOutOfCollapsed(hwnd, t, p);
   nm.itemNew = Describe(p);
@@ -317,11 +390,10 @@ void Unlink(Tree& t, Item* p) {
   } else if (auto it = std::find(s.begin(), s.end(), p); it != s.end()) {
     s.erase(it);
   }
-  t.items.erase(p);
   Reshaped(t);
   if (t.dropHilite == p) t.dropHilite = nullptr;
   if (t.pressItem == p) t.pressItem = nullptr;
-  t.storage.erase(p);
+  t.items.Release(p);
 }
 
 void EndEdit(HWND hwnd, const TreePtr& t, bool cancel);
@@ -331,15 +403,15 @@ void DeleteSubtree(HWND hwnd, const TreePtr& t, Item* p, bool notify) {
   if (t->editing == p || (t->editing && IsDescendant(t->editing, p))) EndEdit(hwnd, t, true);
   auto children = p->children;
   for (Item* c : children)
-    if (t->items.count(c)) DeleteSubtree(hwnd, t, c, notify);
-  if (!t->items.count(p)) return;
+    if (Live(c)) DeleteSubtree(hwnd, t, c, notify);
+  if (!Live(p)) return;
   if (notify) {
     NMTREEVIEWW nm{};
     nm.itemOld.mask = TVIF_HANDLE | TVIF_PARAM;
     nm.itemOld.hItem = Handle(p);
     nm.itemOld.lParam = p->lParam;
     SendNotify(hwnd, &nm.hdr, TVN_DELETEITEMW);
-    if (!t->items.count(p)) return;
+    if (!Live(p)) return;
   }
   if (t->caret == p) t->caret = nullptr;
   Unlink(*t, p);
@@ -351,7 +423,7 @@ BOOL DeleteItem(HWND hwnd, const TreePtr& t, HTREEITEM h) {
     t->caret = nullptr;  // emptied without a selection change, as on Windows
     auto roots = t->root.children;
     for (Item* r : roots)
-      if (t->items.count(r)) DeleteSubtree(hwnd, t, r, true);
+      if (Live(r)) DeleteSubtree(hwnd, t, r, true);
     t->top = 0;
     return TRUE;
   }
@@ -366,7 +438,7 @@ BOOL DeleteItem(HWND hwnd, const TreePtr& t, HTREEITEM h) {
                  : p->parent->parent                 ? p->parent
                                                      : nullptr;
     Select(hwnd, t, next, TVC_UNKNOWN, true);
-    if (!t->items.count(p)) return TRUE;
+    if (!Live(p)) return TRUE;
   }
   DeleteSubtree(hwnd, t, p, true);
   if (t->top > 0) t->top = std::max(0, std::min(t->top, VisibleCount(*t) - 1));
@@ -376,7 +448,9 @@ BOOL DeleteItem(HWND hwnd, const TreePtr& t, HTREEITEM h) {
 void ApplyItem(Item* p, const TVITEMW& it) {
   if (it.mask & TVIF_TEXT) {
     p->textCallback = it.pszText == LPSTR_TEXTCALLBACKW;
-    p->text = p->textCallback ? std::u16string() : TextOf(it.pszText);
+    // Into the item's own buffer: an item made in a deleted one's place keeps that one's memory.
+    if (p->textCallback || !it.pszText) p->text.clear();
+    else p->text.assign(it.pszText);
   }
   if (it.mask & TVIF_IMAGE) p->image = it.iImage;
   if (it.mask & TVIF_SELECTEDIMAGE) p->selectedImage = it.iSelectedImage;
@@ -395,8 +469,7 @@ HTREEITEM Insert(HWND hwnd, Tree& t, const TVINSERTSTRUCTW* ins) {
     parent = Valid(t, ins->hParent);
     if (!parent) return nullptr;
   }
-  auto owned = std::make_unique<Item>();
-  Item* p = owned.get();
+  Item* p = t.items.Make();
   p->parent = parent;
   if (StyleOf(hwnd) & TVS_CHECKBOXES) p->state = INDEXTOSTATEIMAGEMASK(1);
   TVITEMW it = ins->item;
@@ -416,9 +489,7 @@ HTREEITEM Insert(HWND hwnd, Tree& t, const TVINSERTSTRUCTW* ins) {
   }
   s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), p);
   p->slot = at;
-  t.items.insert(p);
   Reshaped(t);
-  t.storage.emplace(p, std::move(owned));
   return Handle(p);
 }
 
@@ -550,7 +621,7 @@ HWND BeginEdit(HWND hwnd, const TreePtr& t, Item* p) {
   if (t->edit) EndEdit(hwnd, t, false);
   if (GetFocus() != hwnd) SetFocus(hwnd);
   Select(hwnd, t, p, TVC_UNKNOWN);
-  if (!t->items.count(p)) return nullptr;
+  if (!Live(p)) return nullptr;
   NMTVDISPINFOW di{};
   di.item = Describe(p);
   di.item.mask |= TVIF_TEXT;
@@ -558,7 +629,7 @@ HWND BeginEdit(HWND hwnd, const TreePtr& t, Item* p) {
   di.item.pszText = text.data();
   di.item.cchTextMax = static_cast<int>(text.size() + 1);
   if (SendNotify(hwnd, &di.hdr, TVN_BEGINLABELEDITW)) return nullptr;
-  if (!t->items.count(p)) return nullptr;
+  if (!Live(p)) return nullptr;
   ScrollIntoView(hwnd, *t, p);
   RECT r = LabelRect(hwnd, *t, p, VisibleIndex(*t, p) - t->top);
   RECT client;
@@ -588,7 +659,7 @@ void EndEdit(HWND hwnd, const TreePtr& t, bool cancel) {
   std::u16string typed(static_cast<size_t>(std::max(0, GetWindowTextLengthW(edit))) + 1, u'\0');
   int n = GetWindowTextW(edit, typed.data(), static_cast<int>(typed.size()));
   typed.resize(static_cast<size_t>(std::max(0, n)));
-  if (p && t->items.count(p)) {
+  if (p && Live(p)) {
     NMTVDISPINFOW di{};
     di.item = Describe(p);
     di.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_TEXT;
@@ -597,7 +668,7 @@ void EndEdit(HWND hwnd, const TreePtr& t, bool cancel) {
     di.item.pszText = cancel ? nullptr : buffer.data();
     di.item.cchTextMax = cancel ? 0 : static_cast<int>(buffer.size());
     LRESULT keep = SendNotify(hwnd, &di.hdr, TVN_ENDLABELEDITW);
-    if (!cancel && keep && t->items.count(p)) {
+    if (!cancel && keep && Live(p)) {
       p->text = typed;
       p->textCallback = false;
     }
@@ -711,7 +782,7 @@ void OnButtonUp(HWND hwnd, const TreePtr& t) {
   if (GetCapture() == hwnd) ReleaseCapture();
   if (Notify(hwnd, NM_CLICK) || !IsWindow(hwnd)) return;
   Item* p = t->pressItem;
-  if (!p || !t->items.count(p)) return;
+  if (!p || !Live(p)) return;
   UINT flags = t->pressFlags;
   if ((flags & TVHT_ONITEMSTATEICON) && (StyleOf(hwnd) & TVS_CHECKBOXES)) {
     ToggleCheck(p);
@@ -792,7 +863,7 @@ void Paint(HWND hwnd, const TreePtr& t, HDC given = nullptr) {
       rows.push_back(VisibleAt(*t, i));
     for (size_t at = 0; at < rows.size(); ++at) {
       Item* p = rows[at];
-      if (!t->items.count(p)) continue;
+      if (!Live(p)) continue;
       const int row = static_cast<int>(at);
       const bool selected = (p->state & TVIS_SELECTED) || p->state & TVIS_DROPHILITED;
       const bool showSelected = selected && (focused || (StyleOf(hwnd) & TVS_SHOWSELALWAYS));
@@ -810,7 +881,7 @@ void Paint(HWND hwnd, const TreePtr& t, HDC given = nullptr) {
       LRESULT answer = CDRF_DODEFAULT;
       if (mode & CDRF_NOTIFYITEMDRAW) {
         answer = SendNotify(hwnd, &item.nmcd.hdr, NM_CUSTOMDRAW);
-        if (!IsWindow(hwnd) || !t->items.count(p)) break;
+        if (!IsWindow(hwnd) || !Live(p)) break;
       }
       if (!(answer & CDRF_SKIPDEFAULT)) {
         PaintLinesAndButton(hwnd, *t, dc, p, row);
@@ -863,7 +934,7 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TVM_GETITEMRECT:
       return ItemRect(hwnd, s, reinterpret_cast<RECT*>(lParam), wParam != 0);
     case TVM_GETCOUNT:
-      return static_cast<LRESULT>(s.items.size());
+      return static_cast<LRESULT>(s.items.Live());
     case TVM_GETINDENT:
       return s.indent;
     case TVM_SETINDENT:
@@ -888,7 +959,7 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case TVGN_CARET:
           return Select(hwnd, t, p, TVC_UNKNOWN) ? TRUE : FALSE;
         case TVGN_DROPHILITE:
-          if (s.dropHilite && s.items.count(s.dropHilite)) s.dropHilite->state &= ~static_cast<UINT>(TVIS_DROPHILITED);
+          if (s.dropHilite && Live(s.dropHilite)) s.dropHilite->state &= ~static_cast<UINT>(TVIS_DROPHILITED);
           s.dropHilite = p;
           if (p) p->state |= TVIS_DROPHILITED;
           return TRUE;
@@ -1050,7 +1121,7 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Item* p = s.pressItem;
       s.pressed = false;
       if (GetCapture() == hwnd) ReleaseCapture();
-      if (p && s.items.count(p) && (s.pressFlags & TVHT_ONITEM) && !(StyleOf(hwnd) & TVS_DISABLEDRAGDROP)) {
+      if (p && Live(p) && (s.pressFlags & TVHT_ONITEM) && !(StyleOf(hwnd) & TVS_DISABLEDRAGDROP)) {
         NMTREEVIEWW nm{};
         nm.action = TVC_BYMOUSE;
         nm.itemNew = Describe(p);
