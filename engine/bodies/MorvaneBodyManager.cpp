@@ -51,10 +51,11 @@ bool CutListFeatureStateClear(Morvhost::IFeature* feature) {
   return !frozen && code == 0 && !rolledBack;
 }
 
-size_t PersistentIdHash(const mvuPersistentID& id) {
-  return std::hash<std::string_view>()(
-      std::string_view(reinterpret_cast<const char*>(id.GetData()), static_cast<size_t>(id.GetLength())));
+std::string_view PersistentIdBytes(const mvuPersistentID& id) {
+  return std::string_view(reinterpret_cast<const char*>(id.GetData()), static_cast<size_t>(id.GetLength()));
 }
+
+size_t PersistentIdHash(const mvuPersistentID& id) { return std::hash<std::string_view>()(PersistentIdBytes(id)); }
 
 // The listed ids of a walk by the hash of their bytes, in one open-addressed table at most half full: a
 // weldment's thousands of members are each looked up with about one probe, without a tree node, a string or
@@ -132,6 +133,7 @@ void MorvaneBodyManager::Reattach(CComPtr<Morvhost::IMorvApp>& app, CComPtr<Morv
 }
 
 void MorvaneBodyManager::Clear() {
+  ForgetListedPlaces();
   m_cutListFolders.clear();
   m_kind3Lists.clear();
   m_kind2Lists.clear();
@@ -188,6 +190,7 @@ void MorvaneBodyManager::WalkCutListFolders(FolderMap& folders, CutListMap& kind
     if (FAILED(feature->GetNextFeature(&next))) break;
     feature = next;
   }
+  if (&kind3 == &m_kind3Lists || &kind1 == &m_kind1Lists) ForgetListedPlaces();
 }
 
 bool MorvaneBodyManager::UpdateCutListFolder(Morvhost::IBodyFolder* folder) {
@@ -224,6 +227,27 @@ void MorvaneBodyManager::CollectFolderBodyIds(Morvhost::IBodyFolder* folder, std
 }
 
 // ---- resolving and comparing ----
+
+const MorvaneBodyManager::CutListMap::value_type* MorvaneBodyManager::FindListedBytes(const mvuPersistentID& id) {
+  if (!m_listedPlacesMade) {
+    m_listedPlaces.clear();
+    for (const bool kind3 : {false, true})
+      for (const auto& [name, ids] : kind3 ? m_kind3Lists : m_kind1Lists)
+        for (size_t i = 0; i < ids.size(); ++i)
+          m_listedPlaces.try_emplace(std::string(PersistentIdBytes(ids[i])), ListedPlace{kind3, name, i});
+    m_listedPlacesMade = true;
+  }
+  const auto place = m_listedPlaces.find(PersistentIdBytes(id));
+  if (place == m_listedPlaces.end()) return nullptr;
+  const CutListMap& lists = place->second.kind3 ? m_kind3Lists : m_kind1Lists;
+  const auto list = lists.find(place->second.list);
+  if (list == lists.end() || list->second.size() <= place->second.position ||
+      list->second[place->second.position] != id) {
+    ForgetListedPlaces();
+    return nullptr;
+  }
+  return &*list;
+}
 
 CComPtr<Morvhost::IBody> MorvaneBodyManager::ResolveBody(const mvuPersistentID& id) {
   if (!m_model || id.GetLength() <= 0) return nullptr;
@@ -339,21 +363,22 @@ bool GetBodyCutListInfo(MorvaneBodyManager& manager, const mvuPersistentID& body
   memberLength = 0;
   CComPtr<Morvhost::IBody> body = manager.ResolveBody(bodyId);
   if (!body) return false;
-  const MorvaneBodyManager::CutListMap* foundIn = nullptr;
-  MorvaneBodyManager::CutListMap::const_iterator found;
+  // The host lists a body in one cut-list folder: where its own bytes are listed, no other id names it. Each
+  // member's facts asked this way made a weldment's update quadratic in its members, a walk resolving the
+  // ids listed before it.
+  const MorvaneBodyManager::CutListMap::value_type* found = manager.FindListedBytes(bodyId);
   for (const MorvaneBodyManager::CutListMap* lists : {&manager.m_kind1Lists, &manager.m_kind3Lists}) {
-    for (auto it = lists->begin(); it != lists->end() && !foundIn; ++it)
+    for (auto it = lists->begin(); it != lists->end() && !found; ++it)
       for (const mvuPersistentID& id : it->second) {
         // Equal bytes name the same body; other ids are asked of the host.
         if (id == bodyId || manager.IsSameObject(manager.ResolveBody(id), body)) {
-          foundIn = lists;
-          found = it;
+          found = &*it;
           break;
         }
       }
-    if (foundIn) break;
+    if (found) break;
   }
-  if (!foundIn) return false;
+  if (!found) return false;
   if (structuralKind == 0) {
     const long code = GetBodyMemberTypeCode(body);
     structuralKind = code == 2 ? 1 : code == 3 ? 2 : 0;

@@ -7,7 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "HostModelCalls.h"
@@ -79,10 +83,17 @@ class MorvaneBodyManager : public MorvaneDataManager {
   const CutListMap& GetKind3Lists() const { return m_kind3Lists; }
   const CutListMap& GetKind2Lists() const { return m_kind2Lists; }
   const CutListMap& GetKind1Lists() const { return m_kind1Lists; }
+  // Handed out to be walked into: the lists' places by id are found again afterwards.
   FolderMap& CutListFolders() { return m_cutListFolders; }
-  CutListMap& Kind3Lists() { return m_kind3Lists; }
+  CutListMap& Kind3Lists() {
+    ForgetListedPlaces();
+    return m_kind3Lists;
+  }
   CutListMap& Kind2Lists() { return m_kind2Lists; }
-  CutListMap& Kind1Lists() { return m_kind1Lists; }
+  CutListMap& Kind1Lists() {
+    ForgetListedPlaces();
+    return m_kind1Lists;
+  }
   const std::map<IUnknown*, HostObjectList>& GetMemberBodies() const { return m_memberBodies; }
   Morvhost::IModelDocument* GetModelDocument() const { return m_model; }
   Morvhost::IMorvApp* GetHostApp() const { return m_app; }
@@ -94,6 +105,18 @@ class MorvaneBodyManager : public MorvaneDataManager {
   friend bool GetBodyCutListInfo(MorvaneBodyManager& manager, const mvuPersistentID& bodyId,
                                  mvuPersistentID& folderFeatureId, CString& folderName, int32_t& bodyCount,
                                  double& memberLength, int32_t& structuralKind);
+
+  // Where an id's bytes are first listed, in the order the cut-list facts search the kind-1, then the kind-3
+  // lists.
+  struct ListedPlace {
+    bool kind3 = false;
+    CString list;
+    size_t position = 0;
+  };
+  // The list that holds exactly these bytes, checked against the lists as they are now; null when none does
+  // (or the lists changed under the places, which are then made again at the next look-up).
+  const CutListMap::value_type* FindListedBytes(const mvuPersistentID& id);
+  void ForgetListedPlaces() { m_listedPlacesMade = false; }
 
   bool UpdateCutListFolder(Morvhost::IBodyFolder* folder);
   void CollectFolderBodyIds(Morvhost::IBodyFolder* folder, std::vector<mvuPersistentID>& ids);
@@ -117,6 +140,13 @@ class MorvaneBodyManager : public MorvaneDataManager {
   // Keyed by the member feature object; its value is kept until the next pass or Reattach.
   std::map<IUnknown*, HostObjectList> m_memberBodies;
   std::vector<CComPtr<IUnknown>> m_memberFeatures;
+  // Looked up by the bytes in place, without a string made per look-up.
+  struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
+  };
+  std::unordered_map<std::string, ListedPlace, BytesHash, std::equal_to<>> m_listedPlaces;
+  bool m_listedPlacesMade = false;
   long m_resolutions = 0;
   long m_sameObjectQueries = 0;
 };

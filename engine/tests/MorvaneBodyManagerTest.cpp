@@ -316,6 +316,17 @@ TEST_F(MorvaneBodyManager, CutListFactsGiveTheListNameCountAndLength) {
       EXPECT_EQ(CString(folderName.m_str), CString(c.name));
     }
   }
+  // Asked again after a refresh, the facts are those of the new lists, not of the places found before.
+  ASSERT_EQ(document->DeleteFeature(u"Feet"), S_OK);
+  manager.RefreshCutLists(false);
+  mvuPersistentID folderId;
+  CString name;
+  int32_t count = 0, kind = 0;
+  double length = 0;
+  EXPECT_FALSE(Weldment::GetBodyCutListInfo(manager, Id(u"Foot2"), folderId, name, count, length, kind));
+  EXPECT_TRUE(Weldment::GetBodyCutListInfo(manager, Id(u"Beam1"), folderId, name, count, length, kind));
+  EXPECT_EQ(name, CString(u"Cut-List-Item1"));
+  EXPECT_EQ(count, 3);
 }
 
 TEST_F(MorvaneBodyManager, CutListBodiesNamesAndMembership) {
