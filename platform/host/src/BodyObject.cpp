@@ -242,14 +242,61 @@ Morvhost::ILoop2* BodyObject::Loop(int faceId, int index) {
   return static_cast<Morvhost::ILoop2*>(u);
 }
 
+namespace {
+
+bool ListsBody(const GeomFeature& feature, const std::string& name) {
+  return std::find(feature.bodies.begin(), feature.bodies.end(), name) != feature.bodies.end();
+}
+
+void IndexBodyFeatures(HostGeometry& geometry, GeometryState::BodyFeatureIds& index) {
+  index.ids.clear();
+  std::vector<GeomFeature*> all;
+  CollectFeatures(geometry.features, false, all);
+  // A feature listing a body twice is one of its features.
+  std::unordered_map<std::string, const GeomFeature*> lastLister;
+  for (const GeomFeature* f : all)
+    for (const std::string& body : f->bodies) {
+      const GeomFeature*& last = lastLister[body];
+      if (last == f) continue;
+      last = f;
+      index.ids[body].push_back(f->id);
+    }
+}
+
+}  // namespace
+
 std::vector<const GeomFeature*> BodyObject::Features() {
   std::vector<const GeomFeature*> out;
   GeometryState* state = m_link.State();
-  if (m_owned || !state || !state->Data()) return out;
+  HostGeometry* geometry = state ? state->Data() : nullptr;
+  if (m_owned || !geometry) return out;
+  if (state->doc) {
+    GeometryState::BodyFeatureIds& index = state->bodyFeatures;
+    if (index.geometry != geometry || index.stamp != state->doc->ChangeStamp() ||
+        index.generation != state->Generation()) {
+      IndexBodyFeatures(*geometry, index);
+      index.geometry = geometry;
+      index.stamp = state->doc->ChangeStamp();
+      index.generation = state->Generation();
+    }
+    const auto listed = index.ids.find(m_name);
+    if (listed == index.ids.end()) return out;
+    for (const int id : listed->second) {
+      GeomFeature* f = FindFeature(*geometry, id).feature;
+      // The tree was changed past the document: the walk answers, and the ids are made again next time.
+      if (!f || !ListsBody(*f, m_name)) {
+        index.geometry = nullptr;
+        out.clear();
+        break;
+      }
+      out.push_back(f);
+    }
+    if (!out.empty()) return out;
+  }
   std::vector<GeomFeature*> all;
-  CollectFeatures(state->Data()->features, false, all);
+  CollectFeatures(geometry->features, false, all);
   for (const GeomFeature* f : all)
-    if (std::find(f->bodies.begin(), f->bodies.end(), m_name) != f->bodies.end()) out.push_back(f);
+    if (ListsBody(*f, m_name)) out.push_back(f);
   return out;
 }
 

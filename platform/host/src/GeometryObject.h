@@ -57,6 +57,16 @@ struct GeometryState {
   // memory per look-up. Ids from kFeatureSlots on go by key.
   static constexpr int kFeatureSlots = 1 << 16;
   std::vector<Stable> features;
+  // The ids of the features that list each body, in tree order, as the tree stood at a change stamp of the
+  // document: a body's features walked the whole tree on each call, and a weldment's update asks them of
+  // every member. Made again after any edit the document notes; each id found is checked against the tree.
+  struct BodyFeatureIds {
+    const HostGeometry* geometry = nullptr;
+    long stamp = 0;
+    unsigned generation = 0;
+    std::unordered_map<std::string, std::vector<int>> ids;
+  };
+  BodyFeatureIds bodyFeatures;
   void ForgetObjects() {
     objects.clear();
     features.clear();
