@@ -16,6 +16,16 @@ std::shared_ptr<KeptStatement> PrepareFinderStatement(sqlite3* db, const CString
   return kept;
 }
 
+namespace {
+
+// A value left bound by the last caller must not stand in for one the next caller leaves out.
+void Renew(KeptStatement& kept) {
+  kept.query.Reset();
+  MvcSQLite::SQLite().sqlite3_clear_bindings(kept.query.GetHandle());
+}
+
+}  // namespace
+
 std::shared_ptr<KeptStatement>* FinderStatements::Find(sqlite3* db, const CString& sql) {
   if (db != m_db) {
     Clear();
@@ -31,7 +41,7 @@ std::shared_ptr<KeptStatement>* FinderStatements::Find(sqlite3* db, const CStrin
 KeptStatement* FinderStatements::Get(sqlite3* db, const CString& sql) {
   std::shared_ptr<KeptStatement>* kept = Find(db, sql);
   if (!kept) return nullptr;
-  (*kept)->query.Reset();
+  Renew(**kept);
   return kept->get();
 }
 
@@ -39,7 +49,7 @@ std::shared_ptr<KeptStatement> FinderStatements::Lend(sqlite3* db, const CString
   std::shared_ptr<KeptStatement>* kept = Find(db, sql);
   if (!kept) return nullptr;
   if ((*kept)->lent) return PrepareFinderStatement(db, sql);
-  (*kept)->query.Reset();
+  Renew(**kept);
   (*kept)->lent = true;
   return *kept;
 }

@@ -37,13 +37,28 @@ struct KeptStatement {
   bool lent = false;  // a range reader is reading its rows
 };
 
+// Gives a lent statement back, reset, when the call that borrowed it ends, by a return or a throw.
+class GiveBack {
+ public:
+  explicit GiveBack(KeptStatement& kept) : m_kept(kept) {}
+  ~GiveBack() {
+    m_kept.query.Reset();
+    m_kept.lent = false;
+  }
+  GiveBack(const GiveBack&) = delete;
+  GiveBack& operator=(const GiveBack&) = delete;
+
+ private:
+  KeptStatement& m_kept;
+};
+
 class FinderStatements {
  public:
   FinderStatements() = default;
   FinderStatements(const FinderStatements&) = delete;
   FinderStatements& operator=(const FinderStatements&) = delete;
 
-  // The statement of the text on db, reset and ready to be bound; null when it does not prepare (a
+  // The statement of the text on db, reset with no value bound; null when it does not prepare (a
   // failed text is not kept, so the next call tries again). Statements kept for another connection
   // are dropped first. Texts are known by their address: each is a static text that lives as long as
   // the program. The caller binds every parameter of the text and resets the statement when done, so

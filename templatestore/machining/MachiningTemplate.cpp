@@ -151,10 +151,19 @@ void MachiningTemplate::RunFormattedWrite(const CString& sql) {
   StepWrite(write);
 }
 
-int32_t MachiningTemplate::ReadInt(const char16_t* sql) {
-  MvcSQLite::Query query;
-  Prepare(query, sql);
-  return StepInt(query, 0);
+// The cost run reads the settings' columns for every member: these statements are kept.
+int32_t MachiningTemplate::ReadInt(const CString& sql) {
+  std::shared_ptr<KeptStatement> kept = m_finders.Lend(m_frame.Working(), sql);
+  if (!kept) ThrowTemplateError(("a statement could not be prepared (" + sql.ToUtf8() + ")").c_str(), m_frame.GetTemplatePath());
+  GiveBack back(*kept);
+  return StepInt(kept->query, 0);
+}
+
+double MachiningTemplate::ReadDouble(const CString& sql) {
+  std::shared_ptr<KeptStatement> kept = m_finders.Lend(m_frame.Working(), sql);
+  if (!kept) ThrowTemplateError(("a statement could not be prepared (" + sql.ToUtf8() + ")").c_str(), m_frame.GetTemplatePath());
+  GiveBack back(*kept);
+  return StepDouble(kept->query, 0.0);
 }
 
 void MachiningTemplate::PrepareNewOrChanged(MvcSQLite::Statement& write, int32_t id, const char16_t* insertSql,
@@ -249,7 +258,8 @@ int32_t MachiningTemplate::GetDelimiter() {
 }
 
 int32_t MachiningTemplate::GetUnits() {
-  return ReadInt(u"SELECT units FROM Template;");
+  static const CString sql = u"SELECT units FROM Template;";
+  return ReadInt(sql);
 }
 
 void MachiningTemplate::SetDefaultCutId(int32_t cutId) {
@@ -257,13 +267,13 @@ void MachiningTemplate::SetDefaultCutId(int32_t cutId) {
 }
 
 int32_t MachiningTemplate::GetDefaultCutId() {
-  return ReadInt(u"SELECT default_cut_id FROM Template;");
+  static const CString sql = u"SELECT default_cut_id FROM Template;";
+  return ReadInt(sql);
 }
 
 double MachiningTemplate::GetMarkupDiscount() {
-  MvcSQLite::Query query;
-  Prepare(query, u"SELECT markup_discount FROM Template;");
-  return StepDouble(query, 0.0);
+  static const CString sql = u"SELECT markup_discount FROM Template;";
+  return ReadDouble(sql);
 }
 
 void MachiningTemplate::SetMarkupDiscount(double value) {
@@ -271,7 +281,8 @@ void MachiningTemplate::SetMarkupDiscount(double value) {
 }
 
 int32_t MachiningTemplate::GetMarkupDiscountType() {
-  return ReadInt(u"SELECT markup_discount_type FROM Template;");
+  static const CString sql = u"SELECT markup_discount_type FROM Template;";
+  return ReadInt(sql);
 }
 
 void MachiningTemplate::SetMarkupDiscountType(int32_t type) {
@@ -279,7 +290,8 @@ void MachiningTemplate::SetMarkupDiscountType(int32_t type) {
 }
 
 int32_t MachiningTemplate::GetMarkupDiscountShow() {
-  return ReadInt(u"SELECT markup_discount_show FROM Template;");
+  static const CString sql = u"SELECT markup_discount_show FROM Template;";
+  return ReadInt(sql);
 }
 
 void MachiningTemplate::SetMarkupDiscountShow(int32_t show) {

@@ -344,8 +344,10 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   static double StepDouble(MvcSQLite::Query& query, double none);
   // Runs a recorded write whose values are written into its text ("%I32i", "%f").
   void RunFormattedWrite(const CString& sql);
-  // The first column of the first row as an integer; 0 without a row.
-  int32_t ReadInt(const char16_t* sql);
+  // The first column of the first row as an integer or a double; 0 without a row. The statement is kept:
+  // the text must be a static one (kept statements are known by the text's address).
+  int32_t ReadInt(const CString& sql);
+  double ReadDouble(const CString& sql);
   // Prepares the insert (its @id NULL, so the database numbers the row) when id is 0, else the update of
   // row id; both recorded.
   void PrepareNewOrChanged(MvcSQLite::Statement& write, int32_t id, const char16_t* insertSql,
@@ -389,15 +391,15 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
 
 template <class T, class Map, class Bind>
 std::unique_ptr<T> MachiningTemplate::KeptRecord(const CString& sql, const Bind& bind) {
-  KeptStatement* k = m_finders.Get(m_frame.Working(), sql);
-  if (!k) throw TemplateErrorException("a template query could not be prepared: " + sql.ToUtf8());
+  // Lent, not merely taken: a reader of the same text may still be reading its rows.
+  std::shared_ptr<KeptStatement> k = LendKept(sql);
+  GiveBack back(*k);
   bind(k->query);
   std::unique_ptr<T> record;
   if (k->query.Step() == SQLITE_ROW) {
     record = std::make_unique<T>();
     Map::Fill(k->query, *record);
   }
-  k->query.Reset();
   return record;
 }
 

@@ -287,7 +287,8 @@ bool MachiningTemplate::AdditiveMfgMachineNameExists(const CString& name) {
 }
 
 int32_t MachiningTemplate::GetAdditiveDefaultMachineId() {
-  return ReadInt(u"SELECT additive_default_machine_id FROM Template;");
+  static const CString sql = u"SELECT additive_default_machine_id FROM Template;";
+  return ReadInt(sql);
 }
 
 void MachiningTemplate::SetAdditiveDefaultMachineId(int32_t id) {

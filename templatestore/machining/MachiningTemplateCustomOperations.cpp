@@ -117,10 +117,11 @@ void MachiningTemplate::SetSetupCost(SetupCostInfo& setupCost) {
 void MachiningTemplate::DeleteSetupCost(int32_t id) { DeleteCustomOperation(id); }
 
 mvmReader<SetupCostInfo> MachiningTemplate::GetSetupCosts() {
-  return std::make_unique<TemplateReader<SetupCostInfo>>(
-      m_frame.Working(),
+  // Every cost run reads the setup costs: the statement is kept and lent to the reader.
+  static const CString sql =
       u"SELECT id, name, setup_distribution, setup_cost, always_include FROM CustomOperation WHERE setup_cost > 0.0 OR "
-      u"cost >= 0.0;");
+      u"cost >= 0.0;";
+  return std::make_unique<KeptStatementReader<SetupCostInfo>>(LendKept(sql));
 }
 
 std::unique_ptr<SetupCostInfo> MachiningTemplate::GetSetupCost(int32_t id) {

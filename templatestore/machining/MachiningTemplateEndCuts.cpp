@@ -65,7 +65,8 @@ bool MachiningTemplate::EndCutMachineNameExists(const CString& name) {
 }
 
 int32_t MachiningTemplate::GetEndCutDefaultMachineId() {
-  return ReadInt(u"SELECT endcut_default_machine_id FROM Template;");
+  static const CString sql = u"SELECT endcut_default_machine_id FROM Template;";
+  return ReadInt(sql);
 }
 
 void MachiningTemplate::SetEndCutDefaultMachineId(int32_t id) {
@@ -99,12 +100,15 @@ void MachiningTemplate::DeleteEndCutOperationCost(int32_t id) {
 
 std::unique_ptr<mvmEndCutOperationCostInfo> MachiningTemplate::GetEndCutOperationCost(int32_t machineId,
                                                                                       int32_t specificId) {
-  auto reader = m_frame.MakeReader<mvmEndCutOperationCostInfo>(
+  // Read for every end cut of a costing: the statement is kept.
+  static const CString sql =
       u"SELECT id, id_specific_material, id_machine, surface_speed FROM EndCutOperationCost WHERE id_machine = "
-      u"@machineId AND id_specific_material = @specificMaterialId;");
-  reader->GetQuery().BindInt("@machineId", machineId);
-  reader->GetQuery().BindInt("@specificMaterialId", specificId);
-  return reader->GetNext();
+      u"@machineId AND id_specific_material = @specificMaterialId;";
+  return KeptRecord<mvmEndCutOperationCostInfo, RowMapping<mvmEndCutOperationCostInfo>>(
+      sql, [&](MvcSQLite::Query& q) {
+        q.BindInt("@machineId", machineId);
+        q.BindInt("@specificMaterialId", specificId);
+      });
 }
 
 std::unique_ptr<mvmEndCutOperationCostInfo> MachiningTemplate::GetEndCutOperationCostOfMaterial(int32_t specificId) {

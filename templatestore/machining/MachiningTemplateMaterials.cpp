@@ -5,6 +5,7 @@
 #include "LibraryMaterialImport.h"
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
+#include "machining/KeptStatementReader.h"
 #include "machining/MachiningRowMapping.h"
 #include "sqlite/SQLiteConnection.h"
 #include "sqlite/TemplateReader.h"
@@ -118,9 +119,11 @@ void MachiningTemplate::DeleteMaterial(int32_t id) {
 }
 
 mvmIdNameReader MachiningTemplate::GetMaterialClasses() {
-  return m_frame.MakeReader<std::pair<int32_t, CString>>(
+  // Every cost run lists the classes: the statement is kept and lent to the reader.
+  static const CString sql =
       u"SELECT General.id, General.name FROM General JOIN MaterialDb ON General.material_db_id = MaterialDb.id ORDER "
-      u"BY CASE MaterialDb.id WHEN 1 THEN 1 WHEN 2 THEN 3 ELSE 2 END;");
+      u"BY CASE MaterialDb.id WHEN 1 THEN 1 WHEN 2 THEN 3 ELSE 2 END;";
+  return std::make_unique<KeptStatementReader<std::pair<int32_t, CString>>>(LendKept(sql));
 }
 
 mvmIdNameReader MachiningTemplate::GetMaterialClassesOfType(int32_t kind) {

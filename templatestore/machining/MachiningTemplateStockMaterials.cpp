@@ -79,6 +79,12 @@ CString StockByNames(bool withMaterialName) {
   return sql;
 }
 
+constexpr const char16_t* kBarOfNames =
+    u"SELECT 0 as stock_material_id, Specific.id, Bar.id_stock_type, 0 as thickness, Bar.cost FROM Bar JOIN "
+    u"Specific ON Specific.id = Bar.id_material JOIN StockType ON StockType.id = 4 WHERE Bar.id_stock_type = 4 AND "
+    u"Specific.id = @id_material AND Bar.standard = @standard AND Bar.shape = @shape AND Bar.size = @size AND "
+    u"Bar.structural_stock_type = @structural_stock_type";
+
 }  // namespace
 
 mvmReader<mvmStockMaterialFullInfo> MachiningTemplate::GetStockMaterials() {
@@ -128,15 +134,13 @@ std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetBarStockMaterial(int
                                                                              const CString& size,
                                                                              int32_t structuralStockType,
                                                                              double unitLength) {
-  CString sql =
-      u"SELECT 0 as stock_material_id, Specific.id, Bar.id_stock_type, 0 as thickness, Bar.cost FROM Bar JOIN "
-      u"Specific ON Specific.id = Bar.id_material JOIN StockType ON StockType.id = 4 WHERE Bar.id_stock_type = 4 AND "
-      u"Specific.id = @id_material AND Bar.standard = @standard AND Bar.shape = @shape AND Bar.size = @size AND "
-      u"Bar.structural_stock_type = @structural_stock_type";
-  if (structuralStockType == 2) sql += u" AND Bar.unitlength = @unitlength";
-  sql += u";";
-  MvcSQLite::Query query;
-  Prepare(query, sql);
+  // The weldment's cost run looks up every member's bar: the statements are kept.
+  static const CString anyLength = CString(kBarOfNames) + u";";
+  static const CString ofLength = CString(kBarOfNames) + u" AND Bar.unitlength = @unitlength;";
+  const CString& sql = structuralStockType == 2 ? ofLength : anyLength;
+  std::shared_ptr<KeptStatement> kept = LendKept(sql);
+  GiveBack back(*kept);
+  MvcSQLite::Query& query = kept->query;
   query.BindInt("@id_material", specificId);
   query.BindText("@standard", standard);
   query.BindText("@shape", shape);

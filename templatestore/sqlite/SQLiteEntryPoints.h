@@ -24,6 +24,7 @@
   X(sqlite3_bind_int)              \
   X(sqlite3_bind_double)           \
   X(sqlite3_reset)                 \
+  X(sqlite3_clear_bindings)        \
   X(sqlite3_bind_parameter_count)  \
   X(sqlite3_bind_parameter_index)  \
   X(sqlite3_last_insert_rowid)     \

@@ -405,6 +405,49 @@ TEST_F(MachiningFinders, KeptStatementsFollowUndoRedoAndSaveAs) {
   EXPECT_DOUBLE_EQ(largest(edit), 9.5);
 }
 
+// The cost run's settings and lists keep their statements too: a setting read again sees a change, its
+// undo and the working connection SaveAs puts in place; a list read again while an earlier reader of it
+// is still reading gets a statement of its own, and neither reader loses its place.
+TEST_F(MachiningFinders, KeptSettingsAndListsFollowChangesAndNest) {
+  storetest::ScratchFolder folder;
+  {
+    MachiningTemplate created(nullptr);
+    SeedMaterialsAndMachines(created.Frame().Working());
+    ASSERT_NE(created.SaveAs(folder.File(u"kept.mrvctm"), false, true), nullptr);
+  }
+  MachiningTemplate opened(nullptr, folder.File(u"kept.mrvctm"), OpenEdit);
+  MachiningTemplateInterface& edit = opened;
+  const double before = edit.GetMarkupDiscount();
+  edit.SetMarkupDiscount(before + 7.5);
+  edit.PushUndoPoint();
+  EXPECT_DOUBLE_EQ(edit.GetMarkupDiscount(), before + 7.5);
+  edit.Undo(nullptr);
+  EXPECT_DOUBLE_EQ(edit.GetMarkupDiscount(), before);
+  edit.SetMarkupDiscountType(2);
+  auto copy = edit.SaveAs(folder.File(u"copy.mrvctm"), false, true);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetMarkupDiscountType(), 2);
+  EXPECT_NE(edit.GetMarkupDiscountType(), 2);
+
+  auto ids = [](mvmIdNameReader& reader) {
+    std::vector<int32_t> read;
+    while (auto row = reader->GetNext()) read.push_back(row->first);
+    return read;
+  };
+  mvmIdNameReader all = edit.GetMaterialClasses();
+  const std::vector<int32_t> classes = ids(all);
+  ASSERT_GE(classes.size(), 2u);
+  all.reset();
+  mvmIdNameReader outer = edit.GetMaterialClasses();
+  auto first = outer->GetNext();
+  ASSERT_NE(first, nullptr);
+  mvmIdNameReader inner = edit.GetMaterialClasses();
+  EXPECT_EQ(ids(inner), classes);
+  std::vector<int32_t> rest = ids(outer);
+  rest.insert(rest.begin(), first->first);
+  EXPECT_EQ(rest, classes);
+}
+
 // The nearest-size searches seek the nearest at or below and the nearest above instead of sorting every
 // row by its distance; on the same rows they must answer as the sorting query always did, ties and
 // all: equal distances, equal sizes on several rows, rows without a size, rows whose machine is gone.
