@@ -175,6 +175,7 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   int32_t GetMaterialClassId(const CString& className) override;
   int32_t GetMaterialClassIdInDatabase(const CString& databaseName, const CString& className) override;
   mvmReader<SetupCostInfo> GetSetupCosts() override;
+  std::unique_ptr<TemplateReaderInterface<CustomOperationInfo>> GetCustomOperations() override;
   std::unique_ptr<SetupCostInfo> GetSetupCost(int32_t id) override;
   mvmReader<mvmLibraryFeatureNameInfo> GetLibraryFeatures() override;
   mvmReader<mvmCutMachineInfo> GetCutOperations() override;

@@ -116,6 +116,12 @@ void MachiningTemplate::SetSetupCost(SetupCostInfo& setupCost) {
 
 void MachiningTemplate::DeleteSetupCost(int32_t id) { DeleteCustomOperation(id); }
 
+// The frame's list, but on a kept statement: every cost run lists the operations.
+std::unique_ptr<TemplateReaderInterface<CustomOperationInfo>> MachiningTemplate::GetCustomOperations() {
+  static const CString sql = u"SELECT * FROM CustomOperation WHERE cost >= 0.0;";
+  return std::make_unique<KeptStatementReader<CustomOperationInfo>>(LendKept(sql));
+}
+
 mvmReader<SetupCostInfo> MachiningTemplate::GetSetupCosts() {
   // Every cost run reads the setup costs: the statement is kept and lent to the reader.
   static const CString sql =
