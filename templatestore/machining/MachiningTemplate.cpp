@@ -154,14 +154,18 @@ void MachiningTemplate::RunFormattedWrite(const CString& sql) {
 // The cost run reads the settings' columns for every member: these statements are kept.
 int32_t MachiningTemplate::ReadInt(const CString& sql) {
   std::shared_ptr<KeptStatement> kept = m_finders.Lend(m_frame.Working(), sql);
-  if (!kept) ThrowTemplateError(("a statement could not be prepared (" + sql.ToUtf8() + ")").c_str(), m_frame.GetTemplatePath());
+  if (!kept) {
+    ThrowTemplateError(("a statement could not be prepared (" + sql.ToUtf8() + ")").c_str(), m_frame.GetTemplatePath());
+  }
   GiveBack back(*kept);
   return StepInt(kept->query, 0);
 }
 
 double MachiningTemplate::ReadDouble(const CString& sql) {
   std::shared_ptr<KeptStatement> kept = m_finders.Lend(m_frame.Working(), sql);
-  if (!kept) ThrowTemplateError(("a statement could not be prepared (" + sql.ToUtf8() + ")").c_str(), m_frame.GetTemplatePath());
+  if (!kept) {
+    ThrowTemplateError(("a statement could not be prepared (" + sql.ToUtf8() + ")").c_str(), m_frame.GetTemplatePath());
+  }
   GiveBack back(*kept);
   return StepDouble(kept->query, 0.0);
 }
