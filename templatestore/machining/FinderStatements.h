@@ -64,9 +64,11 @@ class FinderStatements {
   // the program. The caller binds every parameter of the text and resets the statement when done, so
   // that no read stays open between calls.
   KeptStatement* Get(sqlite3* db, const CString& sql);
+  KeptStatement* Get(sqlite3* db, CString&& sql) = delete;  // a temporary's address names no text
   // The statement for a range reader, which resets it and gives it back when it goes; while it is
   // lent, a second reader of the same text gets a statement of its own. Null when it does not prepare.
   std::shared_ptr<KeptStatement> Lend(sqlite3* db, const CString& sql);
+  std::shared_ptr<KeptStatement> Lend(sqlite3* db, CString&& sql) = delete;
   // Finalizes every kept statement that is not lent (a lent one goes with its reader); their
   // connection may then be closed.
   void Clear();

@@ -346,9 +346,11 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   // Runs a recorded write whose values are written into its text ("%I32i", "%f").
   void RunFormattedWrite(const CString& sql);
   // The first column of the first row as an integer or a double; 0 without a row. The statement is kept:
-  // the text must be a static one (kept statements are known by the text's address).
+  // the text must be a static one (kept statements are known by the text's address): a temporary is refused.
   int32_t ReadInt(const CString& sql);
+  int32_t ReadInt(CString&& sql) = delete;
   double ReadDouble(const CString& sql);
+  double ReadDouble(CString&& sql) = delete;
   // Prepares the insert (its @id NULL, so the database numbers the row) when id is 0, else the update of
   // row id; both recorded.
   void PrepareNewOrChanged(MvcSQLite::Statement& write, int32_t id, const char16_t* insertSql,
