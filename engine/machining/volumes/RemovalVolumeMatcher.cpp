@@ -7,6 +7,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "HostBodyBox.h"
 #include "HostModelCalls.h"
 #include "MachiningTemplateInterface.h"
 #include "mvmCostingRun.h"
@@ -28,17 +29,9 @@ long FaceCount(IBody* body) {
   return count;
 }
 
-// A body's box as the host gives it, or none.
-struct BodyBox {
-  double corners[6] = {};
-  bool known = false;
-};
-
-BodyBox BoxOf(IBody* body) {
-  BodyBox box;
-  box.known = body && SUCCEEDED(body->GetBodyBox(box.corners));
-  return box;
-}
+// Taken once per body rather than once per pair.
+using BodyBox = HostBodyBox;
+inline BodyBox BoxOf(IBody* body) { return HostBoxOf(body); }
 
 // Two solids of one shape and place have one box: a box that differs rules the pair out without a Boolean.
 bool SameBox(const BodyBox& a, const BodyBox& b) {

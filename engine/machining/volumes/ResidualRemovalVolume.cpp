@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "HostBodyBox.h"
 #include "HostModelCalls.h"
 #include "MachiningHostCalls.h"
 
@@ -31,17 +32,9 @@ bool FaceBoxesMatch(Morvhost::IFace2* a, Morvhost::IFace2* b) {
   return true;
 }
 
-// A host body's box, taken once per lump and per tool rather than once per pair.
-struct BodyBox {
-  double corners[6] = {};
-  bool known = false;
-};
-
-BodyBox BoxOf(IBody* body) {
-  BodyBox box;
-  box.known = body && SUCCEEDED(body->GetBodyBox(box.corners));
-  return box;
-}
+// Taken once per body rather than once per pair.
+using BodyBox = HostBodyBox;
+inline BodyBox BoxOf(IBody* body) { return HostBoxOf(body); }
 
 // Boxes apart by more than the host's tolerance: the tool cannot take anything from the lump, no Boolean
 // needed to know it. A box the host would not give lets the pair through.
