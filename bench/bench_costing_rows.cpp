@@ -14,6 +14,7 @@
 #include "AssemblyFolders.h"
 #include "BenchClock.h"
 #include "BenchRounds.h"
+#include "BenchTreeRows.h"
 #include "BodyFolders.h"
 #include "BodyItems.h"
 #include "PartItem.h"
@@ -127,17 +128,11 @@ void BM_AssemblyRowsFillAndPaint(benchmark::State& state) {
           HTREEITEM root = bare.InsertItem(u"Parts (10000)");
           std::vector<HTREEITEM> items;
           for (int i = 0; i < parts; ++i) items.push_back(bare.InsertItem(u"Part (10)", root));
-          size_t length = 0;
-          for (HTREEITEM item : items) length += static_cast<size_t>(bare.GetItemText(item).GetLength());
-          benchmark::DoNotOptimize(length);
-          bare.DestroyWindow();
+          mrvbench::ReadTextsAndDestroy(bare, items);
         }
         return CpuSeconds() - start;
       });
-  state.counters["tree_ms"] = timed.MeasuredMeanMs();
-  state.counters["bare_ms"] = timed.FloorMeanMs();
-  state.counters["mean_ratio_to_bare_tree"] = timed.Ratio();
-  state.counters["ratio_to_bare_tree"] = mrvbench::MedianRatio(timed.measured, timed.floor);
+  mrvbench::ReportTreeRounds(state, timed);
 }
 
 void BM_ResetAllOverrides(benchmark::State& state) {

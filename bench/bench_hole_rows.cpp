@@ -19,6 +19,7 @@
 #include "BenchClock.h"
 #include "BenchNeutralHole.h"
 #include "BenchRounds.h"
+#include "BenchTreeRows.h"
 #include "HoleFeatureItems.h"
 #include "MachiningFolders.h"
 #include "MillRows.h"
@@ -153,17 +154,11 @@ void BM_HoleRowsFillAndPaint(benchmark::State& state) {
             items.push_back(bare.InsertItem(u"Pocket", millRoot));
             items.push_back(bare.InsertItem(u"Flat End Mill", items.back()));
           }
-          size_t length = 0;
-          for (HTREEITEM item : items) length += static_cast<size_t>(bare.GetItemText(item).GetLength());
-          benchmark::DoNotOptimize(length);
-          bare.DestroyWindow();
+          mrvbench::ReadTextsAndDestroy(bare, items);
         }
         return CpuSeconds() - start;
       });
-  state.counters["tree_ms"] = timed.MeasuredMeanMs();
-  state.counters["bare_ms"] = timed.FloorMeanMs();
-  state.counters["mean_ratio_to_bare_tree"] = timed.Ratio();
-  state.counters["ratio_to_bare_tree"] = mrvbench::MedianRatio(timed.measured, timed.floor);
+  mrvbench::ReportTreeRounds(state, timed);
   mrv::res::FreeResourceModule(bridge.treeResources);
 }
 

@@ -29,12 +29,8 @@ long FaceCount(IBody* body) {
   return count;
 }
 
-// Taken once per body rather than once per pair.
-using BodyBox = HostBodyBox;
-inline BodyBox BoxOf(IBody* body) { return HostBoxOf(body); }
-
 // Two solids of one shape and place have one box: a box that differs rules the pair out without a Boolean.
-bool SameBox(const BodyBox& a, const BodyBox& b) {
+bool SameBox(const HostBodyBox& a, const HostBodyBox& b) {
   if (!a.known || !b.known) return true;  // unknown: let the cut decide
   for (int i = 0; i < 6; ++i)
     if (std::fabs(a.corners[i] - b.corners[i]) > 1e-6) return false;
@@ -45,7 +41,7 @@ bool SameBox(const BodyBox& a, const BodyBox& b) {
 struct KeptBody {
   CComPtr<IBody> body;
   long faces = 0;
-  BodyBox box;
+  HostBodyBox box;
 };
 
 // The kept bodies by face count and the first corner of their box, so that a removal body meets only those
@@ -74,7 +70,7 @@ class KeptBodyIndex {
   }
 
   // The kept bodies of `faces` faces whose box may be `box` (SameBox decides), in the working list's order.
-  void Candidates(long faces, const BodyBox& box, std::vector<size_t>& out) const {
+  void Candidates(long faces, const HostBodyBox& box, std::vector<size_t>& out) const {
     out.clear();
     const double corner = box.corners[0];
     const Entry key{faces, 0.0, 0};
@@ -171,7 +167,7 @@ bool RemovalVolumeMatcher::MatchRemovalVolumes(const HostBodyList& removalBodies
     kept[i].body = bodyMap.Get(working[i]->GetName());
     if (kept[i].body) {
       kept[i].faces = FaceCount(kept[i].body);
-      kept[i].box = BoxOf(kept[i].body);
+      kept[i].box = HostBoxOf(kept[i].body);
     }
   }
   const KeptBodyIndex keptIndex(kept);
@@ -198,9 +194,9 @@ bool RemovalVolumeMatcher::MatchRemovalVolumes(const HostBodyList& removalBodies
     std::vector<VolumeFeature*> candidates;
     const long removalFaces = FaceCount(removal);
     nearby.clear();
-    BodyBox removalBox;
+    HostBodyBox removalBox;
     if (keptIndex.HasFaceCount(removalFaces)) {
-      removalBox = BoxOf(removal);
+      removalBox = HostBoxOf(removal);
       keptIndex.Candidates(removalFaces, removalBox, nearby);
     }
     for (size_t i : nearby) {

@@ -32,13 +32,9 @@ bool FaceBoxesMatch(Morvhost::IFace2* a, Morvhost::IFace2* b) {
   return true;
 }
 
-// Taken once per body rather than once per pair.
-using BodyBox = HostBodyBox;
-inline BodyBox BoxOf(IBody* body) { return HostBoxOf(body); }
-
 // Boxes apart by more than the host's tolerance: the tool cannot take anything from the lump, no Boolean
 // needed to know it. A box the host would not give lets the pair through.
-bool BoxesApart(const BodyBox& a, const BodyBox& b) {
+bool BoxesApart(const HostBodyBox& a, const HostBodyBox& b) {
   if (!a.known || !b.known) return false;
   for (int k = 0; k < 3; ++k)
     if (a.corners[k] > b.corners[k + 3] + 1e-6 || b.corners[k] > a.corners[k + 3] + 1e-6) return true;
@@ -46,7 +42,7 @@ bool BoxesApart(const BodyBox& a, const BodyBox& b) {
 }
 
 // Whether the box's extent in x makes an interval of numbers: if not, it is asked of every partner.
-bool PlacedInX(const BodyBox& box) {
+bool PlacedInX(const HostBodyBox& box) {
   return box.known && !std::isnan(box.corners[0]) && !std::isnan(box.corners[3]) &&
          box.corners[0] <= box.corners[3] + 1e-6;
 }
@@ -62,8 +58,8 @@ bool PlacedInX(const BodyBox& box) {
 // place and its pieces go to the end.
 class LumpWalk {
  public:
-  LumpWalk(std::vector<BodyBox> toolBoxes, const HostBodyList& lumps) : m_tools(std::move(toolBoxes)) {
-    for (const BodyBox& box : m_tools) {
+  LumpWalk(std::vector<HostBodyBox> toolBoxes, const HostBodyList& lumps) : m_tools(std::move(toolBoxes)) {
+    for (const HostBodyBox& box : m_tools) {
       if (!PlacedInX(box)) continue;
       m_ends.push_back(box.corners[0]);
       m_ends.push_back(box.corners[3] + 1e-6);
@@ -82,7 +78,7 @@ class LumpWalk {
   // The live lumps the tool of `turn` may meet, by number, in the list's order.
   void Visits(size_t turn, std::vector<size_t>& out) {
     out.clear();
-    const BodyBox& tool = m_tools[turn];
+    const HostBodyBox& tool = m_tools[turn];
     if (!PlacedInX(tool)) {
       for (size_t number = 0; number < m_lumps.size(); ++number)
         if (m_lumps[number].live) out.push_back(number);
@@ -116,7 +112,7 @@ class LumpWalk {
  private:
   struct Filed {
     CComPtr<IBody> body;
-    BodyBox box;
+    HostBodyBox box;
     bool live = true;
     bool filedByStart = false;
     std::multimap<size_t, size_t>::iterator start;
@@ -133,7 +129,7 @@ class LumpWalk {
     const size_t number = m_lumps.size();
     Filed& lump = m_lumps.emplace_back();
     lump.body = body;
-    lump.box = BoxOf(body);
+    lump.box = HostBoxOf(body);
     ++m_live;
     if (!PlacedInX(lump.box)) {
       m_unplaced.push_back(number);
@@ -154,7 +150,7 @@ class LumpWalk {
     out.insert(out.end(), filed.begin(), filed.end());
   }
 
-  std::vector<BodyBox> m_tools;
+  std::vector<HostBodyBox> m_tools;
   std::vector<double> m_ends;                   // the tools' ends in x, sorted, each once
   size_t m_leaves = 1;
   std::vector<std::vector<size_t>> m_spanning;  // a tree over the cells: the lumps whose runs cover a node
@@ -165,11 +161,11 @@ class LumpWalk {
 };
 
 // The boxes of the tools of `map`, one a turn: every tool but a missing one has a turn, in the map's order.
-std::vector<BodyBox> ToolTurnBoxes(const FeatureToolBodyMap& map) {
-  std::vector<BodyBox> boxes;
+std::vector<HostBodyBox> ToolTurnBoxes(const FeatureToolBodyMap& map) {
+  std::vector<HostBodyBox> boxes;
   for (const auto& entry : map)
     for (const CComPtr<IBody>& tool : entry.second)
-      if (tool) boxes.push_back(BoxOf(tool));
+      if (tool) boxes.push_back(HostBoxOf(tool));
   return boxes;
 }
 
