@@ -160,24 +160,38 @@ void GiveImageSurface(cairo_surface_t* s) {
   for (cairo_surface_t* d : dropped) cairo_surface_destroy(d);
 }
 
-std::vector<uint32_t> TakePixels(size_t count, uint32_t value) {
+namespace {
+
+// A spare vector of `count` pixels, else an empty one.
+std::vector<uint32_t> SparePixels(size_t count) {
   std::vector<uint32_t> taken;
-  {
-    PixelPool& pool = Pixels();
-    std::lock_guard<std::mutex> hold(pool.lock);
-    for (auto it = pool.spare.rbegin(); it != pool.spare.rend(); ++it) {
-      if (it->size() != count) continue;
-      taken = std::move(*it);
-      pool.bytes -= count * sizeof(uint32_t);
-      pool.spare.erase(std::next(it).base());
-      break;
-    }
+  PixelPool& pool = Pixels();
+  std::lock_guard<std::mutex> hold(pool.lock);
+  for (auto it = pool.spare.rbegin(); it != pool.spare.rend(); ++it) {
+    if (it->size() != count) continue;
+    taken = std::move(*it);
+    pool.bytes -= count * sizeof(uint32_t);
+    pool.spare.erase(std::next(it).base());
+    break;
   }
+  return taken;
+}
+
+}  // namespace
+
+std::vector<uint32_t> TakePixels(size_t count, uint32_t value) {
+  std::vector<uint32_t> taken = SparePixels(count);
   if (taken.empty()) {
     taken.assign(count, value);
     return taken;
   }
   FillPixels(taken.data(), count, value);
+  return taken;
+}
+
+std::vector<uint32_t> TakeUnfilledPixels(size_t count) {
+  std::vector<uint32_t> taken = SparePixels(count);
+  if (taken.empty()) taken.resize(count);
   return taken;
 }
 

@@ -142,6 +142,9 @@ void GiveImageSurface(cairo_surface_t* surface);
 // The same for the pixel vectors of GDI+ bitmaps (a back buffer made per paint); the vector taken holds
 // `count` pixels of `value`.
 std::vector<uint32_t> TakePixels(size_t count, uint32_t value);
+// The same without the fill, for a decoder that writes every pixel: its pixels are what a picture given
+// back left in it (or 0).
+std::vector<uint32_t> TakeUnfilledPixels(size_t count);
 void GivePixels(std::vector<uint32_t>&& pixels);
 // Sets n pixels by doubling copies: an element loop is slow in unoptimised builds, where each paint fills
 // window-sized buffers.

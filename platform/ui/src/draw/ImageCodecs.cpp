@@ -2,6 +2,8 @@
 // status, never a read past the end.
 #include "ImageCodecs.h"
 
+#include "GdiObjects.h"
+
 #include <png.h>
 #include <algorithm>
 #include <csetjmp>
@@ -51,7 +53,7 @@ void JpegWarningFails(j_common_ptr info, int level) {
 }
 
 // Every C++ object lives outside the setjmp frame, so a jump back skips no destructor.
-Gdiplus::Status DecodeJpegInto(const uint8_t* data, size_t size, PixelImage& out, std::vector<uint8_t>& row) {
+Gdiplus::Status DecodeJpegInto(const uint8_t* data, size_t size, PixelImage& out) {
   jpeg_decompress_struct info;
   JpegError err;
   info.err = jpeg_std_error(&err.mgr);
@@ -77,15 +79,19 @@ Gdiplus::Status DecodeJpegInto(const uint8_t* data, size_t size, PixelImage& out
   out.width = static_cast<int>(info.output_width);
   out.height = static_cast<int>(info.output_height);
   out.format = PixelFormat24bppRGB;
-  out.argb.assign(size_t(out.width) * out.height, 0);
-  row.resize(size_t(out.width) * 4);
+  // Each row is decoded in its place, opaque as it is (the library sets the alpha byte of BGRA to 0xFF): a
+  // zeroed picture, a copy of every row and a last pass setting the alpha of the whole (its loads waiting
+  // on memory) made the decode of a 1024 x 768 JPEG half as long again as the library's own. The pixels
+  // come from the pool of given-back pictures, as a bitmap's do.
+  const size_t width = size_t(out.width);
+  out.argb = TakeUnfilledPixels(width * size_t(out.height));
   while (info.output_scanline < info.output_height) {
-    JSAMPROW rows[1] = {row.data()};
-    int y = static_cast<int>(info.output_scanline);
+    JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(out.argb.data() + size_t(info.output_scanline) * width)};
     if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
-    std::memcpy(&out.argb[size_t(y) * out.width], row.data(), row.size());
   }
-  for (auto& p : out.argb) p |= 0xFF000000u;
+  // Rows a short read left are opaque black.
+  const size_t done = size_t(info.output_scanline) * width;
+  FillPixels(out.argb.data() + done, out.argb.size() - done, 0xFF000000u);
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return Gdiplus::Ok;
@@ -193,9 +199,8 @@ Gdiplus::Status DecodeImage(const uint8_t* data, size_t size, PixelImage& out) {
   if (!data || size < 4) return Gdiplus::UnknownImageFormat;
   if (size >= 8 && png_sig_cmp(data, 0, 8) == 0) return DecodePng(data, size, out);
   if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
-    std::vector<uint8_t> row;
     PixelImage tmp;
-    Gdiplus::Status s = DecodeJpegInto(data, size, tmp, row);
+    Gdiplus::Status s = DecodeJpegInto(data, size, tmp);
     if (s == Gdiplus::Ok) out = std::move(tmp);
     return s;
   }

@@ -158,6 +158,37 @@ TEST(Bitmap, APictureFileLargerThanOneReadComesBackWhole) {
   std::filesystem::remove_all(dir);
 }
 
+// A JPEG is decoded into the pixels of a picture given back before it (the pool of large pictures): every
+// pixel is the JPEG's and opaque, none left from the transparent picture that had them.
+TEST(Bitmap, AJpegDecodedIntoAGivenBackPictureIsOpaqueThroughout) {
+  constexpr int kSide = 256;  // 256 KB of pixels: large enough to be pooled
+  Bitmap original(kSide, kSide, PixelFormat32bppRGB);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) original.SetPixel(x, y, Color(255, BYTE(64 + x / 4), BYTE(64 + y / 4), 160));
+  CLSID jpeg{};
+  ASSERT_GE(EncoderClsid(u"image/jpeg", &jpeg), 0);
+  IStream* stream = nullptr;
+  ASSERT_TRUE(SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)));
+  ASSERT_EQ(original.Save(stream, &jpeg, nullptr), Ok);
+  delete new Bitmap(kSide, kSide, PixelFormat32bppARGB);  // transparent black, given back
+  LARGE_INTEGER zero{};
+  stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+  std::unique_ptr<Bitmap> decoded(Bitmap::FromStream(stream));
+  stream->Release();
+  ASSERT_EQ(decoded->GetLastStatus(), Ok);
+  int notOpaque = 0, worst = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      Color a, b;
+      original.GetPixel(x, y, &a);
+      decoded->GetPixel(x, y, &b);
+      notOpaque += b.GetA() != 255;
+      worst = std::max({worst, std::abs(a.GetR() - b.GetR()), std::abs(a.GetG() - b.GetG()), std::abs(a.GetB() - b.GetB())});
+    }
+  EXPECT_EQ(notOpaque, 0);
+  EXPECT_LE(worst, 8);  // a pixel left from the transparent picture would be off by 64 or more
+}
+
 TEST(Bitmap, DamagedOrMissingPicturesGiveAStatusNotACrash) {
   std::unique_ptr<Bitmap> original(KnownPicture());
   auto dir = TempFolder();
