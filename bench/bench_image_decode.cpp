@@ -12,6 +12,7 @@
 #include <vector>
 #include <jpeglib.h>
 
+#include "BenchRounds.h"
 #include "com/Stream.h"
 #include "ui/draw/GdiplusImage.h"
 
@@ -102,48 +103,44 @@ void BareJpeg(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& pixels) 
   jpeg_destroy_decompress(&info);
 }
 
-template <typename Decode>
-double BestSeconds(Decode decode) {
-  double best = 1e9;
-  for (int run = 0; run < 15; ++run) {
-    const auto start = Clock::now();
-    decode();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
-
-void DecodeThroughGdiplus(benchmark::State& state, const std::vector<uint8_t>& bytes, double baseline,
+// The decode through GDI+ and the bare one take turns, round by round, and the ratio is the median of each
+// round's pair: the bare decode was the best of 15 rounds taken before, the decode through GDI+ the mean of
+// its own, so a busy spell of the shared machine counted on one side only (3.5x once against 1.4-1.7x).
+template <typename Bare>
+void DecodeThroughGdiplus(benchmark::State& state, const std::vector<uint8_t>& bytes, Bare bare,
                           const char* ratioName) {
-  double total = 0;
-  int64_t rounds = 0;
-  for (auto _ : state) {
+  const auto timed = [](auto&& work) {
     const auto start = Clock::now();
-    IStream* stream = nullptr;
-    CreateMemoryStream(bytes.data(), bytes.size(), &stream);
-    Gdiplus::Bitmap* picture = Gdiplus::Bitmap::FromStream(stream);
-    benchmark::DoNotOptimize(picture->GetWidth());
-    delete picture;
-    stream->Release();
-    total += std::chrono::duration<double>(Clock::now() - start).count();
-    ++rounds;
-  }
-  state.counters["bare_us"] = baseline * 1e6;
-  state.counters[ratioName] = rounds ? (total / static_cast<double>(rounds)) / baseline : 0;
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  const mrvbench::RoundsInTurn rounds = mrvbench::TimeInTurn(
+      state,
+      [&] {
+        return timed([&] {
+          IStream* stream = nullptr;
+          CreateMemoryStream(bytes.data(), bytes.size(), &stream);
+          Gdiplus::Bitmap* picture = Gdiplus::Bitmap::FromStream(stream);
+          benchmark::DoNotOptimize(picture->GetWidth());
+          delete picture;
+          stream->Release();
+        });
+      },
+      [&] { return timed(bare); });
+  state.counters["bare_us"] = mrvbench::Median(rounds.floor) * 1e6;
+  state.counters[ratioName] = mrvbench::MedianRatio(rounds.measured, rounds.floor);
 }
 
 void BM_DecodePng(benchmark::State& state) {
   static const std::vector<uint8_t> bytes = EncodePng(Pixels());
   std::vector<uint32_t> pixels;
-  const double baseline = BestSeconds([&] { BarePng(bytes, pixels); });
-  DecodeThroughGdiplus(state, bytes, baseline, "ratio_to_libpng");
+  DecodeThroughGdiplus(state, bytes, [&] { BarePng(bytes, pixels); }, "ratio_to_libpng");
 }
 
 void BM_DecodeJpeg(benchmark::State& state) {
   static const std::vector<uint8_t> bytes = EncodeJpeg(Pixels());
   std::vector<uint32_t> pixels;
-  const double baseline = BestSeconds([&] { BareJpeg(bytes, pixels); });
-  DecodeThroughGdiplus(state, bytes, baseline, "ratio_to_libjpeg");
+  DecodeThroughGdiplus(state, bytes, [&] { BareJpeg(bytes, pixels); }, "ratio_to_libjpeg");
 }
 
 }  // namespace
