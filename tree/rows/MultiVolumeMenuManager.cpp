@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 #include "CostingAppBridgeInterface.h"
@@ -47,6 +47,41 @@ VolumeFeatureInterface* OperationRowVolume(TreeViewNode* node) {
   auto* row = dynamic_cast<VolumeOperationItem*>(node);
   return row ? row->GetFeature() : nullptr;
 }
+
+// The volume of a volume's row or of one of its operations' rows.
+VolumeFeatureInterface* RowVolume(TreeViewNode* node) {
+  auto* row = dynamic_cast<VolumeFeatureItem*>(node);
+  if (VolumeFeatureInterface* feature = row ? row->GetFeature() : nullptr) return feature;
+  return OperationRowVolume(node);
+}
+
+// The volumes met once each, in one open table (linear probing, at most half full): a hash set's node for
+// every volume, made and freed at each of the dialog's three costs, made the allocator's work a volume grow
+// with the selection.
+class VolumesMet {
+ public:
+  explicit VolumesMet(size_t expected) {
+    while ((size_t(1) << m_bits) < 2 * expected) ++m_bits;
+    m_slots.resize(size_t(1) << m_bits);
+  }
+  // Whether the volume is met for the first time; at most `expected` volumes.
+  bool FirstTime(VolumeFeatureInterface* volume) {
+    const size_t mask = m_slots.size() - 1;
+    // The product's top bits: its middle ones repeat for objects the allocator places at one stride, and
+    // the probes then walked one long run.
+    size_t at = static_cast<size_t>((uint64_t(reinterpret_cast<uintptr_t>(volume)) * 0x9e3779b97f4a7c15ull) >> (64 - m_bits));
+    while (m_slots[at] != nullptr) {
+      if (m_slots[at] == volume) return false;
+      at = (at + 1) & mask;
+    }
+    m_slots[at] = volume;
+    return true;
+  }
+
+ private:
+  unsigned m_bits = 4;
+  std::vector<VolumeFeatureInterface*> m_slots;
+};
 
 int32_t CostPerVolumeState(VolumeFeatureInterface* feature) {
   if (feature->IsCostPerVolume()) return 1;
@@ -288,7 +323,7 @@ void MultiVolumeMenuManager::OnEditCostPerVolume() {
   mrv::tree::rows::ResourceModuleScope scope(module);
   std::array<double, 3> initial{-1.0, -1.0, -1.0};
   TreeViewNode* first = m_remembered.front();
-  VolumeFeatureInterface* feature = FeatureRowVolume(first) ? FeatureRowVolume(first) : OperationRowVolume(first);
+  VolumeFeatureInterface* feature = RowVolume(first);
   if (feature)
     for (int32_t kind = 1; kind <= 3; ++kind) initial[static_cast<size_t>(kind - 1)] = feature->GetCostPerVolume(kind);
   mvmCostPerVolumeDialog dialog(this, 0, module, initial);
@@ -296,10 +331,10 @@ void MultiVolumeMenuManager::OnEditCostPerVolume() {
 }
 
 void MultiVolumeMenuManager::ApplyCostPerVolume(int32_t kind, double value) {
-  std::unordered_set<VolumeFeatureInterface*> done;
+  VolumesMet done(m_remembered.size());
   for (TreeViewNode* node : m_remembered) {
-    VolumeFeatureInterface* feature = FeatureRowVolume(node) ? FeatureRowVolume(node) : OperationRowVolume(node);
-    if (!feature || !done.insert(feature).second) continue;
+    VolumeFeatureInterface* feature = RowVolume(node);
+    if (!feature || !done.FirstTime(feature)) continue;
     feature->SetCostPerVolume(kind, value);
     feature->SetUseCostPerVolume(true);
   }
