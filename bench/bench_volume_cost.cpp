@@ -87,5 +87,14 @@ void BM_CostPerVolumeOfSelectedVolumes(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CostPerVolumeOfSelectedVolumes)->Apply(mrvbench::GrowthSizes<1000>)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(10));
-BENCHMARK_MAIN();
+// Five runs of each size in random order, the table reading their median, each the best of 20 rounds: one
+// run a size in turn, the best of 10 rounds of 0.1 ms at 100 volumes, read 0.085 ms in one run and 0.149 ms
+// in the next, and a slow spell of a busy machine fell on one size whole (the growth between n^0.79 and
+// n^1.22). The recalculation beside it is timed in the same rounds.
+BENCHMARK(BM_CostPerVolumeOfSelectedVolumes)
+    ->Apply(mrvbench::GrowthSizes<1000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(20))
+    ->Repetitions(mrvbench::Rounds(5));
+
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
