@@ -1,7 +1,7 @@
 // The process grids and material dialogs against their limits, measured in the same run:
-// - opening the material class dialog on a machining template with 50,000 bars of 25 classes (every stock
-//   table read for class ids, both lists filled), next to one SELECT DISTINCT of the class ids over the
-//   same bars;
+// - opening the material class dialog on a machining template with 5,000 to 50,000 bars of 25 classes
+//   (every stock table read for class ids, both lists filled), next to one SELECT DISTINCT of the class ids
+//   over the same bars, and the growth of the dialog's time;
 // - deleting a tenth of the rows of a custom operations grid of 1,000, 3,000 or 10,000 rows, selected from
 //   four tenths down (each announced to the page), next to the kit's plain removal of the same rows, holding
 //   the same cells, in one call, as the grid removes rows that follow one another.
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -52,10 +53,12 @@ int FirstId(sqlite3* db, const char* sql) {
   return id;
 }
 
-// 25 classes, 2,000 library materials each, one bar per library material; a custom operation with two
-// classes assigned.
-Weldment::MachiningTemplate& Template() {
-  static std::unique_ptr<Weldment::MachiningTemplate> shared = [] {
+// 25 classes of `bars` library materials, one bar per library material; a custom operation with two
+// classes assigned. Made once per run.
+std::map<int64_t, std::unique_ptr<Weldment::MachiningTemplate>> g_templates;
+Weldment::MachiningTemplate& Template(int64_t size) {
+  return *mrvbench::OfSize(g_templates, size, [](int64_t barCount) {
+    const auto bars = static_cast<int>(barCount);
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
     auto t = std::make_unique<Weldment::MachiningTemplate>(nullptr);
     sqlite3* db = t->Frame().Working();
@@ -76,7 +79,7 @@ Weldment::MachiningTemplate& Template() {
                        "INSERT INTO Specific ( id, general_id, name, mv_id, density ) VALUES ( ?1, ?2, 'Steel ' || ?1, "
                        "?1, 7.85 );",
                        -1, &s, nullptr);
-    for (int m = 1; m <= kBars; ++m) {
+    for (int m = 1; m <= bars; ++m) {
       sqlite3_bind_int(s, 1, m);
       sqlite3_bind_int(s, 2, 1 + m % kProcessGridsClasses);
       sqlite3_step(s);
@@ -88,7 +91,7 @@ Weldment::MachiningTemplate& Template() {
                        "shape, standard, unitlength, cost ) VALUES ( ?1, ?2, ?3, 'Bar ' || ?1, '100', 'IPE', 'EN', "
                        "6000, ?4 );",
                        -1, &s, nullptr);
-    for (int m = 1; m <= kBars; ++m) {
+    for (int m = 1; m <= bars; ++m) {
       sqlite3_bind_int(s, 1, m);
       sqlite3_bind_int(s, 2, stockType);
       sqlite3_bind_int(s, 3, structural);
@@ -105,8 +108,7 @@ Weldment::MachiningTemplate& Template() {
     op.material_class = u"3,7,";
     static_cast<Weldment::MachiningTemplateInterface&>(*t).SetCustomOperation(op);
     return t;
-  }();
-  return *shared;
+  });
 }
 
 // The dialog's layout, from a script of its own.
@@ -125,7 +127,7 @@ HINSTANCE DialogModule() {
 }
 
 void BM_MaterialClassDlgOpening(benchmark::State& state) {
-  Weldment::MachiningTemplate& t = Template();
+  Weldment::MachiningTemplate& t = Template(state.range(0));
   sqlite3* db = t.Frame().Working();
   AfxSetResourceHandle(DialogModule());
   constexpr char kDistinct[] =
@@ -223,11 +225,15 @@ void BM_DeleteSelectedCustomOperations(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MaterialClassDlgOpening)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_MaterialClassDlgOpening)
+    ->Apply(mrvbench::GrowthSizes<kBars>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(3));
 // Thirty rounds a size: the floor of 1,000 rows takes some 40 us, and at three rounds one slow round moved the
 // ratio between 1.7 and 3.
 BENCHMARK(BM_DeleteSelectedCustomOperations)
     ->Apply(mrvbench::GrowthSizes<kGridRows>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(30));
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
