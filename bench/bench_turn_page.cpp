@@ -3,14 +3,15 @@
 //   and written into the grid, its cells made editable or static by tool type and finish), next to the bare
 //   SELECT of the same rows on a raw SQLite connection to the same file (ratio page time / SELECT time, and
 //   the growth of the page's time over the sizes);
-// - pasting a block of 50 to 500 rows x 5 numbers (H, Fr, S, depth, r) into as many stored rows (the check of
-//   every text, the cells, the writes and the one undo point), next to the bare UPDATEs of the same values
-//   in one transaction on a copy of the file (ratio paste time / UPDATE time, and the growth of the paste's
-//   time).
+// - pasting a block of 50 to 500 rows x 5 numbers (H, Fr, S, depth, r) into as many stored rows, 10 of each
+//   material (the check of every text, the cells, the writes and the one undo point), next to the bare
+//   UPDATEs of the same values in one transaction on a copy of the file (ratio paste time / UPDATE time, and
+//   the growth of the paste's time).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -50,19 +51,19 @@ constexpr const char* kTurnPageBareSelect =
 constexpr const char* kBareUpdate =
     "UPDATE TurnOperationCost SET H = ?1, Fr = ?2, S = ?3, depth = ?4, r = ?5 WHERE id = ?6;";
 
-// A template file with `rows` turning rows of tool types 1 to 6 (finish 2 or 3) over 50 materials and 4
-// lathes.
-std::string TurnPageMakeTemplate(int rows) {
+// A template file with `rows` turning rows of tool types 1 to 6 (finish 2 or 3) over 5 classes of
+// `materialsPerClass` materials (50 materials unless told) and 4 lathes.
+std::string TurnPageMakeTemplate(const std::string& name, int rows, int materialsPerClass = kTurnPageMaterialsPerClass) {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   const std::string path = (std::filesystem::temp_directory_path() /
-                            ("bench_turn_page_" + std::to_string(rows) + "_" + std::to_string(getpid()) + ".mrvctm"))
+                            ("bench_turn_page_" + name + "_" + std::to_string(rows) + "_" + std::to_string(getpid()) + ".mrvctm"))
                                .string();
   std::filesystem::remove(path);
   Weldment::MachiningTemplate t(nullptr);
   Weldment::MachiningTemplateInterface& store = t;
   const int32_t stockType = store.GetStockTypeId(3);
   for (int c = 0; c < kTurnPageClasses; ++c)
-    for (int m = 0; m < kTurnPageMaterialsPerClass; ++m) {
+    for (int m = 0; m < materialsPerClass; ++m) {
       Weldment::mvmCylinderFullInfo cylinder;
       cylinder.material_db_name = u"Bench";
       cylinder.general_name = CString::FromUtf8("Class " + std::to_string(c));
@@ -108,11 +109,17 @@ std::string TurnPageMakeTemplate(int rows) {
 
 std::map<int64_t, std::string> g_showFiles, g_pasteFiles;
 const std::string& ShowFile(int64_t rows) {
-  return mrvbench::OfSize(g_showFiles, rows, [](int64_t n) { return TurnPageMakeTemplate(static_cast<int>(n)); });
+  return mrvbench::OfSize(g_showFiles, rows, [](int64_t n) { return TurnPageMakeTemplate("show", static_cast<int>(n)); });
 }
-// Apart from the shown pages' files: a paste writes its rows.
+// Apart from the shown pages' files: a paste writes its rows. The template grows by its materials, 10 rows
+// of each: the stored triggers of a turning row's update rewrite every turning row of its material (the
+// cylinder's update cascades to them), so that over the same 50 materials each write of 500 rows made 10
+// rewrites and each of 50 rows one, and the paste grew n^1.2-1.3 in the rows of a material, not the page's.
 const std::string& PasteFile(int64_t rows) {
-  return mrvbench::OfSize(g_pasteFiles, rows, [](int64_t n) { return TurnPageMakeTemplate(static_cast<int>(n)); });
+  return mrvbench::OfSize(g_pasteFiles, rows, [](int64_t n) {
+    const int perClass = std::max(1, static_cast<int>(n) / (10 * kTurnPageClasses));
+    return TurnPageMakeTemplate("paste", static_cast<int>(n), perClass);
+  });
 }
 
 // The English language module beside the program (its texts name the tool types and finishes).
