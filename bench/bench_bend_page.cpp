@@ -248,9 +248,11 @@ BENCHMARK(BM_BendPageRefill)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5))
     ->Repetitions(mrvbench::Rounds(5));
+// Five runs of each size in random order, the median read: the copy of 100 rows takes a millisecond, and
+// three runs a size still read n^0.80 to n^1.24.
 BENCHMARK(BM_BendCopyAs)
     ->Apply(mrvbench::GrowthSizes<kMaterials * kOperations>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5))
-    ->Repetitions(mrvbench::Rounds(3));
+    ->Repetitions(mrvbench::Rounds(5));
 int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -162,7 +162,8 @@ void BM_CastingImport(benchmark::State& state) {
     pageSeconds += Seconds(start);
   }
   state.counters["cells"] = static_cast<double>(cells);
-  if (cells != 4u * static_cast<size_t>(sheetRows) || summary.IsEmpty()) state.SkipWithError("the workbook was not read whole");
+  if (cells != 4u * static_cast<size_t>(sheetRows) || summary.IsEmpty())
+    state.SkipWithError("the workbook was not read whole");
   state.counters["import_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
   state.counters["read_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
   state.counters["ratio_to_workbook_read"] = pageSeconds / baseSeconds;
@@ -181,8 +182,7 @@ BENCHMARK(BM_CastingPageShow)
 BENCHMARK(BM_CastingImport)
     ->Apply(mrvbench::GrowthSizes<10000>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(mrvbench::Rounds(2))
-    ->Repetitions(mrvbench::Rounds(3));
+    ->Iterations(mrvbench::Rounds(2));
 
 int main(int argc, char** argv) {
   if (const int failed = mrvbench::MainInRandomOrder(argc, argv)) return failed;

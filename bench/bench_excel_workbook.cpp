@@ -116,9 +116,12 @@ void BM_ExcelWorkbookExportImport(benchmark::State& state) {
 
 }  // namespace
 
+// Three short runs of each size in random order, the median read: one run of each size in turn read n^0.89
+// to n^1.23 as a busy machine's slow spell took one size or another.
 BENCHMARK(BM_ExcelWorkbookExportImport)
     ->Apply(mrvbench::GrowthSizes<5000>)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(mrvbench::Seconds(2.0));
+    ->MinTime(mrvbench::Seconds(0.2))
+    ->Repetitions(mrvbench::Rounds(3));
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -5,8 +5,8 @@
 //   control;
 // - moving the current cell down 2,000 to 20,000 rows with the down arrow next to the same key messages
 //   sent to a plain window.
-// Each reports the ratio (grid time / baseline time), and the growth of the grid's time: a key's cost is
-// flat in the grid's rows, so the keys of every row grow as the rows.
+// Each reports the ratio (grid time / baseline time), and the growth of a key's time in the grid's rows,
+// which should be flat.
 // Where a grid's instructions go (callgrind, per cell or key): type-and-enter 770k: the Enter's move 424k
 // (scrolling a row in and painting it 354k: three cell texts laid out at ~37k each, the window's scroll and
 // region work ~80k, the copy from the memory DC), the edit's activation 72k (focus 31k) and the edit control's
@@ -148,13 +148,16 @@ void BM_GridArrowDown(benchmark::State& state) {
 
 }  // namespace
 
-// One round each: every key is pumped and painted, so a round takes seconds.
+// One round a run: every key is pumped and painted, so a round takes seconds. Three runs of each size in
+// random order, the median read: one run a size read a key's growth between n^-0.15 and n^0.16.
 BENCHMARK(BM_GridTypeAndEnter)
     ->Apply(mrvbench::GrowthSizes<1000>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(mrvbench::Rounds(1));
+    ->Iterations(mrvbench::Rounds(1))
+    ->Repetitions(mrvbench::Rounds(3));
 BENCHMARK(BM_GridArrowDown)
     ->Apply(mrvbench::GrowthSizes<20000>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(mrvbench::Rounds(1));
+    ->Iterations(mrvbench::Rounds(1))
+    ->Repetitions(mrvbench::Rounds(3));
 int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -133,7 +134,7 @@ void BM_MaterialClassDlgOpening(benchmark::State& state) {
   constexpr char kDistinct[] =
       "SELECT DISTINCT General.id, General.name FROM General, Specific, Bar WHERE Bar.id_material = Specific.id "
       "AND Specific.general_id = General.id ORDER BY General.id";
-  double dialogSeconds = 0, selectSeconds = 0;
+  double dialogSeconds = 0, selectSeconds = 0, bestDialog = 1e9;
   size_t listed = 0;
   for (auto _ : state) {
     auto start = Clock::now();
@@ -153,10 +154,14 @@ void BM_MaterialClassDlgOpening(benchmark::State& state) {
     start = Clock::now();
     Weldment::MaterialClassDlg dialog(nullptr, &t, nullptr, nullptr, nullptr, u"Deburr");
     dialog.DoModal();
-    dialogSeconds += Seconds(start);
+    const double seconds = Seconds(start);
+    dialogSeconds += seconds;
+    bestDialog = std::min(bestDialog, seconds);
   }
   state.counters["classes"] = static_cast<double>(listed);
   state.counters["dialog_ms"] = 1000 * dialogSeconds / static_cast<double>(state.iterations());
+  // For the growth: the mean of the rounds moved by half between runs of a size as the machine's speed did.
+  state.counters["best_dialog_ms"] = 1000 * bestDialog;
   state.counters["select_ms"] = 1000 * selectSeconds / static_cast<double>(state.iterations());
   state.counters["ratio_to_select"] = dialogSeconds / selectSeconds;
 }
@@ -229,7 +234,7 @@ BENCHMARK(BM_MaterialClassDlgOpening)
     ->Apply(mrvbench::GrowthSizes<kBars>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5))
-    ->Repetitions(mrvbench::Rounds(3));
+    ->Repetitions(mrvbench::Rounds(5));
 // Thirty rounds a size: the floor of 1,000 rows takes some 40 us, and at three rounds one slow round moved the
 // ratio between 1.7 and 3.
 BENCHMARK(BM_DeleteSelectedCustomOperations)

@@ -164,5 +164,5 @@ BENCHMARK(BM_ReadRuleParameters)
     ->Apply(mrvbench::GrowthSizes<kRules>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5))
-    ->Repetitions(mrvbench::Rounds(3));
+    ->Repetitions(mrvbench::Rounds(5));
 int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -88,9 +88,13 @@ void BM_TemplateListsGetMaterials(benchmark::State& state) {
 
 }  // namespace
 
+// Three short runs of each size in random order, the median read: one run of each size in turn read n^1.00
+// to n^1.15 as the machine's speed moved between the sizes (the list of 1,000 takes a quarter of a
+// millisecond).
 BENCHMARK(BM_TemplateListsGetMaterials)
     ->Apply(mrvbench::GrowthSizes<10000>)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(mrvbench::Seconds(0.5));
+    ->MinTime(mrvbench::Seconds(0.06))
+    ->Repetitions(mrvbench::Rounds(3));
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

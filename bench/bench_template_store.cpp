@@ -168,10 +168,11 @@ void BM_TemplateUndoCycle(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TemplateOpenClose)->Arg(0)->Arg(1)->ArgNames({"edit"})->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+// One run of each size: the bare cycles at 10,000 take most of a second a round (each savepoint they leave
+// open is walked by every later write), and the three sizes take about as long as the largest alone did.
 BENCHMARK(BM_TemplateUndoCycle)
     ->Apply(mrvbench::GrowthSizes<kCycles>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(mrvbench::Rounds(3))
-    ->Repetitions(mrvbench::Rounds(3));
+    ->Iterations(mrvbench::Rounds(3));
 
 int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -215,6 +215,8 @@ BENCHMARK(BM_ThicknessPageShow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5))
     ->Repetitions(mrvbench::Rounds(5));
+// Three runs of each size in random order, the median read: one run a size read the ratio of 2,000 lines
+// between 7.6 and 10.1 as a busy machine's slow spell fell on one side or the other.
 BENCHMARK(BM_ThicknessPageImport)
     ->Apply(mrvbench::GrowthSizes<20000>)
     ->Unit(benchmark::kMillisecond)
