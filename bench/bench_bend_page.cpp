@@ -1,8 +1,10 @@
 // The sheet-metal bend page against its limits, measured in the same run: refilling the shown page (both
 // method grids, the cost grid, editability of every row, entry row) on a template of 50 materials x 40
 // thicknesses x 20 operations (10 bends, 10 hems) with 10,000 cost rows (and 5 and 15 materials, 1,000 and
-// 3,000 rows, for the growth of the refill), next to the bare SELECT of those priced rows prepared once; and the copy page's copy of 1,000 rows to a new thickness, next to the same
-// 1,000 rows written by one INSERT prepared once. Each reports its ratio, best round against best round.
+// 3,000 rows, for the growth of the refill), next to the bare SELECT of those priced rows prepared once; and
+// the copy page's copy of one thickness's rows to a new thickness (1,000 rows, and 100 and 300 on the smaller
+// templates, for the growth of the copy), next to the same rows written by one INSERT prepared once. Each
+// reports its ratio, best round against best round.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -174,7 +176,9 @@ void BM_BendPageRefill(benchmark::State& state) {
 // last thickness, which has no cost yet. Each round is taken back by the store's undo (not timed).
 void BM_BendCopyAs(benchmark::State& state) {
   GXInit();
-  BendTemplate b = MakeTemplate();
+  // One thickness's rows: each material at every operation.
+  const int materials = std::max(1, static_cast<int>(state.range(0) / kOperations));
+  BendTemplate b = MakeTemplate(materials);
   Weldment::SheetMetalTemplateInterface& store = b.Store();
   sqlite3* db = b.t->Frame().Working();
   std::vector<Weldment::OperationCostRow> rows;
@@ -229,7 +233,8 @@ void BM_BendCopyAs(benchmark::State& state) {
   sqlite3_finalize(insert);
   page.DestroyWindow();
   host->DestroyWindow();
-  if (rows.size() != 1000 || written != rows.size()) state.SkipWithError("the copy did not write the 1,000 rows");
+  if (rows.size() != static_cast<size_t>(materials * kOperations) || written != rows.size())
+    state.SkipWithError("the copy did not write every row");
   state.counters["rows"] = static_cast<double>(written);
   state.counters["copy_ms"] = 1000 * bestPage;
   state.counters["inserts_ms"] = 1000 * bestBare;
@@ -243,5 +248,11 @@ BENCHMARK(BM_BendPageRefill)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5))
     ->Repetitions(mrvbench::Rounds(5));
-BENCHMARK(BM_BendCopyAs)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+// Five runs of each size in random order, the median read: the copy of 100 rows takes a millisecond, and
+// three runs a size still read n^0.80 to n^1.24.
+BENCHMARK(BM_BendCopyAs)
+    ->Apply(mrvbench::GrowthSizes<kMaterials * kOperations>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(5));
 int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

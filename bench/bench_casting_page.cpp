@@ -3,8 +3,9 @@
 // - showing the page of a machining template with 2,000 casting materials: the rows read, the filter lists
 //   and each row's material looked up; next to the bare GetCastingMaterials read of the same rows; and with
 //   200 and 600 (the databases as small) for the growth of the page's time;
-// - importing a 10,000-row workbook (every row a cost of one of the 2,000 materials) on that page; next to
-//   reading the same workbook's cells through the spreadsheet wrapper alone.
+// - importing a workbook of 1,000 to 10,000 rows (every row a cost of one of the page's materials, a fifth as
+//   many) on that page; next to reading the same workbook's cells through the spreadsheet wrapper alone; and
+//   the growth of the import's time.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -33,7 +34,8 @@ using mrv::bench::Seconds;
 
 const int kMaterials = static_cast<int>(mrvbench::Size(2000));
 constexpr int kMaterialsPerClass = 10;
-const int kSheetRows = static_cast<int>(mrvbench::Size(10000));
+// A workbook's rows for each material of the page it is imported on.
+constexpr int kSheetRowsPerMaterial = 5;
 
 std::filesystem::path Scratch(const std::string& name) {
   return std::filesystem::temp_directory_path() / ("bench_casting_page_" + std::to_string(getpid()) + "_" + name);
@@ -62,14 +64,17 @@ const std::string& TemplateFile(int64_t size = kMaterials) {
   });
 }
 
-// 10,000 rows naming the template's materials in turn, the cost of each read last.
-const std::string& WorkbookFile() {
-  static const std::string file = [] {
-    const std::string path = Scratch("costs.xlsx").string();
+// The workbook of `rows` rows naming the first fifth as many of the template's materials in turn, the cost
+// of each read last; written once per run.
+std::map<int64_t, std::string> g_workbooks;
+const std::string& WorkbookFile(int64_t size) {
+  return mrvbench::OfSize(g_workbooks, size, [](int64_t sheetRows) {
+    const auto rows = static_cast<int>(sheetRows);
+    const std::string path = Scratch("costs_" + std::to_string(rows) + ".xlsx").string();
     mvuExcelWorkbook book(CString::FromUtf8(path), 1);
     book.ConnectAndOpen();
-    for (int r = 0; r < kSheetRows; ++r) {
-      const int i = r % kMaterials;
+    for (int r = 0; r < rows; ++r) {
+      const int i = r % (rows / kSheetRowsPerMaterial);
       const CString name = benchmaterials::BenchManager::MaterialName(i);
       book.SetCellText(r + 2, 1, CString::FromUtf8(std::to_string(r + 1)));
       book.SetCellText(r + 2, 2, benchmaterials::BenchManager::ClassName(i / kMaterialsPerClass));
@@ -81,8 +86,7 @@ const std::string& WorkbookFile() {
     book.CloseWorkbook();
     book.Quit();
     return path;
-  }();
-  return file;
+  });
 }
 
 struct PageOnTemplate {
@@ -128,8 +132,10 @@ void BM_CastingPageShow(benchmark::State& state) {
 }
 
 void BM_CastingImport(benchmark::State& state) {
-  const CString path = CString::FromUtf8(WorkbookFile());
-  PageOnTemplate p(TemplateFile());
+  const auto sheetRows = static_cast<int>(state.range(0));
+  const int materials = sheetRows / kSheetRowsPerMaterial;
+  const CString path = CString::FromUtf8(WorkbookFile(sheetRows));
+  PageOnTemplate p(TemplateFile(materials), materials);
   p.page.ShowWindow(SW_SHOW);
   double pageSeconds = 0, baseSeconds = 0;
   size_t cells = 0;
@@ -144,7 +150,7 @@ void BM_CastingImport(benchmark::State& state) {
       book.GetSheetNames(sheets);
       book.SelectSheet(1);
       cells = 0;
-      for (int row = 2; row < kSheetRows + 2; ++row)
+      for (int row = 2; row < sheetRows + 2; ++row)
         for (int column = 2; column <= 5; ++column) cells += book.GetCellText(row, column).IsEmpty() ? 0 : 1;
       book.CloseWorkbook();
       book.Quit();
@@ -156,7 +162,8 @@ void BM_CastingImport(benchmark::State& state) {
     pageSeconds += Seconds(start);
   }
   state.counters["cells"] = static_cast<double>(cells);
-  if (cells != 4u * kSheetRows || summary.IsEmpty()) state.SkipWithError("the workbook was not read whole");
+  if (cells != 4u * static_cast<size_t>(sheetRows) || summary.IsEmpty())
+    state.SkipWithError("the workbook was not read whole");
   state.counters["import_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
   state.counters["read_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
   state.counters["ratio_to_workbook_read"] = pageSeconds / baseSeconds;
@@ -172,11 +179,14 @@ BENCHMARK(BM_CastingPageShow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(2))
     ->Repetitions(mrvbench::Rounds(15));
-BENCHMARK(BM_CastingImport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+BENCHMARK(BM_CastingImport)
+    ->Apply(mrvbench::GrowthSizes<10000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(2));
 
 int main(int argc, char** argv) {
   if (const int failed = mrvbench::MainInRandomOrder(argc, argv)) return failed;
   for (const auto& [materials, file] : g_files) std::filesystem::remove(file);
-  std::filesystem::remove(WorkbookFile());
+  for (const auto& [rows, file] : g_workbooks) std::filesystem::remove(file);
   return 0;
 }

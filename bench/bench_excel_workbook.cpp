@@ -1,5 +1,5 @@
 // The editor's spreadsheet helper against the Office stand-in's own cell calls, measured in the same run:
-// 5,000 rows x 20 columns written and saved (export), then opened and read back (import). The baseline
+// 500 to 5,000 rows x 20 columns written and saved (export), then opened and read back (import). The baseline
 // makes the same cells with ExcelRange::PutValue and reads them with ExcelRange::Text (ratio_to_cells):
 // the helper's part is the address text, the number check and the separator.
 #include <algorithm>
@@ -24,7 +24,6 @@ namespace {
 using namespace mrv::office;
 typedef std::chrono::steady_clock Clock;
 
-constexpr int kRows = 5000;
 constexpr int kColumns = 20;
 
 CString CellText(int row, int column) {
@@ -45,31 +44,31 @@ void QuitRunning() {
 
 size_t g_sink = 0;
 
-void ExportWithHelper(const CString& path) {
+void ExportWithHelper(const CString& path, int rows) {
   mvuExcelWorkbook book(path, 1);
   book.SetDecimalSeparator(u",");
   book.ConnectAndOpen();
-  for (int r = 1; r <= kRows; ++r)
+  for (int r = 1; r <= rows; ++r)
     for (int c = 1; c <= kColumns; ++c) book.SetCellText(r, c, CellText(r, c));
   book.Save();
   QuitRunning();
 }
 
-void ImportWithHelper(const CString& path) {
+void ImportWithHelper(const CString& path, int rows) {
   mvuExcelWorkbook book(path, 0);
   book.SetDecimalSeparator(u",");
   book.ConnectAndOpen();
-  for (int r = 1; r <= kRows; ++r)
+  for (int r = 1; r <= rows; ++r)
     for (int c = 1; c <= kColumns; ++c) g_sink += static_cast<size_t>(book.GetCellText(r, c).GetLength());
   book.CloseWorkbook();
   book.Quit();
   QuitRunning();
 }
 
-void ExportWithCells(const CString& path) {
+void ExportWithCells(const CString& path, int rows) {
   auto workbook = ExcelWorkbook::CreateNew(u"Book1", 1);
   auto sheet = workbook->Sheet(1);
-  for (int r = 1; r <= kRows; ++r) {
+  for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= kColumns; ++c) {
       if (c == 1) {
         sheet->Cells(r, c).PutValue(CComVariant(CellText(r, c)));
@@ -81,30 +80,31 @@ void ExportWithCells(const CString& path) {
   workbook->SaveAs(CComVariant(path), CComVariant(), CComVariant());
 }
 
-void ImportWithCells(const CString& path) {
+void ImportWithCells(const CString& path, int rows) {
   auto workbook = ExcelWorkbook::FromPackage(Package::Read(path), path, true);
   auto sheet = workbook->Sheet(1);
-  for (int r = 1; r <= kRows; ++r)
+  for (int r = 1; r <= rows; ++r)
     for (int c = 1; c <= kColumns; ++c) g_sink += SysStringLen(sheet->Cells(r, c).Text().bstrVal);
 }
 
 void BM_ExcelWorkbookExportImport(benchmark::State& state) {
+  const auto rows = static_cast<int>(state.range(0));
   const CString path = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
   const CString barePath = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
   double total = 0;
   int64_t rounds = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    ExportWithHelper(path);
-    ImportWithHelper(path);
+    ExportWithHelper(path, rows);
+    ImportWithHelper(path, rows);
     total += Seconds(start);
     ++rounds;
   }
   double bare = 1e9;
   for (int run = 0; run < 3; ++run) {
     const auto start = Clock::now();
-    ExportWithCells(barePath);
-    ImportWithCells(barePath);
+    ExportWithCells(barePath, rows);
+    ImportWithCells(barePath, rows);
     bare = std::min(bare, Seconds(start));
   }
   benchmark::DoNotOptimize(g_sink);
@@ -116,6 +116,12 @@ void BM_ExcelWorkbookExportImport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ExcelWorkbookExportImport)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
+// Three short runs of each size in random order, the median read: one run of each size in turn read n^0.89
+// to n^1.23 as a busy machine's slow spell took one size or another.
+BENCHMARK(BM_ExcelWorkbookExportImport)
+    ->Apply(mrvbench::GrowthSizes<5000>)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.2))
+    ->Repetitions(mrvbench::Rounds(3));
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

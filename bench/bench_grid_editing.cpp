@@ -1,10 +1,12 @@
 // The grid kit's edit protocol under simulated keys, against the plain controls it stands on, measured in
 // the same run:
-// - typing a four-character value and Enter into 1,000 cells (each edit validated, ended, stored and left
-//   for the next row) next to typing the same keys into a bare Edit control;
-// - moving the current cell down 20,000 rows with the down arrow next to the same key messages sent to a
-//   plain window.
-// Each reports the ratio (grid time / baseline time).
+// - typing a four-character value and Enter into every cell of a column of 100 to 1,000 rows (each edit
+//   validated, ended, stored and left for the next row) next to typing the same keys into a bare Edit
+//   control;
+// - moving the current cell down 2,000 to 20,000 rows with the down arrow next to the same key messages
+//   sent to a plain window.
+// Each reports the ratio (grid time / baseline time), and the growth of a key's time in the grid's rows,
+// which should be flat.
 // Where a grid's instructions go (callgrind, per cell or key): type-and-enter 770k: the Enter's move 424k
 // (scrolling a row in and painting it 354k: three cell texts laid out at ~37k each, the window's scroll and
 // region work ~80k, the copy from the memory DC), the edit's activation 72k (focus 31k) and the edit control's
@@ -36,8 +38,6 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 using mrv::ui::TestInput;
 
-const ROWCOL kTypedCells = static_cast<ROWCOL>(mrvbench::Size(1000));
-const ROWCOL kMoveRows = static_cast<ROWCOL>(mrvbench::Size(20000));
 
 // A grid in a dialog, as the pages make one, with every notification overridden and answering yes.
 class BenchGrid : public CGXGridWnd {
@@ -84,9 +84,10 @@ struct Host {
 };
 
 void BM_GridTypeAndEnter(benchmark::State& state) {
+  const auto typedCells = static_cast<ROWCOL>(state.range(0));
   Host host;
   host.grid.SetColCount(2);
-  host.grid.SetRowCount(kTypedCells + 1);
+  host.grid.SetRowCount(typedCells + 1);
   CEdit bare;
   bare.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 100, 20), &host.dialog, 2001);
   double gridSeconds = 0, editSeconds = 0;
@@ -95,13 +96,13 @@ void BM_GridTypeAndEnter(benchmark::State& state) {
     host.grid.SetCurrentCell(1, 1);
     host.grid.SetFocus();
     auto start = Clock::now();
-    for (ROWCOL r = 1; r <= kTypedCells; ++r) {
+    for (ROWCOL r = 1; r <= typedCells; ++r) {
       TestInput::TypeText(u"12.5");
       TestInput::Key(VK_RETURN);
     }
     gridSeconds += SecondsSince(start);
     bare.SetFocus();
-    for (ROWCOL r = 1; r <= kTypedCells; ++r) {
+    for (ROWCOL r = 1; r <= typedCells; ++r) {
       // Each value is typed into an empty Edit, as each cell's edit starts empty; emptying it is not timed.
       bare.SetWindowText(u"");
       start = Clock::now();
@@ -111,17 +112,19 @@ void BM_GridTypeAndEnter(benchmark::State& state) {
       if (bare.GetWindowTextLength() != 4) typedIntoBare = false;
     }
   }
-  if (host.grid.GetValueRowCol(kTypedCells, 1) != CString(u"12.5")) state.SkipWithError("the grid lost a value");
+  if (host.grid.GetValueRowCol(typedCells, 1) != CString(u"12.5")) state.SkipWithError("the grid lost a value");
   if (!typedIntoBare) state.SkipWithError("the bare Edit missed keys");
   state.counters["grid_ms"] = 1000 * gridSeconds / static_cast<double>(state.iterations());
   state.counters["edit_ms"] = 1000 * editSeconds / static_cast<double>(state.iterations());
+  state.counters["us_per_key"] = 1e6 * gridSeconds / static_cast<double>(state.iterations() * typedCells * 5);
   state.counters["ratio_to_bare_edit"] = gridSeconds / editSeconds;
 }
 
 void BM_GridArrowDown(benchmark::State& state) {
+  const auto moveRows = static_cast<ROWCOL>(state.range(0));
   Host host;
   host.grid.SetColCount(4);
-  host.grid.SetRowCount(kMoveRows + 1);
+  host.grid.SetRowCount(moveRows + 1);
   CWnd plain;
   plain.Create(u"Static", u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &host.dialog, 2002);
   double gridSeconds = 0, plainSeconds = 0;
@@ -129,22 +132,32 @@ void BM_GridArrowDown(benchmark::State& state) {
     host.grid.SetCurrentCell(1, 1, GX_SCROLLINVIEW);
     host.grid.SetFocus();
     auto start = Clock::now();
-    for (ROWCOL r = 0; r < kMoveRows; ++r) TestInput::Key(VK_DOWN);
+    for (ROWCOL r = 0; r < moveRows; ++r) TestInput::Key(VK_DOWN);
     gridSeconds += SecondsSince(start);
     plain.SetFocus();
     start = Clock::now();
-    for (ROWCOL r = 0; r < kMoveRows; ++r) TestInput::Key(VK_DOWN);
+    for (ROWCOL r = 0; r < moveRows; ++r) TestInput::Key(VK_DOWN);
     plainSeconds += SecondsSince(start);
   }
-  if (!host.grid.IsCurrentCell(kMoveRows + 1, 1)) state.SkipWithError("the current cell did not reach the end");
+  if (!host.grid.IsCurrentCell(moveRows + 1, 1)) state.SkipWithError("the current cell did not reach the end");
   state.counters["grid_ms"] = 1000 * gridSeconds / static_cast<double>(state.iterations());
   state.counters["plain_ms"] = 1000 * plainSeconds / static_cast<double>(state.iterations());
+  state.counters["us_per_key"] = 1e6 * gridSeconds / static_cast<double>(state.iterations() * moveRows);
   state.counters["ratio_to_plain_window"] = gridSeconds / plainSeconds;
 }
 
 }  // namespace
 
-// One round each: every key is pumped and painted, so a round takes seconds.
-BENCHMARK(BM_GridTypeAndEnter)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(1));
-BENCHMARK(BM_GridArrowDown)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(1));
-BENCHMARK_MAIN();
+// One round a run: every key is pumped and painted, so a round takes seconds. Three runs of each size in
+// random order, the median read: one run a size read a key's growth between n^-0.15 and n^0.16.
+BENCHMARK(BM_GridTypeAndEnter)
+    ->Apply(mrvbench::GrowthSizes<1000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(1))
+    ->Repetitions(mrvbench::Rounds(3));
+BENCHMARK(BM_GridArrowDown)
+    ->Apply(mrvbench::GrowthSizes<20000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(1))
+    ->Repetitions(mrvbench::Rounds(3));
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

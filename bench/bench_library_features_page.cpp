@@ -3,7 +3,8 @@
 // - showing the page (both grids loaded, the priced pairs listed) next to the bare SELECT of the priced
 //   pairs on a raw SQLite connection to the same file, also with 30 and 90 features for the growth of the
 //   page's time in the features (their priced pairs grow with them; the 2,000 materials stay);
-// - opening the cost table entry row's class combo with no filter next to one bare open-pair query.
+// - opening the cost table entry row's class combo with no filter next to one bare open-pair query, on the
+//   same three templates, and the growth of the combo's time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -169,13 +170,14 @@ void BM_LibraryFeaturesPageShow(benchmark::State& state) {
 }
 
 void BM_LibraryFeaturesClassCombo(benchmark::State& state) {
-  PageOnTemplate f(LibraryFeaturesPageTemplateFile());
+  const LibraryFeaturesPageFixture& fixture = LibraryFeaturesPageTemplateFile(state.range(0));
+  PageOnTemplate f(fixture);
   f.page.ShowWindow(SW_SHOW);
   auto& grid = f.page.GetGrid();
   const ROWCOL entry = grid.GetRowCount();
   Weldment::mteGridCmb* combo = grid.GetClassCombo();
   sqlite3* raw = nullptr;
-  sqlite3_open_v2(LibraryFeaturesPageTemplateFile().path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(fixture.path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   double comboSeconds = 0, baseSeconds = 0;
   int offered = 0;
   for (auto _ : state) {
@@ -209,7 +211,11 @@ BENCHMARK(BM_LibraryFeaturesPageShow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(3))
     ->Repetitions(mrvbench::Rounds(5));
-BENCHMARK(BM_LibraryFeaturesClassCombo)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_LibraryFeaturesClassCombo)
+    ->Apply(mrvbench::GrowthSizes<300>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(3));
 
 int main(int argc, char** argv) {
   const int status = mrvbench::MainInRandomOrder(argc, argv);

@@ -6,7 +6,7 @@
 //   the bare SELECTs of the 20,000 rows the page shows again after the import (an import reloads the page
 //   from the template: the rows come back only through those SELECTs; over the reading alone the reload
 //   was measured against nothing);
-// - exporting the 20,000 rows; next to writing the same cells through the Office stand-in directly.
+// - exporting the 2,000 to 20,000 rows; next to writing the same cells through the Office stand-in directly.
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 #include <sqlite3.h>
@@ -228,9 +228,9 @@ void BM_StockPageWorkbookImport(benchmark::State& state) {
 }
 
 void BM_StockPageWorkbookExport(benchmark::State& state) {
-  PageOnTemplate p(TemplateFile());
+  PageOnTemplate p(TemplateFile(state.range(0)));
   const std::vector<Weldment::mteStockMaterialUIData> records = p.page.GetRowRecords();
-  if (records.size() != static_cast<size_t>(kRows)) {
+  if (records.size() != static_cast<size_t>(state.range(0))) {
     state.SkipWithError("the page does not show every stock row");
     return;
   }
@@ -266,7 +266,11 @@ BENCHMARK(BM_StockPageWorkbookImport)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(2))
     ->Repetitions(mrvbench::Rounds(3));
-BENCHMARK(BM_StockPageWorkbookExport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+BENCHMARK(BM_StockPageWorkbookExport)
+    ->Apply(mrvbench::GrowthSizes<20000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(2))
+    ->Repetitions(mrvbench::Rounds(3));
 
 int main(int argc, char** argv) {
   const int status = mrvbench::MainInRandomOrder(argc, argv);

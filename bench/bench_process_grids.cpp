@@ -1,7 +1,7 @@
 // The process grids and material dialogs against their limits, measured in the same run:
-// - opening the material class dialog on a machining template with 50,000 bars of 25 classes (every stock
-//   table read for class ids, both lists filled), next to one SELECT DISTINCT of the class ids over the
-//   same bars;
+// - opening the material class dialog on a machining template with 5,000 to 50,000 bars of 25 classes
+//   (every stock table read for class ids, both lists filled), next to one SELECT DISTINCT of the class ids
+//   over the same bars, and the growth of the dialog's time;
 // - deleting a tenth of the rows of a custom operations grid of 1,000, 3,000 or 10,000 rows, selected from
 //   four tenths down (each announced to the page), next to the kit's plain removal of the same rows, holding
 //   the same cells, in one call, as the grid removes rows that follow one another.
@@ -9,9 +9,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -52,10 +54,12 @@ int FirstId(sqlite3* db, const char* sql) {
   return id;
 }
 
-// 25 classes, 2,000 library materials each, one bar per library material; a custom operation with two
-// classes assigned.
-Weldment::MachiningTemplate& Template() {
-  static std::unique_ptr<Weldment::MachiningTemplate> shared = [] {
+// 25 classes of `bars` library materials, one bar per library material; a custom operation with two
+// classes assigned. Made once per run.
+std::map<int64_t, std::unique_ptr<Weldment::MachiningTemplate>> g_templates;
+Weldment::MachiningTemplate& Template(int64_t size) {
+  return *mrvbench::OfSize(g_templates, size, [](int64_t barCount) {
+    const auto bars = static_cast<int>(barCount);
     MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
     auto t = std::make_unique<Weldment::MachiningTemplate>(nullptr);
     sqlite3* db = t->Frame().Working();
@@ -76,7 +80,7 @@ Weldment::MachiningTemplate& Template() {
                        "INSERT INTO Specific ( id, general_id, name, mv_id, density ) VALUES ( ?1, ?2, 'Steel ' || ?1, "
                        "?1, 7.85 );",
                        -1, &s, nullptr);
-    for (int m = 1; m <= kBars; ++m) {
+    for (int m = 1; m <= bars; ++m) {
       sqlite3_bind_int(s, 1, m);
       sqlite3_bind_int(s, 2, 1 + m % kProcessGridsClasses);
       sqlite3_step(s);
@@ -88,7 +92,7 @@ Weldment::MachiningTemplate& Template() {
                        "shape, standard, unitlength, cost ) VALUES ( ?1, ?2, ?3, 'Bar ' || ?1, '100', 'IPE', 'EN', "
                        "6000, ?4 );",
                        -1, &s, nullptr);
-    for (int m = 1; m <= kBars; ++m) {
+    for (int m = 1; m <= bars; ++m) {
       sqlite3_bind_int(s, 1, m);
       sqlite3_bind_int(s, 2, stockType);
       sqlite3_bind_int(s, 3, structural);
@@ -105,8 +109,7 @@ Weldment::MachiningTemplate& Template() {
     op.material_class = u"3,7,";
     static_cast<Weldment::MachiningTemplateInterface&>(*t).SetCustomOperation(op);
     return t;
-  }();
-  return *shared;
+  });
 }
 
 // The dialog's layout, from a script of its own.
@@ -125,13 +128,13 @@ HINSTANCE DialogModule() {
 }
 
 void BM_MaterialClassDlgOpening(benchmark::State& state) {
-  Weldment::MachiningTemplate& t = Template();
+  Weldment::MachiningTemplate& t = Template(state.range(0));
   sqlite3* db = t.Frame().Working();
   AfxSetResourceHandle(DialogModule());
   constexpr char kDistinct[] =
       "SELECT DISTINCT General.id, General.name FROM General, Specific, Bar WHERE Bar.id_material = Specific.id "
       "AND Specific.general_id = General.id ORDER BY General.id";
-  double dialogSeconds = 0, selectSeconds = 0;
+  double dialogSeconds = 0, selectSeconds = 0, bestDialog = 1e9;
   size_t listed = 0;
   for (auto _ : state) {
     auto start = Clock::now();
@@ -151,10 +154,14 @@ void BM_MaterialClassDlgOpening(benchmark::State& state) {
     start = Clock::now();
     Weldment::MaterialClassDlg dialog(nullptr, &t, nullptr, nullptr, nullptr, u"Deburr");
     dialog.DoModal();
-    dialogSeconds += Seconds(start);
+    const double seconds = Seconds(start);
+    dialogSeconds += seconds;
+    bestDialog = std::min(bestDialog, seconds);
   }
   state.counters["classes"] = static_cast<double>(listed);
   state.counters["dialog_ms"] = 1000 * dialogSeconds / static_cast<double>(state.iterations());
+  // For the growth: the mean of the rounds moved by half between runs of a size as the machine's speed did.
+  state.counters["best_dialog_ms"] = 1000 * bestDialog;
   state.counters["select_ms"] = 1000 * selectSeconds / static_cast<double>(state.iterations());
   state.counters["ratio_to_select"] = dialogSeconds / selectSeconds;
 }
@@ -223,11 +230,15 @@ void BM_DeleteSelectedCustomOperations(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MaterialClassDlgOpening)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_MaterialClassDlgOpening)
+    ->Apply(mrvbench::GrowthSizes<kBars>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(5));
 // Thirty rounds a size: the floor of 1,000 rows takes some 40 us, and at three rounds one slow round moved the
 // ratio between 1.7 and 3.
 BENCHMARK(BM_DeleteSelectedCustomOperations)
     ->Apply(mrvbench::GrowthSizes<kGridRows>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(30));
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

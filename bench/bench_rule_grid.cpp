@@ -4,7 +4,7 @@
 //   attribute, the exclusive structures blocked, then the entry row), next to the bare SELECT of
 //   RuleStructureTable prepared once, and the growth of the fill;
 // - reading every rule's parameters through the template and decoding them into rule records, next to the
-//   bare SELECT of RuleParameters prepared once.
+//   bare SELECT of RuleParameters prepared once, on the same three templates, and the growth of the read.
 // Each reports the ratio (page time / baseline time), best round against best round.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -126,7 +126,7 @@ void BM_FillRuleGrid(benchmark::State& state) {
 }
 
 void BM_ReadRuleParameters(benchmark::State& state) {
-  Weldment::MachiningTemplate& t = RuleGridTemplate();
+  Weldment::MachiningTemplate& t = RuleGridTemplate(state.range(0));
   sqlite3* db = t.Frame().Working();
   std::vector<int32_t> ids;
   for (auto reader = t.GetRules(); auto rule = reader->GetNext();) ids.push_back(rule->id);
@@ -160,5 +160,9 @@ BENCHMARK(BM_FillRuleGrid)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5))
     ->Repetitions(mrvbench::Rounds(5));
-BENCHMARK(BM_ReadRuleParameters)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_ReadRuleParameters)
+    ->Apply(mrvbench::GrowthSizes<kRules>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(5));
 int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -1,16 +1,18 @@
 // The sheet-metal rule page's template work against its limits, measured in the same run:
-// - SaveCurrentRule of a changed rule among 10,000 stored rules of structure 14 (rule id, its parameter
-//   row, the duplicate check, the update and its undo point), next to the bare SELECT that looks for an
-//   equal parameter row, prepared once;
-// - 100 pastes of the same rule (each proposes "Surcharge", searches the first free "Surcharge N" from 1
-//   and stores the rule), next to 100 single RuleNameExists calls.
-// Each reports the ratio (page time / baseline time), best round against best round.
+// - SaveCurrentRule of a changed rule among 1,000 to 10,000 stored rules of structure 14 (rule id, its
+//   parameter row, the duplicate check, the update and its undo point), next to the bare SELECT that looks
+//   for an equal parameter row, prepared once;
+// - 10 to 100 pastes of the same rule among 10,000 (each proposes "Surcharge", searches the first free
+//   "Surcharge N" from 1 and stores the rule), next to as many single RuleNameExists calls.
+// Each reports the ratio (page time / baseline time), best round against best round, and the growth of the
+// page's time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "BenchRounds.h"
 #include "rules/SheetMetalRulesTab.h"
@@ -34,7 +36,7 @@ HINSTANCE Texts() {
   return module;
 }
 
-std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate() {
+std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate(int rules = kRules) {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   auto t = std::make_unique<Weldment::SheetMetalTemplate>(nullptr);
   sqlite3* db = t->Frame().Working();
@@ -47,7 +49,7 @@ std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate() {
                      "RuleID ) VALUES ( ?1, 3, 'lower limit;upper limit;custom operation', 224, "
                      "?1 || '.00;' || (?1 + 1) || '.00;Deburr', ?1 );",
                      -1, &parameters, nullptr);
-  for (int id = 1; id <= kRules; ++id) {
+  for (int id = 1; id <= rules; ++id) {
     sqlite3_bind_int(rule, 1, id);
     sqlite3_step(rule);
     sqlite3_reset(rule);
@@ -61,14 +63,19 @@ std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate() {
 }
 
 void BM_SaveCurrentRule(benchmark::State& state) {
-  std::unique_ptr<Weldment::SheetMetalTemplate> t = MakeTemplate();
+  const auto rules = static_cast<int>(state.range(0));
+  std::unique_ptr<Weldment::SheetMetalTemplate> t = MakeTemplate(rules);
+  // A rule in the middle of the stored ones, as a user edits.
+  const int edited = rules / 2;
+  const CString lower = CString::FromUtf8(std::to_string(edited) + ".00");
   sqlite3* db = t->Frame().Working();
   Weldment::SheetMetal::RulesTab page(nullptr, u"Rules", t.get(), Texts(), nullptr);
   Weldment::mteRuleRecord& rule = page.GetCurrentRule();
   rule = page.GetStructureEntry(14);
-  rule.name = u"Rule 5000";
-  rule.parameterValues[0] = u"5000.00";
+  rule.name = CString::FromUtf8("Rule " + std::to_string(edited));
+  rule.parameterValues[0] = lower;
   rule.parameterValues[2] = u"Deburr";
+  const std::string values = std::to_string(edited) + ".00;" + std::to_string(edited + 1) + ".00;Deburr";
   sqlite3_stmt* bare = nullptr;
   sqlite3_prepare_v2(db,
                      "SELECT id FROM RuleStructureTable, (SELECT ruleId FROM RuleParameters WHERE ParameterNumber = ?1 "
@@ -82,7 +89,7 @@ void BM_SaveCurrentRule(benchmark::State& state) {
     sqlite3_bind_int(bare, 1, 3);
     sqlite3_bind_text(bare, 2, "lower limit;upper limit;custom operation", -1, SQLITE_STATIC);
     sqlite3_bind_int(bare, 3, 224);
-    sqlite3_bind_text(bare, 4, "5000.00;5001.00;Deburr", -1, SQLITE_STATIC);
+    sqlite3_bind_text(bare, 4, values.c_str(), -1, SQLITE_STATIC);
     sqlite3_bind_int(bare, 5, 14);
     int found = 0;
     while (sqlite3_step(bare) == SQLITE_ROW) found = sqlite3_column_int(bare, 0);
@@ -98,24 +105,25 @@ void BM_SaveCurrentRule(benchmark::State& state) {
     bestPage = std::min(bestPage, Seconds(start));
   }
   sqlite3_finalize(bare);
-  state.counters["rules"] = kRules;
+  state.counters["rules"] = rules;
   state.counters["save_ms"] = 1000 * bestPage;
   state.counters["select_ms"] = 1000 * bestBare;
   state.counters["ratio_to_bare_select"] = bestPage / bestBare;
 }
 
 void BM_PasteRuleNames(benchmark::State& state) {
+  const auto pastes = static_cast<int>(state.range(0));
   double bestPage = 1e9, bestBare = 1e9;
   for (auto _ : state) {
     std::unique_ptr<Weldment::SheetMetalTemplate> t = MakeTemplate();
     Weldment::SheetMetal::RulesTab page(nullptr, u"Rules", t.get(), Texts(), nullptr);
     auto start = Clock::now();
     int exists = 0;
-    for (int i = 0; i < kPastes; ++i) exists += t->RuleNameExists(u"Surcharge 1") ? 1 : 0;
+    for (int i = 0; i < pastes; ++i) exists += t->RuleNameExists(u"Surcharge 1") ? 1 : 0;
     benchmark::DoNotOptimize(exists);
     bestBare = std::min(bestBare, Seconds(start));
     start = Clock::now();
-    for (int i = 0; i < kPastes; ++i) {
+    for (int i = 0; i < pastes; ++i) {
       CString name = u"Surcharge";
       page.MakeUniqueRuleName(1, name);
       Weldment::mvcRuleStructureInfo pasted;
@@ -127,7 +135,7 @@ void BM_PasteRuleNames(benchmark::State& state) {
     }
     bestPage = std::min(bestPage, Seconds(start));
   }
-  state.counters["pastes"] = kPastes;
+  state.counters["pastes"] = pastes;
   state.counters["paste_ms"] = 1000 * bestPage;
   state.counters["lookups_ms"] = 1000 * bestBare;
   state.counters["ratio_to_single_lookups"] = bestPage / bestBare;
@@ -135,6 +143,14 @@ void BM_PasteRuleNames(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SaveCurrentRule)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
-BENCHMARK(BM_PasteRuleNames)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
-BENCHMARK_MAIN();
+BENCHMARK(BM_SaveCurrentRule)
+    ->Apply(mrvbench::GrowthSizes<kRules>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(20))
+    ->Repetitions(mrvbench::Rounds(3));
+BENCHMARK(BM_PasteRuleNames)
+    ->Apply(mrvbench::GrowthSizes<kPastes>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(3))
+    ->Repetitions(mrvbench::Rounds(3));
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

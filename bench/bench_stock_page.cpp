@@ -4,8 +4,8 @@
 //   each with a block, three plates and a cylinder): the rows read, the filter lists, each row's material
 //   looked up, and the editability pass with its five cost-use queries per material; next to the bare
 //   SELECTs of the same rows on a raw SQLite connection to the same file, and the growth of the page's time;
-// - committing one changed cost of a block row on that page; next to the bare UPDATE of that cost, prepared
-//   once on a raw connection to a copy of the file.
+// - committing one changed cost of a block row on those pages; next to the bare UPDATE of that cost,
+//   prepared once on a raw connection to a copy of the file, and the growth of the commit's time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -129,7 +129,7 @@ void BM_StockPageShow(benchmark::State& state) {
 }
 
 void BM_StockRowCommit(benchmark::State& state) {
-  const std::string& file = StockPageTemplateFile(kRows);
+  const std::string& file = StockPageTemplateFile(state.range(0));
   // The page works on the template; the baseline on a copy of the same file.
   const std::string copy = file + ".raw";
   std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
@@ -185,7 +185,11 @@ BENCHMARK(BM_StockPageShow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(3))
     ->Repetitions(mrvbench::Rounds(5));
-BENCHMARK(BM_StockRowCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(10));
+BENCHMARK(BM_StockRowCommit)
+    ->Apply(mrvbench::GrowthSizes<kRows>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(10))
+    ->Repetitions(mrvbench::Rounds(3));
 
 int main(int argc, char** argv) {
   const int status = mrvbench::MainInRandomOrder(argc, argv);

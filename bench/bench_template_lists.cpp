@@ -1,6 +1,6 @@
-// The names of the 10,000 materials of one class of a sheet-metal template as a script's VARIANT array
+// The names of the 1,000 to 10,000 materials of one class of a sheet-metal template as a script's VARIANT array
 // (auTemplateLists::GetMaterials), against the bare loop over the store's reader of the same rows with the
-// same class lookup.
+// same class lookup, and the growth of the list's time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 using mrv::bench::Seconds;
 
 void BM_TemplateListsGetMaterials(benchmark::State& state) {
-  const long materials = static_cast<long>(mrvbench::Size(10000));
+  const long materials = static_cast<long>(state.range(0));
   std::string folder = mrv::GetPrivateTempFolder().ToUtf8() + "bench-template-lists-XXXXXX";
   if (!mkdtemp(folder.data())) {
     state.SkipWithError("no scratch folder");
@@ -88,6 +88,13 @@ void BM_TemplateListsGetMaterials(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TemplateListsGetMaterials)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.5));
+// Three short runs of each size in random order, the median read: one run of each size in turn read n^1.00
+// to n^1.15 as the machine's speed moved between the sizes (the list of 1,000 takes a quarter of a
+// millisecond).
+BENCHMARK(BM_TemplateListsGetMaterials)
+    ->Apply(mrvbench::GrowthSizes<10000>)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.06))
+    ->Repetitions(mrvbench::Rounds(3));
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -1,6 +1,7 @@
 // Opens and closes a template 1,000 times (for reading and for editing) and runs the undo point cycle
-// (write, push, undo, redo) 10,000 times through the template store, each reported as a ratio to the
-// same statements run on a bare SQLite connection in the same run.
+// (write, push, undo, redo) 1,000 to 10,000 times through the template store (each cycle leaves one more
+// undo point behind: the growth of the cycles' time), each reported as a ratio to the same statements run
+// on a bare SQLite connection in the same run.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -18,7 +19,7 @@
 namespace {
 
 const int kOpens = static_cast<int>(mrvbench::Size(1000));
-const int kCycles = static_cast<int>(mrvbench::Size(10000));
+constexpr int kCycles = 10000;
 
 typedef std::chrono::steady_clock Clock;
 
@@ -103,7 +104,7 @@ void BM_TemplateOpenClose(benchmark::State& state) {
 
 // The undo cycle's statements on a bare in-memory copy: the write, a savepoint, the rollback, the
 // write again and its savepoint.
-double BareUndoCycle(const std::string& path) {
+double BareUndoCycle(const std::string& path, int cycles) {
   sqlite3* file = nullptr;
   sqlite3* working = nullptr;
   sqlite3_open(path.c_str(), &file);
@@ -123,7 +124,7 @@ double BareUndoCycle(const std::string& path) {
     sqlite3_finalize(statement);
   };
   const Clock::time_point start = Clock::now();
-  for (int i = 0; i < kCycles; ++i) {
+  for (int i = 0; i < cycles; ++i) {
     const int depth = i;
     write(i);
     Exec(working, ("SAVEPOINT x" + std::to_string(depth + 1) + ";").c_str());
@@ -138,6 +139,7 @@ double BareUndoCycle(const std::string& path) {
 }
 
 void BM_TemplateUndoCycle(benchmark::State& state) {
+  const auto cycles = static_cast<int>(state.range(0));
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   const std::string path = MakeFile();
   const CString widePath = CString::FromUtf8(path);
@@ -145,10 +147,10 @@ void BM_TemplateUndoCycle(benchmark::State& state) {
   double total = 0;
   int rounds = 0;
   for (auto _ : state) {
-    baseline += BareUndoCycle(path);
+    baseline += BareUndoCycle(path, cycles);
     Weldment::TestTemplate t(Weldment::TestTemplate::Kind(), widePath, Weldment::OpenEdit);
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < kCycles; ++i) {
+    for (int i = 0; i < cycles; ++i) {
       t.RenameMaterial(1 + i % 50, CString::FromUtf8("Renamed " + std::to_string(i)));
       t.Frame().PushUndoPoint();
       t.Frame().Undo();
@@ -159,12 +161,18 @@ void BM_TemplateUndoCycle(benchmark::State& state) {
   }
   std::remove(path.c_str());
   state.counters["bare_ms"] = rounds ? baseline / rounds * 1e3 : 0;
+  state.counters["cycles_ms"] = rounds ? total / rounds * 1e3 : 0;
   state.counters["ratio_to_bare"] = baseline > 0 ? total / baseline : 0;
 }
 
 }  // namespace
 
 BENCHMARK(BM_TemplateOpenClose)->Arg(0)->Arg(1)->ArgNames({"edit"})->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
-BENCHMARK(BM_TemplateUndoCycle)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+// One run of each size: the bare cycles at 10,000 take most of a second a round (each savepoint they leave
+// open is walked by every later write), and the three sizes take about as long as the largest alone did.
+BENCHMARK(BM_TemplateUndoCycle)
+    ->Apply(mrvbench::GrowthSizes<kCycles>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(3));
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -3,9 +3,10 @@
 // - showing the page (grid, editability, entry row) on 300 materials x 200 thicknesses with 200, 600 and
 //   2,000 material costs, next to the bare SELECT of those priced rows prepared once (ratio_to_bare_select,
 //   and the growth of the page's time);
-// - importing a workbook of 20,000 lines (5,000 changed costs of the page's rows, 15,000 new material costs)
-//   into a page of 5,000 rows, next to opening the same workbook and reading the same cells with the
-//   Office stand-in alone, its zip and XML reading (ratio_to_open_and_read).
+// - importing a workbook of 2,000 to 20,000 lines (a quarter of them changed costs of the page's rows, the
+//   rest new material costs) into a page of a quarter as many rows, next to opening the same workbook and
+//   reading the same cells with the Office stand-in alone, its zip and XML reading (ratio_to_open_and_read,
+//   and the growth of the import's time).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -133,17 +134,20 @@ void BM_ThicknessPageShow(benchmark::State& state) {
   state.counters["ratio_to_bare_select"] = bestPage / bestBare;
 }
 
-const int kImportLines = static_cast<int>(mrvbench::Size(20000));
+constexpr int kImportMaterials = 50;
 
-// 5,000 lines change the cost of the page's rows (50 materials x 100 thicknesses), 15,000 lines are new:
-// the same 50 materials at 300 further thicknesses.
-void WriteImport(const std::string& path) {
+// The page's thicknesses for `lines` imported lines: a quarter of the lines change the cost of its rows
+// (50 materials x lines / 200 thicknesses), the rest are new: the same 50 materials at three times as many
+// further thicknesses.
+int PageThicknesses(int lines) { return std::max(1, lines / (4 * kImportMaterials)); }
+
+void WriteImport(const std::string& path, int lines) {
   auto book = mrv::office::ExcelWorkbook::CreateNew(u"in", 1);
   auto sheet = book->Sheet(1);
-  for (int n = 0; n < kImportLines; ++n) {
+  for (int n = 0; n < lines; ++n) {
     const long line = n + 2;
-    const int material = n % 50;
-    const int thickness = n / 50;
+    const int material = n % kImportMaterials;
+    const int thickness = n / kImportMaterials;
     sheet->Cells(line, 2).PutValue(CComVariant(CString::FromUtf8("Class " + std::to_string(material % 10))));
     sheet->Cells(line, 3).PutValue(CComVariant(CString::FromUtf8("Material " + std::to_string(material))));
     sheet->Cells(line, 4).PutValue(CComVariant(0.5 + 0.125 * thickness));
@@ -156,13 +160,15 @@ void WriteImport(const std::string& path) {
 }
 
 void BM_ThicknessPageImport(benchmark::State& state) {
+  const auto lines = static_cast<int>(state.range(0));
+  const int thicknesses = PageThicknesses(lines);
   const std::string path = (std::filesystem::temp_directory_path() / "bench_thickness_import.xlsx").string();
-  WriteImport(path);
+  WriteImport(path, lines);
   double bestImport = 1e9, bestRead = 1e9;
   size_t rowsAfter = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Made made = ThicknessPageMakeTemplate(50, 100, 5000);
+    Made made = ThicknessPageMakeTemplate(kImportMaterials, thicknesses, kImportMaterials * thicknesses);
     ShownPage shown(*made.store);
     shown.page.FillGrids();
     state.ResumeTiming();
@@ -173,7 +179,7 @@ void BM_ThicknessPageImport(benchmark::State& state) {
       auto book = application->Workbooks().Open(CString::FromUtf8(path), true);
       auto sheet = book->Sheet(1);
       size_t bytes = 0;
-      for (long line = 2; line <= kImportLines + 2; ++line)
+      for (long line = 2; line <= lines + 2; ++line)
         for (long column = 2; column <= 8; ++column) {
           const CComVariant text = sheet->Cells(line, column).Text();
           bytes += text.vt == VT_BSTR ? CString(text.bstrVal).GetLength() : 0;
@@ -191,8 +197,8 @@ void BM_ThicknessPageImport(benchmark::State& state) {
   }
   mrv::mfc::ModalRunner::Reset();
   std::filesystem::remove(path);
-  // The page's 5,000 rows, and the imported lines beyond them (15,000 new ones at the full size).
-  if (rowsAfter != std::max<size_t>(static_cast<size_t>(kImportLines), 50 * 100))
+  // The page's rows, and the imported lines beyond them.
+  if (rowsAfter != static_cast<size_t>(lines))
     state.SkipWithError("the import did not give every row");
   state.counters["rows_after"] = static_cast<double>(rowsAfter);
   state.counters["import_ms"] = 1000 * bestImport;
@@ -209,6 +215,12 @@ BENCHMARK(BM_ThicknessPageShow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5))
     ->Repetitions(mrvbench::Rounds(5));
-BENCHMARK(BM_ThicknessPageImport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+// Three runs of each size in random order, the median read: one run a size read the ratio of 2,000 lines
+// between 7.6 and 10.1 as a busy machine's slow spell fell on one side or the other.
+BENCHMARK(BM_ThicknessPageImport)
+    ->Apply(mrvbench::GrowthSizes<20000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(2))
+    ->Repetitions(mrvbench::Rounds(3));
 
 int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -3,13 +3,15 @@
 //   and written into the grid, its cells made editable or static by tool type and finish), next to the bare
 //   SELECT of the same rows on a raw SQLite connection to the same file (ratio page time / SELECT time, and
 //   the growth of the page's time over the sizes);
-// - pasting a block of 500 rows x 5 numbers (H, Fr, S, depth, r) into 500 stored rows (the check of every
-//   text, the cells, the writes and the one undo point), next to the 500 bare UPDATEs of the same values in
-//   one transaction on a copy of the file (ratio paste time / UPDATE time).
+// - pasting a block of 50 to 500 rows x 5 numbers (H, Fr, S, depth, r) into as many stored rows, 10 of each
+//   material (the check of every text, the cells, the writes and the one undo point), next to the bare
+//   UPDATEs of the same values in one transaction on a copy of the file (ratio paste time / UPDATE time, and
+//   the growth of the paste's time).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -32,7 +34,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using mrv::bench::Seconds;
 
-const int kPasteRows = static_cast<int>(mrvbench::Size(500));
 constexpr int kTurnPageClasses = 5;
 constexpr int kTurnPageMaterialsPerClass = 10;
 constexpr int kTurnPageMachines = 4;
@@ -50,19 +51,19 @@ constexpr const char* kTurnPageBareSelect =
 constexpr const char* kBareUpdate =
     "UPDATE TurnOperationCost SET H = ?1, Fr = ?2, S = ?3, depth = ?4, r = ?5 WHERE id = ?6;";
 
-// A template file with `rows` turning rows of tool types 1 to 6 (finish 2 or 3) over 50 materials and 4
-// lathes.
-std::string TurnPageMakeTemplate(int rows) {
+// A template file with `rows` turning rows of tool types 1 to 6 (finish 2 or 3) over 5 classes of
+// `materialsPerClass` materials (50 materials unless told) and 4 lathes.
+std::string TurnPageMakeTemplate(const std::string& name, int rows, int materialsPerClass = kTurnPageMaterialsPerClass) {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   const std::string path = (std::filesystem::temp_directory_path() /
-                            ("bench_turn_page_" + std::to_string(rows) + "_" + std::to_string(getpid()) + ".mrvctm"))
+                            ("bench_turn_page_" + name + "_" + std::to_string(rows) + "_" + std::to_string(getpid()) + ".mrvctm"))
                                .string();
   std::filesystem::remove(path);
   Weldment::MachiningTemplate t(nullptr);
   Weldment::MachiningTemplateInterface& store = t;
   const int32_t stockType = store.GetStockTypeId(3);
   for (int c = 0; c < kTurnPageClasses; ++c)
-    for (int m = 0; m < kTurnPageMaterialsPerClass; ++m) {
+    for (int m = 0; m < materialsPerClass; ++m) {
       Weldment::mvmCylinderFullInfo cylinder;
       cylinder.material_db_name = u"Bench";
       cylinder.general_name = CString::FromUtf8("Class " + std::to_string(c));
@@ -106,13 +107,19 @@ std::string TurnPageMakeTemplate(int rows) {
   return path;
 }
 
-std::map<int64_t, std::string> g_showFiles;
+std::map<int64_t, std::string> g_showFiles, g_pasteFiles;
 const std::string& ShowFile(int64_t rows) {
-  return mrvbench::OfSize(g_showFiles, rows, [](int64_t n) { return TurnPageMakeTemplate(static_cast<int>(n)); });
+  return mrvbench::OfSize(g_showFiles, rows, [](int64_t n) { return TurnPageMakeTemplate("show", static_cast<int>(n)); });
 }
-const std::string& PasteFile() {
-  static const std::string path = TurnPageMakeTemplate(kPasteRows);
-  return path;
+// Apart from the shown pages' files: a paste writes its rows. The template grows by its materials, 10 rows
+// of each: the stored triggers of a turning row's update rewrite every turning row of its material (the
+// cylinder's update cascades to them), so that over the same 50 materials each write of 500 rows made 10
+// rewrites and each of 50 rows one, and the paste grew n^1.2-1.3 in the rows of a material, not the page's.
+const std::string& PasteFile(int64_t rows) {
+  return mrvbench::OfSize(g_pasteFiles, rows, [](int64_t n) {
+    const int perClass = std::max(1, static_cast<int>(n) / (10 * kTurnPageClasses));
+    return TurnPageMakeTemplate("paste", static_cast<int>(n), perClass);
+  });
 }
 
 // The English language module beside the program (its texts name the tool types and finishes).
@@ -188,14 +195,15 @@ void BM_TurnPageShow(benchmark::State& state) {
 }
 
 void BM_TurnPagePasteBlock(benchmark::State& state) {
-  const std::string& file = PasteFile();
+  const auto pasteRows = static_cast<int>(state.range(0));
+  const std::string& file = PasteFile(state.range(0));
   const std::string copy = file + ".raw";
   std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
   TurnPageOnTemplate p(file);
   p.page.ShowWindow(SW_SHOW);
   auto& grid = p.page.GetTurnGrid();
   std::vector<int> ids;
-  for (ROWCOL r = 1; r <= static_cast<ROWCOL>(kPasteRows); ++r) {
+  for (ROWCOL r = 1; r <= static_cast<ROWCOL>(pasteRows); ++r) {
     int id = 0;
     grid.GetCellDBId(r, 0, id);
     ids.push_back(id);
@@ -213,7 +221,7 @@ void BM_TurnPagePasteBlock(benchmark::State& state) {
     // New values every round, so that every cell changes.
     Weldment::mteCellArrayClipboardData block;
     std::vector<std::vector<double>> values;
-    for (int i = 0; i < kPasteRows; ++i) {
+    for (int i = 0; i < pasteRows; ++i) {
       const double base = round * 10 + 0.001 * i;
       values.push_back({base + 1, 0.1 + 0.0001 * i, 200 + base, 2 + 0.001 * i, 0.5});
       Weldment::mteCellArrayClipboardData::Row row;
@@ -225,12 +233,12 @@ void BM_TurnPagePasteBlock(benchmark::State& state) {
       block.AddRow(row);
     }
     grid.SetCurrentCell(1, 6);
-    grid.SelectRange(CGXRange(1, 6, kPasteRows, 10));
+    grid.SelectRange(CGXRange(1, 6, pasteRows, 10));
     state.ResumeTiming();
 
     auto start = Clock::now();
     sqlite3_exec(raw, "BEGIN;", nullptr, nullptr, nullptr);
-    for (int i = 0; i < kPasteRows; ++i) {
+    for (int i = 0; i < pasteRows; ++i) {
       sqlite3_reset(update);
       for (int k = 0; k < 5; ++k) sqlite3_bind_double(update, k + 1, values[static_cast<size_t>(i)][static_cast<size_t>(k)]);
       sqlite3_bind_int(update, 6, ids[static_cast<size_t>(i)]);
@@ -253,7 +261,7 @@ void BM_TurnPagePasteBlock(benchmark::State& state) {
   sqlite3_close(raw);
   std::filesystem::remove(copy);
   if (!allWritten) state.SkipWithError("the paste did not write every row");
-  state.counters["rows"] = kPasteRows;
+  state.counters["rows"] = pasteRows;
   state.counters["paste_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
   state.counters["updates_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
   state.counters["ratio_to_bare_updates"] = pageSeconds / baseSeconds;
@@ -266,11 +274,15 @@ BENCHMARK(BM_TurnPageShow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(3))
     ->Repetitions(mrvbench::Rounds(5));
-BENCHMARK(BM_TurnPagePasteBlock)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_TurnPagePasteBlock)
+    ->Apply(mrvbench::GrowthSizes<500>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(3));
 
 int main(int argc, char** argv) {
   const int status = mrvbench::MainInRandomOrder(argc, argv);
   for (const auto& [rows, file] : g_showFiles) std::filesystem::remove(file);
-  std::filesystem::remove(PasteFile());
+  for (const auto& [rows, file] : g_pasteFiles) std::filesystem::remove(file);
   return status;
 }

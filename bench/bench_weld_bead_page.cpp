@@ -2,8 +2,8 @@
 // method names, editability, entry row) on a template of 50 weld methods and 500, 1,500 and 5,000 beads,
 // next to the bare SELECT of those beads prepared once. Reports the ratio (fill time / SELECT time), best
 // round against best round, the number of statements the store runs per fill (one method-name question per
-// bead would show here) and the growth of the fill; committing one bead at 20,000 beads next to one
-// SetWeldBead; and importing 1,000, 3,000 and 10,000 sheet rows against as many beads next to reading the
+// bead would show here) and the growth of the fill; committing one bead at 2,000, 6,000 and 20,000 beads
+// next to one SetWeldBead (with the growth of the commit); and importing 1,000, 3,000 and 10,000 sheet rows against as many beads next to reading the
 // workbook alone (with the growth of the import).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -112,12 +112,12 @@ void BM_WeldBeadPageFill(benchmark::State& state) {
   state.counters["ratio_to_bare_select"] = bestPage / bestBare;
 }
 
-// Committing one changed bead on a page of 20,000 beads (the store, its undo point, the three filter lists
-// and the editability of every row) next to one SetWeldBead of the same bead.
+// Committing one changed bead on a page of beads (the store, its undo point, the three filter lists and the
+// editability of every row) next to one SetWeldBead of the same bead.
 void BM_WeldBeadCommit(benchmark::State& state) {
   GXInit();
-  const int kManyBeads = static_cast<int>(mrvbench::Size(20000));
-  std::unique_ptr<Weldment::WeldmentTemplate> t = MakeBeadTemplate(kManyBeads);
+  const auto beads = static_cast<int>(state.range(0));
+  std::unique_ptr<Weldment::WeldmentTemplate> t = MakeBeadTemplate(beads);
   Weldment::WeldmentTemplateInterface& store = *t;
   CDialog host;
   benchpage::CreateHostWindow(host, 900, 700);
@@ -143,7 +143,7 @@ void BM_WeldBeadCommit(benchmark::State& state) {
   }
   page.DestroyWindow();
   host.DestroyWindow();
-  if (grid.GetRowCount() != 0 && page.GetBeadRows().size() != static_cast<size_t>(kManyBeads))
+  if (grid.GetRowCount() != 0 && page.GetBeadRows().size() != static_cast<size_t>(beads))
     state.SkipWithError("the page does not hold the beads");
   state.counters["commit_ms"] = 1000 * bestCommit;
   state.counters["set_weld_bead_ms"] = 1000 * bestStore;
@@ -226,7 +226,11 @@ BENCHMARK(BM_WeldBeadImport)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(2))
     ->Repetitions(mrvbench::Rounds(5));
-BENCHMARK(BM_WeldBeadCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_WeldBeadCommit)
+    ->Apply(mrvbench::GrowthSizes<20000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(3));
 // The fill's growth is read from the median of five runs of each size, taken in random order among the
 // program's other runs, each the best of 10 rounds at every size. One run of the best of 5 rounds, 3 ms in
 // all at 500 beads, caught a slow spell of a busy machine whole or missed it (0.5-1.0 ms between runs, the

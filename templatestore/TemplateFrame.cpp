@@ -9,6 +9,7 @@
 #include "TemplateManagerInterface.h"
 #include "mvuPathHelpers.h"
 #include "sqlite/SQLiteConnection.h"
+#include "sqlite/StatementReplayer.h"
 
 #include "base/Path.h"
 
@@ -291,8 +292,10 @@ bool TemplateFrame::RewindTo(int32_t depth) {
   if (!RunSavepoint(u"ROLLBACK TO x%I32i;", base)) return false;
   // The rollback ended the savepoints above the base.
   m_savepoints.resize(kept);
+  // The points above the base mostly repeat a few writes: each text is prepared once for the whole replay.
+  MvcSQLite::StatementReplayer replayer(m_db.workingDb);
   for (int32_t i = base; i < depth; ++i)
-    if (!MvcSQLite::ReplayStatements(m_db.workingDb, m_undo[static_cast<size_t>(i)].statements)) return false;
+    if (!replayer.Replay(m_undo[static_cast<size_t>(i)].statements)) return false;
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include "sqlite/SQLiteConnection.h"
 
 #include "sqlite/SQLiteEntryPoints.h"
+#include "sqlite/StatementReplayer.h"
 
 namespace MvcSQLite {
 
@@ -86,34 +87,7 @@ int SetPragma(sqlite3* db, PragmaKind kind, const char16_t* value) {
 }
 
 bool ReplayStatements(sqlite3* db, const std::vector<RecordedStatement>& statements) {
-  if (!SQLiteReady() || !db) return statements.empty();
-  for (const RecordedStatement& recorded : statements) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = SQLite().sqlite3_prepare16_v2(db, recorded.sql.GetString(), 2 * recorded.sql.GetLength(), &statement,
-                                           nullptr);
-    if (rc != SQLITE_OK || !statement) {
-      if (statement) SQLite().sqlite3_finalize(statement);
-      return false;
-    }
-    for (size_t i = 0; i < recorded.values.size(); ++i) {
-      const SqlValue& value = recorded.values[i];
-      const int index = static_cast<int>(i) + 1;
-      switch (value.GetKind()) {
-        case SqlValue::Integer: SQLite().sqlite3_bind_int(statement, index, value.GetInt()); break;
-        case SqlValue::Double: SQLite().sqlite3_bind_double(statement, index, value.GetDouble()); break;
-        case SqlValue::Text: {
-          const CString text = value.GetText();
-          SQLite().sqlite3_bind_text16(statement, index, text.GetString(), 2 * text.GetLength(), SQLITE_TRANSIENT);
-          break;
-        }
-        case SqlValue::Empty: SQLite().sqlite3_bind_null(statement, index); break;
-      }
-    }
-    rc = SQLite().sqlite3_step(statement);
-    SQLite().sqlite3_finalize(statement);
-    if (rc != SQLITE_DONE) return false;
-  }
-  return true;
+  return StatementReplayer(db).Replay(statements);
 }
 
 }  // namespace MvcSQLite

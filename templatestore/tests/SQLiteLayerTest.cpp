@@ -9,6 +9,7 @@
 #include "sqlite/SQLiteEntryPoints.h"
 #include "sqlite/ScriptResources.h"
 #include "sqlite/Statement.h"
+#include "sqlite/StatementReplayer.h"
 #include "sqlite/TemplateReader.h"
 #include "TemplateErrorException.h"
 
@@ -136,6 +137,34 @@ TEST_F(MemoryDb, ReplayRunsRecordedWritesWithTheirValues) {
   // A second replay collides on the key and answers false; an empty list answers true.
   EXPECT_FALSE(ReplayStatements(m_db, {recorded}));
   EXPECT_TRUE(ReplayStatements(m_db, {}));
+}
+
+TEST_F(MemoryDb, ReplayerKeepsAStatementButNotItsValues) {
+  const CString update = u"UPDATE Material SET name = ?2, density = ?3 WHERE id = ?1;";
+  // Same text three times, across two replays: each write its own values, a value left out null.
+  const std::vector<RecordedStatement> first = {{update, {SqlValue(1), SqlValue(u"Copper"), SqlValue(8.96)}},
+                                                {update, {SqlValue(2), SqlValue(u"Zinc"), SqlValue(7.14)}}};
+  const std::vector<RecordedStatement> second = {{update, {SqlValue(1), SqlValue(u"Tin")}}};
+  StatementReplayer replayer(m_db);
+  EXPECT_TRUE(replayer.Replay(first));
+  EXPECT_TRUE(replayer.Replay(second));
+  Query query;
+  ASSERT_EQ(query.Prepare(m_db, u"SELECT id, name, density IS NULL FROM Material ORDER BY id;"), SQLITE_OK);
+  ASSERT_EQ(query.Step(), SQLITE_ROW);
+  EXPECT_EQ(query.GetText(1), u"Tin");
+  EXPECT_EQ(query.GetInt(2), 1);
+  ASSERT_EQ(query.Step(), SQLITE_ROW);
+  EXPECT_EQ(query.GetText(1), u"Zinc");
+  EXPECT_EQ(query.GetInt(2), 0);
+
+  // A write that fails stops the replay; the statement is ready for the next one.
+  const std::vector<RecordedStatement> failing = {
+      {CString(u"INSERT INTO Material ( id, name ) VALUES ( ?1, ?2 );"), {SqlValue(1), SqlValue(u"Lead")}}};
+  EXPECT_FALSE(replayer.Replay(failing));
+  const std::vector<RecordedStatement> inserting = {
+      {CString(u"INSERT INTO Material ( id, name ) VALUES ( ?1, ?2 );"), {SqlValue(3), SqlValue(u"Lead")}}};
+  EXPECT_TRUE(replayer.Replay(inserting));
+  EXPECT_FALSE(replayer.Replay({{CString(u"UPDATE Nowhere SET x = 1;"), {}}}));
 }
 
 TEST_F(MemoryDb, NullColumnsReadAsNeutralValues) {
