@@ -1,6 +1,6 @@
-// The component box against its limit, measured in the same run: `SetComponents` with 5,000 components in
-// two lists, 1,000 of them selected before and found again by name after the refill; next to adding the
-// same strings to a bare multiple-selection list box and selecting the same 1,000 items by index.
+// The component box against its limit, measured in the same run: `SetComponents` with 500 to 5,000
+// components in two lists, a fifth of them selected before and found again after the refill; next to adding
+// the same strings to a bare multiple-selection list box and selecting the same items by index.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -43,7 +43,7 @@ struct ChoiceBench {
 };
 
 void BM_ComponentListFill(benchmark::State& state) {
-  const int components = static_cast<int>(mrvbench::Size(5000));
+  const int components = static_cast<int>(state.range(0));
   const int selected = components / 5;
   ChoiceBench bench;
   Weldment::ComponentTypeDialog box(bench.module);
@@ -82,7 +82,15 @@ void BM_ComponentListFill(benchmark::State& state) {
   box.DestroyWindow();
 }
 
+// Each size's figures are the median of five runs taken in random order among the other sizes': a refill of
+// 500 components takes about 0.1 ms, and one run of each size in turn read the growth between n^1.01 and
+// n^1.24 on a shared machine.
+BENCHMARK(BM_ComponentListFill)
+    ->Apply(mrvbench::GrowthSizes<5000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5))
+    ->Repetitions(mrvbench::Rounds(5));
+
 }  // namespace
 
-BENCHMARK(BM_ComponentListFill)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

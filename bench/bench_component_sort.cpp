@@ -1,6 +1,7 @@
-// BM_ComponentSortByName: the assembly wrapper's sort of 10,000 part components by their lower-cased
-// names (as the top-level assembly tree lists them), next to std::sort of the same names lower-cased once
-// beforehand: goal ratio_to_presorted_names 2 or less.
+// BM_ComponentSortByName: the assembly wrapper's sort of 1,000 to 10,000 part components by their
+// lower-cased names (as the top-level assembly tree lists them), next to std::sort of the same names
+// lower-cased once beforehand: goal ratio_to_presorted_names 2 or less, and linear growth of the wrapper's
+// own sort.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,7 +57,15 @@ void BM_ComponentSortByName(benchmark::State& state) {
   state.counters["ratio_to_presorted_names"] = presorted > 0 ? wrapper / presorted : 0;
 }
 
+// Each size's figure is the median of five runs taken in random order among the other sizes', each run the
+// best of its rounds on both sides: a sort of 1,000 names takes 70-100 us, and one run of each size in
+// turn let a neighbour's busy spell fall on one size alone.
+BENCHMARK(BM_ComponentSortByName)
+    ->Apply(mrvbench::GrowthSizes<10000>)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1)
+    ->Repetitions(mrvbench::Rounds(5));
+
 }  // namespace
 
-BENCHMARK(BM_ComponentSortByName)->Arg(mrvbench::Size(10000))->Unit(benchmark::kMicrosecond)->Iterations(1);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -27,6 +27,7 @@
 #include "mvuEventSuppressor.h"
 
 #include "base/CString.h"
+#include "base/UnitKeySort.h"
 #include "com/SmartPtr.h"
 #include "host/MorvhostInterfaces.h"
 
@@ -551,6 +552,17 @@ class AssemblyDoc : public AssemblyInterface {
   };
   std::vector<ExcludedComponent> m_excludedComponents;
   CustomOperationsManager m_definitions;
+  // SortComponentsByName's buffers, kept between sorts: a large assembly's lists are sorted on every
+  // refresh, and buffers made afresh each time came as newly mapped pages to be faulted in and cleared.
+  struct NameSortSpace {
+    std::vector<ModelInterface*> entries;
+    std::u16string names;
+    std::vector<size_t> starts;
+    std::vector<char> isPart;
+    std::vector<mrv::UnitKey> keys;
+    mrv::UnitKeySortSpace sort;
+  };
+  NameSortSpace m_nameSortSpace;
   bool m_hasCostingData = false;
   bool m_keepStoredData = false;
 

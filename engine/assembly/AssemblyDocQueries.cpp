@@ -444,13 +444,20 @@ bool AssemblyDoc::IsHostObjectMarked(IUnknown* object) {
 void AssemblyDoc::SortComponentsByName(ComponentDocumentList& components) {
   // Lower-cased names are compared as the user sees them, each name lower-cased once into one block of
   // units; the sort moves small keys, not strings. Wrappers that are no parts keep their place relative to
-  // their neighbours: with one among them the list's own merge sort decides, as it always did.
-  std::vector<ModelInterface*> entries(components.begin(), components.end());
+  // their neighbours: with one among them the list's own merge sort decides, as it always did. The buffers
+  // are the assembly's, kept from the last sort (taken out while in use, so that a sort the names' reads
+  // might start makes its own).
+  NameSortSpace space = std::move(m_nameSortSpace);
+  std::vector<ModelInterface*>& entries = space.entries;
+  entries.assign(components.begin(), components.end());
   const size_t count = entries.size();
-  std::u16string names;
-  std::vector<size_t> starts;  // name i is names[starts[i], starts[i + 1])
+  std::u16string& names = space.names;
+  names.clear();
+  std::vector<size_t>& starts = space.starts;  // name i is names[starts[i], starts[i + 1])
+  starts.clear();
   starts.reserve(count + 1);
-  std::vector<char> isPart(count);
+  std::vector<char>& isPart = space.isPart;
+  isPart.assign(count, 0);
   bool onlyParts = true;
   CString name;
   for (size_t i = 0; i < count; ++i) {
@@ -475,13 +482,15 @@ void AssemblyDoc::SortComponentsByName(ComponentDocumentList& components) {
     for (uint32_t i = 0; i < count; ++i) merged.push_back(i);
     merged.sort([&](uint32_t a, uint32_t b) { return isPart[a] && isPart[b] && nameOf(a) < nameOf(b); });
     for (uint32_t index : merged) *slot++ = entries[index];
-    return;
+  } else {
+    // Equal names keep the list's order, as the stable sort of the names did.
+    std::vector<mrv::UnitKey>& keys = space.keys;
+    keys.resize(count);
+    for (uint32_t i = 0; i < count; ++i) keys[i] = {0, i};
+    mrv::SortStablyByTexts(keys, 1, [&](uint32_t i, size_t) { return nameOf(i); }, space.sort);
+    for (const mrv::UnitKey& key : keys) *slot++ = entries[key.index];
   }
-  // Equal names keep the list's order, as the stable sort of the names did.
-  std::vector<mrv::UnitKey> keys(count);
-  for (uint32_t i = 0; i < count; ++i) keys[i] = {0, i};
-  mrv::SortStablyByTexts(keys, 1, [&](uint32_t i, size_t) { return nameOf(i); });
-  for (const mrv::UnitKey& key : keys) *slot++ = entries[key.index];
+  m_nameSortSpace = std::move(space);
 }
 
 void AssemblyDoc::RefreshTreeItems(int32_t, int32_t, int32_t) {

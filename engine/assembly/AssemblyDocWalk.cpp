@@ -68,7 +68,6 @@ struct AssemblyDoc::ComponentFacts {
   short state = 0;
   CString referencedConfiguration;
   CString selectionName;
-  CString shortName;
 };
 
 AssemblyDoc::RootComponent AssemblyDoc::ReadRootComponent(const CString& configurationName) {
@@ -162,10 +161,14 @@ AssemblyDoc::ComponentFacts AssemblyDoc::ReadComponentFacts(Morvhost::IComponent
   component->GetSuppression(&facts.state);
   CComBSTR configuration;
   facts.referencedConfiguration = AsmBstrText(component->GetReferencedConfiguration(&configuration.m_str), configuration);
-  facts.shortName = AsmShortName(facts.name);
+  // The selection name in one block sized beforehand: grown piece by piece, each component's name was
+  // moved to larger blocks twice or three times.
+  const int slash = facts.name.ReverseFind(u'/');
+  const int shortLength = facts.name.GetLength() - (slash + 1);
+  facts.selectionName.Preallocate(parentSelection.GetLength() + 1 + shortLength + 1 + assemblyName.GetLength());
   facts.selectionName = parentSelection;
   if (!parentSelection.IsEmpty()) facts.selectionName += u'/';
-  facts.selectionName += facts.shortName;
+  facts.selectionName += facts.name.GetString() + slash + 1;
   facts.selectionName += u'@';
   facts.selectionName += assemblyName;
   return facts;
@@ -272,8 +275,9 @@ void AssemblyDoc::AddSubAssemblyRecords(Morvhost::IComponent* component, const C
       documentStack.push_back(documentPath);
     }
   }
-  const CString childAssembly = AsmCutInstance(facts.shortName);
-  const CString childPath = path + u"\\" + facts.shortName;
+  const CString shortName = AsmShortName(facts.name);
+  const CString childAssembly = AsmCutInstance(shortName);
+  const CString childPath = path + u"\\" + shortName;
   for (const CComPtr<Morvhost::IComponent>& child : AsmChildrenOf(component))
     AddSubAssemblyRecords(child, facts.selectionName, childAssembly, childPath, childParent, documentStack);
   if (!documentPath.IsEmpty()) documentStack.pop_back();

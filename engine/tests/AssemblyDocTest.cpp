@@ -1010,6 +1010,10 @@ TEST_F(AssemblyDoc, SortComponentsByNameMatchesTheOrderOfTheLowerCasedNames) {
   auto at = list.begin();
   for (size_t i = 0; i < expected.size(); ++i, ++at)
     EXPECT_EQ(*at, expected[i].second) << i << ": " << expected[i].first.ToUtf8();
+  // The next sort of the same assembly, in the buffers the long one left, sees its own three names only.
+  ComponentDocumentList few = {&parts[3], &parts[2], &parts[0]};
+  assembly.SortComponentsByName(few);
+  EXPECT_EQ(few, (ComponentDocumentList{&parts[0], &parts[2], &parts[3]}));
 }
 
 TEST_F(AssemblyDoc, FilterCostablePartsByTheirMarksThroughTheLevels) {

@@ -2,6 +2,7 @@
 #include "boxes/ComponentTypeDialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "PaneControls.h"
@@ -44,6 +45,15 @@ int ComponentKind(const ComponentItem& item, bool purchasedList) {
 }
 
 CString ComponentText(const ComponentItem& item) { return item.isPart && item.listMark ? u"*" + item.name : item.name; }
+
+namespace {
+// Whether `text` is ComponentText(item), without making it.
+bool ShowsComponentText(const CString& text, const ComponentItem& item) {
+  const std::u16string_view shown = text.view(), name = item.name.view();
+  if (!(item.isPart && item.listMark)) return shown == name;
+  return shown.size() == name.size() + 1 && shown.front() == u'*' && shown.substr(1) == name;
+}
+}  // namespace
 
 IMPLEMENT_DYNAMIC(ComponentTypeDialog, mvcGroupBox)
 
@@ -156,16 +166,23 @@ BOOL ComponentTypeDialog::OnInitDialog() {
 }
 
 void ComponentTypeDialog::iFillList(TaskListBox& list, const std::vector<ComponentItem>& items, bool purchased) {
-  std::vector<CString> texts;
   std::vector<int> kinds;
-  texts.reserve(items.size());
   kinds.reserve(items.size());
-  for (const ComponentItem& item : items) {
-    texts.push_back(ComponentText(item));
-    kinds.push_back(ComponentKind(item, purchased));
-  }
+  for (const ComponentItem& item : items) kinds.push_back(ComponentKind(item, purchased));
+  // A refill listing the texts the list shows already (a change of costing state, a refresh of the same
+  // assembly) only sets the kinds: thousands of names are compared where they are instead of copied.
+  const std::vector<CString>& shown = list.GetTexts();
+  bool same = list.m_hWnd && !shown.empty() && shown.size() == items.size();
+  for (size_t i = 0; same && i < items.size(); ++i) same = ShowsComponentText(shown[i], items[i]);
   list.SetRedraw(FALSE);
-  list.SetItems(texts, kinds);
+  if (same) {
+    list.SetKinds(kinds);
+  } else {
+    std::vector<CString> texts;
+    texts.reserve(items.size());
+    for (const ComponentItem& item : items) texts.push_back(ComponentText(item));
+    list.SetItems(texts, kinds);
+  }
   list.UpdateHorizontalExtent();
   list.SetRedraw(TRUE);
 }
@@ -194,17 +211,38 @@ void ComponentTypeDialog::FillLists(const std::vector<CString>* remembered, cons
   // for by name (the assembly may have been read again).
   std::vector<char> found(remembered->size(), 0);
   if (models && models->size() == remembered->size()) {
-    std::unordered_map<ModelInterface*, size_t> byModel;
-    byModel.reserve(models->size());
-    for (size_t k = 0; k < models->size(); ++k) byModel.emplace((*models)[k], k);
-    for (int i = 0; i < 2 && !byModel.empty(); ++i) {
+    // The noted documents in an open table, each with the first index noted for it (rows without a
+    // document share the null one): a node-based map made and freed a node for each of a thousand
+    // selected components at every refill.
+    struct Slot {
+      ModelInterface* model = nullptr;
+      size_t noted = 0;
+      bool used = false, matched = false;
+    };
+    size_t capacity = 16;
+    while (capacity < 2 * models->size()) capacity *= 2;
+    std::vector<Slot> slots(capacity);
+    const auto slotOf = [&](ModelInterface* model) -> Slot& {
+      size_t at = static_cast<size_t>((reinterpret_cast<uintptr_t>(model) * 0x9E3779B97F4A7C15ull) >> 32) & (capacity - 1);
+      while (slots[at].used && slots[at].model != model) at = (at + 1) & (capacity - 1);
+      return slots[at];
+    };
+    size_t waiting = 0;
+    for (size_t k = 0; k < models->size(); ++k) {
+      Slot& slot = slotOf((*models)[k]);
+      if (slot.used) continue;
+      slot = {(*models)[k], k, true, false};
+      ++waiting;
+    }
+    for (int i = 0; i < 2 && waiting > 0; ++i) {
       const std::vector<ComponentItem>& list = *items[i];
-      for (size_t index = 0; index < list.size() && !byModel.empty(); ++index) {
-        const auto it = byModel.find(list[index].model);
+      for (size_t index = 0; index < list.size() && waiting > 0; ++index) {
+        Slot& slot = slotOf(list[index].model);
         // The name too: a document read again may stand where a gone one stood.
-        if (it == byModel.end() || list[index].name.CompareNoCase((*remembered)[it->second]) != 0) continue;
-        found[it->second] = 1;
-        byModel.erase(it);
+        if (!slot.used || slot.matched || list[index].name.CompareNoCase((*remembered)[slot.noted]) != 0) continue;
+        found[slot.noted] = 1;
+        slot.matched = true;
+        --waiting;
         lists[i]->SetSel(static_cast<int>(index), TRUE);
         if (firstMatch[i] < 0) firstMatch[i] = static_cast<int>(index);
       }

@@ -167,15 +167,7 @@ bool TaskListBox::SetItems(const std::vector<CString>& texts, const std::vector<
   }
   // The same rows again, their kinds perhaps changed: nothing to look up.
   if (texts.size() == m_texts.size() && std::equal(texts.begin(), texts.end(), m_texts.begin())) {
-    bool kindsChanged = false;
-    for (size_t i = 0; i < texts.size(); ++i) {
-      const int kind = kindAt(i);
-      if (m_kinds[i] == kind) continue;
-      m_kinds[i] = kind;
-      SetItemData(static_cast<int>(i), static_cast<DWORD_PTR>(kind));
-      kindsChanged = true;
-    }
-    if (kindsChanged) Invalidate();
+    SetKinds(kinds);
     return false;
   }
   auto key = [](const CString& text) { return std::u16string_view(text.GetString(), static_cast<size_t>(text.GetLength())); };
@@ -222,6 +214,18 @@ bool TaskListBox::SetItems(const std::vector<CString>& texts, const std::vector<
   if (changed) m_bIndexValid = false;
   if (changed || kindsChanged) Invalidate();
   return changed;
+}
+
+void TaskListBox::SetKinds(const std::vector<int>& kinds) {
+  bool kindsChanged = false;
+  for (size_t i = 0; i < m_kinds.size(); ++i) {
+    const int kind = i < kinds.size() ? kinds[i] : 0;
+    if (m_kinds[i] == kind) continue;
+    m_kinds[i] = kind;
+    if (m_hWnd) SetItemData(static_cast<int>(i), static_cast<DWORD_PTR>(kind));
+    kindsChanged = true;
+  }
+  if (kindsChanged && m_hWnd) Invalidate();
 }
 
 int TaskListBox::FindText(const CString& text) const {

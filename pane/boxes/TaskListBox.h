@@ -59,6 +59,9 @@ class TaskListBox : public CListBox {
   // width (its kind follows), the others are deleted or inserted. A refill that moves a few rows of a long
   // list touches only those rows. Answers whether any row was inserted or deleted.
   bool SetItems(const std::vector<CString>& texts, const std::vector<int>& kinds);
+  // The same rows with these kinds (item data), repainted when any changed: SetItems of the texts the list
+  // holds, without a copy of them.
+  void SetKinds(const std::vector<int>& kinds);
   // Index of the first item whose text equals `text` ignoring case; -1 when none.
   int FindText(const CString& text) const;
   // The scroll width: the widest text plus five average characters.

@@ -156,6 +156,14 @@ TEST(ComponentTypeDialog, ItemKindsAndMarks) {
   EXPECT_EQ(f.made().GetKind(1), 4);
   EXPECT_EQ(f.bought().GetKind(0), 7);
   EXPECT_EQ(f.made().GetItemHeight(0), TaskListBox::kItemHeight);
+  // Refilled with the same names: a mark that went changes the text, a kind alone only the kind.
+  shaft.listMark = false;
+  f.box.SetComponents({shaft, Component(2, u"Frame", 0, true)}, {Component(3, u"Bolt", 1)});
+  EXPECT_EQ(ListTexts(f.made()), (std::vector<CString>{u"Shaft", u"Frame"}));
+  f.box.SetComponents({shaft, Component(2, u"Frame")}, {Component(3, u"Bolt", 1)});
+  EXPECT_EQ(ListTexts(f.made()), (std::vector<CString>{u"Shaft", u"Frame"}));
+  EXPECT_EQ(f.made().GetKind(1), 6);
+  EXPECT_EQ(f.made().GetTexts(), (std::vector<CString>{u"Shaft", u"Frame"}));
 }
 
 TEST(ComponentTypeDialog, SelectionFollowsNamesAcrossLists) {

@@ -96,14 +96,16 @@ CString& CString::operator+=(XCHAR ch) {
   return *this;
 }
 
-void CString::Append(PCXSTR text) { m_text += std::u16string(ViewOf(text)); }
+// Straight into the text's own storage: a copy of the appended text made first took a block of its own for
+// anything past seven units.
+void CString::Append(PCXSTR text) { m_text.append(ViewOf(text)); }
 
 void CString::Append(PCXSTR text, int length) {
   if (!text || length <= 0) return;
   // Stops at a NUL inside the first `length` units, as the framework does.
   size_t n = 0;
   while (n < static_cast<size_t>(length) && text[n]) ++n;
-  m_text += std::u16string(text, n);
+  m_text.append(text, n);
 }
 
 void CString::AppendChar(XCHAR ch) { m_text += ch; }

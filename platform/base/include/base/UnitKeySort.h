@@ -61,17 +61,26 @@ inline void SortStablyByHead(std::vector<UnitKey>& keys, size_t begin, size_t en
     for (size_t i = 0; i < count; ++i) first[i] = from[i];
 }
 
-// Sorts `keys` (their index the caller's items 0..n-1, in that order) stably by the items' fields in turn:
-// `fieldCount` texts, `textOf(index, field)` giving each. The keys of a run of equal heads are sorted again
-// by their next four units, and once the texts of a run all ended, by their lengths (the shorter first),
-// its runs of equal texts going on to the next field.
-template <class TextOf>
-void SortStablyByTexts(std::vector<UnitKey>& keys, size_t fieldCount, TextOf&& textOf) {
+// The sort's own buffers, which a caller sorting again and again keeps between sorts: a sort of ten
+// thousand names made and freed them each time, above the allocator's threshold for mapping fresh pages.
+struct UnitKeySortSpace {
   struct Run {
     size_t begin, end, field, depth;
   };
   std::vector<UnitKey> spare;
   std::vector<Run> runs;
+};
+
+// Sorts `keys` (their index the caller's items 0..n-1, in that order) stably by the items' fields in turn:
+// `fieldCount` texts, `textOf(index, field)` giving each. The keys of a run of equal heads are sorted again
+// by their next four units, and once the texts of a run all ended, by their lengths (the shorter first),
+// its runs of equal texts going on to the next field.
+template <class TextOf>
+void SortStablyByTexts(std::vector<UnitKey>& keys, size_t fieldCount, TextOf&& textOf, UnitKeySortSpace& space) {
+  using Run = UnitKeySortSpace::Run;
+  std::vector<UnitKey>& spare = space.spare;
+  std::vector<Run>& runs = space.runs;
+  runs.clear();
   if (!keys.empty() && fieldCount > 0) runs.push_back({0, keys.size(), 0, 0});
   while (!runs.empty()) {
     const Run run = runs.back();
@@ -91,6 +100,12 @@ void SortStablyByTexts(std::vector<UnitKey>& keys, size_t fieldCount, TextOf&& t
       same = next;
     }
   }
+}
+
+template <class TextOf>
+void SortStablyByTexts(std::vector<UnitKey>& keys, size_t fieldCount, TextOf&& textOf) {
+  UnitKeySortSpace space;
+  SortStablyByTexts(keys, fieldCount, std::forward<TextOf>(textOf), space);
 }
 
 }  // namespace mrv
