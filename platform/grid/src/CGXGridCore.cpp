@@ -315,14 +315,19 @@ CGXStyle& CGXGridCore::CellStyleForWrite(ROWCOL row, ROWCOL col) {
 }
 
 CString CGXGridCore::GetValueRowCol(ROWCOL row, ROWCOL col) const {
-  if (!IsValidCell(row, col)) return CString();
-  if (const CGXStyle* s = CellStyle(row, col); s && s->GetIncludeValue()) return s->GetValue();
+  const CString* value = ValueOf(row, col);
+  return value ? *value : CString();
+}
+
+const CString* CGXGridCore::ValueOf(ROWCOL row, ROWCOL col) const {
+  if (!IsValidCell(row, col)) return nullptr;
+  if (const CGXStyle* s = CellStyle(row, col); s && s->GetIncludeValue()) return &s->GetValueRef();
   if (row > 0 && col > 0) {
     const CGXStyle* layers[] = {m_rows[row].style.get(), m_cols[col].style.get(), &m_tableStyle};
     for (const CGXStyle* layer : layers)
-      if (layer && layer->GetIncludeValue()) return layer->GetValue();
+      if (layer && layer->GetIncludeValue()) return &layer->GetValueRef();
   }
-  return CString();
+  return nullptr;
 }
 
 bool CGXGridCore::IsReadOnlyLocked(ROWCOL row, ROWCOL col) const {
@@ -621,10 +626,9 @@ void CGXGridCore::RedrawRowCol(const CGXRange& range, UINT flags) {
 namespace {
 
 // A cell text read as a number: "." or "," as decimal point, surrounding blanks allowed.
-std::optional<double> GridSortNumber(const CString& text) {
+std::optional<double> GridSortNumber(std::u16string_view view) {
   // Most sort keys are names: a text whose first unit after the blanks wcstod skips cannot start a
   // number is none, without copying it.
-  const std::u16string_view view = text.view();
   const auto lead = view.find_first_not_of(u" \t\n\v\f\r");
   if (lead == std::u16string_view::npos) return std::nullopt;
   if (std::u16string_view(u"0123456789+-.,iInN").find(view[lead]) == std::u16string_view::npos) return std::nullopt;
@@ -639,8 +643,12 @@ std::optional<double> GridSortNumber(const CString& text) {
   return v;
 }
 
+// A row's sort key: its text, folded where the sort ignores case, as a span of the one buffer every row's
+// text is copied into (a string of its own for each row was a block asked of the heap a row, each
+// elsewhere in memory when ties compare them), or its number.
 struct GridSortKey {
-  CString text;
+  uint32_t offset = 0;
+  uint32_t length = 0;
   std::optional<double> number;
 };
 
@@ -672,20 +680,27 @@ BOOL CGXGridCore::SortRows(const CGXRange& range, const CGXSortInfoArray& sortIn
   UpdateLockScope lock(*this);
   const ROWCOL n = bottom - top + 1;
   std::vector<GridSortKey> keys(n);
+  std::u16string units;
+  for (ROWCOL i = 0; i < n; ++i) {
+    const CString* value = ValueOf(top + i, key.nRC);
+    const std::u16string_view text = value ? value->view() : std::u16string_view();
+    GridSortKey& k = keys[i];
+    if (key.sortType != CGXSortInfo::text) k.number = GridSortNumber(text);
+    if (k.number) continue;
+    k.offset = static_cast<uint32_t>(units.size());
+    k.length = static_cast<uint32_t>(text.size());
+    if (key.bCase) {
+      units.append(text);
+    } else {
+      for (char16_t unit : text) units.push_back(CaseFold::Fold(unit));
+    }
+  }
+  const auto textOf = [&](const GridSortKey& k) { return std::u16string_view(units).substr(k.offset, k.length); };
   std::u16string_view firstText;
   size_t shared = std::u16string_view::npos;  // the length of the prefix every text shares
-  for (ROWCOL i = 0; i < n; ++i) {
-    GridSortKey& k = keys[i];
-    k.text = GetValueRowCol(top + i, key.nRC);
-    if (key.sortType != CGXSortInfo::text) k.number = GridSortNumber(k.text);
-    if (!key.bCase && !k.text.IsEmpty()) {
-      const int length = k.text.GetLength();
-      char16_t* units = k.text.GetBuffer(length);
-      for (int u = 0; u < length; ++u) units[u] = CaseFold::Fold(units[u]);
-      k.text.ReleaseBuffer(length);
-    }
+  for (const GridSortKey& k : keys) {
     if (k.number) continue;
-    const std::u16string_view text = k.text.view();
+    const std::u16string_view text = textOf(k);
     if (shared == std::u16string_view::npos) {
       firstText = text;
       shared = text.size();
@@ -700,13 +715,13 @@ BOOL CGXGridCore::SortRows(const CGXRange& range, const CGXSortInfoArray& sortIn
   std::vector<GridSortEntry> order(n);
   for (ROWCOL i = 0; i < n; ++i) {
     const bool number = keys[i].number.has_value();
-    order[i] = {number ? 0 : GridSortHead(keys[i].text.view(), shared), i, number};
+    order[i] = {number ? 0 : GridSortHead(textOf(keys[i]), shared), i, number};
   }
   auto less = [&](const GridSortEntry& a, const GridSortEntry& b) {
     if (a.number && b.number) return *keys[a.index].number < *keys[b.index].number;
     if (a.number != b.number) return a.number;  // numbers before texts
     if (a.head != b.head) return a.head < b.head;
-    return keys[a.index].text.view() < keys[b.index].text.view();
+    return textOf(keys[a.index]) < textOf(keys[b.index]);
   };
   if (key.sortOrder == CGXSortInfo::descending)
     std::stable_sort(order.begin(), order.end(),
