@@ -1,7 +1,8 @@
 // The grid kit's bulk work against the plain containers it stands on, measured in the same run:
 // - filling 2,000, 6,000 and 20,000 rows x 8 columns (a value and a style per cell, inside LockUpdate) next
 //   to filling a std::vector with the same texts, and the growth of the grid's own fill;
-// - sorting 20,000 of those rows by a text column next to std::stable_sort of the same keys.
+// - sorting 2,000, 6,000 and 20,000 of those rows by a text column next to std::stable_sort of the same keys,
+//   and the growth of the grid's own sort.
 // Each reports the ratio (grid time / baseline time).
 #include <benchmark/benchmark.h>
 
@@ -90,7 +91,7 @@ void BM_GridFill(benchmark::State& state) {
 }
 
 void BM_GridSortByText(benchmark::State& state) {
-  const ROWCOL rows = kRows;
+  const auto rows = static_cast<ROWCOL>(state.range(0));
   CGXGridCore grid;
   grid.SetColCount(kCols);
   grid.SetRowCount(rows);
@@ -133,7 +134,7 @@ void BM_GridSortByText(benchmark::State& state) {
 
 }  // namespace
 
-// The growth line compares sizes measured seconds apart on a shared machine, where a slow spell nearly
+// The growth lines compare sizes measured seconds apart on a shared machine, where a slow spell nearly
 // doubled one size's time: each size runs as five repetitions in turn with the others' (its two seconds
 // split among them) and the table reads their median.
 BENCHMARK(BM_GridFill)
@@ -141,5 +142,9 @@ BENCHMARK(BM_GridFill)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(mrvbench::Seconds(0.4))
     ->Repetitions(mrvbench::Rounds(5));
-BENCHMARK(BM_GridSortByText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridSortByText)
+    ->Apply(mrvbench::GrowthSizes<kRows>)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.4))
+    ->Repetitions(mrvbench::Rounds(5));
 int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
