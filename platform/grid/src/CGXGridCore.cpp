@@ -3,6 +3,7 @@
 #include "grid/CGXGridCore.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <memory>
 #include <new>
@@ -13,6 +14,8 @@
 #include <optional>
 #include <set>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "CellBlockPool.h"
 #include "GridSupport.h"
@@ -658,13 +661,34 @@ struct GridSortKey {
 struct GridSortEntry {
   uint64_t head;
   ROWCOL index;
-  bool number;  // only where the sort reads numbers
 };
 
 uint64_t GridSortHead(std::u16string_view text, size_t from) {
   uint64_t head = 0;
   for (size_t i = from; i < from + 4; ++i) head = (head << 16) | (i < text.size() ? text[i] : 0u);
   return head;
+}
+
+// Stable: least significant byte first, a pass for each byte where the heads differ; a few entries by
+// comparisons.
+void GridSortByHeads(std::vector<GridSortEntry>& entries) {
+  if (entries.size() < 64) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const GridSortEntry& a, const GridSortEntry& b) { return a.head < b.head; });
+    return;
+  }
+  std::array<std::array<size_t, 256>, 8> counts{};
+  for (const GridSortEntry& entry : entries)
+    for (size_t b = 0; b < 8; ++b) ++counts[b][(entry.head >> (8 * b)) & 0xFF];
+  std::vector<GridSortEntry> moved(entries.size());
+  for (size_t b = 0; b < 8; ++b) {
+    std::array<size_t, 256>& count = counts[b];
+    if (count[(entries.front().head >> (8 * b)) & 0xFF] == entries.size()) continue;  // one value: nothing moves
+    size_t at = 0;
+    for (size_t& c : count) at += std::exchange(c, at);
+    for (const GridSortEntry& entry : entries) moved[count[(entry.head >> (8 * b)) & 0xFF]++] = entry;
+    entries.swap(moved);
+  }
 }
 
 }  // namespace
@@ -712,22 +736,38 @@ BOOL CGXGridCore::SortRows(const CGXRange& range, const CGXSortInfoArray& sortIn
                                    text.begin());
     }
   }
-  std::vector<GridSortEntry> order(n);
+  // Numbers come before texts (after them, descending); each side keeps its rows' order among equals.
+  const bool descending = key.sortOrder == CGXSortInfo::descending;
+  std::vector<GridSortEntry> numbers, texts;
   for (ROWCOL i = 0; i < n; ++i) {
-    const bool number = keys[i].number.has_value();
-    order[i] = {number ? 0 : GridSortHead(textOf(keys[i]), shared), i, number};
+    if (keys[i].number) numbers.push_back({0, i});
+    else texts.push_back({GridSortHead(textOf(keys[i]), shared), i});
   }
-  auto less = [&](const GridSortEntry& a, const GridSortEntry& b) {
-    if (a.number && b.number) return *keys[a.index].number < *keys[b.index].number;
-    if (a.number != b.number) return a.number;  // numbers before texts
-    if (a.head != b.head) return a.head < b.head;
-    return textOf(keys[a.index]) < textOf(keys[b.index]);
-  };
-  if (key.sortOrder == CGXSortInfo::descending)
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const GridSortEntry& a, const GridSortEntry& b) { return less(b, a); });
-  else
-    std::stable_sort(order.begin(), order.end(), less);
+  std::stable_sort(numbers.begin(), numbers.end(), [&](const GridSortEntry& a, const GridSortEntry& b) {
+    return descending ? *keys[b.index].number < *keys[a.index].number : *keys[a.index].number < *keys[b.index].number;
+  });
+  // The texts by their heads in passes over the bytes that differ, as many passes a sort whatever its rows
+  // (a sort by comparisons made log n passes over them), then each run of equal heads by its texts.
+  if (descending)
+    for (GridSortEntry& entry : texts) entry.head = ~entry.head;
+  GridSortByHeads(texts);
+  for (size_t run = 0; run < texts.size();) {
+    size_t end = run + 1;
+    while (end < texts.size() && texts[end].head == texts[run].head) ++end;
+    if (end - run > 1) {
+      const auto first = texts.begin() + static_cast<std::ptrdiff_t>(run);
+      std::stable_sort(first, first + static_cast<std::ptrdiff_t>(end - run),
+                       [&](const GridSortEntry& a, const GridSortEntry& b) {
+                         return descending ? textOf(keys[b.index]) < textOf(keys[a.index])
+                                           : textOf(keys[a.index]) < textOf(keys[b.index]);
+                       });
+    }
+    run = end;
+  }
+  std::vector<GridSortEntry> order;
+  order.reserve(n);
+  for (const std::vector<GridSortEntry>* part : {descending ? &texts : &numbers, descending ? &numbers : &texts})
+    order.insert(order.end(), part->begin(), part->end());
 
   std::vector<Row> sorted;
   sorted.reserve(n);
