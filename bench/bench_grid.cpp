@@ -1,7 +1,11 @@
 // The grid kit's bulk work against the plain containers it stands on, measured in the same run:
 // - filling 2,000, 6,000 and 20,000 rows x 8 columns (a value and a style per cell, inside LockUpdate) next
 //   to filling a std::vector with the same texts, and the growth of the grid's own fill;
-// - sorting 20,000 of those rows by a text column next to std::stable_sort of the same keys.
+// - sorting 2,000, 6,000 and 20,000 of those rows by a text column next to std::stable_sort of the same keys,
+//   and the growth of the grid's own sort, read from cold rounds after the warm ones (cold_grid_ms, the bare
+//   sort's cold_stable_sort_ms beside it): the user sorts by a click on the header. Warm, the loop measures
+//   the cache's size: the key cells of 2,000 rows stay in the last-level cache between rounds and those of
+//   20,000 (a block of cells for each row) do not, with the instructions of a row the same at every size.
 // Each reports the ratio (grid time / baseline time).
 #include <benchmark/benchmark.h>
 
@@ -19,6 +23,8 @@ namespace {
 
 constexpr ROWCOL kRows = 20000;
 constexpr ROWCOL kCols = 8;
+// The cold rounds of each size's sort, after its warm ones: two cache sweeps a round.
+constexpr int kColdRounds = 11;
 
 using Clock = std::chrono::steady_clock;
 using mrv::bench::Seconds;
@@ -90,7 +96,7 @@ void BM_GridFill(benchmark::State& state) {
 }
 
 void BM_GridSortByText(benchmark::State& state) {
-  const ROWCOL rows = kRows;
+  const auto rows = static_cast<ROWCOL>(state.range(0));
   CGXGridCore grid;
   grid.SetColCount(kCols);
   grid.SetRowCount(rows);
@@ -126,14 +132,33 @@ void BM_GridSortByText(benchmark::State& state) {
     grid.SortRows(CGXRange().SetRows(1, rows), byOrder);
     state.ResumeTiming();
   }
+  // The sort as the user meets it, after a click on the column's header, and the bare sort beside it: each
+  // after the caches were written over.
+  std::vector<double> coldGrid, coldStd;
+  for (int round = 0; round < mrvbench::Rounds(kColdRounds); ++round) {
+    std::vector<std::u16string> copy = keys;
+    mrvbench::EmptyCaches();
+    auto start = Clock::now();
+    std::stable_sort(copy.begin(), copy.end());
+    coldStd.push_back(Seconds(start));
+    benchmark::DoNotOptimize(copy.data());
+    mrvbench::EmptyCaches();
+    start = Clock::now();
+    grid.SortRows(CGXRange().SetRows(1, rows), byName);
+    coldGrid.push_back(Seconds(start));
+    grid.SortRows(CGXRange().SetRows(1, rows), byOrder);
+  }
   state.counters["grid_ms"] = 1000 * gridSeconds / static_cast<double>(state.iterations());
   state.counters["stable_sort_ms"] = 1000 * stdSeconds / static_cast<double>(state.iterations());
   state.counters["ratio_to_stable_sort"] = gridSeconds / stdSeconds;
+  // The medians of the cold rounds: the sort's growth is judged on these, the bare sort's is beside it.
+  state.counters["cold_grid_ms"] = 1000 * mrvbench::Median(coldGrid);
+  state.counters["cold_stable_sort_ms"] = 1000 * mrvbench::Median(coldStd);
 }
 
 }  // namespace
 
-// The growth line compares sizes measured seconds apart on a shared machine, where a slow spell nearly
+// The growth lines compare sizes measured seconds apart on a shared machine, where a slow spell nearly
 // doubled one size's time: each size runs as five repetitions in turn with the others' (its two seconds
 // split among them) and the table reads their median.
 BENCHMARK(BM_GridFill)
@@ -141,5 +166,9 @@ BENCHMARK(BM_GridFill)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(mrvbench::Seconds(0.4))
     ->Repetitions(mrvbench::Rounds(5));
-BENCHMARK(BM_GridSortByText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridSortByText)
+    ->Apply(mrvbench::GrowthSizes<kRows>)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.4))
+    ->Repetitions(mrvbench::Rounds(5));
 int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -1,7 +1,11 @@
-// The machining tree dialog's two costs that grow with the body. BM_MachiningDialogAttach: a body of 10,000
-// features spread over every feature folder is attached again (old rows deleted, every row made, placed
-// and inserted), next to deleting and inserting the same number of plain rows into the same kind of tree
-// (the limit of the insertion itself): goal ratio_to_plain_rows 2 or less. BM_SetupGroupNaturalOrder:
+// The machining tree dialog's two costs that grow with the body. BM_MachiningDialogAttach: a body of 1,000,
+// 3,000 or 10,000 features spread over every feature folder is attached again (old rows deleted, every row
+// made, placed and inserted), next to deleting and inserting the same number of plain rows into the same kind
+// of tree (the limit of the insertion itself): goal ratio_to_plain_rows 2 or less, on the best warm rounds.
+// The growth is read from cold rounds after them (cold_ms_per_attach, the plain rows' beside it): a body is
+// attached after the user chose it in the host's window. Warm, 1,000 features stay in a core's own cache
+// between rounds and 10,000 do not, and the plain rows grew as fast. Five runs of each size in random order,
+// the table reading their median. BM_SetupGroupNaturalOrder:
 // 100 to 1,000 mixed-case setup-group names put in natural order, next to std::sort of the same names with
 // the plain comparison: goal ratio_to_plain_sort 3 or less, and linear growth.
 #include <benchmark/benchmark.h>
@@ -28,6 +32,9 @@ namespace {
 
 using namespace rowtest;
 using Weldment::Machining::MachiningTreeViewDialog;
+
+// The cold rounds of each size's attach, after its warm ones: two cache sweeps a round.
+constexpr int kColdRounds = 11;
 
 class CostedHole : public FakeLinkedHole {
  public:
@@ -122,15 +129,29 @@ void BM_MachiningDialogAttach(benchmark::State& state) {
 
     // The same number of plain rows under ten folders of another tree of the same size.
     mrvbench::PlainRows plain(10, rows);
+    const auto attach = [&] { dialog.AttachBody(&features.body); };
+    const auto rebuild = [&] { plain.Rebuild(); };
     const int rounds = static_cast<int>(mrvbench::Rounds(5));
-    double attach = 0.0, bare = 0.0;
+    double warmAttach = 0.0, warmBare = 0.0;
     for (auto _ : state) {
-      attach = mrvbench::BestSeconds(rounds, [&] { dialog.AttachBody(&features.body); });
-      bare = mrvbench::BestSeconds(rounds, [&] { plain.Rebuild(); });
+      warmAttach = mrvbench::BestSeconds(rounds, attach);
+      warmBare = mrvbench::BestSeconds(rounds, rebuild);
+    }
+    // The attach as the user meets it, after choosing the body in the host's window, and the plain rows
+    // beside it: each after the caches were written over.
+    std::vector<double> coldAttach, coldBare;
+    for (int round = 0; round < mrvbench::Rounds(kColdRounds); ++round) {
+      mrvbench::EmptyCaches();
+      coldBare.push_back(mrvbench::BestSeconds(1, rebuild));
+      mrvbench::EmptyCaches();
+      coldAttach.push_back(mrvbench::BestSeconds(1, attach));
     }
     state.counters["rows"] = static_cast<double>(rows);
-    state.counters["ms_per_attach"] = attach * 1e3;
-    state.counters["ratio_to_plain_rows"] = bare > 0 ? attach / bare : 0;
+    state.counters["ms_per_attach"] = warmAttach * 1e3;
+    state.counters["ratio_to_plain_rows"] = warmBare > 0 ? warmAttach / warmBare : 0;
+    // The medians of the cold rounds: the attach's growth is judged on these, the plain rows' is beside it.
+    state.counters["cold_ms_per_attach"] = mrvbench::Median(coldAttach) * 1e3;
+    state.counters["cold_ms_per_plain_rows"] = mrvbench::Median(coldBare) * 1e3;
     if (rows < static_cast<size_t>(count) / 2) state.SkipWithError("the tree holds fewer rows than features listed");
     dialog.DestroyWindow();
   }
@@ -161,6 +182,10 @@ void BM_SetupGroupNaturalOrder(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MachiningDialogAttach)->Arg(mrvbench::Size(10000))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MachiningDialogAttach)
+    ->Apply(mrvbench::GrowthSizes<10000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(mrvbench::Rounds(5));
 BENCHMARK(BM_SetupGroupNaturalOrder)->Apply(mrvbench::GrowthSizes<1000>)->Unit(benchmark::kMicrosecond)->Iterations(1);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -5,9 +5,11 @@
 #include "dialogs/TreeDialogBand.h"
 
 #include <bitset>
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 
 #include "BodyFolders.h"
 #include "BodyInterface.h"
@@ -488,42 +490,95 @@ void WeldmentMultiBodyDialog::OnZeroValues(NodeList nodes) {
 
 // ---- selection by host names ----
 
+namespace {
+
+// The folded host names, looked up once a row: the names' units in one buffer and an open-addressed table
+// of their indices, so that a lookup reads the table's line and the name's units beside the others', where a
+// set of strings read a bucket, a node and each name's own block, and asked the heap for each name of a
+// thousand.
+class FoldedNameSet {
+ public:
+  explicit FoldedNameSet(const std::vector<CString>& names) {
+    size_t units = 0;
+    for (const CString& name : names) units += name.view().size();
+    m_units.reserve(units);
+    m_names.reserve(names.size());
+    size_t slots = 8;
+    while (slots < names.size() * 2) slots *= 2;
+    m_slots.assign(slots, kEmpty);
+    for (const CString& name : names) {
+      const size_t offset = m_units.size();
+      for (char16_t ch : name.view()) m_units.push_back(CaseFold::Fold(ch));
+      const size_t length = m_units.size() - offset;
+      const Name added{offset, length, std::hash<std::u16string_view>{}(View(offset, length))};
+      size_t at = added.hash & Mask();
+      while (m_slots[at] != kEmpty && !Equal(m_names[m_slots[at]], added.hash, View(offset, length)))
+        at = (at + 1) & Mask();
+      if (m_slots[at] != kEmpty) {  // a name given twice
+        m_units.resize(offset);
+        continue;
+      }
+      m_slots[at] = static_cast<uint32_t>(m_names.size());
+      m_names.push_back(added);
+    }
+  }
+
+  bool Contains(std::u16string_view folded) const {
+    const size_t hash = std::hash<std::u16string_view>{}(folded);
+    for (size_t at = hash & Mask(); m_slots[at] != kEmpty; at = (at + 1) & Mask())
+      if (Equal(m_names[m_slots[at]], hash, folded)) return true;
+    return false;
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+  struct Name {
+    size_t offset, length, hash;
+  };
+  std::u16string_view View(size_t offset, size_t length) const { return {m_units.data() + offset, length}; }
+  bool Equal(const Name& name, size_t hash, std::u16string_view folded) const {
+    return name.hash == hash && View(name.offset, name.length) == folded;
+  }
+  size_t Mask() const { return m_slots.size() - 1; }
+
+  std::u16string m_units;
+  std::vector<Name> m_names;
+  std::vector<uint32_t> m_slots;
+};
+
+}  // namespace
+
 void WeldmentMultiBodyDialog::SelectByNames(const std::vector<CString>& names) {
   // The host may name a thousand bodies of a part of thousands: one pass over the rows against the folded
-  // names, not a pass per name.
-  // Each row's name and its folded form go into the same two buffers: a pair of blocks asked of the heap
-  // for every row of thousands left it thousands of small free blocks to sweep at its next larger request.
+  // names, not a pass per name. Each row's name and its folded form go into the same two buffers, and the
+  // rows into the list kept for them: a block asked of the heap for every row of thousands left it
+  // thousands of small free blocks to sweep at its next larger request.
+  const FoldedNameSet wanted(names);
   std::u16string key;
-  auto folded = [&key](std::u16string_view text) -> const std::u16string& {
-    key.assign(text);
-    for (char16_t& ch : key) ch = CaseFold::Fold(ch);
-    return key;
-  };
-  std::unordered_set<std::u16string> wanted;
-  wanted.reserve(names.size());
-  for (const CString& name : names) wanted.insert(folded(name.view()));
   std::list<TreeViewNode*> result;
   CString text;
   auto take = [&](TreeViewNode* folder, bool members) {
     if (!folder) return;
-    std::list<TreeViewNode*> rows;
-    folder->GetChildren(rows);
-    for (TreeViewNode* node : rows) {
+    folder->GetChildren(m_rowsRead);
+    for (TreeViewNode* node : m_rowsRead) {
       text.Empty();  // a name may be built onto what it is given
       node->GetName(text);
+      std::u16string_view name = text.view();
       // A member row is named with its count after it, "Beam(2)": the host names the body without it.
       if (const int count = members ? node->GetMemberCount() : 0; count > 0) {
         CString suffix;
         suffix.Format(u"(%d)", count);
         const int at = text.Find(suffix);
-        if (at > 0) text = text.Left(at);
+        if (at > 0) name = name.substr(0, static_cast<size_t>(at));
       }
-      if (wanted.count(folded(text.view()))) result.push_back(node);
+      key.assign(name);
+      for (char16_t& ch : key) ch = CaseFold::Fold(ch);
+      if (wanted.Contains(key)) result.push_back(node);
     }
   };
   for (Folder slot : {kMachinedFolder, kSheetMetalFolder, kCustomBodiesFolder}) take(m_folders[slot], false);
   take(m_folders[kStructuralFolder], true);
-  if (!result.empty()) m_tree.SelectNodes(result);
+  if (!result.empty()) m_tree.SelectNodes(std::move(result));
 }
 
 }  // namespace Weldment

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -121,6 +122,8 @@ class WeldmentMultiBodyDialog : public CDialog, public TreeViewController, publi
   mvcBitmapButton m_timeButton;
   std::array<TreeViewNode*, kFolderCount> m_folders{};
   bool m_subscribed = false;
+  // The rows of a folder as SelectByNames last read them, kept so that the next read reuses their links.
+  std::list<TreeViewNode*> m_rowsRead;
 };
 
 }  // namespace Weldment

@@ -2,6 +2,9 @@
 // gets and what its commands do, the values typed, the selection by host names and the narrowest width.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
+
 #include "PartViewFakes.h"
 #include "RowTestSupport.h"
 #include "TreeViewDataType.h"
@@ -261,6 +264,34 @@ TEST(WeldmentMultiBodyDialog, SelectsBodiesByHostNamesInAnyCaseAndMembersWithout
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Beam(2)", "PLATE", "Plate"}));
+}
+
+// More names than the lookup's first table holds, each asked twice in other case, among rows whose names
+// differ by a unit: exactly the named rows are selected, each once.
+TEST(WeldmentMultiBodyDialog, SelectsEveryNamedBodyOnceAmongManyNamesAskedTwice) {
+  DialogFixture f;
+  std::list<PlacedBody> bodies;
+  for (int i = 0; i < 60; ++i) f.configuration.Add(bodies.emplace_back(CString::FromUtf8("Body" + std::to_string(i))));
+  f.dialog->AttachModel(&f.part);
+  std::vector<CString> names;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 60; i += 3) {
+    names.push_back(CString::FromUtf8("BODY" + std::to_string(i)));
+    names.push_back(CString::FromUtf8("body" + std::to_string(i)));
+    expected.push_back("Body" + std::to_string(i));
+  }
+  names.push_back(u"Body");
+  names.push_back(u"Body600");
+  f.dialog->SelectByNames(names);
+  std::vector<std::string> selected;
+  for (TreeViewNode* node : f.Tree().GetSelectedNodes()) {
+    CString name;
+    node->GetName(name);
+    selected.push_back(rowtest::U8(name));
+  }
+  std::sort(selected.begin(), selected.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(selected, expected);
 }
 
 TEST(WeldmentMultiBodyDialog, SnapsBackToTheNarrowestWidth) {

@@ -3,6 +3,7 @@
 #include "grid/CGXGridCore.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <memory>
 #include <new>
@@ -13,6 +14,8 @@
 #include <optional>
 #include <set>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "CellBlockPool.h"
 #include "GridSupport.h"
@@ -315,14 +318,19 @@ CGXStyle& CGXGridCore::CellStyleForWrite(ROWCOL row, ROWCOL col) {
 }
 
 CString CGXGridCore::GetValueRowCol(ROWCOL row, ROWCOL col) const {
-  if (!IsValidCell(row, col)) return CString();
-  if (const CGXStyle* s = CellStyle(row, col); s && s->GetIncludeValue()) return s->GetValue();
+  const CString* value = ValueOf(row, col);
+  return value ? *value : CString();
+}
+
+const CString* CGXGridCore::ValueOf(ROWCOL row, ROWCOL col) const {
+  if (!IsValidCell(row, col)) return nullptr;
+  if (const CGXStyle* s = CellStyle(row, col); s && s->GetIncludeValue()) return &s->GetValueRef();
   if (row > 0 && col > 0) {
     const CGXStyle* layers[] = {m_rows[row].style.get(), m_cols[col].style.get(), &m_tableStyle};
     for (const CGXStyle* layer : layers)
-      if (layer && layer->GetIncludeValue()) return layer->GetValue();
+      if (layer && layer->GetIncludeValue()) return &layer->GetValueRef();
   }
-  return CString();
+  return nullptr;
 }
 
 bool CGXGridCore::IsReadOnlyLocked(ROWCOL row, ROWCOL col) const {
@@ -621,10 +629,9 @@ void CGXGridCore::RedrawRowCol(const CGXRange& range, UINT flags) {
 namespace {
 
 // A cell text read as a number: "." or "," as decimal point, surrounding blanks allowed.
-std::optional<double> GridSortNumber(const CString& text) {
+std::optional<double> GridSortNumber(std::u16string_view view) {
   // Most sort keys are names: a text whose first unit after the blanks wcstod skips cannot start a
   // number is none, without copying it.
-  const std::u16string_view view = text.view();
   const auto lead = view.find_first_not_of(u" \t\n\v\f\r");
   if (lead == std::u16string_view::npos) return std::nullopt;
   if (std::u16string_view(u"0123456789+-.,iInN").find(view[lead]) == std::u16string_view::npos) return std::nullopt;
@@ -639,8 +646,12 @@ std::optional<double> GridSortNumber(const CString& text) {
   return v;
 }
 
+// A row's sort key: its text, folded where the sort ignores case, as a span of the one buffer every row's
+// text is copied into (a string of its own for each row was a block asked of the heap a row, each
+// elsewhere in memory when ties compare them), or its number.
 struct GridSortKey {
-  CString text;
+  uint32_t offset = 0;
+  uint32_t length = 0;
   std::optional<double> number;
 };
 
@@ -650,13 +661,34 @@ struct GridSortKey {
 struct GridSortEntry {
   uint64_t head;
   ROWCOL index;
-  bool number;  // only where the sort reads numbers
 };
 
 uint64_t GridSortHead(std::u16string_view text, size_t from) {
   uint64_t head = 0;
   for (size_t i = from; i < from + 4; ++i) head = (head << 16) | (i < text.size() ? text[i] : 0u);
   return head;
+}
+
+// Stable: least significant byte first, a pass for each byte where the heads differ; a few entries by
+// comparisons.
+void GridSortByHeads(std::vector<GridSortEntry>& entries) {
+  if (entries.size() < 64) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const GridSortEntry& a, const GridSortEntry& b) { return a.head < b.head; });
+    return;
+  }
+  std::array<std::array<size_t, 256>, 8> counts{};
+  for (const GridSortEntry& entry : entries)
+    for (size_t b = 0; b < 8; ++b) ++counts[b][(entry.head >> (8 * b)) & 0xFF];
+  std::vector<GridSortEntry> moved(entries.size());
+  for (size_t b = 0; b < 8; ++b) {
+    std::array<size_t, 256>& count = counts[b];
+    if (count[(entries.front().head >> (8 * b)) & 0xFF] == entries.size()) continue;  // one value: nothing moves
+    size_t at = 0;
+    for (size_t& c : count) at += std::exchange(c, at);
+    for (const GridSortEntry& entry : entries) moved[count[(entry.head >> (8 * b)) & 0xFF]++] = entry;
+    entries.swap(moved);
+  }
 }
 
 }  // namespace
@@ -672,20 +704,27 @@ BOOL CGXGridCore::SortRows(const CGXRange& range, const CGXSortInfoArray& sortIn
   UpdateLockScope lock(*this);
   const ROWCOL n = bottom - top + 1;
   std::vector<GridSortKey> keys(n);
+  std::u16string units;
+  for (ROWCOL i = 0; i < n; ++i) {
+    const CString* value = ValueOf(top + i, key.nRC);
+    const std::u16string_view text = value ? value->view() : std::u16string_view();
+    GridSortKey& k = keys[i];
+    if (key.sortType != CGXSortInfo::text) k.number = GridSortNumber(text);
+    if (k.number) continue;
+    k.offset = static_cast<uint32_t>(units.size());
+    k.length = static_cast<uint32_t>(text.size());
+    if (key.bCase) {
+      units.append(text);
+    } else {
+      for (char16_t unit : text) units.push_back(CaseFold::Fold(unit));
+    }
+  }
+  const auto textOf = [&](const GridSortKey& k) { return std::u16string_view(units).substr(k.offset, k.length); };
   std::u16string_view firstText;
   size_t shared = std::u16string_view::npos;  // the length of the prefix every text shares
-  for (ROWCOL i = 0; i < n; ++i) {
-    GridSortKey& k = keys[i];
-    k.text = GetValueRowCol(top + i, key.nRC);
-    if (key.sortType != CGXSortInfo::text) k.number = GridSortNumber(k.text);
-    if (!key.bCase && !k.text.IsEmpty()) {
-      const int length = k.text.GetLength();
-      char16_t* units = k.text.GetBuffer(length);
-      for (int u = 0; u < length; ++u) units[u] = CaseFold::Fold(units[u]);
-      k.text.ReleaseBuffer(length);
-    }
+  for (const GridSortKey& k : keys) {
     if (k.number) continue;
-    const std::u16string_view text = k.text.view();
+    const std::u16string_view text = textOf(k);
     if (shared == std::u16string_view::npos) {
       firstText = text;
       shared = text.size();
@@ -697,22 +736,38 @@ BOOL CGXGridCore::SortRows(const CGXRange& range, const CGXSortInfoArray& sortIn
                                    text.begin());
     }
   }
-  std::vector<GridSortEntry> order(n);
+  // Numbers come before texts (after them, descending); each side keeps its rows' order among equals.
+  const bool descending = key.sortOrder == CGXSortInfo::descending;
+  std::vector<GridSortEntry> numbers, texts;
   for (ROWCOL i = 0; i < n; ++i) {
-    const bool number = keys[i].number.has_value();
-    order[i] = {number ? 0 : GridSortHead(keys[i].text.view(), shared), i, number};
+    if (keys[i].number) numbers.push_back({0, i});
+    else texts.push_back({GridSortHead(textOf(keys[i]), shared), i});
   }
-  auto less = [&](const GridSortEntry& a, const GridSortEntry& b) {
-    if (a.number && b.number) return *keys[a.index].number < *keys[b.index].number;
-    if (a.number != b.number) return a.number;  // numbers before texts
-    if (a.head != b.head) return a.head < b.head;
-    return keys[a.index].text.view() < keys[b.index].text.view();
-  };
-  if (key.sortOrder == CGXSortInfo::descending)
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const GridSortEntry& a, const GridSortEntry& b) { return less(b, a); });
-  else
-    std::stable_sort(order.begin(), order.end(), less);
+  std::stable_sort(numbers.begin(), numbers.end(), [&](const GridSortEntry& a, const GridSortEntry& b) {
+    return descending ? *keys[b.index].number < *keys[a.index].number : *keys[a.index].number < *keys[b.index].number;
+  });
+  // The texts by their heads in passes over the bytes that differ, as many passes a sort whatever its rows
+  // (a sort by comparisons made log n passes over them), then each run of equal heads by its texts.
+  if (descending)
+    for (GridSortEntry& entry : texts) entry.head = ~entry.head;
+  GridSortByHeads(texts);
+  for (size_t run = 0; run < texts.size();) {
+    size_t end = run + 1;
+    while (end < texts.size() && texts[end].head == texts[run].head) ++end;
+    if (end - run > 1) {
+      const auto first = texts.begin() + static_cast<std::ptrdiff_t>(run);
+      std::stable_sort(first, first + static_cast<std::ptrdiff_t>(end - run),
+                       [&](const GridSortEntry& a, const GridSortEntry& b) {
+                         return descending ? textOf(keys[b.index]) < textOf(keys[a.index])
+                                           : textOf(keys[a.index]) < textOf(keys[b.index]);
+                       });
+    }
+    run = end;
+  }
+  std::vector<GridSortEntry> order;
+  order.reserve(n);
+  for (const std::vector<GridSortEntry>* part : {descending ? &texts : &numbers, descending ? &numbers : &texts})
+    order.insert(order.end(), part->begin(), part->end());
 
   std::vector<Row> sorted;
   sorted.reserve(n);

@@ -321,6 +321,8 @@ class PLATFORM_API CGXGridCore {
 
   bool IsValidCell(ROWCOL row, ROWCOL col) const { return row <= GetRowCount() && col <= GetColCount(); }
   const CGXStyle* CellStyle(ROWCOL row, ROWCOL col) const;
+  // The value GetValueRowCol answers, where it is kept; null for none.
+  const CString* ValueOf(ROWCOL row, ROWCOL col) const;
   CGXStyle& CellStyleForWrite(ROWCOL row, ROWCOL col);
   bool IsReadOnlyLocked(ROWCOL row, ROWCOL col) const;
   // `Style` is const CGXStyle& or CGXStyle (a style about to go, whose texts a one-cell write takes).
