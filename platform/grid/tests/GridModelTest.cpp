@@ -513,7 +513,8 @@ TEST(CGXGridCore, SortRowsIsStableMovesStylesAndAttributesAndLeavesOtherRowsAlon
 }
 
 // Texts that open alike for longer than the units the sort compares first, that differ only past them,
-// that are prefixes of one another or hold units above 0x7FFF; number-like texts mixed in.
+// that are prefixes of one another or hold units above 0x7FFF; number-like texts mixed in. Repeated, the
+// same texts make a column long enough to be put in order by its heads' bytes rather than by comparisons.
 TEST(CGXGridCore, SortRowsOrdersTextsThatShareLongPrefixesByCodeUnits) {
   const std::vector<std::u16string> texts = {
       u"Material Steel 10",  u"Material steel 1",   u"Material Steel",     u"Material Steel 10b", u"Material St",
@@ -523,9 +524,13 @@ TEST(CGXGridCore, SortRowsOrdersTextsThatShareLongPrefixesByCodeUnits) {
   const std::vector<std::u16string> numbers = {u" 12", u"\n7", u"-3", u",5", u"+4.5", u"1e1", u"inf"};
   for (const bool withCase : {false, true}) {
     for (const bool descending : {false, true}) {
-      for (const bool withNumbers : {false, true}) {
-        std::vector<std::u16string> values = texts;
-        if (withNumbers) values.insert(values.begin() + 3, numbers.begin(), numbers.end());
+      for (const auto& [withNumbers, copies] : {std::pair{false, 1}, std::pair{true, 1}, std::pair{false, 5},
+                                                std::pair{true, 5}}) {
+        std::vector<std::u16string> values;
+        for (int copy = 0; copy < copies; ++copy) {
+          values.insert(values.end(), texts.begin(), texts.end());
+          if (withNumbers) values.insert(values.end() - 14, numbers.begin(), numbers.end());
+        }
         Grid grid;
         grid.SetColCount(2);
         grid.SetRowCount(static_cast<ROWCOL>(values.size()));
@@ -570,7 +575,7 @@ TEST(CGXGridCore, SortRowsOrdersTextsThatShareLongPrefixesByCodeUnits) {
         std::string order;
         for (ROWCOL r = 1; r <= grid.GetRowCount(); ++r) order += Text(grid.GetValueRowCol(r, 2)) + "|";
         EXPECT_EQ(order, expected) << "case " << withCase << ", descending " << descending << ", numbers "
-                                   << withNumbers;
+                                   << withNumbers << ", copies " << copies;
       }
     }
   }
