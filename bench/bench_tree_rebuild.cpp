@@ -1,6 +1,7 @@
-// Rebuilding a costing tree of 5,000 nodes (delete the old rows with their nodes, insert the new ones with
-// the node map and the expanded-state memory), next to inserting the same 5,000 texts into a bare tree
-// control and deleting them: the limit for this work. Goal: ratio_to_bare_tree 3 or less.
+// Rebuilding a costing tree of 500 to 5,000 nodes (delete the old rows with their nodes, insert the new ones
+// with the node map and the expanded-state memory), next to inserting the same texts into a bare tree control
+// and deleting them: the limit for this work. Goal: ratio_to_bare_tree 3 or less, and the rebuild's own time
+// (rebuild_ms) growing linearly in the nodes.
 #include <benchmark/benchmark.h>
 
 #include "BenchClock.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kNodes = 5000;
+constexpr int kNodes = 5000;  // the largest size
 constexpr int kPerFolder = 50;
 
 class BenchNode : public TreeViewNode {
@@ -33,11 +34,11 @@ HWND BenchParent() {
   return parent;
 }
 
-// 100 folders of 50 rows under one root: the shape of a machining body's tree.
-void Rebuild(mvcTreeView& tree, TreeViewNode* root) {
+// Folders of 50 rows under one root (100 of them at 5,000 nodes): the shape of a machining body's tree.
+void Rebuild(mvcTreeView& tree, TreeViewNode* root, int nodes) {
   tree.SetRedrawSuspended(true);
   tree.DeleteChildNodes(root);
-  for (int f = 0; f < kNodes / kPerFolder; ++f) {
+  for (int f = 0; f < nodes / kPerFolder; ++f) {
     auto* folder = new BenchNode(u"Folder", static_cast<uintptr_t>(f + 10));
     tree.InsertNode(folder, root);
     for (int i = 1; i < kPerFolder; ++i) tree.InsertNode(new BenchNode(u"Hole feature", 0), folder);
@@ -45,19 +46,20 @@ void Rebuild(mvcTreeView& tree, TreeViewNode* root) {
   tree.SetRedrawSuspended(false);
 }
 
-void BareRebuild(CTreeCtrl& tree, HTREEITEM root) {
+void BareRebuild(CTreeCtrl& tree, HTREEITEM root, int nodes) {
   for (HTREEITEM child = tree.GetChildItem(root); child;) {
     HTREEITEM next = tree.GetNextSiblingItem(child);
     tree.DeleteItem(child);
     child = next;
   }
-  for (int f = 0; f < kNodes / kPerFolder; ++f) {
+  for (int f = 0; f < nodes / kPerFolder; ++f) {
     HTREEITEM folder = tree.InsertItem(u"Folder", root);
     for (int i = 1; i < kPerFolder; ++i) tree.InsertItem(u"Hole feature", folder);
   }
 }
 
 void BM_TreeRebuild5000(benchmark::State& state) {
+  const int nodes = static_cast<int>(state.range(0));
   CWnd* parent = CWnd::FromHandle(BenchParent());
   mvcTreeView tree;
   tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 300, 400), parent, 1);
@@ -68,18 +70,20 @@ void BM_TreeRebuild5000(benchmark::State& state) {
   bare.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 300, 400), parent, 2);
   HTREEITEM bareRoot = bare.InsertItem(u"Body");
 
-  Rebuild(tree, root);
-  BareRebuild(bare, bareRoot);
+  Rebuild(tree, root, nodes);
+  BareRebuild(bare, bareRoot, nodes);
   double spent = 0, bareSpent = 0;
   for (auto _ : state) {
     double start = CpuSeconds();
-    Rebuild(tree, root);
+    Rebuild(tree, root, nodes);
     spent += CpuSeconds() - start;
     start = CpuSeconds();
-    BareRebuild(bare, bareRoot);
+    BareRebuild(bare, bareRoot, nodes);
     bareSpent += CpuSeconds() - start;
   }
-  state.counters["nodes_per_s"] = kNodes * static_cast<double>(state.iterations()) / spent;
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["nodes_per_s"] = nodes * rounds / spent;
+  state.counters["rebuild_ms"] = 1000 * spent / rounds;
   state.counters["ratio_to_bare_tree"] = spent / bareSpent;
   state.counters["nodes_held"] = static_cast<double>(tree.GetNodeCount());
   bare.DestroyWindow();
@@ -89,6 +93,7 @@ void BM_TreeRebuild5000(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TreeRebuild5000)
+    ->Apply(mrvbench::GrowthSizes<kNodes>)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(mrvbench::Seconds(0.1))
     ->Repetitions(mrvbench::Rounds(5));

@@ -75,10 +75,12 @@ class TreeViewNodeTable {
  private:
   size_t Mask() const { return m_slots.size() - 1; }
 
-  // Nodes are heap blocks: the low bits say nothing, the multiplication spreads the rest over the table.
+  // Nodes are heap blocks, which a rebuild makes and deletes in the order of their addresses: the page is
+  // spread over the table, the place in the page kept, so that the nodes of a folder find their entries side
+  // by side instead of one cache miss a node in a table larger than the core's cache.
   size_t Home(const TreeViewNode* node) const {
-    const uint64_t key = reinterpret_cast<uintptr_t>(node) >> 4;
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & Mask();
+    const uint64_t address = reinterpret_cast<uintptr_t>(node);
+    return static_cast<size_t>((((address >> 12) * 0x9E3779B97F4A7C15ull) >> 32) + ((address >> 4) & 255)) & Mask();
   }
 
   void Grow() {

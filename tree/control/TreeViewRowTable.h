@@ -56,11 +56,12 @@ class TreeViewRowTable {
   };
 
   size_t Mask() const { return m_slots.size() - 1; }
-  // Handles are addresses of the control's items: the low bits say nothing, the multiplication spreads the
-  // rest over the table.
+  // Handles are addresses of the control's items, which a rebuild makes and deletes in the order of their
+  // addresses: the page is spread over the table, the place in the page kept, so that the rows of a folder
+  // find their entries side by side instead of one cache miss a row in a table larger than the core's cache.
   size_t Home(HTREEITEM item) const {
-    const uint64_t key = reinterpret_cast<uintptr_t>(item) >> 4;
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & Mask();
+    const uint64_t address = reinterpret_cast<uintptr_t>(item);
+    return static_cast<size_t>((((address >> 12) * 0x9E3779B97F4A7C15ull) >> 32) + ((address >> 6) & 63)) & Mask();
   }
   void Place(HTREEITEM item, Index row);
   void EraseSlot(HTREEITEM item);
