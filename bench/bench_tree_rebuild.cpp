@@ -1,7 +1,9 @@
 // Rebuilding a costing tree of 500 to 5,000 nodes (delete the old rows with their nodes, insert the new ones
 // with the node map and the expanded-state memory), next to inserting the same texts into a bare tree control
 // and deleting them: the limit for this work. Goal: ratio_to_bare_tree 3 or less, and the rebuild's own time
-// (rebuild_ms) growing linearly in the nodes.
+// (rebuild_ms) growing linearly in the nodes. The two sides take turns, the bare control first every other
+// round, and both figures are medians of the rounds: a round another program on the shared machine slowed
+// moved a ratio of the sums with it.
 #include <benchmark/benchmark.h>
 
 #include "BenchClock.h"
@@ -72,19 +74,21 @@ void BM_TreeRebuild5000(benchmark::State& state) {
 
   Rebuild(tree, root, nodes);
   BareRebuild(bare, bareRoot, nodes);
-  double spent = 0, bareSpent = 0;
-  for (auto _ : state) {
-    double start = CpuSeconds();
-    Rebuild(tree, root, nodes);
-    spent += CpuSeconds() - start;
-    start = CpuSeconds();
-    BareRebuild(bare, bareRoot, nodes);
-    bareSpent += CpuSeconds() - start;
-  }
-  const double rounds = static_cast<double>(state.iterations());
-  state.counters["nodes_per_s"] = nodes * rounds / spent;
-  state.counters["rebuild_ms"] = 1000 * spent / rounds;
-  state.counters["ratio_to_bare_tree"] = spent / bareSpent;
+  const mrvbench::RoundsInTurn timed = mrvbench::TimeInTurn(
+      state,
+      [&] {
+        const double start = CpuSeconds();
+        Rebuild(tree, root, nodes);
+        return CpuSeconds() - start;
+      },
+      [&] {
+        const double start = CpuSeconds();
+        BareRebuild(bare, bareRoot, nodes);
+        return CpuSeconds() - start;
+      });
+  state.counters["nodes_per_s"] = nodes * static_cast<double>(timed.measured.size()) / timed.MeasuredTotal();
+  state.counters["rebuild_ms"] = 1000 * mrvbench::Median(timed.measured);
+  state.counters["ratio_to_bare_tree"] = mrvbench::MedianRatio(timed.measured, timed.floor);
   state.counters["nodes_held"] = static_cast<double>(tree.GetNodeCount());
   bare.DestroyWindow();
   tree.DestroyWindow();
