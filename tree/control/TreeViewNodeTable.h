@@ -30,7 +30,7 @@ class TreeViewNodeTable {
 
   void Set(TreeViewNode* node, HTREEITEM item) {
     if (!node) return;
-    if ((m_count + 1) * 2 > m_slots.size()) Grow();
+    if ((m_count + 1) * 4 > m_slots.size() * 3) Grow();
     size_t at = Home(node);
     while (m_slots[at].node && m_slots[at].node != node) at = (at + 1) & Mask();
     if (!m_slots[at].node) ++m_count;
@@ -91,6 +91,6 @@ class TreeViewNodeTable {
       if (slot.node) Set(slot.node, slot.item);
   }
 
-  std::vector<Entry> m_slots;  // a power of two, at most half full
+  std::vector<Entry> m_slots;  // a power of two, at most three quarters full
   size_t m_count = 0;
 };
