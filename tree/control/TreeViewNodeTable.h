@@ -30,7 +30,7 @@ class TreeViewNodeTable {
 
   void Set(TreeViewNode* node, HTREEITEM item) {
     if (!node) return;
-    if ((m_count + 1) * 2 > m_slots.size()) Grow();
+    if ((m_count + 1) * 4 > m_slots.size() * 3) Grow();
     size_t at = Home(node);
     while (m_slots[at].node && m_slots[at].node != node) at = (at + 1) & Mask();
     if (!m_slots[at].node) ++m_count;
@@ -75,10 +75,12 @@ class TreeViewNodeTable {
  private:
   size_t Mask() const { return m_slots.size() - 1; }
 
-  // Nodes are heap blocks: the low bits say nothing, the multiplication spreads the rest over the table.
+  // Nodes are heap blocks, which a rebuild makes and deletes in the order of their addresses: the page is
+  // spread over the table, the place in the page kept, so that the nodes of a folder find their entries side
+  // by side instead of one cache miss a node in a table larger than the core's cache.
   size_t Home(const TreeViewNode* node) const {
-    const uint64_t key = reinterpret_cast<uintptr_t>(node) >> 4;
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & Mask();
+    const uint64_t address = reinterpret_cast<uintptr_t>(node);
+    return static_cast<size_t>((((address >> 12) * 0x9E3779B97F4A7C15ull) >> 32) + ((address >> 4) & 255)) & Mask();
   }
 
   void Grow() {
@@ -89,6 +91,6 @@ class TreeViewNodeTable {
       if (slot.node) Set(slot.node, slot.item);
   }
 
-  std::vector<Entry> m_slots;  // a power of two, at most half full
+  std::vector<Entry> m_slots;  // a power of two, at most three quarters full
   size_t m_count = 0;
 };

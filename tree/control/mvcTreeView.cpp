@@ -148,28 +148,33 @@ void mvcTreeView::RecordItem(TreeViewNode* node, HTREEITEM item, HTREEITEM paren
                              TreeViewNode* parentNode) {
   static uint64_t lastStamp = 0;
   m_nodes.Set(node, item);
-  RowLinks* parentLinks = nullptr;
+  // A handle the control gives again after a delete the view did not see keeps nothing of its earlier row.
+  if (const RowIndex stale = m_rows.Find(item); stale != TreeViewRowTable::kNone) {
+    m_rows.Forget(stale);
+    ForgetRecentRows();
+  }
+  RowIndex parentRow = TreeViewRowTable::kNone;
   if (parent) {
     const RecentRow* recent = RecentRowOf(parentNode);
-    if (recent && recent->item == parent) parentLinks = recent->links;
-    if (!parentLinks) {
-      auto found = m_rows.find(parent);
-      if (found != m_rows.end()) parentLinks = &found->second;
-    }
+    if (recent && recent->item == parent) parentRow = recent->row;
+    if (parentRow == TreeViewRowTable::kNone) parentRow = m_rows.Find(parent);
   }
   const RowStamp stamp{node, ++lastStamp};
-  RowLinks* links = LinkRow(item, parent, parentLinks, after);
-  if (links) {
-    links->stamp = stamp;
-    // A handle the control gives again after a delete the view did not see keeps no older stamp.
+  RowIndex row = TreeViewRowTable::kNone;
+  // A row under a parent inserted past the view is not linked: its stamp is kept apart.
+  if (!parent || parentRow != TreeViewRowTable::kNone) {
+    row = m_rows.Link(item, parentRow, after ? m_rows.Find(after) : TreeViewRowTable::kNone);
+    TreeViewRowTable::Row& links = m_rows.At(row);
+    links.node = stamp.node;
+    links.stamp = stamp.stamp;
     if (!m_stamps.empty()) m_stamps.erase(item);
   } else {
     m_stamps[item] = stamp;
   }
   // A node inserted again has only its new row.
   if (m_lastParent.node == node) m_lastParent = RecentRow{};
-  if (parentNode && parent) m_lastParent = RecentRow{parentNode, parent, parentLinks};
-  m_lastInserted = RecentRow{node, item, links};
+  if (parentNode && parent) m_lastParent = RecentRow{parentNode, parent, parentRow};
+  m_lastInserted = RecentRow{node, item, row};
 }
 
 const mvcTreeView::RecentRow* mvcTreeView::RecentRowOf(TreeViewNode* node) const {
@@ -179,15 +184,16 @@ const mvcTreeView::RecentRow* mvcTreeView::RecentRowOf(TreeViewNode* node) const
   return nullptr;
 }
 
-const mvcTreeView::RowStamp* mvcTreeView::StampOf(HTREEITEM item) const {
-  if (!item) return nullptr;
+mvcTreeView::RowStamp mvcTreeView::StampOf(HTREEITEM item) const {
+  if (!item) return {};
   if (!m_stamps.empty()) {
     auto unlinked = m_stamps.find(item);
-    if (unlinked != m_stamps.end()) return &unlinked->second;
+    if (unlinked != m_stamps.end()) return unlinked->second;
   }
-  // Links made for a row only renumbered among its siblings carry no node.
-  auto row = m_rows.find(item);
-  return row == m_rows.end() || !row->second.stamp.node ? nullptr : &row->second.stamp;
+  const RowIndex row = m_rows.Find(item);
+  if (row == TreeViewRowTable::kNone) return {};
+  const TreeViewRowTable::Row& links = m_rows.At(row);
+  return RowStamp{links.node, links.stamp};
 }
 
 HTREEITEM mvcTreeView::GetNodeItem(TreeViewNode* node) const {
@@ -248,65 +254,24 @@ void mvcTreeView::InsertNode(TreeViewNode* node, TreeViewNode* parent) {
   node->SetParent(parent);
 }
 
-mvcTreeView::RowLinks* mvcTreeView::LinkRow(HTREEITEM item, HTREEITEM parent, RowLinks* parentLinks,
-                                             HTREEITEM after) {
-  std::vector<HTREEITEM>* siblings = &m_topRows;
-  if (parent) {
-    if (!parentLinks) return nullptr;
-    siblings = &parentLinks->children;
-  }
-  size_t at = siblings->size();
-  if (after) {
-    auto afterRow = m_rows.find(after);
-    if (afterRow != m_rows.end()) at = afterRow->second.index + 1;
-  }
-  siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(at), item);
-  RowLinks& links = m_rows[item];
-  links.parent = parent;
-  links.index = at;
-  for (size_t i = at + 1; i < siblings->size(); ++i) m_rows[(*siblings)[i]].index = i;
-  return &links;
-}
-
-void mvcTreeView::UnlinkRow(RowMap::iterator found) {
-  if (found == m_rows.end()) return;
-  const HTREEITEM item = found->first;
-  std::vector<HTREEITEM>* siblings = &m_topRows;
-  if (found->second.parent) {
-    auto parent = m_rows.find(found->second.parent);
-    siblings = parent == m_rows.end() ? nullptr : &parent->second.children;
-  }
-  const size_t at = found->second.index;
-  ForgetRecentRows();
-  m_rows.erase(found);
-  if (!siblings || at >= siblings->size() || (*siblings)[at] != item) return;
-  siblings->erase(siblings->begin() + static_cast<std::ptrdiff_t>(at));
-  for (size_t i = at; i < siblings->size(); ++i) m_rows[(*siblings)[i]].index = i;
-}
-
 HTREEITEM mvcTreeView::NextShownRow(HTREEITEM item) const {
-  auto found = m_rows.find(item);
-  if (found == m_rows.end()) return GetNextVisibleItem(item);
-  if (!found->second.children.empty() && (GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED))
-    return found->second.children.front();
-  for (auto row = found; row != m_rows.end();) {
-    const std::vector<HTREEITEM>* siblings = &m_topRows;
-    auto parent = row->second.parent ? m_rows.find(row->second.parent) : m_rows.end();
-    if (row->second.parent) {
-      if (parent == m_rows.end()) return nullptr;
-      siblings = &parent->second.children;
-    }
-    if (row->second.index + 1 < siblings->size()) return (*siblings)[row->second.index + 1];
-    if (!row->second.parent) return nullptr;
-    row = parent;
+  RowIndex row = m_rows.Find(item);
+  if (row == TreeViewRowTable::kNone) return GetNextVisibleItem(item);
+  const RowIndex first = m_rows.At(row).first;
+  if (first != TreeViewRowTable::kNone && (GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED))
+    return m_rows.At(first).item;
+  for (; row != TreeViewRowTable::kNone; row = m_rows.At(row).parent) {
+    const RowIndex next = m_rows.At(row).next;
+    if (next != TreeViewRowTable::kNone) return m_rows.At(next).item;
   }
   return nullptr;
 }
 
 int mvcTreeView::RowDepth(HTREEITEM item) const {
   int depth = 0;
-  for (auto row = m_rows.find(item); row != m_rows.end() && row->second.parent; row = m_rows.find(row->second.parent))
-    ++depth;
+  RowIndex row = m_rows.Find(item);
+  if (row == TreeViewRowTable::kNone) return 0;
+  for (row = m_rows.At(row).parent; row != TreeViewRowTable::kNone; row = m_rows.At(row).parent) ++depth;
   return depth;
 }
 
@@ -319,35 +284,49 @@ void mvcTreeView::DropFromSelection(HTREEITEM item) {
   }
 }
 
-void mvcTreeView::ForgetSubtree(HTREEITEM item, bool withItem) {
+void mvcTreeView::ForgetSubtree(HTREEITEM item, RowIndex row, bool withItem) {
   // The rows are the full record of the subtree (a leaf class may keep no child list): the links made as
   // they were inserted, or the control's own rows for a row inserted past them.
-  std::vector<HTREEITEM> items;
-  auto links = m_rows.find(item);
-  if (links != m_rows.end()) {
-    items = links->second.children;
+  if (!m_rows.Holds(row, item)) row = m_rows.Find(item);
+  const size_t base = m_forgetting.size();
+  if (row != TreeViewRowTable::kNone) {
+    for (RowIndex child = m_rows.At(row).first; child != TreeViewRowTable::kNone; child = m_rows.At(child).next)
+      m_forgetting.emplace_back(m_rows.At(child).item, child);
   } else {
-    for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child)) items.push_back(child);
+    for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child))
+      m_forgetting.emplace_back(child, TreeViewRowTable::kNone);
   }
-  // Last first: each row then leaves the end of its parent's list, and no sibling after it is renumbered.
-  for (auto child = items.rbegin(); child != items.rend(); ++child) ForgetSubtree(*child, true);
+  // Last first: each row then leaves the end of its parent's list. A row's number is checked before it is
+  // used: deleting a node may have reached back into the view.
+  const bool hadChildren = m_forgetting.size() > base;
+  while (m_forgetting.size() > base) {
+    const auto [child, childRow] = m_forgetting.back();
+    m_forgetting.pop_back();
+    ForgetSubtree(child, childRow, true);
+  }
   if (!withItem) return;
-  // Deleting the children's nodes may have reached back into the view: their row is looked up again. A leaf
-  // (most rows) keeps the one lookup above.
-  if (!items.empty()) links = m_rows.find(item);
+  if (hadChildren && !m_rows.Holds(row, item)) row = m_rows.Find(item);
   // The node the row was inserted with (rows' data is never set again), without asking the control: an
   // unlinked row's stamp first, as StampOf reads them.
-  const RowStamp* stamp = nullptr;
+  TreeViewNode* node = nullptr;
+  bool known = false;
   if (!m_stamps.empty()) {
     auto unlinked = m_stamps.find(item);
-    if (unlinked != m_stamps.end()) stamp = &unlinked->second;
+    if (unlinked != m_stamps.end()) {
+      node = unlinked->second.node;
+      known = true;
+      m_stamps.erase(unlinked);
+    }
   }
-  if (!stamp && links != m_rows.end() && links->second.stamp.node) stamp = &links->second.stamp;
-  TreeViewNode* node = stamp ? stamp->node : GetItemNode(item);
-  UnlinkRow(links);
-  if (!m_stamps.empty()) m_stamps.erase(item);
+  if (row != TreeViewRowTable::kNone) {
+    if (!known) node = m_rows.At(row).node;
+    known = known || node;
+    ForgetRecentRows();
+    m_rows.Forget(row);
+  }
+  if (!known) node = GetItemNode(item);
   DropFromSelection(item);
-  m_glyphs.remove_if([item](const Glyph& glyph) { return glyph.item == item; });
+  if (!m_glyphs.empty()) m_glyphs.remove_if([item](const Glyph& glyph) { return glyph.item == item; });
   if (node) {
     if (m_nodes.Erase(node, item)) {
       ForgetRecentRows();
@@ -359,7 +338,7 @@ void mvcTreeView::ForgetSubtree(HTREEITEM item, bool withItem) {
 void mvcTreeView::RemoveNode(TreeViewNode* node) {
   HTREEITEM item = GetNodeItem(node);
   if (!item) return;
-  ForgetSubtree(item, true);
+  ForgetSubtree(item, TreeViewRowTable::kNone, true);
   DeleteItem(item);
 }
 
@@ -374,7 +353,7 @@ void mvcTreeView::DeleteChildNodes(TreeViewNode* parent) {
     children.reserve(expected);
     for (HTREEITEM child = GetChildItem(parentItem); child; child = GetNextSiblingItem(child)) children.push_back(child);
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
-      ForgetSubtree(*child, true);
+      ForgetSubtree(*child, TreeViewRowTable::kNone, true);
       DeleteItem(*child);
     }
   }
@@ -500,7 +479,7 @@ void mvcTreeView::DrawRows(CDC& dc) {
   if (first && GetItemRect(first, &firstText, TRUE)) {
     // The first shown row is the top row of the client area.
     const CRect firstRow(0, 0, client.right, GetItemHeight());
-    const bool linked = m_rows.count(first) != 0;
+    const bool linked = m_rows.Find(first) != TreeViewRowTable::kNone;
     const int firstDepth = RowDepth(first);
     const int indent = static_cast<int>(GetIndent());
     const int height = firstRow.Height();
@@ -516,26 +495,25 @@ void mvcTreeView::DrawRows(CDC& dc) {
       } else if (!GetItemRect(item, &text, TRUE)) {
         break;
       }
-      const bool topLevel = linked ? m_rows.find(item) != m_rows.end() && !m_rows.find(item)->second.parent
+      const RowIndex links = linked ? m_rows.Find(item) : TreeViewRowTable::kNone;
+      const bool topLevel = linked ? links != TreeViewRowTable::kNone && m_rows.At(links).parent == TreeViewRowTable::kNone
                                    : !GetParentItem(item);
       if (topLevel) topRows.push_back({item, text});
       DrawItem(dc, item, text, client, colors);
       ++m_rowsDrawn;
     }
   }
-  for (const Glyph& glyph : m_glyphs) {
-    auto row = m_rows.find(glyph.item);
-    const bool hasChild = row != m_rows.end() ? !row->second.children.empty() : GetChildItem(glyph.item) != nullptr;
-    if (hasChild) DrawGlyph(dc, glyph.item, glyph.rect);
-  }
+  auto hasChild = [this](HTREEITEM item) {
+    const RowIndex row = m_rows.Find(item);
+    return row != TreeViewRowTable::kNone ? m_rows.At(row).first != TreeViewRowTable::kNone : GetChildItem(item) != nullptr;
+  };
+  for (const Glyph& glyph : m_glyphs)
+    if (hasChild(glyph.item)) DrawGlyph(dc, glyph.item, glyph.rect);
   if (GetStyle() & TVS_HASLINES) {
     CPen dots(PS_COSMETIC | PS_ALTERNATE, 1, RGB(109, 109, 109));
     CPen* oldPen = dc.SelectObject(&dots);
-    for (const Glyph& top : topRows) {
-      auto row = m_rows.find(top.item);
-      const bool hasChild = row != m_rows.end() ? !row->second.children.empty() : GetChildItem(top.item) != nullptr;
-      if (hasChild) DrawGlyph(dc, top.item, top.rect);
-    }
+    for (const Glyph& top : topRows)
+      if (hasChild(top.item)) DrawGlyph(dc, top.item, top.rect);
     dc.SelectObject(oldPen);
   }
   if (oldFont) dc.SelectObject(oldFont);
@@ -861,8 +839,8 @@ LRESULT mvcTreeView::OnRowRequest(WPARAM, LPARAM lParam) {
   if (!request || m_destroying) return FALSE;
   using Operation = CostingTreeRowOperation;
   auto rowOf = [this](HTREEITEM other) {
-    const RowStamp* row = StampOf(other);
-    return row ? CostingTreeRow{row->node, other, row->stamp} : CostingTreeRow{};
+    const RowStamp row = StampOf(other);
+    return row.node ? CostingTreeRow{row.node, other, row.stamp} : CostingTreeRow{};
   };
   if (request->operation == Operation::Identify) {
     // The node is looked up by its address alone; it is used only once the control knows it as its own.
@@ -875,34 +853,31 @@ LRESULT mvcTreeView::OnRowRequest(WPARAM, LPARAM lParam) {
     return FALSE;
   }
   HTREEITEM item = static_cast<HTREEITEM>(request->row.item);
-  const RowStamp* held = StampOf(item);
-  if (!held || held->stamp != request->row.stamp || held->node != request->row.node) return FALSE;
-  TreeViewNode* node = held->node;
+  const RowStamp held = StampOf(item);
+  if (!held.node || held.stamp != request->row.stamp || held.node != request->row.node) return FALSE;
+  TreeViewNode* node = held.node;
   switch (request->operation) {
     case Operation::Identify: break;
     // The control's own record of the rows answers without asking the native control (a script's walk
     // of a large tree asks this for every row); a row missing from it is asked for natively.
     case Operation::NextSibling: {
-      auto links = m_rows.find(item);
-      if (links == m_rows.end()) {
+      const RowIndex row = m_rows.Find(item);
+      if (row == TreeViewRowTable::kNone) {
         request->found = rowOf(GetNextSiblingItem(item));
         break;
       }
-      const std::vector<HTREEITEM>* siblings = &m_topRows;
-      if (links->second.parent) {
-        auto parent = m_rows.find(links->second.parent);
-        siblings = parent == m_rows.end() ? nullptr : &parent->second.children;
-      }
-      const size_t next = links->second.index + 1;
-      request->found = siblings && next < siblings->size() ? rowOf((*siblings)[next]) : CostingTreeRow{};
+      const RowIndex next = m_rows.At(row).next;
+      request->found = next != TreeViewRowTable::kNone ? rowOf(m_rows.At(next).item) : CostingTreeRow{};
       break;
     }
     case Operation::FirstChild: {
-      auto links = m_rows.find(item);
-      if (links == m_rows.end())
+      const RowIndex row = m_rows.Find(item);
+      if (row == TreeViewRowTable::kNone) {
         request->found = ItemHasChildren(item) ? rowOf(GetChildItem(item)) : CostingTreeRow{};
-      else
-        request->found = links->second.children.empty() ? CostingTreeRow{} : rowOf(links->second.children.front());
+      } else {
+        const RowIndex first = m_rows.At(row).first;
+        request->found = first == TreeViewRowTable::kNone ? CostingTreeRow{} : rowOf(m_rows.At(first).item);
+      }
       break;
     }
     case Operation::Kind: request->number = node->GetNodeKind(); break;
@@ -1361,8 +1336,7 @@ void mvcTreeView::OnDestroy() {
   m_stamps.clear();
   m_selection.clear();
   m_glyphs.clear();
-  m_rows.clear();
-  m_topRows.clear();
+  m_rows.Clear();
   m_dragSource = m_dropTarget = m_shiftAnchor = nullptr;
   m_dragging = false;
   CTreeCtrl::OnDestroy();

@@ -11,11 +11,13 @@
 #include <memory>
 #include <memory_resource>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "CostingTreeRowRequest.h"
 #include "TreeViewNode.h"
 #include "TreeViewNodeTable.h"
+#include "TreeViewRowTable.h"
 #include "costingDelegateDefine.h"
 
 #include "ui/ctl/CToolTipCtrl.h"
@@ -129,21 +131,13 @@ class mvcTreeView : public CTreeCtrl {
   void OnItemExpanded(NMHDR* header, LRESULT* result);
 
  private:
-  // Each row's node and the stamp it got as it was inserted (stamps are never given twice in the process).
+  // Each row's node and the stamp it got as it was inserted (stamps are never given twice in the process);
+  // no node when the view holds no such row.
   struct RowStamp {
     TreeViewNode* node = nullptr;
     uint64_t stamp = 0;
   };
-
-  // The control's own record of where each row sits, so that painting walks the shown rows without asking
-  // the native control for its whole list of visible rows at every step. A linked row's stamp is kept here:
-  // a second map by row would cost every inserted row one more allocation and lookup.
-  struct RowLinks {
-    HTREEITEM parent = nullptr;
-    std::vector<HTREEITEM> children;
-    size_t index = 0;  // among the parent's children
-    RowStamp stamp;
-  };
+  using RowIndex = TreeViewRowTable::Index;
 
   struct Glyph {
     HTREEITEM item;
@@ -155,7 +149,7 @@ class mvcTreeView : public CTreeCtrl {
   struct RecentRow {
     TreeViewNode* node = nullptr;
     HTREEITEM item = nullptr;
-    RowLinks* links = nullptr;  // null when the row is not linked
+    RowIndex row = TreeViewRowTable::kNone;  // kNone when the row is not linked
   };
 
   void DrawItem(CDC& dc, HTREEITEM item, const CRect& textRect, const CRect& client, const COLORREF colors[9]);
@@ -163,20 +157,15 @@ class mvcTreeView : public CTreeCtrl {
   // `parentNode` is the node of `parent` when InsertNode knows it.
   void RecordItem(TreeViewNode* node, HTREEITEM item, HTREEITEM parent, HTREEITEM after,
                   TreeViewNode* parentNode = nullptr);
-  // Null when the parent row is not linked (it was inserted past InsertNode): `parentLinks` null for a
-  // parent.
-  RowLinks* LinkRow(HTREEITEM item, HTREEITEM parent, RowLinks* parentLinks, HTREEITEM after);
   const RecentRow* RecentRowOf(TreeViewNode* node) const;
   void ForgetRecentRows() { m_lastInserted = m_lastParent = RecentRow{}; }
-  using RowMap = std::pmr::unordered_map<HTREEITEM, RowLinks>;
-  const RowStamp* StampOf(HTREEITEM item) const;
-  // `found` is the row's record in m_rows: a delete looks each row up once.
-  void UnlinkRow(RowMap::iterator found);
+  RowStamp StampOf(HTREEITEM item) const;
   // The next row shown below `item` (expanded rows show their children); null after the last.
   HTREEITEM NextShownRow(HTREEITEM item) const;
   int RowDepth(HTREEITEM item) const;
-  // Forgets and deletes the nodes of the item's subtree (the item itself when `withItem`).
-  void ForgetSubtree(HTREEITEM item, bool withItem);
+  // Forgets and deletes the nodes of the item's subtree (the item itself when `withItem`). `row` is the item's
+  // record when the caller knows it, else kNone.
+  void ForgetSubtree(HTREEITEM item, RowIndex row, bool withItem);
   void DropFromSelection(HTREEITEM item);
   void AppendToSelection(HTREEITEM item);
   bool IsItemSelected(HTREEITEM item) const;
@@ -207,8 +196,8 @@ class mvcTreeView : public CTreeCtrl {
   std::shared_ptr<Gdiplus::Bitmap> m_collapsedGlyph;
   bool m_timeMode = false;
   int m_savedScroll = 0;
-  // The blocks of the row records below (one per row in each map): a rebuild frees thousands of them and
-  // asks for as many again, which the pool hands back from its own lists instead of the heap's. One pool
+  // The blocks of the row records and the expanded-state memory below: a rebuild frees thousands of entries
+  // and asks for as many again, which the pool hands back from its own lists instead of the heap's. One pool
   // serves every tree of the thread and keeps its blocks: a pool of each tree's own took its first blocks
   // from the heap with every new tree and gave them all back at its end, which made the heap sweep its
   // free lists.
@@ -239,8 +228,10 @@ class mvcTreeView : public CTreeCtrl {
   // Reused by InsertNode for each row's name.
   CString m_nameBuffer;
   bool m_destroying = false;
-  RowMap m_rows{m_recordPool};
-  std::vector<HTREEITEM> m_topRows;
+  TreeViewRowTable m_rows{m_recordPool};
+  // The rows ForgetSubtree has still to forget, of every subtree it is inside: one list kept, instead of one
+  // made for each row with children.
+  std::vector<std::pair<HTREEITEM, RowIndex>> m_forgetting;
   RecentRow m_lastInserted;
   RecentRow m_lastParent;
 

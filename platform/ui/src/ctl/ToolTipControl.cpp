@@ -5,6 +5,7 @@
 #include "ui/ctl/ToolTipControl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,6 +64,18 @@ std::map<HWND, Subclassed>& SubMap() {
   static std::map<HWND, Subclassed> m;
   return m;
 }
+// Changed, under the lock, whenever a window enters or leaves the map.
+std::atomic<uint64_t> g_subGeneration{1};
+
+// The procedure the last window this thread passed a message on for had: a tree filled with thousands of
+// rows gets several messages a row, and each took the lock and a search of the map. A window's messages
+// come on its own thread, and its original procedure stays the same while it is in the map.
+struct KnownOriginal {
+  HWND hwnd = nullptr;
+  WNDPROC original = nullptr;
+  uint64_t generation = 0;
+};
+thread_local KnownOriginal t_knownOriginal;
 
 void SetDefaultDelays(Tip& t, UINT initial) {
   t.initial = initial;
@@ -187,12 +200,16 @@ LRESULT SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   // window gets (a tree filled with thousands of rows gets several a row).
   const bool relayed = msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL;
   std::vector<HWND> tips;
-  {
+  KnownOriginal& known = t_knownOriginal;
+  if (!relayed && known.hwnd == hwnd && known.generation == g_subGeneration.load(std::memory_order_acquire)) {
+    original = known.original;
+  } else {
     std::lock_guard lk(g_subLock);
     auto it = SubMap().find(hwnd);
     if (it == SubMap().end()) return DefWindowProcW(hwnd, msg, wParam, lParam);
     original = it->second.original;
     if (relayed) tips.assign(it->second.tips.begin(), it->second.tips.end());
+    known = KnownOriginal{hwnd, original, g_subGeneration.load(std::memory_order_relaxed)};
   }
   if (relayed) {
     MSG m{hwnd, msg, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
@@ -202,7 +219,7 @@ LRESULT SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT r = CallWindowProcW(original, hwnd, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
     std::lock_guard lk(g_subLock);
-    SubMap().erase(hwnd);
+    if (SubMap().erase(hwnd)) g_subGeneration.fetch_add(1, std::memory_order_release);
   }
   return r;
 }
@@ -215,6 +232,7 @@ void Subclass(HWND tip, const Tool& tool) {
   std::lock_guard lk(g_subLock);
   auto& entry = SubMap()[window];
   if (!entry.original) {
+    g_subGeneration.fetch_add(1, std::memory_order_release);
     entry.original = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
   }

@@ -272,3 +272,54 @@ TEST_F(CWndTest, CtlColorReflectedBrushWinsElseParentColours) {
   }
   parent.DestroyWindow();
 }
+
+namespace cwndmaptest {
+
+// Two maps that both answer one message, the derived one first, for the lookups' remembered answers.
+class MapBase : public CWnd {
+ public:
+  static const AFX_MSGMAP* Map() { return GetThisMessageMap(); }
+
+ protected:
+  LRESULT OnShared(WPARAM, LPARAM) { return 1; }
+  LRESULT OnBaseOnly(WPARAM, LPARAM) { return 2; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(MapBase, CWnd)
+  ON_MESSAGE(WM_APP + 7, &MapBase::OnShared)
+  ON_MESSAGE(WM_APP + 8, &MapBase::OnBaseOnly)
+END_MESSAGE_MAP()
+
+class MapDerived : public MapBase {
+ public:
+  static const AFX_MSGMAP* Map() { return GetThisMessageMap(); }
+
+ protected:
+  LRESULT OnSharedHere(WPARAM, LPARAM) { return 3; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(MapDerived, MapBase)
+  ON_MESSAGE(WM_APP + 7, &MapDerived::OnSharedHere)
+END_MESSAGE_MAP()
+
+}  // namespace cwndmaptest
+
+TEST_F(CWndTest, MessageEntriesFoundAgainAreEachMapsOwn) {
+  using cwndmaptest::MapBase;
+  using cwndmaptest::MapDerived;
+  const AFX_MSGMAP_ENTRY* derivedShared = &MapDerived::Map()->lpEntries[0];
+  const AFX_MSGMAP_ENTRY* baseShared = &MapBase::Map()->lpEntries[0];
+  const AFX_MSGMAP_ENTRY* baseOnly = &MapBase::Map()->lpEntries[1];
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(mrv::mfc::FindMessageEntry(MapDerived::Map(), WM_APP + 7), derivedShared);
+    EXPECT_EQ(mrv::mfc::FindMessageEntry(MapBase::Map(), WM_APP + 7), baseShared);
+    EXPECT_EQ(mrv::mfc::FindMessageEntry(MapDerived::Map(), WM_APP + 8), baseOnly);
+    EXPECT_EQ(mrv::mfc::FindMessageEntry(MapDerived::Map(), WM_APP + 9), nullptr);
+    EXPECT_EQ(mrv::mfc::FindMessageEntry(MapBase::Map(), WM_APP + 9), nullptr);
+    // Commands and notifications are never window-message entries, whatever was asked before.
+    EXPECT_EQ(mrv::mfc::FindMessageEntry(MapDerived::Map(), WM_COMMAND), nullptr);
+  }
+}
