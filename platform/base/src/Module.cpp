@@ -155,6 +155,13 @@ CString GetModuleFolderOfAddress(const void* address) { return path::GetFolder(G
 
 void SetDataModuleLoader(const DataModuleLoader* loader) { g_dataModuleLoader.store(loader, std::memory_order_release); }
 
+namespace {
+std::atomic<uint64_t> g_codeModulesUnloaded{0};
+}
+
+uint64_t CodeModulesUnloaded() { return g_codeModulesUnloaded.load(std::memory_order_acquire); }
+void NoteCodeModuleUnloaded() { g_codeModulesUnloaded.fetch_add(1, std::memory_order_acq_rel); }
+
 }  // namespace mrv
 
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
@@ -282,7 +289,9 @@ BOOL FreeLibrary(HMODULE hLibModule) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  if (dlclose(hLibModule) != 0) {
+  const bool closed = dlclose(hLibModule) == 0;
+  mrv::NoteCodeModuleUnloaded();
+  if (!closed) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

@@ -100,7 +100,10 @@ TEST(LoadLibraryW, LoadsFindsExportsAndReportsWin32Codes) {
             reinterpret_cast<void*>(&GetTempPathW));
   EXPECT_EQ(GetProcAddress(module, "NoSuchExport"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+  // What remembers a module's tables learns that one was freed.
+  const uint64_t unloads = mrv::CodeModulesUnloaded();
   EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_NE(mrv::CodeModulesUnloaded(), unloads);
 
   int notAModule = 0;
   EXPECT_EQ(GetProcAddress(reinterpret_cast<HMODULE>(&notAModule), "x"), nullptr);

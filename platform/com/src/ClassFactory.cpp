@@ -6,6 +6,7 @@
 #include "com/Guid.h"
 
 #include "base/CString.h"
+#include "base/Module.h"
 #include "base/Registry.h"
 
 #include <cstdlib>
@@ -190,6 +191,7 @@ void CoFreeUnusedLibraries() {
     auto canUnload = reinterpret_cast<DllCanUnloadNowFn>(dlsym(it->second, "DllCanUnloadNow"));
     if (canUnload && canUnload() == S_OK) {
       dlclose(it->second);
+      mrv::NoteCodeModuleUnloaded();
       it = s.libraries.erase(it);
     } else {
       ++it;

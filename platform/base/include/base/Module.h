@@ -4,6 +4,8 @@
 // resource library loaded as data, the handle the resource layer gives it.
 #pragma once
 
+#include <cstdint>
+
 #include "base/CString.h"
 #include "base/WinTypes.h"
 
@@ -69,5 +71,9 @@ PLATFORM_API void SetDataModuleLoader(const DataModuleLoader* loader);
 // The full path, and the folder, of the module holding an address; "" when none.
 PLATFORM_API CString GetModulePathOfAddress(const void* address);
 PLATFORM_API CString GetModuleFolderOfAddress(const void* address);
+// Changes whenever a code module is unloaded (FreeLibrary, COM's unused libraries), so that what remembers
+// addresses of a module's tables knows they may be gone or another module's.
+PLATFORM_API uint64_t CodeModulesUnloaded();
+PLATFORM_API void NoteCodeModuleUnloaded();
 
 }  // namespace mrv

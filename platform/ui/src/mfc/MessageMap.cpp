@@ -1,6 +1,8 @@
 // Searching message-map chains: a class's own entries first, then its base class's, as the maps link.
 #include "ui/mfc/MessageMap.h"
 
+#include "base/Module.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -36,9 +38,11 @@ constexpr UINT kFirstRegisteredMessage = 0xC000;
 
 // On the heap: the layer's thread-locals sit in the static TLS block (a send reads one as initial-exec),
 // whose spare room a module loaded later, as the add-in host loads it, is too small for the table. A window
-// destroyed after the thread's table went is searched directly.
+// destroyed after the thread's table went is searched directly. The answers are forgotten when a module is
+// unloaded: its maps' addresses may be another module's next.
 struct EntryCache {
   CachedEntry* entries = nullptr;
+  uint64_t unloads = 0;
   bool gone = false;
   EntryCache() = default;
   EntryCache(const EntryCache&) = delete;
@@ -57,9 +61,14 @@ const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message) {
   // The root map alone (a wrapper class with no entries of its own) is quicker to search than the cache.
   if (!map || !map->pfnGetBaseMap || message >= kFirstRegisteredMessage) return SearchMessageEntry(map, message);
   EntryCache& cache = t_entryCache;
+  const uint64_t unloads = CodeModulesUnloaded();
   if (!cache.entries) {
     if (cache.gone) return SearchMessageEntry(map, message);
     cache.entries = new CachedEntry[kCachedEntries];
+    cache.unloads = unloads;
+  } else if (cache.unloads != unloads) {
+    for (size_t i = 0; i < kCachedEntries; ++i) cache.entries[i] = CachedEntry{};
+    cache.unloads = unloads;
   }
   const uint64_t key = (reinterpret_cast<uintptr_t>(map) >> 4) ^ (static_cast<uint64_t>(message) << 20);
   CachedEntry& cached = cache.entries[(key * 0x9E3779B97F4A7C15ull) >> 56];
