@@ -8,13 +8,15 @@
 // rows.
 // raw_copy_us beside it: the same bytes copied into and out of the stream in one call each.
 //
-// BM_SheetMetalRulesRecalculation: one full recalculation (ComputeCosts) of a body with 500 bends on a
-// template with 50 weight-range bend rules, the last of which holds, against the same recalculation on
-// the same template without rules (ratio_to_no_rules): the rules' share of a recalculation. Both sides run
-// the same rounds, taking turns to go first, each its best round in thread time; the first round of the
-// rules side also moves every bend to the rule's operation, which the best of the others leaves out. What
-// remains is the rules' own reads (the rule ids, every rule's values, the body's weight) and the check of
-// each rule's bounds.
+// BM_SheetMetalRulesRecalculation: one full recalculation (ComputeCosts) of a body with 50, 150 and 500
+// bends on a template with 50 weight-range bend rules, the last of which holds, against the same
+// recalculation on the same template without rules (ratio_to_no_rules): the rules' share of a
+// recalculation. Both sides run the same rounds, taking turns to go first, each its best round in thread
+// time; the first round of the rules side also moves every bend to the rule's operation, which the best of
+// the others leaves out. The rule rows are read in the first round and kept while the template stays as it
+// was; what remains is the template's content stamp, the body's weight, the check of each rule's bounds and
+// the look-up of the rule's operation by name. Read in every round, the 50 rules had made the recalculation
+// of 50 bends 1.6-1.7 times as long as the one without rules.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -155,7 +157,7 @@ void BM_SheetMetalBaselineRecord(benchmark::State& state) {
   state.counters["ratio_to_memory_stream"] = bestBare > 0 ? best / bestBare : 0;
 }
 
-constexpr int kRuleBends = 500;
+constexpr int kRuleBends = 500;  // the largest body's
 constexpr int kWeightRules = 50;
 
 const char* kRuleBenchRows =
@@ -185,13 +187,14 @@ std::string WeightRules() {
 }
 
 std::unique_ptr<Weldment::SheetMetalBody> RuleBenchBody(Weldment::ConfigurationData& configuration,
-                                                         const std::shared_ptr<Weldment::SheetMetalTemplateInterface>& costing) {
+                                                         const std::shared_ptr<Weldment::SheetMetalTemplateInterface>& costing,
+                                                         int bends) {
   auto body = std::make_unique<Weldment::SheetMetalBody>(&configuration, mvuPersistentID());
   body->SetCostingTemplate(costing);
   body->GetMaterialData()->SetMaterialClassId(1);
   body->GetMaterialData()->SetMaterialId(1);
   body->GetMaterialData()->SetThicknessId(1);
-  for (int i = 0; i < kRuleBends; ++i) {
+  for (int i = 0; i < bends; ++i) {
     Weldment::mvcFeatureInterface* bend = Weldment::SheetMetalFeatureFactory::Instance().Create(
         Weldment::mvcFeatureTypeEnum::Bend, body.get(), body->GetFeatureManager(), body->GetFeatureCounter(),
         CComPtr<IDispatch>());
@@ -218,8 +221,9 @@ void BM_SheetMetalRulesRecalculation(benchmark::State& state) {
   }
   smbodytest::TestPart part;
   Weldment::ConfigurationData configuration(1, &part);
-  std::unique_ptr<Weldment::SheetMetalBody> withRules = RuleBenchBody(configuration, ruled);
-  std::unique_ptr<Weldment::SheetMetalBody> withoutRules = RuleBenchBody(configuration, plain);
+  const int bends = static_cast<int>(state.range(0));
+  std::unique_ptr<Weldment::SheetMetalBody> withRules = RuleBenchBody(configuration, ruled, bends);
+  std::unique_ptr<Weldment::SheetMetalBody> withoutRules = RuleBenchBody(configuration, plain, bends);
   // The sides take turns going first, so that neither always runs on what the other left in the caches.
   double best = 1e9, bestPlain = 1e9;
   bool rulesFirst = true;
@@ -249,6 +253,9 @@ void BM_SheetMetalRulesRecalculation(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SheetMetalRulesRecalculation)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(60));
+BENCHMARK(BM_SheetMetalRulesRecalculation)
+    ->Apply(mrvbench::GrowthSizes<kRuleBends>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(60));
 BENCHMARK(BM_SheetMetalBaselineRecord)->Apply(mrvbench::GrowthSizes<10000>)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

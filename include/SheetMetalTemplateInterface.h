@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -254,6 +255,11 @@ class MRV_EXPORT_CLASS SheetMetalTemplateInterface : public TemplateInterface {
   // nothing. True when this call began the snapshot: its caller ends it.
   virtual bool BeginReadSnapshot() = 0;
   virtual void EndReadSnapshot() = 0;
+  // Differs from every earlier answer once the template's rows may have changed (its own writes, undo and
+  // redo, another program's commits to a file read in place), so that a reader may keep what it found.
+  // Nothing when the template cannot tell: a reader then keeps nothing. TemplateErrorException when the
+  // template cannot be asked.
+  virtual std::optional<TemplateContentStamp> GetContentStamp() = 0;
 };
 
 }  // namespace Weldment

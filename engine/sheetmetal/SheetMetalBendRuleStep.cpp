@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "BendFeature.h"
-#include "MachiningHelpers.h"
 #include "SheetMetalBodyInterface.h"
+#include "SheetMetalRuleRows.h"
 #include "SheetMetalTemplateInterface.h"
 #include "mvcRuleParametersInfo.h"
-#include "mvuTextHelpers.h"
 
 namespace Weldment {
 
@@ -58,15 +57,12 @@ class TemplateBendRules final : public BendRuleSource {
     }
     return ruleIds;
   }
-  const std::vector<CString>& ValuesOf(int32_t ruleId) override {
+  const SheetMetalRuleValues& ValuesOf(int32_t ruleId) override {
     if (!m_read) ReadParameters();
     auto [at, fresh] = m_values.try_emplace(ruleId);
     if (!fresh) return at->second;
-    if (auto found = m_parameters.find(ruleId); found != m_parameters.end()) {
-      mvuSplitString(found->second, u";", at->second);
-      if (m_decimalComma)
-        for (size_t i = 0; i < at->second.size() && i < 2; ++i) at->second[i].Replace(u",", u".");
-    }
+    if (auto found = m_parameters.find(ruleId); found != m_parameters.end())
+      at->second = SheetMetalRuleValues::Split(found->second, m_decimalComma);
     return at->second;
   }
   double StockWeight() override { return m_body.GetStockWeight(false, nullptr); }
@@ -86,7 +82,7 @@ class TemplateBendRules final : public BendRuleSource {
   bool m_read = false;
   bool m_decimalComma = false;
   std::unordered_map<int32_t, CString> m_parameters;
-  std::unordered_map<int32_t, std::vector<CString>> m_values;
+  std::unordered_map<int32_t, SheetMetalRuleValues> m_values;
 };
 
 }  // namespace
@@ -99,12 +95,10 @@ int32_t SheetMetalBendRuleStep::RuleOperation(SheetMetalTemplateInterface& costi
   if (ruleIds.empty() || ruleIds.front() < 1) return 0;
   const double weight = rules.StockWeight();
   for (int32_t ruleId : ruleIds) {
-    const std::vector<CString>& values = rules.ValuesOf(ruleId);
-    if (values.size() < 3) continue;
-    const double lower = ParseDouble(values[0]);
-    const double upper = ParseDouble(values[1]);
-    if (!(lower < weight && weight < upper)) continue;
-    if (const int32_t operation = costing.GetOperationIdByName(values[2])) return operation;
+    const SheetMetalRuleValues& rule = rules.ValuesOf(ruleId);
+    if (rule.values.size() < 3) continue;
+    if (!(rule.lower < weight && weight < rule.upper)) continue;
+    if (const int32_t operation = costing.GetOperationIdByName(rule.values[2])) return operation;
   }
   return 0;
 }

@@ -7,12 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-class CString;
-
 namespace Weldment {
 
 class SheetMetalBodyInterface;
 class SheetMetalTemplateInterface;
+struct SheetMetalRuleValues;
 
 // A reading of the template's rules the bends' rules can share with the other rules of a computation.
 class BendRuleSource {
@@ -20,7 +19,7 @@ class BendRuleSource {
   // As the template lists them.
   virtual std::vector<int32_t> RuleIdsOf(int32_t structure) = 0;
   // The rule's first parameter row split at ";", its bounds (values 0 and 1) with decimal points.
-  virtual const std::vector<CString>& ValuesOf(int32_t ruleId) = 0;
+  virtual const SheetMetalRuleValues& ValuesOf(int32_t ruleId) = 0;
   virtual double StockWeight() = 0;
 
  protected:

@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 #include "CostCustomOperation.h"
@@ -18,8 +17,8 @@
 #include "MachiningHelpers.h"
 #include "SheetMetalBendRuleStep.h"
 #include "SheetMetalBody.h"
+#include "SheetMetalRuleRows.h"
 #include "SheetMetalTemplateInterface.h"
-#include "mvcRuleParametersInfo.h"
 #include "mvcRuleStructureInfo.h"
 #include "mvuTextHelpers.h"
 
@@ -47,32 +46,18 @@ CString SheetMetalRuleText(UINT id) {
   return bridge ? mvuLoadString(bridge->GetEngineResourceModule(), id) : CString();
 }
 
-// The template's rules read once for a pass: every rule row in the template's order and every rule's
-// parameter row, split when first asked. A pass asks the same rows many times over (ids of a structure per
-// operation, each rule's values in the revision and again in the application), and the body's weight,
-// size and the rule keywords once per rule: none of them changes while the rules are applied.
+// The template's rules for one pass: the template's rule rows (kept between passes while the template
+// stays as it was) with what a pass asks of the body and the engine once per rule: the body's weight and
+// size and the rule keywords, none of which changes while the rules are applied.
 class SheetMetalRuleBook {
  public:
-  explicit SheetMetalRuleBook(SheetMetalTemplateInterface& costing) : m_costing(costing) {
-    if (auto reader = costing.GetRules()) {
-      mvcRuleStructureInfo rule;
-      while (reader->ReadNext(rule)) m_rules.push_back(rule);
-    }
-    // A rule's values are its first parameter row, as the by-rule read finds it; id 0 names no rule.
-    if (!m_rules.empty()) {
-      if (auto reader = costing.GetAllRuleParameters()) {
-        mvcRuleParametersInfo parameters;
-        while (reader->ReadNext(parameters))
-          if (parameters.RuleID != 0) m_parameters.try_emplace(parameters.RuleID, parameters.ParameterValues);
-      }
-    }
-    m_delimiter = costing.GetDelimiter();
-  }
+  explicit SheetMetalRuleBook(const std::shared_ptr<SheetMetalTemplateInterface>& costing)
+      : m_costing(*costing), m_rows(SheetMetalRuleRows::Of(costing)) {}
   SheetMetalTemplateInterface& Template() { return m_costing; }
   // In the template's order, up to the first id below 1.
   std::vector<int32_t> IdsOf(int32_t structure) const {
     std::vector<int32_t> ids;
-    for (const mvcRuleStructureInfo& rule : m_rules) {
+    for (const mvcRuleStructureInfo& rule : Rules()) {
       if (rule.structure != structure) continue;
       if (rule.id < 1) break;
       ids.push_back(rule.id);
@@ -89,19 +74,9 @@ class SheetMetalRuleBook {
     const mvcRuleStructureInfo* rule = Find(ruleId);
     return rule ? rule->name : CString();
   }
-  // Split at ";"; the bounds (values 0 and 1) of a decimal-comma template read with points.
-  const std::vector<CString>& ValuesOf(int32_t ruleId) {
-    auto found = m_values.find(ruleId);
-    if (found != m_values.end()) return found->second;
-    std::vector<CString>& values = m_values[ruleId];
-    if (auto parameters = m_parameters.find(ruleId); parameters != m_parameters.end()) {
-      mvuSplitString(parameters->second, u";", values);
-      if (m_delimiter == 1)
-        for (size_t i = 0; i < values.size() && i < 2; ++i) values[i].Replace(u",", u".");
-    }
-    return values;
-  }
-  const std::vector<mvcRuleStructureInfo>& Rules() const { return m_rules; }
+  const SheetMetalRuleValues& SplitValuesOf(int32_t ruleId) const { return m_rows->ValuesOf(ruleId); }
+  const std::vector<CString>& ValuesOf(int32_t ruleId) const { return m_rows->ValuesOf(ruleId).values; }
+  const std::vector<mvcRuleStructureInfo>& Rules() const { return m_rows->Rules(); }
   double StockWeight(SheetMetalBody& body) {
     if (!m_weight) m_weight = body.GetStockWeight(false, nullptr);
     return *m_weight;
@@ -118,15 +93,12 @@ class SheetMetalRuleBook {
 
  private:
   const mvcRuleStructureInfo* Find(int32_t ruleId) const {
-    for (const mvcRuleStructureInfo& rule : m_rules)
+    for (const mvcRuleStructureInfo& rule : Rules())
       if (rule.id == ruleId) return &rule;
     return nullptr;
   }
   SheetMetalTemplateInterface& m_costing;
-  std::vector<mvcRuleStructureInfo> m_rules;
-  std::unordered_map<int32_t, CString> m_parameters;
-  std::map<int32_t, std::vector<CString>> m_values;
-  int32_t m_delimiter = 0;
+  std::shared_ptr<const SheetMetalRuleRows> m_rows;
   std::optional<double> m_weight;
   std::optional<double> m_size;
   std::map<UINT, CString> m_keywords;
@@ -142,7 +114,7 @@ class BookBendRules final : public BendRuleSource {
       if (rule.structure == structure) ids.push_back(rule.id);
     return ids;
   }
-  const std::vector<CString>& ValuesOf(int32_t ruleId) override { return m_book.ValuesOf(ruleId); }
+  const SheetMetalRuleValues& ValuesOf(int32_t ruleId) override { return m_book.SplitValuesOf(ruleId); }
   double StockWeight() override { return m_book.StockWeight(m_body); }
 
  private:
@@ -151,7 +123,8 @@ class BookBendRules final : public BendRuleSource {
 };
 
 bool SheetMetalConditionHolds(SheetMetalBody& body, SheetMetalRuleBook& book, SheetMetalRuleCondition condition,
-                              const std::vector<CString>& values) {
+                              const SheetMetalRuleValues& split) {
+  const std::vector<CString>& values = split.values;
   if (values.size() < 2) return false;
   if (condition == SheetMetalRuleCondition::Material) {
     mvcMaterialDataInterface* material = body.GetMaterialData();
@@ -160,11 +133,11 @@ bool SheetMetalConditionHolds(SheetMetalBody& body, SheetMetalRuleBook& book, Sh
   }
   if (condition == SheetMetalRuleCondition::Weight) {
     const double weight = book.StockWeight(body);
-    return ParseDouble(values[0]) < weight && weight < ParseDouble(values[1]);
+    return split.lower < weight && weight < split.upper;
   }
   if (condition == SheetMetalRuleCondition::Size) {
     const double size = book.SizeMeasure(body);
-    return ParseDouble(values[0]) < size && size < ParseDouble(values[1]);
+    return split.lower < size && size < split.upper;
   }
   return false;
 }
@@ -212,8 +185,8 @@ CustomOperationInterface* FindRuleOperation(SheetMetalBody& body, int32_t ruleId
 void ApplyCustomOperationRules(SheetMetalBody& body, SheetMetalRuleBook& book, int32_t structure) {
   SheetMetalTemplateInterface& costing = book.Template();
   for (int32_t id : book.IdsOf(structure)) {
-    const std::vector<CString> values = book.ValuesOf(id);
-    const bool holds = SheetMetalConditionHolds(body, book, ConditionOf(structure), values);
+    const std::vector<CString>& values = book.ValuesOf(id);
+    const bool holds = SheetMetalConditionHolds(body, book, ConditionOf(structure), book.SplitValuesOf(id));
     CustomOperationInterface* operation = FindRuleOperation(body, id);
     if (!operation) {
       for (CustomOperationInterface* made : body.GetCustomOperations())
@@ -257,8 +230,8 @@ void RemoveStaleRuleOperations(SheetMetalBody& body, SheetMetalRuleBook& book, i
 
 void ApplyMarkUpRules(SheetMetalBody& body, SheetMetalRuleBook& book, int32_t structure) {
   for (int32_t id : book.IdsOf(structure)) {
-    const std::vector<CString> values = book.ValuesOf(id);
-    if (SheetMetalConditionHolds(body, book, ConditionOf(structure), values)) {
+    const std::vector<CString>& values = book.ValuesOf(id);
+    if (SheetMetalConditionHolds(body, book, ConditionOf(structure), book.SplitValuesOf(id))) {
       if (body.IsMarkUpApplied() || body.GetMarkUpRuleId() == 0) {
         if (!body.IsMarkUpEditedByUser() && values.size() == 4) {
           const int32_t type = values[3].CompareNoCase(book.Keyword(kSheetRuleMaterialCostText)) == 0 ? 1
@@ -282,8 +255,8 @@ void ApplyMarkUpRules(SheetMetalBody& body, SheetMetalRuleBook& book, int32_t st
 void ApplyCostRules(SheetMetalBody& body, SheetMetalRuleBook& book, int32_t structure, bool percentage) {
   SheetMetalFixedCostList& list = body.GetFixedCostOperations();
   for (int32_t id : book.IdsOf(structure)) {
-    const std::vector<CString> values = book.ValuesOf(id);
-    const bool holds = SheetMetalConditionHolds(body, book, ConditionOf(structure), values);
+    const std::vector<CString>& values = book.ValuesOf(id);
+    const bool holds = SheetMetalConditionHolds(body, book, ConditionOf(structure), book.SplitValuesOf(id));
     auto found = FindRuleCost(list, id);
     if (holds && found == list.end() && values.size() >= 3) {
       auto* made = new CostCustomOperation(RuleAmount(body, book, values, percentage), book.NameOf(id), id);
@@ -330,7 +303,7 @@ void RefreshCostRuleOperations(SheetMetalBody& body, SheetMetalRuleBook& book, i
       it = list.erase(it);
       continue;
     }
-    const std::vector<CString> values = book.ValuesOf(ruleId);
+    const std::vector<CString>& values = book.ValuesOf(ruleId);
     if (!operation->HasText()) {
       const CString name = book.NameOf(ruleId);
       if (operation->GetDisplayText().CompareNoCase(name) != 0) operation->SetName(name);
@@ -375,21 +348,21 @@ void ApplyRulesFrom(SheetMetalBody& body, SheetMetalRuleBook& book) {
 void CleanUpRuleResults(SheetMetalBody& body) {
   std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
   if (!costing) return;
-  SheetMetalRuleBook book(*costing);
+  SheetMetalRuleBook book(costing);
   CleanUpRuleResultsFrom(body, book);
 }
 
 void ApplyRules(SheetMetalBody& body) {
   std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
   if (!costing) return;
-  SheetMetalRuleBook book(*costing);
+  SheetMetalRuleBook book(costing);
   ApplyRulesFrom(body, book);
 }
 
 void ApplyRulePass(SheetMetalBody& body) {
   std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
   if (!costing) return;
-  SheetMetalRuleBook book(*costing);
+  SheetMetalRuleBook book(costing);
   CleanUpRuleResultsFrom(body, book);
   ApplyRulesFrom(body, book);
 }
@@ -397,7 +370,7 @@ void ApplyRulePass(SheetMetalBody& body) {
 void ApplyRulePassWithBends(SheetMetalBody& body) {
   std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
   if (!costing) return;
-  SheetMetalRuleBook book(*costing);
+  SheetMetalRuleBook book(costing);
   BookBendRules bendRules(book, body);
   SheetMetalBendRuleStep(&body).Run(bendRules);
   CleanUpRuleResultsFrom(body, book);

@@ -1425,11 +1425,12 @@ std::unique_ptr<mvcOperationInfo> SheetMetalTemplate::GetOperation(int32_t id) {
   return operation;
 }
 
+// Kept: every recalculation of a body with bend rules names the rule's operation and the bends' saved ones.
 int32_t SheetMetalTemplate::GetOperationIdByName(const CString& name) {
   // An equality (blind to ASCII letter case, as the name lookup always was): "%" and "_" in a name are
   // ordinary characters and never select another operation.
-  return m_frame.ReadValue<int32_t>(u"SELECT id FROM Operation WHERE name = @name COLLATE NOCASE;", 0,
-                                    [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
+  return KeptValue<int32_t>(KEPT_LOOKUP(u"SELECT id FROM Operation WHERE name = @name COLLATE NOCASE;"), 0,
+                            [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
 }
 
 double SheetMetalTemplate::GetOperationCostValue(int32_t materialId, int32_t thicknessId, int32_t operationId) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "SheetMetalTemplateInterface.h"
 #include "FramedTemplate.h"
@@ -187,6 +188,7 @@ class SheetMetalTemplate : public FramedTemplate<SheetMetalTemplateInterface> {
   SheetMetalReader<mvcRuleParametersInfo> GetAllRuleParameters() override;
   bool BeginReadSnapshot() override { return m_frame.BeginReadSnapshot(); }
   void EndReadSnapshot() override { m_frame.EndReadSnapshot(); }
+  std::optional<TemplateContentStamp> GetContentStamp() override { return m_frame.ContentStamp(); }
 
  private:
   using Binder = TemplateFrame::Binder;

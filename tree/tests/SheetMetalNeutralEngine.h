@@ -171,6 +171,7 @@ class NeutralSheetMetalTemplate : public SheetMetalTemplateInterface {
   SheetMetalReader<mvcRuleParametersInfo> GetAllRuleParameters() override { return {}; }
   bool BeginReadSnapshot() override { return false; }
   void EndReadSnapshot() override {}
+  std::optional<TemplateContentStamp> GetContentStamp() override { return std::nullopt; }
 };
 
 class NeutralMaterialData : public mvcMaterialDataInterface {
