@@ -55,11 +55,17 @@ namespace {
 constexpr long kNoTemplate = 1;
 constexpr long kIncomplete = 2;
 
-// Exact, case-sensitive, in body order.
+// Exact, case-sensitive, in body order; the list's end when none.
+Weldment::BodyList::const_iterator FindBodyExactly(const Weldment::BodyList& bodies, std::u16string_view name) {
+  auto it = bodies.begin();
+  while (it != bodies.end() && !(*it && (*it)->GetName().view() == name)) ++it;
+  return it;
+}
+
 BodyInterface* FindBodyExactly(ConfigInterface& configuration, std::u16string_view name) {
-  for (BodyInterface* body : configuration.GetBodies())
-    if (body && body->GetName().view() == name) return body;
-  return nullptr;
+  const Weldment::BodyList& bodies = configuration.GetBodies();
+  auto it = FindBodyExactly(bodies, name);
+  return it == bodies.end() ? nullptr : *it;
 }
 
 long CostCodeOf(BodyInterface& body) {
@@ -94,8 +100,10 @@ ConfigInterface* auCostingPart::Configuration() const {
   return part ? part->GetConfiguration(-1) : nullptr;
 }
 
-IDispatch* auCostingPart::NewBody(BodyInterface* body) const {
-  auto* object = new (std::nothrow) auCostingBody(auBodyRef(m_part, body));
+IDispatch* auCostingPart::NewBody(BodyInterface* body) const { return NewBody(auBodyRef(m_part, body)); }
+
+IDispatch* auCostingPart::NewBody(const auBodyRef& body) const {
+  auto* object = new (std::nothrow) auCostingBody(body);
   return object ? object->GetIDispatch(FALSE) : nullptr;
 }
 
@@ -145,7 +153,10 @@ VARIANT auCostingPart::GetBodies() {
     return none;
   }
   std::vector<IDispatch*> bodies;
-  for (BodyInterface* body : configuration->GetBodies()) bodies.push_back(NewBody(body));
+  const Weldment::BodyList& list = configuration->GetBodies();
+  bodies.reserve(list.size());
+  for (auto position = list.begin(); position != list.end(); ++position)
+    bodies.push_back(NewBody(auBodyRef(m_part, list, position)));
   return au::DispatchArray(bodies);
 }
 
@@ -163,10 +174,12 @@ LPDISPATCH auCostingPart::ActivateBody(std::u16string_view name, long* status) {
       if (Weldment::WeldmentTreeViewInterface* view = part->GetTreeView()) view->RebuildTree();
     return nullptr;
   }
-  BodyInterface* body = FindBodyExactly(*configuration, name);
-  if (!body) return nullptr;
+  const Weldment::BodyList& bodies = configuration->GetBodies();
+  const auto found = FindBodyExactly(bodies, name);
+  if (found == bodies.end()) return nullptr;
+  BodyInterface* body = *found;
   // Taken before the activation, which may recalculate the part.
-  const auBodyRef activated(m_part, body);
+  const auBodyRef activated(m_part, bodies, found);
   part->ActivateBody(body, true);
   auto* object = new (std::nothrow) auCostingBody(activated);
   IDispatch* dispatch = object ? object->GetIDispatch(FALSE) : nullptr;

@@ -58,6 +58,12 @@ class auBodyRef {
     Weldment::ConfigInterface* configuration = live ? live->GetConfiguration(-1) : nullptr;
     m_configurationId = configuration ? configuration->GetId() : -1;
   }
+  // The body at `position` of `bodies`, the current configuration's list, as a caller going through it
+  // found it: no search for it until the list changes.
+  auBodyRef(const auPartRef& part, const Weldment::BodyList& bodies, Weldment::BodyList::const_iterator position)
+      : auBodyRef(part, *position) {
+    Keep(bodies, position);
+  }
   Weldment::BodyInterface* Get() const {
     Weldment::PartInterface* part = m_address ? m_part.Get() : nullptr;
     Weldment::ConfigInterface* configuration = part ? part->GetConfiguration(-1) : nullptr;
@@ -65,13 +71,14 @@ class auBodyRef {
     // The configuration's active body is one of its live bodies: no search for it.
     if (Weldment::BodyInterface* active = configuration->GetActiveBody(); active == m_address)
       return Matches(active) ? active : nullptr;
-    // From both ends at once: the two walks do not wait on each other's loads, and a script going through
-    // the bodies in order meets each within half the list.
     const Weldment::BodyList& bodies = configuration->GetBodies();
+    // Where it was last found, while the list is as it was then.
+    if (bodies.IsUnchangedSince(m_listState)) return Matches(*m_position) ? *m_position : nullptr;
+    // From both ends at once: the two walks do not wait on each other's loads.
     for (auto front = bodies.begin(), back = bodies.end(); front != back; ++front) {
-      if (*front == m_address) return Matches(*front) ? *front : nullptr;
+      if (*front == m_address) return Found(bodies, front);
       if (--back == front) break;
-      if (*back == m_address) return Matches(*back) ? *back : nullptr;
+      if (*back == m_address) return Found(bodies, back);
     }
     return nullptr;
   }
@@ -86,10 +93,22 @@ class auBodyRef {
   bool Matches(Weldment::BodyInterface* body) const {
     return body->GetPersistentId() == m_persistentId && body->GetClassKind() == m_classKind;
   }
+  void Keep(const Weldment::BodyList& bodies, Weldment::BodyList::const_iterator position) const {
+    m_listState = bodies.State();
+    m_position = position;
+  }
+  Weldment::BodyInterface* Found(const Weldment::BodyList& bodies, Weldment::BodyList::const_iterator position) const {
+    if (!Matches(*position)) return nullptr;
+    Keep(bodies, position);
+    return *position;
+  }
 
   auPartRef m_part;
   Weldment::BodyInterface* m_address = nullptr;
   int32_t m_configurationId = -1;
   int32_t m_classKind = -1;
   mvuPersistentID m_persistentId;
+  // Where the body was last seen, good while the list's token holds: a list changed since is searched again.
+  mutable Weldment::BodyList::Token m_listState;
+  mutable Weldment::BodyList::const_iterator m_position;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BodyInterface.h"
+#include "BodyList.h"
 #include "CostEntityInterface.h"
 #include "base/CString.h"
 #include "com/SmartPtr.h"
@@ -30,7 +31,6 @@ class WeldFeatureInterface;
 class WeldmentTemplateInterface;
 class mvcSetupCostInterface;
 
-using BodyList = std::list<BodyInterface*>;
 using SetupCostList = std::list<mvcSetupCostInterface*>;
 using WeldFeatureList = std::list<WeldFeatureInterface*>;
 using CustomOperations = std::list<CustomOperationInterface*>;

@@ -129,7 +129,7 @@ class FakeConfig : public rowtest::NeutralConfig {
     auto* old = static_cast<FakeBody*>(body);
     auto made = std::make_unique<FakeBody>(old->name.GetString(), kind, old->category, old->log);
     made->id = old->id;
-    *it = made.get();
+    bodies.Replace(it, made.get());
     if (active == body) active = made.get();
     owned.erase(std::find_if(owned.begin(), owned.end(), [&](const auto& held) { return held.get() == body; }));
     owned.push_back(std::move(made));

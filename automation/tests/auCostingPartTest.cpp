@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -463,6 +465,77 @@ TEST_F(auCostingBodyTest, FindsItsBodyAtEveryPlaceInTheListUntilTheBodyLeavesIt)
       }
       SafeArrayUnaccessData(bodies.parray);
     }
+  }
+}
+
+// A body object that answered once keeps where it found its body; every change to the list after that must
+// send it looking again, and it must not answer for whatever lies at the kept place now.
+TEST_F(auCostingBodyTest, ABodyObjectKeepsItsPlaceOnlyWhileTheListIsUnchanged) {
+  using Change = void (*)(FakePart&, FakeBody* second);
+  const struct {
+    const char* what;
+    Change change;
+    bool answers;
+  } cases[] = {
+      {"nothing changed", [](FakePart&, FakeBody*) {}, true},
+      {"another body removed", [](FakePart& e, FakeBody*) { e.configuration->bodies.pop_front(); }, true},
+      {"its body moved to the end",
+       [](FakePart& e, FakeBody* second) {
+         e.configuration->bodies.remove(second);
+         e.configuration->bodies.push_back(second);
+       },
+       true},
+      {"the list assigned a copy of itself",
+       [](FakePart& e, FakeBody*) {
+         const Weldment::BodyList copy = e.configuration->bodies;
+         e.configuration->bodies = copy;
+       },
+       true},
+      {"the list moved through another",
+       [](FakePart& e, FakeBody*) {
+         Weldment::BodyList held(std::move(e.configuration->bodies));
+         e.configuration->bodies = std::move(held);
+       },
+       true},
+      {"its body removed", [](FakePart& e, FakeBody* second) { e.configuration->bodies.remove(second); }, false},
+      {"its place given to a namesake of the same id and kind",
+       [](FakePart& e, FakeBody* second) {
+         auto namesake = std::make_unique<FakeBody>(u"Body 1", second->kind, second->category, nullptr);
+         namesake->id = second->id;
+         Weldment::BodyList& bodies = e.configuration->bodies;
+         bodies.Replace(std::next(bodies.begin()), namesake.get());
+         e.configuration->owned.push_back(std::move(namesake));
+       },
+       false},
+      {"its body made again at its address with another id",
+       [](FakePart& e, FakeBody* second) {
+         Weldment::BodyList& bodies = e.configuration->bodies;
+         bodies.remove(second);
+         second->~FakeBody();
+         new (second) FakeBody(u"Body 1", 1, 1, nullptr);
+         bodies.push_back(second);
+       },
+       false},
+  };
+  for (const auto& each : cases) {
+    FakePart engine;
+    for (int i = 0; i < 3; ++i) engine.Add(CString::FromUtf8("Body " + std::to_string(i)).GetString(), 1);
+    FakeBody* second = engine.configuration->owned[1].get();
+    CComPtr<IDispatch> part = MakePart(&engine);
+    CComVariant bodies = Call(part, u"GetBodies");
+    ASSERT_EQ(bodies.vt, VT_ARRAY | VT_DISPATCH);
+    IDispatch** objects = nullptr;
+    ASSERT_EQ(SafeArrayAccessData(bodies.parray, reinterpret_cast<void**>(&objects)), S_OK);
+    ASSERT_EQ(Call(objects[1], u"GetName").vt, VT_BSTR) << each.what;
+    each.change(engine, second);
+    CComVariant name = Call(objects[1], u"GetName");
+    if (each.answers) {
+      ASSERT_EQ(name.vt, VT_BSTR) << each.what;
+      EXPECT_EQ(CString(name.bstrVal).ToUtf8(), "Body 1") << each.what;
+    } else {
+      EXPECT_EQ(name.vt == VT_BSTR ? name.bstrVal : nullptr, nullptr) << each.what;
+    }
+    SafeArrayUnaccessData(bodies.parray);
   }
 }
 
