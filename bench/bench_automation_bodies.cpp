@@ -2,9 +2,12 @@
 // then per body its name, the body activated by that name and its cost analysis's total read, each call an
 // IDispatch::Invoke; next to the same engine calls made directly (the body list, each name, the same lookup
 // by name, the activation and the total) on the same part (ratio_to_engine_calls), the best round of each
-// side, the two sides taking turns at going first. Beyond the dispatch, the script side does what its objects
-// promise: each body object finds its body in the configuration's list again before it answers (no object
-// reaches a body that is gone), and each body and analysis handed out is a new object.
+// side, the two sides taking turns at going first, at three sizes for the growth line. Beyond the dispatch,
+// the script side does what its objects promise: each body object makes sure its body is still in the
+// configuration's list before it answers (no object reaches a body that is gone), looking where it last found
+// it while the list is unchanged, and each body and analysis handed out is a new object. The lookup by name is
+// a walk on both sides: a body's name may be the host's answer of the moment, so no index of names can be
+// trusted, and that walk is the quadratic part both sides share.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -86,7 +89,7 @@ void BM_ScriptBodyLoop(benchmark::State& state) {
   state.counters["ratio_to_engine_calls"] = bare > 0 ? automated / bare : 0;
 }
 
-BENCHMARK(BM_ScriptBodyLoop)->Arg(mrvbench::Size(1000))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScriptBodyLoop)->Apply(mrvbench::GrowthSizes<1000>)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
