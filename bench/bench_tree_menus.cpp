@@ -1,8 +1,11 @@
 // The costing tree's priced menus against their limits, measured in the same run: the operation entries of
-// a bend on a sheet-metal template with 200 bend rows (one price per row), next to the bare indexed
-// SELECTs of those rows and prices prepared once; and the bead sizes of a cosmetic weld with 20 operations
-// on a weldment template, next to the same three SELECTs per operation prepared once. Each reports its
-// ratio, best round against best round.
+// a bend on a sheet-metal template with 20, 60 and 200 bend rows (one price per row), next to the bare
+// indexed SELECTs of those rows and prices prepared once; and the bead sizes of a cosmetic weld with 6, 18
+// and 60 operations on a weldment template of 20 bead types, next to the same three SELECTs per operation
+// prepared once. Each reports its ratio, best round against best round, and its best round (menu_ms), which
+// grows no faster than linearly in the rows or operations. The template's bead table has no index: each
+// operation's SELECTs step through all of its rows, the menu's as the limit's, so a template of as many bead
+// types as operations would make both grow as the square.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -29,8 +32,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double MenuSeconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-const int kBendRows = static_cast<int>(mrvbench::Size(200));
-constexpr int kWeldOperations = 20;
+constexpr int kBendRows = 200;
+constexpr int kBeadTypes = 20;
+constexpr int kWeldOperations = 60;
 
 // ---- the bend ----
 
@@ -60,6 +64,7 @@ class MenuBend : public rowtest::NeutralSheetMetalFeature {
 };
 
 void BM_BendMenu(benchmark::State& state) {
+  const int bendRows = static_cast<int>(state.range(0));
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   auto costing = std::make_shared<Weldment::SheetMetalTemplate>(nullptr);
   Weldment::SheetMetalTemplateInterface& store = *costing;
@@ -74,7 +79,7 @@ void BM_BendMenu(benchmark::State& state) {
   int32_t thicknessId = 0;
   for (auto reader = store.GetThicknesses(); auto row = reader->GetNext();) thicknessId = std::get<0>(*row);
   std::vector<int32_t> operations;
-  for (int i = 0; i < kBendRows; ++i) {
+  for (int i = 0; i < bendRows; ++i) {
     Weldment::mvcOperationInfo op;
     op.name = CString::FromUtf8("Bend " + std::to_string(i));
     op.type = 4;
@@ -138,7 +143,10 @@ void BM_BendMenu(benchmark::State& state) {
   state.counters["select_ms"] = 1000 * bestBare;
   state.counters["ratio_to_bare_select"] = bestMenu / bestBare;
 }
-BENCHMARK(BM_BendMenu)->Iterations(mrvbench::Rounds(300))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BendMenu)
+    ->Apply(mrvbench::GrowthSizes<kBendRows>)
+    ->Iterations(mrvbench::Rounds(300))
+    ->Unit(benchmark::kMicrosecond);
 
 // ---- the weld ----
 
@@ -173,6 +181,7 @@ class MenuWeld : public rowtest::NeutralWeldBase {
 };
 
 void BM_WeldBeadMenu(benchmark::State& state) {
+  const int weldOperations = static_cast<int>(state.range(0));
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   auto costing = std::make_shared<Weldment::WeldmentTemplate>(nullptr);
   Weldment::WeldmentTemplateInterface& store = *costing;
@@ -186,7 +195,7 @@ void BM_WeldBeadMenu(benchmark::State& state) {
     methods.push_back(method.id);
   }
   // Each operation type has three sizes per method.
-  for (int type = 0; type < kWeldOperations; ++type)
+  for (int type = 0; type < kBeadTypes; ++type)
     for (int32_t method : methods)
       for (int size = 1; size <= 3; ++size) {
         Weldment::WeldmentBeadInfo bead;
@@ -204,8 +213,9 @@ void BM_WeldBeadMenu(benchmark::State& state) {
   MenuWeld weld;
   weld.owner = &owner;
   weld.methodId = methods[2];
-  for (int type = 0; type < kWeldOperations; ++type)
-    weld.operations.push_back(std::make_unique<MenuWeldOperation>(CString::FromUtf8("Type " + std::to_string(type))));
+  for (int i = 0; i < weldOperations; ++i)
+    weld.operations.push_back(
+        std::make_unique<MenuWeldOperation>(CString::FromUtf8("Type " + std::to_string(i % kBeadTypes))));
   Weldment::WeldOperationItem row(&weld, u"Type 0", nullptr);
 
   sqlite3* db = costing->Frame().Working();
@@ -259,15 +269,18 @@ void BM_WeldBeadMenu(benchmark::State& state) {
     bestBare = std::min(bestBare, MenuSeconds(start));
   }
   for (sqlite3_stmt* statement : {method, category, methodId, beads}) sqlite3_finalize(statement);
-  if (menuBeads != bareBeads || menuBeads != static_cast<size_t>(kWeldOperations * 3))
+  if (menuBeads != bareBeads || menuBeads != static_cast<size_t>(weldOperations * 3))
     state.SkipWithError("the menu offers other bead sizes than the template holds");
-  state.counters["operations"] = kWeldOperations;
+  state.counters["operations"] = weldOperations;
   state.counters["bead_sizes"] = static_cast<double>(menuBeads);
   state.counters["menu_ms"] = 1000 * bestMenu;
   state.counters["select_ms"] = 1000 * bestBare;
   state.counters["ratio_to_bare_select"] = bestMenu / bestBare;
 }
-BENCHMARK(BM_WeldBeadMenu)->Iterations(mrvbench::Rounds(300))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeldBeadMenu)
+    ->Apply(mrvbench::GrowthSizes<kWeldOperations>)
+    ->Iterations(mrvbench::Rounds(300))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
