@@ -189,8 +189,9 @@ BENCHMARK(BM_AssemblyRowsFillAndPaint)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(mrvbench::Seconds(0.1))
     ->Repetitions(mrvbench::Rounds(5));
+// A fifth of a second of rounds a size: the three sizes take about the time one took at half a second.
 BENCHMARK(BM_ResetAllOverrides)
     ->Apply(mrvbench::GrowthSizes<10000>)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(mrvbench::Seconds(0.5));
+    ->MinTime(mrvbench::Seconds(0.2));
 int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

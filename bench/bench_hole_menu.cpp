@@ -129,8 +129,9 @@ void BM_DrillRowMenu(benchmark::State& state) {
 
 }  // namespace
 
+// A fifth of a second of rounds a size: the three sizes take about the time one took at half a second.
 BENCHMARK(BM_DrillRowMenu)
     ->Apply(mrvbench::GrowthSizes<kDrillRows>)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(mrvbench::Seconds(0.5));
+    ->MinTime(mrvbench::Seconds(0.2));
 BENCHMARK_MAIN();
