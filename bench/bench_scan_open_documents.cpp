@@ -71,6 +71,9 @@ void BM_ScanOpenDocuments(benchmark::State& state) {
 
 }  // namespace
 
+// From 600 documents: at 200 the map of the limit stays in the core's first cache and its ratio read 4.9. The
+// scan takes 134 instructions a document at 600 and at 6,000 (callgrind); above some 2,000 the host's
+// documents outgrow the caches, and both sides' time a document grows with them.
 BENCHMARK(BM_ScanOpenDocuments)
     ->Apply(mrvbench::GrowthSizes<kDocuments * 3>)
     ->Unit(benchmark::kMillisecond)
