@@ -277,11 +277,15 @@ void BM_WeldBeadMenu(benchmark::State& state) {
   state.counters["select_ms"] = 1000 * bestBare;
   state.counters["ratio_to_bare_select"] = bestMenu / bestBare;
 }
+// Three runs of 100 rounds a size in random order, the table reading their median: one run of 300 rounds a
+// size in turn, 2-6 ms a round at 60 operations, read the growth between n^0.92 and n^1.30 as a busy
+// machine's slow spell took one size whole and not the next.
 BENCHMARK(BM_WeldBeadMenu)
     ->Apply(mrvbench::GrowthSizes<kWeldOperations>)
-    ->Iterations(mrvbench::Rounds(300))
+    ->Iterations(mrvbench::Rounds(100))
+    ->Repetitions(mrvbench::Rounds(3))
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }
