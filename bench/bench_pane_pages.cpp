@@ -1,15 +1,14 @@
-// The task list against its limit, measured in the same run: 500, 1,500 and 5,000 rows added with their
-// kinds, the horizontal extent measured and every visible page of rows drawn (owner-drawn, with icons), next
-// to a plain list box given the same strings and drawn by itself. The multiple-selection page on an assembly
-// of 200, 600 and 2,000 component instances (documents of five instances), a tenth of them selected and
-// switched to the assembly's template and then to purchased, against the same template applied and costs set
-// through the components directly and, for each switch, the same rows listed again in two bare list boxes
-// of the page's lists' style (one message each) with the selected rows selected and the page painted once
-// (the switch shows or hides the cost row, which lays the page out again); each template application reads
-// a template file of 256 KiB, as opening it does. And a selection change over the 150, 450 and 1,500 bodies of a
-// multibody part, against reading the same values of every body directly and listing their names, all
-// selected, in a plain list box. Each grows no faster than linearly in its rows, components or bodies (the
-// page's or list's own time).
+// The task list against its limit, measured in the same run: 500, 1,500 and 5,000 rows added with their kinds,
+// the horizontal extent measured and every visible page of rows drawn (owner-drawn, with icons), next to a plain
+// list box given the same strings and drawn by itself. The multiple-selection page on an assembly of 200, 600
+// and 2,000 component instances (documents of five instances), a tenth of them selected and switched to the
+// assembly's template and then to purchased, against the same template applied and costs set through the
+// components directly and, for each switch, the same rows listed again in two bare list boxes of the page's
+// lists' style (one message each) with the selected rows selected and the page painted once (the switch shows or
+// hides the cost row, which lays the page out again); each template application reads a template file of
+// 256 KiB, as opening it does. And a selection change over the 150, 450 and 1,500 bodies of a multibody part,
+// against reading the same values of every body directly and listing their names, all selected, in a plain list
+// box. Each grows no faster than linearly in its rows, components or bodies (the page's or list's own time).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // ComputeCosts of a sheet-metal body with 50, 150 and 500 bends and two cut paths to five bends on a template
-// file made with the store: material refresh, every feature and cut path priced, the feature setups regrouped, markup and
-// total. The limit (ratio_to_bare_select) is the bare indexed SELECT, prepared once on a connection of its
-// own to the same file and run in one read transaction as the computation's reads are, of the rows one
-// computation needs: per bend its cost row and its operation row, per cut path its cost row (value, extra
-// cost, unit) and its operation row, and the material's cost row. The computation's best round (run_ms)
-// grows no faster than linearly in the features.
+// file made with the store: material refresh, every feature and cut path priced, the feature setups regrouped,
+// markup and total. The limit (ratio_to_bare_select) is the bare indexed SELECT, prepared once on a connection
+// of its own to the same file and run in one read transaction as the computation's reads are, of the rows one
+// computation needs: per bend its cost row and its operation row, per cut path its cost row (value, extra cost,
+// unit) and its operation row, and the material's cost row. The computation's best round (run_ms) grows no
+// faster than linearly in the features.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
