@@ -1,4 +1,4 @@
-// The add-in's scan of 200, 600 and 2,000 open documents already followed (the common case: the host raises
+// The add-in's scan of 600, 1,800 and 6,000 open documents already followed (the common case: the host raises
 // the scan on every document opened or activated), next to the limit of the same work, looking each document
 // up in a plain ordered map, measured in the same run; reports the ratio of the times, and the scan's own
 // time for its growth in the documents.
@@ -72,8 +72,9 @@ void BM_ScanOpenDocuments(benchmark::State& state) {
 }  // namespace
 
 // From 600 documents: at 200 the map of the limit stays in the core's first cache and its ratio read 4.9. The
-// scan takes 134 instructions a document at 600 and at 6,000 (callgrind); above some 2,000 the host's
-// documents outgrow the caches, and both sides' time a document grows with them.
+// scan's time a document is the same at 600 and at 6,000: the host keeps its documents side by side with
+// what a walk reads of each in its first three cache lines, and asks for them a few documents ahead (the
+// scan counts a reference on each, a locked instruction, before the next one's loads may start).
 BENCHMARK(BM_ScanOpenDocuments)
     ->Apply(mrvbench::GrowthSizes<kDocuments * 3>)
     ->Unit(benchmark::kMillisecond)
