@@ -19,10 +19,11 @@
 // pages): at 20,000 instances the lines a pass reads of them, three or four an instance, outgrow the
 // second-level cache only. The product walks the configuration's list of the wrappers, whose nodes come
 // from the list node pool and lie side by side; the floors walk a vector of them. Beside it, a
-// purchased-price refresh of 1,000 components against a template table of 5,000 rows: the rows it reads
-// per component looked up (rows_per_lookup) and its time against what it needs done directly
-// (ratio_to_indexed_lookups): the table's rows read once by a bare SELECT into a hash table, in the first
-// round as the refresh's first read, and the 1,000 look-ups in it every round.
+// purchased-price refresh of 100, 300 and 1,000 components against a template table of five rows a component:
+// the rows it reads per component looked up (rows_per_lookup) and its time against what it needs done
+// directly (ratio_to_indexed_lookups): the table's rows read once by a bare SELECT into a hash table, in the
+// first round as the refresh's first read, and the look-ups in it every round; and the refresh's own time
+// (refresh_ms), which grows no faster than linearly in the components.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -320,14 +321,14 @@ void BM_AssemblyRefreshComponentLists(benchmark::State& state) { RunAgainstPlain
 void BM_AssemblyRecalculate(benchmark::State& state) { RunAgainstPlainPass(state, true); }
 
 void BM_AssemblyPurchasedPriceRefresh(benchmark::State& state) {
-  constexpr int kComponents = 1000;
-  constexpr int kRows = 5000;
+  const int components = static_cast<int>(state.range(0));
+  const int tableRows = 5 * components;
   std::vector<uint8_t> copy;
   {
     TemplateBridge maker;
     std::unique_ptr<TemplateInterface> created = maker.manager->CreateTemplate(2);
     auto* multibody = dynamic_cast<Weldment::WeldmentTemplateInterface*>(created.get());
-    for (int r = 0; multibody && r < kRows; ++r) {
+    for (int r = 0; multibody && r < tableRows; ++r) {
       Weldment::PurchasedComponentInfo row;
       row.component_name = CString::FromUtf8("part-" + std::to_string(r));
       row.config_name = u"Default";
@@ -337,7 +338,7 @@ void BM_AssemblyPurchasedPriceRefresh(benchmark::State& state) {
     if (multibody) copy = multibody->ExportUsedDataToBuffer(Weldment::WeldmentUsedData());
   }
   const std::vector<uint8_t> record = RecordWithTemplate(copy);
-  RollupAssembly fixture(kComponents, kComponents, &record);
+  RollupAssembly fixture(components, components, &record);
   fixture.configuration->RefreshComponentLists(fixture.assembly);
   // The bare connection to the file the embedded copy became and its SELECT, prepared before the clock as
   // the refresh's connection is open before it.
@@ -369,7 +370,7 @@ void BM_AssemblyPurchasedPriceRefresh(benchmark::State& state) {
   readIndex();
   index.clear();
   std::vector<std::u16string> keys;
-  for (int c = 0; c < kComponents; ++c) keys.emplace_back(CString::FromUtf8("part-" + std::to_string(c) + " [default]").GetString());
+  for (int c = 0; c < components; ++c) keys.emplace_back(CString::FromUtf8("part-" + std::to_string(c) + " [default]").GetString());
 
   double ours = 0, lookups = 0, laterOurs = 0, laterLookups = 0;
   uint64_t rows = 0;
@@ -405,8 +406,9 @@ void BM_AssemblyPurchasedPriceRefresh(benchmark::State& state) {
   for (Weldment::ModelInterface* part : fixture.configuration->GetPartWrappers())
     if (static_cast<RollupPart*>(part)->source == 3) ++priced;
   state.counters["components_priced"] = priced;
-  state.counters["rows_per_lookup"] = static_cast<double>(rows) / rounds / kComponents;
+  state.counters["rows_per_lookup"] = static_cast<double>(rows) / rounds / components;
   state.counters["ratio_to_indexed_lookups"] = lookups > 0 ? ours / lookups : 0;
+  state.counters["refresh_ms"] = ours / rounds * 1e3;
   // After the first round's read of the table: each refresh against the look-ups alone.
   state.counters["later_rounds_over_lookups"] = laterLookups > 0 ? laterOurs / laterLookups : 0;
 }
@@ -435,6 +437,7 @@ BENCHMARK(BM_AssemblyRecalculate)->Apply(RollupSizes<20000, 13>);
 // Five runs too, their median read: in random order among the roll-up's runs, one of them alone met the
 // cache a 20,000-instance run left behind.
 BENCHMARK(BM_AssemblyPurchasedPriceRefresh)
+    ->Apply(mrvbench::GrowthSizes<1000>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5))
     ->Repetitions(mrvbench::Rounds(5));

@@ -1,9 +1,10 @@
-// The assembly rows at scale. An assembly tree of 1,000 parts of 10 instances each filled with part rows and
-// painted once (every row reads its name, value and picture from the engine), next to inserting the same
-// 1,000 items into the bare tree control and reading their texts back: goal ratio_to_bare_tree 3 or less,
-// taken as the hole rows' is (the sides in turns, the median of each round against the floor's beside it).
-// Removing the user values of 10,000 rows through a folder's reset, next to the same number of direct
-// engine setter calls: goal ratio_to_setters 3 or less.
+// The assembly rows at scale. An assembly tree of 300, 900 and 3,000 parts of 10 instances each filled with
+// part rows and painted once (every row reads its name, value and picture from the engine), next to
+// inserting the same items into the bare tree control and reading their texts back: goal ratio_to_bare_tree
+// 3 or less, taken as the hole rows' is (the sides in turns, the median of each round against the floor's
+// beside it). Removing the user values of 1,000, 3,000 and 10,000 rows through a folder's reset, next to the
+// same number of direct engine setter calls: goal ratio_to_setters 3 or less. Both grow no faster than
+// linearly in the rows (the tree's and the reset's own time).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -175,15 +176,22 @@ void BM_ResetAllOverrides(benchmark::State& state) {
     setterSpent += CpuSeconds() - start;
   }
   folder.ClearChildren();
+  state.counters["reset_ms"] = 1000 * spent / static_cast<double>(state.iterations());
   state.counters["ratio_to_setters"] = spent / setterSpent;
 }
 
 }  // namespace
 
+// From 300 parts: every round makes and destroys the tree's window and paints the 40 rows that fit, which the
+// floor does not; at 100 parts that took as long again as the rows (ratio 3.5-4.2).
 BENCHMARK(BM_AssemblyRowsFillAndPaint)
-    ->Arg(mrvbench::Size(1000))
+    ->Apply(mrvbench::GrowthSizes<3000>)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(mrvbench::Seconds(0.1))
     ->Repetitions(mrvbench::Rounds(5));
-BENCHMARK(BM_ResetAllOverrides)->Arg(mrvbench::Size(10000))->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.5));
+// A fifth of a second of rounds a size: the three sizes take about the time one took at half a second.
+BENCHMARK(BM_ResetAllOverrides)
+    ->Apply(mrvbench::GrowthSizes<10000>)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.2));
 int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

@@ -2,9 +2,10 @@
 // BM_RefreshCustomOperations/N: the configuration's refresh of 50 face operations of N selected ids each (100,
 // 300 and 1,000; every id resolved again through the host), against the same number of bare
 // IModelExtension::GetObjectByPersistReference calls (ratio_to_bare_lookups).
-// BM_VolumeOperationHostCalls: one full recalculation of a configuration of 200 bodies with a volume
-// operation on all of them; the host's volume measurements it makes, per body (mass_calls_per_body), next
-// to the one per body that is needed (needed_calls_per_body).
+// BM_VolumeOperationHostCalls/N: one full recalculation of a configuration of N bodies (20, 60 and 200) with
+// a volume operation on all of them; the host's volume measurements it makes, per body
+// (mass_calls_per_body), next to the one per body that is needed (needed_calls_per_body), and the
+// recalculation's own time (recalculation_ms), which grows no faster than linearly in the bodies.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -186,9 +187,10 @@ void BM_RefreshCustomOperations(benchmark::State& state) {
 constexpr int kBodies = 200;
 
 void BM_VolumeOperationHostCalls(benchmark::State& state) {
+  const int bodyCount = static_cast<int>(state.range(0));
   const ContextAssemblyFinder previous = SetContextAssemblyFinder(&NoContextAssembly);
   BodyFactory::Instance().Register(BodyTypeEnum::MachiningBody, &CreateCosted, &DestroyCosted, &CopyCosted);
-  OperationsHost host(kBodies);
+  OperationsHost host(bodyCount);
   OperationsPart part(host.model);
   HostEntityList bodies(host.bodies.begin(), host.bodies.end());
 
@@ -214,9 +216,9 @@ void BM_VolumeOperationHostCalls(benchmark::State& state) {
   SetContextAssemblyFinder(previous);
   const double rounds = static_cast<double>(state.iterations());
   state.counters["recalculation_ms"] = seconds / rounds * 1e3;
-  state.counters["mass_calls_per_body"] = static_cast<double>(calls) / rounds / kBodies;
+  state.counters["mass_calls_per_body"] = static_cast<double>(calls) / rounds / bodyCount;
   state.counters["needed_calls_per_body"] = 1.0;
-  state.counters["ratio_to_needed"] = static_cast<double>(calls) / rounds / kBodies;
+  state.counters["ratio_to_needed"] = static_cast<double>(calls) / rounds / bodyCount;
 }
 
 // The kinds as the library registers them when it loads.
@@ -229,7 +231,10 @@ BENCHMARK(BM_RefreshCustomOperations)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(5))
     ->Repetitions(mrvbench::Rounds(5));
-BENCHMARK(BM_VolumeOperationHostCalls)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_VolumeOperationHostCalls)
+    ->Apply(mrvbench::GrowthSizes<kBodies>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(5));
 
 }  // namespace
 

@@ -1,7 +1,8 @@
-// A plate cut path's context menu on a template file of 200 cut rows for the body's material and plate
-// (10 cut operations of 20 rows each): the rows read, each cut operation's rates read, one entry per row
-// priced for the path's length. Next to it the bare indexed SELECTs by id of the same rows (the limit of
-// reading them): goal ratio_to_bare_select 2 or less. Also reports the SELECTs one menu starts.
+// A plate cut path's context menu on template files of 20, 60 and 200 cut rows for the body's material and
+// plate (10 cut operations of 2, 6 and 20 rows each): the rows read, each cut operation's rates read, one
+// entry per row priced for the path's length. Next to it the bare indexed SELECTs by id of the same rows (the
+// limit of reading them): goal ratio_to_bare_select 2 or less. Also reports the SELECTs one menu starts; the
+// menu's best round (ms_per_menu) grows no faster than linearly in the rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -70,9 +71,12 @@ class PlateCutPath : public Weldment::mvmCutPathFeatInterface {
   mvuVec3d direction;
 };
 
-// 10 cut operations of 20 rows each for one material on one 8 mm plate, on a millimetre template saved to
-// `path` and opened from there.
-bool MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path, PlateBody& body) {
+constexpr int kCutOperations = 10;
+constexpr int kCutRows = 200;
+
+// 10 cut operations of `rows` / 10 rows each for one material on one 8 mm plate, on a millimetre template
+// saved to `path` and opened from there.
+bool MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path, PlateBody& body, int rows) {
   Weldment::mvmMaterialFullInfo material = benchmachining::SteelMaterial(u"S235");
   std::shared_ptr<Weldment::MachiningTemplateInterface> scratch = benchmachining::NewTemplate(manager, 1, material);
   if (!scratch) return false;
@@ -81,13 +85,13 @@ bool MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path
   scratch->SetThickness(thickness);
   body.materialId = material.id;
   body.thicknessId = thickness.id;
-  for (int m = 0; m < 10; ++m) {
+  for (int m = 0; m < kCutOperations; ++m) {
     Weldment::mvmCutMachineInfo operation;
     operation.name = CString::FromUtf8("Laser " + std::to_string(m + 1));
     operation.machine_cost = 80.0 + m;
     operation.labor_cost = 30.0;
     scratch->SetCutOperation(operation);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < rows / kCutOperations; ++i) {
       Weldment::mvmCutMachineCostInfo row;
       row.material_id = material.id;
       row.stock_type_id = 2;
@@ -102,6 +106,7 @@ bool MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path
 }
 
 void BM_CutPathMenu(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
   std::string folder = (std::filesystem::temp_directory_path() / "cut-path-menu-XXXXXX").string();
   if (!mkdtemp(folder.data())) {
     state.SkipWithError("no temporary folder");
@@ -111,7 +116,7 @@ void BM_CutPathMenu(benchmark::State& state) {
   sqlite3_auto_extension(reinterpret_cast<void (*)()>(&benchrows::TraceEveryConnection));
   std::shared_ptr<TemplateManagerInterface> manager(RatebookStore_Create(), &RatebookStore_Destroy);
   PlateBody body;
-  const bool made = MakeTemplateFile(*manager, path, body);
+  const bool made = MakeTemplateFile(*manager, path, body, rows);
   sqlite3_reset_auto_extension();
   if (!made) {
     state.SkipWithError("the store made no template file");
@@ -135,7 +140,7 @@ void BM_CutPathMenu(benchmark::State& state) {
     };
     benchrows::MeasureAgainstBareSelects(state, path, menu);
     state.counters["root_entries"] = static_cast<double>(entries);
-    if (entries < 200) state.SkipWithError("the menu does not list every cut row");
+    if (entries < static_cast<size_t>(rows)) state.SkipWithError("the menu does not list every cut row");
   }
   body.costing.reset();
   mrv::res::FreeResourceModule(bridge.treeResources);
@@ -145,5 +150,9 @@ void BM_CutPathMenu(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CutPathMenu)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.5));
+// A fifth of a second of rounds a size: the three sizes take about the time one took at half a second.
+BENCHMARK(BM_CutPathMenu)
+    ->Apply(mrvbench::GrowthSizes<kCutRows>)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.2));
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
-// A drilling row's context menu on a template file of 20 machines with 200 drilling rows each (100 of tool
-// type 1, 100 of tool type 2): the machines and every row read, one submenu per machine and type, one entry
-// per row. Next to it the bare indexed SELECTs by id of the same rows (the limit of reading them): goal
-// ratio_to_bare_select 2 or less. Also reports the SELECTs one menu starts.
+// A drilling row's context menu on template files of 20 machines with 20, 60 and 200 drilling rows each (half
+// of tool type 1, half of tool type 2): the machines and every row read, one submenu per machine and type,
+// one entry per row. Next to it the bare indexed SELECTs by id of the same rows (the limit of reading them):
+// goal ratio_to_bare_select 2 or less. Also reports the SELECTs one menu starts; the menu's best round
+// (ms_per_menu) grows no faster than linearly in the rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -48,26 +49,32 @@ class MenuHole : public benchholes::NeutralCostedHole {
   int32_t row = 0;
 };
 
-// 20 machines of 200 drilling rows each on a millimetre template saved to `path` and opened from there.
-bool HoleMenuMakeTemplateFile(TemplateManagerInterface& manager, const std::string& path, MenuBody& body) {
+constexpr int kDrillMachines = 20;
+constexpr int kDrillRows = 4000;
+
+// 20 machines of `rows` / 20 drilling rows each on a millimetre template saved to `path` and opened from
+// there.
+bool HoleMenuMakeTemplateFile(TemplateManagerInterface& manager, const std::string& path, MenuBody& body,
+                              int rows) {
+  const int perMachine = rows / kDrillMachines, perType = perMachine / 2;
   Weldment::mvmMaterialFullInfo material = benchmachining::SteelMaterial(u"C45");
   std::shared_ptr<Weldment::MachiningTemplateInterface> scratch = benchmachining::NewTemplate(manager, 1, material);
   if (!scratch) return false;
   body.material.SetMaterial(material.id, u"C45");
-  for (int m = 0; m < 20; ++m) {
+  for (int m = 0; m < kDrillMachines; ++m) {
     Weldment::mvmMachineInfo machine;
     machine.operation_type = 7;
     machine.name = CString::FromUtf8("Drill press " + std::to_string(m + 1));
     machine.machine_cost = 40.0 + m;
     machine.labor_cost = 20.0;
     scratch->SetMachine(machine);
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < perMachine; ++i) {
       Weldment::mvmDrillMachineCostInfo row;
       row.material_id = material.id;
       row.stock_type_id = 1;
       row.machine_id = machine.id;
-      row.tool_type = i < 100 ? 1 : 2;
-      row.D = 2.0 + 0.1 * (i % 100);
+      row.tool_type = i < perType ? 1 : 2;
+      row.D = 2.0 + 0.1 * (i % perType);
       row.Fr = 0.1;
       row.S = 60.0;
       row.comments = i % 3 == 0 ? CString(u"carbide, coated, for steels up to 1000 N/mm2 of tensile strength") : CString();
@@ -79,6 +86,7 @@ bool HoleMenuMakeTemplateFile(TemplateManagerInterface& manager, const std::stri
 }
 
 void BM_DrillRowMenu(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
   std::string folder = (std::filesystem::temp_directory_path() / "hole-menu-XXXXXX").string();
   if (!mkdtemp(folder.data())) {
     state.SkipWithError("no temporary folder");
@@ -88,7 +96,7 @@ void BM_DrillRowMenu(benchmark::State& state) {
   sqlite3_auto_extension(reinterpret_cast<void (*)()>(&benchrows::TraceEveryConnection));
   std::shared_ptr<TemplateManagerInterface> manager(RatebookStore_Create(), &RatebookStore_Destroy);
   MenuBody body;
-  const bool made = HoleMenuMakeTemplateFile(*manager, path, body);
+  const bool made = HoleMenuMakeTemplateFile(*manager, path, body, rows);
   sqlite3_reset_auto_extension();
   if (!made) {
     state.SkipWithError("the store made no template file");
@@ -121,5 +129,9 @@ void BM_DrillRowMenu(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DrillRowMenu)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.5));
+// A fifth of a second of rounds a size: the three sizes take about the time one took at half a second.
+BENCHMARK(BM_DrillRowMenu)
+    ->Apply(mrvbench::GrowthSizes<kDrillRows>)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.2));
 BENCHMARK_MAIN();

@@ -1,13 +1,14 @@
-// The task list against its limit, measured in the same run: 5,000 rows added with their kinds, the
-// horizontal extent measured and every visible page of rows drawn (owner-drawn, with icons), next to a
-// plain list box given the same strings and drawn by itself. The multiple-selection page on an assembly
-// of 2,000 component instances (400 documents of five instances), 200 of them selected and switched to
-// the assembly's template and then to purchased, against the same template applied and costs set
-// through the components directly and, for each switch, the same rows listed again in two bare list boxes
-// of the page's lists' style (one message each) with the selected rows selected and the page painted once
-// (the switch shows or hides the cost row, which lays the page out again); each template application reads
-// a template file of 256 KiB, as opening it does. And a selection change over the 500 bodies of a multibody part, against reading the
-// same values of every body directly and listing their names, all selected, in a plain list box.
+// The task list against its limit, measured in the same run: 500, 1,500 and 5,000 rows added with their kinds,
+// the horizontal extent measured and every visible page of rows drawn (owner-drawn, with icons), next to a plain
+// list box given the same strings and drawn by itself. The multiple-selection page on an assembly of 200, 600
+// and 2,000 component instances (documents of five instances), a tenth of them selected and switched to the
+// assembly's template and then to purchased, against the same template applied and costs set through the
+// components directly and, for each switch, the same rows listed again in two bare list boxes of the page's
+// lists' style (one message each) with the selected rows selected and the page painted once (the switch shows or
+// hides the cost row, which lays the page out again); each template application reads a template file of
+// 256 KiB, as opening it does. And a selection change over the 150, 450 and 1,500 bodies of a multibody part,
+// against reading the same values of every body directly and listing their names, all selected, in a plain list
+// box. Each grows no faster than linearly in its rows, components or bodies (the page's or list's own time).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -88,7 +89,7 @@ void DrawAllPages(CListBox& list) {
 }
 
 void BM_TaskListFillAndDraw(benchmark::State& state) {
-  const int count = static_cast<int>(mrvbench::Size(5000));
+  const int count = static_cast<int>(state.range(0));
   mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
   Gdiplus::GdiplusStartupInput input;
   ULONG_PTR token = 0;
@@ -321,7 +322,7 @@ class BareComponentLists {
 
 void BM_ComponentsSwitchedToTemplateAndPurchased(benchmark::State& state) {
   constexpr int kInstancesPerDocument = 5;
-  const int instances = static_cast<int>(mrvbench::Size(2000));
+  const int instances = static_cast<int>(state.range(0));
   const int selectedCount = instances / 10;
   TemplateFile file;
   std::vector<ComponentDocument> documents(static_cast<size_t>(instances / kInstancesPerDocument));
@@ -342,7 +343,7 @@ void BM_ComponentsSwitchedToTemplateAndPurchased(benchmark::State& state) {
   engine->assembly = &assembly;
   PageBench bench(engine);
   bench.page->LoadAssembly(&assembly);
-  // Every tenth instance: 200 distinct documents with four more instances each.
+  // Every tenth instance: a distinct document each, with four more instances.
   std::vector<Weldment::ModelInterface*> selected;
   for (int i = 0; i < instances; i += 10) selected.push_back(assembly.components[static_cast<size_t>(i)].get());
   const std::unordered_set<const Weldment::ModelInterface*> selectedSet(selected.begin(), selected.end());
@@ -444,7 +445,7 @@ class BenchPart : public rowtest::NeutralPart {
 };
 
 void BM_BodySelectionChange(benchmark::State& state) {
-  const int count = static_cast<int>(mrvbench::Size(500));
+  const int count = static_cast<int>(state.range(0));
   std::vector<std::unique_ptr<BenchBody>> bodies;
   BenchPart part;
   std::vector<CString> names;
@@ -495,7 +496,18 @@ void BM_BodySelectionChange(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TaskListFillAndDraw)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
-BENCHMARK(BM_ComponentsSwitchedToTemplateAndPurchased)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
-BENCHMARK(BM_BodySelectionChange)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_TaskListFillAndDraw)
+    ->Apply(mrvbench::GrowthSizes<5000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_ComponentsSwitchedToTemplateAndPurchased)
+    ->Apply(mrvbench::GrowthSizes<2000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(3));
+// The page's fixed work (its category and method choices, its layout) is a third of a change of 50 bodies:
+// the sizes start at 150.
+BENCHMARK(BM_BodySelectionChange)
+    ->Apply(mrvbench::GrowthSizes<1500>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(3));
 BENCHMARK_MAIN();

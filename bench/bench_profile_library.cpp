@@ -1,12 +1,15 @@
 // The structural profile library against its limit, measured in the same run: scanning 3 profile folders
-// of 20 standards x 30 types x 100 size files each (folder/standard/type/size.mrvlfp), next to a plain
-// recursive listing of the same tree. Reports the ratio (scan time / listing time).
+// of 20 standards x 30 types x 10, 30 and 100 size files each (folder/standard/type/size.mrvlfp), next to a
+// plain recursive listing of the same tree. Reports the ratio (scan time / listing time) and the scan's own
+// time (scan_ms), which grows no faster than linearly in the files.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -25,19 +28,21 @@ constexpr int kStandards = 20;
 constexpr int kTypes = 30;
 constexpr int kFiles = 100;
 
-// The tree, made once per run and removed at exit.
-const std::vector<CString>& ProfileFolders() {
-  static struct Tree {
-    fs::path root = fs::temp_directory_path() / ("bench-profiles-" + std::to_string(::getpid()));
+// The tree of `files` sizes a type, made once per run and removed at exit.
+const std::vector<CString>& ProfileFolders(int files) {
+  struct Tree {
+    fs::path root;
     std::vector<CString> folders;
-    Tree() {
+    explicit Tree(int files)
+        : root(fs::temp_directory_path() /
+               ("bench-profiles-" + std::to_string(::getpid()) + "-" + std::to_string(files))) {
       for (int f = 0; f < kFolders; ++f) {
         const fs::path folder = root / ("folder" + std::to_string(f));
         for (int s = 0; s < kStandards; ++s)
           for (int t = 0; t < kTypes; ++t) {
             const fs::path type = folder / ("standard" + std::to_string(s)) / ("type" + std::to_string(t));
             fs::create_directories(type);
-            for (int i = 0; i < kFiles; ++i) std::ofstream(type / ("size " + std::to_string(i) + ".mrvlfp"));
+            for (int i = 0; i < files; ++i) std::ofstream(type / ("size " + std::to_string(i) + ".mrvlfp"));
           }
         folders.push_back(CString::FromUtf8(folder.string()));
       }
@@ -46,12 +51,17 @@ const std::vector<CString>& ProfileFolders() {
       std::error_code error;
       fs::remove_all(root, error);
     }
-  } tree;
-  return tree.folders;
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+  };
+  static std::map<int, std::unique_ptr<Tree>> trees;
+  std::unique_ptr<Tree>& tree = trees[files];
+  if (!tree) tree = std::make_unique<Tree>(files);
+  return tree->folders;
 }
 
 void BM_ProfileLibraryScan(benchmark::State& state) {
-  const std::vector<CString>& folders = ProfileFolders();
+  const std::vector<CString>& folders = ProfileFolders(static_cast<int>(state.range(0)));
   double scanSeconds = 0.0, listSeconds = 0.0;
   size_t sizes = 0, entries = 0;
   for (auto _ : state) {
@@ -79,7 +89,10 @@ void BM_ProfileLibraryScan(benchmark::State& state) {
   state.counters["listing_ms"] = 1000 * listSeconds / static_cast<double>(state.iterations());
   state.counters["ratio_to_listing"] = scanSeconds / listSeconds;
 }
-BENCHMARK(BM_ProfileLibraryScan)->Iterations(mrvbench::Rounds(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileLibraryScan)
+    ->Apply(mrvbench::GrowthSizes<kFiles>)
+    ->Iterations(mrvbench::Rounds(3))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,9 @@
-// Recognition bookkeeping: one recognition run of a body with 10,000 recognised features (5,000 holes,
-// 2,500 chamfers, 2,500 fillets) through the geometric wrapper, which sorts the ids into pending sets and
-// claims them, against inserting the same 10,000 ids into a plain ordered set (ratio_to_set). The bare host
-// calls the run cannot avoid (counts, items, ids, the chamfer flag) are timed apart, so that the wrapper's
-// own share shows as bookkeeping_ratio_to_set.
+// Recognition bookkeeping: one recognition run of a body with 1,000, 3,000 and 10,000 recognised features
+// (half of them holes, a quarter chamfers, a quarter fillets) through the geometric wrapper, which sorts the
+// ids into pending sets and claims them, against inserting the same ids into a plain ordered set
+// (ratio_to_set). The bare host calls the run cannot avoid (counts, items, ids, the chamfer flag) are timed
+// apart, so that the wrapper's own share shows as bookkeeping_ratio_to_set; the run's own time (run_ms) grows
+// no faster than linearly in the features.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,10 +22,7 @@ namespace {
 typedef std::chrono::steady_clock Clock;
 using mrv::bench::Seconds;
 
-constexpr int kHoles = 5000;
-constexpr int kChamfers = 2500;
-constexpr int kFillets = 2500;
-constexpr int kIds = kHoles + kChamfers + kFillets;
+constexpr int kIds = 10000;
 
 // The host's share: the items of the passes that have any, each asked for its id (and chamfer flag).
 size_t BareHostCalls(MVInternalLib::IMachiningFeatureRecognizer* recognizer) {
@@ -55,11 +53,13 @@ size_t BareHostCalls(MVInternalLib::IMachiningFeatureRecognizer* recognizer) {
 }
 
 void BM_RecognitionBookkeeping(benchmark::State& state) {
+  const int features = static_cast<int>(state.range(0));
+  const int holes = features / 2, chamfers = features / 4, fillets = features - holes - chamfers;
   host::TestModelBuilder builder;
   builder.Block("Block", {0, 0, 0}, {2, 2, 2});
-  for (int i = 0; i < kHoles; ++i) builder.Hole(0.001, 0.001);
-  for (int i = 0; i < kChamfers; ++i) builder.Chamfer(1e-9);
-  for (int i = 0; i < kFillets; ++i) builder.Chamfer(1e-9, false);
+  for (int i = 0; i < holes; ++i) builder.Hole(0.001, 0.001);
+  for (int i = 0; i < chamfers; ++i) builder.Chamfer(1e-9);
+  for (int i = 0; i < fillets; ++i) builder.Chamfer(1e-9, false);
   CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
   CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part());
   CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
@@ -71,7 +71,7 @@ void BM_RecognitionBookkeeping(benchmark::State& state) {
   bodies->Next(1, &body, &fetched);
 
   std::vector<long> ids;
-  for (long id = 1; id <= kIds; ++id) ids.push_back(id);
+  for (long id = 1; id <= features; ++id) ids.push_back(id);
 
   double run = 0, host = 0, plain = 0;
   size_t pending = 0;
@@ -102,11 +102,14 @@ void BM_RecognitionBookkeeping(benchmark::State& state) {
   state.counters["pending_ids"] = static_cast<double>(pending);
   state.counters["ratio_to_set"] = plain > 0 ? run / plain : 0;
   state.counters["bookkeeping_ratio_to_set"] = plain > 0 ? (run - host) / plain : 0;
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kIds);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * features);
 }
 
 }  // namespace
 
-BENCHMARK(BM_RecognitionBookkeeping)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
+BENCHMARK(BM_RecognitionBookkeeping)
+    ->Apply(mrvbench::GrowthSizes<kIds>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(20));
 
 BENCHMARK_MAIN();

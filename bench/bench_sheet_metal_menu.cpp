@@ -1,15 +1,16 @@
-// The sheet-metal tree dialog's menu for two selected cut paths on a template file of 500 cutting
+// The sheet-metal tree dialog's menu for two selected cut paths on template files of 50, 150 and 500 cutting
 // operations, each priced for the body's material and thickness: the cutters read once, one price read per
 // cutter through the store's prepared lookup, one entry per cutter with its price, the popup measured and
 // shown. The limit: the same reads on a connection of their own to the same file, in one read transaction
 // as the menu reads them in one snapshot of the template: the SELECTs of the cutters and of the template's
-// settings stepped to the end, and the 500 indexed SELECTs of the prices by their key, one statement
-// prepared once and bound anew for each (goal ratio_to_selects_in_one_read 3 or less); the menu also builds,
-// measures and shows its 503 entries, which the limit skips: that is most of what is left above 1 (the
-// host's unit system writing 500 prices, a command bound and a text stored for each entry, the popup's 503
-// widths found in the text engine's cache). The same reads each with a lock of the file of its own (some
-// 10 us of syscalls a statement on this machine against 1 of reading) are printed beside it
-// (times_selects_one_lock_each).
+// settings stepped to the end, and the indexed SELECTs of the prices by their key, one statement prepared
+// once and bound anew for each (goal ratio_to_selects_in_one_read 3 or less); the menu also builds, measures
+// and shows its entries (three more than the cutters), which the limit skips: that is most of what is left
+// above 1 (the host's unit system writing the prices, a command bound and a text stored for each entry, the
+// popup's widths found in the text engine's cache). The same reads each with a lock of the file of its own
+// (some 10 us of syscalls a statement on this machine against 1 of reading) are printed beside it
+// (times_selects_one_lock_each). The menu's best round (ms_per_menu) grows no faster than linearly in the
+// cutters.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -64,8 +65,9 @@ class MenuCutPath : public rowtest::NeutralCutPath {
   Weldment::SheetMetalBodyInterface* body;
 };
 
-// A sheet-metal template with one material at one thickness and 500 cutting operations priced for them.
-bool MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path) {
+// A sheet-metal template with one material at one thickness and `operations` cutting operations priced for
+// them.
+bool MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path, int operations) {
   try {
     std::shared_ptr<TemplateInterface> made(manager.CreateTemplate(0));
     auto scratch = std::dynamic_pointer_cast<Weldment::SheetMetalTemplateInterface>(made);
@@ -79,7 +81,7 @@ bool MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path
       "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (1, 1, 'Steel', -1, 7850);"
       "INSERT INTO Material (id, specific_id, name) VALUES (1, 1, 'Steel');"
       "INSERT INTO Thickness (id, value) VALUES (1, 2.0);";
-  for (int i = 1; i <= kOperations; ++i) {
+  for (int i = 1; i <= operations; ++i) {
     const std::string id = std::to_string(i);
     sql += "INSERT INTO Operation (id, name, type, setup_cost, setup_distribution) VALUES (" + id + ", 'Cutter " + id +
            "', " + (i % 2 ? "1" : "2") + ", 0, 0);";
@@ -96,6 +98,7 @@ bool MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path
 }
 
 void BM_SheetMetalOperationMenu(benchmark::State& state) {
+  const int operations = static_cast<int>(state.range(0));
   using Clock = std::chrono::steady_clock;
   const auto seconds = [](Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -108,7 +111,7 @@ void BM_SheetMetalOperationMenu(benchmark::State& state) {
   const std::string path = folder + "/menu.mrvcts";
   std::shared_ptr<TemplateManagerInterface> manager(RatebookStore_Create(), &RatebookStore_Destroy);
   MenuBody body;
-  if (MakeTemplateFile(*manager, path)) {
+  if (MakeTemplateFile(*manager, path, operations)) {
     std::shared_ptr<TemplateInterface> opened(manager->OpenTemplate(0, CString::FromUtf8(path)));
     body.costing = std::dynamic_pointer_cast<Weldment::SheetMetalTemplateInterface>(opened);
   }
@@ -138,7 +141,7 @@ void BM_SheetMetalOperationMenu(benchmark::State& state) {
       });
       dialog.GetTree().MultiContextMenu({&firstRow, &secondRow}, &dialog.GetTree(), CPoint(5, 5));
     };
-    // The limit: the cutters, the template's settings and the 500 prices by their key, one prepared SELECT
+    // The limit: the cutters, the template's settings and their prices by their key, one prepared SELECT
     // bound anew for each.
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -157,7 +160,7 @@ void BM_SheetMetalOperationMenu(benchmark::State& state) {
       benchrows::ReadAllRows(cutters);
       benchrows::ReadAllRows(settings);
       int found = 0;
-      for (int id = 1; id <= kOperations; ++id) {
+      for (int id = 1; id <= operations; ++id) {
         sqlite3_bind_int(price, 1, 1);
         sqlite3_bind_int(price, 2, 1);
         sqlite3_bind_int(price, 3, id);
@@ -192,8 +195,8 @@ void BM_SheetMetalOperationMenu(benchmark::State& state) {
     state.counters["ms_per_menu"] = best * 1e3;
     state.counters["ms_selects_in_one_read"] = bestInOneRead * 1e3;
     state.counters["menu_entries"] = static_cast<double>(entries);
-    // The 500 cutters, a separator and the two value commands.
-    if (found != kOperations || entries != kOperations + 3) state.SkipWithError("the menu does not list every cutter");
+    // The cutters, a separator and the two value commands.
+    if (found != operations || entries != static_cast<size_t>(operations) + 3) state.SkipWithError("the menu does not list every cutter");
     dialog.DestroyWindow();
   }
   body.costing.reset();
@@ -205,6 +208,7 @@ void BM_SheetMetalOperationMenu(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SheetMetalOperationMenu)
+    ->Apply(mrvbench::GrowthSizes<kOperations>)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(mrvbench::Seconds(0.1))
     ->Repetitions(mrvbench::Rounds(5));

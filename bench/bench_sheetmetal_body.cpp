@@ -1,9 +1,10 @@
-// ComputeCosts of a sheet-metal body with 500 bends and 200 cut paths on a template file made with the
-// store: material refresh, every feature and cut path priced, the feature setups regrouped, markup and
-// total. The limit (ratio_to_bare_select) is the bare indexed SELECT, prepared once on a connection of its
-// own to the same file and run in one read transaction as the computation's reads are, of the rows one
-// computation needs: per bend its cost row and its operation row, per cut path its cost row (value, extra
-// cost, unit) and its operation row, and the material's cost row.
+// ComputeCosts of a sheet-metal body with 50, 150 and 500 bends and two cut paths to five bends on a template
+// file made with the store: material refresh, every feature and cut path priced, the feature setups regrouped,
+// markup and total. The limit (ratio_to_bare_select) is the bare indexed SELECT, prepared once on a connection
+// of its own to the same file and run in one read transaction as the computation's reads are, of the rows one
+// computation needs: per bend its cost row and its operation row, per cut path its cost row (value, extra cost,
+// unit) and its operation row, and the material's cost row. The computation's best round (run_ms) grows no
+// faster than linearly in the features.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr int kBends = 500;
-constexpr int kCutPaths = 200;
 
 typedef std::chrono::steady_clock BodyClock;
 
@@ -47,7 +47,7 @@ const char* kBodyBenchRows =
     "UPDATE Template SET default_bend = 1, default_cut = 2;";
 
 // The rows one computation reads, each by its index, on a connection of its own.
-double BareSelects(sqlite3* db) {
+double BareSelects(sqlite3* db, int bends, int cutPaths) {
   sqlite3_stmt* cost = nullptr;
   sqlite3_stmt* operation = nullptr;
   sqlite3_stmt* material = nullptr;
@@ -71,8 +71,8 @@ double BareSelects(sqlite3* db) {
   sqlite3_bind_int(material, 1, 1);
   sqlite3_bind_int(material, 2, 1);
   row(material);
-  for (int i = 0; i < kBends + kCutPaths; ++i) {
-    const int id = i < kBends ? 1 : 2;
+  for (int i = 0; i < bends + cutPaths; ++i) {
+    const int id = i < bends ? 1 : 2;
     sqlite3_bind_int(cost, 1, 1);
     sqlite3_bind_int(cost, 2, 1);
     sqlite3_bind_int(cost, 3, id);
@@ -90,6 +90,8 @@ double BareSelects(sqlite3* db) {
 }
 
 void BM_SheetMetalBodyComputeCosts(benchmark::State& state) {
+  const int bends = static_cast<int>(state.range(0));
+  const int cutPaths = bends * 2 / 5;
   if (!Weldment::SheetMetalFeatureFactory::Instance().IsRegistered(Weldment::mvcFeatureTypeEnum::Bend) ||
       !Weldment::CutPathFactory::Instance().IsRegistered(Weldment::mvcFeatureTypeEnum::CutPath)) {
     state.SkipWithError("the sheet-metal bends and cut paths are not registered");
@@ -112,7 +114,7 @@ void BM_SheetMetalBodyComputeCosts(benchmark::State& state) {
   body.GetMaterialData()->SetMaterialClassId(1);
   body.GetMaterialData()->SetMaterialId(1);
   body.GetMaterialData()->SetThicknessId(1);
-  for (int i = 0; i < kBends; ++i) {
+  for (int i = 0; i < bends; ++i) {
     Weldment::mvcFeatureInterface* bend = Weldment::SheetMetalFeatureFactory::Instance().Create(
         Weldment::mvcFeatureTypeEnum::Bend, &body, body.GetFeatureManager(), body.GetFeatureCounter(),
         CComPtr<IDispatch>());
@@ -120,7 +122,7 @@ void BM_SheetMetalBodyComputeCosts(benchmark::State& state) {
     body.GetFeatures().push_back(bend);
   }
   const std::set<IUnknown*> none;
-  for (int i = 0; i < kCutPaths; ++i) {
+  for (int i = 0; i < cutPaths; ++i) {
     bool edited = true;
     Weldment::mvcCutPathInterface* path =
         Weldment::CutPathFactory::Instance().Create(Weldment::mvcFeatureTypeEnum::CutPath, &body, none, edited);
@@ -136,7 +138,7 @@ void BM_SheetMetalBodyComputeCosts(benchmark::State& state) {
     const BodyClock::time_point start = BodyClock::now();
     body.ComputeCosts(true, true);
     bestRun = std::min(bestRun, BodySeconds(start));
-    bestBare = std::min(bestBare, BareSelects(db));
+    bestBare = std::min(bestBare, BareSelects(db, bends, cutPaths));
   }
   sqlite3_close(db);
   if (body.GetTotalCost(true, nullptr) <= 0.0) state.SkipWithError("the body was not costed");
@@ -144,7 +146,10 @@ void BM_SheetMetalBodyComputeCosts(benchmark::State& state) {
   state.counters["bare_select_ms"] = bestBare * 1e3;
   state.counters["ratio_to_bare_select"] = bestBare > 0 ? bestRun / bestBare : 0;
 }
-BENCHMARK(BM_SheetMetalBodyComputeCosts)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
+BENCHMARK(BM_SheetMetalBodyComputeCosts)
+    ->Apply(mrvbench::GrowthSizes<kBends>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(20));
 
 }  // namespace
 

@@ -1,6 +1,6 @@
-// The machining page's stock refresh on a template of 20,000 stock and bar rows: the samples' block steel
-// and 5,000 block, cylinder, plate and bar steels each; the machined block opened, costed by the real
-// engine, put on that template and shown on the page. Timed:
+// The machining page's stock refresh on templates of 2,000, 6,000 and 20,000 stock and bar rows: the
+// samples' block steel and 500, 1,500 and 5,000 block, cylinder, plate and bar steels each; the machined
+// block opened, costed by the real engine, put on that template and shown on the page. Timed:
 // `MachiningTaskpane::RefreshStock` of the block body, best round against best round next to the limit: the
 // SELECTs the refresh starts, with the values it binds, prepared once on a connection of their own to the
 // same file and stepped to the end in one read transaction, each column read once, as the refresh reads
@@ -8,7 +8,8 @@
 // reads is its controls: the stock type, size, margin and cost texts, some 25 window messages through the
 // controls' procedures, which the limit skips. The same SELECTs each with a lock of the file of its own
 // (some 20 us of syscalls a statement on this machine against a few of reading) are printed beside it
-// (times_selects_one_lock_each).
+// (times_selects_one_lock_each). The refresh's best round grows with the template's rows no faster than
+// linearly (its reads are indexed).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -128,9 +129,9 @@ Weldment::mvmBarFullInfo BarRow(const CString& name, int size) {
   return bar;
 }
 
-// A millimetre template of the samples' block steel and 20,000 further stock and bar rows saved to `path`;
-// the number of rows.
-int WriteLargeTemplate(TemplateManagerInterface& manager, const CString& path) {
+// A millimetre template of the samples' block steel and `steels` block, cylinder, plate and bar steels each
+// saved to `path`; the number of rows.
+int WriteLargeTemplate(TemplateManagerInterface& manager, const CString& path, int steels) {
   std::unique_ptr<TemplateInterface> made = manager.CreateTemplate(1);
   auto* store = dynamic_cast<Weldment::MachiningTemplateInterface*>(made.get());
   if (!store) return 0;
@@ -149,7 +150,7 @@ int WriteLargeTemplate(TemplateManagerInterface& manager, const CString& path) {
     std::snprintf(name, sizeof name, "Steel %04d %s", i, kind);
     return CString::FromUtf8(name);
   };
-  for (int i = 0; i < kSteels; ++i) {
+  for (int i = 0; i < steels; ++i) {
     auto block = SteelRow<Weldment::mvmBlockFullInfo>(*store, steel(i, "block"), 1, 2.0 + i * 1e-4);
     store->AddBlock(block);
     auto cylinder = SteelRow<Weldment::mvmCylinderFullInfo>(*store, steel(i, "bar"), 3, 2.5);
@@ -176,7 +177,7 @@ void BM_RefreshStock(benchmark::State& state) {
     return;
   }
   const CString large = CString::FromUtf8(world.folder + "/large.mrvctm");
-  const int added = WriteLargeTemplate(*world.bridge->GetTemplateManager(), large);
+  const int added = WriteLargeTemplate(*world.bridge->GetTemplateManager(), large, static_cast<int>(state.range(0)));
   Weldment::PartInterface* part = world.OpenAndCost("machined-block.mrvprt", 1);
   auto* body = part ? dynamic_cast<Weldment::MachiningBodyInterface*>(part->GetActiveBody()) : nullptr;
   Weldment::MachiningTaskpane* page = body && body->SetTemplate(large, true) ? world.ShowPage(part) : nullptr;
@@ -222,5 +223,8 @@ void BM_RefreshStock(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RefreshStock)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(200));
+BENCHMARK(BM_RefreshStock)
+    ->Apply(mrvbench::GrowthSizes<kSteels>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(200));
 BENCHMARK_MAIN();

@@ -1,8 +1,9 @@
 // The costing tree's priced menus against their limits, measured in the same run: the operation entries of
-// a bend on a sheet-metal template with 200 bend rows (one price per row), next to the bare indexed
-// SELECTs of those rows and prices prepared once; and the bead sizes of a cosmetic weld with 20 operations
-// on a weldment template, next to the same three SELECTs per operation prepared once. Each reports its
-// ratio, best round against best round.
+// a bend on a sheet-metal template with 20, 60 and 200 bend rows (one price per row), next to the bare
+// indexed SELECTs of those rows and prices prepared once; and the bead sizes of a cosmetic weld with 6, 18
+// and 60 operations of a bead type each, on a weldment template of those types' beads, next to the least
+// bare SQL that gives the same entries. Each reports its ratio, best round against best round, and its best
+// round (menu_ms), which grows no faster than linearly in the rows or operations.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BenchRounds.h"
@@ -29,8 +31,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double MenuSeconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-const int kBendRows = static_cast<int>(mrvbench::Size(200));
-constexpr int kWeldOperations = 20;
+constexpr int kBendRows = 200;
+constexpr int kWeldOperations = 60;
 
 // ---- the bend ----
 
@@ -60,6 +62,7 @@ class MenuBend : public rowtest::NeutralSheetMetalFeature {
 };
 
 void BM_BendMenu(benchmark::State& state) {
+  const int bendRows = static_cast<int>(state.range(0));
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   auto costing = std::make_shared<Weldment::SheetMetalTemplate>(nullptr);
   Weldment::SheetMetalTemplateInterface& store = *costing;
@@ -74,7 +77,7 @@ void BM_BendMenu(benchmark::State& state) {
   int32_t thicknessId = 0;
   for (auto reader = store.GetThicknesses(); auto row = reader->GetNext();) thicknessId = std::get<0>(*row);
   std::vector<int32_t> operations;
-  for (int i = 0; i < kBendRows; ++i) {
+  for (int i = 0; i < bendRows; ++i) {
     Weldment::mvcOperationInfo op;
     op.name = CString::FromUtf8("Bend " + std::to_string(i));
     op.type = 4;
@@ -138,7 +141,10 @@ void BM_BendMenu(benchmark::State& state) {
   state.counters["select_ms"] = 1000 * bestBare;
   state.counters["ratio_to_bare_select"] = bestMenu / bestBare;
 }
-BENCHMARK(BM_BendMenu)->Iterations(mrvbench::Rounds(300))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BendMenu)
+    ->Apply(mrvbench::GrowthSizes<kBendRows>)
+    ->Iterations(mrvbench::Rounds(300))
+    ->Unit(benchmark::kMicrosecond);
 
 // ---- the weld ----
 
@@ -173,6 +179,7 @@ class MenuWeld : public rowtest::NeutralWeldBase {
 };
 
 void BM_WeldBeadMenu(benchmark::State& state) {
+  const int weldOperations = static_cast<int>(state.range(0));
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   auto costing = std::make_shared<Weldment::WeldmentTemplate>(nullptr);
   Weldment::WeldmentTemplateInterface& store = *costing;
@@ -185,8 +192,8 @@ void BM_WeldBeadMenu(benchmark::State& state) {
     store.SetWeldmentSetUpCost(method);
     methods.push_back(method.id);
   }
-  // Each operation type has three sizes per method.
-  for (int type = 0; type < kWeldOperations; ++type)
+  // Each operation's bead type has three sizes per method.
+  for (int type = 0; type < weldOperations; ++type)
     for (int32_t method : methods)
       for (int size = 1; size <= 3; ++size) {
         Weldment::WeldmentBeadInfo bead;
@@ -204,22 +211,38 @@ void BM_WeldBeadMenu(benchmark::State& state) {
   MenuWeld weld;
   weld.owner = &owner;
   weld.methodId = methods[2];
-  for (int type = 0; type < kWeldOperations; ++type)
+  for (int type = 0; type < weldOperations; ++type)
     weld.operations.push_back(std::make_unique<MenuWeldOperation>(CString::FromUtf8("Type " + std::to_string(type))));
   Weldment::WeldOperationItem row(&weld, u"Type 0", nullptr);
 
+  // The bead table has no index: SELECTs of one operation's beads each step through all of its rows, so
+  // the menu reads the table once, and so does the limit. Its least SQL for the same entries: the weld's
+  // method by id, the method's id by its name (as the menu finds it), and one step through the bead table,
+  // each row kept under its type in a plain hash map with the category of the type's first row, then each
+  // operation's rows of that category and the method.
   sqlite3* db = costing->Frame().Working();
   sqlite3_stmt* method = nullptr;
-  sqlite3_stmt* category = nullptr;
   sqlite3_stmt* methodId = nullptr;
   sqlite3_stmt* beads = nullptr;
   sqlite3_prepare_v2(db, "SELECT * FROM WeldmentSetUpCost WHERE id = ?1;", -1, &method, nullptr);
-  sqlite3_prepare_v2(db, "SELECT weld_bead_catageory FROM weldment WHERE weld_bead_type = ?1;", -1, &category, nullptr);
   sqlite3_prepare_v2(db, "SELECT id FROM WeldmentSetUpCost WHERE weld_method = ?1;", -1, &methodId, nullptr);
   sqlite3_prepare_v2(db,
                      "SELECT id, weld_bead_catageory, weld_bead_type, id_weld_method, weld_bead_size, cost_per_length "
-                     "FROM weldment WHERE weld_bead_catageory = ?1 AND weld_bead_type = ?2 AND id_weld_method = ?3;",
+                     "FROM weldment;",
                      -1, &beads, nullptr);
+  struct BareBead {
+    int id;
+    double size;
+    std::u16string category;
+  };
+  struct BareType {
+    std::u16string category;
+    std::vector<BareBead> rows;
+  };
+  const auto text = [](sqlite3_stmt* statement, int column) {
+    const void* value = sqlite3_column_text16(statement, column);
+    return value ? std::u16string(static_cast<const char16_t*>(value)) : std::u16string();
+  };
   double bestMenu = 1e9, bestBare = 1e9;
   size_t menuBeads = 0, bareBeads = 0;
   for (auto _ : state) {
@@ -231,44 +254,51 @@ void BM_WeldBeadMenu(benchmark::State& state) {
     bareBeads = 0;
     sqlite3_bind_int(method, 1, weld.methodId);
     std::u16string methodName;
-    if (sqlite3_step(method) == SQLITE_ROW)
-      methodName = static_cast<const char16_t*>(sqlite3_column_text16(method, 1));
+    if (sqlite3_step(method) == SQLITE_ROW) methodName = text(method, 1);
     sqlite3_reset(method);
+    sqlite3_bind_text16(methodId, 1, methodName.c_str(), -1, SQLITE_TRANSIENT);
+    int id = 0;
+    if (sqlite3_step(methodId) == SQLITE_ROW) id = sqlite3_column_int(methodId, 0);
+    sqlite3_reset(methodId);
+    std::unordered_map<std::u16string, BareType> byType;
+    while (sqlite3_step(beads) == SQLITE_ROW) {
+      auto [type, first] = byType.try_emplace(text(beads, 2));
+      std::u16string category = text(beads, 1);
+      if (first) type->second.category = category;
+      if (sqlite3_column_int(beads, 3) == id)
+        type->second.rows.push_back({sqlite3_column_int(beads, 0), sqlite3_column_double(beads, 4), std::move(category)});
+    }
+    sqlite3_reset(beads);
     for (const auto& operation : weld.operations) {
-      const std::u16string type(operation->type.GetString());
-      sqlite3_bind_text16(category, 1, type.c_str(), -1, SQLITE_TRANSIENT);
-      std::u16string categoryName;
-      if (sqlite3_step(category) == SQLITE_ROW)
-        categoryName = static_cast<const char16_t*>(sqlite3_column_text16(category, 0));
-      sqlite3_reset(category);
-      sqlite3_bind_text16(methodId, 1, methodName.c_str(), -1, SQLITE_TRANSIENT);
-      int id = 0;
-      if (sqlite3_step(methodId) == SQLITE_ROW) id = sqlite3_column_int(methodId, 0);
-      sqlite3_reset(methodId);
-      sqlite3_bind_text16(beads, 1, categoryName.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text16(beads, 2, type.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(beads, 3, id);
-      while (sqlite3_step(beads) == SQLITE_ROW) {
-        benchmark::DoNotOptimize(sqlite3_column_text16(beads, 1));
-        benchmark::DoNotOptimize(sqlite3_column_text16(beads, 2));
-        benchmark::DoNotOptimize(sqlite3_column_double(beads, 4));
-        ++bareBeads;
-      }
-      sqlite3_reset(beads);
+      const auto type = byType.find(std::u16string(operation->type.GetString()));
+      if (type == byType.end()) continue;
+      for (const BareBead& bead : type->second.rows)
+        if (type->second.category.empty() || bead.category == type->second.category) {
+          benchmark::DoNotOptimize(bead.id);
+          benchmark::DoNotOptimize(bead.size);
+          ++bareBeads;
+        }
     }
     bestBare = std::min(bestBare, MenuSeconds(start));
   }
-  for (sqlite3_stmt* statement : {method, category, methodId, beads}) sqlite3_finalize(statement);
-  if (menuBeads != bareBeads || menuBeads != static_cast<size_t>(kWeldOperations * 3))
+  for (sqlite3_stmt* statement : {method, methodId, beads}) sqlite3_finalize(statement);
+  if (menuBeads != bareBeads || menuBeads != static_cast<size_t>(weldOperations * 3))
     state.SkipWithError("the menu offers other bead sizes than the template holds");
-  state.counters["operations"] = kWeldOperations;
+  state.counters["operations"] = weldOperations;
   state.counters["bead_sizes"] = static_cast<double>(menuBeads);
   state.counters["menu_ms"] = 1000 * bestMenu;
   state.counters["select_ms"] = 1000 * bestBare;
   state.counters["ratio_to_bare_select"] = bestMenu / bestBare;
 }
-BENCHMARK(BM_WeldBeadMenu)->Iterations(mrvbench::Rounds(300))->Unit(benchmark::kMicrosecond);
+// Three runs of 100 rounds a size in random order, the table reading their median: one run of 300 rounds a
+// size in turn read the growth between n^0.92 and n^1.30 as a busy machine's slow spell took one size whole
+// and not the next.
+BENCHMARK(BM_WeldBeadMenu)
+    ->Apply(mrvbench::GrowthSizes<kWeldOperations>)
+    ->Iterations(mrvbench::Rounds(100))
+    ->Repetitions(mrvbench::Rounds(3))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

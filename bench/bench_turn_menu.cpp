@@ -1,7 +1,8 @@
-// A turning pass row's context menu on a template file of 20 machines with 6 tool types x 200 turning rows
-// each: the machines and the 200 rows of the pass's tool type on every machine read, one submenu per
-// machine, one entry per row. Next to it the bare indexed SELECTs by id of the same rows (the limit of
-// reading them): goal ratio_to_bare_select 2 or less. Also reports the SELECTs one menu starts.
+// A turning pass row's context menu on template files of 20 machines with 6 tool types x 20, 60 and 200
+// turning rows each: the machines and the rows of the pass's tool type on every machine read, one submenu
+// per machine, one entry per row. Next to it the bare indexed SELECTs by id of the same rows (the limit of
+// reading them): goal ratio_to_bare_select 2 or less. Also reports the SELECTs one menu starts; the menu's
+// best round (ms_per_menu) grows no faster than linearly in the rows it reads.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -74,14 +75,18 @@ class MenuProfile : public Weldment::EndProfileFeatureInterface {
   int32_t row = 0;
 };
 
-// 20 machines of 6 x 200 turning rows on a millimetre template saved to `path` and opened from there.
-bool TurnMenuMakeTemplateFile(TemplateManagerInterface& manager, const std::string& path, TurnMenuBody& body, int32_t& chosen) {
+constexpr int kTurnMachines = 20;
+constexpr int kTurnRowsRead = 4000;
+
+// 20 machines of 6 x `perTool` turning rows on a millimetre template saved to `path` and opened from there.
+bool TurnMenuMakeTemplateFile(TemplateManagerInterface& manager, const std::string& path, TurnMenuBody& body,
+                              int perTool, int32_t& chosen) {
   Weldment::mvmMaterialFullInfo material = benchmachining::SteelMaterial(u"C45");
   std::shared_ptr<Weldment::MachiningTemplateInterface> scratch = benchmachining::NewTemplate(manager, 1, material);
   if (!scratch) return false;
   body.materialId = material.id;
   body.classId = material.general_id;
-  for (int m = 0; m < 20; ++m) {
+  for (int m = 0; m < kTurnMachines; ++m) {
     Weldment::mvmMachineInfo machine;
     machine.operation_type = 7;
     machine.name = CString::FromUtf8("Lathe " + std::to_string(m + 1));
@@ -89,7 +94,7 @@ bool TurnMenuMakeTemplateFile(TemplateManagerInterface& manager, const std::stri
     machine.labor_cost = 20.0;
     scratch->SetMachine(machine);
     for (int tool = 1; tool <= 6; ++tool) {
-      for (int i = 0; i < 200; ++i) {
+      for (int i = 0; i < perTool; ++i) {
         Weldment::mvmTurnMachineCostInfo row;
         row.general_id = material.general_id;
         row.material_id = material.id;
@@ -104,7 +109,7 @@ bool TurnMenuMakeTemplateFile(TemplateManagerInterface& manager, const std::stri
         row.r = 0.4;
         row.comments = i % 3 == 0 ? CString(u"CNMG insert, coated, for steels up to 1000 N/mm2") : CString();
         scratch->SetTurnOperationCost(row);
-        if (m == 0 && tool == 1 && i == 100) chosen = row.id;
+        if (m == 0 && tool == 1 && i == perTool / 2) chosen = row.id;
       }
     }
   }
@@ -113,6 +118,7 @@ bool TurnMenuMakeTemplateFile(TemplateManagerInterface& manager, const std::stri
 }
 
 void BM_TurnRowMenu(benchmark::State& state) {
+  const int rowsRead = static_cast<int>(state.range(0));
   std::string folder = (std::filesystem::temp_directory_path() / "turn-menu-XXXXXX").string();
   if (!mkdtemp(folder.data())) {
     state.SkipWithError("no temporary folder");
@@ -123,7 +129,7 @@ void BM_TurnRowMenu(benchmark::State& state) {
   std::shared_ptr<TemplateManagerInterface> manager(RatebookStore_Create(), &RatebookStore_Destroy);
   TurnMenuBody body;
   int32_t chosen = 0;
-  const bool made = TurnMenuMakeTemplateFile(*manager, path, body, chosen);
+  const bool made = TurnMenuMakeTemplateFile(*manager, path, body, rowsRead / kTurnMachines, chosen);
   sqlite3_reset_auto_extension();
   if (!made) {
     state.SkipWithError("the store made no template file");
@@ -172,8 +178,8 @@ void BM_TurnRowMenu(benchmark::State& state) {
     state.counters["rows_per_menu"] = static_cast<double>(rows.size());
     state.counters["ms_per_menu"] = best * 1e3;
     state.counters["submenus"] = static_cast<double>(submenus);
-    if (found != rows.size() || rows.size() < 4000) state.SkipWithError("the menu did not read the rows of its tool type");
-    if (submenus != 20) state.SkipWithError("not one submenu per machine");
+    if (found != rows.size() || rows.size() < static_cast<size_t>(rowsRead)) state.SkipWithError("the menu did not read the rows of its tool type");
+    if (submenus != kTurnMachines) state.SkipWithError("not one submenu per machine");
   }
   body.costing.reset();
   mrv::res::FreeResourceModule(bridge.treeResources);
@@ -183,5 +189,9 @@ void BM_TurnRowMenu(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TurnRowMenu)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(0.5));
+// A fifth of a second of rounds a size: the three sizes take about the time one took at half a second.
+BENCHMARK(BM_TurnRowMenu)
+    ->Apply(mrvbench::GrowthSizes<kTurnRowsRead>)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(mrvbench::Seconds(0.2));
 BENCHMARK_MAIN();

@@ -2,6 +2,8 @@
 #include "WeldItems.h"
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
@@ -31,12 +33,43 @@ std::vector<Info> ReadAll(Reader reader) {
   std::vector<Info> rows;
   try {
     Info record;
-    while (reader && reader->ReadNext(record)) rows.push_back(record);
+    // The record is filled afresh on every step: its texts move into the list.
+    while (reader && reader->ReadNext(record)) rows.push_back(std::move(record));
   } catch (const std::exception&) {
     // The store throws its template errors; the menu then offers what it has.
   }
   return rows;
 }
+
+// The bead table's rows by type, as GetWeldBeads(category of the type, type, method) filters them: the
+// category is that of the type's first row (the store's GetWeldBeadCategoryOfType) and filters only when
+// it is not empty, method 0 does not filter, and the rows keep the table's order.
+class BeadsOfType {
+ public:
+  BeadsOfType(const std::vector<WeldmentBeadInfo>& table, int32_t methodId) {
+    for (const WeldmentBeadInfo& bead : table) {
+      auto [found, first] = m_types.try_emplace(bead.weld_bead_type);
+      if (first) found->second.category = bead.weld_bead_category;
+      if (methodId == 0 || bead.id_weld_method == methodId) found->second.rows.push_back(&bead);
+    }
+  }
+  std::vector<WeldmentBeadInfo> Beads(const CString& type) const {
+    std::vector<WeldmentBeadInfo> beads;
+    const auto found = m_types.find(type);
+    if (found == m_types.end()) return beads;
+    const CString& category = found->second.category;
+    for (const WeldmentBeadInfo* bead : found->second.rows)
+      if (category.IsEmpty() || bead->weld_bead_category == category) beads.push_back(*bead);
+    return beads;
+  }
+
+ private:
+  struct Rows {
+    CString category;
+    std::vector<const WeldmentBeadInfo*> rows;
+  };
+  std::unordered_map<CString, Rows> m_types;
+};
 
 bool WeldLacksCost(WeldFeatureInterface* weld) { return weld->GetCost() <= 0.0 && !weld->HasUserCost(); }
 }  // namespace
@@ -201,18 +234,35 @@ std::vector<std::vector<WeldmentBeadInfo>> WeldOperationItem::CollectBeadSizes()
     method.reset();
   }
   if (!method) return sizes;
+  // An operation's sizes are the beads GetWeldBeads(category of its type, its type, the method by name)
+  // answers. The bead table has no index, so asking so for each operation stepped through all of its rows
+  // twice an operation: the table is read once here and its rows are taken as the store would filter
+  // them (BeadsOfType).
+  int32_t id = 0;
+  std::vector<WeldmentBeadInfo> table;
+  try {
+    id = costing->GetWeldMethodId(method->weld_method);
+    table = ReadAll<WeldmentBeadInfo>(costing->GetWeldBeads(CString(), CString(), 0));
+  } catch (const std::exception&) {
+    return sizes;
+  }
+  const BeadsOfType byType(table, id);
   for (WeldOperationInterface* operation : m_weld->GetOperations()) {
     if (!operation) continue;
+    // The operation's name is what its row shows ("MIG (3.00 mm)" once priced), not its bead type: by the
+    // name no size was ever offered.
+    const CString type = operation->GetBeadType();
     std::vector<WeldmentBeadInfo> beads;
-    try {
-      // The operation's name is what its row shows ("MIG (3.00 mm)" once priced), not its bead type: by
-      // the name no size was ever offered.
-      const CString type = operation->GetBeadType();
-      const CString category = costing->GetWeldBeadCategoryOfType(type);
-      const int32_t id = costing->GetWeldMethodId(method->weld_method);
-      beads = ReadAll<WeldmentBeadInfo>(costing->GetWeldBeads(category, type, id));
-    } catch (const std::exception&) {
-      beads.clear();
+    if (!type.IsEmpty()) {
+      beads = byType.Beads(type);
+    } else {
+      // No type filters nothing, and the category is that of a row whose type is empty, which a read row
+      // does not tell from one without type: asked of the store as before.
+      try {
+        beads = ReadAll<WeldmentBeadInfo>(costing->GetWeldBeads(costing->GetWeldBeadCategoryOfType(type), type, id));
+      } catch (const std::exception&) {
+        beads.clear();
+      }
     }
     if (!beads.empty()) sizes.push_back(std::move(beads));
   }

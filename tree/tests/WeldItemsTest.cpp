@@ -56,10 +56,12 @@ class WeldTemplate : public NeutralWeldmentTemplate {
     return u"Groove";
   }
   int32_t GetWeldMethodId(const CString& name) override { return name == CString(u"TIG") ? 12 : 0; }
+  // Empty texts and method 0 do not filter, as in the store.
   WeldmentReader<WeldmentBeadInfo> GetWeldBeads(const CString& category, const CString& type, int32_t method) override {
     std::vector<WeldmentBeadInfo> rows;
     for (const WeldmentBeadInfo& bead : beads)
-      if (bead.weld_bead_category == category && bead.weld_bead_type == type && bead.id_weld_method == method)
+      if ((category.IsEmpty() || bead.weld_bead_category == category) &&
+          (type.IsEmpty() || bead.weld_bead_type == type) && (method == 0 || bead.id_weld_method == method))
         rows.push_back(bead);
     return std::make_unique<Rows<WeldmentBeadInfo>>(rows);
   }
@@ -257,8 +259,7 @@ TEST(WeldOperationItem, CosmeticWeldWithAMethodOffersEachOperationsBeadSizes) {
   });
   CPoint point(3, 3);
   operation->ShowContextMenu(frame.tree, &point);
-  EXPECT_EQ(Joined(), "template.Category(Fillet) template.Category(Butt) weld.SetUserCost(-1) weld.SetBeadId(23,0) "
-                      "config.Recalculate(0)");
+  EXPECT_EQ(Joined(), "weld.SetUserCost(-1) weld.SetBeadId(23,0) config.Recalculate(0)");
   // A fillet weld, or a cosmetic weld without method: an empty menu.
   f.weld.rowId = 0;
   EXPECT_EQ(ShowMenu(*operation, scope.Module(), kWeldIds), "");

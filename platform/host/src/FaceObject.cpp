@@ -2,83 +2,28 @@
 #include "FaceObject.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 #include <cmath>
-#include <memory>
-#include <mutex>
 #include <set>
 #include <vector>
 
-#include <sanitizer/asan_interface.h>
-#include <sys/mman.h>
-
 #include "FeatureObject.h"
 #include "GeometryVectorMath.h"
+#include "ObjectPool.h"
 #include "SurfaceObject.h"
 
 namespace host {
 
 namespace {
 
-// Face objects side by side in blocks of their own. A body's faces are made together and walked together
-// (a measure of all faces, a selection), and made among the other allocations each face brings (its keys,
-// its entries in the document's tables) a walk over 50,000 of them touched a page for every few faces:
-// its time grew faster than the faces. Each place starts a cache line and takes two: a measure reads the
-// first (the table pointers, the count, the body and key) and nothing of a neighbour; at 152 bytes a face
-// side by side straddled its lines, and every reference counted could miss twice. Past the first blocks
-// the pool takes 2 MiB at a time, aligned and offered to the kernel for a huge page: a walk over tens of
-// thousands of faces then needs one address translation where it needed one every 32 faces, and those no
-// longer fit the translation cache once a part has some 20,000 faces. Freed places are reused, and
-// poisoned meanwhile in a build with the address sanitizer; the blocks stay for the process.
-class FacePool {
- public:
-  void* Take() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_free.empty()) Grow();
-    void* place = m_free.back();
-    m_free.pop_back();
-    ASAN_UNPOISON_MEMORY_REGION(place, sizeof(FaceObject));
-    return place;
-  }
-  void Give(void* place) {
-    if (!place) return;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ASAN_POISON_MEMORY_REGION(place, sizeof(FaceObject));
-    m_free.push_back(place);
-  }
-
- private:
-  static constexpr size_t kLine = 64;
-  struct alignas(kLine) Slot {
-    unsigned char bytes[sizeof(FaceObject)];
-  };
-  static_assert(sizeof(Slot) == 2 * kLine, "a face object takes two cache lines");
-  static constexpr size_t kSmallBlock = 256;                // 32 KiB: a small part's faces
-  static constexpr size_t kSmallBlocks = 8;                 // then huge blocks
-  static constexpr size_t kHugeBytes = size_t{2} << 20;     // one huge page
-  static constexpr size_t kHugeBlock = kHugeBytes / sizeof(Slot);
-  struct Free {
-    void operator()(Slot* block) const { std::free(block); }
-  };
-  void Grow() {
-    const bool huge = m_blocks.size() >= kSmallBlocks;
-    const size_t count = huge ? kHugeBlock : kSmallBlock;
-    Slot* block = static_cast<Slot*>(std::aligned_alloc(huge ? kHugeBytes : alignof(Slot), count * sizeof(Slot)));
-    if (!block) throw std::bad_alloc();
-    m_blocks.emplace_back(block);
-#ifdef MADV_HUGEPAGE
-    if (huge) madvise(block, kHugeBytes, MADV_HUGEPAGE);  // advice only: without it the block works the same
-#endif
-    ASAN_POISON_MEMORY_REGION(block, sizeof(Slot) * count);
-    // Taken from the back: handed out in address order.
-    for (size_t i = count; i-- > 0;) m_free.push_back(&block[i]);
-  }
-
-  std::mutex m_mutex;
-  std::vector<std::unique_ptr<Slot[], Free>> m_blocks;
-  std::vector<void*> m_free;
-};
+// Face objects side by side in blocks of their own (ObjectPool). A body's faces are made together and
+// walked together (a measure of all faces, a selection), and made among the other allocations each face
+// brings a walk over 50,000 of them touched a page for every few faces: its time grew faster than the faces.
+// Each place takes two cache lines: a measure reads the first (the table pointers, the count, the body and
+// key) and nothing of a neighbour; at 152 bytes a face side by side straddled its lines, and every
+// reference counted could miss twice. 256 faces a block at first (32 KiB: a small part's faces), huge pages
+// past the first 2,048.
+using FacePool = Morvhost::ObjectPool<sizeof(FaceObject), 256, 8>;
+static_assert(sizeof(FacePool::Slot) == 2 * FacePool::kLine, "a face object takes two cache lines");
 
 FacePool& Faces() {
   static FacePool* pool = new FacePool;  // never destroyed: faces may outlive static destruction

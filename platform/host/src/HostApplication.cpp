@@ -147,17 +147,10 @@ void HostApplication::CloseAll() {
   while (!m_documents.empty()) CloseDocument(m_documents.back());
 }
 
-CComPtr<HostDocument> HostApplication::NextDocument(const HostDocument* document) const {
-  // A walk asks for the document after the one it was last given: that one is found without a search, so
-  // walking all open documents takes linear time (a host's document list is linked).
-  size_t at = m_walkPosition;
-  if (at >= m_documents.size() || m_documents[at].p != document) {
-    at = 0;
-    while (at < m_documents.size() && m_documents[at].p != document) ++at;
-  }
-  if (at + 1 >= m_documents.size()) return nullptr;
-  m_walkPosition = at + 1;
-  return m_documents[at + 1];
+size_t HostApplication::PositionOf(const HostDocument* document) const {
+  size_t at = 0;
+  while (at < m_documents.size() && m_documents[at].p != document) ++at;
+  return at;
 }
 
 HRESULT HostApplication::Raise(DISPID dispid, std::initializer_list<VARIANT> args) {

@@ -20,6 +20,7 @@
 #include "HostSelectionData.h"
 #include "HostSelectionManager.h"
 #include "HostVariants.h"
+#include "ObjectPool.h"
 
 namespace Morvhost {
 
@@ -56,6 +57,29 @@ std::vector<CString> SplitPath(const CString& namePath) {
   return parts;
 }
 }  // namespace
+
+namespace {
+// Documents side by side in blocks of their own (ObjectPool), in the order they were opened: a walk of the
+// open documents (a scan on every document opened or activated) reads the first lines of each, and each
+// made among its description's allocations lay a page apart from the next. 64 a block at first, huge pages
+// past the first 256.
+using DocumentPool = ObjectPool<sizeof(HostDocument), 64, 4>;
+
+DocumentPool& DocumentPlaces() {
+  static DocumentPool* pool = new DocumentPool;  // never destroyed: documents may outlive static destruction
+  return *pool;
+}
+}  // namespace
+
+void* HostDocument::operator new(size_t size) {
+  if (size != sizeof(HostDocument)) return ::operator new(size);
+  return DocumentPlaces().Take();
+}
+
+void HostDocument::operator delete(void* place, size_t size) {
+  if (size != sizeof(HostDocument)) return ::operator delete(place);
+  DocumentPlaces().Give(place);
+}
 
 CComPtr<HostDocument> HostDocument::Create(HostApplication* app, ModelDescription description) {
   if (description.configurations.empty()) {
@@ -113,8 +137,6 @@ void HostDocument::HideInDisplay(const void* body) {
 void HostDocument::RemoveFromDisplay(const void* body) {
   std::erase_if(m_display, [body](const DisplayedBody& shown) { return shown.body == body; });
 }
-
-HRESULT HostDocument::CheckOpen() const { return m_closed ? RPC_E_DISCONNECTED : S_OK; }
 
 bool HostDocument::DistinctProxies() const { return m_app && m_app->DistinctProxies(); }
 
@@ -597,9 +619,10 @@ HRESULT HostDocument::GetNext(IModelDocument** next) {
   if (!next) return E_POINTER;
   *next = nullptr;
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
-  CComPtr<HostDocument> doc = m_app ? m_app->NextDocument(this) : nullptr;
+  HostDocument* doc = m_app ? m_app->NextDocument(this) : nullptr;
   if (!doc) return S_FALSE;
-  *next = doc.Detach();
+  doc->AddRef();
+  *next = doc;
   return S_OK;
 }
 

@@ -201,11 +201,27 @@ class PLATFORM_API HostApplication final
   PanelWindows* GetPanelWindows() const { return m_panelWindows; }
   void DeleteTaskpanes();
 
-  // The document after `document` in opening order (null at the end).
-  CComPtr<HostDocument> NextDocument(const HostDocument* document) const;
+  // The document after `document` in opening order (null at the end), not held. A walk asks for the one
+  // after the one it was last given: that one is found without a search, so walking all open documents
+  // takes linear time (a host's document list is linked). Inline: a scan of thousands of documents asks
+  // for each.
+  HostDocument* NextDocument(const HostDocument* document) const {
+    size_t at = m_walkPosition;
+    if (at >= m_documents.size() || m_documents[at].p != document) at = PositionOf(document);
+    if (at + 1 >= m_documents.size()) return nullptr;
+    m_walkPosition = at + 1;
+    // The caller counts a reference on each document, a locked instruction that keeps the next one's loads
+    // from starting before it ends: past the caches every document waited for its own lines alone.
+    if (at + 1 + kWalkAhead < m_documents.size()) m_documents[at + 1 + kWalkAhead]->PrefetchForWalk();
+    return m_documents[at + 1].p;
+  }
 
  private:
   void MarkSelectedComponentsExcluded(bool excluded);
+  // Where `document` stands in m_documents; their count when it is none of them.
+  size_t PositionOf(const HostDocument* document) const;
+  // How many documents ahead of the one it answers a walk of the open documents asks for.
+  static constexpr size_t kWalkAhead = 8;
   HostApplication();
   ~HostApplication() override;
 

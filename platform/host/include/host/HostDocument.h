@@ -86,6 +86,9 @@ class PLATFORM_API HostDocument final
  public:
   // With one reference. `app` does not count; the application forgets its documents when it goes.
   static CComPtr<HostDocument> Create(HostApplication* app, ModelDescription description);
+  // Documents come from a pool of their own (HostDocument.cpp).
+  static void* operator new(size_t size);
+  static void operator delete(void* place, size_t size);
 
   // ---- for the host's own objects ----
   ModelDescription& Description() { return m_description; }
@@ -94,6 +97,13 @@ class PLATFORM_API HostDocument final
   long ActiveConfigurationId() const;
   HostApplication* Application() const { return m_app; }
   bool IsClosed() const { return m_closed; }
+  // Asks for the lines a walk of the open documents reads of this one (its roles' tables, its reference
+  // count, the link and flags after it), for a walk a few documents behind.
+  void PrefetchForWalk() const {
+    const char* line = reinterpret_cast<const char*>(this);
+    const char* last = reinterpret_cast<const char*>(&m_modes.flagA);
+    for (; line <= last; line += 64) __builtin_prefetch(line, 1);
+  }
   // The undo steps in order, by name (an edit outside a named record is a step without a name), and
   // whether a record is still open: what the user would see in the undo list.
   std::vector<CString> UndoRecordNames() const {
@@ -322,7 +332,9 @@ class PLATFORM_API HostDocument final
   HostDocument(HostApplication* app, ModelDescription description);
   ~HostDocument() override;
 
-  HRESULT CheckOpen() const;
+  // Inline: every call of the document's interfaces starts with it, and a call into the library goes through
+  // its table of imports.
+  HRESULT CheckOpen() const { return m_closed ? RPC_E_DISCONNECTED : S_OK; }
   // The record of component `namePath` and the document whose description holds it; null when none.
   const ModelComponent* WalkToComponent(long configId, const CString& namePath, CComPtr<HostDocument>& owner);
   // The configuration whose components are the children of `namePath` ("" = the root), opening the
@@ -346,11 +358,15 @@ class PLATFORM_API HostDocument final
     std::optional<ModelDescription> before;  // none: nothing was changed under the record
   };
 
+  // What a walk of the open documents reads of each (the link to the next, whether it is open and shown)
+  // sits beside the reference count: a scan of thousands of documents meets the first three lines of each
+  // (documents start a line, HostDocument.cpp) instead of five spread over its kilobyte.
   HostApplication* m_app;
-  ModelDescription m_description;
-  com::ConnectionPoint m_events;
   bool m_closed = false;
   unsigned m_generation = 0;
+  DocumentModes m_modes;
+  ModelDescription m_description;
+  com::ConnectionPoint m_events;
   long m_changeStamp = 1;
   long m_streamStamps = 0;  // the stamp's moves for a stream created
   // Component positions by name, per configuration: a walk asks for each of thousands of components by
@@ -387,7 +403,6 @@ class PLATFORM_API HostDocument final
   std::vector<SelectedItem> m_selection;
   std::vector<UndoRecord> m_undo;
   bool m_recordOpen = false;
-  DocumentModes m_modes;
   DocumentView m_view;
   std::vector<CComPtr<HostManipulator>> m_manipulators;
   std::vector<DisplayedBody> m_display;
