@@ -18,11 +18,11 @@
 #include "AssemblyConfigInterface.h"
 #include "AssemblyOperationsHelper.h"
 #include "CostEntityInterface.h"
-#include "PointerSlotTable.h"
 #include "mvuIDGenerator.h"
 #include "mvuSerializableInterface.h"
 
 #include "base/CString.h"
+#include "base/PointerSlotTable.h"
 #include "com/SmartPtr.h"
 #include "host/MorvhostInterfaces.h"
 
@@ -408,14 +408,14 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
     double bodyValue = 0;
   };
   // Sized once a pass by the distinct parts: a pass allocates nothing per part configuration.
-  using PassFigures = PointerSlotTable<ConfigInterface, PartFigures>;
+  using PassFigures = mrv::PointerSlotTable<ConfigInterface, PartFigures>;
   // What a pass read of a part wrapper standing for the instances of its part, with the figures it added.
   struct KeptRepresentative {
     int32_t mode = 0;
     bool partshelf = false;
     PartFigures figures;
   };
-  using PassRepresentatives = PointerSlotTable<ModelInterface, KeptRepresentative>;
+  using PassRepresentatives = mrv::PointerSlotTable<ModelInterface, KeptRepresentative>;
   // Kept in the pass's table, or without one (no part met twice) read afresh into `single`. A pass asks
   // for every instance: the kept figures are found in place, only a configuration not yet met is read.
   PartFigures& FiguresOf(ConfigInterface* configuration, PassFigures* figures, PartFigures& single) {

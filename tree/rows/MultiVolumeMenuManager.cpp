@@ -23,6 +23,8 @@
 #include "mvcEventMenu.h"
 #include "mvmFeatureInterface.h"
 
+#include "base/PointerSlotTable.h"
+
 namespace Weldment::Machining {
 
 namespace multivolume {
@@ -54,34 +56,6 @@ VolumeFeatureInterface* RowVolume(TreeViewNode* node) {
   if (VolumeFeatureInterface* feature = row ? row->GetFeature() : nullptr) return feature;
   return OperationRowVolume(node);
 }
-
-// The volumes met once each, in one open table (linear probing, at most half full): a hash set's node for
-// every volume, made and freed at each of the dialog's three costs, made the allocator's work a volume grow
-// with the selection.
-class VolumesMet {
- public:
-  explicit VolumesMet(size_t expected) {
-    while ((size_t(1) << m_bits) < 2 * expected) ++m_bits;
-    m_slots.resize(size_t(1) << m_bits);
-  }
-  // Whether the volume is met for the first time; at most `expected` volumes.
-  bool FirstTime(VolumeFeatureInterface* volume) {
-    const size_t mask = m_slots.size() - 1;
-    // The product's top bits: its middle ones repeat for objects the allocator places at one stride, and
-    // the probes then walked one long run.
-    size_t at = static_cast<size_t>((uint64_t(reinterpret_cast<uintptr_t>(volume)) * 0x9e3779b97f4a7c15ull) >> (64 - m_bits));
-    while (m_slots[at] != nullptr) {
-      if (m_slots[at] == volume) return false;
-      at = (at + 1) & mask;
-    }
-    m_slots[at] = volume;
-    return true;
-  }
-
- private:
-  unsigned m_bits = 4;
-  std::vector<VolumeFeatureInterface*> m_slots;
-};
 
 int32_t CostPerVolumeState(VolumeFeatureInterface* feature) {
   if (feature->IsCostPerVolume()) return 1;
@@ -331,10 +305,12 @@ void MultiVolumeMenuManager::OnEditCostPerVolume() {
 }
 
 void MultiVolumeMenuManager::ApplyCostPerVolume(int32_t kind, double value) {
-  VolumesMet done(m_remembered.size());
+  // Each volume once, met through one open table: a hash set's node for every volume, made and freed at
+  // each of the dialog's three costs, made the allocator's work a volume grow with the selection.
+  mrv::PointerSlotTable<VolumeFeatureInterface, char> done(m_remembered.size());
   for (TreeViewNode* node : m_remembered) {
     VolumeFeatureInterface* feature = RowVolume(node);
-    if (!feature || !done.FirstTime(feature)) continue;
+    if (!feature || !done.TryAdd(feature).second) continue;
     feature->SetCostPerVolume(kind, value);
     feature->SetUseCostPerVolume(true);
   }

@@ -1,10 +1,10 @@
-// The roll-up's open table by pointer: every key added once, found again with its value after the table
+// The open table by pointer: every key added once, found again with its value after the table
 // grew past what it was sized for, whatever the expected count; a key never added is not found.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "PointerSlotTable.h"
+#include "base/PointerSlotTable.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(PointerSlotTable, AddsEachKeyOnceAndKeepsItsValueThroughGrowth) {
   for (const Case& c : cases) {
     // Every other key is added; Find answers the added ones with their values and the others with none.
     std::vector<Entry> objects(2 * c.keys);
-    Weldment::PointerSlotTable<Entry, int> table(c.expected);
+    mrv::PointerSlotTable<Entry, int> table(c.expected);
     for (size_t i = 0; i < c.keys; ++i) {
       auto [value, added] = table.TryAdd(&objects[2 * i]);
       ASSERT_TRUE(added) << c.what << " " << i;

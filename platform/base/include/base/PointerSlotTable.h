@@ -1,6 +1,6 @@
 // An open table from a pointer to a value, sized once for the entries expected: a roll-up pass keeps
 // what it read of each part configuration in one, where a node allocated per configuration was most of
-// what a recalculation allocated. Entries are only added; the table grows when it would be half full.
+// what a recalculation allocated, and a menu's pass over its rows meets each volume once through one. Entries are only added; the table grows when it would be half full.
 // The slots hold a key and the place of its value among the values, which are kept side by side in the
 // order they were added: a pass over 1,000 distinct parts no longer builds and writes 200 kB of empty
 // values (a fifth of its cache) before it starts.
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace Weldment {
+namespace mrv {
 
 template <class Key, class Value>
 class PointerSlotTable {
@@ -78,4 +78,4 @@ class PointerSlotTable {
   std::vector<Value> m_values;
 };
 
-}  // namespace Weldment
+}  // namespace mrv
