@@ -2,12 +2,14 @@
 // processes, purchased components and custom operations, and the templates it links to.
 #include "multibody/WeldmentTemplate.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
 #include "TemplateVersionException.h"
+#include "machining/KeptStatementReader.h"
 #include "machining/MachiningTemplate.h"
 #include "multibody/WeldmentRowMapping.h"
 #include "mvuPathHelpers.h"
@@ -86,6 +88,37 @@ void RefreshLinked(std::shared_ptr<T>& held, TemplateManagerInterface* manager, 
   }
 }
 
+// The bead query of each set of filters (an empty category or type and method 0 filter nothing), built
+// once: the kept statements know their texts by address.
+const CString& BeadsFilteredBy(bool category, bool beadType, bool method) {
+  static const std::array<CString, 8> texts = [] {
+    std::array<CString, 8> all;
+    for (size_t filters = 0; filters < all.size(); ++filters) {
+      CString& sql = all[filters];
+      sql = u"SELECT weldment.id, weldment.weld_bead_catageory, weldment.weld_bead_type, weldment.id_weld_method, "
+            u"weldment.weld_bead_size, weldment.cost_per_length FROM weldment ";
+      const char16_t* joiner = u" WHERE ";
+      if (filters & 1) {
+        sql += joiner;
+        sql += u"weldment.weld_bead_catageory = @category ";
+        joiner = u" AND ";
+      }
+      if (filters & 2) {
+        sql += joiner;
+        sql += u"weldment.weld_bead_type = @bead_type ";
+        joiner = u" AND ";
+      }
+      if (filters & 4) {
+        sql += joiner;
+        sql += u"weldment.id_weld_method = @method_id ";
+      }
+      sql += u";";
+    }
+    return all;
+  }();
+  return texts[(category ? 1 : 0) | (beadType ? 2 : 0) | (method ? 4 : 0)];
+}
+
 }  // namespace
 
 const TemplateKindInfo& WeldmentTemplate::Kind() {
@@ -116,10 +149,14 @@ CString WeldmentTemplate::ResolveLinkedTemplate(const CString& fileName) {
   return folder + u"/" + fileName;
 }
 
-WeldmentTemplate::WeldmentTemplate(TemplateManagerInterface* manager) : FramedTemplate(Kind(), manager) {}
+WeldmentTemplate::WeldmentTemplate(TemplateManagerInterface* manager) : FramedTemplate(Kind(), manager) {
+  m_frame.SetBeforeWorkingReplaced([this] { m_lookups.Clear(); });
+}
 
 WeldmentTemplate::WeldmentTemplate(TemplateManagerInterface* manager, const CString& path, int32_t openMode)
-    : FramedTemplate(Kind(), manager, path, openMode) {}
+    : FramedTemplate(Kind(), manager, path, openMode) {
+  m_frame.SetBeforeWorkingReplaced([this] { m_lookups.Clear(); });
+}
 
 WeldmentTemplate::~WeldmentTemplate() = default;
 
@@ -264,9 +301,16 @@ bool WeldmentTemplate::WeldMethodExists(const CString& name) {
       [&](MvcSQLite::Statement& s) { Must(s.BindText("@method_name", name)); });
 }
 
+// Kept: the weld operation row asks for its weld's method each time its menu opens, and preparing the
+// statement cost more than stepping it.
 std::unique_ptr<WeldmentSetUpCostInfo> WeldmentTemplate::GetWeldmentSetUpCost(int32_t id) {
-  return m_frame.ReadRecord<WeldmentSetUpCostInfo>(u"SELECT * FROM WeldmentSetUpCost WHERE id = @id ;",
-                                                   [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  auto method = std::make_unique<WeldmentSetUpCostInfo>();
+  if (!m_frame.ReadRowKept(
+          u"SELECT * FROM WeldmentSetUpCost WHERE id = @id ;",
+          [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); },
+          [&](const MvcSQLite::Query& q) { RowMapping<WeldmentSetUpCostInfo>::Fill(q, *method); }))
+    return nullptr;
+  return method;
 }
 
 WeldmentReader<WeldmentSetUpCostInfo> WeldmentTemplate::GetWeldmentSetUpCosts() {
@@ -343,32 +387,21 @@ void WeldmentTemplate::DeleteWeldBead(int32_t id) {
   DeleteById(u"DELETE FROM Weldment WHERE id = @id;", id);
 }
 
+// Kept: the weld operation row reads the bead table each time its menu opens, and preparing the statement
+// cost about as much as reading a few operations' rows. A second reader while the first is out gets a
+// statement of its own.
 WeldmentReader<WeldmentBeadInfo> WeldmentTemplate::GetWeldBeads(const CString& category, const CString& beadType,
                                                                 int32_t weldMethodId) {
-  CString sql =
-      u"SELECT weldment.id, weldment.weld_bead_catageory, weldment.weld_bead_type, weldment.id_weld_method, "
-      u"weldment.weld_bead_size, weldment.cost_per_length FROM weldment ";
-  const char16_t* joiner = u" WHERE ";
-  if (!category.IsEmpty()) {
-    sql += joiner;
-    sql += u"weldment.weld_bead_catageory = @category ";
-    joiner = u" AND ";
-  }
-  if (!beadType.IsEmpty()) {
-    sql += joiner;
-    sql += u"weldment.weld_bead_type = @bead_type ";
-    joiner = u" AND ";
-  }
-  if (weldMethodId != 0) {
-    sql += joiner;
-    sql += u"weldment.id_weld_method = @method_id ";
-  }
-  sql += u";";
-  return m_frame.Read<WeldmentBeadInfo>(sql.GetString(), [&](MvcSQLite::Statement& s) {
-    if (!category.IsEmpty()) Must(s.BindText("@category", category));
-    if (!beadType.IsEmpty()) Must(s.BindText("@bead_type", beadType));
-    if (weldMethodId != 0) Must(s.BindInt("@method_id", weldMethodId));
-  });
+  const CString& sql = BeadsFilteredBy(!category.IsEmpty(), !beadType.IsEmpty(), weldMethodId != 0);
+  std::shared_ptr<KeptStatement> kept = m_lookups.Lend(m_frame.Working(), sql);
+  if (!kept) throw TemplateErrorException("a template query could not be prepared: " + sql.ToUtf8());
+  MvcSQLite::Query& query = kept->query;
+  // The reader gives the statement back also when a bind throws.
+  auto reader = std::make_unique<KeptStatementReader<WeldmentBeadInfo>>(std::move(kept));
+  if (!category.IsEmpty()) Must(query.BindText("@category", category));
+  if (!beadType.IsEmpty()) Must(query.BindText("@bead_type", beadType));
+  if (weldMethodId != 0) Must(query.BindInt("@method_id", weldMethodId));
+  return reader;
 }
 
 std::unique_ptr<WeldmentBeadInfo> WeldmentTemplate::GetWeldBead(int32_t id) {

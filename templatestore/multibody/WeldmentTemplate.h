@@ -11,6 +11,7 @@
 #include "TemplateKindInfo.h"
 #include "WeldmentTemplateInterface.h"
 #include "base/CString.h"
+#include "machining/FinderStatements.h"
 #include "sqlite/Statement.h"
 #include "sqlite/TemplateReader.h"
 
@@ -118,6 +119,9 @@ class WeldmentTemplate : public FramedTemplate<WeldmentTemplateInterface> {
   std::shared_ptr<SheetMetalTemplate> m_sheetMetal;
   std::shared_ptr<MachiningTemplate> m_machining;
   CString m_secondOriginalPath;
+  // The bead queries kept between calls; dropped before the frame replaces its working connection, and
+  // gone before the frame closes it.
+  FinderStatements m_lookups;
 };
 
 }  // namespace Weldment

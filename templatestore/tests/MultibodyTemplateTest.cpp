@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -461,4 +463,92 @@ TEST(WeldmentTemplate, ContentStampOfAFileReadInPlaceMovesWithAnotherConnections
   auto rows = All(reader.GetPurchasedComponents());
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_DOUBLE_EQ(rows[0].cost, 0.7);
+}
+
+// The weld operation row's method and bead reads keep their statements: after each step the same reads
+// answer what the template holds now, on whichever template is current: its own unsaved writes, their undo
+// and redo, the working connection SaveAs puts in place, another template, and another connection's commit
+// to a file read in place. A second reader of the beads while the first is out reads the same rows.
+TEST(WeldmentTemplate, KeptBeadAndMethodReadsFollowWritesAndTemplates) {
+  storetest::ScratchFolder folder;
+  const CString original = folder.File(u"original.mrvctc");
+  const CString copy = folder.File(u"copy.mrvctc");
+  int32_t method = 0;
+  {
+    WeldmentTemplate created(nullptr);
+    WeldmentSetUpCostInfo mig{0, u"MIG"};
+    created.SetWeldmentSetUpCost(mig);
+    method = mig.id;
+    WeldmentBeadInfo bead{0, u"Fillet", u"A", method, 3.0, 1.0};
+    created.SetWeldBead(bead);
+    created.PushUndoPoint();
+    ASSERT_TRUE(created.SaveAs(original, false, true));
+  }
+  WeldmentTemplate edited(nullptr, original, OpenEdit);
+  std::unique_ptr<WeldmentTemplate> reader;
+  WeldmentTemplate* current = &edited;
+
+  // The bead types of the method's beads, "A B".
+  const auto types = [&](WeldmentReader<WeldmentBeadInfo> beads) {
+    std::string text;
+    for (const auto& bead : All(std::move(beads))) text += (text.empty() ? "" : " ") + bead.weld_bead_type.ToUtf8();
+    return text;
+  };
+  const auto addBead = [&](const char16_t* type) {
+    WeldmentBeadInfo bead{0, u"Fillet", type, method, 4.0, 1.0};
+    edited.SetWeldBead(bead);
+    edited.PushUndoPoint();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> take;
+    const char* beads;
+    const char16_t* methodName;
+  } steps[] = {
+      {"as opened", [] {}, "A", u"MIG"},
+      {"a bead written, not saved", [&] { addBead(u"B"); }, "A B", u"MIG"},
+      {"the method renamed",
+       [&] {
+         WeldmentSetUpCostInfo renamed{method, u"MAG"};
+         edited.SetWeldmentSetUpCost(renamed);
+         edited.PushUndoPoint();
+       },
+       "A B", u"MAG"},
+      {"the rename undone", [&] { edited.Undo(); }, "A B", u"MIG"},
+      {"the bead undone", [&] { edited.Undo(); }, "A", u"MIG"},
+      {"the bead redone", [&] { edited.Redo(); }, "A B", u"MIG"},
+      {"saved elsewhere: back to the file's saved content",
+       [&] { ASSERT_TRUE(edited.SaveAs(copy, false, true)); },
+       "A", u"MIG"},
+      {"a bead written on the new working connection", [&] { addBead(u"C"); }, "A C", u"MIG"},
+      {"another template: the copy read in place",
+       [&] {
+         reader = std::make_unique<WeldmentTemplate>(nullptr, copy, OpenRead);
+         current = reader.get();
+       },
+       "A B", u"MIG"},
+      {"another connection's commit to the copy",
+       [&] {
+         ASSERT_EQ(storetest::Exec(copy, "UPDATE Weldment SET weld_bead_type = 'D' WHERE weld_bead_type = 'B'; "
+                                         "UPDATE WeldmentSetUpCost SET weld_method = 'TIG';"),
+                   SQLITE_OK);
+       },
+       "A D", u"TIG"},
+      {"back to the first template", [&] { current = &edited; }, "A C", u"MIG"},
+  };
+  for (const Step& step : steps) {
+    step.take();
+    auto asked = current->GetWeldmentSetUpCost(method);
+    ASSERT_TRUE(asked) << step.what;
+    EXPECT_EQ(asked->weld_method, CString(step.methodName)) << step.what;
+    EXPECT_FALSE(current->GetWeldmentSetUpCost(method + 100)) << step.what;
+    EXPECT_EQ(types(current->GetWeldBeads(u"", u"", method)), step.beads) << step.what;
+    // A reader still out while the same beads are read again.
+    auto outer = current->GetWeldBeads(u"", u"", method);
+    auto first = outer->GetNext();
+    ASSERT_TRUE(first) << step.what;
+    EXPECT_EQ(types(current->GetWeldBeads(u"", u"", method)), step.beads) << step.what;
+    std::string rest = types(std::move(outer));
+    EXPECT_EQ(first->weld_bead_type.ToUtf8() + (rest.empty() ? "" : " " + rest), step.beads) << step.what;
+  }
 }
