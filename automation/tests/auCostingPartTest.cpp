@@ -643,6 +643,28 @@ TEST_F(auCostingAnalysisTest, SpecificAnalysisIsTheSameObjectWithAReferencePerCa
   EXPECT_EQ(second->Release(), 1u);
 }
 
+// The per-kind analysis is the one of the body's kind when the analysis was made, on that body, even when
+// it is first asked for after the body changed its kind.
+TEST_F(auCostingAnalysisTest, SpecificAnalysisIsOfTheKindTheBodyHadWhenTheAnalysisWasMade) {
+  static Weldment::BodyInterface* madeOn;
+  madeOn = nullptr;
+  auGetAnalysisCreators().specific[1] = [](const auBodyRef& body) -> auCostAnalysisInterface* {
+    madeOn = body.Get();
+    return new KindAnalysis();
+  };
+  FakePart engine;
+  FakeBody* body = engine.Add(u"Body", 1);
+  engine.configuration->active = body;
+  CComPtr<IDispatch> part = MakePart(&engine);
+  CComPtr<IDispatch> analysis = Object(Call(Object(Call(part, u"ActiveBody")), u"GetCostAnalysis"));
+  body->customCost = true;
+  EXPECT_NE(Object(Call(analysis, u"GetSpecificAnalysis")), nullptr);
+  EXPECT_EQ(madeOn, body);
+  // A new analysis reads the body's kind now: a custom cost has none.
+  EXPECT_EQ(Object(Call(Object(Call(Object(Call(part, u"ActiveBody")), u"GetCostAnalysis")), u"GetSpecificAnalysis")),
+            nullptr);
+}
+
 TEST_F(auCostingAnalysisTest, MarkUpPercentReadsThePercentOfTheStoredFraction) {
   FakePart engine;
   FakeBody* body = engine.Add(u"Body", 1);
