@@ -68,9 +68,10 @@ void auCostingAnalysis::SetUpFromBody(const auBodyRef& body, Weldment::BodyInter
   } else {
     return;
   }
-  auCostAnalysisInterface* specific = creators.specific[type] ? creators.specific[type](body) : nullptr;
   if (m_specific) m_specific->GetDispatch(0)->Release();
-  m_specific = specific;
+  m_specific = nullptr;
+  m_makeSpecific = creators.specific[type];
+  m_specificBody = m_makeSpecific ? body : auBodyRef();
   // A kind whose common analysis is not made yet keeps the numbers held (a part's own).
   if (common) m_common = std::move(common);
   if (type == 0) SetCostingType(1);
@@ -145,6 +146,11 @@ void auCostingAnalysis::SetMarkUpPercent(double value) {
 
 LPDISPATCH auCostingAnalysis::GetSpecificAnalysis() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (m_makeSpecific) {
+    m_specific = m_makeSpecific(m_specificBody);
+    m_makeSpecific = nullptr;
+    m_specificBody = auBodyRef();
+  }
   return m_specific ? m_specific->GetDispatch(1) : nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "auAnalysisCreators.h"
 #include "auAnalysisInterfaces.h"
 #include "auCostInterfaces.h"
 #include "auDispatchSupport.h"
@@ -88,5 +89,10 @@ class auCostingAnalysis : public CCmdTarget {
   auPartRef m_part;
   std::unique_ptr<auBaseAnalysisInterface> m_common;
   auCostAnalysisInterface* m_specific = nullptr;  // one reference held
+  // The per-kind analysis of the setup's body, made when it is first asked for: a script that reads the
+  // totals of every body would otherwise make and free one object more a body. Its constructors only keep
+  // the body's reference, so one made late is the one the setup would have made.
+  auAnalysisCreators::SpecificFn m_makeSpecific = nullptr;
+  auBodyRef m_specificBody;
   long m_costingType = 0;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "BodyInterface.h"
@@ -52,7 +53,13 @@ class auBodyRef {
   auBodyRef() = default;
   auBodyRef(const auPartRef& part, Weldment::BodyInterface* body) : m_part(part), m_address(body) {
     if (!body) return;
-    m_persistentId = body->GetPersistentId();
+    const mvuPersistentID& id = body->GetPersistentId();
+    if (id.GetLength() > 0) {
+      auto bytes = std::make_shared_for_overwrite<unsigned char[]>(static_cast<size_t>(id.GetLength()));
+      std::memcpy(bytes.get(), id.GetData(), static_cast<size_t>(id.GetLength()));
+      m_persistentId = std::move(bytes);
+      m_persistentIdLength = id.GetLength();
+    }
     m_classKind = body->GetClassKind();
     Weldment::PartInterface* live = part.Get();
     Weldment::ConfigInterface* configuration = live ? live->GetConfiguration(-1) : nullptr;
@@ -91,7 +98,10 @@ class auBodyRef {
  private:
   // A body of another kind made in the freed one's place is not this body.
   bool Matches(Weldment::BodyInterface* body) const {
-    return body->GetPersistentId() == m_persistentId && body->GetClassKind() == m_classKind;
+    const mvuPersistentID& id = body->GetPersistentId();
+    if (id.GetLength() != m_persistentIdLength || body->GetClassKind() != m_classKind) return false;
+    return m_persistentIdLength == 0 ||
+           std::memcmp(id.GetData(), m_persistentId.get(), static_cast<size_t>(m_persistentIdLength)) == 0;
   }
   void Keep(const Weldment::BodyList& bodies, Weldment::BodyList::const_iterator position) const {
     m_listState = bodies.State();
@@ -107,7 +117,10 @@ class auBodyRef {
   Weldment::BodyInterface* m_address = nullptr;
   int32_t m_configurationId = -1;
   int32_t m_classKind = -1;
-  mvuPersistentID m_persistentId;
+  // The body's persistent id when the reference was made, never changed after: the copies that every body
+  // and analysis object takes share its bytes instead of each allocating its own.
+  std::shared_ptr<const unsigned char[]> m_persistentId;
+  int m_persistentIdLength = 0;
   // Where the body was last seen, good while the list's token holds: a list changed since is searched again.
   mutable Weldment::BodyList::Token m_listState;
   mutable Weldment::BodyList::const_iterator m_position;

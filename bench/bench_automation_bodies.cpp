@@ -6,8 +6,12 @@
 // the script side does what its objects promise: each body object makes sure its body is still in the
 // configuration's list before it answers (no object reaches a body that is gone), looking where it last found
 // it while the list is unchanged, and each body and analysis handed out is a new object. The lookup by name is
-// a walk on both sides: a body's name may be the host's answer of the moment, so no index of names can be
-// trusted, and that walk is the quadratic part both sides share.
+// a walk on both sides: a body's name may be the host's answer of the moment, and two bodies may answer the
+// same name (the members of a cut list answer its name; a body whose name is refreshed only at its updates
+// may still answer a name the host has since given another), so a place kept from an earlier lookup and
+// checked against the name now still misses an earlier body that took the name since: the first body in
+// order that has the name is known only by asking each body before it. That walk is the quadratic part
+// both sides share.
 #include <benchmark/benchmark.h>
 
 #include <string>

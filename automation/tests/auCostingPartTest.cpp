@@ -266,6 +266,63 @@ TEST_F(auCostingPartTest, ActivatesOnlyAnExactName) {
   }
 }
 
+// A body's name is the host's answer of the moment and two bodies may answer the same (members of one cut
+// list answer its name): after names were looked up once, every later lookup still finds the first body in
+// order that has the name now, whatever changed since.
+TEST_F(auCostingPartTest, ActivatesTheFirstBodyThatHasTheNameNow) {
+  const struct {
+    const char* change;
+    void (*apply)(FakePart& engine, FakeBody* a, FakeBody* b, FakeBody* c);
+    const char16_t* name;
+    int found;  // 0 to 2 for A to C, 3 for a body added, -1 for none
+  } cases[] = {
+      {"unchanged", [](FakePart&, FakeBody*, FakeBody*, FakeBody*) {}, u"B", 1},
+      {"renamed to a new name", [](FakePart&, FakeBody*, FakeBody* b, FakeBody*) { b->name = u"D"; }, u"D", 1},
+      {"the old name is gone", [](FakePart&, FakeBody*, FakeBody* b, FakeBody*) { b->name = u"D"; }, u"B", -1},
+      {"an earlier body takes a later one's name",
+       [](FakePart&, FakeBody* a, FakeBody*, FakeBody*) { a->name = u"C"; }, u"C", 0},
+      {"a later body takes the name an earlier one left",
+       [](FakePart&, FakeBody* a, FakeBody*, FakeBody* c) {
+         a->name = u"X";
+         c->name = u"A";
+       },
+       u"A", 2},
+      {"a body of the same name added before",
+       [](FakePart& engine, FakeBody*, FakeBody*, FakeBody*) {
+         FakeBody* added = engine.Add(u"B", 1);
+         engine.configuration->bodies.remove(added);
+         engine.configuration->bodies.push_front(added);
+       },
+       u"B", 3},
+      {"a body of the same name added after", [](FakePart& engine, FakeBody*, FakeBody*, FakeBody*) { engine.Add(u"B", 1); },
+       u"B", 1},
+      {"removed", [](FakePart& engine, FakeBody*, FakeBody* b, FakeBody*) { engine.configuration->bodies.remove(b); },
+       u"B", -1},
+      {"two bodies of one name", [](FakePart&, FakeBody*, FakeBody* b, FakeBody* c) { b->name = c->name = u"Beam"; },
+       u"Beam", 1},
+  };
+  for (const auto& each : cases) {
+    FakePart engine;
+    FakeBody* bodies[] = {engine.Add(u"A", 1), engine.Add(u"B", 1), engine.Add(u"C", 1), nullptr};
+    CComPtr<IDispatch> part = MakePart(&engine);
+    CComQIPtr<ICostPart> costPart(part);
+    for (const char16_t* name : {u"A", u"B", u"C"}) {
+      long status = -1;
+      CComPtr<ICostBody> body;
+      costPart->ActivateBody(CComBSTR(name), &status, &body);
+    }
+    engine.configuration->active = nullptr;
+    const size_t before = engine.configuration->owned.size();
+    each.apply(engine, bodies[0], bodies[1], bodies[2]);
+    if (engine.configuration->owned.size() > before) bodies[3] = engine.configuration->owned.back().get();
+    long status = -1;
+    CComPtr<ICostBody> body;
+    EXPECT_EQ(costPart->ActivateBody(CComBSTR(each.name), &status, &body), S_OK);
+    EXPECT_EQ(status, each.found < 0 ? 1 : 0) << each.change;
+    EXPECT_EQ(engine.configuration->active, each.found < 0 ? nullptr : bodies[each.found]) << each.change;
+  }
+}
+
 TEST_F(auCostingPartTest, IncludeBodyLeavesTheActiveBodyAndExcludesAnother) {
   FakePart engine;
   FakeBody* block = engine.Add(u"Block", 1);
@@ -641,6 +698,28 @@ TEST_F(auCostingAnalysisTest, SpecificAnalysisIsTheSameObjectWithAReferencePerCa
   EXPECT_EQ(first, second);
   EXPECT_EQ(first->Release(), 2u);  // the analysis's own and the second call's
   EXPECT_EQ(second->Release(), 1u);
+}
+
+// The per-kind analysis is the one of the body's kind when the analysis was made, on that body, even when
+// it is first asked for after the body changed its kind.
+TEST_F(auCostingAnalysisTest, SpecificAnalysisIsOfTheKindTheBodyHadWhenTheAnalysisWasMade) {
+  static Weldment::BodyInterface* madeOn;
+  madeOn = nullptr;
+  auGetAnalysisCreators().specific[1] = [](const auBodyRef& body) -> auCostAnalysisInterface* {
+    madeOn = body.Get();
+    return new KindAnalysis();
+  };
+  FakePart engine;
+  FakeBody* body = engine.Add(u"Body", 1);
+  engine.configuration->active = body;
+  CComPtr<IDispatch> part = MakePart(&engine);
+  CComPtr<IDispatch> analysis = Object(Call(Object(Call(part, u"ActiveBody")), u"GetCostAnalysis"));
+  body->customCost = true;
+  EXPECT_NE(Object(Call(analysis, u"GetSpecificAnalysis")), nullptr);
+  EXPECT_EQ(madeOn, body);
+  // A new analysis reads the body's kind now: a custom cost has none.
+  EXPECT_EQ(Object(Call(Object(Call(Object(Call(part, u"ActiveBody")), u"GetCostAnalysis")), u"GetSpecificAnalysis")),
+            nullptr);
 }
 
 TEST_F(auCostingAnalysisTest, MarkUpPercentReadsThePercentOfTheStoredFraction) {

@@ -1,7 +1,7 @@
 // The command target's reference counting, interface lookup and built-in IDispatch.
 #include "com/CmdTarget.h"
 
-#include "com/RefLedger.h"
+#include "RefLedgerCounter.h"
 
 BEGIN_DISPATCH_MAP(CCmdTarget, com::NoDispatchBase)
 END_DISPATCH_MAP()
@@ -11,12 +11,22 @@ const AFX_INTERFACEMAP* CCmdTarget::GetInterfaceMap() const { return &CCmdTarget
 const AFX_INTERFACEMAP CCmdTarget::interfaceMap = {nullptr, &CCmdTarget::_interfaceEntries[0]};
 const AFX_INTERFACEMAP_ENTRY CCmdTarget::_interfaceEntries[] = {{nullptr, nullptr}};
 
-CCmdTarget::CCmdTarget() : m_dwRef(1) {
-  m_xAutomation.m_pOwner = this;
-  com::RefLedger::Created("CCmdTarget");
+namespace {
+
+// A script makes and frees command targets on almost every call: they count themselves past the lock.
+std::atomic<long>& LiveTargets() {
+  static std::atomic<long>& count = com::RefLedgerCounterOf("CCmdTarget");
+  return count;
 }
 
-CCmdTarget::~CCmdTarget() { com::RefLedger::Destroyed("CCmdTarget"); }
+}  // namespace
+
+CCmdTarget::CCmdTarget() : m_dwRef(1) {
+  m_xAutomation.m_pOwner = this;
+  ++LiveTargets();
+}
+
+CCmdTarget::~CCmdTarget() { --LiveTargets(); }
 
 void CCmdTarget::EnableAutomation() { m_bAutomation = TRUE; }
 

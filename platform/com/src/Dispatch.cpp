@@ -7,6 +7,7 @@
 
 #include "base/CaseFold.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -23,7 +24,9 @@ namespace {
 DISPID PositionId(size_t index, int level) { return MAKELONG(index + 1, level); }
 
 // Room for `count` values, on the stack for the few arguments members take: a script's call of a member
-// takes no allocation for its argument list. Values start value-initialised (VARIANTs empty, flags 0).
+// takes no allocation for its argument list. The `count` values start value-initialised (VARIANTs empty,
+// flags 0); the inline room past them is left as it is, since clearing all of it (a string store the
+// processor is slow to start) cost more than the rest of a call's argument handling.
 template <class T, size_t kInline = 8>
 class ArgBuffer {
  public:
@@ -31,6 +34,8 @@ class ArgBuffer {
     if (count > kInline) {
       m_heap.resize(count);
       m_data = m_heap.data();
+    } else {
+      std::fill_n(m_inline, count, T{});
     }
   }
   ArgBuffer(const ArgBuffer&) = delete;
@@ -39,7 +44,7 @@ class ArgBuffer {
   T& operator[](size_t i) { return m_data[i]; }
 
  private:
-  T m_inline[kInline] = {};
+  T m_inline[kInline];
   std::vector<T> m_heap;
   T* m_data;
 };

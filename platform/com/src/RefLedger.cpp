@@ -1,6 +1,8 @@
 // The live-object ledger: counts by kind under one lock, since objects may die on any thread.
 #include "com/RefLedger.h"
 
+#include "RefLedgerCounter.h"
+
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -15,7 +17,9 @@ std::mutex& Lock() {
 }
 
 // Looked up by a view of the kind: every COM object counts itself in and out, so no key is made per count.
-using Ledger = std::map<std::string, long, std::less<>>;
+// The counts are atomic so that a kind's own counter (RefLedgerCounterOf) may change outside the lock;
+// an entry, once made, stays where it is.
+using Ledger = std::map<std::string, std::atomic<long>, std::less<>>;
 
 // Never destroyed: objects with static lifetime may still count themselves out during exit.
 Ledger& Counts() {
@@ -25,13 +29,13 @@ Ledger& Counts() {
 
 // Under the lock. Objects mostly count themselves under one kind after another of the same, so the
 // last kind's entry is tried first (a map's entries stay where they are).
-long& CountOf(const char* kind) {
+std::atomic<long>& CountOf(const char* kind) {
   static Ledger::value_type* last = nullptr;
   const std::string_view key = kind ? kind : "?";
   if (last && last->first == key) return last->second;
   Ledger& counts = Counts();
   auto found = counts.find(key);
-  if (found == counts.end()) found = counts.emplace(std::string(key), 0).first;
+  if (found == counts.end()) found = counts.try_emplace(std::string(key)).first;
   last = &*found;
   return found->second;
 }
@@ -48,22 +52,29 @@ void RefLedger::Destroyed(const char* kind) {
   --CountOf(kind);
 }
 
+std::atomic<long>& RefLedgerCounterOf(const char* kind) {
+  std::lock_guard<std::mutex> hold(Lock());
+  return CountOf(kind);
+}
+
 long RefLedger::LiveCount() {
   std::lock_guard<std::mutex> hold(Lock());
   long total = 0;
-  for (const auto& entry : Counts()) total += entry.second;
+  for (const auto& entry : Counts()) total += entry.second.load();
   return total;
 }
 
 long RefLedger::LiveCount(const char* kind) {
   std::lock_guard<std::mutex> hold(Lock());
   auto found = Counts().find(std::string_view(kind ? kind : "?"));
-  return found == Counts().end() ? 0 : found->second;
+  return found == Counts().end() ? 0 : found->second.load();
 }
 
 RefLedger::Mark RefLedger::Snapshot() {
   std::lock_guard<std::mutex> hold(Lock());
-  return Mark(Counts().begin(), Counts().end());
+  Mark mark;
+  for (const auto& entry : Counts()) mark.emplace(entry.first, entry.second.load());
+  return mark;
 }
 
 std::string RefLedger::LeaksSince(const Mark& start) {
