@@ -5,8 +5,10 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "ActiveXInterface.h"
@@ -76,6 +78,41 @@ inline HRESULT RunExport(const std::string& library, const char* name) {
 inline std::string PaneControlLibrary() { return LibraryOf(reinterpret_cast<const void*>(&GetTaskpaneView)); }
 inline std::string EstimatorPluginLibrary() {
   return std::filesystem::path(PaneControlLibrary()).replace_filename("libEstimatorPlugin.so").string();
+}
+
+// Copies the samples' templates (those `cost_samples --templates` writes) into `folder`: empty, or what went
+// wrong. They are written once for the run: each writing was a process of its own, about a second of
+// processor time in the sanitize tree and sixty of them in this program, and what it writes depends on
+// nothing of the folder (the templates name each other by file name, the writer keeps a registry of its own).
+inline std::string WriteSampleTemplates(const std::string& folder) {
+  struct Written {
+    std::string path;
+    std::string problem;
+    Written() {
+      std::string pattern = mrv::GetPrivateTempFolder().ToUtf8() + "sample-templates-XXXXXX";
+      if (!mkdtemp(pattern.data())) {
+        problem = "no private folder for the samples' templates";
+        return;
+      }
+      path = pattern;
+      const std::filesystem::path samples = std::filesystem::path(EstimatorPluginLibrary()).parent_path() / "cost_samples";
+      const std::string command = "'" + samples.string() + "' --templates '" + path + "' >/dev/null 2>&1";
+      if (std::system(command.c_str()) != 0) problem = "the samples' templates could not be written";
+    }
+    ~Written() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const Written written;
+  if (!written.problem.empty()) return written.problem;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(written.path, error), end; !error && entry != end; entry.increment(error)) {
+    if (!entry->is_regular_file()) continue;
+    std::filesystem::copy_file(entry->path(), std::filesystem::path(folder) / entry->path().filename(),
+                               std::filesystem::copy_options::overwrite_existing, error);
+  }
+  return error ? "the samples' templates could not be copied: " + error.message() : std::string();
 }
 
 // The add-in's events as "Shown", "Created", "Closing 1", ... in the order raised.

@@ -185,9 +185,7 @@ class FiguresSession {
                     fs::path(m_folder) / document);
     if (m_edit)
       if (std::string problem = m_edit(m_folder); !problem.empty()) return problem;
-    const fs::path samples = fs::path(addintest::EstimatorPluginLibrary()).parent_path() / "cost_samples";
-    const std::string command = "'" + samples.string() + "' --templates '" + m_folder + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return "the samples' templates could not be written";
+    if (std::string problem = addintest::WriteSampleTemplates(m_folder); !problem.empty()) return problem;
     if (!Sql(m_folder + "/samples.mrvcts", sql) || !Sql(m_folder + "/samples.mrvctm", machiningSql) ||
         !Sql(m_folder + "/samples.mrvctc", m_multibodySql))
       return "the templates' rows could not be added";

@@ -911,9 +911,7 @@ struct GearboxInTheHost : BracketInTheHost {
     for (const char* sample : more)
       if (!fs::exists(fs::path(folder) / sample))
         fs::copy_file(fs::path(source) / "resources/samples" / sample, fs::path(folder) / sample);
-    const fs::path samples = fs::path(addintest::EstimatorPluginLibrary()).parent_path() / "cost_samples";
-    const std::string command = "'" + samples.string() + "' --templates '" + folder + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return "the samples' templates could not be written";
+    if (std::string problem = addintest::WriteSampleTemplates(folder); !problem.empty()) return problem;
     part = folder + "/" + assembly;
     return Connect(documentType, "the document did not open");
   }
