@@ -7,8 +7,16 @@ void* TreeViewNodePool::Allocate(size_t size) {
   if (size == 0) size = 1;
   if (size > kLargest) return ::operator new(size);
   const size_t sizeClass = ClassOf(size);
-  if (FreePlace* place = m_free[sizeClass]) {
-    m_free[sizeClass] = place->next;
+  std::vector<void*>& freed = m_free[sizeClass];
+  if (!freed.empty()) {
+    void* place = freed.back();
+    freed.pop_back();
+    // The next node of this size goes where the next place is: asked for now, its lines are in the cache
+    // by the time the node is made, after this one's row is inserted.
+    if (!freed.empty()) {
+      const auto* next = static_cast<const char*>(freed.back());
+      for (size_t line = 0; line < size; line += 64) __builtin_prefetch(next + line, 1);
+    }
     return place;
   }
   const size_t bytes = (sizeClass + 1) * kGranule;
@@ -30,8 +38,11 @@ void TreeViewNodePool::Deallocate(void* place, size_t size) noexcept {
     ::operator delete(place);
     return;
   }
-  const size_t sizeClass = ClassOf(size);
-  m_free[sizeClass] = ::new (place) FreePlace{m_free[sizeClass]};
+  try {
+    m_free[ClassOf(size)].push_back(place);
+  } catch (...) {
+    // Without memory for the list the place stays unused: nothing may escape a delete.
+  }
 }
 
 TreeViewNodePool& TreeViewNodePool::OfThread() {

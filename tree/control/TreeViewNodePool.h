@@ -1,9 +1,11 @@
 // Where the costing tree's nodes live: blocks that a tree's rows fill one after another, in the order they are
-// inserted, and a list of freed places for each size, the last freed given first. A rebuild deletes a
+// inserted, and a stack of freed places for each size, the last freed given first. A rebuild deletes a
 // folder's rows last first and inserts them again first to last, so the new rows take the old ones' places
 // in the same order: a walk over the rows reads the blocks front to back, where nodes from the heap sat among
 // the names and list cells of other rows and the heap swept its free lists whenever a larger block was asked
-// for. Blocks are kept for as long as the pool lives.
+// for. The freed places are listed apart from them: a list linked through the places themselves made each
+// new node wait for the read of the place before it, long out of the cache. Blocks are kept for as long as
+// the pool lives.
 #pragma once
 
 #include <array>
@@ -34,12 +36,9 @@ class TreeViewNodePool {
   static TreeViewNodePool& OfThread();
 
  private:
-  struct FreePlace {
-    FreePlace* next;
-  };
   static size_t ClassOf(size_t size) { return (size + kGranule - 1) / kGranule - 1; }
 
-  std::array<FreePlace*, kLargest / kGranule> m_free{};
+  std::array<std::vector<void*>, kLargest / kGranule> m_free;
   std::vector<std::unique_ptr<std::byte[]>> m_blocks;
   std::byte* m_next = nullptr;  // the unused rest of the last block
   std::byte* m_end = nullptr;
