@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "EstimateTreeServices.h"
+#include "TreeViewNodePool.h"
 #include "UnitSystemInterface.h"
 #include "mvuDateTimeHelpers.h"
 
@@ -12,6 +13,34 @@
 TreeViewNode::TreeViewNode(TreeViewNode* parent) : m_parent(parent) {}
 
 TreeViewNode::~TreeViewNode() = default;
+
+// The address sanitizer keeps its own watch over the heap (a node used after its delete, a node never
+// deleted), which places reused inside the pool would hide from it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MRV_NODES_FROM_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define MRV_NODES_FROM_HEAP 1
+#endif
+
+void* TreeViewNode::operator new(std::size_t size) {
+#ifdef MRV_NODES_FROM_HEAP
+  return ::operator new(size);
+#else
+  return TreeViewNodePool::OfThread().Allocate(size);
+#endif
+}
+
+void TreeViewNode::operator delete(void* node, std::size_t size) noexcept {
+#ifdef MRV_NODES_FROM_HEAP
+  (void)size;
+  ::operator delete(node);
+#else
+  TreeViewNodePool::OfThread().Deallocate(node, size);
+#endif
+}
 
 uintptr_t TreeViewNode::GetKey() { return 0; }
 void TreeViewNode::Activate() {}

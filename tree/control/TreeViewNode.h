@@ -4,6 +4,7 @@
 // the child list never owns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <utility>
@@ -31,6 +32,11 @@ class TreeViewNode {
   TreeViewNode& operator=(const TreeViewNode&) = delete;
 
   virtual ~TreeViewNode();
+
+  // Nodes of every class are made in the thread's node pool (TreeViewNodePool), side by side in the order
+  // they are made; the virtual destructor hands the class's own size back.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* node, std::size_t size) noexcept;
   // Identity under which the tree remembers whether the row was expanded; 0 = not remembered.
   virtual uintptr_t GetKey();
   virtual void Activate();
@@ -102,12 +108,13 @@ class TreeViewNode {
   static CString FormatDuration(double minutes, bool overridden);
 
  protected:
-  bool m_timeMode = false;
-  bool m_changed = false;
+  // The flags side by side after the pointers: a node of thousands in a tree is 16 bytes smaller.
   CString m_name;
   TreeViewNode* m_parent;
-  bool m_showValue = true;
   std::list<TreeViewNode*> m_children;
+  bool m_timeMode = false;
+  bool m_changed = false;
+  bool m_showValue = true;
   bool m_enabled = true;
   bool m_auxFlag = true;
   bool m_marked = false;

@@ -59,6 +59,11 @@ class TreeViewNodeTable {
     return true;
   }
 
+  // Asks for the line where the node's entry is looked for first, for a Find or Erase soon after.
+  void Prefetch(const TreeViewNode* node) const {
+    if (node && !m_slots.empty()) __builtin_prefetch(&m_slots[Home(node)]);
+  }
+
   size_t Size() const { return m_count; }
 
   template <class F>

@@ -302,6 +302,16 @@ void mvcTreeView::ForgetSubtree(HTREEITEM item, RowIndex row, bool withItem) {
   while (m_forgetting.size() > base) {
     const auto [child, childRow] = m_forgetting.back();
     m_forgetting.pop_back();
+    // The next row's node and its entry in the node table are asked for now, to be in the cache when that
+    // row's turn comes: in a tree of thousands both are long out of it, and each delete waited for them.
+    if (m_forgetting.size() > base) {
+      const auto [next, nextRow] = m_forgetting.back();
+      if (m_rows.Holds(nextRow, next)) {
+        const TreeViewNode* nextNode = m_rows.At(nextRow).node;
+        __builtin_prefetch(nextNode);
+        m_nodes.Prefetch(nextNode);
+      }
+    }
     ForgetSubtree(child, childRow, true);
   }
   if (!withItem) return;
