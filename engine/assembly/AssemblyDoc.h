@@ -557,7 +557,7 @@ class AssemblyDoc : public AssemblyInterface {
   struct NameSortSpace {
     std::vector<ModelInterface*> entries;
     std::u16string names;
-    std::vector<size_t> starts;
+    std::vector<uint32_t> starts;
     std::vector<char> isPart;
     std::vector<mrv::UnitKey> keys;
     mrv::UnitKeySortSpace sort;

@@ -453,15 +453,20 @@ void AssemblyDoc::SortComponentsByName(ComponentDocumentList& components) {
   const size_t count = entries.size();
   std::u16string& names = space.names;
   names.clear();
-  std::vector<size_t>& starts = space.starts;  // name i is names[starts[i], starts[i + 1])
+  std::vector<uint32_t>& starts = space.starts;  // name i is names[starts[i], starts[i + 1])
   starts.clear();
   starts.reserve(count + 1);
   std::vector<char>& isPart = space.isPart;
   isPart.assign(count, 0);
+  // Each key takes its name's first four units as the name is gathered, so that a sort whose names
+  // differ there never reads them again.
+  std::vector<mrv::UnitKey>& keys = space.keys;
+  keys.resize(count);
   bool onlyParts = true;
   CString name;
-  for (size_t i = 0; i < count; ++i) {
-    starts.push_back(names.size());
+  for (uint32_t i = 0; i < count; ++i) {
+    starts.push_back(static_cast<uint32_t>(names.size()));
+    keys[i] = {0, i};
     isPart[i] = PartWrapperOf(entries[i]) != nullptr;
     if (!isPart[i]) {
       onlyParts = false;
@@ -470,8 +475,9 @@ void AssemblyDoc::SortComponentsByName(ComponentDocumentList& components) {
     name.Empty();
     entries[i]->GetName(name).MakeLower();
     names.append(name.view());
+    keys[i].head = mrv::UnitHead(name.view(), 0);
   }
-  starts.push_back(names.size());
+  starts.push_back(static_cast<uint32_t>(names.size()));
   const auto nameOf = [&](size_t i) {
     return std::u16string_view(names).substr(starts[i], starts[i + 1] - starts[i]);
   };
@@ -484,10 +490,7 @@ void AssemblyDoc::SortComponentsByName(ComponentDocumentList& components) {
     for (uint32_t index : merged) *slot++ = entries[index];
   } else {
     // Equal names keep the list's order, as the stable sort of the names did.
-    std::vector<mrv::UnitKey>& keys = space.keys;
-    keys.resize(count);
-    for (uint32_t i = 0; i < count; ++i) keys[i] = {0, i};
-    mrv::SortStablyByTexts(keys, 1, [&](uint32_t i, size_t) { return nameOf(i); }, space.sort);
+    mrv::SortStablyByTexts(keys, 1, [&](uint32_t i, size_t) { return nameOf(i); }, space.sort, true);
     for (const mrv::UnitKey& key : keys) *slot++ = entries[key.index];
   }
   m_nameSortSpace = std::move(space);

@@ -987,7 +987,8 @@ TEST_F(AssemblyDoc, SortComponentsByNameIsStableAndIgnoresCase) {
 // The sort compares four units at a time and sorts each run of equal units again: names that end inside,
 // at and past the four units, a name before its continuations, units above 0x7FFF and zeros among them
 // come in the order of the lower-cased names' own comparison, equal names in the list's order. Enough
-// names that every run goes through the bucket passes as well as the small runs.
+// names that every run goes through the bucket passes as well as the small runs, and long runs of names
+// alike in their first 8 and 20 units, told apart (or equal, in another case) only further on.
 TEST_F(AssemblyDoc, SortComponentsByNameMatchesTheOrderOfTheLowerCasedNames) {
   std::vector<CString> names = {u"",          u"a",          u"A",          u"ab",        u"abc",       u"abcd",
                                 u"ABCD",      u"abcde",      u"abcdefgh",   u"abcdefghi", u"abcdefgh",  u"abce",
@@ -995,6 +996,8 @@ TEST_F(AssemblyDoc, SortComponentsByNameMatchesTheOrderOfTheLowerCasedNames) {
   names.push_back(CString(std::u16string_view(u"ab\0", 3)));
   names.push_back(CString(std::u16string_view(u"ab\0\0\0c", 6)));
   for (int i = 0; i < 300; ++i) names.push_back(CString::FromUtf8((i % 3 ? "Bracket-" : "bracket-") + std::to_string((i * 37) % 101)));
+  for (int i = 0; i < 120; ++i)
+    names.push_back(CString::FromUtf8(std::string("Housing-Cover-Plate-") + (i % 2 ? "A" : "a") + std::to_string((i * 13) % 29) + (i % 5 ? "" : "-")));
   std::deque<FakeComponentPart> parts;
   ComponentDocumentList list;
   std::vector<std::pair<CString, Weldment::ModelInterface*>> expected;

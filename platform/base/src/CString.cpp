@@ -290,7 +290,7 @@ CString& CString::TrimRight(PCXSTR chars) {
 }
 
 CString& CString::MakeLower() {
-  for (char16_t& u : m_text) u = CaseFold::ToLower(u);
+  CaseFold::ToLower(m_text.data(), m_text.size());
   return *this;
 }
 

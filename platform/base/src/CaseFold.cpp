@@ -4,6 +4,8 @@
 #include "base/CaseFold.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -185,13 +187,33 @@ inline char16_t FoldUnit(char16_t ch) {
   return MapUnit(kFoldRuns, ch);
 }
 
+inline char16_t LowerUnit(char16_t ch) {
+  if (ch < 0x80) return (ch >= u'A' && ch <= u'Z') ? static_cast<char16_t>(ch + 32) : ch;
+  return MapUnit(kLowerRuns, ch);
+}
+
 }  // namespace
 
 char16_t CaseFold::Fold(char16_t ch) { return FoldUnit(ch); }
 
-char16_t CaseFold::ToLower(char16_t ch) {
-  if (ch < 0x80) return (ch >= u'A' && ch <= u'Z') ? static_cast<char16_t>(ch + 32) : ch;
-  return MapUnit(kLowerRuns, ch);
+char16_t CaseFold::ToLower(char16_t ch) { return LowerUnit(ch); }
+
+void CaseFold::ToLower(char16_t* units, size_t count) {
+  size_t i = 0;
+  // Four ASCII units at a time: a unit of 'A'..'Z' gets bit 7 of its lane from adding 0x3F and not from
+  // adding 0x25 (no lane of ASCII units carries into the next), and that bit moved to bit 5 lowers it.
+  for (; i + 4 <= count; i += 4) {
+    uint64_t four;
+    std::memcpy(&four, units + i, sizeof four);
+    if (four & 0xFF80FF80FF80FF80) {
+      for (size_t k = i; k < i + 4; ++k) units[k] = LowerUnit(units[k]);
+      continue;
+    }
+    const uint64_t upper = (four + 0x003F003F003F003F) & ~(four + 0x0025002500250025) & 0x0080008000800080;
+    four |= upper >> 2;
+    std::memcpy(units + i, &four, sizeof four);
+  }
+  for (; i < count; ++i) units[i] = LowerUnit(units[i]);
 }
 
 char16_t CaseFold::ToUpper(char16_t ch) {

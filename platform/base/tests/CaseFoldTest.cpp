@@ -66,3 +66,20 @@ TEST(CaseFold, FoldIsIdempotentAndAgreesWithLowerOnAsciiAndLatin1) {
     }
   }
 }
+
+// The in-place lower-casing takes ASCII four units at a time: every unit, at each place of a group of
+// four among ASCII neighbours (the edges of 'A'..'Z' and 'a'..'z') and among wide units, and in the tail of
+// a text not a multiple of four long, comes out as the unit's own lower case, its neighbours as theirs.
+TEST(CaseFold, LowerInPlaceAgreesWithTheUnitsLowerCase) {
+  const char16_t fills[][4] = {{u'@', u'A', u'Z', u'['}, {u'`', u'a', u'z', u'{'}, {u'\u00C4', u'\u0416', u'B', u'\u0131'}};
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    for (const auto& fill : fills)
+      for (size_t at : {0, 1, 2, 3, 8}) {
+        char16_t text[9], expected[9];
+        for (size_t k = 0; k < 9; ++k) text[k] = k == at ? static_cast<char16_t>(c) : fill[k % 4];
+        for (size_t k = 0; k < 9; ++k) expected[k] = CaseFold::ToLower(text[k]);
+        CaseFold::ToLower(text, 9);
+        ASSERT_EQ(std::u16string_view(text, 9), std::u16string_view(expected, 9)) << std::hex << int(c) << " at " << at;
+      }
+  }
+}

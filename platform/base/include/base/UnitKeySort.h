@@ -4,8 +4,10 @@
 // before its longer continuations), equal texts keep their order.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -20,6 +22,15 @@ struct UnitKey {
 // Four units of `text` from `depth` on, big-endian (0 past its end): a smaller head is a smaller text, and
 // only texts of equal heads need their next units.
 inline uint64_t UnitHead(std::u16string_view text, size_t depth) {
+  if (depth + 4 <= text.size()) {
+    // Four whole units in one load: every head of a long name is one, and a loop a unit with its test of
+    // the end took a fifth of a sort of names.
+    uint64_t units;
+    std::memcpy(&units, text.data() + depth, sizeof units);
+    if constexpr (std::endian::native == std::endian::big) return units;
+    units = units << 32 | units >> 32;
+    return (units & 0x0000FFFF0000FFFF) << 16 | (units >> 16 & 0x0000FFFF0000FFFF);
+  }
   uint64_t head = 0;
   for (size_t unit = depth; unit < depth + 4; ++unit) head = head << 16 | (unit < text.size() ? text[unit] : 0);
   return head;
@@ -74,9 +85,12 @@ struct UnitKeySortSpace {
 // Sorts `keys` (their index the caller's items 0..n-1, in that order) stably by the items' fields in turn:
 // `fieldCount` texts, `textOf(index, field)` giving each. The keys of a run of equal heads are sorted again
 // by their next four units, and once the texts of a run all ended, by their lengths (the shorter first),
-// its runs of equal texts going on to the next field.
+// its runs of equal texts going on to the next field. With `headsGiven` each key already holds
+// UnitHead(textOf(index, 0), 0): a caller that gathered the texts just before computed it then, while the
+// text was at hand, and the first pass need not read all the texts again.
 template <class TextOf>
-void SortStablyByTexts(std::vector<UnitKey>& keys, size_t fieldCount, TextOf&& textOf, UnitKeySortSpace& space) {
+void SortStablyByTexts(std::vector<UnitKey>& keys, size_t fieldCount, TextOf&& textOf, UnitKeySortSpace& space,
+                       bool headsGiven = false) {
   using Run = UnitKeySortSpace::Run;
   std::vector<UnitKey>& spare = space.spare;
   std::vector<Run>& runs = space.runs;
@@ -87,10 +101,12 @@ void SortStablyByTexts(std::vector<UnitKey>& keys, size_t fieldCount, TextOf&& t
     runs.pop_back();
     bool longer = false;
     for (size_t k = run.begin; k < run.end && !longer; ++k) longer = textOf(keys[k].index, run.field).size() > run.depth;
-    for (size_t k = run.begin; k < run.end; ++k) {
-      const std::u16string_view text = textOf(keys[k].index, run.field);
-      keys[k].head = longer ? UnitHead(text, run.depth) : text.size();
-    }
+    // Given heads of texts that all are empty are their lengths too: 0.
+    if (!std::exchange(headsGiven, false))
+      for (size_t k = run.begin; k < run.end; ++k) {
+        const std::u16string_view text = textOf(keys[k].index, run.field);
+        keys[k].head = longer ? UnitHead(text, run.depth) : text.size();
+      }
     SortStablyByHead(keys, run.begin, run.end, spare);
     if (!longer && run.field + 1 == fieldCount) continue;
     for (size_t same = run.begin; same < run.end;) {
