@@ -37,6 +37,7 @@
 #include "GeneralReport.h"
 #include "PartDoc.h"
 #include "PartInterface.h"
+#include "SampleTemplateCopies.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalSampleTemplate.h"
 #include "TemplateReadSharing.h"
@@ -112,7 +113,10 @@ class EndToEndWorld {
     addin.FollowHostCommands();
     bridge = mrvCreateCostingAppBridge(&addin);
     templatePath = CString::FromUtf8(folder + "/samples.mrvctm");
-    if (bridge) templateWritten = machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(), templatePath);
+    if (bridge)
+      templateWritten = sampletemplates::WriteOrCopy("samples.mrvctm", folder + "/samples.mrvctm", [&](const CString& path) {
+        return machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(), path);
+      });
     addin.TaskpaneShown();
     if (bridge) project = bridge->GetEngine();
   }

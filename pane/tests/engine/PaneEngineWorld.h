@@ -23,6 +23,7 @@
 #include "PaneServices.h"
 #include "PaneTestSupport.h"
 #include "PartInterface.h"
+#include "SampleTemplateCopies.h"
 #include "TemplateManagerInterface.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrjInterface.h"
@@ -126,7 +127,9 @@ class EngineWorld {
     if (!bridge) return;
     CComVariant colours, option;
     bridge->RefreshHostSettings(&colours, option);
-    templatesWritten = machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(), TemplatePath());
+    templatesWritten = sampletemplates::WriteOrCopy("samples.mrvctm", folder + "/samples.mrvctm", [&](const CString& path) {
+      return machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(), path);
+    });
     addin.TaskpaneShown();
     project = bridge->GetEngine();
     Weldment::SetPaneServices(bridge);

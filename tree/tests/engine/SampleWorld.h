@@ -33,6 +33,7 @@
 #include "PartItem.h"
 #include "RowPictureSupport.h"
 #include "RowSupport.h"
+#include "SampleTemplateCopies.h"
 #include "SheetMetalBodyInterface.h"
 #include "SheetMetalSampleTemplate.h"
 #include "TestPartAddin.h"
@@ -110,8 +111,12 @@ class SampleWorld {
     bridge->RefreshHostSettings(&colours, option);
     TemplateManagerInterface& manager = *bridge->GetTemplateManager();
     templatesWritten =
-        machinedsample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvctm")) &&
-        sheetmetalsample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvcts")) &&
+        sampletemplates::WriteOrCopy("samples.mrvctm", folder + "/samples.mrvctm",
+                                     [&](const CString& path) { return machinedsample::WriteSampleTemplate(manager, path); }) &&
+        sampletemplates::WriteOrCopy("samples.mrvcts", folder + "/samples.mrvcts",
+                                     [&](const CString& path) { return sheetmetalsample::WriteSampleTemplate(manager, path); }) &&
+        // Written in each case's own folder: it is made from the machining template beside it, and a copy
+        // made in another case's folder lost the welded frame's member rows.
         multibodysample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvctc"), u"samples.mrvcts",
                                              u"samples.mrvctm");
     addin.TaskpaneShown();
@@ -203,8 +208,9 @@ class SampleWorld {
     std::error_code ignored;
     fs::create_directories(folder + "/formed", ignored);
     TemplateManagerInterface& manager = *bridge->GetTemplateManager();
-    const bool written = printed ? additivesample::WriteSampleTemplate(manager, CString::FromUtf8(path))
-                                 : moldingsample::WriteSampleTemplate(manager, CString::FromUtf8(path));
+    const bool written = sampletemplates::WriteOrCopy(fs::path(path).filename().string(), path, [&](const CString& to) {
+      return printed ? additivesample::WriteSampleTemplate(manager, to) : moldingsample::WriteSampleTemplate(manager, to);
+    });
     return written ? CString::FromUtf8(path) : CString();
   }
 
