@@ -31,6 +31,7 @@
 #include "WeldmentTemplateInterface.h"
 #include "GeneralBodyInterface.h"
 #include "PartInterface.h"
+#include "SampleTemplateCopies.h"
 #include "SheetMetalBaseline.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyInterface.h"
@@ -120,10 +121,12 @@ class GearboxWorld {
     addin.majorVersion = ++version;
     bridge = mrvCreateCostingAppBridge(&addin);
     if (!bridge) return;
+    TemplateManagerInterface& manager = *bridge->GetTemplateManager();
     templatesWritten =
-        machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(), CString::FromUtf8(folder + "/samples.mrvctm")) &&
-        sheetmetalsample::WriteSampleTemplate(*bridge->GetTemplateManager(),
-                                              CString::FromUtf8(folder + "/samples.mrvcts"));
+        sampletemplates::WriteOrCopy("samples.mrvctm", folder + "/samples.mrvctm",
+                                     [&](const CString& path) { return machinedsample::WriteSampleTemplate(manager, path); }) &&
+        sampletemplates::WriteOrCopy("samples.mrvcts", folder + "/samples.mrvcts",
+                                     [&](const CString& path) { return sheetmetalsample::WriteSampleTemplate(manager, path); });
     addin.TaskpaneShown();
     project = bridge->GetEngine();
   }

@@ -35,6 +35,7 @@
 #include "MoldingSampleTemplate.h"
 #include "MultibodySampleTemplate.h"
 #include "PartInterface.h"
+#include "SampleTemplateCopies.h"
 #include "ProcessFeatureInterface.h"
 #include "ReportFormat.h"
 #include "ReportOptions.h"
@@ -98,12 +99,18 @@ class ReportWorld {
     TemplateManagerInterface& manager = *bridge->GetTemplateManager();
     molding = CString::FromUtf8(folder + "/formed/samples-molding.mrvctm");
     additive = CString::FromUtf8(folder + "/formed/samples-additive.mrvctm");
+    // The multibody template is made from the machining template beside it: it is written in each folder.
     templatesWritten =
-        machinedsample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvctm")) &&
-        sheetmetalsample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvcts")) &&
+        sampletemplates::WriteOrCopy("samples.mrvctm", folder + "/samples.mrvctm",
+                                     [&](const CString& path) { return machinedsample::WriteSampleTemplate(manager, path); }) &&
+        sampletemplates::WriteOrCopy("samples.mrvcts", folder + "/samples.mrvcts",
+                                     [&](const CString& path) { return sheetmetalsample::WriteSampleTemplate(manager, path); }) &&
         multibodysample::WriteSampleTemplate(manager, CString::FromUtf8(folder + "/samples.mrvctc"), u"samples.mrvcts",
                                              u"samples.mrvctm") &&
-        moldingsample::WriteSampleTemplate(manager, molding) && additivesample::WriteSampleTemplate(manager, additive);
+        sampletemplates::WriteOrCopy("samples-molding.mrvctm", molding.ToUtf8(),
+                                     [&](const CString& path) { return moldingsample::WriteSampleTemplate(manager, path); }) &&
+        sampletemplates::WriteOrCopy("samples-additive.mrvctm", additive.ToUtf8(),
+                                     [&](const CString& path) { return additivesample::WriteSampleTemplate(manager, path); });
     addin.TaskpaneShown();
     project = bridge->GetEngine();
   }

@@ -1396,7 +1396,7 @@ struct GoldenBlock {
   size_t copySize = 0;   // its length, the 32-bit count before it
 };
 
-GoldenBlock SavedBlock() {
+GoldenBlock CostAndSaveBlock() {
   GoldenBlock golden;
   EndToEndWorld world;
   if (!CostSample(world, "machined-block.mrvprt")) return golden;
@@ -1413,6 +1413,12 @@ GoldenBlock SavedBlock() {
     std::memcpy(&size, &golden.stored[golden.copyAt - 4], 4);
     golden.copySize = size;
   }
+  return golden;
+}
+
+// The golden block is the same for every test that spoils it: it is costed once for the run.
+const GoldenBlock& SavedBlock() {
+  static const GoldenBlock golden = CostAndSaveBlock();
   return golden;
 }
 
@@ -1457,7 +1463,7 @@ bool OpensWithTheStoredDataKept(const std::vector<uint8_t>& stored, const char* 
 }
 
 TEST(CostingAppBridge, DamagedCostingDataOpensWithOneMessageAndIsKeptUntilTheUserRecosts) {
-  const GoldenBlock golden = SavedBlock();
+  const GoldenBlock& golden = SavedBlock();
   ASSERT_GT(golden.copyAt, 8u);
   ASSERT_GT(golden.copySize, 0u);
   ASSERT_LE(golden.copyAt + golden.copySize, golden.stored.size());
@@ -1510,7 +1516,7 @@ TEST(CostingAppBridge, DamagedCostingDataOpensWithOneMessageAndIsKeptUntilTheUse
 }
 
 TEST(CostingAppBridge, BodyRecordMutatedOutsideItsTemplateCopyNeverStopsTheBlockFromOpening) {
-  const GoldenBlock golden = SavedBlock();
+  const GoldenBlock& golden = SavedBlock();
   ASSERT_GT(golden.copyAt, 8u);
   std::mt19937 random(33);
   // The bytes of the records: before the template copy's count and after the copy.
