@@ -4,6 +4,7 @@
 #include <new>
 
 #include "BodyInterface.h"
+#include "BodyNames.h"
 #include "ConfigInterface.h"
 #include "PartInterface.h"
 #include "WeldmentTreeViewInterface.h"
@@ -55,16 +56,9 @@ namespace {
 constexpr long kNoTemplate = 1;
 constexpr long kIncomplete = 2;
 
-// Exact, case-sensitive, in body order; the list's end when none.
-Weldment::BodyList::const_iterator FindBodyExactly(const Weldment::BodyList& bodies, std::u16string_view name) {
-  auto it = bodies.begin();
-  while (it != bodies.end() && !(*it && (*it)->GetName().view() == name)) ++it;
-  return it;
-}
-
 BodyInterface* FindBodyExactly(ConfigInterface& configuration, std::u16string_view name) {
   const Weldment::BodyList& bodies = configuration.GetBodies();
-  auto it = FindBodyExactly(bodies, name);
+  auto it = Weldment::FindBodyNamed(bodies, name);
   return it == bodies.end() ? nullptr : *it;
 }
 
@@ -175,7 +169,7 @@ LPDISPATCH auCostingPart::ActivateBody(std::u16string_view name, long* status) {
     return nullptr;
   }
   const Weldment::BodyList& bodies = configuration->GetBodies();
-  const auto found = FindBodyExactly(bodies, name);
+  const auto found = Weldment::FindBodyNamed(bodies, name);
   if (found == bodies.end()) return nullptr;
   BodyInterface* body = *found;
   // Taken before the activation, which may recalculate the part.

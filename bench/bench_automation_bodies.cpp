@@ -5,18 +5,19 @@
 // side, the two sides taking turns at going first, at three sizes for the growth line. Beyond the dispatch,
 // the script side does what its objects promise: each body object makes sure its body is still in the
 // configuration's list before it answers (no object reaches a body that is gone), looking where it last found
-// it while the list is unchanged, and each body and analysis handed out is a new object. The lookup by name is
-// a walk on both sides: a body's name may be the host's answer of the moment, and two bodies may answer the
-// same name (the members of a cut list answer its name; a body whose name is refreshed only at its updates
-// may still answer a name the host has since given another), so a place kept from an earlier lookup and
-// checked against the name now still misses an earlier body that took the name since: the first body in
-// order that has the name is known only by asking each body before it. That walk is the quadratic part
-// both sides share.
+// it while the list is unchanged, and each body and analysis handed out is a new object. Both sides look the
+// name up in the body list's index of names (FindBodyNamed), which asks every body once after the list or a
+// body's name changed, so neither side walks the list for each body. What the direct side skips is the
+// late-bound call's own work, which the script side cannot: per body four calls, each finding its member by
+// name and passing its arguments and result as VARIANTs, the name made a BSTR, two new objects (the body and
+// its analysis) with their reference counts, and the body object's check that its body is still listed,
+// against two virtual calls and a hashed lookup.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "AutomationFakes.h"
+#include "BodyNames.h"
 #include "BenchRounds.h"
 #include "auCostingPart.h"
 
@@ -59,14 +60,10 @@ void BM_ScriptBodyLoop(benchmark::State& state) {
   const auto direct = [&] {
     for (Weldment::BodyInterface* body : Weldment::BodyList(configuration.GetBodies())) {
       const CString name = body->GetName();
-      Weldment::BodyInterface* found = nullptr;
-      for (Weldment::BodyInterface* candidate : configuration.GetBodies())
-        // Compared as the script side compares them, as views unit for unit.
-        if (candidate->GetName().view() == name.view()) {
-          found = candidate;
-          break;
-        }
-      if (!found) continue;
+      const Weldment::BodyList& bodies = configuration.GetBodies();
+      const auto place = Weldment::FindBodyNamed(bodies, name.view());
+      if (place == bodies.end()) continue;
+      Weldment::BodyInterface* found = *place;
       engine.ActivateBody(found, true);
       sum += found->GetTotalCost(false, nullptr);
     }

@@ -2,17 +2,20 @@
 // may keep where it was found, with a token of the list's contents then, and look there again while the
 // token holds instead of walking the list (the automation's body objects do, on every call). Every change
 // goes through a member that ends the token, so the elements are read-only through the iterators: a body
-// takes another's place through Replace.
+// takes another's place through Replace. A body whose name changes says so (NoteNamesChanged), which ends
+// the token too: the index of names that FindBodyNamed keeps lives as long as a token.
 #pragma once
 
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 namespace Weldment {
 
 class BodyInterface;
+struct BodyNameIndex;
 
 class BodyList {
   using List = std::list<BodyInterface*>;
@@ -123,6 +126,8 @@ class BodyList {
   bool IsUnchangedSince(const Token& token) const {
     return m_state && !token.owner_before(m_state) && !m_state.owner_before(token);
   }
+  // A body of the list answers another name than before: what was found by name may no longer hold.
+  void NoteNamesChanged() const { Changed(); }
 
   friend bool operator==(const BodyList& a, const BodyList& b) { return a.m_bodies == b.m_bodies; }
 
@@ -132,11 +137,18 @@ class BodyList {
     m_bodies = bodies;
     Changed();
   }
+  friend const_iterator FindBodyNamed(const BodyList& bodies, std::u16string_view name);
+
   // The tokens handed out expire with the state they stand for; none is ever valid again.
-  void Changed() { m_state.reset(); }
+  void Changed() const {
+    m_state.reset();
+    m_names.reset();
+  }
 
   List m_bodies;
   mutable std::shared_ptr<const char> m_state;
+  // Built by the first lookup by name after a change (BodyNames.h).
+  mutable std::shared_ptr<BodyNameIndex> m_names;
 };
 
 }  // namespace Weldment

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BodyNames.h"
 #include "RowNeutralEngine.h"
 
 #include "com/SmartPtr.h"
@@ -19,12 +20,13 @@ using namespace Weldment;
 class FakeBody : public rowtest::NeutralMachiningBody {
  public:
   FakeBody(const char16_t* bodyName, int32_t classKind, int32_t bodyCategory, std::vector<std::string>* sharedLog)
-      : name(bodyName), kind(classKind), category(bodyCategory), log(sharedLog) {
+      : name(*this, bodyName), kind(classKind), category(bodyCategory), log(sharedLog) {
     static int next = 0;
     const std::string key = std::to_string(++next);
     id = mvuPersistentID(key.data(), static_cast<int>(key.size()));
   }
   const CString& GetName() override { return name; }
+  ConfigInterface* GetConfiguration() override { return owner; }
   int32_t GetClassKind() override { return kind; }
   int32_t GetBodyType() override { return customCost ? 2 : kind; }
   int32_t GetBodyCategory() override { return category; }
@@ -97,7 +99,9 @@ class FakeBody : public rowtest::NeutralMachiningBody {
     if (log) log->push_back(name.ToUtf8() + ": " + entry);
   }
 
-  CString name;
+  // A change of it reaches the owner's list, as an engine body's does.
+  BodyNameText name;
+  ConfigInterface* owner = nullptr;
   int32_t kind;
   int32_t category;
   std::vector<std::string>* log;
@@ -127,8 +131,9 @@ class FakeConfig : public rowtest::NeutralConfig {
     auto it = std::find(bodies.begin(), bodies.end(), body);
     if (it == bodies.end() || kind < 0) return nullptr;
     auto* old = static_cast<FakeBody*>(body);
-    auto made = std::make_unique<FakeBody>(old->name.GetString(), kind, old->category, old->log);
+    auto made = std::make_unique<FakeBody>(old->name.Text().GetString(), kind, old->category, old->log);
     made->id = old->id;
+    made->owner = this;
     bodies.Replace(it, made.get());
     if (active == body) active = made.get();
     owned.erase(std::find_if(owned.begin(), owned.end(), [&](const auto& held) { return held.get() == body; }));
@@ -147,6 +152,7 @@ class FakeConfig : public rowtest::NeutralConfig {
 
   FakeBody* Add(const char16_t* name, int32_t kind, int32_t category, std::vector<std::string>* log) {
     owned.push_back(std::make_unique<FakeBody>(name, kind, category, log));
+    owned.back()->owner = this;
     bodies.push_back(owned.back().get());
     return owned.back().get();
   }

@@ -266,9 +266,9 @@ TEST_F(auCostingPartTest, ActivatesOnlyAnExactName) {
   }
 }
 
-// A body's name is the host's answer of the moment and two bodies may answer the same (members of one cut
-// list answer its name): after names were looked up once, every later lookup still finds the first body in
-// order that has the name now, whatever changed since.
+// Two bodies may answer the same name (members of one cut list answer its name) and a body's name changes
+// with the host's: after names were looked up once, every later lookup still finds the first body in order
+// that has the name now, whatever changed since (a body tells its configuration's list of a new name).
 TEST_F(auCostingPartTest, ActivatesTheFirstBodyThatHasTheNameNow) {
   const struct {
     const char* change;

@@ -99,7 +99,7 @@ GeneralBody::GeneralBody(ConfigInterface* owner, const mvuPersistentID& id)
 GeneralBody::GeneralBody(const GeneralBody& source, ConfigInterface* owner, const mvuPersistentID& id)
     : enabledKinds(source.enabledKinds),
       lastCalculated(source.lastCalculated),
-      name(source.name),
+      name(*this, source.name),
       persistentId(id),
       configuration(owner),
       bodyCategory(source.bodyCategory),
@@ -829,7 +829,7 @@ double GeneralBody::FromTemplateLengthUnits(double value) {
 
 // ---- Names, selection, pictures ----
 
-const CString& GeneralBody::GetDisplayName() { return cutListName.IsEmpty() ? name : cutListName; }
+const CString& GeneralBody::GetDisplayName() { return cutListName.IsEmpty() ? name.Text() : cutListName; }
 
 std::vector<int32_t>& GeneralBody::GetSelectedIds(std::vector<int32_t>& out, bool replace) {
   if (replace) out.clear();

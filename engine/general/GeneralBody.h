@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "BaselineBodyValuesInterface.h"
+#include "BodyNames.h"
 #include "CustomOperationInfo.h"
 #include "GeneralBaseline.h"
 #include "GeneralBodyInterface.h"
@@ -446,7 +447,7 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
 
   std::map<int32_t, bool> enabledKinds{{1, true}, {2, true}, {7, true}};
   CString lastCalculated;
-  CString name;
+  BodyNameText name{*this};
   mvuPersistentID persistentId;
   CComPtr<Morvhost::IBody> hostBody;
   ConfigInterface* configuration = nullptr;

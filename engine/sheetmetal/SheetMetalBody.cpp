@@ -114,7 +114,7 @@ SheetMetalBody::SheetMetalBody(const SheetMetalBody& source, ConfigInterface* ow
       foldedPicture(SheetMetalClonePicture(source.foldedPicture)),
       flattenedPicture(SheetMetalClonePicture(source.flattenedPicture)),
       nestingPicture(SheetMetalClonePicture(source.nestingPicture)),
-      bodyName(source.bodyName),
+      bodyName(*this, source.bodyName),
       flatPatternLength(source.flatPatternLength),
       flatPatternWidth(source.flatPatternWidth),
       flatPatternCount(source.flatPatternCount),

@@ -46,6 +46,7 @@
 #include <utility>
 #include <vector>
 
+#include "BodyNames.h"
 #include "CustomOperationsManager.h"
 #include "MaterialData.h"
 #include "SheetMetalBodyBaseline.h"
@@ -443,7 +444,7 @@ class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public m
   Gdiplus::Bitmap* foldedPicture = nullptr;
   Gdiplus::Bitmap* flattenedPicture = nullptr;
   Gdiplus::Bitmap* nestingPicture = nullptr;
-  CString bodyName;
+  BodyNameText bodyName{*this};
   std::unique_ptr<MorvaneFeatureManager> featureManager;
   std::unique_ptr<FeatureCounter> featureCounter;
   std::unique_ptr<SheetMetalCutPathBuilder> cutPathBuilder;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BodyNames.h"
 #include "ConfigRecordingFactories.h"
 #include "ConfigTestBodies.h"
 #include "ConfigTestFixture.h"
@@ -632,6 +633,37 @@ TEST_F(MachiningBodyMaterial, ConversionsFollowTheTemplateUnitsAndAnswerZeroWith
     EXPECT_NEAR(body.ToTemplateVolume(1.0), c.volume, 1e-6 * (1 + c.volume)) << c.units;
     EXPECT_EQ(body.GetTemplateLengthUnit(), c.lengthUnit) << c.units;
   }
+}
+
+// A member answers its cut list's name: when the host renames the list, a lookup by name after the body
+// took the new name finds it by the new name only, though the list of bodies itself did not change.
+TEST_F(MachiningBodyMaterial, ALookupByNameFollowsTheCutListsNewName) {
+  host::TestModelBuilder builder = configtest::Blocks(4);
+  builder.CutList("Item", 1, {"A", "B", "C"});
+  OpenPart(builder.Part());
+  part->GetBodyManager().RefreshCutLists(false);
+  MaterialBody member(Configuration(), IdOf(u"A"));
+  MaterialBody loose(Configuration(), IdOf(u"D"));
+  // In the configuration's own list, the one its bodies tell of their names; taken out before they go.
+  Weldment::BodyList& bodies = Configuration()->GetBodies();
+  bodies.push_front(&loose);
+  bodies.push_front(&member);
+  const auto named = [&](const char16_t* name) {
+    const auto found = Weldment::FindBodyNamed(bodies, name);
+    return found == bodies.end() ? nullptr : *found;
+  };
+  EXPECT_EQ(named(u"Item"), &member);
+  EXPECT_EQ(named(u"D"), &loose);
+
+  ASSERT_EQ(document->RenameFeature(u"Item", u"Frame"), S_OK);
+  part->GetBodyManager().RefreshCutLists(false);
+  member.RefreshHostBodyInfo();
+  ASSERT_EQ(member.GetName(), CString(u"Frame"));
+  EXPECT_EQ(named(u"Frame"), &member);
+  EXPECT_EQ(named(u"Item"), nullptr);
+  EXPECT_EQ(named(u"D"), &loose);
+  bodies.remove(&member);
+  bodies.remove(&loose);
 }
 
 TEST_F(MachiningBodyMaterial, ExclusionHidesTheBodyAndTheOtherMembersOfItsCutListItem) {

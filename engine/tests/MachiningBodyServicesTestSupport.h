@@ -73,7 +73,7 @@ class ServicesBody : public Weldment::MachiningBody {
   int32_t& StockTypeMember() { return stockType; }
   int32_t BodyQuantity() const { return bodyQuantity; }
   int32_t BodyLotSize() const { return bodyLotSize; }
-  CString& CutListName() { return cutListItemName; }
+  Weldment::BodyNameText& CutListName() { return cutListItemName; }
 };
 
 class Fixture : public enginetest::HostModelTest {

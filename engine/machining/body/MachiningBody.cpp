@@ -112,8 +112,10 @@ MachiningBody::MachiningBody(ConfigInterface* owner, const mvuPersistentID& id)
     cutListItemType = bodyCategory == 3 ? -1 : 0;
     int32_t structuralKind = 0;
     double memberLength = 0.0;
-    GetBodyCutListInfo(document->GetBodyManager(), persistentId, cutListItemId, cutListItemName, bodyCount,
-                       memberLength, structuralKind);
+    CString listName = cutListItemName;
+    GetBodyCutListInfo(document->GetBodyManager(), persistentId, cutListItemId, listName, bodyCount, memberLength,
+                       structuralKind);
+    cutListItemName = listName;
     if (bodyCount < 1) bodyCount = 1;
     memberKind = structuralKind;
   }
@@ -129,7 +131,7 @@ MachiningBody::MachiningBody(ConfigInterface* owner, const mvuPersistentID& id)
 
 MachiningBody::MachiningBody(const MachiningBody& source, ConfigInterface* owner, const mvuPersistentID& id)
     : persistentId(id),
-      bodyName(source.bodyName),
+      bodyName(*this, source.bodyName),
       configuration(owner),
       bodyType(source.bodyType),
       stockMaterial(source.stockMaterial, this),
@@ -213,7 +215,7 @@ MachiningBody::MachiningBody(const MachiningBody& source, ConfigInterface* owner
       importedCostBasis(source.importedCostBasis),
       costingTimeText(source.costingTimeText),
       customStockSettings(source.customStockSettings),
-      cutListItemName(source.cutListItemName),
+      cutListItemName(*this, source.cutListItemName),
       cutListItemId(source.cutListItemId),
       bodyCount(source.bodyCount),
       markupFromTemplate(source.markupFromTemplate),
@@ -347,8 +349,17 @@ void MachiningBody::RegisterCountedFeatureTypes() {
 }
 
 CComPtr<Morvhost::IBody> MachiningBody::ResolveHostBody() {
-  if (document) hostBody = document->GetHostBodyByPersistentId(persistentId);
+  if (document) AdoptHostBody(document->GetHostBodyByPersistentId(persistentId));
   return hostBody;
+}
+
+void MachiningBody::AdoptHostBody(const CComPtr<Morvhost::IBody>& found) {
+  if (found == hostBody) return;
+  hostBody = found;
+  // The name is the host's: another object for the body may answer another, and the list's index of names
+  // hears of it only through the body's own copy.
+  const CString name = MachiningBodyHostName(hostBody);
+  if (!name.IsEmpty()) bodyName = name;
 }
 
 void MachiningBody::InitialiseTemplateAndMaterial() {

@@ -80,6 +80,7 @@
 #include <vector>
 
 #include "BaselineBodyValuesInterface.h"
+#include "BodyNames.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningSpecificBodyInterface.h"
 #include "MachiningUsedData.h"
@@ -584,6 +585,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   PartDoc* GetDocument() const { return document; }
   // The host body from the persistent id through the document; null without a document.
   CComPtr<Morvhost::IBody> ResolveHostBody();
+  // Takes the host's object for the body, and its name with it.
+  void AdoptHostBody(const CComPtr<Morvhost::IBody>& found);
   // The calculator's total rule: the total from manufacturing cost M and material cost S with the markup.
   double ApplyTotalRule(double manufacturing, double material);
   // The template at the working template path and the number format, as the creating constructor does
@@ -1121,7 +1124,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // ---- Identity and owners ----
   CComPtr<Morvhost::IBody> hostBody;
   mvuPersistentID persistentId;
-  CString bodyName;
+  BodyNameText bodyName{*this};
   ConfigInterface* configuration = nullptr;
   PartDoc* document = nullptr;
   int32_t bodyType = 1;
@@ -1256,7 +1259,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   CString costingTimeText;
   CComPtr<Morvhost::IBody> customStockBody;
   CustomStockSettings customStockSettings;
-  CString cutListItemName;
+  BodyNameText cutListItemName{*this};
   mvuPersistentID cutListItemId;
   int32_t bodyCount = 1;
   // 1 a gusset, 2 an end cap, 0 any other body: read from the host with the cut-list facts, never stored.

@@ -95,9 +95,10 @@ void MachiningBody::RefreshHostBodyInfo() {
   if (document) {
     int32_t structuralKind = 0;
     double memberLength = 0.0;
-    cutListItemName.Empty();
-    GetBodyCutListInfo(document->GetBodyManager(), persistentId, cutListItemId, cutListItemName, bodyCount,
-                       memberLength, structuralKind);
+    CString listName;
+    GetBodyCutListInfo(document->GetBodyManager(), persistentId, cutListItemId, listName, bodyCount, memberLength,
+                       structuralKind);
+    cutListItemName = listName;
     if (bodyCount < 1) bodyCount = 1;
     memberKind = structuralKind;
   }

@@ -232,8 +232,11 @@ void MachiningBody::SetBodyDisplayState(uint8_t value, bool cutListRule) {
   CComPtr<Morvhost::IModelDocument> model;
   if (document) document->GetModelDoc(model);
   const VARIANT_BOOL hide = value == 0 ? VARIANT_TRUE : VARIANT_FALSE;
-  if (hostBody)
-    CallReconnecting(model, persistentId, hostBody, [&](Morvhost::IBody* body) { return body->HideBody(hide); });
+  if (hostBody) {
+    CComPtr<Morvhost::IBody> held = hostBody;
+    CallReconnecting(model, persistentId, held, [&](Morvhost::IBody* body) { return body->HideBody(hide); });
+    AdoptHostBody(held);
+  }
   if (cutListItemName.IsEmpty() || !document) return;
   // Without a project the other members follow the rule given for the cut list.
   const VARIANT_BOOL others = PeekWeldmentPrj() ? hide : (!cutListRule ? VARIANT_TRUE : VARIANT_FALSE);
