@@ -1,6 +1,7 @@
 // Finding a configuration's body by its name without asking every body each time. The bodies keep their
-// names in BodyNameText, which tells the configuration's list of every change; the list then drops its index,
-// and the next lookup asks every body once again. So a script's loop that looks up each body by name asks
+// names in BodyNameText, which tells their configuration's own list of every change (a copy of the list
+// hears of none: look up in the configuration's list); the list then drops its index, and the next lookup
+// asks every body once again. So a script's loop that looks up each body by name asks
 // each body once, not once per lookup, and still finds the first body in order that has the name now.
 #pragma once
 
