@@ -2,7 +2,7 @@
 // and its children in turn (GetNextFeature, GetFirstSubFeature, GetNextSubFeature), each row's cost read,
 // each call an IDispatch::Invoke; next to the same walk over the tree control itself (the row's item in
 // the node map, its next sibling or first child, that item's node, the node's cost) on the same tree
-// (ratio_to_node_map), at 2,000, 6,000 and 20,000 rows.
+// (ratio_to_node_map), at 2,000, 6,000 and 20,000 rows, each walk from caches written over.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -79,10 +79,23 @@ void BM_CostFeatureWalk(benchmark::State& state) {
       node = next ? tree.GetItemNode(next) : nullptr;
     }
   };
+  // Each walk starts with the caches written over, at every size: warm, the walk of 2,000 rows ran from the
+  // core's own cache and the one of 20,000 from the last level, shared with whatever else the machine ran,
+  // so that the growth measured the neighbours (0.32 us a row at 2,000 beside 0.41-0.58 us at 20,000 in one
+  // run on a busy machine).
+  const auto coldBest = [](auto&& walk) {
+    double best = 0.0;
+    for (int round = 0; round < (mrvbench::SmokeRun() ? 1 : 5); ++round) {
+      mrvbench::EmptyCaches();
+      const double seconds = mrvbench::BestSeconds(1, walk);
+      if (round == 0 || seconds < best) best = seconds;
+    }
+    return best;
+  };
   double automated = 0.0, bare = 0.0;
   for (auto _ : state) {
-    automated = mrvbench::BestSeconds(mrvbench::SmokeRun() ? 1 : 5, script);
-    bare = mrvbench::BestSeconds(mrvbench::SmokeRun() ? 1 : 5, direct);
+    automated = coldBest(script);
+    bare = coldBest(direct);
   }
   benchmark::DoNotOptimize(sum);
   state.counters["rows"] = rows;
@@ -91,8 +104,14 @@ void BM_CostFeatureWalk(benchmark::State& state) {
   state.counters["ratio_to_node_map"] = bare > 0 ? automated / bare : 0;
 }
 
-BENCHMARK(BM_CostFeatureWalk)->Apply(mrvbench::GrowthSizes<20000>)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Five runs of each size in random order, the table reading each size's median: a busy machine's slow spell
+// lasts longer than a size's run, and one run of each set the growth by which size it fell on.
+BENCHMARK(BM_CostFeatureWalk)
+    ->Apply(mrvbench::GrowthSizes<20000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(mrvbench::Rounds(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return mrvbench::MainInRandomOrder(argc, argv); }

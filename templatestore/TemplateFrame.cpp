@@ -268,7 +268,9 @@ constexpr size_t kStatementsPerSavepoint = 64;
 
 bool TemplateFrame::WantsSavepoint(int32_t depth, const TemplateChange& top) const {
   if (depth <= kPointsPerSavepoint) return true;
-  const int32_t below = m_savepoints.empty() ? 0 : m_savepoints.back();
+  size_t marks = m_savepoints.size();
+  if (marks > 0 && m_savepoints.back() == m_temporaryMark) --marks;
+  const int32_t below = marks > 0 ? m_savepoints[marks - 1] : 0;
   if (depth - below >= kPointsPerSavepoint) return true;
   size_t statements = top.statements.size();
   for (int32_t i = below; i + 1 < depth; ++i) statements += m_undo[static_cast<size_t>(i)].statements.size();
@@ -280,11 +282,18 @@ bool TemplateFrame::MarkUndoPoint(int32_t depth, const TemplateChange& top) {
     ++m_rewinds;
     return true;
   }
+  // The temporary savepoint would stay open below this one for the rest of the history: released, its
+  // changes joining the savepoint below it.
+  if (m_temporaryMark != 0 && RunSavepoint(u"RELEASE x%I32i;", m_temporaryMark)) m_savepoints.pop_back();
+  m_temporaryMark = 0;
   if (!RunSavepoint(u"SAVEPOINT x%I32i;", depth)) return false;
   m_savepoints.push_back(depth);
   return true;
 }
 
+// A rewind that replays leaves a temporary savepoint at the point it reached, and the next rewind to the
+// point above it (undo, redo, the next edit and undo again) replays one change from there instead of the
+// whole run from the last lasting savepoint below. There is one at most: the next one replaces it.
 bool TemplateFrame::RewindTo(int32_t depth) {
   size_t kept = m_savepoints.size();
   while (kept > 0 && m_savepoints[kept - 1] > depth) --kept;
@@ -292,10 +301,24 @@ bool TemplateFrame::RewindTo(int32_t depth) {
   if (!RunSavepoint(u"ROLLBACK TO x%I32i;", base)) return false;
   // The rollback ended the savepoints above the base.
   m_savepoints.resize(kept);
+  if (m_temporaryMark > base) m_temporaryMark = 0;
+  if (base == depth) return true;
+  bool markAgain = true;
+  if (m_temporaryMark == base) {
+    markAgain = RunSavepoint(u"RELEASE x%I32i;", base);
+    if (markAgain) {
+      m_savepoints.pop_back();
+      m_temporaryMark = 0;
+    }
+  }
   // The points above the base mostly repeat a few writes: each text is prepared once for the whole replay.
   MvcSQLite::StatementReplayer replayer(m_db.workingDb);
   for (int32_t i = base; i < depth; ++i)
     if (!replayer.Replay(m_undo[static_cast<size_t>(i)].statements)) return false;
+  if (markAgain && RunSavepoint(u"SAVEPOINT x%I32i;", depth)) {
+    m_savepoints.push_back(depth);
+    m_temporaryMark = depth;
+  }
   return true;
 }
 
@@ -318,6 +341,7 @@ void TemplateFrame::ClearUndoHistory() {
     MvcSQLite::RunScript(m_db.workingDb, u"SAVEPOINT x0;");
     m_undo.clear();
     m_savepoints.clear();
+    m_temporaryMark = 0;
   }
   m_redo.clear();
   m_modified = true;
@@ -359,6 +383,7 @@ void TemplateFrame::ForgetHistoryAfterFailure() {
   ++m_rewinds;
   m_undo.clear();
   m_savepoints.clear();
+  m_temporaryMark = 0;
   m_redo.clear();
   m_modified = true;
 }
@@ -397,6 +422,7 @@ void TemplateFrame::Save() {
   SaveProcedure();
   m_undo.clear();
   m_savepoints.clear();
+  m_temporaryMark = 0;
   m_redo.clear();
   m_modified = false;
 }
@@ -472,6 +498,7 @@ bool TemplateFrame::SaveAs(const CString& path, bool asProtectedCopy, bool showD
   }
   m_undo.clear();
   m_savepoints.clear();
+  m_temporaryMark = 0;
   m_redo.clear();
   m_current = TemplateChange();
   m_modified = false;

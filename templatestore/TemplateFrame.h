@@ -187,6 +187,8 @@ class TemplateFrame {
   TemplateChange m_current;
   // The undo points that have a savepoint "x<depth>" open, in order; depth 0's is the base's "x0".
   std::vector<int32_t> m_savepoints;
+  // The last of them when a rewind made it for the next rewind alone; 0 when there is none.
+  int32_t m_temporaryMark = 0;
   bool m_modified = false;
   CString m_originalPath;
   std::function<void()> m_beforeWorkingReplaced;

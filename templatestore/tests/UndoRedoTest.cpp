@@ -147,6 +147,28 @@ TEST_F(EditedTemplate, EveryPointOfALongHistoryIsReachedAgainByUndoAndRedo) {
   EXPECT_EQ(Frame().GetUndoCount(), 0);
 }
 
+// Each action undone and redone at once, as a user trying an edit does, past many savepoints' spans and
+// with actions large enough to need one of their own; a write left without a point in the middle is
+// undone with the action above it. Then the whole history again, downwards.
+TEST_F(EditedTemplate, ActionsUndoneAndRedoneInTurnKeepEveryPointReachable) {
+  std::vector<NameList> states{m_template->GetMaterialNames()};
+  for (int i = 0; i < 260; ++i) {
+    const int writes = i % 41 == 40 ? 70 : 1;
+    for (int k = 0; k < writes; ++k) m_template->AddMaterial(CString::FromUtf8("Alloy " + std::to_string(i) + "." + std::to_string(k)));
+    Frame().PushUndoPoint();
+    states.push_back(m_template->GetMaterialNames());
+    if (i % 29 == 28) m_template->AddMaterial(u"Unpushed");
+    Frame().Undo();
+    ASSERT_EQ(m_template->GetMaterialNames(), states[states.size() - 2]) << "undone at " << i;
+    Frame().Redo();
+    ASSERT_EQ(m_template->GetMaterialNames(), states.back()) << "redone at " << i;
+  }
+  for (int depth = 259; depth >= 0; --depth) {
+    Frame().Undo();
+    ASSERT_EQ(m_template->GetMaterialNames(), states[static_cast<size_t>(depth)]) << "undone to " << depth;
+  }
+}
+
 // A write that had not become an undo point is rolled back with the action undone: it must not come back
 // when the next action is redone.
 TEST_F(EditedTemplate, WritesUndoneBeforeTheirPointStayUndone) {

@@ -863,33 +863,34 @@ LRESULT mvcTreeView::OnRowRequest(WPARAM, LPARAM lParam) {
     return FALSE;
   }
   HTREEITEM item = static_cast<HTREEITEM>(request->row.item);
-  const RowStamp held = StampOf(item);
+  // A script walking the tree asks next about the row it was handed last: its record is taken from there
+  // without a lookup in the handle table, whose probes and lines grew with the tree.
+  const RowIndex row = m_rows.Holds(m_answeredRow, item) ? m_answeredRow : m_rows.Find(item);
+  const RowStamp held =
+      row != TreeViewRowTable::kNone ? RowStamp{m_rows.At(row).node, m_rows.At(row).stamp} : StampOf(item);
   if (!held.node || held.stamp != request->row.stamp || held.node != request->row.node) return FALSE;
   TreeViewNode* node = held.node;
+  // The row of a record, handed out: the next request likely names it.
+  auto rowAt = [this](RowIndex at) {
+    if (at == TreeViewRowTable::kNone || !m_rows.At(at).node) return CostingTreeRow{};
+    m_answeredRow = at;
+    const TreeViewRowTable::Row& links = m_rows.At(at);
+    return CostingTreeRow{links.node, links.item, links.stamp};
+  };
   switch (request->operation) {
     case Operation::Identify: break;
     // The control's own record of the rows answers without asking the native control (a script's walk
     // of a large tree asks this for every row); a row missing from it is asked for natively.
-    case Operation::NextSibling: {
-      const RowIndex row = m_rows.Find(item);
-      if (row == TreeViewRowTable::kNone) {
-        request->found = rowOf(GetNextSiblingItem(item));
-        break;
-      }
-      const RowIndex next = m_rows.At(row).next;
-      request->found = next != TreeViewRowTable::kNone ? rowOf(m_rows.At(next).item) : CostingTreeRow{};
+    case Operation::NextSibling:
+      request->found = row == TreeViewRowTable::kNone ? rowOf(GetNextSiblingItem(item)) : rowAt(m_rows.At(row).next);
       break;
-    }
-    case Operation::FirstChild: {
-      const RowIndex row = m_rows.Find(item);
+    case Operation::FirstChild:
       if (row == TreeViewRowTable::kNone) {
         request->found = ItemHasChildren(item) ? rowOf(GetChildItem(item)) : CostingTreeRow{};
       } else {
-        const RowIndex first = m_rows.At(row).first;
-        request->found = first == TreeViewRowTable::kNone ? CostingTreeRow{} : rowOf(m_rows.At(first).item);
+        request->found = rowAt(m_rows.At(row).first);
       }
       break;
-    }
     case Operation::Kind: request->number = node->GetNodeKind(); break;
     case Operation::GetCost: request->number = node->GetValue(); break;
     case Operation::PutCost:

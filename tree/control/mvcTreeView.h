@@ -203,6 +203,8 @@ class mvcTreeView : public CTreeCtrl {
   // free lists.
   std::pmr::memory_resource* m_recordPool;
   TreeViewNodeTable m_nodes;
+  // The record of the row a row request handed out last, checked against the handle before use.
+  RowIndex m_answeredRow = TreeViewRowTable::kNone;
   // The stamps of rows that could not be linked; a linked row's stamp is in its links.
   std::unordered_map<HTREEITEM, RowStamp> m_stamps;
   CToolTipCtrl m_toolTip;

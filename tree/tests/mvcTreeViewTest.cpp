@@ -503,6 +503,15 @@ TEST_F(mvcTreeView_, RowRequestsKnowTheRowsOfTheCurrentBuildOnly) {
   CostingTreeRow next;
   ASSERT_TRUE(ask(CostingTreeRowOperation::NextSibling, oldB, &next));
   EXPECT_EQ(next.node, sample.c);
+  // The row handed out last is replaced by a row that takes its record, its handle and most likely its
+  // node's memory again.
+  const CostingTreeRow oldC = next;
+  tree.RemoveNode(sample.c);
+  sample.c = new CountingNode(u"C", 30.0, 6);
+  tree.InsertNode(sample.c, sample.root);
+  EXPECT_FALSE(ask(CostingTreeRowOperation::Kind, oldC)) << "the row handed out last, since replaced";
+  EXPECT_TRUE(ask(CostingTreeRowOperation::NextSibling, oldB, &next));
+  EXPECT_EQ(next, identify(sample.c));
 
   tree.DeleteChildNodes(sample.root);
   auto* b = new CountingNode(u"B", 20.0, 5);
