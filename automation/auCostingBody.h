@@ -10,7 +10,7 @@
 
 class auCostingBody : public CCmdTarget {
  public:
-  explicit auCostingBody(const auBodyRef& body);
+  explicit auCostingBody(auBodyRef body);
   ~auCostingBody() override;
 
   // 4 without a body; plastic, cast and additive bodies read 1 (machining).
