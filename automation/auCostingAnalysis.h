@@ -12,6 +12,7 @@
 #include "auCostInterfaces.h"
 #include "auDispatchSupport.h"
 #include "auEngineRefs.h"
+#include "auObjectBlocks.h"
 
 #include "com/CmdTarget.h"
 
@@ -81,6 +82,8 @@ class auCostingAnalysis : public CCmdTarget {
   STDMETHOD(get_LengthUnit)(long* code) override;
   STDMETHOD(GetFirstCostFeature)(IDispatch** feature) override;
   END_INTERFACE_PART(Dispatch)
+
+  AU_DECLARE_OBJECT_BLOCKS(auCostingAnalysis)
 
  private:
   void SetCostingType(long type) { m_costingType = type; }

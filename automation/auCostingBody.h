@@ -5,6 +5,7 @@
 #include "auCostInterfaces.h"
 #include "auDispatchSupport.h"
 #include "auEngineRefs.h"
+#include "auObjectBlocks.h"
 
 #include "com/CmdTarget.h"
 
@@ -50,6 +51,8 @@ class auCostingBody : public CCmdTarget {
   STDMETHOD(GetTotalTime)(double* minutes) override;
   STDMETHOD(GetPricingNotices)(VARIANT* notices) override;
   END_INTERFACE_PART(Dispatch)
+
+  AU_DECLARE_OBJECT_BLOCKS(auCostingBody)
 
  private:
   auBodyRef m_body;
