@@ -46,7 +46,8 @@ auCostingAnalysis::auCostingAnalysis(const auBodyRef& body, Weldment::BodyInterf
 }
 
 auCostingAnalysis::auCostingAnalysis(const auConfigRef& configuration)
-    : m_part(configuration.PartRef()), m_common(new auPartCostAnalysis(configuration)), m_costingType(0) {
+    : m_part(configuration.PartRef()), m_otherCommon(new auPartCostAnalysis(configuration)), m_costingType(0) {
+  m_common = m_otherCommon.get();
   EnableAutomation();
   EnableConnections();
 }
@@ -60,20 +61,28 @@ void auCostingAnalysis::SetUpFromBody(const auBodyRef& body, Weldment::BodyInter
   const int32_t type = live->GetBodyType();
   if (type < 0 || type >= auAnalysisCreators::kBodyTypes || type == 2) return;
   const auAnalysisCreators& creators = auGetAnalysisCreators();
-  std::unique_ptr<auBaseAnalysisInterface> common;
+  std::unique_ptr<auBaseAnalysisInterface> other;
+  const bool machined = type != 0 && auBodyAs<Weldment::MachiningBodyInterface>(live);
   if (type == 0) {
-    if (creators.sheetMetalCommon) common.reset(creators.sheetMetalCommon(body));
-  } else if (dynamic_cast<Weldment::MachiningBodyInterface*>(live)) {
-    common = std::make_unique<auCommonCostAnalysis>(body);
-  } else {
+    if (creators.sheetMetalCommon) other.reset(creators.sheetMetalCommon(body));
+  } else if (!machined) {
     return;
   }
   if (m_specific) m_specific->GetDispatch(0)->Release();
   m_specific = nullptr;
   m_makeSpecific = creators.specific[type];
-  m_specificBody = m_makeSpecific ? body : auBodyRef();
+  m_specificOnCommonBody = m_makeSpecific && machined;
+  m_specificBody = m_makeSpecific && !machined ? body : auBodyRef();
   // A kind whose common analysis is not made yet keeps the numbers held (a part's own).
-  if (common) m_common = std::move(common);
+  if (machined) {
+    m_machinedCommon.emplace(body);
+    m_common = &*m_machinedCommon;
+    m_otherCommon.reset();
+  } else if (other) {
+    m_otherCommon = std::move(other);
+    m_common = m_otherCommon.get();
+    m_machinedCommon.reset();
+  }
   if (type == 0) SetCostingType(1);
   if (type == 3) SetCostingType(3);
 }
@@ -83,21 +92,21 @@ void auCostingAnalysis::SetUpFromBody(const auBodyRef& body, Weldment::BodyInter
 double auCostingAnalysis::Cost(bool (auBaseAnalysisInterface::*getter)(double&)) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   double value = -1.0;
-  if (m_common) (m_common.get()->*getter)(value);
+  if (m_common) (m_common->*getter)(value);
   return value;
 }
 
 long auCostingAnalysis::Code(bool (auBaseAnalysisInterface::*getter)(long&)) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   long value = -1;
-  if (m_common) (m_common.get()->*getter)(value);
+  if (m_common) (m_common->*getter)(value);
   return value;
 }
 
 BSTR auCostingAnalysis::Text(bool (auBaseAnalysisInterface::*getter)(BSTR&)) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   BSTR value = nullptr;
-  if (m_common) (m_common.get()->*getter)(value);
+  if (m_common) (m_common->*getter)(value);
   return value;
 }
 
@@ -147,8 +156,9 @@ void auCostingAnalysis::SetMarkUpPercent(double value) {
 LPDISPATCH auCostingAnalysis::GetSpecificAnalysis() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (m_makeSpecific) {
-    m_specific = m_makeSpecific(m_specificBody);
+    m_specific = m_makeSpecific(m_specificOnCommonBody ? m_machinedCommon->Body() : m_specificBody);
     m_makeSpecific = nullptr;
+    m_specificOnCommonBody = false;
     m_specificBody = auBodyRef();
   }
   return m_specific ? m_specific->GetDispatch(1) : nullptr;

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "auAnalysisCreators.h"
 #include "auAnalysisInterfaces.h"
+#include "auCommonCostAnalysis.h"
 #include "auCostInterfaces.h"
 #include "auDispatchSupport.h"
 #include "auEngineRefs.h"
+#include "auObjectBlocks.h"
 
 #include "com/CmdTarget.h"
 
@@ -80,6 +83,8 @@ class auCostingAnalysis : public CCmdTarget {
   STDMETHOD(GetFirstCostFeature)(IDispatch** feature) override;
   END_INTERFACE_PART(Dispatch)
 
+  AU_DECLARE_OBJECT_BLOCKS(auCostingAnalysis)
+
  private:
   void SetCostingType(long type) { m_costingType = type; }
   long Code(bool (auBaseAnalysisInterface::*getter)(long&));
@@ -87,12 +92,19 @@ class auCostingAnalysis : public CCmdTarget {
   BSTR Text(bool (auBaseAnalysisInterface::*getter)(BSTR&));
 
   auPartRef m_part;
-  std::unique_ptr<auBaseAnalysisInterface> m_common;
+  // The numbers read: a machined body's common analysis is kept in the object itself (a script that reads
+  // the totals of every body would otherwise make and free one allocation more a body), the other kinds'
+  // and the part's apart.
+  auBaseAnalysisInterface* m_common = nullptr;
+  std::optional<auCommonCostAnalysis> m_machinedCommon;
+  std::unique_ptr<auBaseAnalysisInterface> m_otherCommon;
   auCostAnalysisInterface* m_specific = nullptr;  // one reference held
   // The per-kind analysis of the setup's body, made when it is first asked for: a script that reads the
   // totals of every body would otherwise make and free one object more a body. Its constructors only keep
-  // the body's reference, so one made late is the one the setup would have made.
+  // the body's reference, so one made late is the one the setup would have made. The body is the machined
+  // common analysis's own where that one was made by the same setup, else a copy kept here.
   auAnalysisCreators::SpecificFn m_makeSpecific = nullptr;
   auBodyRef m_specificBody;
+  bool m_specificOnCommonBody = false;
   long m_costingType = 0;
 };

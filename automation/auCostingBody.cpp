@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
@@ -38,7 +39,7 @@ constexpr int32_t kStructural = 3;
 
 }  // namespace
 
-auCostingBody::auCostingBody(const auBodyRef& body) : m_body(body) {
+auCostingBody::auCostingBody(auBodyRef body) : m_body(std::move(body)) {
   EnableAutomation();
   EnableConnections();
 }

@@ -5,12 +5,13 @@
 #include "auCostInterfaces.h"
 #include "auDispatchSupport.h"
 #include "auEngineRefs.h"
+#include "auObjectBlocks.h"
 
 #include "com/CmdTarget.h"
 
 class auCostingBody : public CCmdTarget {
  public:
-  explicit auCostingBody(const auBodyRef& body);
+  explicit auCostingBody(auBodyRef body);
   ~auCostingBody() override;
 
   // 4 without a body; plastic, cast and additive bodies read 1 (machining).
@@ -50,6 +51,8 @@ class auCostingBody : public CCmdTarget {
   STDMETHOD(GetTotalTime)(double* minutes) override;
   STDMETHOD(GetPricingNotices)(VARIANT* notices) override;
   END_INTERFACE_PART(Dispatch)
+
+  AU_DECLARE_OBJECT_BLOCKS(auCostingBody)
 
  private:
   auBodyRef m_body;

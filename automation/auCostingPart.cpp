@@ -2,6 +2,7 @@
 #include "auCostingPart.h"
 
 #include <new>
+#include <utility>
 
 #include "BodyInterface.h"
 #include "BodyNames.h"
@@ -96,8 +97,8 @@ ConfigInterface* auCostingPart::Configuration() const {
 
 IDispatch* auCostingPart::NewBody(BodyInterface* body) const { return NewBody(auBodyRef(m_part, body)); }
 
-IDispatch* auCostingPart::NewBody(const auBodyRef& body) const {
-  auto* object = new (std::nothrow) auCostingBody(body);
+IDispatch* auCostingPart::NewBody(auBodyRef body) const {
+  auto* object = new (std::nothrow) auCostingBody(std::move(body));
   return object ? object->GetIDispatch(FALSE) : nullptr;
 }
 
@@ -173,9 +174,9 @@ LPDISPATCH auCostingPart::ActivateBody(std::u16string_view name, long* status) {
   if (found == bodies.end()) return nullptr;
   BodyInterface* body = *found;
   // Taken before the activation, which may recalculate the part.
-  const auBodyRef activated(m_part, bodies, found);
+  auBodyRef activated(m_part, bodies, found);
   part->ActivateBody(body, true);
-  auto* object = new (std::nothrow) auCostingBody(activated);
+  auto* object = new (std::nothrow) auCostingBody(std::move(activated));
   IDispatch* dispatch = object ? object->GetIDispatch(FALSE) : nullptr;
   if (dispatch) answer = 0;
   return dispatch;

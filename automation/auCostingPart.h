@@ -68,7 +68,7 @@ class MRV_EXPORT_CLASS auCostingPart : public CCmdTarget {
   LPDISPATCH DispActivateBody(const char16_t* name, StatusOut status) { return ActivateBody(name, status.value); }
   Weldment::ConfigInterface* Configuration() const;
   IDispatch* NewBody(Weldment::BodyInterface* body) const;
-  IDispatch* NewBody(const auBodyRef& body) const;
+  IDispatch* NewBody(auBodyRef body) const;
   // Empty name, or a configuration of one body: the active body; else the first name equal ignoring case.
   Weldment::BodyInterface* FindBodyLeniently(const CString& name) const;
 

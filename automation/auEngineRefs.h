@@ -4,6 +4,7 @@
 // addresses kept are compared, never followed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,27 @@
 #include "ConfigInterface.h"
 #include "PartInterface.h"
 #include "mvuPersistentID.h"
+
+// dynamic_cast<Kind*>(body), remembered for the last class that cast and the last that did not: the cast
+// walks the class's type information, comparing type names across libraries, and a script's loop asks it
+// of bodies of one class again and again. The body's vtable names both things the answer depends on (its
+// most derived class and the body's place in it), so an answer known for one vtable holds for every body
+// with it; only an answer at the static cast's address is kept, so the fast way gives it by that cast.
+template <class Kind>
+Kind* auBodyAs(Weldment::BodyInterface* body) {
+  static std::atomic<const void*> casting{nullptr}, notCasting{nullptr};
+  if (!body) return nullptr;
+  const void* vtable = nullptr;
+  std::memcpy(&vtable, static_cast<const void*>(body), sizeof vtable);
+  if (vtable == casting.load(std::memory_order_relaxed)) return static_cast<Kind*>(body);
+  if (vtable == notCasting.load(std::memory_order_relaxed)) return nullptr;
+  Kind* cast = dynamic_cast<Kind*>(body);
+  if (!cast)
+    notCasting.store(vtable, std::memory_order_relaxed);
+  else if (cast == static_cast<Kind*>(body))
+    casting.store(vtable, std::memory_order_relaxed);
+  return cast;
+}
 
 class auPartRef {
  public:
@@ -54,10 +76,13 @@ class auBodyRef {
   auBodyRef(const auPartRef& part, Weldment::BodyInterface* body) : m_part(part), m_address(body) {
     if (!body) return;
     const mvuPersistentID& id = body->GetPersistentId();
-    if (id.GetLength() > 0) {
+    if (id.GetLength() > kShortId) {
       auto bytes = std::make_shared_for_overwrite<unsigned char[]>(static_cast<size_t>(id.GetLength()));
       std::memcpy(bytes.get(), id.GetData(), static_cast<size_t>(id.GetLength()));
-      m_persistentId = std::move(bytes);
+      m_longId = std::move(bytes);
+      m_persistentIdLength = id.GetLength();
+    } else if (id.GetLength() > 0) {
+      std::memcpy(m_shortId, id.GetData(), static_cast<size_t>(id.GetLength()));
       m_persistentIdLength = id.GetLength();
     }
     m_classKind = body->GetClassKind();
@@ -91,7 +116,7 @@ class auBodyRef {
   }
   template <class Kind>
   Kind* As() const {
-    return dynamic_cast<Kind*>(Get());
+    return auBodyAs<Kind>(Get());
   }
   const auPartRef& Part() const { return m_part; }
 
@@ -100,8 +125,8 @@ class auBodyRef {
   bool Matches(Weldment::BodyInterface* body) const {
     const mvuPersistentID& id = body->GetPersistentId();
     if (id.GetLength() != m_persistentIdLength || body->GetClassKind() != m_classKind) return false;
-    return m_persistentIdLength == 0 ||
-           std::memcmp(id.GetData(), m_persistentId.get(), static_cast<size_t>(m_persistentIdLength)) == 0;
+    const unsigned char* kept = m_persistentIdLength > kShortId ? m_longId.get() : m_shortId;
+    return m_persistentIdLength == 0 || std::memcmp(id.GetData(), kept, static_cast<size_t>(m_persistentIdLength)) == 0;
   }
   void Keep(const Weldment::BodyList& bodies, Weldment::BodyList::const_iterator position) const {
     m_listState = bodies.State();
@@ -117,9 +142,12 @@ class auBodyRef {
   Weldment::BodyInterface* m_address = nullptr;
   int32_t m_configurationId = -1;
   int32_t m_classKind = -1;
-  // The body's persistent id when the reference was made, never changed after: the copies that every body
-  // and analysis object takes share its bytes instead of each allocating its own.
-  std::shared_ptr<const unsigned char[]> m_persistentId;
+  // The body's persistent id when the reference was made, never changed after: held in the reference when it
+  // is as short as a host's id of a body mostly is (a script's loop made and freed two of them a body), else
+  // shared by the copies that every body and analysis object takes instead of each allocating its own.
+  static constexpr int kShortId = 32;
+  unsigned char m_shortId[kShortId] = {};
+  std::shared_ptr<const unsigned char[]> m_longId;
   int m_persistentIdLength = 0;
   // Where the body was last seen, good while the list's token holds: a list changed since is searched again.
   mutable Weldment::BodyList::Token m_listState;

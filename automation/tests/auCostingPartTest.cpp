@@ -596,6 +596,39 @@ TEST_F(auCostingBodyTest, ABodyObjectKeepsItsPlaceOnlyWhileTheListIsUnchanged) {
   }
 }
 
+// A body object tells its body from another at the same address by the whole of the persistent id it kept,
+// of every length a host gives: a change of its first or last byte is another body, the id as it was the
+// same body again.
+TEST_F(auCostingBodyTest, ABodyObjectKnowsItsBodyByTheWholePersistentId) {
+  for (const int length : {1, 31, 32, 33, 200}) {
+    FakePart engine;
+    engine.Add(u"Body 0", 1);
+    FakeBody* body = engine.Add(u"Body 1", 1);
+    std::string bytes;
+    for (int i = 0; i < length; ++i) bytes += static_cast<char>('a' + i % 26);
+    body->id = mvuPersistentID(bytes.data(), length);
+    CComPtr<IDispatch> part = MakePart(&engine);
+    CComVariant bodies = Call(part, u"GetBodies");
+    ASSERT_EQ(bodies.vt, VT_ARRAY | VT_DISPATCH);
+    IDispatch** objects = nullptr;
+    ASSERT_EQ(SafeArrayAccessData(bodies.parray, reinterpret_cast<void**>(&objects)), S_OK);
+    const struct {
+      const char* what;
+      std::string id;
+      bool answers;
+    } states[] = {{"as made", bytes, true},
+                  {"first byte changed", "#" + bytes.substr(1), false},
+                  {"last byte changed", bytes.substr(0, bytes.size() - 1) + "#", false},
+                  {"as made again", bytes, true}};
+    for (const auto& state : states) {
+      body->id = mvuPersistentID(state.id.data(), length);
+      CComVariant name = Call(objects[1], u"GetName");
+      EXPECT_EQ(name.vt == VT_BSTR && name.bstrVal, state.answers) << length << " bytes, " << state.what;
+    }
+    SafeArrayUnaccessData(bodies.parray);
+  }
+}
+
 TEST_F(auCostingBodyTest, TotalTimeIsTheBodysMinutes) {
   FakePart engine;
   FakeBody* body = engine.Add(u"Body", 1);
@@ -681,6 +714,45 @@ TEST_F(auCostingAnalysisTest, BodySetupByBodyType) {
     EXPECT_EQ(Object(Call(analysis, u"GetSpecificAnalysis")) != nullptr, each.specific) << each.kind;
     // The part of one body reads as that body.
     EXPECT_EQ(Call(Object(Call(part, u"GetCostAnalysis")), u"CostingType").lVal, each.costingType == 2 ? 0 : each.costingType);
+  }
+}
+
+// A body of a machined kind whose class is no machined body's.
+class PlainBody : public rowtest::NeutralBody {
+ public:
+  explicit PlainBody(const char* key) : id(key, 1) {}
+  const CString& GetName() override { return name; }
+  int32_t GetClassKind() override { return 1; }
+  int32_t GetBodyType() override { return 1; }
+  const mvuPersistentID& GetPersistentId() override { return id; }
+  double GetTotalCost(bool, CString*) override { return 100.0; }
+
+  CString name = u"Plain";
+  mvuPersistentID id;
+};
+
+// Only a body of a machined body's class has the machined numbers, read again and again from bodies of the
+// two classes in turn.
+TEST_F(auCostingAnalysisTest, OnlyABodyOfAMachinedClassReadsTheMachinedNumbers) {
+  FakePart engine;
+  PlainBody plain[] = {PlainBody("p"), PlainBody("q")};
+  for (PlainBody& each : plain) {
+    engine.Add(u"Machined", 1);
+    engine.configuration->bodies.push_back(&each);
+  }
+  CComPtr<IDispatch> part = MakePart(&engine);
+  for (int round = 0; round < 2; ++round) {
+    CComVariant bodies = Call(part, u"GetBodies");
+    ASSERT_EQ(bodies.vt, VT_ARRAY | VT_DISPATCH);
+    IDispatch** objects = nullptr;
+    ASSERT_EQ(SafeArrayAccessData(bodies.parray, reinterpret_cast<void**>(&objects)), S_OK);
+    for (int i = 0; i < 4; ++i) {
+      CComPtr<IDispatch> analysis = Object(Call(objects[i], u"GetCostAnalysis"));
+      ASSERT_NE(analysis, nullptr) << i;
+      EXPECT_EQ(Call(analysis, u"GetTotalCostToManufacture").dblVal, i % 2 == 0 ? 100.0 - 15.0 : -1.0) << i;
+      EXPECT_EQ(Call(analysis, u"TotalQuantity").lVal, i % 2 == 0 ? 10 : -1) << i;
+    }
+    SafeArrayUnaccessData(bodies.parray);
   }
 }
 

@@ -13,20 +13,36 @@ const AFX_INTERFACEMAP_ENTRY CCmdTarget::_interfaceEntries[] = {{nullptr, nullpt
 
 namespace {
 
-// A script makes and frees command targets on almost every call: they count themselves past the lock.
+// A script makes and frees command targets on almost every call: they count themselves past the lock, in
+// their thread's share of the count (a locked increment and decrement an object were 6 % of a script's
+// loop over the bodies of a part).
+constexpr const char* kTargetKind = "CCmdTarget";
+
 std::atomic<long>& LiveTargets() {
-  static std::atomic<long>& count = com::RefLedgerCounterOf("CCmdTarget");
+  static std::atomic<long>& count = com::RefLedgerCounterOf(kTargetKind);
   return count;
+}
+
+struct ShareCloser {
+  com::RefLedgerShare& share;
+  explicit ShareCloser(com::RefLedgerShare& mine) : share(mine) { com::RefLedgerJoin(kTargetKind, share); }
+  ~ShareCloser() { com::RefLedgerLeave(kTargetKind, share); }
+};
+
+void CountTargets(long delta) {
+  thread_local com::RefLedgerShare share;
+  thread_local ShareCloser closer(share);  // made when first passed, the share joined
+  share.Add(delta, LiveTargets());
 }
 
 }  // namespace
 
 CCmdTarget::CCmdTarget() : m_dwRef(1) {
   m_xAutomation.m_pOwner = this;
-  ++LiveTargets();
+  CountTargets(1);
 }
 
-CCmdTarget::~CCmdTarget() { --LiveTargets(); }
+CCmdTarget::~CCmdTarget() { CountTargets(-1); }
 
 void CCmdTarget::EnableAutomation() { m_bAutomation = TRUE; }
 

@@ -72,24 +72,44 @@ struct NameKey {
   uint32_t hash = 0;
 };
 
+uint32_t HashOf(size_t length, char16_t first, char16_t middle, char16_t last) {
+  return static_cast<uint32_t>(length) * 2654435761u ^ first * 40503u ^ middle * 2246822519u ^ last;
+}
+
+[[gnu::noinline]] uint32_t HashBeyondAscii(size_t length, char16_t first, char16_t middle, char16_t last) {
+  return HashOf(length, FoldUnit(first), FoldUnit(middle), FoldUnit(last));
+}
+
+// ASCII letters fold in place; a name with a unit beyond ASCII at one of the three is hashed apart, so that
+// the lookup of every other name calls nothing.
 NameKey KeyOf(const char16_t* name) {
   size_t length = 0;
   while (name[length]) ++length;
   if (length == 0) return {};
-  const uint32_t hash = static_cast<uint32_t>(length) * 2654435761u ^ FoldUnit(name[0]) * 40503u ^
-                        FoldUnit(name[length / 2]) * 2246822519u ^ FoldUnit(name[length - 1]);
-  return {length, hash};
+  const char16_t first = name[0], middle = name[length / 2], last = name[length - 1];
+  if ((first | middle | last) >= 0x80) return {length, HashBeyondAscii(length, first, middle, last)};
+  const auto ascii = [](char16_t ch) {
+    return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + (u'a' - u'A')) : ch;
+  };
+  return {length, HashOf(length, ascii(first), ascii(middle), ascii(last))};
 }
 
-// A table chain's names in open addressing, at least one slot left empty so that a probe ends. A name a
-// derived class shares with its base keeps the derived class's DISPID, as the walk down the chain found it.
+// A table chain's names and DISPIDs in open addressing, at least one slot of each left empty so that a probe
+// ends. A name a derived class shares with its base keeps the derived class's DISPID, and a DISPID two
+// entries have leads to the first in the walk down the chain, as the walks found them.
 struct NameIndex {
   struct Slot {
     const char16_t* name = nullptr;  // null: empty
     NameKey key;
     DISPID id = DISPID_UNKNOWN;
   };
+  struct IdSlot {
+    const DispEntry* entry = nullptr;  // null: empty
+    const DispTable* level = nullptr;
+    DISPID id = DISPID_UNKNOWN;
+  };
   std::vector<Slot> slots;
+  std::vector<IdSlot> idSlots;
   size_t mask = 0;
 
   explicit NameIndex(const DispTable& table) {
@@ -99,16 +119,25 @@ struct NameIndex {
     size_t size = 8;
     while (size < count * 2) size *= 2;
     slots.resize(size);
+    idSlots.resize(size);
     mask = size - 1;
     int depth = 0;
     for (const DispTable* t = &table; t; t = t->base ? t->base() : nullptr, ++depth) {
       for (size_t i = 0; t->entries && t->entries[i].name; ++i) {
         const DispEntry& e = t->entries[i];
+        const DISPID own = e.dispid == DISPID_UNKNOWN ? PositionId(i, depth) : e.dispid;
         const NameKey key = KeyOf(e.name);
         Slot& slot = slots[SlotOf(e.name, key)];
-        if (!slot.name) slot = {e.name, key, e.dispid == DISPID_UNKNOWN ? PositionId(i, depth) : e.dispid};
+        if (!slot.name) slot = {e.name, key, own};
+        IdSlot& idSlot = idSlots[IdSlotOf(own)];
+        if (!idSlot.entry) idSlot = {&e, t, own};
       }
     }
+  }
+
+  size_t IdSlotOf(DISPID id) const {
+    for (size_t i = (static_cast<uint32_t>(id) * 2654435761u) >> 16 & mask;; i = (i + 1) & mask)
+      if (!idSlots[i].entry || idSlots[i].id == id) return i;
   }
 
   // The slot holding `name`, or the empty one where it would go. A script mostly spells a name as the map
@@ -125,16 +154,29 @@ struct NameIndex {
   DISPID Find(const char16_t* name) const { return slots[SlotOf(name, KeyOf(name))].id; }
 };
 
-// Made once per table and kept for the process, as the tables themselves are.
-const NameIndex& NamesOf(const DispTable& table) {
+// Made once per table and kept for the process, as the tables themselves are. The making is apart from the
+// finding, which every call does twice: with it inline, the finding saved and restored the registers the
+// making uses.
+[[gnu::noinline]] const NameIndex& MakeNamesOf(const DispTable& table) {
   std::atomic_ref<const void*> published(table.nameIndex);
-  if (const void* made = published.load(std::memory_order_acquire)) return *static_cast<const NameIndex*>(made);
   static std::mutex building;
   std::lock_guard<std::mutex> hold(building);
   if (const void* made = published.load(std::memory_order_relaxed)) return *static_cast<const NameIndex*>(made);
   const auto* index = new NameIndex(table);
   published.store(index, std::memory_order_release);
   return *index;
+}
+
+const NameIndex& NamesOf(const DispTable& table) {
+  std::atomic_ref<const void*> published(table.nameIndex);
+  if (const void* made = published.load(std::memory_order_acquire)) return *static_cast<const NameIndex*>(made);
+  return MakeNamesOf(table);
+}
+
+// Every call of a member finds its entry by DISPID: one hashed probe instead of a walk down the chain.
+const NameIndex::IdSlot& IdSlotOf(const DispTable& table, DISPID id) {
+  const NameIndex& index = NamesOf(table);
+  return index.idSlots[index.IdSlotOf(id)];
 }
 
 bool IsMissing(const VARIANT& v) { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
@@ -278,18 +320,9 @@ double DispDoubleOf(const VARIANT& v) {
 }
 
 const DispEntry* DispTable::Find(DISPID id, const DispTable** level) const {
-  int depth = 0;
-  for (const DispTable* t = this; t; t = t->base ? t->base() : nullptr, ++depth) {
-    for (size_t i = 0; t->entries && t->entries[i].name; ++i) {
-      const DispEntry& e = t->entries[i];
-      const DISPID own = e.dispid == DISPID_UNKNOWN ? PositionId(i, depth) : e.dispid;
-      if (own == id) {
-        if (level) *level = t;
-        return &e;
-      }
-    }
-  }
-  return nullptr;
+  const NameIndex::IdSlot& slot = IdSlotOf(*this, id);
+  if (slot.entry && level) *level = slot.level;
+  return slot.entry;
 }
 
 DISPID DispTable::FindName(const char16_t* name) const {
@@ -301,7 +334,7 @@ DISPID DispTable::FindName(const char16_t* name) const {
 HRESULT DispTable::GetIDsOfNames(LPOLESTR* names, UINT count, DISPID* ids) const {
   if (!names || !ids || count == 0) return E_INVALIDARG;
   // Only the member name is looked up; parameter names are not known.
-  ids[0] = FindName(names[0]);
+  ids[0] = names[0] ? NamesOf(*this).Find(names[0]) : DISPID_UNKNOWN;
   for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
   return ids[0] == DISPID_UNKNOWN || count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
 }
@@ -313,7 +346,7 @@ HRESULT DispTable::Invoke(void* self, DISPID id, WORD flags, DISPPARAMS* params,
   if ((params->cArgs > 0 && !params->rgvarg) || (params->cNamedArgs > 0 && !params->rgdispidNamedArgs) ||
       params->cNamedArgs > params->cArgs)
     return E_INVALIDARG;
-  const DispEntry* e = Find(id);
+  const DispEntry* e = IdSlotOf(*this, id).entry;
   if (!e) return DISP_E_MEMBERNOTFOUND;
   if (result) VariantInit(result);
 
@@ -355,9 +388,9 @@ HRESULT DispTable::Invoke(void* self, DISPID id, WORD flags, DISPPARAMS* params,
   for (size_t i = params->cArgs; i < declared; ++i)
     if ((codes[i] & 0x7F) != VT_VARIANT) return DISP_E_BADPARAMCOUNT;
 
+  // Both start value-initialised: the VARIANTs empty, as VariantInit leaves them.
   ArgBuffer<VARIANT> args(declared + 1);
   ArgBuffer<char> owned(declared + 1);
-  for (size_t i = 0; i <= declared; ++i) VariantInit(&args[i]);
   HRESULT hr = S_OK;
   for (size_t i = 0; i < declared; ++i) {
     if (i >= params->cArgs) {
@@ -375,8 +408,7 @@ HRESULT DispTable::Invoke(void* self, DISPID id, WORD flags, DISPPARAMS* params,
     }
   }
   if (SUCCEEDED(hr)) {
-    VARIANT local;
-    VariantInit(&local);
+    VARIANT local{};
     hr = CallMember(self, *e, e->call, args.data(), &local, excep);
     if (SUCCEEDED(hr)) hr = FinishResult(*e, &local, result);
     else VariantClear(&local);

@@ -3,9 +3,11 @@
 
 #include "RefLedgerCounter.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace com {
 
@@ -40,7 +42,38 @@ std::atomic<long>& CountOf(const char* kind) {
   return found->second;
 }
 
+// The threads' shares of a kind's count (RefLedgerShare), under the lock; never destroyed, as the counts.
+using Shares = std::map<std::string, std::vector<RefLedgerShare*>, std::less<>>;
+Shares& SharesOf() {
+  static auto* shares = new Shares();
+  return *shares;
+}
+
+// Under the lock: the kind's count with its threads' shares.
+long WholeCount(const std::string& kind, const std::atomic<long>& count) {
+  long total = count.load();
+  const Shares& shares = SharesOf();
+  if (auto found = shares.find(kind); found != shares.end())
+    for (const RefLedgerShare* share : found->second) total += share->count.load(std::memory_order_relaxed);
+  return total;
+}
+
 }  // namespace
+
+void RefLedgerJoin(const char* kind, RefLedgerShare& share) {
+  std::lock_guard<std::mutex> hold(Lock());
+  CountOf(kind);
+  SharesOf()[kind ? kind : "?"].push_back(&share);
+}
+
+void RefLedgerLeave(const char* kind, RefLedgerShare& share) {
+  std::lock_guard<std::mutex> hold(Lock());
+  std::vector<RefLedgerShare*>& shares = SharesOf()[kind ? kind : "?"];
+  shares.erase(std::remove(shares.begin(), shares.end(), &share), shares.end());
+  CountOf(kind) += share.count.load(std::memory_order_relaxed);
+  share.count.store(0, std::memory_order_relaxed);
+  share.closed = true;
+}
 
 void RefLedger::Created(const char* kind) {
   std::lock_guard<std::mutex> hold(Lock());
@@ -60,20 +93,20 @@ std::atomic<long>& RefLedgerCounterOf(const char* kind) {
 long RefLedger::LiveCount() {
   std::lock_guard<std::mutex> hold(Lock());
   long total = 0;
-  for (const auto& entry : Counts()) total += entry.second.load();
+  for (const auto& entry : Counts()) total += WholeCount(entry.first, entry.second);
   return total;
 }
 
 long RefLedger::LiveCount(const char* kind) {
   std::lock_guard<std::mutex> hold(Lock());
   auto found = Counts().find(std::string_view(kind ? kind : "?"));
-  return found == Counts().end() ? 0 : found->second.load();
+  return found == Counts().end() ? 0 : WholeCount(found->first, found->second);
 }
 
 RefLedger::Mark RefLedger::Snapshot() {
   std::lock_guard<std::mutex> hold(Lock());
   Mark mark;
-  for (const auto& entry : Counts()) mark.emplace(entry.first, entry.second.load());
+  for (const auto& entry : Counts()) mark.emplace(entry.first, WholeCount(entry.first, entry.second));
   return mark;
 }
 

@@ -2,8 +2,12 @@
 // IDispatch, and a dual interface served by a nested interface part.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "ComTestSupport.h"
 #include "com/CmdTarget.h"
+#include "com/RefLedger.h"
 #include "com/SmartPtr.h"
 #include "com/Stream.h"
 
@@ -165,6 +169,33 @@ TEST_F(CCmdTargetTest, ObjectOutlivesACallThatReleasesItsLastReference) {
   auto* closer = new SelfCloser;
   EXPECT_EQ(DispatchCall(closer->GetIDispatch(FALSE), u"close", nullptr), S_OK);
   // The ledger check of the fixture shows it went away after the call.
+}
+
+// Each thread counts its command targets apart: the ledger reads them all, while their threads run and after
+// they ended, whichever thread made an object and whichever freed it.
+TEST_F(CCmdTargetTest, TheLedgerCountsTargetsOfEveryThread) {
+  const auto live = [] { return com::RefLedger::LiveCount("CCmdTarget"); };
+  const long before = live();
+  CCmdTarget* made[3] = {};
+  std::thread([&] {
+    for (CCmdTarget*& each : made) each = new CCmdTarget;
+  }).join();
+  EXPECT_EQ(live(), before + 3);
+  std::atomic<int> step{0};
+  std::thread freer([&] {
+    made[0]->ExternalRelease();
+    step = 1;
+    while (step != 2) std::this_thread::yield();
+  });
+  while (step != 1) std::this_thread::yield();
+  EXPECT_EQ(live(), before + 2);  // freed by a thread still running
+  step = 2;
+  freer.join();
+  EXPECT_EQ(live(), before + 2);
+  made[1]->ExternalRelease();
+  EXPECT_EQ(live(), before + 1);
+  made[2]->ExternalRelease();
+  EXPECT_EQ(live(), before);
 }
 
 }  // namespace

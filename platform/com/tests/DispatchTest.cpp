@@ -2,6 +2,7 @@
 // caller can provoke.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "ComTestSupport.h"
@@ -271,6 +272,45 @@ TEST_F(DispTable, CallByNameOnTheClientSide) {
                          CComVariant(5), CComVariant(6), CComVariant(7), CComVariant(8), CComVariant(u"9")),
             S_OK);
   EXPECT_EQ(result.lVal, 123456789);
+}
+
+// Over Calculator, entries whose DISPIDs others have too: its own first entry's position, and the
+// position the base's first entry has at the base's level.
+class Shadowing : public Calculator {
+ public:
+  long First() { return 1; }
+  long Second() { return 2; }
+  long Third() { return 3; }
+
+  DECLARE_DISPATCH_MAP()
+};
+
+BEGIN_DISPATCH_MAP(Shadowing, Calculator)
+  DISP_FUNCTION(Shadowing, u"First", First, VT_I4, VTS_NONE)
+  DISP_FUNCTION_ID(Shadowing, u"Second", 1, Second, VT_I4, VTS_NONE)
+  DISP_FUNCTION_ID(Shadowing, u"Third", MAKELONG(1, 1), Third, VT_I4, VTS_NONE)
+END_DISPATCH_MAP()
+
+// A call by a DISPID two entries have reaches the one the walk down the chain meets first: the earlier of a
+// class's own, a derived class's before its base's.
+TEST_F(DispTable, ACallByASharedDispidReachesTheFirstEntryOfTheChain) {
+  auto* shadowing = new Shadowing;
+  IDispatch* dispatch = shadowing->GetIDispatch(FALSE);
+  const std::pair<DISPID, long> calls[] = {{1, 1}, {MAKELONG(1, 1), 3}, {MAKELONG(4, 1), 7}};
+  for (const auto& [id, expected] : calls) {
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    CComVariant result;
+    ASSERT_EQ(dispatch->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none,
+                               &result, nullptr, nullptr),
+              S_OK)
+        << id;
+    EXPECT_EQ(result.lVal, expected) << id;
+  }
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  CComVariant result;
+  EXPECT_EQ(dispatch->Invoke(4, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &none, &result, nullptr, nullptr),
+            DISP_E_MEMBERNOTFOUND);
+  shadowing->ExternalRelease();
 }
 
 }  // namespace

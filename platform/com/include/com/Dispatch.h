@@ -86,7 +86,7 @@ struct DispEntry {
 struct PLATFORM_API DispTable {
   const DispTable* (*base)();
   const DispEntry* entries;
-  // The names of the whole chain hashed by their fold, made on the first lookup (see FindName).
+  // The names of the whole chain hashed by their fold, and its DISPIDs, made on the first lookup (see FindName).
   mutable const void* nameIndex = nullptr;
 
   // The entry for a DISPID and the table level it was found at; null when none.
