@@ -60,8 +60,6 @@ class BodyNameText {
   operator const CString&() const { return m_text; }
   const CString& Text() const { return m_text; }
   bool IsEmpty() const { return m_text.IsEmpty(); }
-  std::u16string_view view() const { return m_text.view(); }
-  std::string ToUtf8() const { return m_text.ToUtf8(); }
 
   template <class Reader>
   friend Reader& operator>>(Reader& reader, BodyNameText& name) {

@@ -14,6 +14,7 @@
 #include "ActiveXInterface.h"
 #include "ModelDocInterface.h"
 #include "MvcAddin.h"
+#include "ProcessScratchFolder.h"
 
 #include "base/TempFiles.h"
 #include "com/SmartPtr.h"
@@ -86,28 +87,23 @@ inline std::string EstimatorPluginLibrary() {
 // nothing of the folder (the templates name each other by file name, the writer keeps a registry of its own).
 inline std::string WriteSampleTemplates(const std::string& folder) {
   struct Written {
-    std::string path;
+    ProcessScratchFolder folder{mrv::GetPrivateTempFolder().ToUtf8()};
     std::string problem;
     Written() {
-      std::string pattern = mrv::GetPrivateTempFolder().ToUtf8() + "sample-templates-XXXXXX";
-      if (!mkdtemp(pattern.data())) {
+      if (folder.Path().empty()) {
         problem = "no private folder for the samples' templates";
         return;
       }
-      path = pattern;
       const std::filesystem::path samples = std::filesystem::path(EstimatorPluginLibrary()).parent_path() / "cost_samples";
-      const std::string command = "'" + samples.string() + "' --templates '" + path + "' >/dev/null 2>&1";
+      const std::string command = "'" + samples.string() + "' --templates '" + folder.Path().string() + "' >/dev/null 2>&1";
       if (std::system(command.c_str()) != 0) problem = "the samples' templates could not be written";
-    }
-    ~Written() {
-      std::error_code ignored;
-      if (!path.empty()) std::filesystem::remove_all(path, ignored);
     }
   };
   static const Written written;
   if (!written.problem.empty()) return written.problem;
   std::error_code error;
-  for (std::filesystem::directory_iterator entry(written.path, error), end; !error && entry != end; entry.increment(error)) {
+  for (std::filesystem::directory_iterator entry(written.folder.Path(), error), end; !error && entry != end;
+       entry.increment(error)) {
     if (!entry->is_regular_file()) continue;
     std::filesystem::copy_file(entry->path(), std::filesystem::path(folder) / entry->path().filename(),
                                std::filesystem::copy_options::overwrite_existing, error);

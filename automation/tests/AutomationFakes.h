@@ -96,7 +96,7 @@ class FakeBody : public rowtest::NeutralMachiningBody {
   }
 
   void Note(const std::string& entry) {
-    if (log) log->push_back(name.ToUtf8() + ": " + entry);
+    if (log) log->push_back(name.Text().ToUtf8() + ": " + entry);
   }
 
   // A change of it reaches the owner's list, as an engine body's does.

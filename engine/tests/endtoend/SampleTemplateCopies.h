@@ -3,11 +3,12 @@
 // session's making, case after case. Each case still gets a file of its own to change.
 #pragma once
 
-#include <stdlib.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+
+#include "ProcessScratchFolder.h"
 #include "base/CString.h"
 
 namespace sampletemplates {
@@ -18,25 +19,18 @@ namespace sampletemplates {
 inline bool WriteOrCopy(const std::string& name, const std::string& path,
                         const std::function<bool(const CString&)>& write) {
   struct Kept {
-    std::filesystem::path folder;
+    ProcessScratchFolder folder{std::filesystem::temp_directory_path()};
     std::map<std::string, std::filesystem::path> files;
-    Kept() {
-      std::string pattern = (std::filesystem::temp_directory_path() / "sample-templates-XXXXXX").string();
-      if (mkdtemp(pattern.data())) folder = pattern;
-    }
-    ~Kept() {
-      std::error_code ignored;
-      if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
-    }
   };
   static Kept kept;
   std::error_code error;
   if (auto found = kept.files.find(name); found != kept.files.end())
     return std::filesystem::copy_file(found->second, path, std::filesystem::copy_options::overwrite_existing, error);
   if (!write(CString::FromUtf8(path))) return false;
-  if (!kept.folder.empty() &&
-      std::filesystem::copy_file(path, kept.folder / name, std::filesystem::copy_options::overwrite_existing, error))
-    kept.files.emplace(name, kept.folder / name);
+  const std::filesystem::path& folder = kept.folder.Path();
+  if (!folder.empty() &&
+      std::filesystem::copy_file(path, folder / name, std::filesystem::copy_options::overwrite_existing, error))
+    kept.files.emplace(name, folder / name);
   return true;
 }
 
